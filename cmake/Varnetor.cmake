@@ -8,7 +8,98 @@ endif()
 if(VARNETOR_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # The sanitized programs are large: linked as fixed-position executables they link and start
+  # faster (no relocation of the whole image at each start, and the test suite starts them
+  # thousands of times).
+  add_link_options(-no-pie)
 endif()
+
+# lld links the large debug programs several times faster than the default linker; without it
+# (not installed, or a compiler that cannot use it) the default linker stays.
+if(VARNETOR_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld VN_HAVE_LLD)
+  if(VN_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
+# Unity build: each target's sources are compiled in batches of eight, one compiler run per
+# batch, so the heavy headers (Qt, GoogleTest) are parsed once per batch instead of once per file.
+# A source file joins a batch simply by being listed in its target. Inside a batch the files
+# share one translation unit, so names with internal linkage (anonymous namespaces, `static`
+# functions and variables), macros and `using` directives of one file are seen by the files after
+# it. When two files clash that way the batch fails to compile with a redefinition or ambiguity
+# error; the fix is to add one of the two files to VN_UNITY_SKIP below (path from the source root):
+# it is then compiled alone, as without a unity build. Configure with -DVARNETOR_UNITY=OFF to
+# compile every file alone.
+if(VARNETOR_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # A batch includes the .cpp files, so GCC treats their anonymous-namespace types as if they
+    # came from a header and warns about classes that hold them; harmless within one batch.
+    add_compile_options(-Wno-subobject-linkage)
+  endif()
+endif()
+
+# Source files compiled alone in the unity build (see above), one path from the source root a line.
+set(VN_UNITY_SKIP
+  src/app/SoftOptions.cpp
+  src/app/UpdateCheck.cpp
+  src/controls/grid/dropdown/rules/EditInput.cpp
+  src/controls/grid/edit/GridEditors.cpp
+  src/controls/grid/html/HTMLUtil.cpp
+  src/controls/grid/io/ColumnStates.cpp
+  src/controls/grid/io/XlsxReader.cpp
+  src/controls/grid/paint/CellGraphics.cpp
+  src/controls/tree/LazyTreeToggle.cpp
+  src/exports/Ede.cpp
+  src/image/CanImage.cpp
+  src/image/CanopenImage.cpp
+  src/image/DeviceNetImage.cpp
+  src/image/DmxImage.cpp
+  src/image/FieldbusSlaveImages.cpp
+  src/image/KnxImage.cpp
+  src/image/MasterRecord.cpp
+  src/mbus/MBusNetwork.cpp
+  src/mbus/NetworkEditor.cpp
+  src/mbus/scan/window/UScanDecode.cpp
+  src/parameters/window/ParGenLayout.cpp
+  src/platform/draw/TreeTheme.cpp
+  src/platform/grid/StringGrid.cpp
+  src/platform/serial/CommLine.cpp
+  tests/app/BacnetWindowsTest.cpp
+  tests/app/ProtocolTableWindowsTest.cpp
+  tests/controls/button/FxButtonTest.cpp
+  tests/controls/grid/column/EditorsTest.cpp
+  tests/controls/grid/editors/EditorRulesTest.cpp
+  tests/controls/tree/NavigationTest.cpp
+  tests/exports/EdeTest.cpp
+  tests/exports/MBusExportTest.cpp
+  tests/image/CanImageTest.cpp
+  tests/image/CanopenImageTest.cpp
+  tests/image/FieldbusSlaveImagesTest.cpp
+  tests/image/KnxImageTest.cpp
+  tests/image/MBusBankTest.cpp
+  tests/image/MBusImagesTest.cpp
+  tests/image/MasterImagesTest.cpp
+  tests/image/ModbusImagesTest.cpp
+  tests/image/ParGenRecordTest.cpp
+  tests/image/SnmpImagesTest.cpp
+  tests/mbus/decode/AesTest.cpp
+  tests/parameters/ParGenCheckTest.cpp
+  tests/platform/draw/CanvasShapesTest.cpp
+  tests/platform/draw/CanvasTest.cpp
+  tests/platform/draw/CanvasTextTest.cpp
+  tests/platform/draw/FramesTest.cpp
+  tests/platform/draw/GraphicsTest.cpp
+  tests/platform/draw/ThemeTest.cpp
+  tests/platform/grid/StringGridTest.cpp
+  tests/platform/net/PingTest.cpp
+  tests/update/BootSerTest.cpp
+  tests/update/PingCheckTest.cpp
+)
 
 # Adds every CMakeLists.txt found below DIR. A folder's list defines only its own targets and
 # never adds sub-folders itself, so new folders join the build without touching any other list.
@@ -35,6 +126,35 @@ function(vn_library name)
   endif()
 endfunction()
 
+# With VARNETOR_PCH the test programs share two precompiled headers (GoogleTest and Qt), one for
+# the window tests and one for the others, each made once by a small target with the same flags
+# and definitions as the tests that use it (GCC takes a precompiled header only when they match;
+# otherwise it silently reads the headers as text, correct but slow). <QTest> stays out: Qt's
+# test target defines the test's own folders, which differ between test programs.
+function(_vn_test_pch_donor name)
+  if(TARGET ${name})
+    return()
+  endif()
+  cmake_parse_arguments(A "GUI" "" "" ${ARGN})
+  set(src ${CMAKE_BINARY_DIR}/${name}.cpp)
+  file(CONFIGURE OUTPUT ${src} CONTENT "// Compiles the precompiled header of the test programs.\n")
+  add_library(${name} STATIC ${src})
+  target_compile_options(${name} PRIVATE ${VN_WARNINGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
+  target_compile_definitions(${name} PRIVATE VN_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+                             VN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VARNETOR_CONVERTER_TYPE=${VARNETOR_CONVERTER_TYPE}
+                             QT_NO_KEYWORDS)
+  set(headers <gtest/gtest.h> <gmock/gmock.h> <QByteArray> <QObject> <QString> <QStringList> <QVariant>
+              <algorithm> <functional> <memory> <string> <vector>)
+  if(A_GUI)
+    target_link_libraries(${name} PRIVATE Qt6::Widgets Qt6::Gui Qt6::Test Qt6::Core GTest::gtest GTest::gmock)
+    list(APPEND headers <QApplication> <QWidget>)
+  else()
+    target_link_libraries(${name} PRIVATE Qt6::Core GTest::gtest GTest::gmock)
+  endif()
+  target_precompile_headers(${name} PRIVATE ${headers})
+endfunction()
+
 # vn_test(NAME SOURCES ... [DEPS ...] [GUI] [TIMEOUT seconds])
 # GUI tests get a QApplication on the offscreen platform with a fixed font and style;
 # the others a QCoreApplication. TIMEOUT bounds each of the binary's tests in ctest.
@@ -51,6 +171,15 @@ function(vn_test name)
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE VN_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
                                              VN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  if(VARNETOR_PCH)
+    if(A_GUI)
+      _vn_test_pch_donor(vn_test_pch_gui GUI)
+      target_precompile_headers(${name} REUSE_FROM vn_test_pch_gui)
+    else()
+      _vn_test_pch_donor(vn_test_pch_core)
+      target_precompile_headers(${name} REUSE_FROM vn_test_pch_core)
+    endif()
+  endif()
   set(timeout)
   if(A_TIMEOUT)
     set(timeout TIMEOUT ${A_TIMEOUT})
@@ -104,4 +233,68 @@ function(vn_fuzz name)
     target_link_libraries(${name} PRIVATE ${A_DEPS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers)
   endif()
+endfunction()
+
+# Every target of the build below DIR (directory scope walk).
+function(_vn_collect_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    _vn_collect_targets(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Called once at the end of the top-level list, when every target exists:
+# - marks the sources of VN_UNITY_SKIP to be compiled alone, in whichever target lists them;
+# - switches AUTOMOC on for the targets that need moc: a source, or the header of the same name
+#   beside it (the one AUTOMOC would scan), declares Q_OBJECT, Q_GADGET or Q_NAMESPACE or
+#   includes a moc output. Targets without such a source skip the scan and the empty compile.
+function(vn_finish_targets)
+  _vn_collect_targets(${PROJECT_SOURCE_DIR} targets)
+  set(skip_abs)
+  foreach(p IN LISTS VN_UNITY_SKIP)
+    if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${p})
+      message(WARNING "VN_UNITY_SKIP names a file that does not exist: ${p}")
+    endif()
+    list(APPEND skip_abs ${PROJECT_SOURCE_DIR}/${p})
+  endforeach()
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+      continue()
+    endif()
+    get_target_property(srcs ${t} SOURCES)
+    get_target_property(tdir ${t} SOURCE_DIR)
+    set(needs_moc OFF)
+    foreach(s IN LISTS srcs)
+      if(NOT s MATCHES "\\.(cpp|cc|cxx|h|hpp)$")
+        continue()
+      endif()
+      cmake_path(ABSOLUTE_PATH s BASE_DIRECTORY ${tdir} NORMALIZE OUTPUT_VARIABLE abs)
+      if(abs IN_LIST skip_abs)
+        set_source_files_properties(${abs} TARGET_DIRECTORY ${t} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+      if(NOT needs_moc)
+        set(scan ${abs})
+        if(s MATCHES "\\.(cpp|cc|cxx)$")
+          cmake_path(REMOVE_EXTENSION abs LAST_ONLY OUTPUT_VARIABLE stem)
+          list(APPEND scan ${stem}.h ${stem}.hpp ${stem}_p.h)
+        endif()
+        foreach(f IN LISTS scan)
+          if(EXISTS ${f})
+            file(STRINGS ${f} hits REGEX "^[ \t]*(Q_OBJECT|Q_GADGET|Q_NAMESPACE)|^[ \t]*#[ \t]*include[ \t]*[\"<](moc_[^\">]*|[^\">]*\\.moc)[\">]")
+            if(hits)
+              set(needs_moc ON)
+              break()
+            endif()
+          endif()
+        endforeach()
+      endif()
+    endforeach()
+    if(needs_moc)
+      set_target_properties(${t} PROPERTIES AUTOMOC ON)
+    endif()
+  endforeach()
 endfunction()

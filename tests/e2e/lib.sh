@@ -181,13 +181,23 @@ screen_u32() { od -An -t u4 --endian=big -j "$2" -N 4 "$1" | tr -d ' '; }
 screen_rows() {
   echo "$(($(screen_u32 "$screen" 0) + $(screen_u32 "$screen" 76) * 12)) $(screen_u32 "$screen" 48)"
 }
+# All rows of the rectangle are read by one process: a program per row made a tall rectangle
+# cost hundreds of process starts per look, slow on a loaded machine where the looks are polled.
 region_sum() {
-  local start bpl
-  read -r start bpl <<<"$(screen_rows)"
-  for ((y = $2; y < $2 + $4; y++)); do
-    dd if="$screen" bs=4096 iflag=skip_bytes,count_bytes skip=$((start + y * bpl + $1 * 4)) count=$(($3 * 4)) \
-      status=none
-  done | md5sum | cut -d' ' -f1
+  python3 -c '
+import hashlib, struct, sys
+x, y, w, h = (int(a) for a in sys.argv[2:6])
+with open(sys.argv[1], "rb") as f:
+    head = f.read(100)
+    start = struct.unpack(">I", head[0:4])[0] + struct.unpack(">I", head[76:80])[0] * 12
+    bpl = struct.unpack(">I", head[48:52])[0]
+    f.seek(start + y * bpl)
+    rows = f.read(h * bpl)
+md5 = hashlib.md5()
+for r in range(h):
+    md5.update(rows[r * bpl + x * 4:r * bpl + (x + w) * 4])
+print(md5.hexdigest())
+' "$screen" "$@"
 }
 
 # The same for whole rows of the screen (y height), read in one piece: cheap for a large area.
