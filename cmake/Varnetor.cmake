@@ -122,35 +122,43 @@ function(vn_library name)
                                             QT_NO_KEYWORDS)
   target_link_libraries(${name} PUBLIC ${A_DEPS})
   if(VARNETOR_PCH)
-    target_precompile_headers(${name} PRIVATE <QString> <QStringList> <vector> <string>)
+    _vn_pch_donor(vn_library_pch LIB)
+    target_precompile_headers(${name} REUSE_FROM vn_library_pch)
   endif()
 endfunction()
 
-# With VARNETOR_PCH the test programs share two precompiled headers (GoogleTest and Qt), one for
-# the window tests and one for the others, each made once by a small target with the same flags
-# and definitions as the tests that use it (GCC takes a precompiled header only when they match;
-# otherwise it silently reads the headers as text, correct but slow). <QTest> stays out: Qt's
-# test target defines the test's own folders, which differ between test programs.
-function(_vn_test_pch_donor name)
+# With VARNETOR_PCH the libraries share one precompiled header (Qt's strings and the standard
+# containers) and the test programs two (GoogleTest and Qt), one for the window tests and one for
+# the others. Each is made once by a small target whose flags and command-line definitions are a
+# subset of those of every target that uses it: GCC takes a precompiled header only when the
+# macros it was made with are defined the same way, and otherwise silently reads the headers as
+# text (correct, only slow; -Winvalid-pch tells). Qt's test library stays out of the makers and
+# <QTest> out of the headers: it defines each test program's own folders on the command line.
+function(_vn_pch_donor name kind)
   if(TARGET ${name})
     return()
   endif()
-  cmake_parse_arguments(A "GUI" "" "" ${ARGN})
   set(src ${CMAKE_BINARY_DIR}/${name}.cpp)
-  file(CONFIGURE OUTPUT ${src} CONTENT "// Compiles the precompiled header of the test programs.\n")
+  file(CONFIGURE OUTPUT ${src} CONTENT "// Compiles a shared precompiled header.\n")
   add_library(${name} STATIC ${src})
   target_compile_options(${name} PRIVATE ${VN_WARNINGS})
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
-  target_compile_definitions(${name} PRIVATE VN_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-                             VN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VARNETOR_CONVERTER_TYPE=${VARNETOR_CONVERTER_TYPE}
-                             QT_NO_KEYWORDS)
-  set(headers <gtest/gtest.h> <gmock/gmock.h> <QByteArray> <QObject> <QString> <QStringList> <QVariant>
-              <algorithm> <functional> <memory> <string> <vector>)
-  if(A_GUI)
-    target_link_libraries(${name} PRIVATE Qt6::Widgets Qt6::Gui Qt6::Test Qt6::Core GTest::gtest GTest::gmock)
-    list(APPEND headers <QApplication> <QWidget>)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_compile_definitions(${name} PRIVATE VARNETOR_CONVERTER_TYPE=${VARNETOR_CONVERTER_TYPE} QT_NO_KEYWORDS)
+  set(headers <QByteArray> <QObject> <QString> <QStringList> <QVariant>
+              <algorithm> <functional> <memory> <optional> <string> <vector>)
+  if(kind STREQUAL "LIB")
+    target_link_libraries(${name} PRIVATE Qt6::Core)
   else()
-    target_link_libraries(${name} PRIVATE Qt6::Core GTest::gtest GTest::gmock)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    target_compile_definitions(${name} PRIVATE VN_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+                               VN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    list(APPEND headers <gtest/gtest.h> <gmock/gmock.h>)
+    if(kind STREQUAL "GUI")
+      target_link_libraries(${name} PRIVATE Qt6::Widgets Qt6::Gui Qt6::Core GTest::gtest GTest::gmock)
+      list(APPEND headers <QApplication> <QWidget>)
+    else()
+      target_link_libraries(${name} PRIVATE Qt6::Core GTest::gtest GTest::gmock)
+    endif()
   endif()
   target_precompile_headers(${name} PRIVATE ${headers})
 endfunction()
@@ -173,10 +181,10 @@ function(vn_test name)
                                              VN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   if(VARNETOR_PCH)
     if(A_GUI)
-      _vn_test_pch_donor(vn_test_pch_gui GUI)
+      _vn_pch_donor(vn_test_pch_gui GUI)
       target_precompile_headers(${name} REUSE_FROM vn_test_pch_gui)
     else()
-      _vn_test_pch_donor(vn_test_pch_core)
+      _vn_pch_donor(vn_test_pch_core TEST)
       target_precompile_headers(${name} REUSE_FROM vn_test_pch_core)
     endif()
   endif()
