@@ -453,13 +453,6 @@ private:
     bool m_pendingBlock = false;
 };
 
-QString fontTableEntry(int index, const QString& name)
-{
-    QString clean = name;
-    clean.remove(u';');
-    return QStringLiteral("{\\f") + QString::number(index) + QLatin1Char(' ') + RtfEscapeText(clean) + QStringLiteral(";}");
-}
-
 } // namespace
 
 bool IsRtfText(const QString& text) { return text.startsWith(QStringLiteral("{\\")); }
@@ -519,6 +512,45 @@ QString RtfEscapeText(const QString& text)
     return body;
 }
 
+int RtfTableWriter::font(const QString& name)
+{
+    qsizetype i = m_fonts.indexOf(name);
+    if (i < 0) {
+        m_fonts << name;
+        i = m_fonts.size() - 1;
+    }
+    return int(i);
+}
+
+int RtfTableWriter::color(QRgb rgb)
+{
+    const QRgb key = rgb | 0xFF000000u;
+    const auto it = std::find(m_colors.begin(), m_colors.end(), key);
+    if (it != m_colors.end())
+        return int(it - m_colors.begin()) + 1;
+    m_colors.push_back(key);
+    return int(m_colors.size());
+}
+
+QString RtfTableWriter::fontTable() const
+{
+    QString out = QStringLiteral("{\\fonttbl");
+    for (qsizetype i = 0; i < m_fonts.size(); ++i) {
+        QString name = m_fonts[i];
+        name.remove(u';'); // the end of an entry
+        out += QStringLiteral("{\\f") + QString::number(i) + QLatin1Char(' ') + RtfEscapeText(name) + QStringLiteral(";}");
+    }
+    return out + u'}';
+}
+
+QString RtfTableWriter::colorTable() const
+{
+    QString out = QStringLiteral("{\\colortbl;");
+    for (QRgb c : m_colors)
+        out += QStringLiteral("\\red%1\\green%2\\blue%3;").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
+    return out + u'}';
+}
+
 void RtfToDocument(const QString& rtf, QTextDocument& document)
 {
     document.clear();
@@ -550,16 +582,8 @@ void RtfToDocument(const QString& rtf, QTextDocument& document)
 QString DocumentToRtf(const QTextDocument& document)
 {
     const QFont base = document.defaultFont();
-    QStringList fonts{base.family()};
-    std::vector<QRgb> colors;
-    auto colorIndex = [&colors](const QColor& c) {
-        const QRgb rgb = c.rgb();
-        const auto it = std::find(colors.begin(), colors.end(), rgb);
-        if (it != colors.end())
-            return int(it - colors.begin()) + 1;
-        colors.push_back(rgb);
-        return int(colors.size());
-    };
+    RtfTableWriter tables;
+    tables.font(base.family());
     const double basePoints = base.pointSizeF() > 0 ? base.pointSizeF() : 8.0;
     QString body;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
@@ -578,11 +602,7 @@ QString DocumentToRtf(const QTextDocument& document)
             const QTextCharFormat f = fragment.charFormat();
             const QStringList families = f.fontFamilies().toStringList();
             const QString family = families.isEmpty() || families.first().isEmpty() ? base.family() : families.first();
-            qsizetype fontIndex = fonts.indexOf(family);
-            if (fontIndex < 0) {
-                fonts << family;
-                fontIndex = fonts.size() - 1;
-            }
+            const int fontIndex = tables.font(family);
             const double points = f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0 ? f.fontPointSize()
                                                                                                      : basePoints;
             body += QStringLiteral("{\\f") + QString::number(fontIndex) + QStringLiteral("\\fs")
@@ -596,9 +616,9 @@ QString DocumentToRtf(const QTextDocument& document)
             if (f.fontStrikeOut())
                 body += QStringLiteral("\\strike");
             if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
-                body += QStringLiteral("\\cf") + QString::number(colorIndex(f.foreground().color()));
+                body += QStringLiteral("\\cf") + QString::number(tables.color(f.foreground().color().rgb()));
             if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush)
-                body += QStringLiteral("\\highlight") + QString::number(colorIndex(f.background().color()));
+                body += QStringLiteral("\\highlight") + QString::number(tables.color(f.background().color().rgb()));
             if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
                 body += QStringLiteral("\\sub");
             else if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
@@ -607,16 +627,9 @@ QString DocumentToRtf(const QTextDocument& document)
         }
         body += QStringLiteral("\\par ");
     }
-    QString out = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl");
-    for (qsizetype i = 0; i < fonts.size(); ++i)
-        out += fontTableEntry(int(i), fonts[i]);
-    out += u'}';
-    if (!colors.empty()) {
-        out += QStringLiteral("{\\colortbl;");
-        for (QRgb c : colors)
-            out += QStringLiteral("\\red%1\\green%2\\blue%3;").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
-        out += u'}';
-    }
+    QString out = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0") + tables.fontTable();
+    if (tables.hasColors())
+        out += tables.colorTable();
     out += QStringLiteral("\\uc1") + body + u'}';
     return out;
 }

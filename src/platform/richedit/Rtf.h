@@ -21,6 +21,7 @@
 // expects.
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <vector>
 
@@ -70,6 +71,22 @@ public:
 void ReadRtf(const QString& rtf, RtfSink& sink, RtfTables* tables = nullptr);
 
 QString RtfEscapeText(const QString& text);
+
+// The font and colour tables of a document being written: every font name and colour is numbered
+// by its first use, fonts from 0, colours from 1 (colour 0 is the automatic one).
+class RtfTableWriter {
+public:
+    int font(const QString& name);
+    int color(QRgb rgb);
+    bool hasColors() const { return !m_colors.empty(); }
+    // "{\fonttbl{\f0 Name;}...}" and "{\colortbl;\redR\greenG\blueB;...}".
+    QString fontTable() const;
+    QString colorTable() const;
+
+private:
+    QStringList m_fonts;
+    std::vector<QRgb> m_colors;
+};
 
 // Replaces the document's content with the RTF's. Runs without a font or a size take the
 // document's default font.

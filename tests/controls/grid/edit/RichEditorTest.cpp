@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -185,6 +186,26 @@ TEST_F(RichEditorTest, TypingAndBoldGoBackIntoTheCellAsRichText)
     EXPECT_EQ(validated, QStringList{stored});
     QCoreApplication::processEvents();
     EXPECT_EQ(cellDone, std::vector<QPoint>{QPoint(1, 1)});
+}
+
+TEST_F(RichEditorTest, FocusOnAnotherControlKeepsTheEditOpenUntilTheGridHasItAgain)
+{
+    auto* other = new QLineEdit(&window);
+    other->setGeometry(0, 382, 100, 16);
+    other->show();
+    grid->SetCells(1, 1, kCell);
+    TExtRichEdit* editor = open(1, 1);
+    key(Qt::Key_End, Qt::ControlModifier);
+    type(QStringLiteral("+"));
+    other->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(grid->EditMode());
+    EXPECT_EQ(grid->Cells(1, 1), kCell);
+    leave();
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_FALSE(grid->EditMode());
+    EXPECT_EQ(RichTextToPlain(grid->Cells(1, 1)), QStringLiteral("Hello bold red world+"));
 }
 
 TEST_F(RichEditorTest, EscapeLeavesTheCellAsItWas)
