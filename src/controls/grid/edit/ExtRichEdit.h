@@ -3,9 +3,10 @@
 // grid's client area. As the in-place rich editor of edRichEdit cells (InPlace) it is placed over
 // the cell, filled with the cell's rich text and read back by the editing flow (GridEdit.h); it
 // hands Tab (with goTabs) and the vertical arrows (without word wrap and multi-line cells) back
-// to the grid, ends the edit when the focus goes to the grid, puts the cell back with Escape,
-// and grows the current row while typing (SizeWhileTyping.Height). Sub- and superscript apply
-// to the selection (and to what is typed next).
+// to the grid, ends the edit when the focus goes to the grid (a focus given to another control
+// leaves it open until the grid has the focus again), puts the cell back with Escape, keeps
+// Enter for a new paragraph, and grows the current row while typing (SizeWhileTyping.Height).
+// Sub- and superscript apply to the selection (and to what is typed next).
 #include "platform/richedit/RichEdit.h"
 
 #include <QPointer>
