@@ -224,6 +224,14 @@ TEST_F(RichEditorTest, EscapeLeavesTheCellAsItWas)
     EXPECT_EQ(focused(), grid);
     EXPECT_EQ(grid->Cells(1, 3), kCell);
     EXPECT_EQ(changes, 0);
+
+    // Ended by the program instead, the edit writes what was typed.
+    open(1, 3);
+    type(QStringLiteral("new"));
+    grid->HideCellEdit();
+    EXPECT_FALSE(grid->EditMode());
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(RichTextToPlain(grid->Cells(1, 3)), QStringLiteral("new"));
 }
 
 TEST_F(RichEditorTest, TheKeyThatOpensTheEditorIsTyped)
