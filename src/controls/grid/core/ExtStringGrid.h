@@ -54,6 +54,7 @@ class QDragLeaveEvent;
 class QDropEvent;
 
 namespace platform {
+class TRichEdit;
 class TImageList;
 class Bitmap;
 class Icon;
@@ -344,6 +345,12 @@ public:
     QString CellToRich(int col, int row) const;
     QString RichToString(const QString& plainText) const;
     void RichToCell(int col, int row, const QString& plainText);
+    // The same with a rich edit control: the cell's text loaded into it with its formatting
+    // (cleared for an empty cell), and its content as the cell's RTF text (nothing while the
+    // grid is being destroyed).
+    void CellToRich(int col, int row, platform::TRichEdit* editor) const;
+    QString RichToString(const platform::TRichEdit* editor) const;
+    void RichToCell(int col, int row, const platform::TRichEdit* editor);
 
     // --- cell queries (the painter's and editors' questions) ---------------------------------------
     static TCheckBoxState BoolToCheckBoxState(bool checked) { return checked ? cbChecked : cbUnchecked; }

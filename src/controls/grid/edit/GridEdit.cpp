@@ -42,15 +42,6 @@ public:
     int Row;
 };
 
-// The kind the grid edits a cell with: rich text, whose control this grid does not have, is
-// edited as text.
-TEditorType effectiveKind(TEditorType k)
-{
-    if (k == edRichEdit)
-        return edNormal;
-    return k;
-}
-
 } // namespace
 
 TExtStringGridEdit::TExtStringGridEdit(QWidget* parent) : TExtStringGridPaint(parent)
@@ -117,7 +108,7 @@ bool TExtStringGridEdit::canEditShow()
         m_cellCache = CurrentCell();
         TEditorType kind = DefaultEditor;
         GetCellEditor(b.x(), b.y(), kind);
-        m_editControl = effectiveKind(kind);
+        m_editControl = kind;
         if (m_editControl == edExtGridDropDown && !ExtGridDropDown())
             m_editControl = edNormal;
         if (m_editControl == edNone)

@@ -1,6 +1,7 @@
 // Keyboard, mouse, wheel, focus, the update lock and the grid timer of the string grid.
 #include "controls/grid/input/GridInput.h"
 
+#include "controls/grid/edit/ExtRichEdit.h"
 #include "controls/grid/html/HTMLUtil.h"
 #include "controls/grid/io/Clipboard.h"
 #include "controls/grid/util/ExtUtil.h"
@@ -187,6 +188,9 @@ void TExtStringGridInput::wmSetFocus(QWidget* previous)
     const int rc = RealColIndex(col());
     if (HasCheckBox(rc, row()))
         return;
+    // The rich editor left open while another control had the focus ends when the grid gets it.
+    if (m_inplaceRichEdit && m_inplaceRichEdit->isVisible())
+        HideInplaceEdit();
     if (Navigation.AlwaysEdit && !m_blockFocus) {
         bool canEdit = true;
         CheckCanEdit(rc, row(), canEdit);
