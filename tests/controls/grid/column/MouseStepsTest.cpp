@@ -344,6 +344,61 @@ TEST_F(MouseStepsTest, TheExpandButtonHidesTheEditorAndAsksTheSelectionCheck)
     grid->OnClickCell = nullptr;
 }
 
+TEST_F(MouseStepsTest, TheHeaderCheckBoxSetsTheWholeColumnWithCheckAllCheck)
+{
+    grid->ControlLook.CheckAlwaysActive = true;
+    grid->MouseActions.CheckAllCheck = true;
+    for (int r = 0; r < 6; ++r)
+        grid->AddCheckBox(2, r, false, false);
+    grid->AddCheckBox(3, 0, false, false); // a header check box of a column without the option's rows
+    auto state = [&](int c, int r) {
+        bool on = false;
+        grid->GetCheckBoxState(c, r, on);
+        return on;
+    };
+    click(centre(2, 0));
+    for (int r = 0; r < 6; ++r)
+        EXPECT_TRUE(state(2, r)) << "row " << r;
+    click(centre(2, 0));
+    for (int r = 0; r < 6; ++r)
+        EXPECT_FALSE(state(2, r)) << "row " << r;
+    // A data row's check box changes only itself.
+    click(centre(2, 3));
+    EXPECT_TRUE(state(2, 3));
+    EXPECT_FALSE(state(2, 4));
+    EXPECT_FALSE(state(2, 0));
+    grid->MouseActions.CheckAllCheck = false;
+    click(centre(2, 0));
+    EXPECT_TRUE(state(2, 0));
+    EXPECT_FALSE(state(2, 4)) << "without the option the header box is only itself";
+}
+
+TEST_F(MouseStepsTest, APressOnAPartlyShownRowScrollsOnlyWithoutNoScrollOnPartialRow)
+{
+    // The last row in view is shown only in part.
+    const int visible = grid->visibleRowCount();
+    const int partial = grid->TopRow() + visible;
+    ASSERT_LT(partial, grid->RowCount());
+    const platform::Rect r = grid->CellRect(2, partial);
+    ASSERT_LT(r.top, grid->viewport()->height()) << "the row shows in part";
+    const QPoint onPartial(r.left + 5, r.top + 2);
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "NoScrollOnPartialRow" : "default");
+        grid->SetTopRow(1);
+        grid->FocusCell(1, 1);
+        grid->MouseActions.NoScrollOnPartialRow = keep;
+        move(onPartial);
+        press(onPartial);
+        QCoreApplication::processEvents(); // the release the grid posts to itself
+        release(onPartial);
+        if (keep)
+            EXPECT_EQ(grid->TopRow(), 1);
+        else
+            EXPECT_GT(grid->TopRow(), 1);
+    }
+    grid->MouseActions.NoScrollOnPartialRow = false;
+}
+
 TEST_F(MouseStepsTest, SizingAColumnReportsTheLiveWidthAndItsEnd)
 {
     grid->setOptions(grid->options() | platform::goColSizing);
