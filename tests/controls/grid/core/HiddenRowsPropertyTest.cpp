@@ -313,27 +313,29 @@ std::string World::verify() const
         return fault;
     if (rowid::rowOf(g, 0) != 0)
         return "the header row moved";
-    std::multiset<int> ids;
+    std::vector<int> idOf(size_t(g.TotalRowCount()), 0);
     for (int r = 1; r < g.TotalRowCount(); ++r)
-        ids.insert(rowid::rowOf(g, r));
-    if (ids != std::multiset<int>(m_alive.begin(), m_alive.end()))
+        idOf[size_t(r)] = rowid::rowOf(g, r);
+    if (std::multiset<int>(idOf.begin() + 1, idOf.end()) != std::multiset<int>(m_alive.begin(), m_alive.end()))
         return "rows lost or doubled";
     auto* self = const_cast<TExtStringGrid*>(&g);
     const int checkCol = self->ColumnByHeader(kCheckHeader);
     for (int r = 1; r < g.TotalRowCount(); ++r) {
-        const int id = rowid::rowOf(g, r);
-        const std::string where = " of real row " + std::to_string(r) + " (row " + std::to_string(id)
-                                  + (g.IsHiddenRow(r) ? ", hidden)" : ", shown)");
+        const int id = idOf[size_t(r)];
+        auto where = [&] {
+            return " of real row " + std::to_string(r) + " (row " + std::to_string(id)
+                   + (g.IsHiddenRow(r) ? ", hidden)" : ", shown)");
+        };
         bool state = false;
         if (!self->GetCheckBoxState(checkCol, r, state))
-            return "no check box" + where;
+            return "no check box" + where();
         if (state != checkedId(id))
-            return "check box state" + where;
+            return "check box state" + where();
         if (g.RowModified(r) != (m_modified.count(id) > 0))
-            return "modified flag" + where;
+            return "modified flag" + where();
         const bool selected = m_persistent ? g.RowSelect(r) : (!g.IsHiddenRow(r) && g.RowSelect(g.DisplRowIndex(r)));
         if (selected != flagged(id))
-            return "selection flag" + where;
+            return "selection flag" + where();
     }
     return {};
 }

@@ -5,9 +5,9 @@
 // joined from two columns expects "r7c1+r7c2").
 #include "controls/grid/core/ExtStringGrid.h"
 
-#include <QRegularExpression>
 #include <QString>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace rowid {
 
@@ -20,15 +20,23 @@ inline void label(controls::grid::TExtStringGrid& g)
             g.SetCells(c, r, cellId(r, c));
 }
 
+// The row identity in a cell text "r<id>c...", or -1.
+inline int idIn(const QString& t)
+{
+    if (t.size() < 3 || t[0] != u'r')
+        return -1;
+    int id = 0, i = 1;
+    for (; i < t.size() && t[i].isDigit(); ++i)
+        id = id * 10 + t[i].digitValue();
+    return i > 1 && i < t.size() && t[i] == u'c' ? id : -1;
+}
+
 // The row identity of a real row (from its first labelled cell), or -1.
 inline int rowOf(const controls::grid::TExtStringGrid& g, int realRow)
 {
-    static const QRegularExpression id(QStringLiteral("^r(\\d+)c"));
-    for (int c = 0; c < g.TotalColCount(); ++c) {
-        const QRegularExpressionMatch m = id.match(g.AllGridCells(c, realRow));
-        if (m.hasMatch())
-            return m.captured(1).toInt();
-    }
+    for (int c = 0; c < g.TotalColCount(); ++c)
+        if (const int id = idIn(g.AllGridCells(c, realRow)); id >= 0)
+            return id;
     return -1;
 }
 
@@ -47,21 +55,40 @@ inline std::vector<int> rowsInRealOrder(const controls::grid::TExtStringGrid& g)
 inline std::string checkRowsUnderHeaders(const controls::grid::TExtStringGrid& g)
 {
     const int total = g.TotalColCount();
+    // Each header split where the row identity goes: "r0c1+r0c2" -> "", "1+", "2".
+    std::vector<QStringList> headers;
+    for (int c = 0; c < total; ++c)
+        headers.push_back(g.AllGridCells(c, 0).split(QStringLiteral("r0c")));
     for (int r = 1; r < g.TotalRowCount(); ++r) {
         const int id = rowOf(g, r);
+        const QString mark = QStringLiteral("r%1c").arg(id);
+        // Whether a text is the header's pieces joined by the row's mark (no text built).
+        auto matches = [&](const QString& got, const QStringList& pieces) {
+            const QStringView v(got);
+            qsizetype pos = 0;
+            for (qsizetype i = 0; i < pieces.size(); ++i) {
+                if (i > 0) {
+                    if (!v.mid(pos).startsWith(mark))
+                        return false;
+                    pos += mark.size();
+                }
+                if (v.mid(pos, pieces[i].size()) != pieces[i])
+                    return false;
+                pos += pieces[i].size();
+            }
+            return pos == v.size();
+        };
         for (int c = 0; c < total; ++c) {
-            const QString header = g.AllGridCells(c, 0);
-            QString expected;
-            if (id >= 0)
-                expected = QString(header).replace(QStringLiteral("r0c"), QStringLiteral("r%1c").arg(id));
             const QString got = g.AllGridCells(c, r);
-            if (got != expected)
+            if (id >= 0 ? !matches(got, headers[size_t(c)]) : !got.isEmpty()) {
+                const QString expected = id >= 0 ? headers[size_t(c)].join(mark) : QString();
                 return QStringLiteral("real row %1 (%2) column %3 under header \"%4\": \"%5\", expected \"%6\"")
                     .arg(r)
                     .arg(g.IsHiddenRow(r) ? QStringLiteral("hidden") : QStringLiteral("shown"))
                     .arg(c)
-                    .arg(header, got, expected)
+                    .arg(g.AllGridCells(c, 0), got, expected)
                     .toStdString();
+            }
         }
     }
     return {};
