@@ -59,8 +59,9 @@ std::vector<int> allBut(int count, const std::set<int>& gone)
 
 TEST(HiddenRowsTest, RemoveCheckedRowsAsksEachShownRowItsOwnCheckBox)
 {
-    // Rows 1..9 have a check box in column 1, checked on even rows; rows 3 and 4 are hidden.
-    // Only shown rows go, each by its own box.
+    // Rows 1..9 have a check box in column 1, checked on rows 5, 6 and 8; rows 3 and 4 are
+    // hidden. Only shown rows go, each by its own box.
+    auto isChecked = [](int r) { return r == 5 || r == 6 || r == 8; };
     for (HideKind kind : {HideKind::Range, HideKind::Filter, HideKind::Node})
         for (bool data : {false, true})
             for (bool removeChecked : {true, false}) {
@@ -71,16 +72,16 @@ TEST(HiddenRowsTest, RemoveCheckedRowsAsksEachShownRowItsOwnCheckBox)
                 g.SetRowCount(10);
                 rowid::label(g);
                 for (int r = 1; r < 10; ++r) {
-                    g.AddCheckBox(1, r, r % 2 == 0, data);
+                    g.AddCheckBox(1, r, isChecked(r), data);
                     if (data)
-                        g.SetCells(1, r, r % 2 == 0 ? g.CheckTrue : g.CheckFalse);
+                        g.SetCells(1, r, isChecked(r) ? g.CheckTrue : g.CheckFalse);
                 }
                 hideThreeAndFour(g, kind);
                 g.RemoveCheckedRows(1, removeChecked);
                 rowid::showEverything(g);
                 std::set<int> gone;
                 for (int r = 1; r < 10; ++r)
-                    if (r != 3 && r != 4 && (r % 2 == 0) == removeChecked)
+                    if (r != 3 && r != 4 && isChecked(r) == removeChecked)
                         gone.insert(r);
                 std::vector<int> ids;
                 for (int r = 0; r < g.TotalRowCount(); ++r)
@@ -290,8 +291,8 @@ TEST(HiddenRowsTest, CellControlsMoveWithTheirRowsPastHiddenRows)
         rowid::label(*g);
         auto* a = new QWidget(g);
         auto* b = new QWidget(g);
-        g->SetCellControls(1, 5, a);
-        g->SetCellControls(1, 7, b);
+        g->SetCellControls(2, 5, a);
+        g->SetCellControls(2, 7, b);
         g->HideRows(1, 2);
         // Display rows 3 and 5 are rows 5 and 7.
         if (op == 0)
@@ -304,7 +305,7 @@ TEST(HiddenRowsTest, CellControlsMoveWithTheirRowsPastHiddenRows)
                     return r;
             return -1;
         }();
-        EXPECT_EQ(g->CellControls(1, g->DisplRowIndex(realA)), a);
+        EXPECT_EQ(g->CellControls(2, g->DisplRowIndex(realA)), a);
         a->hide();
         b->hide();
         g->HideRow(realA);
@@ -312,7 +313,7 @@ TEST(HiddenRowsTest, CellControlsMoveWithTheirRowsPastHiddenRows)
         EXPECT_FALSE(a->isHidden()) << "the control of the row shown again";
         EXPECT_TRUE(b->isHidden()) << "another row's control";
         // Taking the control away finds its entry.
-        g->SetCellControls(1, g->DisplRowIndex(realA), nullptr);
+        g->SetCellControls(2, g->DisplRowIndex(realA), nullptr);
         EXPECT_EQ(g->NumCellControls(), 1);
     }
 }
@@ -358,7 +359,7 @@ TEST(HiddenRowsTest, CheckBoxesOfRowsWithoutOneReadAsNone)
     TExtStringGrid g;
     g.SetColCount(3);
     g.SetRowCount(10);
-    g.AddCheckBox(1, 4, true, false);
+    g.AddCheckBox(1, 4, true, true); // a data check box: its state is the cell's text
     g.HideRows(1, 2);
     bool state = false;
     TCheckBoxState tri = cbUnchecked;
