@@ -404,3 +404,50 @@ TEST(HiddenRowsTest, SearchingTheSelectionWithHiddenRowsSearchesItsRows)
     for (int outside : {1, 2, 7, 8})
         EXPECT_EQ(g.FindFirst(cellId(outside, 1), params), QPoint(-1, -1)) << outside;
 }
+
+TEST(HiddenRowsTest, SelectedColumnsAreRemovedByTheirRealIndexesPastAHiddenColumn)
+{
+    // Six columns, real column 1 hidden: display columns 1..4 are real columns 2..5. The
+    // selection and the column flags are in display columns; the hidden column stays.
+    struct Case {
+        const char* name;
+        std::function<void(TExtStringGrid&)> run;
+        std::vector<int> left; // real columns left, by their header's column identity
+    };
+    const std::vector<Case> cases = {
+        {"RemoveSelectedCols", [](TExtStringGrid& g) {
+             g.SetSelection(TGridRect{2, 1, 3, 2});
+             g.RemoveSelectedCols();
+         }, {0, 1, 2, 5}},
+        {"RemoveUnSelectedCols", [](TExtStringGrid& g) {
+             g.SetSelection(TGridRect{2, 1, 3, 2});
+             g.RemoveUnSelectedCols();
+         }, {0, 1, 3, 4}},
+        {"RemoveSelectedCols disjunct", [](TExtStringGrid& g) {
+             g.MouseActions.SetDisjunctColSelect(true);
+             g.SetColSelect(1, true);
+             g.SetColSelect(3, true);
+             g.RemoveSelectedCols();
+         }, {0, 1, 3, 5}},
+        {"RemoveUnSelectedCols disjunct", [](TExtStringGrid& g) {
+             g.MouseActions.SetDisjunctColSelect(true);
+             g.SetColSelect(2, true);
+             g.RemoveUnSelectedCols();
+         }, {0, 1, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TExtStringGrid g;
+        g.SetColCount(6);
+        g.SetRowCount(5);
+        rowid::label(g);
+        g.HideColumn(1);
+        c.run(g);
+        std::vector<int> left;
+        for (int col = 0; col < g.TotalColCount(); ++col)
+            left.push_back(g.AllGridCells(col, 0).mid(3).toInt());
+        EXPECT_EQ(left, c.left);
+        EXPECT_TRUE(g.IsHiddenColumn(1));
+        EXPECT_EQ(rowid::checkRowsUnderHeaders(g), "");
+    }
+}
