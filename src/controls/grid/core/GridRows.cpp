@@ -549,7 +549,7 @@ void TExtStringGrid::MoveRow(int fromIndex, int toIndex)
     if (FloatingFooter.Visible && FloatingFooter.FooterStyle == fsFixedLastRow && toIndex == rowCount() - 1)
         return;
     moveRow(fromIndex, toIndex);
-    if (fromIndex == toIndex)
+    if (fromIndex == toIndex || (!hasRowFlags() && m_controlList.Count() == 0))
         return;
     // The rows between shift by one: the flags and the cell controls (which sit on real rows)
     // follow them; hidden rows stay where they are.
@@ -728,7 +728,7 @@ void TExtStringGrid::SwapRows(int row1, int row2)
             setRowHeights(row2, h1);
         }
     }
-    if (row1 < rowCount() && row2 < rowCount()) {
+    if (row1 < rowCount() && row2 < rowCount() && (hasRowFlags() || m_controlList.Count() > 0)) {
         // The two rows' flags and cell controls change places with them.
         const int first = std::min(row1, row2);
         const int n = std::abs(row2 - row1) + 1;
