@@ -299,12 +299,9 @@ void TExtStringGrid::UnHideRows(int fromRow, int toRow)
 {
     if (!IsHiddenRow(fromRow) || toRow < fromRow)
         return;
-    const bool modified = ShowModified.Enabled;
-    ShowModified.Enabled = false;
     // The hidden rows of the range are one run: they come back at the places their real
     // indexes give them, so shown rows inside the range stay where they are.
     showItems(firstItemFrom(fromRow), firstItemFrom(toRow == INT_MAX ? toRow : toRow + 1));
-    ShowModified.Enabled = modified;
     const int f = DisplRowIndex(fromRow);
     if (QWidget* w = CellControls(1, f)) {
         const Rect r = CellRect(1, f);
@@ -325,10 +322,7 @@ void TExtStringGrid::UnHideRow(int r)
 
 void TExtStringGrid::UnHideRowsAll()
 {
-    const bool modified = ShowModified.Enabled;
-    ShowModified.Enabled = false;
     showItems(0, m_hidden.Idx.size());
-    ShowModified.Enabled = modified;
 }
 
 void TExtStringGrid::HideRowList(const std::vector<int>& rows)

@@ -797,7 +797,7 @@ void TExtStringGridEdit::PasteRangeModified(QPoint, const TGridRect& toRect, int
     if (!ShowModified.Enabled)
         return;
     for (int r = std::max(0, toRect.Top); r <= toRect.Bottom && r < RowCount(); ++r)
-        SetRowModified(r, true);
+        SetRowModified(RealRowIndex(r), true);
 }
 
 void TExtStringGridEdit::DisableEditing()

@@ -531,7 +531,7 @@ void TExtStringGridInput::SelectAllByKey()
     TGridRect r{FirstNavigableCol(), FixedRows(), ColCount() - FixedRightCols() - 1, RowCount() - FixedFooters() - 1};
     if (MouseActions.DisjunctRowSelect())
         for (int i = r.Top; i <= r.Bottom; ++i)
-            SetRowSelect(i, true);
+            SetRowSelect(RowSelectIndex(i), true);
     KeyboardSelectAll(r);
     SetSelection(r);
     FocusCell(r.Right, r.Bottom);
