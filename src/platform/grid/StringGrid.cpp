@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 
@@ -83,6 +84,18 @@ TStringGrid::TStringGrid(QWidget* parent)
     }
     m_focusConnection = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         auto inside = [this](QWidget* w) { return w && (w == this || isAncestorOf(w)); };
+        // The window losing the activation takes the focus from the grid or its editor only for
+        // the while: the window keeps its focused control, and gets it back with the
+        // activation. Neither is leaving or entering the grid; an editor left open goes on.
+        if (!now && inside(old) && !isActiveWindow()) {
+            m_windowAway = true;
+            return;
+        }
+        if (std::exchange(m_windowAway, false) && !old) {
+            if (inside(now))
+                return;
+            doExit();
+        }
         if (old == this && now != this)
             wmKillFocus(now);
         if (inside(old) && !inside(now))
@@ -1050,7 +1063,9 @@ void TStringGrid::hideEditor()
 void TStringGrid::showEditorChar(QChar ch)
 {
     showEditor();
-    if (!m_inplaceEdit)
+    // A cell that another control edits (the derived grids show their own controls instead of
+    // the text editor) has the character already: the hidden text editor must not take it too.
+    if (!m_inplaceEdit || m_inplaceEdit->isHidden() || m_inplaceCol != m_current.X || m_inplaceRow != m_current.Y)
         return;
     // The character goes to the editor at once, before any key already waiting in the queue:
     // posted, a fast typist's next key could reach the new editor first ("Fan" became "aFn").

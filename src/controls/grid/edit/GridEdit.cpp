@@ -15,9 +15,9 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QKeyEvent>
-#include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace controls::grid {
 
@@ -300,27 +300,7 @@ void TExtStringGridEdit::ShowEditControl(int col, int row)
             const TGridRect s = Selection();
             SelectionChanged(s.Left, s.Top, s.Right, s.Bottom);
         }
-        if (!m_startEditChar.isNull()) {
-            const QChar ch = m_startEditChar;
-            QPointer<TGridCombo> target = combo;
-            QTimer::singleShot(0, combo, [target, ch]() {
-                if (!target)
-                    return;
-                if (!target->lineEdit()) {
-                    // A pick list: the character searches its items as one typed into the open
-                    // list does (a letter that starts no item chooses none).
-                    const QChar upper = ch.toUpper();
-                    const int code = upper.unicode() < 0x80 ? int(upper.unicode()) : int(Qt::Key_unknown);
-                    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, QString(ch));
-                    QCoreApplication::sendEvent(target, &press);
-                    return;
-                }
-                QChar k = ch;
-                target->KeyPress(k);
-                if (!k.isNull())
-                    target->lineEdit()->insert(QString(k));
-            });
-        }
+        m_startCharTarget = combo;
     } else if (!ShowOtherEditControl(col, row, r, w, h, format)) {
         // No control for the cell (edCustom without a link): nothing is edited.
         m_editMode = false;
@@ -328,7 +308,34 @@ void TExtStringGridEdit::ShowEditControl(int col, int row)
         m_specialEditor = false;
         m_editActive = false;
     }
-    m_startEditChar = QChar();
+    // The control is set up and filled: the character that opened it goes in now, before any
+    // key that is already on its way.
+    const QChar start = std::exchange(m_startEditChar, QChar());
+    const QPointer<QWidget> target = std::exchange(m_startCharTarget, nullptr);
+    if (!start.isNull() && target && m_editMode)
+        DeliverStartChar(target, start);
+}
+
+void TExtStringGridEdit::DeliverStartChar(QWidget* target, QChar ch)
+{
+    if (target == m_editCombo && !m_editCombo->lineEdit()) {
+        // A pick list: the character searches its items as one typed into the open list does
+        // (a letter that starts no item chooses none).
+        const QChar upper = ch.toUpper();
+        const int code = upper.unicode() < 0x80 ? int(upper.unicode()) : int(Qt::Key_unknown);
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(target, &press);
+        return;
+    }
+    if (target == m_editCombo) {
+        QChar k = ch;
+        m_editCombo->KeyPress(k);
+        if (!k.isNull())
+            m_editCombo->lineEdit()->insert(QString(k));
+        return;
+    }
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QCoreApplication::sendEvent(target, &press);
 }
 
 void TExtStringGridEdit::HideEditControl(int col, int row)

@@ -410,6 +410,8 @@ protected:
     bool m_showEditProcess = false;
     bool m_noEditChange = false;
     QChar m_startEditChar;
+    // The control that takes the typed character that opened it, once it is set up.
+    QPointer<QWidget> m_startCharTarget;
     QString m_cellCache;
     QString m_editText;
     int m_comboIdx = -1;
@@ -462,6 +464,9 @@ protected:
     bool m_invokedFocusChange = false;
 
 private:
+    // Hands the character that opened an editor control to it, in the same event: a key typed
+    // next reaches the control (its focus widget) straight away and must come after it.
+    void DeliverStartChar(QWidget* target, QChar ch);
     // The editor controls besides the combo (SpecialEditors.cpp).
     void CreateEditorControls();
     bool ShowOtherEditControl(int col, int row, const Rect& r, int w, int h, const TCellFormat& format);

@@ -32,14 +32,6 @@ void putAway(QWidget* control, QWidget* grid)
     control->setEnabled(false);
 }
 
-// The widget the typed character that opened an editor goes to.
-void postStartChar(QWidget* target, QChar ch)
-{
-    if (ch.isNull() || !target)
-        return;
-    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch)));
-}
-
 TDateTime dateTimeOr(const QString& text, TDateTime fallback)
 {
     TDateTime v = 0;
@@ -224,7 +216,7 @@ bool TExtStringGridEdit::ShowOtherEditControl(int col, int row, const Rect& r, i
         }
         spin->raise();
         spin->setFocus(Qt::OtherFocusReason);
-        postStartChar(spin, m_startEditChar);
+        m_startCharTarget = spin;
         if (m_spinUpClick)
             spin->IncreaseValue(false);
         else if (m_spinDnClick)
@@ -249,7 +241,7 @@ bool TExtStringGridEdit::ShowOtherEditControl(int col, int row, const Rect& r, i
         eb->raise();
         eb->setFocus(Qt::OtherFocusReason);
         eb->resize(w, h);
-        postStartChar(eb, m_startEditChar);
+        m_startCharTarget = eb;
         m_editCtrl = eb;
         return true;
     }
@@ -272,7 +264,7 @@ bool TExtStringGridEdit::ShowOtherEditControl(int col, int row, const Rect& r, i
         ub->raise();
         ub->setFocus(Qt::OtherFocusReason);
         ub->resize(w, h);
-        postStartChar(ub, m_startEditChar);
+        m_startCharTarget = ub;
         m_editCtrl = ub;
         return true;
     }
@@ -325,7 +317,7 @@ bool TExtStringGridEdit::ShowOtherEditControl(int col, int row, const Rect& r, i
         dp->setFocus(Qt::OtherFocusReason);
         if (MouseActions.DirectDateDrop)
             dp->SetDroppedDown(true);
-        postStartChar(dp, m_startEditChar);
+        m_startCharTarget = dp;
         m_editCtrl = dp;
         return true;
     }
