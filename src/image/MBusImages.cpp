@@ -67,7 +67,7 @@ void storeCounts(std::array<uint32_t, N>& wide, const MBusObjectCounts& c)
 int32_t Read_BACnet_Type()
 {
     ParGenKeys keys;
-    if (keys.load(workspace::ws().Path_ParGen) != ParGenKeys::Status::Loaded)
+    if (readProjectParGen(keys) != ParGenKeys::Status::Loaded)
         return 0;
     return keys.keyInt(QStringLiteral("BACnet_Type"), 0);
 }
