@@ -266,14 +266,13 @@ void readModel(NodeSource& src, NetworkReading reading, bool wiredAllowed, MBusN
         WMBusMeter meter;
         const size_t vars = src.varCount(i);
         for (size_t k = 0; k < vars; ++k) {
-            const auto& va = src.var(i, k);
-            if (!va.isOne(Enable))
+            if (!src.enabled(i, k))
                 continue;
             if (!node) {
                 node = wired ? wiredNode(a, reading) : wirelessNode(a, meter);
                 node->Vars.reserve(vars);
             }
-            node->Vars.push_back(variable(va));
+            node->Vars.push_back(src.variable(i, k));
         }
         if (!node)
             continue;
@@ -295,9 +294,12 @@ public:
     size_t nodeCount() const { return t_.size(); }
     size_t varCount(size_t i) const { return t_[i].variables.size(); }
     TextAttributes node(size_t i) const { return {t_[i].attributes, kNodeNames.data()}; }
-    TextAttributes var(size_t i, size_t k) const { return {t_[i].variables[k], kVarNames.data()}; }
+    bool enabled(size_t i, size_t k) const { return var(i, k).isOne(Enable); }
+    TMBus_Variabile variable(size_t i, size_t k) const { return image::variable(var(i, k)); }
 
 private:
+    TextAttributes var(size_t i, size_t k) const { return {t_[i].variables[k], kVarNames.data()}; }
+
     const mbus::NetworkTexts& t_;
 };
 
@@ -317,6 +319,14 @@ struct MBusNetworkFile::Rows {
     std::vector<platform::XmlRowAttribute> attrs;
     std::vector<Node> nodes;
     std::vector<Element> vars;
+    // Looked up once for every model made from the file: the attributes of each node, and each
+    // variable as every build reads it.
+    struct Variable {
+        bool enabled = false;
+        TMBus_Variabile v;
+    };
+    std::vector<ViewAttributes<kNodeAttrs>> nodeValues;
+    std::vector<Variable> varValues;
 };
 
 namespace {
@@ -326,32 +336,24 @@ public:
     explicit ViewSource(const MBusNetworkFile::Rows& r) : r_(r) {}
     size_t nodeCount() const { return r_.nodes.size(); }
     size_t varCount(size_t i) const { return r_.nodes[i].varCount; }
-    const ViewAttributes<kNodeAttrs>& node(size_t i)
-    {
-        const MBusNetworkFile::Rows::Element& e = r_.nodes[i].self;
-        node_.take(kNodeNames, r_.attrs.data() + e.first, e.count, nodeHints_);
-        return node_;
-    }
-    const ViewAttributes<kVarAttrs>& var(size_t i, size_t k)
-    {
-        const MBusNetworkFile::Rows::Element& e = r_.vars[r_.nodes[i].firstVar + k];
-        var_.take(kVarNames, r_.attrs.data() + e.first, e.count, varHints_);
-        return var_;
-    }
+    const ViewAttributes<kNodeAttrs>& node(size_t i) const { return r_.nodeValues[i]; }
+    bool enabled(size_t i, size_t k) const { return at(i, k).enabled; }
+    const TMBus_Variabile& variable(size_t i, size_t k) const { return at(i, k).v; }
 
 private:
-    const MBusNetworkFile::Rows& r_;
-    ViewAttributes<kNodeAttrs> node_;
-    ViewAttributes<kVarAttrs> var_;
-    std::array<int8_t, 64> nodeHints_ = filled();
-    std::array<int8_t, 64> varHints_ = filled();
-    static std::array<int8_t, 64> filled()
+    const MBusNetworkFile::Rows::Variable& at(size_t i, size_t k) const
     {
-        std::array<int8_t, 64> h;
-        h.fill(-1);
-        return h;
+        return r_.varValues[r_.nodes[i].firstVar + k];
     }
+    const MBusNetworkFile::Rows& r_;
 };
+
+std::array<int8_t, 64> noHints()
+{
+    std::array<int8_t, 64> h;
+    h.fill(-1);
+    return h;
+}
 
 } // namespace
 
@@ -407,6 +409,25 @@ void MBusNetworkFile::parse(QByteArray bytes, const QString& fileName)
             rows.vars.push_back(take());
             ++rows.nodes.back().varCount;
         }
+    }
+
+    std::array<int8_t, 64> nodeHints = noHints();
+    std::array<int8_t, 64> varHints = noHints();
+    rows.nodeValues.resize(rows.nodes.size());
+    for (size_t i = 0; i < rows.nodes.size(); ++i) {
+        const Rows::Element& e = rows.nodes[i].self;
+        rows.nodeValues[i].take(kNodeNames, rows.attrs.data() + e.first, e.count, nodeHints);
+    }
+    rows.varValues.resize(rows.vars.size());
+    ViewAttributes<kVarAttrs> a;
+    for (size_t k = 0; k < rows.vars.size(); ++k) {
+        const Rows::Element& e = rows.vars[k];
+        a.take(kVarNames, rows.attrs.data() + e.first, e.count, varHints);
+        Rows::Variable& out = rows.varValues[k];
+        out.enabled = a.isOne(Enable);
+        // Only a taken variable is ever read.
+        if (out.enabled)
+            out.v = variable(a);
     }
 }
 
