@@ -11,6 +11,9 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <initializer_list>
+#include <map>
+#include <memory>
 
 namespace image {
 
@@ -56,13 +59,19 @@ std::array<uint8_t, N> frameBytes(const mbus::TemplateItemTexts& item, const QSt
     return out;
 }
 
-std::array<uint8_t, 64> textField(const QString& text)
+// A 64-byte text field from the pieces of a text, one byte per UTF-16 code unit (its low 8
+// bits), cut at 64 and zero-filled after it.
+std::array<uint8_t, 64> textField(std::initializer_list<const QString*> pieces)
 {
     std::array<uint8_t, 64> f{};
-    for (qsizetype i = 0; i < text.size() && i < 64; ++i)
-        f[static_cast<size_t>(i)] = static_cast<uint8_t>(text[i].unicode() & 0xFF);
+    size_t n = 0;
+    for (const QString* piece : pieces)
+        for (qsizetype i = 0; i < piece->size() && n < 64; ++i)
+            f[n++] = static_cast<uint8_t>((*piece)[i].unicode() & 0xFF);
     return f;
 }
+
+std::array<uint8_t, 64> textField(const QString& text) { return textField({&text}); }
 
 // The MSB and SST of an object name take a "0" in front of a single character, the third field
 // "00" or "0" in front of one or two.
@@ -82,21 +91,131 @@ struct NameParts {
     QString msb, sst, third;
 };
 
+// The elements of a template variable that the build reads, each with the default of a text
+// that is no whole number.
+enum VarField : int {
+    FrameNumber, PositionInFrame, ObjectType, Dimension, UsedInMoreVars, PostOperation, LengthWriteFrame, Units,
+    Options, ON_Split1, ON_Split2, ON_Split3, ON_Split4, Description, kVarFields
+};
+constexpr const char* kVarFieldNames[kVarFields] = {
+    "FrameNumber",    "PositionInFrame", "ObjectType", "Dimension", "UsedInMoreVars", "PostOperation", "LengthWriteFrame",
+    "Units",          "Options",         "ON_Split1",  "ON_Split2", "ON_Split3",      "ON_Split4",     "Description"};
+constexpr int32_t kVarFieldDefaults[kVarFields] = {1, 0, 0, 1, 0, 0, 0, 95, 0, 0, 0, 0, 0, 0};
+
+// A template variable read once for every device of the template. An element the build reads
+// must be there, but only when it is read: a missing one stops the build at the device and the
+// variable where it is first needed, with the same message as always.
+class TemplateVar {
+public:
+    TemplateVar(const mbus::TemplateItemTexts& item, QString where) : where_(std::move(where))
+    {
+        leading_ = mbus::isLeadingRow(item);
+        for (int k = 0; k < kVarFields; ++k) {
+            const std::optional<QString> v = item.value(QLatin1String(kVarFieldNames[k]));
+            if (!v)
+                continue;
+            Field& f = fields_[static_cast<size_t>(k)];
+            f.present = true;
+            f.text = *v;
+            f.number = platform::toInt(*v).value_or(kVarFieldDefaults[k]);
+        }
+        if (fields_[Description].present)
+            description_ = textField(fields_[Description].text);
+        hasFrame_ = item.hasFrame();
+        if (hasFrame_)
+            frame_ = frameBytes<10>(item, where_);
+    }
+    bool leading() const { return leading_; }
+    int32_t number(VarField k) const { return field(k).number; }
+    const QString& text(VarField k) const { return field(k).text; }
+    const std::array<uint8_t, 64>& descriptionField() const
+    {
+        field(Description);
+        return description_;
+    }
+    const std::array<uint8_t, 10>& frame() const
+    {
+        if (!hasFrame_)
+            throw platform::UserError(QStringLiteral("%1: the element Frame is missing.").arg(where_));
+        return frame_;
+    }
+
+private:
+    struct Field {
+        bool present = false;
+        int32_t number = 0;
+        QString text;
+    };
+    const Field& field(VarField k) const
+    {
+        const Field& f = fields_[static_cast<size_t>(k)];
+        if (!f.present)
+            throw platform::UserError(
+                QStringLiteral("%1: the element %2 is missing.").arg(where_, QLatin1String(kVarFieldNames[k])));
+        return f;
+    }
+    QString where_;
+    bool leading_ = false;
+    std::array<Field, kVarFields> fields_{};
+    std::array<uint8_t, 64> description_{};
+    bool hasFrame_ = false;
+    std::array<uint8_t, 10> frame_{};
+};
+
+// A template file, read once for all the devices that name it.
+struct TemplateFile {
+    QString where; // "Template <file name>"
+    mbus::TemplateTexts texts;
+    std::vector<TemplateVar> vars;
+};
+
+// The templates of one build, by the name the device list gives and by file.
+class Templates {
+public:
+    explicit Templates(QString dir) : dir_(std::move(dir)) {}
+    // The template of that name; nullptr when its file is missing.
+    const TemplateFile* find(const QString& name)
+    {
+        auto p = paths_.find(name);
+        if (p == paths_.end())
+            p = paths_.emplace(name, mbus::findTemplateFile(dir_, name)).first;
+        const QString& path = p->second;
+        if (path.isEmpty())
+            return nullptr;
+        auto f = files_.find(path);
+        if (f == files_.end()) {
+            auto t = std::make_unique<TemplateFile>();
+            t->texts = mbus::readTemplateTexts(path);
+            t->where = QStringLiteral("Template %1").arg(QFileInfo(path).fileName());
+            t->vars.reserve(t->texts.variables.size());
+            for (size_t k = 0; k < t->texts.variables.size(); ++k)
+                t->vars.emplace_back(t->texts.variables[k], QStringLiteral("%1, variable %2").arg(t->where).arg(k + 1));
+            f = files_.emplace(path, std::move(t)).first;
+        }
+        return f->second.get();
+    }
+
+private:
+    QString dir_;
+    std::map<QString, QString> paths_;
+    std::map<QString, std::unique_ptr<TemplateFile>> files_;
+};
+
 // An object from a template variable, at the running data position.
-TVar_BACnet objectOf(const Required& v, uint8_t frame, const NameParts& np, uint32_t& position)
+TVar_BACnet objectOf(const TemplateVar& v, uint8_t frame, const NameParts& np, uint32_t& position)
 {
     TVar_BACnet o;
     o.FrameNum = frame;
-    o.Pos_Frame = static_cast<uint8_t>(v.number("PositionInFrame", 0));
-    o.Units = static_cast<uint16_t>(v.number("Units", 95));
-    o.ObjectType = v.number("ObjectType", 0);
+    o.Pos_Frame = static_cast<uint8_t>(v.number(PositionInFrame));
+    o.Units = static_cast<uint16_t>(v.number(Units));
+    o.ObjectType = v.number(ObjectType);
     o.Pos_Array = position;
     o.Dimension = dimensionOf(o.ObjectType);
     position += o.Dimension;
-    o.Option = static_cast<uint8_t>(v.number("Options", 0));
-    o.ObjectName = textField(v.text("ON_Split1") + np.msb + v.text("ON_Split2") + np.sst + v.text("ON_Split3") +
-                             np.third + v.text("ON_Split4"));
-    o.Description = textField(v.text("Description"));
+    o.Option = static_cast<uint8_t>(v.number(Options));
+    o.ObjectName = textField({&v.text(ON_Split1), &np.msb, &v.text(ON_Split2), &np.sst, &v.text(ON_Split3), &np.third,
+                              &v.text(ON_Split4)});
+    o.Description = v.descriptionField();
     return o;
 }
 
@@ -106,16 +225,15 @@ int typeGroup(int32_t objectType)
     return it == kMasterObjectTypes.end() ? -1 : static_cast<int>(it - kMasterObjectTypes.begin());
 }
 
-void loadDevice(MasterModel& m, const mbus::DeviceTexts& d, int index, uint32_t& position)
+void loadDevice(MasterModel& m, Templates& templates, const mbus::DeviceTexts& d, int index, uint32_t& position)
 {
-    const workspace::Workspace& w = workspace::ws();
     const Required dev(d.values, QStringLiteral("M_Bus_Custom_QV.xml, device %1").arg(index + 1));
     const QString templateName = dev.text("Template");
-    const QString path = mbus::findTemplateFile(w.Template_Dir, templateName);
-    if (path.isEmpty())
+    const TemplateFile* tplFile = templates.find(templateName);
+    if (!tplFile)
         return; // its template was deleted: the device is not configured
-    const mbus::TemplateTexts tpl = mbus::readTemplateTexts(path);
-    const QString tplWhere = QStringLiteral("Template %1").arg(QFileInfo(path).fileName());
+    const mbus::TemplateTexts& tpl = tplFile->texts;
+    const QString& tplWhere = tplFile->where;
 
     TNodo_Bank node;
     if (!tpl.deviceType)
@@ -136,11 +254,8 @@ void loadDevice(MasterModel& m, const mbus::DeviceTexts& d, int index, uint32_t&
 
     size_t c = 0;
     bool nodeStateRow = true;
-    for (size_t k = 0; k < tpl.variables.size(); ++k) {
-        const mbus::TemplateItemTexts& item = tpl.variables[k];
-        const QString where = QStringLiteral("%1, variable %2").arg(tplWhere).arg(k + 1);
-        const Required v(item, where);
-        if (mbus::isLeadingRow(item)) {
+    for (const TemplateVar& v : tplFile->vars) {
+        if (v.leading()) {
             // The first leading row is the node state, every later one the identification.
             const bool first = nodeStateRow;
             nodeStateRow = false;
@@ -157,7 +272,7 @@ void loadDevice(MasterModel& m, const mbus::DeviceTexts& d, int index, uint32_t&
                 QStringLiteral("M_Bus_Custom_QV.xml, device %1: it has fewer variables than its template %2.")
                     .arg(index + 1)
                     .arg(templateName));
-        const std::optional<QString> enable = d.vars[c++];
+        const std::optional<QString>& enable = d.vars[c++];
         if (!enable)
             throw platform::UserError(
                 QStringLiteral("M_Bus_Custom_QV.xml, device %1, variable %2: the element Enable is missing.")
@@ -165,20 +280,20 @@ void loadDevice(MasterModel& m, const mbus::DeviceTexts& d, int index, uint32_t&
                     .arg(c));
         if (*enable != QLatin1String("1"))
             continue;
-        const uint8_t frame = static_cast<uint8_t>(v.number("FrameNumber", 1));
-        const uint8_t pos = static_cast<uint8_t>(v.number("PositionInFrame", 0));
-        const int32_t type = v.number("ObjectType", 0);
+        const uint8_t frame = static_cast<uint8_t>(v.number(FrameNumber));
+        const uint8_t pos = static_cast<uint8_t>(v.number(PositionInFrame));
+        const int32_t type = v.number(ObjectType);
         workspace::Inc_Obj_Counter(type);
         if (!Exists_Var_MBus(node, frame, pos)) {
             TVars_MBus r;
             r.FrameNum = frame;
             r.Pos_Frame = pos;
-            r.Dimension = static_cast<uint8_t>(v.number("Dimension", 1));
-            r.MoreVars = static_cast<uint8_t>(v.number("UsedInMoreVars", 0));
+            r.Dimension = static_cast<uint8_t>(v.number(Dimension));
+            r.MoreVars = static_cast<uint8_t>(v.number(UsedInMoreVars));
             r.ObjType = static_cast<uint8_t>(type);
-            r.PostOpe = static_cast<uint8_t>(v.number("PostOperation", 0));
+            r.PostOpe = static_cast<uint8_t>(v.number(PostOperation));
             r.Pos_Array = position;
-            const int32_t lengthWrite = v.number("LengthWriteFrame", 0);
+            const int32_t lengthWrite = v.number(LengthWriteFrame);
             if (lengthWrite > 0) {
                 TVars_W_MBus x;
                 x.FrameNum = r.FrameNum;
@@ -188,7 +303,7 @@ void loadDevice(MasterModel& m, const mbus::DeviceTexts& d, int index, uint32_t&
                 x.Dimension = r.Dimension;
                 x.Pos_Array = r.Pos_Array;
                 x.LenFrame = static_cast<uint8_t>(lengthWrite);
-                x.Frame = frameBytes<10>(item, where);
+                x.Frame = v.frame();
                 const int32_t made = workspace::Get_Obj_Counter(type);
                 x.ObjInstance = made > 0 ? static_cast<uint32_t>(made - 1) : 0;
                 node.List_Vars_W_MBus.push_back(x);
@@ -269,9 +384,10 @@ void Load_Devices_QV(MasterModel& m, uint32_t deviceInstance)
     m.objects.push_back(reset);
 
     const workspace::Workspace& w = workspace::ws();
+    Templates templates(w.Template_Dir);
     if (const std::optional<mbus::DeviceListTexts> list = mbus::readDeviceListTexts(w.Path_M_Bus_Custom_QV))
         for (size_t k = 0; k < list->devices.size(); ++k)
-            loadDevice(m, list->devices[k], static_cast<int>(k), position);
+            loadDevice(m, templates, list->devices[k], static_cast<int>(k), position);
 
     Clear_BDT(m.bdt);
     Load_BDT(m.bdt, w.Path_BACnet_BDT, BdtExtraRows::Ignore);
