@@ -2,6 +2,8 @@
 
 #include "image/TableFile.h"
 #include "mbus/DeviceList.h"
+#include "mbus/ProjectFiles.h"
+#include "platform/xml/XmlDom.h"
 #include "mbus/Template.h"
 #include "platform/fs/Files.h"
 #include "platform/text/Text.h"
@@ -11,6 +13,8 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -225,10 +229,64 @@ int typeGroup(int32_t objectType)
     return it == kMasterObjectTypes.end() ? -1 : static_cast<int>(it - kMasterObjectTypes.begin());
 }
 
-void loadDevice(MasterModel& m, Templates& templates, const mbus::DeviceTexts& d, int index, uint32_t& position)
+// The elements of a device that the build reads.
+enum DeviceField : int { Template, ID_Type, ID_MBus, Node_State, Identification_Number, MSB, SST, Third_Field, kDeviceFields };
+constexpr const char* kDeviceFieldNames[kDeviceFields] = {"Template", "ID_Type", "ID_MBus", "Node_State",
+                                                          "Identification_Number", "MSB", "SST", "Third_Field"};
+
+// A `Device` element of the device list as the document's own texts: the first child element of
+// each name the build reads, and the `Enable` of each `Var` of its `List_Vars` (nullptr for a
+// `Var` without one). An element the build reads must be there, as in every reader of the list.
+class DeviceView {
+public:
+    DeviceView(const platform::XmlNode& device, int index)
+        : where_(QStringLiteral("M_Bus_Custom_QV.xml, device %1").arg(index + 1))
+    {
+        for (platform::XmlNode c = device.firstElement(); c; c = c.nextElement()) {
+            const char* name = c.nameView();
+            for (int k = 0; k < kDeviceFields; ++k)
+                if (!fields_[static_cast<size_t>(k)] && std::strcmp(name, kDeviceFieldNames[k]) == 0) {
+                    fields_[static_cast<size_t>(k)] = c.textView();
+                    break;
+                }
+        }
+        const platform::XmlNode list = device.element(QStringLiteral("List_Vars"));
+        hasListVars = !list.isNull();
+        for (platform::XmlNode v = list ? list.firstElement() : platform::XmlNode(); v; v = v.nextElement()) {
+            if (std::strcmp(v.nameView(), "Var") != 0)
+                continue;
+            const char* enable = nullptr;
+            for (platform::XmlNode c = v.firstElement(); c; c = c.nextElement())
+                if (std::strcmp(c.nameView(), "Enable") == 0) {
+                    enable = c.textView();
+                    break;
+                }
+            vars.push_back(enable);
+        }
+    }
+    const char* view(DeviceField k) const
+    {
+        const char* v = fields_[static_cast<size_t>(k)];
+        if (!v)
+            throw platform::UserError(
+                QStringLiteral("%1: the element %2 is missing.").arg(where_, QLatin1String(kDeviceFieldNames[k])));
+        return v;
+    }
+    QString text(DeviceField k) const { return platform::XmlNode::viewText(view(k)); }
+    int32_t number(DeviceField k, int32_t def) const { return platform::toInt(std::string_view(view(k))).value_or(def); }
+
+    bool hasListVars = false;
+    std::vector<const char*> vars;
+
+private:
+    QString where_;
+    std::array<const char*, kDeviceFields> fields_{};
+};
+
+void loadDevice(MasterModel& m, Templates& templates, const DeviceView& d, int index, uint32_t& position)
 {
-    const Required dev(d.values, QStringLiteral("M_Bus_Custom_QV.xml, device %1").arg(index + 1));
-    const QString templateName = dev.text("Template");
+    const DeviceView& dev = d;
+    const QString templateName = dev.text(Template);
     const TemplateFile* tplFile = templates.find(templateName);
     if (!tplFile)
         return; // its template was deleted: the device is not configured
@@ -239,13 +297,13 @@ void loadDevice(MasterModel& m, Templates& templates, const mbus::DeviceTexts& d
     if (!tpl.deviceType)
         throw platform::UserError(QStringLiteral("%1: the element Device_Type/Type is missing.").arg(tplWhere));
     node.Dev_Type = static_cast<uint16_t>(platform::toInt(*tpl.deviceType).value_or(0));
-    node.ID_Type = static_cast<uint8_t>(dev.number("ID_Type", 0));
-    node.ID_MBus = static_cast<uint32_t>(dev.number("ID_MBus", 0));
-    const int32_t nodeState = dev.number("Node_State", 0);
-    const int32_t identNumber = dev.number("Identification_Number", 0);
+    node.ID_Type = static_cast<uint8_t>(dev.number(ID_Type, 0));
+    node.ID_MBus = static_cast<uint32_t>(dev.number(ID_MBus, 0));
+    const int32_t nodeState = dev.number(Node_State, 0);
+    const int32_t identNumber = dev.number(Identification_Number, 0);
     node.Node_State = static_cast<uint8_t>(nodeState);
     node.Ide_Number = static_cast<uint8_t>(identNumber);
-    const NameParts np{twoDigits(dev.text("MSB")), twoDigits(dev.text("SST")), threeDigits(dev.text("Third_Field"))};
+    const NameParts np{twoDigits(dev.text(MSB)), twoDigits(dev.text(SST)), threeDigits(dev.text(Third_Field))};
     if (!tpl.hasListVariables)
         throw platform::UserError(QStringLiteral("%1: the element List_Variables is missing.").arg(tplWhere));
     if (!d.hasListVars)
@@ -272,13 +330,13 @@ void loadDevice(MasterModel& m, Templates& templates, const mbus::DeviceTexts& d
                 QStringLiteral("M_Bus_Custom_QV.xml, device %1: it has fewer variables than its template %2.")
                     .arg(index + 1)
                     .arg(templateName));
-        const std::optional<QString>& enable = d.vars[c++];
+        const char* enable = d.vars[c++];
         if (!enable)
             throw platform::UserError(
                 QStringLiteral("M_Bus_Custom_QV.xml, device %1, variable %2: the element Enable is missing.")
                     .arg(index + 1)
                     .arg(c));
-        if (*enable != QLatin1String("1"))
+        if (std::strcmp(enable, "1") != 0)
             continue;
         const uint8_t frame = static_cast<uint8_t>(v.number(FrameNumber));
         const uint8_t pos = static_cast<uint8_t>(v.number(PositionInFrame));
@@ -385,9 +443,21 @@ void Load_Devices_QV(MasterModel& m, uint32_t deviceInstance)
 
     const workspace::Workspace& w = workspace::ws();
     Templates templates(w.Template_Dir);
-    if (const std::optional<mbus::DeviceListTexts> list = mbus::readDeviceListTexts(w.Path_M_Bus_Custom_QV))
-        for (size_t k = 0; k < list->devices.size(); ++k)
-            loadDevice(m, templates, list->devices[k], static_cast<int>(k), position);
+    // The device list is walked in place: every `Device` under `List_Devices` of the root.
+    if (platform::fileExists(w.Path_M_Bus_Custom_QV)) {
+        platform::XmlDocument doc;
+        mbus::parseFileBytes(doc, mbus::readFileBytes(w.Path_M_Bus_Custom_QV),
+                             QFileInfo(w.Path_M_Bus_Custom_QV).fileName());
+        const platform::XmlNode root = doc.rootElement();
+        const platform::XmlNode list = root ? root.element(QStringLiteral("List_Devices")) : platform::XmlNode();
+        int k = 0;
+        for (platform::XmlNode e = list ? list.firstElement() : platform::XmlNode(); e; e = e.nextElement()) {
+            if (std::strcmp(e.nameView(), "Device") != 0)
+                continue;
+            loadDevice(m, templates, DeviceView(e, k), k, position);
+            ++k;
+        }
+    }
 
     Clear_BDT(m.bdt);
     Load_BDT(m.bdt, w.Path_BACnet_BDT, BdtExtraRows::Ignore);
