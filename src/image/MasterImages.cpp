@@ -31,38 +31,6 @@ constexpr int32_t kObjectSize = 24;
 constexpr int32_t kTextEntrySize = 128;
 constexpr int32_t kTablesOffset = 2048;
 
-// The value of an element that the build reads: it must be there; a text that is no whole
-// number takes the default.
-class Required {
-public:
-    Required(const mbus::ElementTexts& t, QString where) : t_(t), where_(std::move(where)) {}
-    QString text(const char* element) const
-    {
-        const std::optional<QString> v = t_.value(QLatin1String(element));
-        if (!v)
-            throw platform::UserError(QStringLiteral("%1: the element %2 is missing.").arg(where_, QLatin1String(element)));
-        return *v;
-    }
-    int32_t number(const char* element, int32_t def) const { return platform::toInt(text(element)).value_or(def); }
-
-private:
-    const mbus::ElementTexts& t_;
-    QString where_;
-};
-
-// The numbers of a frame element's bytes, at most `n`, the rest zero.
-template <size_t N>
-std::array<uint8_t, N> frameBytes(const mbus::TemplateItemTexts& item, const QString& where)
-{
-    if (!item.hasFrame())
-        throw platform::UserError(QStringLiteral("%1: the element Frame is missing.").arg(where));
-    std::array<uint8_t, N> out{};
-    const QStringList& bytes = item.frame();
-    for (qsizetype i = 0; i < bytes.size() && i < static_cast<qsizetype>(N); ++i)
-        out[static_cast<size_t>(i)] = static_cast<uint8_t>(platform::toInt(bytes[i]).value_or(0));
-    return out;
-}
-
 // A 64-byte text field from the pieces of a text, one byte per UTF-16 code unit (its low 8
 // bits), cut at 64 and zero-filled after it.
 std::array<uint8_t, 64> textField(std::initializer_list<const QString*> pieces)
@@ -95,82 +63,136 @@ struct NameParts {
     QString msb, sst, third;
 };
 
-// The elements of a template variable that the build reads, each with the default of a text
-// that is no whole number.
-enum VarField : int {
+// The elements of a template variable or request that the build reads.
+enum ItemField : int {
     FrameNumber, PositionInFrame, ObjectType, Dimension, UsedInMoreVars, PostOperation, LengthWriteFrame, Units,
-    Options, ON_Split1, ON_Split2, ON_Split3, ON_Split4, Description, kVarFields
+    Options, ON_Split1, ON_Split2, ON_Split3, ON_Split4, Description, Step, FrameLength, ByteToChange, Reply,
+    NextStep, VariablesForFrame, kItemFields
 };
-constexpr const char* kVarFieldNames[kVarFields] = {
-    "FrameNumber",    "PositionInFrame", "ObjectType", "Dimension", "UsedInMoreVars", "PostOperation", "LengthWriteFrame",
-    "Units",          "Options",         "ON_Split1",  "ON_Split2", "ON_Split3",      "ON_Split4",     "Description"};
-constexpr int32_t kVarFieldDefaults[kVarFields] = {1, 0, 0, 1, 0, 0, 0, 95, 0, 0, 0, 0, 0, 0};
+constexpr const char* kItemFieldNames[kItemFields] = {
+    "FrameNumber", "PositionInFrame", "ObjectType", "Dimension",  "UsedInMoreVars", "PostOperation", "LengthWriteFrame",
+    "Units",       "Options",         "ON_Split1",  "ON_Split2",  "ON_Split3",      "ON_Split4",     "Description",
+    "Step",        "FrameLength",     "ByteToChange", "Reply",    "NextStep",       "VariablesForFrame"};
+constexpr size_t kMaxFrame = 26;
 
-// A template variable read once for every device of the template. An element the build reads
-// must be there, but only when it is read: a missing one stops the build at the device and the
-// variable where it is first needed, with the same message as always.
-class TemplateVar {
+// A `Var` or a `Request` of a template, read once for every device of the template: the first
+// child element of each name the build reads, and the bytes of the first `Frame`. An element
+// the build reads must be there, but only when it is read: a missing one stops the build at the
+// device and the item where it is first needed, with the message of every reader of templates.
+class TemplateItem {
 public:
-    TemplateVar(const mbus::TemplateItemTexts& item, QString where) : where_(std::move(where))
+    TemplateItem(const platform::XmlNode& item, QString where) : where_(std::move(where))
     {
-        leading_ = mbus::isLeadingRow(item);
-        for (int k = 0; k < kVarFields; ++k) {
-            const std::optional<QString> v = item.value(QLatin1String(kVarFieldNames[k]));
-            if (!v)
+        for (platform::XmlNode e = item.firstElement(); e; e = e.nextElement()) {
+            const char* name = e.nameView();
+            if (std::strcmp(name, "Frame") == 0) {
+                if (hasFrame_)
+                    continue; // the first Frame is the frame
+                hasFrame_ = true;
+                for (platform::XmlNode b = e.firstElement(); b; b = b.nextElement())
+                    if (std::strcmp(b.nameView(), "Byte_Frame") == 0 && frameLength_ < kMaxFrame)
+                        frame_[frameLength_++] =
+                            static_cast<uint8_t>(platform::toInt(std::string_view(b.textView())).value_or(0));
                 continue;
-            Field& f = fields_[static_cast<size_t>(k)];
-            f.present = true;
-            f.text = *v;
-            f.number = platform::toInt(*v).value_or(kVarFieldDefaults[k]);
+            }
+            for (int k = 0; k < kItemFields; ++k) {
+                Field& f = fields_[static_cast<size_t>(k)];
+                if (!f.view && std::strcmp(name, kItemFieldNames[k]) == 0) {
+                    f.view = e.textView();
+                    f.number = platform::toInt(std::string_view(f.view));
+                    break;
+                }
+            }
         }
-        if (fields_[Description].present)
-            description_ = textField(fields_[Description].text);
-        hasFrame_ = item.hasFrame();
-        if (hasFrame_)
-            frame_ = frameBytes<10>(item, where_);
+        // A leading row carries the text "0" exactly ("00" is not one).
+        const char* frameNumber = fields_[FrameNumber].view;
+        leading_ = frameNumber && std::strcmp(frameNumber, "0") == 0;
+        for (int k : {ON_Split1, ON_Split2, ON_Split3, ON_Split4, Description})
+            if (const char* v = fields_[static_cast<size_t>(k)].view)
+                texts_[static_cast<size_t>(k - ON_Split1)] = platform::XmlNode::viewText(v);
+        if (fields_[Description].view)
+            description_ = textField(texts_[Description - ON_Split1]);
+        // The views die with the document; only the numbers and texts above are kept.
+        for (Field& f : fields_)
+            f.view = f.view ? "" : nullptr;
     }
     bool leading() const { return leading_; }
-    int32_t number(VarField k) const { return field(k).number; }
-    const QString& text(VarField k) const { return field(k).text; }
+    int32_t number(ItemField k, int32_t def) const { return field(k).number.value_or(def); }
+    const QString& text(ItemField k) const
+    {
+        field(k);
+        return texts_[static_cast<size_t>(k - ON_Split1)];
+    }
     const std::array<uint8_t, 64>& descriptionField() const
     {
         field(Description);
         return description_;
     }
-    const std::array<uint8_t, 10>& frame() const
+    // The first `N` bytes of the frame, zero after its end.
+    template <size_t N>
+    std::array<uint8_t, N> frame() const
     {
+        static_assert(N <= kMaxFrame);
         if (!hasFrame_)
             throw platform::UserError(QStringLiteral("%1: the element Frame is missing.").arg(where_));
-        return frame_;
+        std::array<uint8_t, N> out{};
+        std::copy_n(frame_.begin(), N, out.begin());
+        return out;
     }
 
 private:
     struct Field {
-        bool present = false;
-        int32_t number = 0;
-        QString text;
+        const char* view = nullptr; // "" once read: the element is there
+        std::optional<int32_t> number;
     };
-    const Field& field(VarField k) const
+    const Field& field(ItemField k) const
     {
         const Field& f = fields_[static_cast<size_t>(k)];
-        if (!f.present)
+        if (!f.view)
             throw platform::UserError(
-                QStringLiteral("%1: the element %2 is missing.").arg(where_, QLatin1String(kVarFieldNames[k])));
+                QStringLiteral("%1: the element %2 is missing.").arg(where_, QLatin1String(kItemFieldNames[k])));
         return f;
     }
     QString where_;
     bool leading_ = false;
-    std::array<Field, kVarFields> fields_{};
+    std::array<Field, kItemFields> fields_{};
+    std::array<QString, 5> texts_; // the name splits and the description
     std::array<uint8_t, 64> description_{};
     bool hasFrame_ = false;
-    std::array<uint8_t, 10> frame_{};
+    size_t frameLength_ = 0;
+    std::array<uint8_t, kMaxFrame> frame_{};
 };
 
 // A template file, read once for all the devices that name it.
 struct TemplateFile {
     QString where; // "Template <file name>"
-    mbus::TemplateTexts texts;
-    std::vector<TemplateVar> vars;
+    std::optional<QString> deviceType; // Device_Type/Type
+    bool hasListVariables = false;
+    bool hasListRequests = false;
+    std::vector<TemplateItem> vars;     // every Var, the leading rows included
+    std::vector<TemplateItem> requests; // every Request
+
+    explicit TemplateFile(const QString& path)
+    {
+        const QString fileName = QFileInfo(path).fileName();
+        where = QStringLiteral("Template %1").arg(fileName);
+        platform::XmlDocument doc;
+        mbus::parseFileBytes(doc, mbus::readFileBytes(path, "template"), fileName, "template");
+        const platform::XmlNode root = doc.rootElement();
+        if (!root)
+            return;
+        if (const platform::XmlNode kind = root.element(QStringLiteral("Device_Type")))
+            deviceType = kind.elementText(QStringLiteral("Type"));
+        auto items = [&](const char* list, const char* item, const char* what, std::vector<TemplateItem>& out) {
+            const platform::XmlNode l = root.element(QLatin1String(list));
+            for (platform::XmlNode e = l ? l.firstElement() : platform::XmlNode(); e; e = e.nextElement())
+                if (std::strcmp(e.nameView(), item) == 0)
+                    out.emplace_back(e, QStringLiteral("%1, %2 %3").arg(where, QLatin1String(what)).arg(out.size() + 1));
+            return !l.isNull();
+        };
+        hasListVariables = items("List_Variables", "Var", "variable", vars);
+        hasListRequests = items("List_Requests", "Request", "request", requests);
+    }
 };
 
 // The templates of one build, by the name the device list gives and by file.
@@ -187,15 +209,8 @@ public:
         if (path.isEmpty())
             return nullptr;
         auto f = files_.find(path);
-        if (f == files_.end()) {
-            auto t = std::make_unique<TemplateFile>();
-            t->texts = mbus::readTemplateTexts(path);
-            t->where = QStringLiteral("Template %1").arg(QFileInfo(path).fileName());
-            t->vars.reserve(t->texts.variables.size());
-            for (size_t k = 0; k < t->texts.variables.size(); ++k)
-                t->vars.emplace_back(t->texts.variables[k], QStringLiteral("%1, variable %2").arg(t->where).arg(k + 1));
-            f = files_.emplace(path, std::move(t)).first;
-        }
+        if (f == files_.end())
+            f = files_.emplace(path, std::make_unique<TemplateFile>(path)).first;
         return f->second.get();
     }
 
@@ -206,17 +221,17 @@ private:
 };
 
 // An object from a template variable, at the running data position.
-TVar_BACnet objectOf(const TemplateVar& v, uint8_t frame, const NameParts& np, uint32_t& position)
+TVar_BACnet objectOf(const TemplateItem& v, uint8_t frame, const NameParts& np, uint32_t& position)
 {
     TVar_BACnet o;
     o.FrameNum = frame;
-    o.Pos_Frame = static_cast<uint8_t>(v.number(PositionInFrame));
-    o.Units = static_cast<uint16_t>(v.number(Units));
-    o.ObjectType = v.number(ObjectType);
+    o.Pos_Frame = static_cast<uint8_t>(v.number(PositionInFrame, 0));
+    o.Units = static_cast<uint16_t>(v.number(Units, 95));
+    o.ObjectType = v.number(ObjectType, 0);
     o.Pos_Array = position;
     o.Dimension = dimensionOf(o.ObjectType);
     position += o.Dimension;
-    o.Option = static_cast<uint8_t>(v.number(Options));
+    o.Option = static_cast<uint8_t>(v.number(Options, 0));
     o.ObjectName = textField({&v.text(ON_Split1), &np.msb, &v.text(ON_Split2), &np.sst, &v.text(ON_Split3), &np.third,
                               &v.text(ON_Split4)});
     o.Description = v.descriptionField();
@@ -290,7 +305,7 @@ void loadDevice(MasterModel& m, Templates& templates, const DeviceView& d, int i
     const TemplateFile* tplFile = templates.find(templateName);
     if (!tplFile)
         return; // its template was deleted: the device is not configured
-    const mbus::TemplateTexts& tpl = tplFile->texts;
+    const TemplateFile& tpl = *tplFile;
     const QString& tplWhere = tplFile->where;
 
     TNodo_Bank node;
@@ -312,7 +327,7 @@ void loadDevice(MasterModel& m, Templates& templates, const DeviceView& d, int i
 
     size_t c = 0;
     bool nodeStateRow = true;
-    for (const TemplateVar& v : tplFile->vars) {
+    for (const TemplateItem& v : tpl.vars) {
         if (v.leading()) {
             // The first leading row is the node state, every later one the identification.
             const bool first = nodeStateRow;
@@ -338,20 +353,20 @@ void loadDevice(MasterModel& m, Templates& templates, const DeviceView& d, int i
                     .arg(c));
         if (std::strcmp(enable, "1") != 0)
             continue;
-        const uint8_t frame = static_cast<uint8_t>(v.number(FrameNumber));
-        const uint8_t pos = static_cast<uint8_t>(v.number(PositionInFrame));
-        const int32_t type = v.number(ObjectType);
+        const uint8_t frame = static_cast<uint8_t>(v.number(FrameNumber, 1));
+        const uint8_t pos = static_cast<uint8_t>(v.number(PositionInFrame, 0));
+        const int32_t type = v.number(ObjectType, 0);
         workspace::Inc_Obj_Counter(type);
         if (!Exists_Var_MBus(node, frame, pos)) {
             TVars_MBus r;
             r.FrameNum = frame;
             r.Pos_Frame = pos;
-            r.Dimension = static_cast<uint8_t>(v.number(Dimension));
-            r.MoreVars = static_cast<uint8_t>(v.number(UsedInMoreVars));
+            r.Dimension = static_cast<uint8_t>(v.number(Dimension, 1));
+            r.MoreVars = static_cast<uint8_t>(v.number(UsedInMoreVars, 0));
             r.ObjType = static_cast<uint8_t>(type);
-            r.PostOpe = static_cast<uint8_t>(v.number(PostOperation));
+            r.PostOpe = static_cast<uint8_t>(v.number(PostOperation, 0));
             r.Pos_Array = position;
-            const int32_t lengthWrite = v.number(LengthWriteFrame);
+            const int32_t lengthWrite = v.number(LengthWriteFrame, 0);
             if (lengthWrite > 0) {
                 TVars_W_MBus x;
                 x.FrameNum = r.FrameNum;
@@ -361,7 +376,7 @@ void loadDevice(MasterModel& m, Templates& templates, const DeviceView& d, int i
                 x.Dimension = r.Dimension;
                 x.Pos_Array = r.Pos_Array;
                 x.LenFrame = static_cast<uint8_t>(lengthWrite);
-                x.Frame = v.frame();
+                x.Frame = v.frame<10>();
                 const int32_t made = workspace::Get_Obj_Counter(type);
                 x.ObjInstance = made > 0 ? static_cast<uint32_t>(made - 1) : 0;
                 node.List_Vars_W_MBus.push_back(x);
@@ -379,18 +394,16 @@ void loadDevice(MasterModel& m, Templates& templates, const DeviceView& d, int i
         node.NoBank_ID_Req = static_cast<int>(m.templates.size());
         TDevice_Reqs reqs;
         reqs.Nome_File_Xml = templateName;
-        for (size_t k = 0; k < tpl.requests.size(); ++k) {
-            const QString where = QStringLiteral("%1, request %2").arg(tplWhere).arg(k + 1);
-            const Required r(tpl.requests[k], where);
+        for (const TemplateItem& r : tpl.requests) {
             TReqs_MBus q;
-            q.Step = static_cast<uint8_t>(r.number("Step", 1));
-            q.FrameNum = static_cast<uint8_t>(r.number("FrameNumber", 0));
-            q.LenFrame = static_cast<uint8_t>(r.number("FrameLength", 0));
-            q.Frame = frameBytes<26>(tpl.requests[k], where);
-            q.ByteToChange = static_cast<uint8_t>(r.number("ByteToChange", 0));
-            q.Reply = static_cast<uint8_t>(r.number("Reply", 0));
-            q.NextStep = static_cast<uint8_t>(r.number("NextStep", 0));
-            q.VarForFrame = static_cast<uint8_t>(r.number("VariablesForFrame", 0));
+            q.Step = static_cast<uint8_t>(r.number(Step, 1));
+            q.FrameNum = static_cast<uint8_t>(r.number(FrameNumber, 0));
+            q.LenFrame = static_cast<uint8_t>(r.number(FrameLength, 0));
+            q.Frame = r.frame<26>();
+            q.ByteToChange = static_cast<uint8_t>(r.number(ByteToChange, 0));
+            q.Reply = static_cast<uint8_t>(r.number(Reply, 0));
+            q.NextStep = static_cast<uint8_t>(r.number(NextStep, 0));
+            q.VarForFrame = static_cast<uint8_t>(r.number(VariablesForFrame, 0));
             reqs.List_Reqs_MBus.push_back(q);
         }
         m.templates.push_back(std::move(reqs));
