@@ -20,7 +20,7 @@ using mbus::XmlAttributes;
 enum NodeAttr : int {
     Enable_Node, MBus_Type, Node_ID_Type, ID_Primary, ID_Secondary, Send_SND_NKE, Reset_App, Cut_After, Node_State,
     Ident_Num, BCDtoINT_IN, Swap_IN, Var_List_Type, NS_VarType, Descrizione, wMBus_ManID, wMBus_Add, wMBus_Ver,
-    wMBus_DevType, wMBus_En_Key, wMBus_Key_1, kNodeAttrs = wMBus_Key_1 + 16
+    wMBus_DevType, wMBus_En_Key, wMBus_Key_1, IN_VarType = wMBus_Key_1 + 16, kNodeAttrs
 };
 enum VarAttr : int {
     Enable, Type, Fun_Field, Dim, Unit, StoNumber, Tariff, VIFE, BCDtoINT, VIF_ASCII, Length, Position,
@@ -32,7 +32,9 @@ const std::array<std::string_view, kNodeAttrs> kNodeNames{
     "Cut_After", "Node_State", "Ident_Num", "BCDtoINT_IN", "Swap_IN", "Var_List_Type", "NS_VarType", "Descrizione",
     "wMBus_ManID", "wMBus_Add", "wMBus_Ver", "wMBus_DevType", "wMBus_En_Key", "wMBus_Key_1", "wMBus_Key_2",
     "wMBus_Key_3", "wMBus_Key_4", "wMBus_Key_5", "wMBus_Key_6", "wMBus_Key_7", "wMBus_Key_8", "wMBus_Key_9",
-    "wMBus_Key_10", "wMBus_Key_11", "wMBus_Key_12", "wMBus_Key_13", "wMBus_Key_14", "wMBus_Key_15", "wMBus_Key_16"};
+    "wMBus_Key_10", "wMBus_Key_11", "wMBus_Key_12", "wMBus_Key_13", "wMBus_Key_14", "wMBus_Key_15", "wMBus_Key_16",
+    // Written with every node and read by none of the images: known, so that looking it up is quick.
+    "IN_VarType"};
 const std::array<std::string_view, kVarAttrs> kVarNames{
     "Enable",     "Type",   "Fun_Field", "Dim",      "Unit",            "StoNumber",       "Tariff",         "VIFE",
     "BCDtoINT",   "VIF_ASCII", "Length", "Position", "BACnet_EngUnits", "BACnet_DataType", "Post_Operation", "Desc"};
@@ -306,21 +308,14 @@ private:
 } // namespace
 
 struct MBusNetworkFile::Rows {
-    struct Element {
-        uint32_t first = 0;
-        uint32_t count = 0;
-    };
     struct Node {
-        Element self;
         uint32_t firstVar = 0;
         uint32_t varCount = 0;
     };
     std::unique_ptr<platform::XmlRowReader> reader; // holds the text every view points into
-    std::vector<platform::XmlRowAttribute> attrs;
     std::vector<Node> nodes;
-    std::vector<Element> vars;
-    // Looked up once for every model made from the file: the attributes of each node, and each
-    // variable as every build reads it.
+    // Looked up once, as the file is read, for every model made from it: the attributes of each
+    // node, and each variable as every build reads it.
     struct Variable {
         bool enabled = false;
         TMBus_Variabile v;
@@ -374,8 +369,6 @@ MBusNetworkFile::~MBusNetworkFile() = default;
 void MBusNetworkFile::parse(QByteArray bytes, const QString& fileName)
 {
     Rows& rows = *rows_;
-    // A node with its variables takes some thirty bytes of text per attribute.
-    rows.attrs.reserve(static_cast<size_t>(bytes.size()) / 24);
     rows.reader = std::make_unique<platform::XmlRowReader>(std::move(bytes));
     platform::XmlRowReader& r = *rows.reader;
     // The root is the first element at document level; its child elements are the nodes and
@@ -383,11 +376,9 @@ void MBusNetworkFile::parse(QByteArray bytes, const QString& fileName)
     // a fault anywhere refuses the file.
     bool haveRoot = false;
     bool inRoot = false;
-    auto take = [&]() {
-        const Rows::Element e{static_cast<uint32_t>(rows.attrs.size()), static_cast<uint32_t>(r.attributes().size())};
-        rows.attrs.insert(rows.attrs.end(), r.attributes().begin(), r.attributes().end());
-        return e;
-    };
+    std::array<int8_t, 64> nodeHints = noHints();
+    std::array<int8_t, 64> varHints = noHints();
+    ViewAttributes<kVarAttrs> a;
     for (;;) {
         const platform::XmlRowReader::Event ev = r.next();
         if (ev == platform::XmlRowReader::Event::Done)
@@ -400,34 +391,23 @@ void MBusNetworkFile::parse(QByteArray bytes, const QString& fileName)
                 inRoot = false;
             continue;
         }
+        const std::vector<platform::XmlRowAttribute>& attrs = r.attributes();
+        const auto count = static_cast<uint32_t>(attrs.size());
         if (depth == 0) {
             inRoot = !haveRoot;
             haveRoot = true;
         } else if (inRoot && depth == 1) {
-            rows.nodes.push_back({take(), static_cast<uint32_t>(rows.vars.size()), 0});
+            rows.nodes.push_back({static_cast<uint32_t>(rows.varValues.size()), 0});
+            rows.nodeValues.emplace_back().take(kNodeNames, attrs.data(), count, nodeHints);
         } else if (inRoot && depth == 2) {
-            rows.vars.push_back(take());
+            a.take(kVarNames, attrs.data(), count, varHints);
+            Rows::Variable& out = rows.varValues.emplace_back();
+            out.enabled = a.isOne(Enable);
+            // Only a taken variable is ever read.
+            if (out.enabled)
+                out.v = variable(a);
             ++rows.nodes.back().varCount;
         }
-    }
-
-    std::array<int8_t, 64> nodeHints = noHints();
-    std::array<int8_t, 64> varHints = noHints();
-    rows.nodeValues.resize(rows.nodes.size());
-    for (size_t i = 0; i < rows.nodes.size(); ++i) {
-        const Rows::Element& e = rows.nodes[i].self;
-        rows.nodeValues[i].take(kNodeNames, rows.attrs.data() + e.first, e.count, nodeHints);
-    }
-    rows.varValues.resize(rows.vars.size());
-    ViewAttributes<kVarAttrs> a;
-    for (size_t k = 0; k < rows.vars.size(); ++k) {
-        const Rows::Element& e = rows.vars[k];
-        a.take(kVarNames, rows.attrs.data() + e.first, e.count, varHints);
-        Rows::Variable& out = rows.varValues[k];
-        out.enabled = a.isOne(Enable);
-        // Only a taken variable is ever read.
-        if (out.enabled)
-            out.v = variable(a);
     }
 }
 
