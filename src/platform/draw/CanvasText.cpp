@@ -315,8 +315,8 @@ bool Canvas::drawPlainRun(QPoint at, QStringView run, const TextFit& m)
     // characters the font itself holds needs none of that: each character is its glyph, placed
     // by the advances the metrics give, without kerning, as the text functions this canvas
     // follows draw it. Anything else goes to Qt's text drawing.
-    constexpr qsizetype kLongest = 256;
-    if (run.isEmpty() || run.size() > kLongest)
+    // Every length takes the same way: a part of a long line must show as the whole line does.
+    if (run.isEmpty())
         return false;
     if (!m_plainGlyphs || !m_plainGlyphs->font.isCopyOf(m_painterFont)) {
         auto g = std::make_shared<PlainGlyphs>();
