@@ -840,9 +840,9 @@ void TStringGrid::putRowBlock(const std::vector<int>& positions, TTakenRows rows
         return;
     const int old = m_rowCount;
     const int k = int(positions.size());
-    for (size_t i = 0; i < positions.size(); ++i)
-        if (positions[i] < 0 || positions[i] >= old + k || (i > 0 && positions[i] <= positions[i - 1]))
-            invalidOp(kIndexOutOfRange);
+    // Ascending positions are checked by the store before it changes anything; the range here.
+    if (positions.front() < 0 || positions.back() >= old + k)
+        invalidOp(kIndexOutOfRange);
     bool heights = !m_rowHeights.empty();
     for (int h : rows.heights)
         heights = heights || (h > 0 && h != m_defaultRowHeight);

@@ -73,13 +73,16 @@ bool TExtStringGrid::IsHiddenRow(int r) const { return hiddenIndexOf(r) >= 0; }
 std::vector<int> TExtStringGrid::realIndexesOf(const std::vector<int>& displayRows) const
 {
     // One walk along the hidden rows for the whole ascending list.
-    std::vector<int> reals(displayRows.size());
     const std::vector<int>& idx = m_hidden.Idx;
+    if (idx.empty())
+        return displayRows;
+    std::vector<int> reals;
+    reals.reserve(displayRows.size());
     size_t i = 0;
-    for (size_t k = 0; k < displayRows.size(); ++k) {
-        while (i < idx.size() && idx[i] - int(i) <= displayRows[k])
+    for (int d : displayRows) {
+        while (i < idx.size() && idx[i] - int(i) <= d)
             ++i;
-        reals[k] = displayRows[k] + int(i);
+        reals.push_back(d + int(i));
     }
     return reals;
 }
