@@ -394,7 +394,7 @@ bool TExtStringGridEdit::ShowOtherEditControl(int col, int row, const Rect& r, i
         re->SetColor(color);
         re->raise();
         re->setFocus(Qt::OtherFocusReason);
-        postStartChar(re, m_startEditChar);
+        m_startCharTarget = re;
         re->Unlock();
         m_editCtrl = re;
         return true;
