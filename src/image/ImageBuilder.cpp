@@ -8,6 +8,7 @@
 #include "image/KnxImage.h"
 #include "image/MBusImages.h"
 #include "image/ModbusImages.h"
+#include "image/ParGenKeys.h"
 #include "image/SnmpImages.h"
 #include "parameters/ParGen.h"
 #include "parameters/ParGenCheck.h"
@@ -120,10 +121,10 @@ std::vector<BankFile> bankFiles(int32_t type, const ImageState& st)
 // is left to the build routines, which name it.
 std::optional<QString> deviceInstanceError(int32_t type)
 {
-    parameters::ParGenFile file;
-    if (file.load(workspace::ws().Path_ParGen) != parameters::ParGenFile::Status::Loaded)
+    ParGenKeys keys;
+    if (readProjectParGen(keys) != ParGenKeys::Status::Loaded)
         return std::nullopt;
-    const parameters::CheckResult r = parameters::checkDeviceInstance(parameters::readParGen(file, type), type);
+    const parameters::CheckResult r = parameters::checkDeviceInstance(parameters::readParGen(keys.file(), type), type);
     if (r.ok)
         return std::nullopt;
     return r.message();
@@ -147,6 +148,8 @@ BuildResult Build_Bin(ImageState& st)
         st.builtType = type;
         return {};
     }
+    // Every step of the build reads ParGen.xml; it is read from disk once.
+    const ParGenBuildScope parGenOnce;
     if (const std::optional<QString> error = deviceInstanceError(type))
         return {false, *error};
     // A build that fails is never saved. The routines read and check every file before they

@@ -64,18 +64,26 @@ void storeCounts(std::array<uint32_t, N>& wide, const MBusObjectCounts& c)
 
 } // namespace
 
+const MBusNetworkFile& MBusNetworkOnce::file()
+{
+    if (!file_)
+        file_ = std::make_unique<MBusNetworkFile>(workspace::ws().Path_M_Bus);
+    return *file_;
+}
+
 int32_t Read_BACnet_Type()
 {
     ParGenKeys keys;
-    if (keys.load(workspace::ws().Path_ParGen) != ParGenKeys::Status::Loaded)
+    if (readProjectParGen(keys) != ParGenKeys::Status::Loaded)
         return 0;
     return keys.keyInt(QStringLiteral("BACnet_Type"), 0);
 }
 
 void Build_Bin_MBus(ImageState& st)
 {
-    Build_MBus_Bank(st);
-    Build_MBus_BACnet(st);
+    MBusNetworkOnce network;
+    Build_MBus_Bank(st, network);
+    Build_MBus_BACnet(st, network);
 }
 
 bool Load_ParGen_MBus(ImageState& st)
@@ -102,11 +110,17 @@ bool Load_ParGen_MBus(ImageState& st)
 
 void Build_MBus_BACnet(ImageState& st)
 {
+    MBusNetworkOnce network;
+    Build_MBus_BACnet(st, network);
+}
+
+void Build_MBus_BACnet(ImageState& st, MBusNetworkOnce& network)
+{
     const int32_t type = workspace::ws().Converter_Type;
     st.mbusBacnetType = Read_BACnet_Type();
     if (st.mbusBacnetType != 0) {
         Clear_BACnet_Objects(st.objects);
-        Build_Bin_MBus_MSTP(st);
+        Build_Bin_MBus_MSTP(st, network);
         return;
     }
     Init_Par_Gen(st.Par_Gen, type);
@@ -114,7 +128,7 @@ void Build_MBus_BACnet(ImageState& st)
     const bool hasParGen = Load_ParGen_MBus(st);
 
     // Load_MBus_Network: everything is read and measured before the first byte is written.
-    Load_MBus_Model(NetworkReading::BacnetIp, true, st.mbus);
+    readMBusModel(network.file(), NetworkReading::BacnetIp, true, st.mbus);
     std::optional<MeterParams> meter;
     if (hasParGen) {
         ParGenKeys keys;
@@ -158,6 +172,12 @@ void Join_Bank3_Type20(ImageState& st)
 
 void Build_MBus_Bank(ImageState& st)
 {
+    MBusNetworkOnce network;
+    Build_MBus_Bank(st, network);
+}
+
+void Build_MBus_Bank(ImageState& st, MBusNetworkOnce& network)
+{
     const int32_t type = workspace::ws().Converter_Type;
     Init_Par_Gen_wMBus(st.wMBus);
     Clear_BACnet_Objects(st.objects);
@@ -167,7 +187,7 @@ void Build_MBus_Bank(ImageState& st)
     ParGenKeys keys;
     const bool hasParGen = openParGen(keys);
     const bool wiredAllowed = type != 21 || (hasParGen && keys.keyInt(QStringLiteral("Sel_Dev_MBus_Present"), 0) == 1);
-    Load_MBus_Model(NetworkReading::Bank, wiredAllowed, st.mbus);
+    readMBusModel(network.file(), NetworkReading::Bank, wiredAllowed, st.mbus);
     MBusNetworkModel& m = st.mbus;
     if (m.meters.size() > static_cast<size_t>(kWMBusMeterEntries))
         throw platform::UserError(
@@ -220,7 +240,13 @@ void Build_MBus_Bank(ImageState& st)
 
 void Build_Bin_MBus_MSTP(ImageState& st)
 {
-    Load_MBus_Model(NetworkReading::Mstp, true, st.mbus);
+    MBusNetworkOnce network;
+    Build_Bin_MBus_MSTP(st, network);
+}
+
+void Build_Bin_MBus_MSTP(ImageState& st, MBusNetworkOnce& network)
+{
+    readMBusModel(network.file(), NetworkReading::Mstp, true, st.mbus);
     std::vector<TMBus_Nodo>& nodes = st.mbus.wired;
     ParGenKeys keys;
     const bool hasParGen = openParGen(keys);

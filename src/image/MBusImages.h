@@ -15,8 +15,19 @@
 #include "image/ImageState.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace image {
+
+// The project's M_Bus.xml for one build, read when a step of it first needs the network: the
+// builds of device types 1 and 20 make two models of it and read the file once.
+class MBusNetworkOnce {
+public:
+    const MBusNetworkFile& file();
+
+private:
+    std::unique_ptr<MBusNetworkFile> file_;
+};
 
 // The BACnet type of the project's ParGen.xml; 0 when the file, the key or a number is missing.
 int32_t Read_BACnet_Type();
@@ -24,6 +35,7 @@ int32_t Read_BACnet_Type();
 // Build entry of device types 1 and 20: the M-Bus bank, then the BACnet side.
 void Build_Bin_MBus(ImageState& st);
 void Build_MBus_BACnet(ImageState& st);
+void Build_MBus_BACnet(ImageState& st, MBusNetworkOnce& network);
 // The fields of the standard parameter record that the BACnet/IP image of types 1 and 20 takes
 // from ParGen.xml. False when there is no file (only the fixed values are set).
 bool Load_ParGen_MBus(ImageState& st);
@@ -33,8 +45,10 @@ void Join_Bank3_Type20(ImageState& st);
 
 // Build entry of device type 21; the first step of types 1 and 20.
 void Build_MBus_Bank(ImageState& st);
+void Build_MBus_Bank(ImageState& st, MBusNetworkOnce& network);
 
 // The bank1 image of types 1 and 20 with BACnet MS/TP.
 void Build_Bin_MBus_MSTP(ImageState& st);
+void Build_Bin_MBus_MSTP(ImageState& st, MBusNetworkOnce& network);
 
 } // namespace image

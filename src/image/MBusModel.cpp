@@ -1,8 +1,14 @@
 #include "image/MBusModel.h"
 
+#include "mbus/ProjectFiles.h"
+#include "platform/fs/Files.h"
 #include "platform/text/Text.h"
 #include "platform/text/UserError.h"
+#include "platform/xml/XmlRowReader.h"
 #include "workspace/Workspace.h"
+
+#include <QFileInfo>
+#include <string_view>
 
 namespace image {
 
@@ -10,104 +16,209 @@ namespace {
 
 using mbus::XmlAttributes;
 
-int64_t number64Or(const XmlAttributes& a, const QString& name, int64_t def)
+// The attributes the builds read, of a node and of a variable.
+enum NodeAttr : int {
+    Enable_Node, MBus_Type, Node_ID_Type, ID_Primary, ID_Secondary, Send_SND_NKE, Reset_App, Cut_After, Node_State,
+    Ident_Num, BCDtoINT_IN, Swap_IN, Var_List_Type, NS_VarType, Descrizione, wMBus_ManID, wMBus_Add, wMBus_Ver,
+    wMBus_DevType, wMBus_En_Key, wMBus_Key_1, IN_VarType = wMBus_Key_1 + 16, kNodeAttrs
+};
+enum VarAttr : int {
+    Enable, Type, Fun_Field, Dim, Unit, StoNumber, Tariff, VIFE, BCDtoINT, VIF_ASCII, Length, Position,
+    BACnet_EngUnits, BACnet_DataType, Post_Operation, Desc, kVarAttrs
+};
+
+const std::array<std::string_view, kNodeAttrs> kNodeNames{
+    "Enable_Node", "MBus_Type", "Node_ID_Type", "ID_Primary", "ID_Secondary", "Send_SND_NKE", "Reset_App",
+    "Cut_After", "Node_State", "Ident_Num", "BCDtoINT_IN", "Swap_IN", "Var_List_Type", "NS_VarType", "Descrizione",
+    "wMBus_ManID", "wMBus_Add", "wMBus_Ver", "wMBus_DevType", "wMBus_En_Key", "wMBus_Key_1", "wMBus_Key_2",
+    "wMBus_Key_3", "wMBus_Key_4", "wMBus_Key_5", "wMBus_Key_6", "wMBus_Key_7", "wMBus_Key_8", "wMBus_Key_9",
+    "wMBus_Key_10", "wMBus_Key_11", "wMBus_Key_12", "wMBus_Key_13", "wMBus_Key_14", "wMBus_Key_15", "wMBus_Key_16",
+    // Written with every node and read by none of the images: known, so that looking it up is quick.
+    "IN_VarType"};
+const std::array<std::string_view, kVarAttrs> kVarNames{
+    "Enable",     "Type",   "Fun_Field", "Dim",      "Unit",            "StoNumber",       "Tariff",         "VIFE",
+    "BCDtoINT",   "VIF_ASCII", "Length", "Position", "BACnet_EngUnits", "BACnet_DataType", "Post_Operation", "Desc"};
+
+// The texts of one element as the DOM reader kept them: the first attribute of each name.
+class TextAttributes {
+public:
+    TextAttributes(const XmlAttributes& a, const std::string_view* names) : a_(a), names_(names) {}
+    std::optional<QString> text(int k) const { return a_.value(QLatin1String(names_[k].data(), names_[k].size())); }
+    std::optional<int32_t> number(int k) const
+    {
+        const std::optional<QString> v = text(k);
+        return v ? platform::toInt(*v) : std::nullopt;
+    }
+    std::optional<int64_t> number64(int k) const
+    {
+        const std::optional<QString> v = text(k);
+        return v ? platform::toInt64(*v) : std::nullopt;
+    }
+    bool isOne(int k) const { return text(k) == QStringLiteral("1"); }
+
+private:
+    const XmlAttributes& a_;
+    const std::string_view* names_;
+};
+
+// The same on the views of the streaming reading: one slot per attribute the builds read.
+template <size_t N>
+class ViewAttributes {
+public:
+    std::optional<QString> text(int k) const
+    {
+        if (!has(k))
+            return std::nullopt;
+        // As the DOM gives a value: a leading byte-order mark is a character of it.
+        std::string_view v = values_[static_cast<size_t>(k)];
+        QString lead;
+        while (v.size() >= 3 && v[0] == '\xEF' && v[1] == '\xBB' && v[2] == '\xBF') {
+            lead += QChar(0xFEFF);
+            v.remove_prefix(3);
+        }
+        return lead + QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()));
+    }
+    std::optional<int32_t> number(int k) const
+    {
+        return has(k) ? platform::toInt(values_[static_cast<size_t>(k)]) : std::nullopt;
+    }
+    std::optional<int64_t> number64(int k) const
+    {
+        return has(k) ? platform::toInt64(values_[static_cast<size_t>(k)]) : std::nullopt;
+    }
+    bool isOne(int k) const { return has(k) && values_[static_cast<size_t>(k)] == "1"; }
+
+    // Takes the element's attributes; `hints` remembers which slot each position held in the
+    // last element, as the writer gives every element its attributes in the same order.
+    void take(const std::array<std::string_view, N>& names, const platform::XmlRowAttribute* attrs, uint32_t count,
+              std::array<int8_t, 64>& hints)
+    {
+        present_ = 0;
+        for (uint32_t i = 0; i < count; ++i) {
+            const std::string_view name = attrs[i].name;
+            int slot = -1;
+            const int hint = i < hints.size() ? hints[i] : -1;
+            if (hint >= 0 && names[static_cast<size_t>(hint)] == name) {
+                slot = hint;
+            } else {
+                for (size_t k = 0; k < N; ++k)
+                    if (names[k] == name) {
+                        slot = static_cast<int>(k);
+                        break;
+                    }
+                if (i < hints.size())
+                    hints[i] = static_cast<int8_t>(slot);
+            }
+            if (slot >= 0 && !has(slot)) {
+                present_ |= uint64_t(1) << slot;
+                values_[static_cast<size_t>(slot)] = attrs[i].value;
+            }
+        }
+    }
+
+private:
+    static_assert(N <= 64);
+    bool has(int k) const { return (present_ >> k) & 1u; }
+    std::array<std::string_view, N> values_{};
+    uint64_t present_ = 0;
+};
+
+template <typename A>
+int32_t numberOr(const A& a, int k, int32_t def)
 {
-    const std::optional<QString> v = a.value(name);
-    if (!v)
-        return def;
-    return platform::toInt64(*v).value_or(def);
+    return a.number(k).value_or(def);
 }
 
-int32_t numberOr(const XmlAttributes& a, const QString& name, int32_t def)
+template <typename A>
+int64_t number64Or(const A& a, int k, int64_t def)
 {
-    const std::optional<QString> v = a.value(name);
-    if (!v)
-        return def;
-    return platform::toInt(*v).value_or(def);
+    return a.number64(k).value_or(def);
 }
 
-uint8_t u8(const XmlAttributes& a, const char* name, int32_t def = 0)
+template <typename A>
+uint8_t u8(const A& a, int k, int32_t def = 0)
 {
-    return static_cast<uint8_t>(numberOr(a, QLatin1String(name), def));
+    return static_cast<uint8_t>(numberOr(a, k, def));
 }
 
 // The node attributes every M-Bus image reads alike.
-void readNodeCommon(const XmlAttributes& a, NetworkReading reading, TMBus_Nodo& n)
+template <typename A>
+void readNodeCommon(const A& a, NetworkReading reading, TMBus_Nodo& n)
 {
-    n.Node_State = u8(a, "Node_State");
-    n.Ident_Num = u8(a, "Ident_Num");
-    n.BCDtoINT_IN = u8(a, "BCDtoINT_IN");
-    n.Swap_IN = u8(a, "Swap_IN");
-    n.Var_Type = u8(a, "Var_List_Type");
+    n.Node_State = u8(a, Node_State);
+    n.Ident_Num = u8(a, Ident_Num);
+    n.BCDtoINT_IN = u8(a, BCDtoINT_IN);
+    n.Swap_IN = u8(a, Swap_IN);
+    n.Var_Type = u8(a, Var_List_Type);
     // A node state published as an Analog Input object is marked in the high bit.
-    if (reading != NetworkReading::Mstp && n.Node_State == 1 && numberOr(a, QStringLiteral("NS_VarType"), 0) == 1)
+    if (reading != NetworkReading::Mstp && n.Node_State == 1 && numberOr(a, NS_VarType, 0) == 1)
         n.Node_State = 129;
-    n.Desc = a.value(QStringLiteral("Descrizione")).value_or(QString());
+    n.Desc = a.text(Descrizione).value_or(QString());
 }
 
-TMBus_Nodo wiredNode(const XmlAttributes& a, NetworkReading reading)
+template <typename A>
+TMBus_Nodo wiredNode(const A& a, NetworkReading reading)
 {
     TMBus_Nodo n;
-    n.ID_Type = u8(a, "Node_ID_Type");
-    n.ID = static_cast<uint32_t>(number64Or(a, n.ID_Type != 0 ? QStringLiteral("ID_Secondary") : QStringLiteral("ID_Primary"), 0));
-    n.SND_NKE = u8(a, "Send_SND_NKE");
-    n.Reset_App = u8(a, "Reset_App");
+    n.ID_Type = u8(a, Node_ID_Type);
+    n.ID = static_cast<uint32_t>(number64Or(a, n.ID_Type != 0 ? ID_Secondary : ID_Primary, 0));
+    n.SND_NKE = u8(a, Send_SND_NKE);
+    n.Reset_App = u8(a, Reset_App);
     // The gateway counts the answer frames from 1; without a value it reads 250 of them.
-    const std::optional<QString> cut = a.value(QStringLiteral("Cut_After"));
-    const std::optional<int32_t> cutNumber = cut ? platform::toInt(*cut) : std::nullopt;
+    const std::optional<int32_t> cutNumber = a.number(Cut_After);
     n.Cut_After = cutNumber ? static_cast<uint8_t>(*cutNumber + 1) : 250;
     readNodeCommon(a, reading, n);
     return n;
 }
 
-TMBus_Nodo wirelessNode(const XmlAttributes& a, WMBusMeter& m)
+template <typename A>
+TMBus_Nodo wirelessNode(const A& a, WMBusMeter& m)
 {
-    m.ManID = static_cast<uint16_t>(number64Or(a, QStringLiteral("wMBus_ManID"), 0));
-    m.Add = static_cast<uint32_t>(number64Or(a, QStringLiteral("wMBus_Add"), 0));
-    m.Ver = static_cast<uint8_t>(number64Or(a, QStringLiteral("wMBus_Ver"), 0));
-    m.DevType = static_cast<uint8_t>(number64Or(a, QStringLiteral("wMBus_DevType"), 0));
-    m.En_Key = static_cast<uint8_t>(number64Or(a, QStringLiteral("wMBus_En_Key"), 0));
+    m.ManID = static_cast<uint16_t>(number64Or(a, wMBus_ManID, 0));
+    m.Add = static_cast<uint32_t>(number64Or(a, wMBus_Add, 0));
+    m.Ver = static_cast<uint8_t>(number64Or(a, wMBus_Ver, 0));
+    m.DevType = static_cast<uint8_t>(number64Or(a, wMBus_DevType, 0));
+    m.En_Key = static_cast<uint8_t>(number64Or(a, wMBus_En_Key, 0));
     if (m.En_Key == 1)
         for (int k = 0; k < 16; ++k)
-            m.Key[static_cast<size_t>(k)] =
-                static_cast<uint8_t>(number64Or(a, QStringLiteral("wMBus_Key_%1").arg(k + 1), 0));
+            m.Key[static_cast<size_t>(k)] = static_cast<uint8_t>(number64Or(a, wMBus_Key_1 + k, 0));
     TMBus_Nodo n;
     n.ID = m.Add;
     readNodeCommon(a, NetworkReading::Bank, n);
     return n;
 }
 
-TMBus_Variabile variable(const XmlAttributes& a)
+template <typename A>
+TMBus_Variabile variable(const A& a)
 {
     TMBus_Variabile v;
-    v.Type_Of_Data = u8(a, "Type");
+    v.Type_Of_Data = u8(a, Type);
     // The editor lists minimum before maximum; the frames code maximum as 1, minimum as 2.
-    v.Function_Field = u8(a, "Fun_Field");
+    v.Function_Field = u8(a, Fun_Field);
     if (v.Function_Field == 1)
         v.Function_Field = 2;
     else if (v.Function_Field == 2)
         v.Function_Field = 1;
-    v.Dimension = u8(a, "Dim");
-    v.Unita = u8(a, "Unit");
-    v.Storage_Num = static_cast<uint32_t>(number64Or(a, QStringLiteral("StoNumber"), 0));
-    v.Tarif = static_cast<uint32_t>(number64Or(a, QStringLiteral("Tariff"), 0));
-    v.VIFE = u8(a, "VIFE");
-    v.BCDtoINT = u8(a, "BCDtoINT");
-    v.VIF_ASCII = a.value(QStringLiteral("VIF_ASCII")).value_or(QString());
+    v.Dimension = u8(a, Dim);
+    v.Unita = u8(a, Unit);
+    v.Storage_Num = static_cast<uint32_t>(number64Or(a, StoNumber, 0));
+    v.Tarif = static_cast<uint32_t>(number64Or(a, Tariff, 0));
+    v.VIFE = u8(a, VIFE);
+    v.BCDtoINT = u8(a, BCDtoINT);
     if (v.Type_Of_Data == 21) {
+        v.VIF_ASCII = a.text(VIF_ASCII).value_or(QString());
         v.Len_VIF_ASCII = static_cast<uint8_t>(v.VIF_ASCII.size());
     } else {
         v.Len_VIF_ASCII = 0;
-        v.VIF_ASCII.clear();
     }
-    v.Length = u8(a, "Length");
-    v.Position = u8(a, "Position", 1);
+    v.Length = u8(a, Length);
+    v.Position = u8(a, Position, 1);
     if (v.Dimension != 7)
         v.Length = 0;
-    v.BACnet_EngUnit = static_cast<uint16_t>(numberOr(a, QStringLiteral("BACnet_EngUnits"), 95));
-    v.BACnet_DataType = static_cast<uint16_t>(numberOr(a, QStringLiteral("BACnet_DataType"), 0));
-    v.Post_Ope = u8(a, "Post_Operation");
-    v.Desc = a.value(QStringLiteral("Desc")).value_or(QString());
+    v.BACnet_EngUnit = static_cast<uint16_t>(numberOr(a, BACnet_EngUnits, 95));
+    v.BACnet_DataType = static_cast<uint16_t>(numberOr(a, BACnet_DataType, 0));
+    v.Post_Ope = u8(a, Post_Operation);
+    v.Desc = a.text(Desc).value_or(QString());
     return v;
 }
 
@@ -120,6 +231,7 @@ void dataAddresses(std::vector<TMBus_Nodo>& nodes, std::vector<TMBus_Add_Nodo>& 
     // but 0 (one that gives no object still keeps its place).
     auto published = [reading](uint8_t v) { return reading == NetworkReading::Mstp ? v == 1 : v != 0; };
     adds.clear();
+    adds.reserve(nodes.size());
     for (TMBus_Nodo& n : nodes) {
         TMBus_Add_Nodo a;
         a.Add_NS = d;
@@ -137,27 +249,32 @@ void dataAddresses(std::vector<TMBus_Nodo>& nodes, std::vector<TMBus_Add_Nodo>& 
     }
 }
 
-} // namespace
-
-void readMBusModel(const mbus::NetworkTexts& texts, NetworkReading reading, bool wiredAllowed, MBusNetworkModel& model)
+// The rules of the model on any source of texts: `node(i)` and `var(i, k)` give the attributes
+// of node i and of its k-th variable.
+template <typename NodeSource>
+void readModel(NodeSource& src, NetworkReading reading, bool wiredAllowed, MBusNetworkModel& model)
 {
     model = MBusNetworkModel{};
-    for (const mbus::NetworkNodeTexts& e : texts) {
-        if (numberOr(e.attributes, QStringLiteral("Enable_Node"), 1) != 1)
+    const size_t nodes = src.nodeCount();
+    for (size_t i = 0; i < nodes; ++i) {
+        const auto& a = src.node(i);
+        if (numberOr(a, Enable_Node, 1) != 1)
             continue;
-        const bool wired =
-            reading != NetworkReading::Bank || numberOr(e.attributes, QStringLiteral("MBus_Type"), 1) == 1;
+        const bool wired = reading != NetworkReading::Bank || numberOr(a, MBus_Type, 1) == 1;
         if (wired && !wiredAllowed)
             continue;
         // The node joins its list with its first taken variable.
         std::optional<TMBus_Nodo> node;
         WMBusMeter meter;
-        for (const XmlAttributes& va : e.variables) {
-            if (va.value(QStringLiteral("Enable")) != QStringLiteral("1"))
+        const size_t vars = src.varCount(i);
+        for (size_t k = 0; k < vars; ++k) {
+            if (!src.enabled(i, k))
                 continue;
-            if (!node)
-                node = wired ? wiredNode(e.attributes, reading) : wirelessNode(e.attributes, meter);
-            node->Vars.push_back(variable(va));
+            if (!node) {
+                node = wired ? wiredNode(a, reading) : wirelessNode(a, meter);
+                node->Vars.reserve(vars);
+            }
+            node->Vars.push_back(src.variable(i, k));
         }
         if (!node)
             continue;
@@ -173,10 +290,142 @@ void readMBusModel(const mbus::NetworkTexts& texts, NetworkReading reading, bool
     dataAddresses(model.wireless, model.wirelessAdd, reading, d);
 }
 
+class TextSource {
+public:
+    explicit TextSource(const mbus::NetworkTexts& t) : t_(t) {}
+    size_t nodeCount() const { return t_.size(); }
+    size_t varCount(size_t i) const { return t_[i].variables.size(); }
+    TextAttributes node(size_t i) const { return {t_[i].attributes, kNodeNames.data()}; }
+    bool enabled(size_t i, size_t k) const { return var(i, k).isOne(Enable); }
+    TMBus_Variabile variable(size_t i, size_t k) const { return image::variable(var(i, k)); }
+
+private:
+    TextAttributes var(size_t i, size_t k) const { return {t_[i].variables[k], kVarNames.data()}; }
+
+    const mbus::NetworkTexts& t_;
+};
+
+} // namespace
+
+struct MBusNetworkFile::Rows {
+    struct Node {
+        uint32_t firstVar = 0;
+        uint32_t varCount = 0;
+    };
+    std::unique_ptr<platform::XmlRowReader> reader; // holds the text every view points into
+    std::vector<Node> nodes;
+    // Looked up once, as the file is read, for every model made from it: the attributes of each
+    // node, and each variable as every build reads it.
+    struct Variable {
+        bool enabled = false;
+        TMBus_Variabile v;
+    };
+    std::vector<ViewAttributes<kNodeAttrs>> nodeValues;
+    std::vector<Variable> varValues;
+};
+
+namespace {
+
+class ViewSource {
+public:
+    explicit ViewSource(const MBusNetworkFile::Rows& r) : r_(r) {}
+    size_t nodeCount() const { return r_.nodes.size(); }
+    size_t varCount(size_t i) const { return r_.nodes[i].varCount; }
+    const ViewAttributes<kNodeAttrs>& node(size_t i) const { return r_.nodeValues[i]; }
+    bool enabled(size_t i, size_t k) const { return at(i, k).enabled; }
+    const TMBus_Variabile& variable(size_t i, size_t k) const { return at(i, k).v; }
+
+private:
+    const MBusNetworkFile::Rows::Variable& at(size_t i, size_t k) const
+    {
+        return r_.varValues[r_.nodes[i].firstVar + k];
+    }
+    const MBusNetworkFile::Rows& r_;
+};
+
+std::array<int8_t, 64> noHints()
+{
+    std::array<int8_t, 64> h;
+    h.fill(-1);
+    return h;
+}
+
+} // namespace
+
+MBusNetworkFile::MBusNetworkFile(const QString& path) : rows_(std::make_unique<Rows>())
+{
+    if (path.isEmpty() || !platform::fileExists(path))
+        return;
+    parse(mbus::readFileBytes(path), QFileInfo(path).fileName());
+}
+
+MBusNetworkFile::MBusNetworkFile(QByteArray bytes, const QString& fileName) : rows_(std::make_unique<Rows>())
+{
+    parse(std::move(bytes), fileName);
+}
+
+MBusNetworkFile::~MBusNetworkFile() = default;
+
+void MBusNetworkFile::parse(QByteArray bytes, const QString& fileName)
+{
+    Rows& rows = *rows_;
+    rows.reader = std::make_unique<platform::XmlRowReader>(std::move(bytes));
+    platform::XmlRowReader& r = *rows.reader;
+    // The root is the first element at document level; its child elements are the nodes and
+    // theirs the variables, whatever their names. Anything deeper or outside it is only checked:
+    // a fault anywhere refuses the file.
+    bool haveRoot = false;
+    bool inRoot = false;
+    std::array<int8_t, 64> nodeHints = noHints();
+    std::array<int8_t, 64> varHints = noHints();
+    ViewAttributes<kVarAttrs> a;
+    for (;;) {
+        const platform::XmlRowReader::Event ev = r.next();
+        if (ev == platform::XmlRowReader::Event::Done)
+            break;
+        if (ev == platform::XmlRowReader::Event::Error)
+            throw platform::UserError(QStringLiteral("The file %1 cannot be read: %2").arg(fileName, r.error()));
+        const int depth = r.depth();
+        if (ev == platform::XmlRowReader::Event::EndElement) {
+            if (depth == 0)
+                inRoot = false;
+            continue;
+        }
+        const std::vector<platform::XmlRowAttribute>& attrs = r.attributes();
+        const auto count = static_cast<uint32_t>(attrs.size());
+        if (depth == 0) {
+            inRoot = !haveRoot;
+            haveRoot = true;
+        } else if (inRoot && depth == 1) {
+            rows.nodes.push_back({static_cast<uint32_t>(rows.varValues.size()), 0});
+            rows.nodeValues.emplace_back().take(kNodeNames, attrs.data(), count, nodeHints);
+        } else if (inRoot && depth == 2) {
+            a.take(kVarNames, attrs.data(), count, varHints);
+            Rows::Variable& out = rows.varValues.emplace_back();
+            out.enabled = a.isOne(Enable);
+            // Only a taken variable is ever read.
+            if (out.enabled)
+                out.v = variable(a);
+            ++rows.nodes.back().varCount;
+        }
+    }
+}
+
+void readMBusModel(const mbus::NetworkTexts& texts, NetworkReading reading, bool wiredAllowed, MBusNetworkModel& model)
+{
+    TextSource src(texts);
+    readModel(src, reading, wiredAllowed, model);
+}
+
+void readMBusModel(const MBusNetworkFile& file, NetworkReading reading, bool wiredAllowed, MBusNetworkModel& model)
+{
+    ViewSource src(file.rows());
+    readModel(src, reading, wiredAllowed, model);
+}
+
 void Load_MBus_Model(NetworkReading reading, bool wiredAllowed, MBusNetworkModel& model)
 {
-    const std::optional<mbus::NetworkTexts> texts = mbus::readNetworkTexts(workspace::ws().Path_M_Bus);
-    readMBusModel(texts ? *texts : mbus::NetworkTexts{}, reading, wiredAllowed, model);
+    readMBusModel(MBusNetworkFile(workspace::ws().Path_M_Bus), reading, wiredAllowed, model);
 }
 
 uint32_t dataSize(const TMBus_Nodo& node, const TMBus_Variabile& v, int lastSizedVife)

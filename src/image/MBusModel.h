@@ -11,9 +11,11 @@
 #include "image/ParGenKeys.h"
 #include "mbus/MBusNetwork.h"
 
+#include <QByteArray>
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -93,11 +95,36 @@ struct MBusNetworkModel {
 constexpr int32_t kNodeRecordSize = 23;
 constexpr int32_t kVariableRecordSize = 24;
 
+// M_Bus.xml as the image builds read it: the attributes of every child of the root and of every
+// child of such a child, as views of the file's text. The file is read in one pass with the
+// streaming row reader (no DOM, no copies of the texts), and one reading serves every model
+// made from it: the builds of device types 1 and 20 take two models from one reading.
+class MBusNetworkFile {
+public:
+    // Reads the file at `path`; no file (or an empty path) gives a network without nodes.
+    // Throws platform::UserError, as the network's other readers do, when the file cannot be
+    // read or is not well-formed XML.
+    explicit MBusNetworkFile(const QString& path);
+    // The same from a file's bytes; `fileName` names it in a message.
+    MBusNetworkFile(QByteArray bytes, const QString& fileName);
+    ~MBusNetworkFile();
+    MBusNetworkFile(const MBusNetworkFile&) = delete;
+    MBusNetworkFile& operator=(const MBusNetworkFile&) = delete;
+
+    struct Rows;
+    const Rows& rows() const { return *rows_; }
+
+private:
+    void parse(QByteArray bytes, const QString& fileName);
+    std::unique_ptr<Rows> rows_;
+};
+
 // Fills the model from the texts of M_Bus.xml. A node element is taken when `Enable_Node` reads
 // as 1 (or is missing) and one of its variables has `Enable` "1"; wired nodes of the bank only
 // when `wiredAllowed`. Then computes the data addresses, one running address through the wired
-// and then the wireless nodes.
+// and then the wireless nodes. Both forms give the same model for the same file.
 void readMBusModel(const mbus::NetworkTexts& texts, NetworkReading reading, bool wiredAllowed, MBusNetworkModel& model);
+void readMBusModel(const MBusNetworkFile& file, NetworkReading reading, bool wiredAllowed, MBusNetworkModel& model);
 // The same from the file at the workspace's `Path_M_Bus`; no file gives an empty model.
 void Load_MBus_Model(NetworkReading reading, bool wiredAllowed, MBusNetworkModel& model);
 

@@ -2,6 +2,8 @@
 
 #include "image/TableFile.h"
 #include "mbus/DeviceList.h"
+#include "mbus/ProjectFiles.h"
+#include "platform/xml/XmlDom.h"
 #include "mbus/Template.h"
 #include "platform/fs/Files.h"
 #include "platform/text/Text.h"
@@ -11,6 +13,11 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <initializer_list>
+#include <map>
+#include <memory>
 
 namespace image {
 
@@ -24,45 +31,19 @@ constexpr int32_t kObjectSize = 24;
 constexpr int32_t kTextEntrySize = 128;
 constexpr int32_t kTablesOffset = 2048;
 
-// The value of an element that the build reads: it must be there; a text that is no whole
-// number takes the default.
-class Required {
-public:
-    Required(const mbus::ElementTexts& t, QString where) : t_(t), where_(std::move(where)) {}
-    QString text(const char* element) const
-    {
-        const std::optional<QString> v = t_.value(QLatin1String(element));
-        if (!v)
-            throw platform::UserError(QStringLiteral("%1: the element %2 is missing.").arg(where_, QLatin1String(element)));
-        return *v;
-    }
-    int32_t number(const char* element, int32_t def) const { return platform::toInt(text(element)).value_or(def); }
-
-private:
-    const mbus::ElementTexts& t_;
-    QString where_;
-};
-
-// The numbers of a frame element's bytes, at most `n`, the rest zero.
-template <size_t N>
-std::array<uint8_t, N> frameBytes(const mbus::TemplateItemTexts& item, const QString& where)
-{
-    if (!item.hasFrame())
-        throw platform::UserError(QStringLiteral("%1: the element Frame is missing.").arg(where));
-    std::array<uint8_t, N> out{};
-    const QStringList& bytes = item.frame();
-    for (qsizetype i = 0; i < bytes.size() && i < static_cast<qsizetype>(N); ++i)
-        out[static_cast<size_t>(i)] = static_cast<uint8_t>(platform::toInt(bytes[i]).value_or(0));
-    return out;
-}
-
-std::array<uint8_t, 64> textField(const QString& text)
+// A 64-byte text field from the pieces of a text, one byte per UTF-16 code unit (its low 8
+// bits), cut at 64 and zero-filled after it.
+std::array<uint8_t, 64> textField(std::initializer_list<const QString*> pieces)
 {
     std::array<uint8_t, 64> f{};
-    for (qsizetype i = 0; i < text.size() && i < 64; ++i)
-        f[static_cast<size_t>(i)] = static_cast<uint8_t>(text[i].unicode() & 0xFF);
+    size_t n = 0;
+    for (const QString* piece : pieces)
+        for (qsizetype i = 0; i < piece->size() && n < 64; ++i)
+            f[n++] = static_cast<uint8_t>((*piece)[i].unicode() & 0xFF);
     return f;
 }
+
+std::array<uint8_t, 64> textField(const QString& text) { return textField({&text}); }
 
 // The MSB and SST of an object name take a "0" in front of a single character, the third field
 // "00" or "0" in front of one or two.
@@ -82,21 +63,178 @@ struct NameParts {
     QString msb, sst, third;
 };
 
+// The elements of a template variable or request that the build reads.
+enum ItemField : int {
+    FrameNumber, PositionInFrame, ObjectType, Dimension, UsedInMoreVars, PostOperation, LengthWriteFrame, Units,
+    Options, ON_Split1, ON_Split2, ON_Split3, ON_Split4, Description, Step, FrameLength, ByteToChange, Reply,
+    NextStep, VariablesForFrame, kItemFields
+};
+constexpr const char* kItemFieldNames[kItemFields] = {
+    "FrameNumber", "PositionInFrame", "ObjectType", "Dimension",  "UsedInMoreVars", "PostOperation", "LengthWriteFrame",
+    "Units",       "Options",         "ON_Split1",  "ON_Split2",  "ON_Split3",      "ON_Split4",     "Description",
+    "Step",        "FrameLength",     "ByteToChange", "Reply",    "NextStep",       "VariablesForFrame"};
+constexpr size_t kMaxFrame = 26;
+
+// A `Var` or a `Request` of a template, read once for every device of the template: the first
+// child element of each name the build reads, and the bytes of the first `Frame`. An element
+// the build reads must be there, but only when it is read: a missing one stops the build at the
+// device and the item where it is first needed, with the message of every reader of templates.
+class TemplateItem {
+public:
+    TemplateItem(const platform::XmlNode& item, QString where) : where_(std::move(where))
+    {
+        for (platform::XmlNode e = item.firstElement(); e; e = e.nextElement()) {
+            const char* name = e.nameView();
+            if (std::strcmp(name, "Frame") == 0) {
+                if (hasFrame_)
+                    continue; // the first Frame is the frame
+                hasFrame_ = true;
+                for (platform::XmlNode b = e.firstElement(); b; b = b.nextElement())
+                    if (std::strcmp(b.nameView(), "Byte_Frame") == 0 && frameLength_ < kMaxFrame)
+                        frame_[frameLength_++] =
+                            static_cast<uint8_t>(platform::toInt(std::string_view(b.textView())).value_or(0));
+                continue;
+            }
+            for (int k = 0; k < kItemFields; ++k) {
+                Field& f = fields_[static_cast<size_t>(k)];
+                if (!f.view && std::strcmp(name, kItemFieldNames[k]) == 0) {
+                    f.view = e.textView();
+                    f.number = platform::toInt(std::string_view(f.view));
+                    break;
+                }
+            }
+        }
+        // A leading row carries the text "0" exactly ("00" is not one).
+        const char* frameNumber = fields_[FrameNumber].view;
+        leading_ = frameNumber && std::strcmp(frameNumber, "0") == 0;
+        for (int k : {ON_Split1, ON_Split2, ON_Split3, ON_Split4, Description})
+            if (const char* v = fields_[static_cast<size_t>(k)].view)
+                texts_[static_cast<size_t>(k - ON_Split1)] = platform::XmlNode::viewText(v);
+        if (fields_[Description].view)
+            description_ = textField(texts_[Description - ON_Split1]);
+        // The views die with the document; only the numbers and texts above are kept.
+        for (Field& f : fields_)
+            f.view = f.view ? "" : nullptr;
+    }
+    bool leading() const { return leading_; }
+    int32_t number(ItemField k, int32_t def) const { return field(k).number.value_or(def); }
+    const QString& text(ItemField k) const
+    {
+        field(k);
+        return texts_[static_cast<size_t>(k - ON_Split1)];
+    }
+    const std::array<uint8_t, 64>& descriptionField() const
+    {
+        field(Description);
+        return description_;
+    }
+    // The first `N` bytes of the frame, zero after its end.
+    template <size_t N>
+    std::array<uint8_t, N> frame() const
+    {
+        static_assert(N <= kMaxFrame);
+        if (!hasFrame_)
+            throw platform::UserError(QStringLiteral("%1: the element Frame is missing.").arg(where_));
+        std::array<uint8_t, N> out{};
+        std::copy_n(frame_.begin(), N, out.begin());
+        return out;
+    }
+
+private:
+    struct Field {
+        const char* view = nullptr; // "" once read: the element is there
+        std::optional<int32_t> number;
+    };
+    const Field& field(ItemField k) const
+    {
+        const Field& f = fields_[static_cast<size_t>(k)];
+        if (!f.view)
+            throw platform::UserError(
+                QStringLiteral("%1: the element %2 is missing.").arg(where_, QLatin1String(kItemFieldNames[k])));
+        return f;
+    }
+    QString where_;
+    bool leading_ = false;
+    std::array<Field, kItemFields> fields_{};
+    std::array<QString, 5> texts_; // the name splits and the description
+    std::array<uint8_t, 64> description_{};
+    bool hasFrame_ = false;
+    size_t frameLength_ = 0;
+    std::array<uint8_t, kMaxFrame> frame_{};
+};
+
+// A template file, read once for all the devices that name it.
+struct TemplateFile {
+    QString where; // "Template <file name>"
+    std::optional<QString> deviceType; // Device_Type/Type
+    bool hasListVariables = false;
+    bool hasListRequests = false;
+    std::vector<TemplateItem> vars;     // every Var, the leading rows included
+    std::vector<TemplateItem> requests; // every Request
+
+    explicit TemplateFile(const QString& path)
+    {
+        const QString fileName = QFileInfo(path).fileName();
+        where = QStringLiteral("Template %1").arg(fileName);
+        platform::XmlDocument doc;
+        mbus::parseFileBytes(doc, mbus::readFileBytes(path, "template"), fileName, "template");
+        const platform::XmlNode root = doc.rootElement();
+        if (!root)
+            return;
+        if (const platform::XmlNode kind = root.element(QStringLiteral("Device_Type")))
+            deviceType = kind.elementText(QStringLiteral("Type"));
+        auto items = [&](const char* list, const char* item, const char* what, std::vector<TemplateItem>& out) {
+            const platform::XmlNode l = root.element(QLatin1String(list));
+            for (platform::XmlNode e = l ? l.firstElement() : platform::XmlNode(); e; e = e.nextElement())
+                if (std::strcmp(e.nameView(), item) == 0)
+                    out.emplace_back(e, QStringLiteral("%1, %2 %3").arg(where, QLatin1String(what)).arg(out.size() + 1));
+            return !l.isNull();
+        };
+        hasListVariables = items("List_Variables", "Var", "variable", vars);
+        hasListRequests = items("List_Requests", "Request", "request", requests);
+    }
+};
+
+// The templates of one build, by the name the device list gives and by file.
+class Templates {
+public:
+    explicit Templates(QString dir) : dir_(std::move(dir)) {}
+    // The template of that name; nullptr when its file is missing.
+    const TemplateFile* find(const QString& name)
+    {
+        auto p = paths_.find(name);
+        if (p == paths_.end())
+            p = paths_.emplace(name, mbus::findTemplateFile(dir_, name)).first;
+        const QString& path = p->second;
+        if (path.isEmpty())
+            return nullptr;
+        auto f = files_.find(path);
+        if (f == files_.end())
+            f = files_.emplace(path, std::make_unique<TemplateFile>(path)).first;
+        return f->second.get();
+    }
+
+private:
+    QString dir_;
+    std::map<QString, QString> paths_;
+    std::map<QString, std::unique_ptr<TemplateFile>> files_;
+};
+
 // An object from a template variable, at the running data position.
-TVar_BACnet objectOf(const Required& v, uint8_t frame, const NameParts& np, uint32_t& position)
+TVar_BACnet objectOf(const TemplateItem& v, uint8_t frame, const NameParts& np, uint32_t& position)
 {
     TVar_BACnet o;
     o.FrameNum = frame;
-    o.Pos_Frame = static_cast<uint8_t>(v.number("PositionInFrame", 0));
-    o.Units = static_cast<uint16_t>(v.number("Units", 95));
-    o.ObjectType = v.number("ObjectType", 0);
+    o.Pos_Frame = static_cast<uint8_t>(v.number(PositionInFrame, 0));
+    o.Units = static_cast<uint16_t>(v.number(Units, 95));
+    o.ObjectType = v.number(ObjectType, 0);
     o.Pos_Array = position;
     o.Dimension = dimensionOf(o.ObjectType);
     position += o.Dimension;
-    o.Option = static_cast<uint8_t>(v.number("Options", 0));
-    o.ObjectName = textField(v.text("ON_Split1") + np.msb + v.text("ON_Split2") + np.sst + v.text("ON_Split3") +
-                             np.third + v.text("ON_Split4"));
-    o.Description = textField(v.text("Description"));
+    o.Option = static_cast<uint8_t>(v.number(Options, 0));
+    o.ObjectName = textField({&v.text(ON_Split1), &np.msb, &v.text(ON_Split2), &np.sst, &v.text(ON_Split3), &np.third,
+                              &v.text(ON_Split4)});
+    o.Description = v.descriptionField();
     return o;
 }
 
@@ -106,28 +244,81 @@ int typeGroup(int32_t objectType)
     return it == kMasterObjectTypes.end() ? -1 : static_cast<int>(it - kMasterObjectTypes.begin());
 }
 
-void loadDevice(MasterModel& m, const mbus::DeviceTexts& d, int index, uint32_t& position)
+// The elements of a device that the build reads.
+enum DeviceField : int { Template, ID_Type, ID_MBus, Node_State, Identification_Number, MSB, SST, Third_Field, kDeviceFields };
+constexpr const char* kDeviceFieldNames[kDeviceFields] = {"Template", "ID_Type", "ID_MBus", "Node_State",
+                                                          "Identification_Number", "MSB", "SST", "Third_Field"};
+
+// A `Device` element of the device list as the document's own texts: the first child element of
+// each name the build reads, and the `Enable` of each `Var` of its `List_Vars` (nullptr for a
+// `Var` without one). An element the build reads must be there, as in every reader of the list.
+class DeviceView {
+public:
+    DeviceView(const platform::XmlNode& device, int index)
+        : where_(QStringLiteral("M_Bus_Custom_QV.xml, device %1").arg(index + 1))
+    {
+        for (platform::XmlNode c = device.firstElement(); c; c = c.nextElement()) {
+            const char* name = c.nameView();
+            for (int k = 0; k < kDeviceFields; ++k)
+                if (!fields_[static_cast<size_t>(k)] && std::strcmp(name, kDeviceFieldNames[k]) == 0) {
+                    fields_[static_cast<size_t>(k)] = c.textView();
+                    break;
+                }
+        }
+        const platform::XmlNode list = device.element(QStringLiteral("List_Vars"));
+        hasListVars = !list.isNull();
+        for (platform::XmlNode v = list ? list.firstElement() : platform::XmlNode(); v; v = v.nextElement()) {
+            if (std::strcmp(v.nameView(), "Var") != 0)
+                continue;
+            const char* enable = nullptr;
+            for (platform::XmlNode c = v.firstElement(); c; c = c.nextElement())
+                if (std::strcmp(c.nameView(), "Enable") == 0) {
+                    enable = c.textView();
+                    break;
+                }
+            vars.push_back(enable);
+        }
+    }
+    const char* view(DeviceField k) const
+    {
+        const char* v = fields_[static_cast<size_t>(k)];
+        if (!v)
+            throw platform::UserError(
+                QStringLiteral("%1: the element %2 is missing.").arg(where_, QLatin1String(kDeviceFieldNames[k])));
+        return v;
+    }
+    QString text(DeviceField k) const { return platform::XmlNode::viewText(view(k)); }
+    int32_t number(DeviceField k, int32_t def) const { return platform::toInt(std::string_view(view(k))).value_or(def); }
+
+    bool hasListVars = false;
+    std::vector<const char*> vars;
+
+private:
+    QString where_;
+    std::array<const char*, kDeviceFields> fields_{};
+};
+
+void loadDevice(MasterModel& m, Templates& templates, const DeviceView& d, int index, uint32_t& position)
 {
-    const workspace::Workspace& w = workspace::ws();
-    const Required dev(d.values, QStringLiteral("M_Bus_Custom_QV.xml, device %1").arg(index + 1));
-    const QString templateName = dev.text("Template");
-    const QString path = mbus::findTemplateFile(w.Template_Dir, templateName);
-    if (path.isEmpty())
+    const DeviceView& dev = d;
+    const QString templateName = dev.text(Template);
+    const TemplateFile* tplFile = templates.find(templateName);
+    if (!tplFile)
         return; // its template was deleted: the device is not configured
-    const mbus::TemplateTexts tpl = mbus::readTemplateTexts(path);
-    const QString tplWhere = QStringLiteral("Template %1").arg(QFileInfo(path).fileName());
+    const TemplateFile& tpl = *tplFile;
+    const QString& tplWhere = tplFile->where;
 
     TNodo_Bank node;
     if (!tpl.deviceType)
         throw platform::UserError(QStringLiteral("%1: the element Device_Type/Type is missing.").arg(tplWhere));
     node.Dev_Type = static_cast<uint16_t>(platform::toInt(*tpl.deviceType).value_or(0));
-    node.ID_Type = static_cast<uint8_t>(dev.number("ID_Type", 0));
-    node.ID_MBus = static_cast<uint32_t>(dev.number("ID_MBus", 0));
-    const int32_t nodeState = dev.number("Node_State", 0);
-    const int32_t identNumber = dev.number("Identification_Number", 0);
+    node.ID_Type = static_cast<uint8_t>(dev.number(ID_Type, 0));
+    node.ID_MBus = static_cast<uint32_t>(dev.number(ID_MBus, 0));
+    const int32_t nodeState = dev.number(Node_State, 0);
+    const int32_t identNumber = dev.number(Identification_Number, 0);
     node.Node_State = static_cast<uint8_t>(nodeState);
     node.Ide_Number = static_cast<uint8_t>(identNumber);
-    const NameParts np{twoDigits(dev.text("MSB")), twoDigits(dev.text("SST")), threeDigits(dev.text("Third_Field"))};
+    const NameParts np{twoDigits(dev.text(MSB)), twoDigits(dev.text(SST)), threeDigits(dev.text(Third_Field))};
     if (!tpl.hasListVariables)
         throw platform::UserError(QStringLiteral("%1: the element List_Variables is missing.").arg(tplWhere));
     if (!d.hasListVars)
@@ -136,11 +327,8 @@ void loadDevice(MasterModel& m, const mbus::DeviceTexts& d, int index, uint32_t&
 
     size_t c = 0;
     bool nodeStateRow = true;
-    for (size_t k = 0; k < tpl.variables.size(); ++k) {
-        const mbus::TemplateItemTexts& item = tpl.variables[k];
-        const QString where = QStringLiteral("%1, variable %2").arg(tplWhere).arg(k + 1);
-        const Required v(item, where);
-        if (mbus::isLeadingRow(item)) {
+    for (const TemplateItem& v : tpl.vars) {
+        if (v.leading()) {
             // The first leading row is the node state, every later one the identification.
             const bool first = nodeStateRow;
             nodeStateRow = false;
@@ -157,28 +345,28 @@ void loadDevice(MasterModel& m, const mbus::DeviceTexts& d, int index, uint32_t&
                 QStringLiteral("M_Bus_Custom_QV.xml, device %1: it has fewer variables than its template %2.")
                     .arg(index + 1)
                     .arg(templateName));
-        const std::optional<QString> enable = d.vars[c++];
+        const char* enable = d.vars[c++];
         if (!enable)
             throw platform::UserError(
                 QStringLiteral("M_Bus_Custom_QV.xml, device %1, variable %2: the element Enable is missing.")
                     .arg(index + 1)
                     .arg(c));
-        if (*enable != QLatin1String("1"))
+        if (std::strcmp(enable, "1") != 0)
             continue;
-        const uint8_t frame = static_cast<uint8_t>(v.number("FrameNumber", 1));
-        const uint8_t pos = static_cast<uint8_t>(v.number("PositionInFrame", 0));
-        const int32_t type = v.number("ObjectType", 0);
+        const uint8_t frame = static_cast<uint8_t>(v.number(FrameNumber, 1));
+        const uint8_t pos = static_cast<uint8_t>(v.number(PositionInFrame, 0));
+        const int32_t type = v.number(ObjectType, 0);
         workspace::Inc_Obj_Counter(type);
         if (!Exists_Var_MBus(node, frame, pos)) {
             TVars_MBus r;
             r.FrameNum = frame;
             r.Pos_Frame = pos;
-            r.Dimension = static_cast<uint8_t>(v.number("Dimension", 1));
-            r.MoreVars = static_cast<uint8_t>(v.number("UsedInMoreVars", 0));
+            r.Dimension = static_cast<uint8_t>(v.number(Dimension, 1));
+            r.MoreVars = static_cast<uint8_t>(v.number(UsedInMoreVars, 0));
             r.ObjType = static_cast<uint8_t>(type);
-            r.PostOpe = static_cast<uint8_t>(v.number("PostOperation", 0));
+            r.PostOpe = static_cast<uint8_t>(v.number(PostOperation, 0));
             r.Pos_Array = position;
-            const int32_t lengthWrite = v.number("LengthWriteFrame", 0);
+            const int32_t lengthWrite = v.number(LengthWriteFrame, 0);
             if (lengthWrite > 0) {
                 TVars_W_MBus x;
                 x.FrameNum = r.FrameNum;
@@ -188,7 +376,7 @@ void loadDevice(MasterModel& m, const mbus::DeviceTexts& d, int index, uint32_t&
                 x.Dimension = r.Dimension;
                 x.Pos_Array = r.Pos_Array;
                 x.LenFrame = static_cast<uint8_t>(lengthWrite);
-                x.Frame = frameBytes<10>(item, where);
+                x.Frame = v.frame<10>();
                 const int32_t made = workspace::Get_Obj_Counter(type);
                 x.ObjInstance = made > 0 ? static_cast<uint32_t>(made - 1) : 0;
                 node.List_Vars_W_MBus.push_back(x);
@@ -206,18 +394,16 @@ void loadDevice(MasterModel& m, const mbus::DeviceTexts& d, int index, uint32_t&
         node.NoBank_ID_Req = static_cast<int>(m.templates.size());
         TDevice_Reqs reqs;
         reqs.Nome_File_Xml = templateName;
-        for (size_t k = 0; k < tpl.requests.size(); ++k) {
-            const QString where = QStringLiteral("%1, request %2").arg(tplWhere).arg(k + 1);
-            const Required r(tpl.requests[k], where);
+        for (const TemplateItem& r : tpl.requests) {
             TReqs_MBus q;
-            q.Step = static_cast<uint8_t>(r.number("Step", 1));
-            q.FrameNum = static_cast<uint8_t>(r.number("FrameNumber", 0));
-            q.LenFrame = static_cast<uint8_t>(r.number("FrameLength", 0));
-            q.Frame = frameBytes<26>(tpl.requests[k], where);
-            q.ByteToChange = static_cast<uint8_t>(r.number("ByteToChange", 0));
-            q.Reply = static_cast<uint8_t>(r.number("Reply", 0));
-            q.NextStep = static_cast<uint8_t>(r.number("NextStep", 0));
-            q.VarForFrame = static_cast<uint8_t>(r.number("VariablesForFrame", 0));
+            q.Step = static_cast<uint8_t>(r.number(Step, 1));
+            q.FrameNum = static_cast<uint8_t>(r.number(FrameNumber, 0));
+            q.LenFrame = static_cast<uint8_t>(r.number(FrameLength, 0));
+            q.Frame = r.frame<26>();
+            q.ByteToChange = static_cast<uint8_t>(r.number(ByteToChange, 0));
+            q.Reply = static_cast<uint8_t>(r.number(Reply, 0));
+            q.NextStep = static_cast<uint8_t>(r.number(NextStep, 0));
+            q.VarForFrame = static_cast<uint8_t>(r.number(VariablesForFrame, 0));
             reqs.List_Reqs_MBus.push_back(q);
         }
         m.templates.push_back(std::move(reqs));
@@ -269,9 +455,22 @@ void Load_Devices_QV(MasterModel& m, uint32_t deviceInstance)
     m.objects.push_back(reset);
 
     const workspace::Workspace& w = workspace::ws();
-    if (const std::optional<mbus::DeviceListTexts> list = mbus::readDeviceListTexts(w.Path_M_Bus_Custom_QV))
-        for (size_t k = 0; k < list->devices.size(); ++k)
-            loadDevice(m, list->devices[k], static_cast<int>(k), position);
+    Templates templates(w.Template_Dir);
+    // The device list is walked in place: every `Device` under `List_Devices` of the root.
+    if (platform::fileExists(w.Path_M_Bus_Custom_QV)) {
+        platform::XmlDocument doc;
+        mbus::parseFileBytes(doc, mbus::readFileBytes(w.Path_M_Bus_Custom_QV),
+                             QFileInfo(w.Path_M_Bus_Custom_QV).fileName());
+        const platform::XmlNode root = doc.rootElement();
+        const platform::XmlNode list = root ? root.element(QStringLiteral("List_Devices")) : platform::XmlNode();
+        int k = 0;
+        for (platform::XmlNode e = list ? list.firstElement() : platform::XmlNode(); e; e = e.nextElement()) {
+            if (std::strcmp(e.nameView(), "Device") != 0)
+                continue;
+            loadDevice(m, templates, DeviceView(e, k), k, position);
+            ++k;
+        }
+    }
 
     Clear_BDT(m.bdt);
     Load_BDT(m.bdt, w.Path_BACnet_BDT, BdtExtraRows::Ignore);

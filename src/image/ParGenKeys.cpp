@@ -8,10 +8,52 @@
 
 namespace image {
 
-bool openParGen(ParGenKeys& file)
+namespace {
+
+thread_local ParGenBuildScope* t_scope = nullptr;
+
+} // namespace
+
+const parameters::ParGenFile& ParGenKeys::file() const
+{
+    static const parameters::ParGenFile kNone;
+    return file_ ? *file_ : kNone;
+}
+
+ParGenBuildScope::ParGenBuildScope() : outer_(t_scope) { t_scope = this; }
+
+ParGenBuildScope::~ParGenBuildScope() { t_scope = outer_; }
+
+ParGenKeys::Status readProjectParGen(ParGenKeys& keys, QString* error)
+{
+    auto read = [](std::shared_ptr<const parameters::ParGenFile>& to, QString& why) {
+        auto f = std::make_shared<parameters::ParGenFile>();
+        const ParGenKeys::Status status = f->load(workspace::ws().Path_ParGen, &why);
+        to = std::move(f);
+        return status;
+    };
+    ParGenBuildScope* scope = t_scope;
+    if (!scope) {
+        QString why;
+        const ParGenKeys::Status status = read(keys.file_, why);
+        if (error)
+            *error = why;
+        return status;
+    }
+    if (!scope->read_) {
+        scope->status_ = read(scope->file_, scope->error_);
+        scope->read_ = true;
+    }
+    keys.file_ = scope->file_;
+    if (error)
+        *error = scope->error_;
+    return scope->status_;
+}
+
+bool openParGen(ParGenKeys& keys)
 {
     QString error;
-    switch (file.load(workspace::ws().Path_ParGen, &error)) {
+    switch (readProjectParGen(keys, &error)) {
     case ParGenKeys::Status::NoFile:
         return false;
     case ParGenKeys::Status::Damaged:

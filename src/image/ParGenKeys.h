@@ -1,22 +1,67 @@
 #pragma once
 // The image's readers of ParGen.xml: each key is read on its own, a missing key or a text that
 // is not a number gives that key's default, and a flag is on only when its text is exactly "1".
+//
+// Every step of a build reads the general parameters it needs. Within one build
+// (`ParGenBuildScope`) the file is read once and every step shares that reading; outside of a
+// build each opening reads the file.
 #include "image/ParGenRecord.h"
 #include "parameters/ParGenFile.h"
 
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace image {
 
-using ParGenKeys = parameters::ParGenFile;
+// The keys of the project's ParGen.xml as `openParGen` found them; every key is missing until
+// a file has been opened.
+class ParGenKeys {
+public:
+    using Status = parameters::ParGenFile::Status;
 
-// Opens the project's ParGen.xml (`Path_ParGen` of the workspace) into `file`. False when the
-// file does not exist; throws platform::UserError when it exists but cannot be read, so that no
-// image is built from defaults the user never chose.
-bool openParGen(ParGenKeys& file);
+    std::optional<QString> keyText(const QString& name) const { return file().keyText(name); }
+    QString keyTextOr(const QString& name, const QString& def) const { return file().keyTextOr(name, def); }
+    int32_t keyInt(const QString& name, int32_t def) const { return file().keyInt(name, def); }
+    bool keyFlag(const QString& name) const { return file().keyFlag(name); }
+    // The file as read (an empty one when none was).
+    const parameters::ParGenFile& file() const;
+
+private:
+    friend Status readProjectParGen(ParGenKeys& keys, QString* error);
+    std::shared_ptr<const parameters::ParGenFile> file_;
+};
+
+// Reads the project's ParGen.xml (`Path_ParGen` of the workspace) into `keys`, or takes the
+// reading of the running build. On Damaged `error` (optional) gets the reason and every key
+// reads as missing.
+ParGenKeys::Status readProjectParGen(ParGenKeys& keys, QString* error = nullptr);
+
+// Opens the project's ParGen.xml into `keys`. False when the file does not exist; throws
+// platform::UserError when it exists but cannot be read, so that no image is built from
+// defaults the user never chose.
+bool openParGen(ParGenKeys& keys);
+
+// While one lives (on the thread that builds), the project's ParGen.xml is read at most once:
+// the first opening reads it and the later ones share that reading. A scope opened inside
+// another reads the file again for itself.
+class ParGenBuildScope {
+public:
+    ParGenBuildScope();
+    ~ParGenBuildScope();
+    ParGenBuildScope(const ParGenBuildScope&) = delete;
+    ParGenBuildScope& operator=(const ParGenBuildScope&) = delete;
+
+private:
+    friend ParGenKeys::Status readProjectParGen(ParGenKeys& keys, QString* error);
+    bool read_ = false;
+    ParGenKeys::Status status_ = ParGenKeys::Status::NoFile;
+    QString error_;
+    std::shared_ptr<const parameters::ParGenFile> file_;
+    ParGenBuildScope* outer_;
+};
 
 // Copies a text into a fixed field, one byte per character (the low 8 bits of its UTF-16 code
 // unit), cut to the field's size and zero-filled after it.

@@ -94,3 +94,18 @@ TEST(LongTextWindows, ThePdoTableWithValuesOfAMegabyteOpensPaintsAndClosesWithEs
     openPaintAndEscape(8, "Btn_PDO_CANopen", "FSet_PDO_Access", "PDO_CANopen.xml",
                        tf::pdoXml({tf::pdoReceiveRow(row)}, {tf::pdoTransmitRow(row)}));
 }
+
+TEST(LongTextWindows, TheSnmpObjectTableWithValuesOfAMegabyteOpensPaintsAndClosesWithEscape)
+{
+    const QString big = megabyteWord();
+    tf::ObjectRow row;
+    row.type = big;
+    row.unit = big;
+    row.position = big;
+    row.bit = big;
+    row.length = big;
+    row.swap = big;
+    row.mnemonic = big;
+    openPaintAndEscape(19, "Btn_SNMP_Manager_BACnet_SetAccess", "FBACnetSetAccess_ModSlave", "SNMP_BACnet_SetAccess.xml",
+                       tf::objectTableXml({tf::objectRow(row)}, {tf::objectRow(row)}));
+}

@@ -4,14 +4,17 @@
 #
 # 1. Wired (device type 1, M-Bus / BACnet): a new project whose general parameters name
 #    127.0.0.1; "Scan & Decode" opens the scan window with the gateway's address; the scan by
-#    secondary address lists its progress and then shows the three meters in the tree; one
-#    record of the first meter is unchecked with the keyboard; "Save Conf." writes M_Bus.xml
-#    (three nodes, that record disabled) and says so. "Scan & Decode" again asks first
-#    (warning 1278): No keeps the window closed, Yes opens it.
-# 2. Wireless (device type 21): the scan window offers the scan method; listening, an
-#    encrypted meter's telegram makes a row; a double click on it asks for the key, typed in
-#    lower case; the gateway gets the key for its radio module and the meter's next telegrams
-#    are read; after Stop Scan, "Save Conf." writes the meter with its key and its four records.
+#    secondary address lists its progress; the gateway holds its answer to the analyzer's
+#    switching off until the window has been seen running, then the window sees the scan end
+#    and shows the three meters in the tree; one record of the first meter is unchecked with
+#    the keyboard; "Save Conf." writes M_Bus.xml (three nodes, that record disabled) and says
+#    so. "Scan & Decode" again asks first (warning 1278): No keeps the window closed, Yes opens
+#    it.
+# 2. Wireless (device type 21): the scan window offers the scan method; listening, the grid is
+#    seen empty while the gateway holds the telegrams back, then an encrypted meter's telegram
+#    makes a row; a double click on it asks for the key, typed in lower case; the gateway gets
+#    the key for its radio module and the meter's next telegrams are read; after Stop Scan,
+#    "Save Conf." writes the meter with its key and its four records.
 #
 # Usage: scan_window.sh <path of varnetor_type> <path of scan_gateway>
 set -euo pipefail
@@ -22,6 +25,7 @@ gateway_program="$2"
 
 gw_pid=""
 gw_log=""
+gw_hold=""
 stop_gateway() {
   [ -n "$gw_pid" ] && kill "$gw_pid" 2>/dev/null || true
   [ -n "$gw_pid" ] && wait "$gw_pid" 2>/dev/null || true
@@ -31,11 +35,13 @@ cleanup_all() {
   stop_gateway
   e2e_cleanup
   [ -n "$gw_log" ] && rm -f "$gw_log"
+  [ -n "$gw_hold" ] && rm -f "$gw_hold"
+  return 0
 }
 
-start_gateway() { # wired | wireless -> $gw_port
+start_gateway() { # wired | wireless, options... -> $gw_port
   gw_log=$(mktemp)
-  "$gateway_program" "$1" >"$gw_log" 2>&1 &
+  "$gateway_program" "$@" >"$gw_log" 2>&1 &
   gw_pid=$!
   for _ in $(seq 100); do grep -q '^port ' "$gw_log" && break; sleep 0.1; done
   gw_port=$(sed -n 's/^port //p' "$gw_log" | head -n1)
@@ -98,7 +104,10 @@ settled_scan_region() { settled_region_sum $((sx + $1)) $((sy + $2)) "$3" "$4"; 
 scan_region_changes() { region_changes $((sx + $1)) $((sy + $2)) "$3" "$4" "$5"; }
 
 # ---- 1. wired -----------------------------------------------------------------------------------
-start_gateway wired
+# The scan is over in a moment; the gateway holds its answer to the analyzer's switching off
+# while this file exists, so that the window is seen running before it is seen ending.
+gw_hold=$(mktemp)
+start_gateway wired --hold-analyzer-off "$gw_hold"
 trap cleanup_all EXIT
 e2e_start "$launcher" screen 1 --scan-gateway-port "$gw_port"
 trap cleanup_all EXIT
@@ -109,17 +118,27 @@ open_scan
 # The set-up area starts below the title panel (69): "Scan By" at 176,8 (160 x 21) - its list
 # opened and the second entry, "Secondary Address", taken with the keys.
 pick_setup 256 87 Down Return
+# The last box of the scan options (at 32,321: 32,390 in the window), remote scan, gives every
+# reply of the scan ten seconds more: the room in which the gateway may hold its answer. The
+# pointer leaves the box before it is looked at again, so that only the check mark can differ.
+box=$(settled_scan_region 32 390 20 19)
+click "$scan" 40 399
+xdotool mousemove --window "$scan" 600 440
+scan_region_changes 32 390 20 19 "$box" || fail "the remote scan box did not take the click"
 # Start Scan (the button panel at 483 of the 523 high window; Start at 16,6, 110 x 28). The
 # second place of the panel (134,6) is empty before, Abort while the window sees the scan run
 # (at least until its one-second check), Save Conf. once it has seen the scan end.
 idle=$(settled_scan_region 134 489 110 28)
 click "$scan" 71 503
 scan_region_changes 134 489 110 28 "$idle" || fail "the scan did not start; log: $(cat "$work/app.log")"
-running=$(settled_scan_region 134 489 110 28)
 expect_gateway 'got Ostrel_Enable_Analyzer_Mode'
 expect_gateway '^got 68 0B 0B 68 73 FD 52 FF FF FF 3F'
 expect_gateway 'got Ostrel_Disable_Analyzer_Mode'
 no_error_box
+# The scan waits for the gateway's answer: the window shows it running, whatever the load.
+running=$(settled_scan_region 134 489 110 28)
+[ "$running" != "$idle" ] || fail "the window does not show the scan running"
+rm -f "$gw_hold"
 # The window's timer sees the end within a second and shows the tree; the tree (at 16,50 of
 # the panel below the title: 16,119) gets the keyboard: the first meter selected by a click on
 # its text, opened with the numeric-pad plus, the first record below it passed, the second
@@ -174,7 +193,9 @@ for _ in $(seq 120); do
   ss -Hlun 2>/dev/null | grep -q ':10001 ' || break
   sleep 0.5
 done
-start_gateway wireless
+# The radio module passes no telegram on while this file exists: the grid is seen empty first.
+gw_hold=$(mktemp)
+start_gateway wireless --hold-telegrams "$gw_hold"
 trap cleanup_all EXIT
 e2e_start "$launcher" screen 21 --scan-gateway-port "$gw_port"
 trap cleanup_all EXIT
@@ -189,12 +210,13 @@ click "$scan" 71 551
 # The running view (Abort at 134,6 of the panel), its grid's first row (69 + 22 .. 113) empty
 # until the meter is heard.
 scan_region_changes 134 537 110 28 "$idle" || fail "the scan did not start; log: $(cat "$work/app.log")"
-row_before=$(settled_scan_region 0 91 640 22)
 expect_gateway 'got Ostrel_Enable_Configuration_Mode'
 expect_gateway 'got ATO'
 no_error_box
+row_before=$(settled_scan_region 0 91 640 22)
+rm -f "$gw_hold"
 # The grid below the title panel: its header row 22 high, row 1 at 69 + 22 .. 113. The meter's
-# telegram comes within a second; a double click on its row asks for the key.
+# telegram comes within a second of the release; a double click on its row asks for the key.
 scan_region_changes 0 91 640 22 "$row_before" || fail "no meter was heard; log: $(cat "$work/app.log")"
 xdotool mousemove --window "$scan" 200 103 click --repeat 2 --delay 80 1
 keydlg=$(find_window 'Insert Key \(HEX\)') || fail "no key dialog; log: $(cat "$work/app.log")"

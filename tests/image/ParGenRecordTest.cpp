@@ -279,3 +279,57 @@ TEST_F(BacnetKeys, DamagedFileStopsTheReaderWithItsName)
         EXPECT_TRUE(e.message().contains(QStringLiteral("ParGen.xml"))) << e.message().toStdString();
     }
 }
+
+// Within a build every step shares one reading of ParGen.xml: a file changed or damaged after
+// it was read does not reach the later steps of that build, and a damaged file gives every step
+// the same error. Outside a build each opening reads the file.
+TEST(ParGenKeysTest, OneReadingPerBuild)
+{
+    Project prj(3);
+    prj.parGen({{"BACnet_PORT", "47000"}});
+    {
+        const ParGenBuildScope build;
+        ParGenKeys first;
+        ASSERT_TRUE(openParGen(first));
+        prj.parGen({{"BACnet_PORT", "48000"}});
+        ParGenKeys second;
+        ASSERT_TRUE(openParGen(second));
+        EXPECT_EQ(second.keyInt(QStringLiteral("BACnet_PORT"), 0), 47000);
+        EXPECT_EQ(&first.file(), &second.file());
+    }
+    ParGenKeys after;
+    ASSERT_TRUE(openParGen(after));
+    EXPECT_EQ(after.keyInt(QStringLiteral("BACnet_PORT"), 0), 48000);
+
+    prj.write(prj.ws().Path_ParGen, "<Par_Gen><BACnet_PORT>1</Par_Gen>");
+    const ParGenBuildScope build;
+    QStringList errors;
+    for (int i = 0; i < 2; ++i) {
+        ParGenKeys keys;
+        try {
+            openParGen(keys);
+        } catch (const platform::UserError& e) {
+            errors << e.message();
+        }
+        EXPECT_EQ(keys.keyText(QStringLiteral("BACnet_PORT")), std::nullopt);
+    }
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("The file ParGen.xml cannot be read: "))) << errors[0].toStdString();
+    EXPECT_EQ(errors[0], errors[1]);
+}
+
+// Without a file every key is missing, inside a build and outside.
+TEST(ParGenKeysTest, NoFileMeansEveryKeyMissing)
+{
+    Project prj(3);
+    for (const bool inBuild : {false, true}) {
+        SCOPED_TRACE(inBuild);
+        std::optional<ParGenBuildScope> build;
+        if (inBuild)
+            build.emplace();
+        ParGenKeys keys;
+        EXPECT_FALSE(openParGen(keys));
+        EXPECT_EQ(readProjectParGen(keys), ParGenKeys::Status::NoFile);
+        EXPECT_EQ(keys.keyInt(QStringLiteral("BACnet_PORT"), 7), 7);
+    }
+}

@@ -281,12 +281,37 @@ TEST(NetworkEditor, CollisionRulesOfTheEditorAndOfThePasteDialogDiffer)
     EXPECT_EQ(Check_Node_ID2(e.Nodi_List, 11, 1), 0); // Heat's secondary does not select it
 
     // Modifying a node and keeping its own address is accepted; a variable of that node
-    // selected means the button adds, and the node's address is then taken (339).
-    e.select(0);
-    EXPECT_EQ(e.Check_Node_ID(5), 0);
-    e.select(0, 1);
-    EXPECT_EQ(e.Check_Node_ID(5), 339);
-    EXPECT_EQ(e.Check_Node_ID(6), 340);
+    // selected (the first one too) means the button adds, and the node's address is then taken
+    // (339). The refused add leaves the network alone.
+    struct Selection {
+        const char* what;
+        int node;
+        int variable;
+        int32_t address;
+        int message;
+    } selections[] = {
+        {"the node itself, its own address", 0, -1, 5, 0},
+        {"the node itself, another's address", 0, -1, 6, 340},
+        {"its first variable, its own address", 0, 0, 5, 339},
+        {"its second variable, its own address", 0, 1, 5, 339},
+        {"its first variable, another's address", 0, 0, 6, 340},
+        {"the other node's only variable", 1, 0, 6, 339},
+    };
+    for (const Selection& s : selections) {
+        SCOPED_TRACE(s.what);
+        NetworkEditor n = sampleEditor();
+        n.select(s.node, s.variable);
+        EXPECT_EQ(n.Check_Node_ID(s.address), s.message);
+        NodePage page = wiredPage("0");
+        page.primary = QString::number(s.address);
+        const MBusNetwork before = n.Nodi_List;
+        const bool adding = s.variable >= 0;
+        EXPECT_EQ(n.btn_Add_NodeClick(page, adding).message, s.message);
+        if (s.message != 0) {
+            EXPECT_EQ(n.Nodi_List, before);
+            EXPECT_FALSE(n.Is_Change);
+        }
+    }
 
     // Device type 21: wireless nodes are skipped, by both checks' rules of the editor, also the
     // selected one; the paste dialog compares them all.
@@ -492,6 +517,42 @@ TEST(NetworkEditor, PastingANodeAsksForAFreeAddress)
     EXPECT_EQ(pasted.Var_List[1].Description, QStringLiteral("Volume"));
     EXPECT_TRUE(e.Is_Change);
     EXPECT_EQ(pastedNodeCaption(prompt, *e.Copy_Node, 1), QStringLiteral("ID 6 - Heat"));
+}
+
+TEST(NetworkEditor, APastedNodeSelectsItselfAsTheDialogChose)
+{
+    // The dialog's choice of address type wins over the copy's, both ways.
+    struct Case {
+        const char* what;
+        int copied;          // Heat selects itself by primary 5, Water by secondary 6
+        bool secondaryChosen;
+        QString primary;
+        QString secondary;
+        uint8_t type;
+        const char* caption;
+    } cases[] = {
+        {"a primary copy pasted by secondary", 0, true, QStringLiteral("5"), QStringLiteral("40"), 1, "ID 40 - Heat"},
+        {"a secondary copy pasted by primary", 1, false, QStringLiteral("9"), QStringLiteral("6"), 0, "ID 9 - Water"},
+        {"a secondary copy kept secondary", 1, true, QStringLiteral("1"), QStringLiteral("41"), 1, "ID 41 - Water"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NetworkEditor e = sampleEditor();
+        e.select(c.copied);
+        ASSERT_EQ(e.CopyNode1Click(), 0);
+        NewNodeIdPage answer = *e.pasteNodePrompt(NewNodeIdPage{});
+        answer.secondarySelected = c.secondaryChosen;
+        answer.primary = c.primary;
+        answer.secondary = c.secondary;
+        ASSERT_EQ(checkNewNodeId(answer, e.Nodi_List), 0);
+        ASSERT_EQ(e.pasteNode(answer), 2);
+        const TNodo& pasted = e.Nodi_List[2];
+        EXPECT_EQ(pasted.Node_ID_Type, c.type);
+        EXPECT_EQ(pasted.Node_ID_Primary, c.primary.toInt());
+        EXPECT_EQ(pasted.Node_ID_Secondary, c.secondary.toInt());
+        EXPECT_EQ(nodeCaption(pasted, 1), QLatin1String(c.caption));
+        EXPECT_EQ(pastedNodeCaption(answer, *e.Copy_Node, 1), QLatin1String(c.caption));
+    }
 }
 
 TEST(NetworkEditor, NewNodeIdChecks)

@@ -5,7 +5,9 @@
 //   GridSortInt / QtProxySortInt         sort by an integer column (target: ratio at most 0.4)
 //   GridSortText / QtProxySortText       sort by a text column (target: ratio at most 0.25)
 //   GridFilter / QtProxyFilter           filter a text column with the wildcard "*ab*" (target:
-//                                        ratio at most 0.15)
+//                                        ratio at most 0.15); the proxy side is a fresh proxy
+//                                        over the loaded model that gets its filter once and
+//                                        maps the rows that pass
 //   GridWildcardWorstCase                "*a*b*c*d*e*" against 1,000 texts of 10,000 characters
 //                                        that hold no "e", all in one iteration (target: under 1 s)
 //   Ratios                               the three ratios from the best time of each
@@ -182,14 +184,21 @@ void BM_GridFilter(benchmark::State& state)
 
 void BM_QtProxyFilter(benchmark::State& state)
 {
+    // The way an application filters a loaded model: a proxy over the model gets its filter once
+    // and then maps the rows that pass. Changing the filter of a proxy whose mapping is already
+    // built takes and gives back the rows interval by interval, each interval a move of the whole
+    // mapping: at a million alternating rows that costs tens of minutes and measures the
+    // proxy's bookkeeping, not filtering.
     ProxyScene& s = proxyScene();
-    s.proxy.setFilterKeyColumn(2);
     for (auto _ : state) {
+        auto proxy = std::make_unique<QSortFilterProxyModel>();
+        proxy->setFilterKeyColumn(2);
+        proxy->setSourceModel(&s.model);
         const auto start = Clock::now();
-        s.proxy.setFilterWildcard(QStringLiteral("*ab*"));
+        proxy->setFilterWildcard(QStringLiteral("*ab*"));
+        const int shown = proxy->rowCount(); // the mapping of the rows that pass
         record(state, "QtProxyFilter", since(start));
-        state.counters["shown"] = s.proxy.rowCount();
-        s.proxy.setFilterWildcard(QString());
+        state.counters["shown"] = shown;
     }
 }
 

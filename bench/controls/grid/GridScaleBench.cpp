@@ -2,8 +2,8 @@
 // Cells, against the same texts in a QStandardItemModel under a QTableView of the same size.
 // For seeded random rows the grid makes the row current and paints offscreen; the view scrolls
 // to the row and paints the same way. Reported: time per jump and paint, heap bytes per row
-// (glibc's allocator statistics around each fill), and both as grid over view (targets: at most
-// 1.0 each, in the same run).
+// (glibc's allocator statistics around each fill), and both as grid over view (targets, in the
+// same run: jump and paint at most 0.5, bytes per row at most 1.0).
 #include "controls/grid/core/ExtStringGrid.h"
 
 #include <QApplication>

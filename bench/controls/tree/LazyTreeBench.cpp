@@ -5,7 +5,7 @@
 // Counters (tree / view, lower is better) and their targets:
 //   expand_per_view     expand everything, then one paint          <= 0.2
 //   collapse_per_view   collapse everything, then one paint        <= 0.1
-//   jump_per_view       bring a random node into view and paint,   <= 1.0
+//   jump_per_view       bring a random node into view and paint,   <= 0.25
 //                       8 columns on both sides (counter columns)
 //   bytes_per_view      heap per node after building (mallinfo2)   <= 0.5
 //   sort_per_qt         LazyTreeSort / QtTreeSort: 1,000,000       <= 0.5

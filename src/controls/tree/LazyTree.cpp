@@ -1,6 +1,7 @@
 // Life of a tree: construction in two steps, destruction, the control properties, the window
 // ("created" on first show), its timers and invalidation.
 #include "controls/tree/LazyTree.h"
+#include "controls/tree/LazyTreeStyleHook.h"
 #include "controls/tree/CheckImages.h"
 #include "controls/tree/LazyTreeHint.h"
 #include "controls/tree/LazyTreeWorker.h"
@@ -58,6 +59,8 @@ TBaseLazyTree::TBaseLazyTree(QWidget* parent, OptionsFactory makeOptions)
     connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this, [this](int action) { ScrollBarAction(SB_HORZ, action); });
     connect(verticalScrollBar(), &QAbstractSlider::sliderReleased, this, [this]() { HandleVScroll(SB_ENDSCROLL); });
     connect(horizontalScrollBar(), &QAbstractSlider::sliderReleased, this, [this]() { HandleHScroll(SB_ENDSCROLL); });
+    RegisterTreeStyleHooks();
+    FStyleListener = platform::AddStyleChangeListener([this]() { UpdateStyleHook(); });
 }
 
 TBaseLazyTree::~TBaseLazyTree()
@@ -65,6 +68,8 @@ TBaseLazyTree::~TBaseLazyTree()
     // What this tree put on the clipboard stays there as plain copies.
     FlushClipboard();
     FDestroying = true;
+    platform::RemoveStyleChangeListener(FStyleListener);
+    FStyleHook.reset();
     RegisterLiveTree(this, false);
     if (TLazyTreeHintWindow* window = HintWindow())
         window->HideHint();
@@ -156,6 +161,32 @@ void TBaseLazyTree::CreateWnd()
     UpdateScrollBars(true);
     UpdateHeaderRect();
     viewport()->setAcceptDrops(FOptions->MiscOptions().contains(toAcceptOLEDrop));
+    UpdateStyleHook();
+}
+
+void TBaseLazyTree::UpdateStyleHook()
+{
+    if (!FHandleAllocated || FDestroying)
+        return;
+    if (!platform::ActiveStyle()) {
+        FStyleHook.reset();
+        return;
+    }
+    if (!FStyleHook)
+        FStyleHook = platform::CreateStyleHook(ClassName(), this);
+    else if (auto* hook = dynamic_cast<TVclStyleScrollBarsHook*>(FStyleHook.get()))
+        hook->RefreshBarWindows(); // another custom style: the same parts in its colours
+}
+
+void TBaseLazyTree::SetStyleElements(platform::TStyleElements value)
+{
+    if (FStyleElements == value)
+        return;
+    FStyleElements = value;
+    if (auto* hook = dynamic_cast<TVclStyleScrollBarsHook*>(FStyleHook.get())) {
+        hook->PlaceBarWindows();
+        hook->RefreshBarWindows();
+    }
 }
 
 void TBaseLazyTree::UpdateHeaderRect()

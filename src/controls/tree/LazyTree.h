@@ -48,6 +48,7 @@
 #include "platform/draw/Geometry.h"
 #include "platform/draw/Graphics.h"
 #include "platform/draw/PatternBrush.h"
+#include "platform/draw/StyleEngine.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -729,6 +730,13 @@ public:
     bool UseRightToLeftReading() const { return FBiDiMode != bdLeftToRight; }
     TBiDiMode BiDiMode() const { return FBiDiMode; }
     void SetBiDiMode(TBiDiMode value) { FBiDiMode = value; }
+    // The parts a custom visual style paints (platform/draw/StyleEngine.h); the styled scroll
+    // bars show only with seBorder. All parts by default.
+    platform::TStyleElements StyleElements() const { return FStyleElements; }
+    void SetStyleElements(platform::TStyleElements value);
+    // The custom style's hook of this tree's window (see LazyTreeStyleHook.h); nullptr under the
+    // system style.
+    QObject* StyleHook() const { return FStyleHook.get(); }
     void Invalidate();
     virtual platform::Rect InvalidateNode(PLazyNode Node);
     void InvalidateChildren(PLazyNode Node, bool Recursive);
@@ -1366,6 +1374,11 @@ protected:
     bool FLoading = false;
     bool FDestroying = false;
     bool FHandleAllocated = false;
+    platform::TStyleElements FStyleElements = platform::AllStyleElements;
+    std::unique_ptr<QObject> FStyleHook;
+    int FStyleListener = 0;
+    // Makes or drops the custom style's hook as the style in force asks.
+    void UpdateStyleHook();
     platform::Rect FHeaderRect;
     THeaderStrip* FHeaderStrip = nullptr;
     std::array<platform::Timer*, 9> FTimers{};

@@ -6,6 +6,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/fs/Files.h"
+#include "platform/richedit/Rtf.h"
 #include "platform/text/Text.h"
 
 #include <QLocale>
@@ -135,8 +136,7 @@ private:
 
 // RTF writing state: font and colour tables by first use, the current font, colour and size.
 struct RtfWriter {
-    QStringList fonts;
-    std::vector<platform::Color> colors;
+    platform::RtfTableWriter tables;
     int currentFont = -1;
     int currentColor = -1;
     int currentSize = -1;
@@ -156,27 +156,15 @@ struct RtfWriter {
             add("\\i");
         if (font.bold())
             add("\\b");
-        int fontIndex = int(fonts.indexOf(font.family()));
-        if (fontIndex < 0) {
-            fonts << font.family();
-            fontIndex = int(fonts.size()) - 1;
+        // A font or colour used for the first time is never the current one.
+        const int fontIndex = tables.font(font.family());
+        if (fontIndex != currentFont)
             add("\\f" + QByteArray::number(fontIndex));
-        } else if (fontIndex != currentFont) {
-            add("\\f" + QByteArray::number(fontIndex));
-        }
         currentFont = fontIndex;
         const platform::Color rgb = platform::colorToRgb(color);
-        int colorIndex = -1;
-        for (size_t i = 0; i < colors.size(); ++i)
-            if (colors[i] == rgb)
-                colorIndex = int(i);
-        if (colorIndex < 0) {
-            colors.push_back(rgb);
-            colorIndex = int(colors.size()) - 1;
-            add("\\cf" + QByteArray::number(colorIndex + 1));
-        } else if (colorIndex != currentColor) {
-            add("\\cf" + QByteArray::number(colorIndex + 1));
-        }
+        const int colorIndex = tables.color(qRgb(platform::redOf(rgb), platform::greenOf(rgb), platform::blueOf(rgb)));
+        if (colorIndex != currentColor)
+            add("\\cf" + QByteArray::number(colorIndex));
         currentColor = colorIndex;
         const int size = pointSizeOf(font, dpi);
         if (size != currentSize) {
@@ -504,14 +492,8 @@ QByteArray TCustomLazyStringTree::ContentToRTF(TVSTTextSourceType Source)
     canvas.font() = saved;
     rtf.add("\\pard\\par");
 
-    QByteArray document = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1043{\\fonttbl";
-    for (int i = 0; i < rtf.fonts.size(); ++i)
-        document += "{\\f" + QByteArray::number(i) + ' ' + rtf.fonts[i].toLatin1() + ";}";
-    document += "}{\\colortbl;";
-    for (platform::Color c : rtf.colors)
-        document += "\\red" + QByteArray::number(platform::redOf(c)) + "\\green" + QByteArray::number(platform::greenOf(c)) +
-                    "\\blue" + QByteArray::number(platform::blueOf(c)) + ';';
-    document += '}';
+    QByteArray document = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1043";
+    document += rtf.tables.fontTable().toLatin1() + rtf.tables.colorTable().toLatin1();
     document += QLocale().measurementSystem() == QLocale::MetricSystem ? "\\paperw16840\\paperh11907"
                                                                        : "\\paperw15840\\paperh12240";
     document += "\\margl720\\margr720\\margt720\\margb720";

@@ -338,6 +338,17 @@ private:
     mutable QFont m_cachedFont;
     mutable std::unique_ptr<QFontMetrics> m_cachedMetrics;
     mutable std::unique_ptr<TextFit> m_cachedFit;
+    // Puts the drawing font on the painter, outside any save/restore, unless the painter still
+    // holds the font it made from it the last time.
+    void usePainterFont(const QFont& f);
+    // Draws a run of plain Latin-1 text from the font's own glyphs and the advances the
+    // metrics give; false when the run or the font needs Qt's full text shaping.
+    bool drawPlainRun(QPoint at, QStringView run, const TextFit& m);
+    struct PlainGlyphs;
+    std::shared_ptr<PlainGlyphs> m_plainGlyphs;
+    QFont m_painterFontFrom;        // the drawing font last put on the painter
+    QFont m_painterFont;            // the painter's own font made from it
+    const QPainter* m_painterFontOn = nullptr;
 
     std::unique_ptr<QPainter> m_owned;
     QPainter* m_painter = nullptr;

@@ -7,8 +7,11 @@
 #include "platform/draw/TextFit.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -142,10 +145,11 @@ bool continuesCharacter(QStringView s, qsizetype i) { return s[i].isLowSurrogate
 // Draws `run` (a line or a part of one) with its first character `rel` pixels right of the
 // line's start `lineX`; expanded tabs move to the stops counted from lineX. Parts starting after
 // stopX are left out.
-void drawRun(QPainter& p, const TextFit& m, QStringView run, int lineX, int rel, int baseline, int stopX)
+template <typename Draw>
+void drawRun(const Draw& draw, const TextFit& m, QStringView run, int lineX, int rel, int baseline, int stopX)
 {
     if (!m.expandsTabs() || !run.contains(QLatin1Char('\t'))) {
-        p.drawText(QPoint(lineX + rel, baseline), run.toString());
+        draw(QPoint(lineX + rel, baseline), run);
         return;
     }
     qsizetype start = 0;
@@ -153,7 +157,7 @@ void drawRun(QPainter& p, const TextFit& m, QStringView run, int lineX, int rel,
         const qsizetype tab = run.indexOf(QLatin1Char('\t'), start);
         const QStringView part = run.mid(start, (tab < 0 ? run.size() : tab) - start);
         if (!part.isEmpty())
-            p.drawText(QPoint(lineX + rel, baseline), part.toString());
+            draw(QPoint(lineX + rel, baseline), part);
         if (tab < 0)
             break;
         rel = ((rel + m.width(part)) / m.tabWidth() + 1) * m.tabWidth();
@@ -281,6 +285,85 @@ const QFont& Canvas::drawFont() const
     return m_cachedFont;
 }
 
+void Canvas::usePainterFont(const QFont& f)
+{
+    // QPainter::setFont makes a new font object for its device every time, and each new one
+    // looks its glyph engine up again through Qt's font cache (a lock and a key comparison) on
+    // its first text: per cell that was a good part of painting a grid. So the font is set
+    // only when it changed or someone else set another, and before the caller's save(): the
+    // restore then hands the same font object back.
+    if (m_painterFontOn == m_painter && m_painterFontFrom.isCopyOf(f) && m_painter->font().isCopyOf(m_painterFont))
+        return;
+    m_painter->setFont(f);
+    m_painterFontFrom = f;
+    m_painterFont = m_painter->font();
+    m_painterFontOn = m_painter;
+}
+
+// The glyphs of the painter's font for the Latin-1 characters, looked up once per font.
+struct Canvas::PlainGlyphs {
+    QFont font; // the painter's font they belong to
+    QRawFont raw;
+    std::array<quint32, 256> glyph{}; // 0: not in the font itself, or a control character
+    bool usable = false;
+};
+
+bool Canvas::drawPlainRun(QPoint at, QStringView run, const TextFit& m)
+{
+    // Qt shapes every text it draws (script runs, font fallback, kerning, ligatures), which
+    // for the short texts of cells costs more than drawing their glyphs. A run of Latin-1
+    // characters the font itself holds needs none of that: each character is its glyph, placed
+    // by the advances the metrics give, without kerning, as the text functions this canvas
+    // follows draw it. Anything else goes to Qt's text drawing.
+    // Every length takes the same way: a part of a long line must show as the whole line does.
+    if (run.isEmpty())
+        return false;
+    if (!m_plainGlyphs || !m_plainGlyphs->font.isCopyOf(m_painterFont)) {
+        auto g = std::make_shared<PlainGlyphs>();
+        g->font = m_painterFont;
+        const QFont& f = m_painterFont;
+        const bool decorated = f.underline() || f.overline() || f.strikeOut() || f.letterSpacing() != 0
+                               || f.wordSpacing() != 0 || f.capitalization() != QFont::MixedCase
+                               || (f.stretch() != QFont::AnyStretch && f.stretch() != QFont::Unstretched);
+        if (!decorated) {
+            g->raw = QRawFont::fromFont(f);
+            if (g->raw.isValid()) {
+                QChar chars[256];
+                for (int c = 0; c < 256; ++c)
+                    chars[c] = QChar(char16_t(c));
+                int n = 256;
+                g->usable = g->raw.glyphIndexesForChars(chars, 256, g->glyph.data(), &n) && n == 256;
+                for (int c = 0; c < 0x20; ++c)
+                    g->glyph[size_t(c)] = 0;
+                for (int c = 0x7F; c < 0xA0; ++c)
+                    g->glyph[size_t(c)] = 0;
+                g->glyph[0xAD] = 0; // the soft hyphen shows only at a break
+            }
+        }
+        m_plainGlyphs = std::move(g);
+    }
+    const PlainGlyphs& g = *m_plainGlyphs;
+    if (!g.usable)
+        return false;
+    QList<quint32> glyphs(run.size());
+    QList<QPointF> positions(run.size());
+    qreal x = 0;
+    for (qsizetype i = 0; i < run.size(); ++i) {
+        const char16_t c = run[i].unicode();
+        if (c >= 256 || g.glyph[c] == 0)
+            return false;
+        glyphs[i] = g.glyph[c];
+        positions[i] = QPointF(x, 0);
+        x += m.advanceOf(run, i);
+    }
+    QGlyphRun glyphRun;
+    glyphRun.setRawFont(g.raw);
+    glyphRun.setGlyphIndexes(glyphs);
+    glyphRun.setPositions(positions);
+    m_painter->drawGlyphRun(QPointF(at), glyphRun);
+    return true;
+}
+
 const QFontMetrics& Canvas::metrics() const
 {
     drawFont();
@@ -399,16 +482,21 @@ int Canvas::drawText(const QString& text, Rect& r, unsigned flags)
 
     int lineHeight = 0, top = 0;
     std::vector<TextLine> lines = visibleLines(text, r, flags, m, lineHeight, top, true);
+    usePainterFont(f);
     m_painter->save();
     const bool clip = !(flags & DT_NOCLIP);
     if (clip)
         m_painter->setClipRect(r.toQRect(), Qt::IntersectClip);
-    m_painter->setFont(f);
     if (flags & DT_RTLREADING)
         m_painter->setLayoutDirection(Qt::RightToLeft);
     const QColor ink = toQColor(m_font.color == clNone ? clBlack : m_font.color);
     const bool opaque = textBackgroundOpaque();
     const int margin = 2 * std::max(fm.maxWidth(), m.expandsTabs() ? m.tabWidth() : 0) + 8;
+    const bool plain = !(flags & DT_RTLREADING);
+    auto drawPart = [&](QPoint at, QStringView part) {
+        if (!plain || !drawPlainRun(at, part, m))
+            m_painter->drawText(at, part.toString());
+    };
     for (size_t i = 0; i < lines.size(); ++i) {
         TextLine& l = lines[i];
         const int y = top + int(i) * lineHeight;
@@ -436,7 +524,7 @@ int Canvas::drawText(const QString& text, Rect& r, unsigned flags)
             if (opaque && !l.text.isEmpty())
                 m_painter->fillRect(QRect(x, y, l.measured(m), lineHeight), toQColor(m_brush.color));
             m_painter->setPen(ink);
-            drawRun(*m_painter, m, line, x, 0, baseline, std::numeric_limits<int>::max());
+            drawRun(drawPart, m, line, x, 0, baseline, std::numeric_limits<int>::max());
             if (l.underline >= 0 && !(flags & DT_HIDEPREFIX)) {
                 const int ux = x + m.width(line.first(l.underline));
                 const int uw = fm.horizontalAdvance(l.text.mid(l.underline, 1));
@@ -473,7 +561,7 @@ int Canvas::drawText(const QString& text, Rect& r, unsigned flags)
             ++b;
         const int rel = int(std::lround(ax));
         m_painter->setPen(ink);
-        drawRun(*m_painter, m, line.mid(a, b - a), x, rel, baseline, r.right);
+        drawRun(drawPart, m, line.mid(a, b - a), x, rel, baseline, r.right);
         if (l.underline >= a && l.underline < b && !(flags & DT_HIDEPREFIX)) {
             const int ux = x + rel + m.width(line.mid(a, l.underline - a));
             const int uw = fm.horizontalAdvance(l.text.mid(l.underline, 1));
@@ -492,13 +580,13 @@ void Canvas::textOut(int x, int y, const QString& text)
     if (m_painter->isActive() && !text.isEmpty()) {
         if (logging())
             log(QStringLiteral("textOut %1,%2 \"%3\"").arg(x).arg(y).arg(text));
+        usePainterFont(f);
         m_painter->save();
         m_painter->translate(x, y);
         if (m_font.orientation != 0)
             m_painter->rotate(-m_font.orientation / 10.0);
         if (textBackgroundOpaque())
             m_painter->fillRect(QRect(0, 0, w, fm.height()), toQColor(m_brush.color));
-        m_painter->setFont(f);
         m_painter->setPen(toQColor(m_font.color == clNone ? clBlack : m_font.color));
         m_painter->drawText(QPoint(0, fm.ascent()), text);
         m_painter->restore();
@@ -514,6 +602,7 @@ void Canvas::textRect(const Rect& r, int x, int y, const QString& text)
         log(QStringLiteral("textRect %1 %2,%3 \"%4\"").arg(logRect(r)).arg(x).arg(y).arg(text));
     const QFont& f = drawFont();
     const QFontMetrics& fm = metrics();
+    usePainterFont(f);
     m_painter->save();
     m_painter->setClipRect(r.toQRect(), Qt::IntersectClip);
     if (textBackgroundOpaque())
@@ -521,7 +610,6 @@ void Canvas::textRect(const Rect& r, int x, int y, const QString& text)
     m_painter->translate(x, y);
     if (m_font.orientation != 0)
         m_painter->rotate(-m_font.orientation / 10.0);
-    m_painter->setFont(f);
     m_painter->setPen(toQColor(m_font.color == clNone ? clBlack : m_font.color));
     m_painter->drawText(QPoint(0, fm.ascent()), text);
     m_painter->restore();

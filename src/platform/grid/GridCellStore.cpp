@@ -393,11 +393,13 @@ std::vector<GridRowPtr> GridCellStore::takeRows(const std::vector<int>& rows, in
 
 void GridCellStore::putRows(const std::vector<int>& positions, std::vector<GridRowPtr> rows, int last)
 {
-    checkAscending(positions);
     if (positions.size() != rows.size() || last < 0)
         throw EInvalidGridOperation(kIndexOutOfRange);
     if (positions.empty())
         return;
+    for (size_t t = 0; t < positions.size(); ++t)
+        if (positions[t] < 0 || (t > 0 && positions[t] <= positions[t - 1]))
+            throw EInvalidGridOperation(kIndexOutOfRange);
     const long long k = (long long)positions.size();
     if (positions.back() >= last + k || positions.front() > last)
         throw EInvalidGridOperation(kIndexOutOfRange);
@@ -405,10 +407,9 @@ void GridCellStore::putRows(const std::vector<int>& positions, std::vector<GridR
     eraseEntries(lowerBound(last), lowerBound(last + k));
     const size_t lo = lowerBound(positions.front());
     const size_t hi = lowerBound(last);
-    size_t added = 0;
-    for (const GridRowPtr& r : rows)
-        added += r ? 1 : 0; // rows are not looked into: at this size each look is a cache miss
-    if (added == 0) {
+    // Rows are not looked into beyond the first that holds something: at this size each look
+    // is a cache miss.
+    if (std::none_of(rows.begin(), rows.end(), [](const GridRowPtr& r) { return bool(r); })) {
         // Only empty rows: the stored rows are renumbered, nothing moves. A row at old index i
         // moves down by the puts whose position minus their rank is <= i: runs of rows between
         // two such thresholds move by the same amount, the last run (usually all of them) by k.
@@ -422,17 +423,18 @@ void GridCellStore::putRows(const std::vector<int>& positions, std::vector<GridR
             m_index[i] += int(k);
         return;
     }
-    // Make room for the rows that hold something and merge from the back, in place: a row at
-    // old index i ends at i + (the puts whose position minus their rank is <= i). Empty rows
-    // only renumber what follows them.
+    // Make room for all k rows and merge from the back, in place: a row at old index i ends at
+    // i + (the puts whose position minus their rank is <= i). Empty rows only renumber what
+    // follows them; the room they leave at the front of the range is closed at the end (rows
+    // coming back from hiding all hold something, so usually there is none).
     const size_t oldSize = m_index.size();
-    m_index.resize(oldSize + added);
-    m_cells.resize(oldSize + added);
+    m_index.resize(oldSize + size_t(k));
+    m_cells.resize(oldSize + size_t(k));
     std::move_backward(m_index.begin() + std::ptrdiff_t(hi), m_index.begin() + std::ptrdiff_t(oldSize),
                        m_index.end());
     std::move_backward(m_cells.begin() + std::ptrdiff_t(hi), m_cells.begin() + std::ptrdiff_t(oldSize),
                        m_cells.end());
-    size_t write = hi + added; // one past the next place to fill
+    size_t write = hi + size_t(k); // one past the next place to fill
     size_t j = positions.size(); // puts not yet placed, counted from the front
     auto place = [&](size_t t) {
         if (rows[t]) {
@@ -452,6 +454,7 @@ void GridCellStore::putRows(const std::vector<int>& positions, std::vector<GridR
     }
     while (j > 0)
         place(--j);
+    eraseEntries(lo, write);
 }
 
 void GridCellStore::permuteRows(int first, const std::vector<int>& order)

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -16,6 +17,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 
@@ -802,12 +804,23 @@ bool TInplaceEdit::eventFilter(QObject* watched, QEvent* e)
         if (!onEdit)
             break;
         nativeFirst();
+        // The window active again after a moment away (a window manager's focus dance, a
+        // grab): the edit goes on as it was, its text and selection untouched.
+        if (std::exchange(m_windowAway, false) && static_cast<QFocusEvent*>(e)->reason() == Qt::ActiveWindowFocusReason)
+            return true;
         wmSetFocus();
         return true;
     case QEvent::FocusOut:
         if (!onEdit)
             break;
         nativeFirst();
+        // The window losing the activation is not leaving the editor: it keeps the focus within
+        // its window, and what is typed once the window is back goes on in it. Closing it here
+        // would send the next keys to the grid, which opens a new edit over the typed text.
+        if (static_cast<QFocusEvent*>(e)->reason() == Qt::ActiveWindowFocusReason && !isHidden()) {
+            m_windowAway = true;
+            return true;
+        }
         wmKillFocus(QApplication::focusWidget());
         return true;
     case QEvent::MouseButtonDblClick:

@@ -164,6 +164,9 @@ private:
     Alignment m_alignment = Alignment::taLeftJustify;
     QMargins m_margins;
     int m_settingText = 0;
+    // The edit had the focus when its window lost the activation: getting it back then is no
+    // new entry into the editor.
+    bool m_windowAway = false;
 };
 
 } // namespace platform

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 
@@ -83,6 +84,18 @@ TStringGrid::TStringGrid(QWidget* parent)
     }
     m_focusConnection = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         auto inside = [this](QWidget* w) { return w && (w == this || isAncestorOf(w)); };
+        // The window losing the activation takes the focus from the grid or its editor only for
+        // the while: the window keeps its focused control, and gets it back with the
+        // activation. Neither is leaving or entering the grid; an editor left open goes on.
+        if (!now && inside(old) && !isActiveWindow()) {
+            m_windowAway = true;
+            return;
+        }
+        if (std::exchange(m_windowAway, false) && !old) {
+            if (inside(now))
+                return;
+            doExit();
+        }
         if (old == this && now != this)
             wmKillFocus(now);
         if (inside(old) && !inside(now))
@@ -827,9 +840,9 @@ void TStringGrid::putRowBlock(const std::vector<int>& positions, TTakenRows rows
         return;
     const int old = m_rowCount;
     const int k = int(positions.size());
-    for (size_t i = 0; i < positions.size(); ++i)
-        if (positions[i] < 0 || positions[i] >= old + k || (i > 0 && positions[i] <= positions[i - 1]))
-            invalidOp(kIndexOutOfRange);
+    // Ascending positions are checked by the store before it changes anything; the range here.
+    if (positions.front() < 0 || positions.back() >= old + k)
+        invalidOp(kIndexOutOfRange);
     bool heights = !m_rowHeights.empty();
     for (int h : rows.heights)
         heights = heights || (h > 0 && h != m_defaultRowHeight);
@@ -1050,7 +1063,9 @@ void TStringGrid::hideEditor()
 void TStringGrid::showEditorChar(QChar ch)
 {
     showEditor();
-    if (!m_inplaceEdit)
+    // A cell that another control edits (the derived grids show their own controls instead of
+    // the text editor) has the character already: the hidden text editor must not take it too.
+    if (!m_inplaceEdit || m_inplaceEdit->isHidden() || m_inplaceCol != m_current.X || m_inplaceRow != m_current.Y)
         return;
     // The character goes to the editor at once, before any key already waiting in the queue:
     // posted, a fast typist's next key could reach the new editor first ("Fan" became "aFn").

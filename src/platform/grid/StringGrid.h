@@ -610,6 +610,8 @@ private:
     QPoint m_lastMouse;
 
     TInplaceEdit* m_inplaceEdit = nullptr;
+    // The grid or its editor had the focus when the window lost the activation.
+    bool m_windowAway = false;
     int m_inplaceCol = -1;
     int m_inplaceRow = -1;
     bool m_editorMode = false;

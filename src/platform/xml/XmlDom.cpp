@@ -215,6 +215,34 @@ void XmlNode::removeAllChildren()
 XmlNode XmlNode::parent() const { return XmlNode(wrap(node_).parent().internal_object()); }
 XmlNode XmlNode::nextSibling() const { return XmlNode(wrap(node_).next_sibling().internal_object()); }
 
+XmlNode XmlNode::firstElement() const
+{
+    pugi::xml_node ch = wrap(node_).first_child();
+    while (ch && ch.type() != pugi::node_element)
+        ch = ch.next_sibling();
+    return XmlNode(ch.internal_object());
+}
+
+XmlNode XmlNode::nextElement() const
+{
+    pugi::xml_node ch = wrap(node_).next_sibling();
+    while (ch && ch.type() != pugi::node_element)
+        ch = ch.next_sibling();
+    return XmlNode(ch.internal_object());
+}
+
+const char* XmlNode::nameView() const { return wrap(node_).name(); }
+
+const char* XmlNode::textView() const
+{
+    const pugi::xml_node n = wrap(node_);
+    if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata || n.type() == pugi::node_comment)
+        return n.value();
+    return n.text().get();
+}
+
+QString XmlNode::viewText(const char* utf8) { return qs(utf8); }
+
 XmlDocument::XmlDocument() : doc_(std::make_unique<pugi::xml_document>()) {}
 XmlDocument::~XmlDocument() = default;
 

@@ -71,6 +71,17 @@ public:
 
     XmlNode parent() const;
     XmlNode nextSibling() const;
+
+    // Walking the elements of a large document without counting or copying: the first child
+    // element, the next sibling element (a null node after the last), and the name and the
+    // text() of an element as the document's own zero-terminated UTF-8, valid while the
+    // document is neither changed nor cleared. viewText() turns such a text into the QString
+    // that name() and text() give.
+    XmlNode firstElement() const;
+    XmlNode nextElement() const;
+    const char* nameView() const;
+    const char* textView() const;
+    static QString viewText(const char* utf8);
     bool operator==(const XmlNode& o) const { return node_ == o.node_; }
 
 private:

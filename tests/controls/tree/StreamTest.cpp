@@ -291,6 +291,49 @@ TEST(TreeStream, EveryTruncationAndEveryInflatedCountIsRefusedAndTheTreeStaysAsI
         }
 }
 
+TEST(TreeStream, ADamagedCheckTypeOrStateIsReadAsTheFirstOfItsKind)
+{
+    const QByteArray golden = dataFile(QStringLiteral("tree/three_levels_captions.tree"));
+    std::vector<qsizetype> counts;
+    childCountOffsets(golden, 16, golden.size(), counts);
+    ASSERT_EQ(counts.size(), 5u);
+    // "Meter 1", the second base chunk: child count, height and states (4 bytes each), align,
+    // check state, check type.
+    const qsizetype state = counts[1] + 13;
+    const qsizetype type = counts[1] + 14;
+    ASSERT_EQ(golden[state], char(csCheckedNormal));
+    ASSERT_EQ(golden[type], char(ctCheckBox));
+    struct Case {
+        const char* what;
+        qsizetype at;
+        uint8_t value;
+        TCheckType type;
+        TCheckState state;
+    } cases[] = {
+        {"check type one past the last", type, 5, ctNone, csCheckedNormal},
+        {"check type 255", type, 0xFF, ctNone, csCheckedNormal},
+        {"the last check type", type, 4, ctButton, csCheckedNormal},
+        {"check state one past the last", state, 9, ctCheckBox, csUncheckedNormal},
+        {"check state 255", state, 0xFF, ctCheckBox, csUncheckedNormal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray damaged = golden;
+        damaged[c.at] = char(c.value);
+        CaptionTree t;
+        ASSERT_EQ(load(*t.tree, damaged), 0);
+        PLazyNode meter = t.tree->RootNode()->FirstChild->FirstChild;
+        EXPECT_EQ(meter->CheckType, c.type);
+        EXPECT_EQ(meter->CheckState, c.state);
+        EXPECT_EQ(checkInvariants(*t.tree), QString());
+        // What is written back is what was taken.
+        QByteArray expected = golden;
+        expected[type] = char(c.type);
+        expected[state] = char(c.state);
+        EXPECT_EQ(toHex(saved(*t.tree)), toHex(expected));
+    }
+}
+
 TEST(TreeStream, ANodeNeverInitialisedKeepsItsChildrenInTheStream)
 {
     auto* tree = TBaseLazyTree::create<TBaseLazyTree>();

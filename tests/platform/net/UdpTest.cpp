@@ -146,6 +146,10 @@ TEST(Udp, SendsAndHandsEachDatagramWithItsSenderToTheHandler)
     EXPECT_EQ(r.from.address, kLoopback);
     EXPECT_EQ(r.from.port, peer.port());
     EXPECT_FALSE(r.truncated);
+    // The count goes up once the handler has returned, which is just after the collector saw it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (server.handledCount() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(server.handledCount(), 1u);
 }
 

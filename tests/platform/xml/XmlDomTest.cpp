@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace platform;
 using testing_support::TempDir;
 
@@ -38,6 +40,32 @@ TEST(XmlDom, ReadsElementsAttributesAndTellsAbsentFromEmpty)
     EXPECT_EQ(r.elementAt(2).text(), QStringLiteral("second"));
     EXPECT_TRUE(r.elementAt(3).isNull());
     EXPECT_TRUE(r.child(-1).isNull());
+}
+
+// The walk without copies sees the elements that elementAt() sees, and its views give the texts
+// that name() and text() give: a CDATA text, no text, and a text that starts with a byte-order
+// mark (a character of the text, as text() keeps it).
+TEST(XmlDom, ElementWalkAndViewsAgreeWithTheCopyingReads)
+{
+    XmlDocument d;
+    ASSERT_TRUE(d.loadBytes("<R>lead<!--c--><a>1</a> <b><![CDATA[x<y]]></b><?pi?><c/><d>\xEF\xBB\xBFz</d>tail</R>"));
+    const XmlNode r = d.rootElement();
+    std::vector<XmlNode> walked;
+    for (XmlNode e = r.firstElement(); e; e = e.nextElement())
+        walked.push_back(e);
+    ASSERT_EQ(static_cast<int>(walked.size()), r.elementCount());
+    for (int i = 0; i < r.elementCount(); ++i) {
+        SCOPED_TRACE(i);
+        const XmlNode e = r.elementAt(i);
+        EXPECT_EQ(walked[static_cast<size_t>(i)], e);
+        EXPECT_EQ(XmlNode::viewText(e.nameView()), e.name());
+        EXPECT_EQ(XmlNode::viewText(e.textView()), e.text());
+    }
+    EXPECT_EQ(XmlNode::viewText(walked[1].textView()), QStringLiteral("x<y"));
+    EXPECT_STREQ(walked[2].textView(), "");
+    EXPECT_EQ(XmlNode::viewText(walked[3].textView()), QString(QChar(0xFEFF)) + QStringLiteral("z"));
+    EXPECT_TRUE(walked[2].firstElement().isNull());
+    EXPECT_TRUE(XmlNode().firstElement().isNull());
 }
 
 TEST(XmlDom, FirstNodeKeepsDeclarationsAndComments)

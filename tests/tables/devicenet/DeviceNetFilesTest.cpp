@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <tuple>
+#include <vector>
 
 using namespace tables::devicenet;
 namespace tf = testing_support::tables;
@@ -144,15 +145,28 @@ TEST(DeviceNetFiles, CheckOfTheOutputBytes)
     };
     EXPECT_FALSE(Check_Data({slave(1, {"5", "5"}, {"None", "x", "0"}), slave(2, {"5"}, {"5999", "None"})}));
 
-    std::optional<OffsetClash> c = Check_Data({slave(1, {}, {"3", "7"}), slave(2, {}, {"None", "7"})});
-    ASSERT_TRUE(c);
-    EXPECT_EQ(std::tie(c->firstId, c->firstByte, c->secondId, c->secondByte, c->position), std::make_tuple(1, 1, 2, 1, 7));
-    EXPECT_FALSE(c->outOfRange);
+    // Two output bytes on one position: who took it first and who came second. ID 0, byte 0 and
+    // position 0 are ordinary values, never "nobody".
+    struct Clash {
+        const char* what;
+        std::vector<Slave> slaves;
+        std::tuple<int, int, int, int, int> expected; // first ID, byte, second ID, byte, position
+    } clashes[] = {
+        {"two slaves", {slave(1, {}, {"3", "7"}), slave(2, {}, {"None", "7"})}, {1, 1, 2, 1, 7}},
+        {"one slave", {slave(4, {}, {"9", "9"})}, {4, 0, 4, 1, 9}},
+        {"first slave ID 0", {slave(0, {}, {"7"}), slave(1, {}, {"7"})}, {0, 0, 1, 0, 7}},
+        {"position 0", {slave(0, {}, {"None", "0"}), slave(3, {}, {"0"})}, {0, 1, 3, 0, 0}},
+    };
+    for (const Clash& k : clashes) {
+        SCOPED_TRACE(k.what);
+        const std::optional<OffsetClash> found = Check_Data(k.slaves);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(std::tie(found->firstId, found->firstByte, found->secondId, found->secondByte, found->position),
+                  k.expected);
+        EXPECT_FALSE(found->outOfRange);
+    }
 
-    c = Check_Data({slave(4, {}, {"9", "9"})});
-    ASSERT_TRUE(c);
-    EXPECT_EQ(std::tie(c->firstId, c->firstByte, c->secondId, c->secondByte), std::make_tuple(4, 0, 4, 1));
-
+    std::optional<OffsetClash> c;
     // A position the array does not have is reported, never looked up.
     c = Check_Data({slave(4, {}, {"6000"})});
     ASSERT_TRUE(c);

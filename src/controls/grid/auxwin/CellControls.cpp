@@ -4,10 +4,8 @@
 #include "platform/grid/InplaceEdit.h"
 
 #include <QAbstractItemView>
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QTextCharFormat>
 
 namespace controls::grid {
 
@@ -40,12 +38,6 @@ bool stopFixedEdit(TExtStringGridEdit* grid, QWidget* control, int col, int row,
 }
 
 // Hands a key to the grid as if it had been pressed there.
-void sendKeyToGrid(TExtStringGridEdit* grid, int key, Qt::KeyboardModifiers modifiers)
-{
-    QKeyEvent press(QEvent::KeyPress, key, modifiers);
-    QCoreApplication::sendEvent(grid, &press);
-}
-
 // The keys of a form control's box: Enter ends the edit and gives the grid the focus; Tab ends
 // it and moves on, to the next cell with Navigation.AdvanceAuto, else to the cell's next
 // control. True when the key was one of them.
@@ -207,93 +199,6 @@ void TControlCombo::focusOutEvent(QFocusEvent* e)
     TXgrComboBox::focusOutEvent(e);
     if (isVisible() && !view()->isVisible() && !isAncestorOf(QApplication::focusWidget()) && OnExitEdit)
         OnExitEdit();
-}
-
-// --- TExtRichEdit ---------------------------------------------------------------------------------------
-
-TExtRichEdit::TExtRichEdit(TExtStringGridEdit* grid) : QTextEdit(grid ? grid->viewport() : nullptr), m_grid(grid)
-{
-    hide();
-    setTabChangesFocus(false);
-    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            [this](const QSizeF& size) { RequestResize(int(size.width() + 0.5), int(size.height() + 0.5)); });
-}
-
-void TExtRichEdit::ReCreate()
-{
-    const QString html = toHtml();
-    clear();
-    setHtml(html);
-}
-
-void TExtRichEdit::setOffset(int alignment)
-{
-    QTextCharFormat f;
-    f.setVerticalAlignment(QTextCharFormat::VerticalAlignment(alignment));
-    QTextCursor c = textCursor();
-    c.mergeCharFormat(f);
-    mergeCurrentCharFormat(f);
-}
-
-void TExtRichEdit::SelNormal() { setOffset(QTextCharFormat::AlignNormal); }
-void TExtRichEdit::SelSubscript() { setOffset(QTextCharFormat::AlignSubScript); }
-void TExtRichEdit::SelSuperscript() { setOffset(QTextCharFormat::AlignSuperScript); }
-
-bool TExtRichEdit::IsSelNormal() const
-{
-    return textCursor().charFormat().verticalAlignment() == QTextCharFormat::AlignNormal;
-}
-
-bool TExtRichEdit::IsSelSubscript() const
-{
-    return textCursor().charFormat().verticalAlignment() == QTextCharFormat::AlignSubScript;
-}
-
-bool TExtRichEdit::IsSelSuperscript() const
-{
-    return textCursor().charFormat().verticalAlignment() == QTextCharFormat::AlignSuperScript;
-}
-
-void TExtRichEdit::keyPressEvent(QKeyEvent* e)
-{
-    TExtStringGridEdit* grid = m_grid;
-    if (grid && e->key() == Qt::Key_Tab && grid->options().testFlag(platform::goTabs)) {
-        e->accept();
-        grid->setFocus();
-        sendKeyToGrid(grid, Qt::Key_Tab, e->modifiers());
-        grid->ShowInplaceEdit();
-        return;
-    }
-    QTextEdit::keyPressEvent(e);
-    if (grid && (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) && !grid->WordWrap() && !grid->Multilinecells) {
-        grid->setFocus();
-        sendKeyToGrid(grid, e->key(), e->modifiers());
-    }
-}
-
-void TExtRichEdit::focusOutEvent(QFocusEvent* e)
-{
-    TExtStringGridEdit* grid = m_grid;
-    if (grid && QApplication::focusWidget() == grid)
-        grid->HideInplaceEdit();
-    QTextEdit::focusOutEvent(e);
-}
-
-void TExtRichEdit::RequestResize(int width, int height)
-{
-    m_reqWidth = width;
-    m_reqHeight = height;
-    TExtStringGridEdit* grid = m_grid;
-    if (!grid || !InPlace || m_locked || !grid->SizeWhileTyping.Height)
-        return;
-    const int row = grid->row();
-    const platform::Rect cell = grid->cellRect(grid->col(), row);
-    if (grid->rowHeights(row) < height + 5 && cell.top + height + 5 <= grid->viewport()->height()) {
-        resize(this->width(), height + 9);
-        grid->setRowHeights(row, height + 10);
-        if (grid->OnEndRowSize)
-            grid->OnEndRowSize(grid, row);
-    }
 }
 
 } // namespace controls::grid

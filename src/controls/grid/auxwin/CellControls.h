@@ -11,15 +11,13 @@
 //       HTML cell. Enter ends the edit (OnExitEdit) and gives the grid the focus; Tab ends it
 //       and moves on: to the next cell with Navigation.AdvanceAuto, else to the cell's next
 //       editable control (OnNextControl).
-//   TExtRichEdit  a rich edit with sub- and superscript selection, which hands Tab and the
-//       vertical arrows back to the grid and, as the grid's in-place rich editor, grows the
-//       row while typing (SizeWhileTyping.Height).
+//   TExtRichEdit  (ExtRichEdit.h, with the editing flow that shows it over a cell).
+#include "controls/grid/edit/ExtRichEdit.h"
 #include "controls/grid/editors/XgrCombo.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTextEdit>
 #include <functional>
 
 namespace controls::grid {
@@ -100,41 +98,6 @@ protected:
 
 private:
     QPointer<TExtStringGridEdit> m_grid;
-};
-
-class TExtRichEdit : public QTextEdit {
-public:
-    explicit TExtRichEdit(TExtStringGridEdit* grid);
-    TExtStringGridEdit* Grid() const { return m_grid; }
-    void ReCreate();
-    void SelNormal();
-    void SelSubscript();
-    void SelSuperscript();
-    bool IsSelNormal() const;
-    bool IsSelSubscript() const;
-    bool IsSelSuperscript() const;
-    void Lock() { m_locked = true; }
-    void Unlock() { m_locked = false; }
-    bool Locked() const { return m_locked; }
-    // The size the text last asked for.
-    int ReqWidth() const { return m_reqWidth; }
-    int ReqHeight() const { return m_reqHeight; }
-    // This editor edits the grid's current cell in place (it grows the row while typing).
-    bool InPlace = false;
-    // A request of the text to take this size (the document's size change calls it).
-    void RequestResize(int width, int height);
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
-    bool focusNextPrevChild(bool) override { return false; }
-
-private:
-    void setOffset(int alignment);
-    QPointer<TExtStringGridEdit> m_grid;
-    bool m_locked = false;
-    int m_reqWidth = 0;
-    int m_reqHeight = 0;
 };
 
 } // namespace controls::grid

@@ -203,7 +203,7 @@ bool TExtStringGridAux::PressOnCellText(int c, int r, int x, int y)
     const int row = base.y();
     const QString text = Cells(rc, row);
     if (!EnableHTML || GetTextKind(text, EnableHTML) != 1)
-        return false;
+        return TExtStringGridInput::PressOnCellText(c, r, x, y);
     THTMLDrawResult res;
     if (HitTestCellText(dc, row, x, y, res)) {
         if (res.AnchorVal == QLatin1String("ctrl") && !res.ControlID.isEmpty()) {
@@ -270,27 +270,25 @@ void TExtStringGridAux::wmLButtonDown(TWMMouse& msg)
     m_moveRowInd = -1;
     m_moveAllow = true;
     m_moveDragging = false;
-    int c = -1, r = -1;
-    mouseToCell(msg.XPos, msg.YPos, c, r);
-    if (c >= 0 && r >= 0 && !m_designing) {
-        if (FixedCellEditByPress(c, r, msg.XPos, msg.YPos, false))
-            return;
-        bool allow = true;
-        if (OnCanClickCell)
-            OnCanClickCell(this, r, c, allow);
-        if (allow && PressOnCellText(c, r, msg.XPos, msg.YPos))
-            return;
-        // A press in a header that a move may take.
-        const Rect cell = CellRect(c, r);
-        if (r < FixedRows() && c >= FixedCols())
-            m_moveCell = c;
-        else if (c < FixedCols() && r >= FixedRows())
-            m_moveCell = r;
-        m_moveOfsX = msg.XPos - cell.left;
-        m_moveOfsY = msg.YPos - cell.top;
-        m_movePress = QPoint(msg.XPos, msg.YPos);
-    }
     TExtStringGridInput::wmLButtonDown(msg);
+}
+
+bool TExtStringGridAux::CellPressAllowed(int c, int r, int x, int y)
+{
+    if (m_designing)
+        return false;
+    if (FixedCellEditByPress(c, r, x, y, false))
+        return true;
+    // A press in a header that a move may take.
+    const Rect cell = CellRect(c, r);
+    if (r < FixedRows() && c >= FixedCols())
+        m_moveCell = c;
+    else if (c < FixedCols() && r >= FixedRows())
+        m_moveCell = r;
+    m_moveOfsX = x - cell.left;
+    m_moveOfsY = y - cell.top;
+    m_movePress = QPoint(x, y);
+    return false;
 }
 
 void TExtStringGridAux::wmRButtonDown(TWMMouse& msg)

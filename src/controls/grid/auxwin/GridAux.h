@@ -163,6 +163,10 @@ protected:
     void topLeftChanged() override;
     void paint() override;
     void ScrollTypeChanged() override;
+    // A header press may start a move; a fixed cell may open its editor on the press.
+    bool CellPressAllowed(int col, int row, int x, int y) override;
+    // Anchors and form controls of HTML texts under a press; true when the press was taken.
+    bool PressOnCellText(int col, int row, int x, int y) override;
 
 private:
     void closeFilterDropDown();
@@ -170,8 +174,6 @@ private:
     QPointer<TDropCheckList> m_dropCheckList;
     int m_dropColumn = -1;
 
-    // Anchors and controls under a press; true when the press was taken.
-    bool PressOnCellText(int col, int row, int x, int y);
     bool FixedCellEditByPress(int col, int row, int x, int y, bool right);
     void TrackAnchor(int col, int row, int x, int y);
     void HideHint();

@@ -917,7 +917,7 @@ void TExtStringGrid::RememberCellValue(int c, int r)
     const int real = RealColIndex(c);
     m_rememberedCell = QPoint(real, r);
     m_rememberedValue = Cells(real, r);
-    m_rememberedModified = RowModified(r);
+    m_rememberedModified = RowModified(RealRowIndex(r));
 }
 
 void TExtStringGrid::RegisterNotifier(TGridChangeNotifier* n)

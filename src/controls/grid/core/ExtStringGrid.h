@@ -54,6 +54,7 @@ class QDragLeaveEvent;
 class QDropEvent;
 
 namespace platform {
+class TRichEdit;
 class TImageList;
 class Bitmap;
 class Icon;
@@ -344,6 +345,12 @@ public:
     QString CellToRich(int col, int row) const;
     QString RichToString(const QString& plainText) const;
     void RichToCell(int col, int row, const QString& plainText);
+    // The same with a rich edit control: the cell's text loaded into it with its formatting
+    // (cleared for an empty cell), and its content as the cell's RTF text (nothing while the
+    // grid is being destroyed).
+    void CellToRich(int col, int row, platform::TRichEdit* editor) const;
+    QString RichToString(const platform::TRichEdit* editor) const;
+    void RichToCell(int col, int row, const platform::TRichEdit* editor);
 
     // --- cell queries (the painter's and editors' questions) ---------------------------------------
     static TCheckBoxState BoolToCheckBoxState(bool checked) { return checked ? cbChecked : cbUnchecked; }
@@ -872,6 +879,11 @@ public:
     int SelectedRowCount() const;
     int SelectedColCount() const;
     int SelectedRow(int index) const;
+    // RowSelect and SetRowSelect take the index the flag is kept under: the real row with
+    // MouseActions.RowSelectPersistent, else the display row. These give it for a display row and
+    // for a real row (-1 for a hidden row when flags are kept by display row).
+    int RowSelectIndex(int displayRow) const;
+    int RowSelectIndexOfReal(int realRow) const;
     bool RowSelect(int row) const;
     void SetRowSelect(int row, bool value);
     bool ColSelect(int col) const;
@@ -1476,10 +1488,10 @@ private:
     void shiftHiddenForInsertion(int displayRow, int count);
     void hideRealRange(int fromRow, int toRow, int level = -1);
     // Lists of display rows leave the grid in one pass: deleted (their properties freed, like
-    // FreeAndDeleteRows; eraseFlags drops their modified and enabled flags as RemoveRows does)
+    // FreeAndDeleteRows; their flags go with them)
     // or hidden by their real indexes; at least one row (keep rows) stays.
     std::vector<int> cleanRowList(const std::vector<int>& rows, int keep) const;
-    void deleteDisplayRows(const std::vector<int>& rows, bool eraseFlags);
+    void deleteDisplayRows(const std::vector<int>& rows);
     void hideDisplayRows(const std::vector<int>& rows, int keep, int level = -1);
     void mergeItems(std::vector<int> reals, platform::TTakenRows taken, int level);
     void showItems(size_t first, size_t last);
@@ -1488,6 +1500,23 @@ private:
     // places of the rows after them.
     void showItemsOfLevel(size_t first, size_t last, int level);
     void keepRowAndTop(int current, int top, bool toLastDataRow);
+    // The per-row flags follow their rows when rows change places, leave or enter. The modified
+    // and enabled flags and a persistent row selection are kept by real row, a plain row
+    // selection by display row; the selected-rows list follows the same way. `realTo(r)` is the
+    // new real index of the row that stood at real index r (-1: it left); `displTo` the same for
+    // display rows; an empty function leaves that space as it is.
+    bool hasRowFlags() const;
+    void rowFlagsFollow(const std::function<int(int)>& realTo, const std::function<int(int)>& displTo);
+    // Ascending lists of rows that leave (display rows and their real indexes), and of places in
+    // front of which new rows come (old indexes, ascending, repeated for several rows).
+    void rowFlagsForRemoval(const std::vector<int>& displayRows, const std::vector<int>& realRows);
+    void rowFlagsForInsertion(const std::vector<int>& displayAt, const std::vector<int>& realAt);
+    // Display rows first .. first + n - 1 are rearranged: new row first + i is old row first + order[i].
+    void rowFlagsForPermutation(int first, const std::vector<int>& order);
+    // The row selection flag of a real row (a hidden row has none while flags are kept by display row).
+    bool realRowSelected(int realRow) const;
+    // The cell controls of display rows first .. first + n - 1 follow the same rearrangement.
+    void moveControlsWith(int first, const std::vector<int>& order);
     void thumbHint(platform::TScrollCode code, const QString& format, int index);
     void deleteRowsCore(int index, int count);
     void insertRowsCore(int rowIndex, int count);

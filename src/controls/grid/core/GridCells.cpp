@@ -10,6 +10,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Format.h"
+#include "platform/richedit/RichEdit.h"
 #include "platform/text/Text.h"
 
 #include <QRandomGenerator>
@@ -418,6 +419,21 @@ QString TExtStringGrid::RichToString(const QString& plainText) const
 }
 
 void TExtStringGrid::RichToCell(int c, int r, const QString& plainText) { SetCellEx(c, r, RichToString(plainText)); }
+
+void TExtStringGrid::CellToRich(int c, int r, platform::TRichEdit* editor) const
+{
+    if (editor)
+        editor->LoadFromText(GetCellEx(c, r));
+}
+
+QString TExtStringGrid::RichToString(const platform::TRichEdit* editor) const
+{
+    if (Destroying() || !editor)
+        return QString();
+    return editor->SaveToRtf();
+}
+
+void TExtStringGrid::RichToCell(int c, int r, const platform::TRichEdit* editor) { SetCellEx(c, r, RichToString(editor)); }
 
 void TExtStringGrid::CellTextChanged(int c, int r)
 {

@@ -64,16 +64,27 @@ QPoint TExtStringGrid::FindCells(QPoint startCell, const QString& s, TFindParams
         r1 = RowCount() - FixedFooters() - 1;
     }
     if (params.Has(fnSelectedCells)) {
+        // The selection is in display rows and columns; searched with the hidden ones, it
+        // spans the real rows and columns from its first to its last shown one.
         const TGridRect sel = Selection();
         c0 = sel.Left;
         c1 = sel.Right;
         r0 = sel.Top;
         r1 = sel.Bottom;
+        if (params.Has(fnIncludeHiddenColumns)) {
+            c0 = RealColIndex(c0);
+            c1 = RealColIndex(c1);
+        }
+        if (params.Has(fnIncludeHiddenRows)) {
+            r0 = RealRowIndex(r0);
+            r1 = RealRowIndex(r1);
+        }
+    } else {
+        if (params.Has(fnIncludeHiddenColumns))
+            c1 += NumHiddenColumns();
+        if (params.Has(fnIncludeHiddenRows))
+            r1 += hiddenRows;
     }
-    if (params.Has(fnIncludeHiddenColumns))
-        c1 += NumHiddenColumns();
-    if (params.Has(fnIncludeHiddenRows))
-        r1 += hiddenRows;
 
     // Restrictions to one row or one column (the current one in the index space of the walk).
     const bool rowFixed = params.Has(fnFindInCurrentRow) || params.Has(fnFindInPresetRow);
@@ -158,7 +169,7 @@ void TExtStringGrid::AfterHit(int x, int y)
         return;
     if (MouseActions.DisjunctRowSelect()) {
         ClearRowSelect();
-        SetRowSelect(r, true);
+        SetRowSelect(RowSelectIndex(r), true);
         SetRow(r);
         return;
     }

@@ -281,7 +281,7 @@ void TExtStringGrid::UnGroup()
             if (IsSummary(end) && RealRowIndex(end) == realEnd && graphicAt(0, end)->CellValue == kGroupNodeMark)
                 gone.push_back(end);
         }
-        deleteDisplayRows(gone, true);
+        deleteDisplayRows(gone);
         // Rows that were hidden when grouping get their own texts back, also those a contracted
         // group showed again (a node contracted inside a contracting one comes back open).
         for (const auto& [idx, text] : m_groupHiddenTexts)
@@ -444,7 +444,7 @@ void TExtStringGrid::SubUnGroup(int colIndex)
         }
         const std::vector<int> removed = realIndexesOf(gone);
         const std::vector<TNodeExtent> nodes = shownNodeExtents();
-        deleteDisplayRows(gone, true);
+        deleteDisplayRows(gone);
         shrinkNodeSpans(nodes, removed);
         closeApplicationNodes(closed);
         m_isGrouping = false;
@@ -503,6 +503,10 @@ void TExtStringGrid::insertEmptyDisplayRows(const std::vector<int>& positions)
     std::vector<int> at(k);
     for (size_t j = 0; j < k; ++j)
         at[j] = positions[j] - int(j);
+    // The flags kept by real row move down with their rows (putDisplayRows moves those kept by
+    // display row).
+    if (hasRowFlags())
+        rowFlagsForInsertion({}, realIndexesOf(at));
     if (m_controlList.Count() > 0) {
         const std::vector<int> reals = realIndexesOf(at);
         for (int i = 0; i < m_controlList.Count(); ++i) {

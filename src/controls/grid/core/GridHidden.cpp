@@ -73,13 +73,16 @@ bool TExtStringGrid::IsHiddenRow(int r) const { return hiddenIndexOf(r) >= 0; }
 std::vector<int> TExtStringGrid::realIndexesOf(const std::vector<int>& displayRows) const
 {
     // One walk along the hidden rows for the whole ascending list.
-    std::vector<int> reals(displayRows.size());
     const std::vector<int>& idx = m_hidden.Idx;
+    if (idx.empty())
+        return displayRows;
+    std::vector<int> reals;
+    reals.reserve(displayRows.size());
     size_t i = 0;
-    for (size_t k = 0; k < displayRows.size(); ++k) {
-        while (i < idx.size() && idx[i] - int(i) <= displayRows[k])
+    for (int d : displayRows) {
+        while (i < idx.size() && idx[i] - int(i) <= d)
             ++i;
-        reals[k] = displayRows[k] + int(i);
+        reals.push_back(d + int(i));
     }
     return reals;
 }
@@ -299,12 +302,9 @@ void TExtStringGrid::UnHideRows(int fromRow, int toRow)
 {
     if (!IsHiddenRow(fromRow) || toRow < fromRow)
         return;
-    const bool modified = ShowModified.Enabled;
-    ShowModified.Enabled = false;
     // The hidden rows of the range are one run: they come back at the places their real
     // indexes give them, so shown rows inside the range stay where they are.
     showItems(firstItemFrom(fromRow), firstItemFrom(toRow == INT_MAX ? toRow : toRow + 1));
-    ShowModified.Enabled = modified;
     const int f = DisplRowIndex(fromRow);
     if (QWidget* w = CellControls(1, f)) {
         const Rect r = CellRect(1, f);
@@ -325,10 +325,7 @@ void TExtStringGrid::UnHideRow(int r)
 
 void TExtStringGrid::UnHideRowsAll()
 {
-    const bool modified = ShowModified.Enabled;
-    ShowModified.Enabled = false;
     showItems(0, m_hidden.Idx.size());
-    ShowModified.Enabled = modified;
 }
 
 void TExtStringGrid::HideRowList(const std::vector<int>& rows)

@@ -508,13 +508,14 @@ void TExtStringGrid::InsertChildRow(int realRow, int insertAt)
         insertAt = 1;
     InsertRows(r + insertAt, 1);
     if (atNode) {
-        // The node row keeps its graphic; its texts and objects go to its new first child.
+        // The node row keeps its graphic; its texts and its cells' properties (check boxes,
+        // colours, objects) go to its new first child, which is that row's data from now on.
         for (int c = 0; c < TotalColCount(); ++c) {
             SetCells(c, r + 1, Cells(c, r));
             SetCells(c, r, QString());
             if (c >= 1) {
-                SetObjects(c, r + 1, Objects(c, r));
-                SetObjects(c, r, nullptr);
+                setObjects(c, r + 1, objects(c, r));
+                setObjects(c, r, nullptr);
             }
         }
     }

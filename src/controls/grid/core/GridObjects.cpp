@@ -64,7 +64,8 @@ TCellGraphic* TExtStringGrid::GetCellGraphic(int c, int r)
             m_rowGraphic.CellBoolean = data <= n;
         } else {
             m_rowGraphic.CellAngle = 0;
-            m_rowGraphic.CellBoolean = RowSelect(RealRowIndex(r));
+            const int flag = RowSelectIndex(r);
+            m_rowGraphic.CellBoolean = flag >= 0 && RowSelect(flag);
         }
         return &m_rowGraphic;
     }
@@ -187,7 +188,7 @@ bool TExtStringGrid::GetCheckBoxState(int c, int r, TCheckBoxState& state)
         case ctRowCheckBox:
             if (c != 0)
                 return false;
-            state = BoolToCheckBoxState(RowSelect(r));
+            state = BoolToCheckBoxState(realRowSelected(r));
             return true;
         default:
             return false;
@@ -197,18 +198,15 @@ bool TExtStringGrid::GetCheckBoxState(int c, int r, TCheckBoxState& state)
         TCellGraphic* g = GetCellGraphic(c, r);
         return g && byType(g, Cells(c, r));
     }
-    if (TCellProperties* p = GetRealCellObject(c, r)) {
-        auto* g = dynamic_cast<TCellGraphic*>(p->GraphicObject);
-        return g && byType(g, AllCells(c, r));
-    }
-    TCellGraphic* g = GetCellGraphic(c, r);
-    if (!g || g->CellType == ctCheckBox)
-        return false;
-    if (g->CellType == ctRowCheckBox && c == 0) {
-        state = BoolToCheckBoxState(g->CellBoolean);
+    // By real row. The row check box of column 0 belongs to no cell; a real row without a cell
+    // object has no check box of its own (display row r is another row).
+    if (c == 0 && MouseActions.HotmailRowSelect()) {
+        state = BoolToCheckBoxState(realRowSelected(r));
         return true;
     }
-    return byType(g, Cells(c, r));
+    TCellProperties* p = GetRealCellObject(c, r);
+    auto* g = p ? dynamic_cast<TCellGraphic*>(p->GraphicObject) : nullptr;
+    return g && byType(g, AllCells(c, r));
 }
 
 platform::Font TExtStringGrid::GetCellFont(int c, int r)
@@ -609,46 +607,32 @@ bool TExtStringGrid::GetCheckBoxState(int c, int r, bool& state)
         case ctRowCheckBox:
             if (c != 0)
                 return false;
-            state = RowSelect(r);
+            state = realRowSelected(r);
             return true;
         default:
             return false;
         }
     }
-    TCellGraphic* g = nullptr;
-    QString text;
-    bool withObject = false;
-    if (TCellProperties* p = GetRealCellObject(c, r)) {
-        g = dynamic_cast<TCellGraphic*>(p->GraphicObject);
-        text = AllCells(c, r);
-        withObject = true;
-    } else {
-        g = GetCellGraphic(c, r);
-        text = Cells(c, r);
+    // By real row: a row without a cell object has no check box of its own (display row r is
+    // another row); only the row check box of column 0 needs none.
+    if (c == 0 && MouseActions.HotmailRowSelect()) {
+        state = realRowSelected(r);
+        return true;
     }
+    TCellProperties* p = GetRealCellObject(c, r);
+    auto* g = p ? dynamic_cast<TCellGraphic*>(p->GraphicObject) : nullptr;
     if (!g)
         return false;
     QString checkTrue;
     GetCheckTrue(c, r, checkTrue);
     switch (g->CellType) {
     case ctCheckBox:
-        if (!withObject)
-            return false;
         state = g->CellBoolean;
         return true;
     case ctDataCheckBox:
     case ctVirtCheckBox:
-        state = text == checkTrue;
-        return true;
     case ctTriStateCheckBox:
-        if (!withObject)
-            return false;
-        state = text == checkTrue;
-        return true;
-    case ctRowCheckBox:
-        if (c != 0)
-            return false;
-        state = RowSelect(r);
+        state = AllCells(c, r) == checkTrue;
         return true;
     default:
         return false;
@@ -682,9 +666,9 @@ bool TExtStringGrid::SetCheckBoxState(int c, int r, bool state)
         return true;
     }
     case ctRowCheckBox:
-        if (c != 0)
+        if (c != 0 || RowSelectIndexOfReal(r) < 0)
             return false;
-        SetRowSelect(r, state);
+        SetRowSelect(RowSelectIndexOfReal(r), state);
         return true;
     default:
         return false;
@@ -728,8 +712,8 @@ bool TExtStringGrid::SetCellCheckState(int c, int r, bool value)
     case ctRowCheckBox:
         if (c != 0)
             return false;
-        if (value != RowSelect(r)) {
-            SetRowSelect(r, value);
+        if (value != RowSelect(RowSelectIndex(r))) {
+            SetRowSelect(RowSelectIndex(r), value);
             CheckBoxChange(c, r, value);
         }
         return true;
@@ -768,8 +752,8 @@ bool TExtStringGrid::ToggleCellCheck(int c, int r, bool byUser)
         break;
     case ctRowCheckBox:
         if (c == 0) {
-            newState = !RowSelect(RealRowIndex(r));
-            SetRowSelect(RealRowIndex(r), newState);
+            newState = !RowSelect(RowSelectIndex(r));
+            SetRowSelect(RowSelectIndex(r), newState);
         }
         break;
     default: {

@@ -197,6 +197,12 @@ void TExtStringGrid::MergeCols(int col1, int col2, const QString& separator)
 {
     for (int r = fixedRows(); r < rowCount(); ++r)
         SetCells(col1, r, platform::trim(Cells(col1, r) + separator + Cells(col2, r)));
+    // Hidden rows are joined as well: the second column goes from them too.
+    for (int h = 0; h < NumHiddenRows(); ++h) {
+        const int r = m_hidden.Idx[size_t(h)];
+        if (r >= fixedRows())
+            setHiddenText(h, col1, platform::trim(AllCells(col1, r) + separator + AllCells(col2, r)));
+    }
     RemoveCols(col2, 1);
 }
 

@@ -8,6 +8,7 @@
 
 #include <QWidget>
 #include <algorithm>
+#include <functional>
 #include <set>
 
 namespace controls::grid {
@@ -37,7 +38,111 @@ void moveEntry(List& list, int from, int to)
     list.insert(list.begin() + to, std::move(entry));
 }
 
+// Entry i goes to to(i) (dropped when negative); entries holding `none` need no place.
+template <typename T>
+void remapEntries(std::vector<T>& v, const std::function<int(int)>& to, T none)
+{
+    if (v.empty())
+        return;
+    std::vector<T> out;
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (v[i] == none)
+            continue;
+        const int j = to(int(i));
+        if (j < 0)
+            continue;
+        if (out.size() <= size_t(j))
+            out.resize(size_t(j) + 1, none);
+        out[size_t(j)] = v[i];
+    }
+    v.swap(out);
+}
+
+// A list of row indexes follows its rows; rows that left drop out.
+void remapValues(TIntList& list, const std::function<int(int)>& to)
+{
+    std::vector<int>& v = list.RawValues();
+    size_t write = 0;
+    for (int r : v) {
+        const int j = to(r);
+        if (j >= 0)
+            v[write++] = j;
+    }
+    v.resize(write);
+}
+
+std::function<int(int)> removalMap(const std::vector<int>& gone)
+{
+    return [&gone](int i) {
+        const auto it = std::lower_bound(gone.begin(), gone.end(), i);
+        if (it != gone.end() && *it == i)
+            return -1;
+        return i - int(it - gone.begin());
+    };
+}
+
+std::function<int(int)> insertionMap(const std::vector<int>& at)
+{
+    return [&at](int i) { return i + int(std::upper_bound(at.begin(), at.end(), i) - at.begin()); };
+}
+
 } // namespace
+
+bool TExtStringGrid::hasRowFlags() const
+{
+    return !m_modifiedRows.Values().empty() || !m_enabledRows.Values().empty() || !m_rowSelect.empty()
+           || m_selectedRows.Count() > 0;
+}
+
+void TExtStringGrid::rowFlagsFollow(const std::function<int(int)>& realTo, const std::function<int(int)>& displTo)
+{
+    const bool persistent = MouseActions.RowSelectPersistent;
+    if (realTo) {
+        remapEntries(m_modifiedRows.RawValues(), realTo, 0);
+        remapEntries(m_enabledRows.RawValues(), realTo, 0);
+        if (persistent) {
+            remapEntries(m_rowSelect, realTo, char(0));
+            remapValues(m_selectedRows, realTo);
+        }
+    }
+    if (displTo && !persistent) {
+        remapEntries(m_rowSelect, displTo, char(0));
+        remapValues(m_selectedRows, displTo);
+    }
+}
+
+void TExtStringGrid::rowFlagsForRemoval(const std::vector<int>& displayRows, const std::vector<int>& realRows)
+{
+    if (hasRowFlags())
+        rowFlagsFollow(realRows.empty() ? std::function<int(int)>() : removalMap(realRows),
+                       displayRows.empty() ? std::function<int(int)>() : removalMap(displayRows));
+}
+
+void TExtStringGrid::rowFlagsForInsertion(const std::vector<int>& displayAt, const std::vector<int>& realAt)
+{
+    if (hasRowFlags())
+        rowFlagsFollow(realAt.empty() ? std::function<int(int)>() : insertionMap(realAt),
+                       displayAt.empty() ? std::function<int(int)>() : insertionMap(displayAt));
+}
+
+void TExtStringGrid::rowFlagsForPermutation(int first, const std::vector<int>& order)
+{
+    if (!hasRowFlags() || order.empty())
+        return;
+    const int n = int(order.size());
+    const std::vector<int> reals = realIndexesOf(rowlists::range(first, n));
+    std::vector<int> placeOf(order.size()); // old offset -> new offset
+    for (int i = 0; i < n; ++i)
+        placeOf[size_t(order[size_t(i)])] = i;
+    auto displTo = [&](int d) { return d >= first && d < first + n ? first + placeOf[size_t(d - first)] : d; };
+    auto realTo = [&](int r) {
+        const auto it = std::lower_bound(reals.begin(), reals.end(), r);
+        if (it == reals.end() || *it != r)
+            return r;
+        return reals[size_t(placeOf[size_t(it - reals.begin())])];
+    };
+    rowFlagsFollow(realTo, displTo);
+}
 
 void TExtStringGrid::columnMoved(int fromIndex, int toIndex)
 {
@@ -154,8 +259,7 @@ platform::TTakenRows TExtStringGrid::takeDisplayRows(const std::vector<int>& row
     if (rows.empty())
         return {};
     platform::TTakenRows taken = takeRowBlock(rows);
-    if (MouseActions.DisjunctRowSelect() && !MouseActions.RowSelectPersistent)
-        rowlists::erase(m_rowSelect, rows);
+    rowFlagsForRemoval(rows, {});
     TBaseGrid::SetNormalRowCount(rowCount());
     return taken;
 }
@@ -165,12 +269,12 @@ void TExtStringGrid::putDisplayRows(const std::vector<int>& positions, platform:
     if (positions.empty())
         return;
     putRowBlock(positions, std::move(rows));
-    if (ShowModified.Enabled)
-        rowlists::insert(m_modifiedRows.RawValues(), positions, 0);
-    if (m_useEnabledRows)
-        rowlists::insert(m_enabledRows.RawValues(), positions, 0);
-    if (MouseActions.DisjunctRowSelect() && !MouseActions.RowSelectPersistent)
-        rowlists::insert(m_rowSelect, positions, char(0));
+    if (hasRowFlags()) {
+        std::vector<int> at(positions.size());
+        for (size_t j = 0; j < positions.size(); ++j)
+            at[j] = positions[j] - int(j);
+        rowFlagsForInsertion(at, {});
+    }
     TBaseGrid::SetNormalRowCount(rowCount());
     m_maxRowCount = std::max(m_maxRowCount, rowCount());
 }
@@ -216,8 +320,6 @@ void TExtStringGrid::deleteRowsCore(int index, int count)
     const int top = topRow();
     const int current = row();
     deleteRowBlock(index, count);
-    if (MouseActions.DisjunctRowSelect() && !MouseActions.RowSelectPersistent)
-        rowlists::eraseRange(m_rowSelect, index, count);
     TBaseGrid::SetNormalRowCount(rowCount());
     keepRowAndTop(current, top, false);
     CellsChanged(QRect(QPoint(0, index), QPoint(ColCount() - 1, index + count)));
@@ -245,15 +347,11 @@ void TExtStringGrid::InsertRows(int rowIndex, int count, bool updateCellControls
     if (footer && rowIndex >= rowCount())
         rowIndex = rowCount() - 1;
     rowIndex = std::min(rowIndex, rowCount());
+    const int realAt = RealRowIndex(rowIndex);
     if (!m_hidden.Idx.empty())
         shiftHiddenForInsertion(rowIndex, count);
     insertRowsCore(rowIndex, count);
-    if (ShowModified.Enabled)
-        rowlists::insertRange(m_modifiedRows.RawValues(), rowIndex, count, 0);
-    if (m_useEnabledRows)
-        rowlists::insertRange(m_enabledRows.RawValues(), rowIndex, count, 0);
-    if (MouseActions.DisjunctRowSelect())
-        rowlists::insertRange(m_rowSelect, rowIndex, count, char(0));
+    rowFlagsForInsertion(std::vector<int>(size_t(count), rowIndex), std::vector<int>(size_t(count), realAt));
     if (updateCellControls) {
         for (int i = 0; i < m_controlList.Count(); ++i) {
             TControlItem& item = m_controlList.GetControl(i);
@@ -289,14 +387,12 @@ void TExtStringGrid::RemoveRows(int rowIndex, int count)
         });
     const int top = topRow();
     const int current = row();
+    if (hasRowFlags()) {
+        const std::vector<int> gone = rowlists::range(rowIndex, count);
+        rowFlagsForRemoval(gone, realIndexesOf(gone));
+    }
     if (!m_hidden.Idx.empty())
         shiftHiddenForRemoval(rowIndex, count);
-    if (ShowModified.Enabled)
-        rowlists::eraseRange(m_modifiedRows.RawValues(), rowIndex, count);
-    if (m_useEnabledRows)
-        rowlists::eraseRange(m_enabledRows.RawValues(), rowIndex, count);
-    if (MouseActions.DisjunctRowSelect())
-        rowlists::eraseRange(m_rowSelect, rowIndex, count);
     const int old = rowCount();
     deleteRowBlock(rowIndex, count);
     // What the store kept just beyond the old count is no row of this grid either.
@@ -330,12 +426,14 @@ void TExtStringGrid::RemoveRowsEx(int rowIndex, int count)
     const int current = row();
     const int top = topRow();
     nodesGone(nodeRowsIn(rowIndex, rowIndex + count));
+    if (hasRowFlags()) {
+        const std::vector<int> gone = rowlists::range(rowIndex, count);
+        rowFlagsForRemoval(gone, realIndexesOf(gone));
+    }
     if (!m_hidden.Idx.empty())
         shiftHiddenForRemoval(rowIndex, count);
     // No object is freed here: the rows' texts and references are dropped.
     deleteRowBlock(rowIndex, count);
-    if (MouseActions.DisjunctRowSelect())
-        rowlists::eraseRange(m_rowSelect, rowIndex, count);
     TBaseGrid::SetNormalRowCount(rowCount());
     m_maxRowCount = std::max(rowCount(), m_maxRowCount - count);
     if (current < rowCount()) {
@@ -366,6 +464,10 @@ void TExtStringGrid::FreeAndDeleteRows(int r, int count)
                 item.Object->hide();
             m_controlList.RemoveControl(i);
         }
+    }
+    if (hasRowFlags()) {
+        const std::vector<int> gone = rowlists::range(r, std::min(count, rowCount() - 1));
+        rowFlagsForRemoval(gone, realIndexesOf(gone));
     }
     if (!m_hidden.Idx.empty())
         shiftHiddenForRemoval(r, std::min(count, rowCount() - 1));
@@ -447,14 +549,33 @@ void TExtStringGrid::MoveRow(int fromIndex, int toIndex)
     if (FloatingFooter.Visible && FloatingFooter.FooterStyle == fsFixedLastRow && toIndex == rowCount() - 1)
         return;
     moveRow(fromIndex, toIndex);
+    if (fromIndex == toIndex || (!hasRowFlags() && m_controlList.Count() == 0))
+        return;
+    // The rows between shift by one: the flags and the cell controls (which sit on real rows)
+    // follow them; hidden rows stay where they are.
+    const int first = std::min(fromIndex, toIndex);
+    const int n = std::abs(toIndex - fromIndex) + 1;
+    std::vector<int> order(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        order[size_t(i)] = fromIndex < toIndex ? (i == n - 1 ? 0 : i + 1) : (i == 0 ? n - 1 : i - 1);
+    rowFlagsForPermutation(first, order);
+    moveControlsWith(first, order);
+}
+
+void TExtStringGrid::moveControlsWith(int first, const std::vector<int>& order)
+{
+    if (m_controlList.Count() == 0 || order.empty())
+        return;
+    const int n = int(order.size());
+    const std::vector<int> reals = realIndexesOf(rowlists::range(first, n));
+    std::vector<int> placeOf(order.size());
+    for (int i = 0; i < n; ++i)
+        placeOf[size_t(order[size_t(i)])] = i;
     for (int i = 0; i < m_controlList.Count(); ++i) {
         TControlItem& item = m_controlList.GetControl(i);
-        if (item.Y == fromIndex)
-            item.Y = toIndex;
-        else if (toIndex < fromIndex && item.Y >= toIndex && item.Y < fromIndex)
-            ++item.Y;
-        else if (toIndex > fromIndex && item.Y > fromIndex && item.Y <= toIndex)
-            --item.Y;
+        const auto it = std::lower_bound(reals.begin(), reals.end(), item.Y);
+        if (it != reals.end() && *it == item.Y)
+            item.Y = reals[size_t(placeOf[size_t(it - reals.begin())])];
     }
 }
 
@@ -471,17 +592,81 @@ void TExtStringGrid::MoveRows(int fromIndex, int toIndex, int count)
         return;
     const int current = row();
     const int top = topRow();
+    const int first = std::min(fromIndex, toIndex);
+    const int middle = fromIndex < toIndex ? fromIndex + count : fromIndex;
+    const int last = fromIndex < toIndex ? toIndex + count : fromIndex + count;
+    // The block leaves and comes back elsewhere: the flags follow as by a removal and an
+    // insertion (the hidden rows between shift like the real indexes of the flags).
+    if (hasRowFlags()) {
+        const std::vector<int> block = rowlists::range(fromIndex, count);
+        const std::vector<int> blockReals = realIndexesOf(block);
+        std::vector<char> had[3];
+        // What the block's rows carry, by their place in the block.
+        auto keep = [&](std::vector<char>& out, auto get) {
+            for (int k = 0; k < count; ++k)
+                out.push_back(get(k) ? 1 : 0);
+        };
+        keep(had[0], [&](int k) { return RowModified(blockReals[size_t(k)]); });
+        keep(had[1], [&](int k) { return !RowEnabled(blockReals[size_t(k)]); });
+        keep(had[2], [&](int k) {
+            const int i = MouseActions.RowSelectPersistent ? blockReals[size_t(k)] : fromIndex + k;
+            return i < int(m_rowSelect.size()) && m_rowSelect[size_t(i)] != 0;
+        });
+        std::vector<int> selectedOrder; // places in the block of listed selected rows, in list order
+        for (int v : m_selectedRows.Values()) {
+            const auto& space = MouseActions.RowSelectPersistent ? blockReals : block;
+            const auto it = std::lower_bound(space.begin(), space.end(), v);
+            selectedOrder.push_back(it != space.end() && *it == v ? int(it - space.begin()) : -1);
+        }
+        rowFlagsForRemoval(block, blockReals);
+        // Where the block lands, among the rows left (display) and their real indexes.
+        int realTo = 0;
+        {
+            // Real index of display row toIndex once the block is out: display rows before it
+            // plus the hidden rows standing before it (their indexes shifted like the rows).
+            std::vector<int> idx = m_hidden.Idx;
+            for (size_t i = 0; i < idx.size(); ++i)
+                idx[i] -= std::clamp(idx[i] - int(i) - fromIndex, 0, count);
+            size_t lo = 0;
+            while (lo < idx.size() && idx[lo] - int(lo) <= toIndex)
+                ++lo;
+            realTo = toIndex + int(lo);
+        }
+        const std::vector<int> at(size_t(count), toIndex);
+        const std::vector<int> realAt(size_t(count), realTo);
+        rowFlagsForInsertion(at, realAt);
+        auto& modified = m_modifiedRows.RawValues();
+        auto& enabled = m_enabledRows.RawValues();
+        auto put = [](auto& v, int i, auto value) {
+            if (!value)
+                return;
+            if (int(v.size()) <= i)
+                v.resize(size_t(i) + 1, 0);
+            v[size_t(i)] = value;
+        };
+        for (int k = 0; k < count; ++k) {
+            put(modified, realTo + k, had[0][size_t(k)] ? 1 : 0);
+            put(enabled, realTo + k, had[1][size_t(k)] ? 1 : 0);
+            put(m_rowSelect, MouseActions.RowSelectPersistent ? realTo + k : toIndex + k, char(had[2][size_t(k)]));
+        }
+        // The selected-rows list keeps its order; the block's entries come back at their new places.
+        std::vector<int>& listed = m_selectedRows.RawValues();
+        const std::vector<int> before = listed;
+        listed.clear();
+        size_t other = 0;
+        const int base = MouseActions.RowSelectPersistent ? realTo : toIndex;
+        for (int place : selectedOrder) {
+            if (place >= 0)
+                listed.push_back(base + place);
+            else if (other < before.size())
+                listed.push_back(before[other++]);
+        }
+    }
     if (!m_hidden.Idx.empty()) {
         shiftHiddenForRemoval(fromIndex, count);
         shiftHiddenForInsertion(toIndex, count);
     }
-    const int first = std::min(fromIndex, toIndex);
-    const int middle = fromIndex < toIndex ? fromIndex + count : fromIndex;
-    const int last = fromIndex < toIndex ? toIndex + count : fromIndex + count;
     rotateRowBlock(first, middle, last);
-    rowlists::rotate(m_modifiedRows.RawValues(), first, middle, last, 0);
-    rowlists::rotate(m_enabledRows.RawValues(), first, middle, last, 0);
-    rowlists::rotate(m_rowSelect, first, middle, last, char(0));
     const int realFirst = RealRowIndex(first);
     const int realMiddle = RealRowIndex(middle);
     const int realLast = last < rowCount() ? RealRowIndex(last) : TotalRowCount();
@@ -506,25 +691,8 @@ void TExtStringGrid::PermuteRows(int first, const std::vector<int>& order)
     if (first < 0 || first + int(order.size()) > rowCount())
         throw platform::EInvalidGridOperation(QStringLiteral("Grid index out of range"));
     permuteRowBlock(first, order); // checks the order before it changes anything
-    rowlists::permute(m_modifiedRows.RawValues(), first, order, 0);
-    rowlists::permute(m_enabledRows.RawValues(), first, order, 0);
-    if (!MouseActions.RowSelectPersistent)
-        rowlists::permute(m_rowSelect, first, order, char(0));
-    if (m_controlList.Count() > 0) {
-        // Controls sit on real rows: map each moved row's old real row to its new one.
-        std::vector<int> realOf(order.size());
-        for (size_t i = 0; i < order.size(); ++i)
-            realOf[i] = RealRowIndex(first + int(i));
-        std::vector<int> newPlace(order.size());
-        for (size_t i = 0; i < order.size(); ++i)
-            newPlace[size_t(order[i])] = int(i);
-        for (int i = 0; i < m_controlList.Count(); ++i) {
-            TControlItem& item = m_controlList.GetControl(i);
-            const int d = DisplRowIndex(item.Y);
-            if (!IsHiddenRow(item.Y) && d >= first && d < first + int(order.size()))
-                item.Y = realOf[size_t(newPlace[size_t(d - first)])];
-        }
-    }
+    rowFlagsForPermutation(first, order);
+    moveControlsWith(first, order);
     CellsChanged(QRect(QPoint(0, first), QPoint(ColCount() - 1, first + int(order.size()) - 1)));
 }
 
@@ -560,13 +728,16 @@ void TExtStringGrid::SwapRows(int row1, int row2)
             setRowHeights(row2, h1);
         }
     }
-    const int real1 = RealRowIndex(row1), real2 = RealRowIndex(row2);
-    for (int i = 0; i < m_controlList.Count(); ++i) {
-        TControlItem& item = m_controlList.GetControl(i);
-        if (item.Y == real1)
-            item.Y = real2;
-        else if (item.Y == real2)
-            item.Y = real1;
+    if (row1 < rowCount() && row2 < rowCount() && (hasRowFlags() || m_controlList.Count() > 0)) {
+        // The two rows' flags and cell controls change places with them.
+        const int first = std::min(row1, row2);
+        const int n = std::abs(row2 - row1) + 1;
+        std::vector<int> order(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            order[size_t(i)] = i;
+        std::swap(order.front(), order.back());
+        rowFlagsForPermutation(first, order);
+        moveControlsWith(first, order);
     }
 }
 
@@ -581,6 +752,18 @@ void TExtStringGrid::SwapColumns(int col1, int col2)
         setObjects(col1, r, objects(col2, r));
         setCells(col2, r, t);
         setObjects(col2, r, o);
+    }
+    // Hidden rows keep their cells apart from the grid's: they change columns as well, or they
+    // would show their values under the other header when shown again.
+    for (platform::GridRowPtr& cells : m_hidden.Cells) {
+        if (!cells)
+            continue;
+        const QString t = cells->text(col1);
+        void* o = cells->object(col1);
+        cells->setText(col1, cells->text(col2));
+        cells->setObject(col1, cells->object(col2));
+        cells->setText(col2, t);
+        cells->setObject(col2, o);
     }
     if (col1 < colCount() && col2 < colCount()) {
         const int w1 = colWidths(col1), w2 = colWidths(col2);
@@ -680,7 +863,7 @@ std::vector<int> TExtStringGrid::cleanRowList(const std::vector<int>& rows, int 
     return out;
 }
 
-void TExtStringGrid::deleteDisplayRows(const std::vector<int>& listed, bool eraseFlags)
+void TExtStringGrid::deleteDisplayRows(const std::vector<int>& listed)
 {
     const std::vector<int> rows = cleanRowList(listed, 1);
     if (rows.empty())
@@ -691,9 +874,10 @@ void TExtStringGrid::deleteDisplayRows(const std::vector<int>& listed, bool eras
             if (const platform::GridRow* cells = cellStore().row(r))
                 for (const auto& o : cells->objects())
                     delete static_cast<TCellProperties*>(o.object);
+    const std::vector<int> reals = realIndexesOf(rows);
+    rowFlagsForRemoval({}, reals); // the display flags go with the rows below
     if (m_controlList.Count() > 0) {
         // Controls in the rows go; those below move up past the rows removed above them.
-        const std::vector<int> reals = realIndexesOf(rows);
         for (int i = m_controlList.Count() - 1; i >= 0; --i) {
             TControlItem& item = m_controlList.GetControl(i);
             if (std::binary_search(reals.begin(), reals.end(), item.Y)) {
@@ -709,12 +893,6 @@ void TExtStringGrid::deleteDisplayRows(const std::vector<int>& listed, bool eras
     std::vector<int>& idx = m_hidden.Idx;
     for (size_t i = 0; i < idx.size(); ++i)
         idx[i] -= int(std::lower_bound(rows.begin(), rows.end(), idx[i] - int(i)) - rows.begin());
-    if (eraseFlags) {
-        if (ShowModified.Enabled)
-            rowlists::erase(m_modifiedRows.RawValues(), rows);
-        if (m_useEnabledRows)
-            rowlists::erase(m_enabledRows.RawValues(), rows);
-    }
     const int top = topRow();
     const int current = row();
     takeDisplayRows(rows); // the rows' texts go with them; their properties were freed above
@@ -748,18 +926,21 @@ void TExtStringGrid::RemoveDuplicates(int c, bool doCase)
         if (!seen.insert(t).second)
             rows.push_back(r);
     }
-    deleteDisplayRows(rows, false);
+    deleteDisplayRows(rows);
 }
 
 void TExtStringGrid::RemoveCheckedRows(int checkBoxCol, bool removeChecked)
 {
+    // Check box states are asked by real row: with rows hidden, display row r is another row.
+    const std::vector<int> shown = rowlists::range(fixedRows(), rowCount() - fixedRows());
+    const std::vector<int> reals = realIndexesOf(shown);
     std::vector<int> rows;
-    for (int r = fixedRows(); r < rowCount(); ++r) {
+    for (size_t i = 0; i < shown.size(); ++i) {
         bool state = false;
-        if (GetCheckBoxState(checkBoxCol, r, state) && state == removeChecked)
-            rows.push_back(r);
+        if (GetCheckBoxState(checkBoxCol, reals[i], state) && state == removeChecked)
+            rows.push_back(shown[i]);
     }
-    deleteDisplayRows(rows, true);
+    deleteDisplayRows(rows);
 }
 
 void TExtStringGrid::RemoveSelectedRows()
@@ -769,25 +950,25 @@ void TExtStringGrid::RemoveSelectedRows()
         for (int r = fixedRows(); r < rowCount() - m_fixedFooters; ++r)
             if (RowSelect(MouseActions.RowSelectPersistent ? RealRowIndex(r) : r))
                 rows.push_back(r);
-        deleteDisplayRows(rows, false);
+        deleteDisplayRows(rows);
         ClearRowSelect();
         return;
     }
     const TGridRect s = Selection();
     rows = rowlists::range(std::min(s.Top, s.Bottom), std::abs(s.Bottom - s.Top) + 1);
-    deleteDisplayRows(rows, false);
+    deleteDisplayRows(rows);
 }
 
 void TExtStringGrid::RemoveUnSelectedRows()
 {
     std::vector<int> rows;
     for (int r = fixedRows(); r < rowCount() - m_fixedFooters; ++r)
-        if (!RowSelect(r))
+        if (!RowSelect(MouseActions.RowSelectPersistent ? RealRowIndex(r) : r))
             rows.push_back(r);
-    deleteDisplayRows(rows, false);
+    deleteDisplayRows(rows);
     if (MouseActions.RowSelectPersistent) {
         for (int r = fixedRows(); r < rowCount() - m_fixedFooters; ++r)
-            SetRowSelect(r, true);
+            SetRowSelect(RealRowIndex(r), true);
     } else {
         ClearRowSelect();
     }
@@ -799,15 +980,16 @@ void TExtStringGrid::RemoveSelectedCols()
         for (int c = colCount() - 1; c >= fixedCols(); --c) {
             if (!ColSelect(c))
                 continue;
-            RemoveCols(c, 1);
+            RemoveCols(RealColIndex(c), 1);
             if (c < int(m_colSelect.size()))
                 m_colSelect.erase(m_colSelect.begin() + c);
         }
         return;
     }
+    // The selection is in display columns; a hidden column between them stays.
     const TGridRect s = Selection();
-    const int left = std::min(s.Left, s.Right);
-    RemoveCols(left, std::abs(s.Right - s.Left) + 1);
+    for (int c = std::max(s.Left, s.Right); c >= std::min(s.Left, s.Right); --c)
+        RemoveCols(RealColIndex(c), 1);
 }
 
 void TExtStringGrid::RemoveUnSelectedCols()
@@ -816,7 +998,7 @@ void TExtStringGrid::RemoveUnSelectedCols()
         for (int c = colCount() - 1; c >= fixedCols(); --c) {
             if (ColSelect(c))
                 continue;
-            RemoveCols(c, 1);
+            RemoveCols(RealColIndex(c), 1);
             if (c < int(m_colSelect.size()))
                 m_colSelect.erase(m_colSelect.begin() + c);
         }
@@ -824,10 +1006,10 @@ void TExtStringGrid::RemoveUnSelectedCols()
         const TGridRect s = Selection();
         const int left = std::min(s.Left, s.Right);
         const int right = std::max(s.Left, s.Right);
-        if (right + 1 < colCount())
-            RemoveCols(right + 1, colCount() - right - 1);
-        if (left > fixedCols())
-            RemoveCols(fixedCols(), left - fixedCols());
+        for (int c = colCount() - 1; c > right; --c)
+            RemoveCols(RealColIndex(c), 1);
+        for (int c = left - 1; c >= fixedCols(); --c)
+            RemoveCols(RealColIndex(c), 1);
     }
     ClearColSelect();
 }
@@ -845,7 +1027,7 @@ void TExtStringGrid::HideUnSelectedRows()
 {
     std::vector<int> rows;
     for (int r = fixedRows(); r < rowCount(); ++r)
-        if (!RowSelect(r))
+        if (!RowSelect(MouseActions.RowSelectPersistent ? RealRowIndex(r) : r))
             rows.push_back(r);
     hideDisplayRows(rows, fixedRows() + 1);
 }

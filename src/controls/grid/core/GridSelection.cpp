@@ -201,7 +201,25 @@ void TExtStringGrid::touchRowSelect(int r)
 {
     if (r < 0)
         return;
-    SetRowSelect(r, true);
+    SetRowSelect(RowSelectIndex(r), true);
+}
+
+int TExtStringGrid::RowSelectIndex(int displayRow) const
+{
+    return MouseActions.RowSelectPersistent ? RealRowIndex(displayRow) : displayRow;
+}
+
+bool TExtStringGrid::realRowSelected(int realRow) const
+{
+    const int flag = RowSelectIndexOfReal(realRow);
+    return flag >= 0 && RowSelect(flag);
+}
+
+int TExtStringGrid::RowSelectIndexOfReal(int realRow) const
+{
+    if (MouseActions.RowSelectPersistent)
+        return realRow;
+    return IsHiddenRow(realRow) ? -1 : DisplRowIndex(realRow);
 }
 
 bool TExtStringGrid::RowSelect(int r) const
@@ -226,15 +244,17 @@ void TExtStringGrid::SetRowSelect(int r, bool value)
         return;
     if (int(m_rowSelect.size()) <= r)
         m_rowSelect.resize(size_t(r) + 1, 0);
+    // The row on screen: a flag kept by real row shows on the row's display place.
+    const int shown = MouseActions.RowSelectPersistent ? (IsHiddenRow(r) ? -1 : DisplRowIndex(r)) : r;
     if (value) {
         if (!current)
-            RepaintRow(r);
+            RepaintRow(shown);
         m_rowSelect[size_t(r)] = 1;
         if (r >= fixedRows() && !m_selectedRows.HasValue(r))
             m_selectedRows.Insert(m_selectedRows.Count(), r);
     } else {
         if (current)
-            RepaintRow(r);
+            RepaintRow(shown);
         m_rowSelect[size_t(r)] = 0;
         m_selectedRows.DeleteValue(r);
     }
@@ -386,7 +406,8 @@ void TExtStringGrid::SetRowModified(int r, bool on)
     while (m_modifiedRows.Count() <= r)
         m_modifiedRows.Insert(m_modifiedRows.Count(), 0);
     m_modifiedRows.SetInteger(r, on ? 1 : 0);
-    RepaintCell(0, r);
+    if (!IsHiddenRow(r))
+        RepaintCell(0, DisplRowIndex(r));
 }
 
 int TExtStringGrid::ModifiedRowCount() const
@@ -406,9 +427,11 @@ void TExtStringGrid::SetRowEnabled(int r, bool on)
 {
     if (r < 0)
         return;
-    if (r == row()) {
+    // The flag is kept by real row; the current row is a display row.
+    const int shown = IsHiddenRow(r) ? -1 : DisplRowIndex(r);
+    if (shown == row()) {
         for (int i = fixedRows(); i < rowCount(); ++i) {
-            if (i != r && RowEnabled(i)) {
+            if (i != shown && RowEnabled(RealRowIndex(i))) {
                 SetRow(i);
                 break;
             }
@@ -418,7 +441,7 @@ void TExtStringGrid::SetRowEnabled(int r, bool on)
     while (m_enabledRows.Count() <= r)
         m_enabledRows.Insert(m_enabledRows.Count(), 0);
     m_enabledRows.SetInteger(r, on ? 0 : 1);
-    RepaintRow(r);
+    RepaintRow(shown);
 }
 
 void TExtStringGrid::RepaintRow(int r)

@@ -1,9 +1,11 @@
 #pragma once
-// Rich-text cells: a cell whose text begins with "{\" holds RTF. The grid shows and edits such a
-// cell through its plain text; RichTextToPlain takes the text out of RTF (groups, control words,
-// hexadecimal and Unicode escapes; font, colour and style tables, pictures and other
-// destinations skipped), and PlainToRichText writes plain text as RTF (line breaks as
-// paragraphs, characters beyond the Western code page as Unicode escapes).
+// Rich-text cells: a cell whose text begins with "{\" holds RTF. The grid paints, measures and
+// copies such a cell through its plain text; RichTextToPlain takes the text out of RTF (the RTF
+// reader of platform/richedit/Rtf.h, paragraph and line marks as CR LF, the document's last
+// paragraph mark dropped), and PlainToRichText writes plain text as RTF in one font and size
+// (line breaks as paragraphs, characters beyond the Western code page as Unicode escapes). The
+// rich-text editor loads and writes a cell with its formatting (TExtStringGrid::CellToRich and
+// RichToString with a rich edit control).
 //
 // The reader takes any text: unbalanced braces, cut escapes and deep nesting end the text that
 // can be read, never the program.

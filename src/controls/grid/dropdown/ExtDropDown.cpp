@@ -67,6 +67,7 @@ TDropDownForm::TDropDownForm(TExtCustomDropDown* edit)
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     hide();
+    m_shadow = new platform::DropShadow(this);
 }
 
 TDropDownForm::~TDropDownForm() = default;
@@ -1532,6 +1533,7 @@ void TExtCustomDropDown::DoShowDropDown()
         return;
     BeforeDropDown();
     m_form->Shadow = DropDownShadow;
+    m_form->m_shadow->SetWanted(m_form->Shadow);
     m_form->InitializeAndUpdate();
     SizeDropDownForm();
     PlaceDropDownControl();
@@ -1556,8 +1558,15 @@ void TExtCustomDropDown::DoShowDropDown()
     const QPoint at = PlacePopup(anchor, height(), size, DropPosition, screenRect, work);
     m_droppedDown = true;
     m_form->setGeometry(QRect(at, size));
+    // The shadow goes up first, so that the popup lies above it.
+    m_form->m_shadow->ShowFor(m_form->geometry());
     m_form->show();
     m_form->raise();
+    if (DropDownShadow && ForceShadow) {
+        // Shown once more at the popup's final place, under it.
+        m_form->m_shadow->ShowFor(m_form->geometry());
+        m_form->raise();
+    }
     m_form->Arrange();
     FocusDropDownControl();
 }

@@ -28,6 +28,7 @@
 #include "controls/grid/style/ExtStyle.h"
 #include "platform/draw/Canvas.h"
 #include "platform/draw/Graphics.h"
+#include "platform/ui/DropShadow.h"
 
 #include <QFont>
 #include <QLabel>
@@ -59,7 +60,10 @@ public:
     quint64 DeActivateTime() const { return m_deactivateTime; }
     TExtHeader* Header() const { return m_header; }
     TExtFooter* Footer() const { return m_footer; }
+    // The popup casts a drop shadow (taken over from the edit's DropDownShadow at each opening).
     bool Shadow = true;
+    // The shadow's own window where the window system draws none (see platform/ui/DropShadow.h).
+    platform::DropShadow* ShadowWindow() const { return m_shadow; }
     // The bottom-right 10 x 10 pixels size the popup.
     bool Sizeable = false;
     // Closing by a click elsewhere cancels (puts back the edit's value).
@@ -101,6 +105,7 @@ private:
     QPointer<TExtCustomDropDown> m_edit;
     TExtHeader* m_header = nullptr;
     TExtFooter* m_footer = nullptr;
+    platform::DropShadow* m_shadow = nullptr;
     quint64 m_deactivateTime = 0;
     bool m_hidingByEdit = false;
     bool m_sizing = false;

@@ -204,11 +204,8 @@ void TEditLink::Open(TExtStringGridEdit* grid, int col, int row, const Rect& cel
     SetFocus(true);
     grid->m_editActive = true;
     QWidget* control = GetEditControl();
-    if (!grid->m_startEditChar.isNull() && control) {
-        const QChar ch = grid->m_startEditChar;
-        QWidget* target = control->focusProxy() ? control->focusProxy() : control;
-        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch)));
-    }
+    if (control)
+        grid->m_startCharTarget = control->focusProxy() ? control->focusProxy() : control;
     grid->m_editCtrl = control;
 }
 

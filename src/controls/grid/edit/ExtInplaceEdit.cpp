@@ -241,7 +241,7 @@ void TExtInplaceEdit::wmKeyDown(TWMKey& msg)
     TInplaceEdit::wmKeyDown(msg);
     if (verticalMove && m_grid->MouseActions.DisjunctRowSelect()) {
         m_grid->ClearRowSelect();
-        m_grid->SetRowSelect(m_grid->row(), true);
+        m_grid->SetRowSelect(m_grid->RowSelectIndex(m_grid->row()), true);
     }
 }
 

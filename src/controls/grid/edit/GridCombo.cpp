@@ -392,7 +392,9 @@ void TGridCombo::wheelEvent(QWheelEvent* e)
 void TGridCombo::focusOutEvent(QFocusEvent* e)
 {
     TXgrComboBox::focusOutEvent(e);
-    if (e->reason() == Qt::PopupFocusReason || !isVisible())
+    // The window losing the activation for a moment is not leaving the editor: the keys typed
+    // once it is back belong to the list or its text, not to the grid.
+    if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason || !isVisible())
         return;
     // Opening the list hands the focus to the list; the editor stays open while its list is.
     const QWidget* now = QApplication::focusWidget();
@@ -438,6 +440,12 @@ bool TGridCombo::eventFilter(QObject* watched, QEvent* e)
     if (watched == view() && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         quint16 vk = virtualKeyOf(*k);
+        if ((vk == VK_END || vk == VK_NEXT || vk == VK_PRIOR) && !view()->currentIndex().isValid() && ItemCount() > 0) {
+            // A list dropped on a cell with no item chosen has no item under its cursor, and the
+            // list view would take any key for a step onto the first item: End is the last
+            // item, the page keys step from the first one.
+            view()->setCurrentIndex(view()->model()->index(0, modelColumn(), rootModelIndex()));
+        }
         if (vk == VK_ESCAPE) {
             // Escape in the open list cancels the edit as it does in the closed editor: the list
             // and the editor close together and the cell keeps its value (one Escape more

@@ -372,8 +372,7 @@ bool TExtStringGridEdit::ShowDropDownEditor(int col, int row, const Rect& r, int
         if (found >= 0)
             p->SetItemIndex(found);
     }
-    if (!m_startEditChar.isNull())
-        QCoreApplication::postEvent(d, new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, QString(m_startEditChar)));
+    m_startCharTarget = d;
     if (MouseActions.DirectComboDrop)
         d->ShowDropDown();
     m_editCtrl = d;

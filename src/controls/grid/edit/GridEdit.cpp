@@ -15,9 +15,9 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QKeyEvent>
-#include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace controls::grid {
 
@@ -41,15 +41,6 @@ public:
     int Col;
     int Row;
 };
-
-// The kind the grid edits a cell with: rich text, whose control this grid does not have, is
-// edited as text.
-TEditorType effectiveKind(TEditorType k)
-{
-    if (k == edRichEdit)
-        return edNormal;
-    return k;
-}
 
 } // namespace
 
@@ -117,7 +108,7 @@ bool TExtStringGridEdit::canEditShow()
         m_cellCache = CurrentCell();
         TEditorType kind = DefaultEditor;
         GetCellEditor(b.x(), b.y(), kind);
-        m_editControl = effectiveKind(kind);
+        m_editControl = kind;
         if (m_editControl == edExtGridDropDown && !ExtGridDropDown())
             m_editControl = edNormal;
         if (m_editControl == edNone)
@@ -309,27 +300,7 @@ void TExtStringGridEdit::ShowEditControl(int col, int row)
             const TGridRect s = Selection();
             SelectionChanged(s.Left, s.Top, s.Right, s.Bottom);
         }
-        if (!m_startEditChar.isNull()) {
-            const QChar ch = m_startEditChar;
-            QPointer<TGridCombo> target = combo;
-            QTimer::singleShot(0, combo, [target, ch]() {
-                if (!target)
-                    return;
-                if (!target->lineEdit()) {
-                    // A pick list: the character searches its items as one typed into the open
-                    // list does (a letter that starts no item chooses none).
-                    const QChar upper = ch.toUpper();
-                    const int code = upper.unicode() < 0x80 ? int(upper.unicode()) : int(Qt::Key_unknown);
-                    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, QString(ch));
-                    QCoreApplication::sendEvent(target, &press);
-                    return;
-                }
-                QChar k = ch;
-                target->KeyPress(k);
-                if (!k.isNull())
-                    target->lineEdit()->insert(QString(k));
-            });
-        }
+        m_startCharTarget = combo;
     } else if (!ShowOtherEditControl(col, row, r, w, h, format)) {
         // No control for the cell (edCustom without a link): nothing is edited.
         m_editMode = false;
@@ -337,7 +308,34 @@ void TExtStringGridEdit::ShowEditControl(int col, int row)
         m_specialEditor = false;
         m_editActive = false;
     }
-    m_startEditChar = QChar();
+    // The control is set up and filled: the character that opened it goes in now, before any
+    // key that is already on its way.
+    const QChar start = std::exchange(m_startEditChar, QChar());
+    const QPointer<QWidget> target = std::exchange(m_startCharTarget, nullptr);
+    if (!start.isNull() && target && m_editMode)
+        DeliverStartChar(target, start);
+}
+
+void TExtStringGridEdit::DeliverStartChar(QWidget* target, QChar ch)
+{
+    if (target == m_editCombo && !m_editCombo->lineEdit()) {
+        // A pick list: the character searches its items as one typed into the open list does
+        // (a letter that starts no item chooses none).
+        const QChar upper = ch.toUpper();
+        const int code = upper.unicode() < 0x80 ? int(upper.unicode()) : int(Qt::Key_unknown);
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(target, &press);
+        return;
+    }
+    if (target == m_editCombo) {
+        QChar k = ch;
+        m_editCombo->KeyPress(k);
+        if (!k.isNull())
+            m_editCombo->lineEdit()->insert(QString(k));
+        return;
+    }
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QCoreApplication::sendEvent(target, &press);
 }
 
 void TExtStringGridEdit::HideEditControl(int col, int row)
@@ -806,7 +804,7 @@ void TExtStringGridEdit::PasteRangeModified(QPoint, const TGridRect& toRect, int
     if (!ShowModified.Enabled)
         return;
     for (int r = std::max(0, toRect.Top); r <= toRect.Bottom && r < RowCount(); ++r)
-        SetRowModified(r, true);
+        SetRowModified(RealRowIndex(r), true);
 }
 
 void TExtStringGridEdit::DisableEditing()

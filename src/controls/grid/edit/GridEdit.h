@@ -8,8 +8,10 @@
 // date-and-time and push-button kinds with their controls (GridEditors.h); the drop-down kinds
 // with their drop-down editors (GridDropDownEditors.h; edExtGridDropDown from TExtStringGridAux
 // on, as edNormal below it); edCustom with the control of the grid's editor link
-// (EditLink.h; nothing without a link); edDataCheckBox cells are toggled by click and key, not
-// edited; edNone cells are not edited. Rich text is edited as edNormal.
+// (EditLink.h; nothing without a link); edRichEdit cells with the in-place rich editor
+// (ExtRichEdit.h), which shows the cell's RTF with its formatting and writes its content back as
+// RTF (a content left unchanged, or put back with Escape, leaves the cell's text as it was);
+// edDataCheckBox cells are toggled by click and key, not edited; edNone cells are not edited.
 //
 // The flow: the platform grid asks CanEditShow before it shows its text editor (F2, a typed
 // character, a click on the current cell); a combo kind is shown over the cell instead and the
@@ -51,6 +53,7 @@ class TGridDateTimePicker;
 class TGridEditBtn;
 class TGridUnitEditBtn;
 class TGridButton;
+class TExtRichEdit;
 class TEditLink;
 class TGridDropDownLink;
 class TGridTrackbarDropDown;
@@ -179,6 +182,10 @@ public:
     TGridSpin* SpinEdit();
     TGridDatePicker* GetDateEditor();
     TGridDateTimePicker* DateAndTimePicker();
+    // The in-place rich editor of edRichEdit cells, and the hidden rich edit of zero size that
+    // converts rich text; both made on their first use.
+    TExtRichEdit* InplaceRichEdit();
+    TExtRichEdit* RichEdit();
     // The drop-down editors, each made on its first use (GridDropDownEditors.h).
     TGridTrackbarDropDown* TrackbarDropDown();
     TGridMemoDropDown* MemoDropDown();
@@ -249,6 +256,12 @@ public:
     // The grid itself moved the focus (an editor link's pop-up lost the activation and ended the
     // edit): the focus the grid gets next runs none of its own focus-in handling.
     bool InvokedFocusChange() const { return m_invokedFocusChange; }
+    // The grid is hiding an editor and moves the focus itself: the editor's loss of the focus
+    // ends nothing.
+    bool HidingEditor() const { return m_blockKill; }
+    // Escape in the rich editor: the edit ends, the cell keeps the text it had and the grid takes
+    // the focus.
+    void CancelRichEdit();
 
     // --- values ----------------------------------------------------------------------------------
     virtual bool ValidateCell(const QString& newValue);
@@ -368,6 +381,8 @@ public:
     ImageSelectedEvent OnImageSelected;
     DropDownButtonClickEvent OnDropDownHeaderButtonClick;
     DropDownButtonClickEvent OnDropDownFooterButtonClick;
+    // The caret or the selection of the in-place rich editor moved.
+    std::function<void(QObject* sender)> OnRichEditSelectionChange;
 
 protected:
     // Platform grid steps.
@@ -395,6 +410,8 @@ protected:
     bool m_showEditProcess = false;
     bool m_noEditChange = false;
     QChar m_startEditChar;
+    // The control that takes the typed character that opened it, once it is set up.
+    QPointer<QWidget> m_startCharTarget;
     QString m_cellCache;
     QString m_editText;
     int m_comboIdx = -1;
@@ -424,6 +441,8 @@ protected:
     TGridSpin* m_editSpin = nullptr;
     TGridDatePicker* m_editDate = nullptr;
     TGridDateTimePicker* m_editDateTime = nullptr;
+    TExtRichEdit* m_inplaceRichEdit = nullptr;
+    TExtRichEdit* m_richEdit = nullptr;
     TGridTrackbarDropDown* m_editTrackBar = nullptr;
     TGridMemoDropDown* m_editMemo = nullptr;
     TGridCalculatorDropDown* m_editCalculator = nullptr;
@@ -445,6 +464,9 @@ protected:
     bool m_invokedFocusChange = false;
 
 private:
+    // Hands the character that opened an editor control to it, in the same event: a key typed
+    // next reaches the control (its focus widget) straight away and must come after it.
+    void DeliverStartChar(QWidget* target, QChar ch);
     // The editor controls besides the combo (SpecialEditors.cpp).
     void CreateEditorControls();
     bool ShowOtherEditControl(int col, int row, const Rect& r, int w, int h, const TCellFormat& format);

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <utility>
 
 namespace controls::grid {
 
@@ -307,7 +308,10 @@ void TGridDatePicker::KeyPress(QChar& key)
         m_date = DatePartsOf(now);
         m_time = TimePartsOf(now);
         TXgrDateTimePicker::KeyPress(key);
-        QCoreApplication::postEvent(this, new QEvent(RegisterWindowMessage(QStringLiteral("DTPShiftFocus"))));
+        if (m_inKey > 0)
+            m_shiftAfterKey = true;
+        else
+            QCoreApplication::postEvent(this, new QEvent(RegisterWindowMessage(QStringLiteral("DTPShiftFocus"))));
     }
     if (m_grid->OnKeyPress)
         m_grid->OnKeyPress(m_grid, key);
@@ -316,14 +320,30 @@ void TGridDatePicker::KeyPress(QChar& key)
 bool TGridDatePicker::event(QEvent* e)
 {
     if (e->type() == RegisterWindowMessage(QStringLiteral("DTPShiftFocus"))) {
-        const TDateTime now = DateTime();
-        const TShiftAction action = Kind() == dtkTime ? TimePickerShift(m_time, TimePartsOf(now))
-                                                      : GridDatePickerShift(Format(), m_date, DatePartsOf(now));
-        if (action == TShiftAction::NextField)
-            QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier));
+        ShiftAfterDigit();
         return true;
     }
     return TXgrDateTimePicker::event(e);
+}
+
+void TGridDatePicker::keyPressEvent(QKeyEvent* e)
+{
+    ++m_inKey;
+    TXgrDateTimePicker::keyPressEvent(e);
+    --m_inKey;
+    if (m_inKey == 0 && std::exchange(m_shiftAfterKey, false))
+        ShiftAfterDigit();
+}
+
+void TGridDatePicker::ShiftAfterDigit()
+{
+    const TDateTime now = DateTime();
+    const TShiftAction action = Kind() == dtkTime ? TimePickerShift(m_time, TimePartsOf(now))
+                                                  : GridDatePickerShift(Format(), m_date, DatePartsOf(now));
+    if (action == TShiftAction::NextField) {
+        QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+        QCoreApplication::sendEvent(this, &right);
+    }
 }
 
 void TGridDatePicker::ShowText(const QString& text)

@@ -104,9 +104,13 @@ protected:
     void KeyDown(quint16& key, TShiftState shift) override;
     void DoExit() override;
     bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    // After a typed digit: moves on to the next field when the digit completed its field. Runs
+    // once the key is handled, in the same event: a digit typed next belongs to the next field.
+    void ShiftAfterDigit();
     // Sets the picker from a cell's text; the present date and time when it is none.
     void ShowText(const QString& text);
     bool CommitAndValidate(quint16& key, bool enter);
@@ -114,6 +118,8 @@ private:
     TDateParts m_date;
     TTimeParts m_time;
     bool m_oldDropped = false;
+    int m_inKey = 0;
+    bool m_shiftAfterKey = false;
 };
 
 class TGridDateTimePicker : public TExtDateTimePicker {

@@ -208,7 +208,7 @@ void TExtStringGridEdit::AdvanceEdit(int col, int row, bool showEditor, bool con
     }
     if (MouseActions.DisjunctRowSelect()) {
         ClearRowSelect();
-        SetRowSelect(this->row(), true);
+        SetRowSelect(RowSelectIndex(this->row()), true);
     }
 }
 

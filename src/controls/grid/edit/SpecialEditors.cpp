@@ -2,6 +2,7 @@
 // placed over the cell and filled from it, read back into it when the edit ends; the editor
 // link of edCustom cells; the steps of the editors' key protocol.
 #include "controls/grid/edit/EditLink.h"
+#include "controls/grid/edit/ExtRichEdit.h"
 #include "controls/grid/edit/GridDropDownEditors.h"
 #include "controls/grid/edit/GridEditors.h"
 #include "controls/grid/util/ExtUtil.h"
@@ -29,14 +30,6 @@ void putAway(QWidget* control, QWidget* grid)
         grid->setFocus(Qt::OtherFocusReason);
     control->hide();
     control->setEnabled(false);
-}
-
-// The widget the typed character that opened an editor goes to.
-void postStartChar(QWidget* target, QChar ch)
-{
-    if (ch.isNull() || !target)
-        return;
-    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch)));
 }
 
 TDateTime dateTimeOr(const QString& text, TDateTime fallback)
@@ -132,6 +125,36 @@ TGridDateTimePicker* TExtStringGridEdit::DateAndTimePicker()
     return m_editDateTime;
 }
 
+TExtRichEdit* TExtStringGridEdit::InplaceRichEdit()
+{
+    if (!m_inplaceRichEdit) {
+        m_inplaceRichEdit = new TExtRichEdit(this);
+        m_inplaceRichEdit->InPlace = true;
+        m_inplaceRichEdit->OnSelectionChange = [this](QObject* sender) {
+            if (OnRichEditSelectionChange)
+                OnRichEditSelectionChange(sender);
+        };
+    }
+    return m_inplaceRichEdit;
+}
+
+TExtRichEdit* TExtStringGridEdit::RichEdit()
+{
+    if (!m_richEdit) {
+        m_richEdit = new TExtRichEdit(this);
+        m_richEdit->SetBorderless(true);
+        m_richEdit->setGeometry(0, 0, 0, 0);
+    }
+    return m_richEdit;
+}
+
+void TExtStringGridEdit::CancelRichEdit()
+{
+    m_escapeRestore = true;
+    HideInplaceEdit();
+    setFocus(Qt::OtherFocusReason);
+}
+
 TEditLink* TExtStringGridEdit::EditLink() const { return m_editLink; }
 void TExtStringGridEdit::SetEditLink(TEditLink* link) { m_editLink = link; }
 
@@ -193,7 +216,7 @@ bool TExtStringGridEdit::ShowOtherEditControl(int col, int row, const Rect& r, i
         }
         spin->raise();
         spin->setFocus(Qt::OtherFocusReason);
-        postStartChar(spin, m_startEditChar);
+        m_startCharTarget = spin;
         if (m_spinUpClick)
             spin->IncreaseValue(false);
         else if (m_spinDnClick)
@@ -218,7 +241,7 @@ bool TExtStringGridEdit::ShowOtherEditControl(int col, int row, const Rect& r, i
         eb->raise();
         eb->setFocus(Qt::OtherFocusReason);
         eb->resize(w, h);
-        postStartChar(eb, m_startEditChar);
+        m_startCharTarget = eb;
         m_editCtrl = eb;
         return true;
     }
@@ -241,7 +264,7 @@ bool TExtStringGridEdit::ShowOtherEditControl(int col, int row, const Rect& r, i
         ub->raise();
         ub->setFocus(Qt::OtherFocusReason);
         ub->resize(w, h);
-        postStartChar(ub, m_startEditChar);
+        m_startCharTarget = ub;
         m_editCtrl = ub;
         return true;
     }
@@ -294,7 +317,7 @@ bool TExtStringGridEdit::ShowOtherEditControl(int col, int row, const Rect& r, i
         dp->setFocus(Qt::OtherFocusReason);
         if (MouseActions.DirectDateDrop)
             dp->SetDroppedDown(true);
-        postStartChar(dp, m_startEditChar);
+        m_startCharTarget = dp;
         m_editCtrl = dp;
         return true;
     }
@@ -348,6 +371,32 @@ bool TExtStringGridEdit::ShowOtherEditControl(int col, int row, const Rect& r, i
         dtp->SetColor(color);
         dtp->raise();
         dtp->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    case edRichEdit: {
+        TExtRichEdit* re = InplaceRichEdit();
+        re->ReCreate();
+        if (re->parentWidget() != viewport())
+            re->setParent(viewport());
+        re->SetBorderless(true);
+        re->SetHideSelection(false);
+        re->setGeometry(r.left, r.top, w, h);
+        GetEditorProp(realCol, row);
+        re->Lock();
+        // Runs without a font of their own, and plain text, show in the cell's font.
+        re->setFont(format.font.font);
+        CellToRich(realCol, row, re);
+        if (Navigation.EditSelectAll)
+            re->selectAll();
+        re->show();
+        re->setEnabled(true);
+        re->SetFormattingRect(QRect(2, 2, r.width() - 4, r.height() - 4));
+        re->SetColor(color);
+        re->raise();
+        re->setFocus(Qt::OtherFocusReason);
+        m_startCharTarget = re;
+        re->Unlock();
+        m_editCtrl = re;
         return true;
     }
     case edCustom:
@@ -435,6 +484,16 @@ void TExtStringGridEdit::HideOtherEditControl(int realCol, int row)
         store(m_editDateTime->CellText());
         m_editMode = false;
         putAway(m_editDateTime, this);
+        return;
+    case edRichEdit:
+        if (!m_inplaceRichEdit)
+            return;
+        // Content the user left as it was (or put back with Escape) leaves the cell's text as it
+        // is: rich text this editor cannot show whole is never rewritten by merely opening it.
+        if (!escaped && m_inplaceRichEdit->Modified())
+            StoreEditText(realCol, row, RichToString(m_inplaceRichEdit));
+        m_editMode = false;
+        putAway(m_inplaceRichEdit, this);
         return;
     case edCustom:
         if (ControlLook.DropDownAlwaysVisible())

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
+#include <utility>
 
 namespace controls::grid {
 
@@ -57,12 +58,26 @@ void TCustomDateTimePicker::KeyPress(QChar& key)
 
 void TCustomDateTimePicker::PostShiftFocus()
 {
+    if (m_inKey > 0) {
+        m_shiftAfterKey = true;
+        return;
+    }
     QCoreApplication::postEvent(this, new QEvent(shiftFocusMessage()));
 }
 
 void TCustomDateTimePicker::PostNextField()
 {
-    QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier));
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &right);
+}
+
+void TCustomDateTimePicker::keyPressEvent(QKeyEvent* e)
+{
+    ++m_inKey;
+    TFlatDateTimePicker::keyPressEvent(e);
+    --m_inKey;
+    if (m_inKey == 0 && std::exchange(m_shiftAfterKey, false))
+        ShiftFocus();
 }
 
 void TCustomDateTimePicker::ShiftFocus()

@@ -42,15 +42,21 @@ protected:
     int ButtonFillOffset() const override { return 4; }
     void PaintOutline(platform::Canvas& canvas) override;
     bool event(QEvent* e) override;
-    // Posts "DTPShiftFocus" to the control itself.
+    void keyPressEvent(QKeyEvent* e) override;
+    // "DTPShiftFocus" for the digit being typed: run once the key is handled, in the same
+    // event (a key typed next must find the field already moved on); posted when no key is
+    // being handled.
     void PostShiftFocus();
-    // Posts a Right key to the control itself (the platform control moves to its next field).
+    // A Right key to the control itself, handled at once (the platform control moves to its
+    // next field).
     void PostNextField();
 
     TTimeParts m_savedTime; // Fh, Fm, Fs: the time before the last digit
 
 private:
     bool m_autoTab = false;
+    int m_inKey = 0;
+    bool m_shiftAfterKey = false;
 };
 
 enum TExtDateTimeKind { dkDate, dkTime, dkDateTime };

@@ -1,6 +1,7 @@
 // Keyboard, mouse, wheel, focus, the update lock and the grid timer of the string grid.
 #include "controls/grid/input/GridInput.h"
 
+#include "controls/grid/edit/ExtRichEdit.h"
 #include "controls/grid/html/HTMLUtil.h"
 #include "controls/grid/io/Clipboard.h"
 #include "controls/grid/util/ExtUtil.h"
@@ -17,6 +18,7 @@
 #include <QPolygon>
 #include <QDesktopServices>
 #include <QHelpEvent>
+#include <QMouseEvent>
 #include <QToolTip>
 #include <utility>
 
@@ -187,6 +189,9 @@ void TExtStringGridInput::wmSetFocus(QWidget* previous)
     const int rc = RealColIndex(col());
     if (HasCheckBox(rc, row()))
         return;
+    // The rich editor left open while another control had the focus ends when the grid gets it.
+    if (m_inplaceRichEdit && m_inplaceRichEdit->isVisible())
+        HideInplaceEdit();
     if (Navigation.AlwaysEdit && !m_blockFocus) {
         bool canEdit = true;
         CheckCanEdit(rc, row(), canEdit);
@@ -526,7 +531,7 @@ void TExtStringGridInput::SelectAllByKey()
     TGridRect r{FirstNavigableCol(), FixedRows(), ColCount() - FixedRightCols() - 1, RowCount() - FixedFooters() - 1};
     if (MouseActions.DisjunctRowSelect())
         for (int i = r.Top; i <= r.Bottom; ++i)
-            SetRowSelect(i, true);
+            SetRowSelect(RowSelectIndex(i), true);
     KeyboardSelectAll(r);
     SetSelection(r);
     FocusCell(r.Right, r.Bottom);
@@ -923,10 +928,15 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
         SetEditChangeFlag();
         setOptions(options() & ~TGridOptions(goEditing));
     }
-    if (OnCanClickCell && c >= 0 && r >= 0) {
-        bool allow = true;
-        OnCanClickCell(this, r, c, allow);
-        if (!allow)
+    if (c >= 0 && r >= 0) {
+        // Asked once per press: a refusal leaves selection, current cell and events alone.
+        if (OnCanClickCell) {
+            bool allow = true;
+            OnCanClickCell(this, r, c, allow);
+            if (!allow)
+                return;
+        }
+        if (CellPressAllowed(c, r, x, y))
             return;
     }
     const int c0 = c, r0 = r;
@@ -988,9 +998,10 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
 
     // Which half of an always-shown spin button was pressed, for the spin editor that opens.
     if (ControlLook.SpinButtonsAlwaysVisible() && HasSpinEdit(rc, r) && x > cell.right - 18) {
-        // Remembered for the spin editor that opens: it steps once by the half pressed.
-        m_spinUpClick = y < (cell.top + cell.bottom) / 2;
-        m_spinDnClick = !m_spinUpClick;
+        // Remembered for the spin editor that opens: it steps once by the half pressed. The
+        // middle pixel row belongs to the upper half.
+        m_spinDnClick = y > cell.top + (cell.bottom - cell.top) / 2;
+        m_spinUpClick = !m_spinDnClick;
         m_pressSpinUp = m_spinUpClick;
         m_pressSpinDn = m_spinDnClick;
     }
@@ -1030,13 +1041,22 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
             return;
         }
     }
-    if (HasExpand(rc, r) && GetExpandRect(rc, r).contains(x, y)) {
+    // The expand button is handled as the cell's button: the editor goes, a data cell is
+    // offered to the selection check, and only a press on the button itself pushes it.
+    if (HasExpand(rc, r)) {
         HideInplaceEdit();
-        PushButton(rc, r, true);
-        m_pushedCellButton = TGridCoord{dc, r};
-        if (OnClickCell)
-            OnClickCell(this, r, dc);
-        return;
+        if (!fixed && !stdFixed) {
+            m_forceSel = true;
+            selectCell(dc, r);
+            m_forceSel = false;
+        }
+        if (GetExpandRect(rc, r).contains(x, y)) {
+            PushButton(rc, r, true);
+            m_pushedCellButton = TGridCoord{dc, r};
+            if (OnClickCell)
+                OnClickCell(this, r, dc);
+            return;
+        }
     }
     if (dc >= ColCount() || r >= RowCount()) {
         TExtStringGridEdit::wmLButtonDown(msg);
@@ -1069,12 +1089,9 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
             ClearColSelect();
         }
     }
-    // Links in the cell text.
-    const QString text = Cells(rc, r);
-    if (URLShow() && GetTextKind(text, EnableHTML) != 1 && IsURL(text)) {
-        FollowAnchor(rc, r, text);
+    // Links and form controls in the cell text.
+    if (PressOnCellText(dc, r, x, y))
         return;
-    }
 
     // Whole rows, columns or everything by their headers (the mode the mouse move chose).
     m_moveCell = -1;
@@ -1128,7 +1145,8 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
     CheckCanEdit(rc, r, canEdit);
 
     // A check box or radio button of the cell.
-    if ((canEdit || ControlLook.CheckAlwaysActive) && (HasCheckBox(rc, r) || HasRadioButton(rc, r))
+    const bool hotmail = dc == 0 && MouseActions.HotmailRowSelect();
+    if ((canEdit || ControlLook.CheckAlwaysActive || hotmail) && (HasCheckBox(rc, r) || HasRadioButton(rc, r))
         && IsInCheckBox(rc, r, x, y)) {
         HideInplaceEdit();
         setFocus(Qt::MouseFocusReason);
@@ -1147,6 +1165,17 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
             if (!Navigation.AlwaysEdit && dc >= FixedCols() && r >= FixedRows() && (dc != col() || r != row()))
                 moveCurrent(dc, r, true, true);
             CheckBoxClick(rc, r, state);
+            // The header's check box checks or clears the whole column (with HotmailRowSelect:
+            // selects or deselects every row).
+            if (r < FixedRows() && MouseActions.CheckAllCheck) {
+                for (int dr = FixedRows(); dr < RowCount(); ++dr) {
+                    if (MouseActions.HotmailRowSelect())
+                        SetRowSelect(RealRowIndex(dr), state);
+                    else if (HasCheckBox(rc, dr))
+                        SetCellCheckState(rc, dr, state);
+                }
+                invalidate();
+            }
         }
         if (HideFocusRect)
             RepaintCell(dc, r);
@@ -1154,6 +1183,26 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
             onMouseDown(this, TMouseButton::mbLeft, msg.Keys, x, y);
         click();
         return;
+    }
+
+    // A list cell whose drop button always shows, or direct editing: the editor of the old cell
+    // goes before the press moves on.
+    const bool dataCell = !fixed && !stdFixed;
+    const bool editOnDbl = MouseActions.EditOnDblClickOnly();
+    const bool hasCombo = dataCell && ControlLook.DropDownAlwaysVisible() && HasComboBox(rc, r);
+    const bool directEdit = (canEdit || (editOnDbl && hasCombo)) && (MouseActions.DirectEdit || hasCombo);
+    if (directEdit) {
+        HideInplaceEdit();
+        setFocus(Qt::MouseFocusReason);
+    }
+    const TGridRect sel = Selection();
+    const bool alreadyCurrent = cell.contains(x, y) && sel.Left == dc && sel.Right == dc && sel.Top == r && sel.Bottom == r;
+    // Range selection with editing: a press on a cell that may not be edited starts a range.
+    bool restoreSelecting = false;
+    if (!alreadyCurrent && MouseActions.RangeSelectAndEdit && !fixed && !canEdit) {
+        SetEditChangeFlag();
+        setOptions(options() & ~TGridOptions(goEditing));
+        restoreSelecting = true;
     }
 
     if (extraFixed) {
@@ -1167,10 +1216,46 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
         msg.XPos = cell.left + 2;
         msg.YPos = cell.top + 2;
     }
-    const bool alwaysEdit = Navigation.AlwaysEdit;
-    Navigation.AlwaysEdit = false;
-    TExtStringGridEdit::wmLButtonDown(msg);
-    Navigation.AlwaysEdit = alwaysEdit;
+    // A press on the cell just past the visible ones (or on the left column of a grid scrolled
+    // right) would scroll a range selection along; NoAutoRangeScroll keeps it a plain press.
+    const bool edgeCell = r == TopRow() + visibleRowCount() || dc == leftCol() + visibleColCount()
+                          || (dc == leftCol() && leftCol() > FixedCols());
+    const int oldTop = TopRow();
+    const bool keepLeft = options().testFlag(goRowSelect) && Navigation.KeepHorizScroll;
+    if (!SelectionHidden()) {
+        const int oldLeft = leftCol();
+        const bool alwaysEdit = Navigation.AlwaysEdit;
+        // The lock and the switched-off AlwaysEdit are put back also when the press fails.
+        struct Restore {
+            TExtStringGridInput& g;
+            bool alwaysEdit, keepLeft;
+            int oldLeft;
+            ~Restore()
+            {
+                g.Navigation.AlwaysEdit = alwaysEdit;
+                if (keepLeft) {
+                    if (g.leftCol() != oldLeft)
+                        g.setLeftCol(oldLeft);
+                    g.EndUpdate();
+                }
+            }
+        } restore{*this, alwaysEdit, keepLeft, oldLeft};
+        if (keepLeft)
+            BeginUpdate();
+        Navigation.AlwaysEdit = false;
+        TExtStringGridEdit::wmLButtonDown(msg);
+    }
+    if (edgeCell && MouseActions.NoAutoRangeScroll && gridState() == TGridState::gsSelecting)
+        setGridState(TGridState::gsNormal);
+    // The range the press started survives what the click events below do to the options.
+    restoreSelecting = restoreSelecting && gridState() == TGridState::gsSelecting;
+    if (MouseActions.NoScrollOnPartialRow && TopRow() != oldTop) {
+        setTopRow(oldTop);
+        // The press scrolled a partly shown row into view: end it here, as if released.
+        QCoreApplication::postEvent(viewport(), new QMouseEvent(QEvent::MouseButtonRelease, QPointF(x, y),
+                                                                viewport()->mapToGlobal(QPointF(x, y)), Qt::LeftButton,
+                                                                Qt::NoButton, Qt::NoModifier));
+    }
 
     if (!(r < FixedRows() && InHeaderSizingBorder(x, y, c0, r0)) && OnClickCell)
         OnClickCell(this, r, dc);
@@ -1178,8 +1263,16 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
         m_entered = false;
         RememberCellValue(col(), row());
     }
-    if (x - cell.left >= 4 && cell.right - x >= 4 && !fixed && !stdFixed && canEdit && MouseActions.DirectEdit
-        && !HasControlGraphic(rc, r)) {
+    // A merged data cell opens its editor at once when it already was current or with direct
+    // editing.
+    if (dataCell && canEdit && IsMergedCell(rc, r) && (alreadyCurrent || MouseActions.DirectEdit))
+        ShowInplaceEdit();
+    if (x - cell.left >= 4 && cell.right - x >= 4 && dataCell && directEdit && !HasControlGraphic(rc, r)) {
+        if (editOnDbl && hasCombo) {
+            SetEditChangeFlag();
+            setOptions(options() | goEditing);
+            setFocus(Qt::MouseFocusReason);
+        }
         bool allow = true;
         CellChanging(dc, r, allow);
         if (allow) {
@@ -1188,6 +1281,8 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
             ShowInplaceEdit();
         }
     }
+    if (restoreSelecting && gridState() != TGridState::gsSelecting)
+        setGridState(TGridState::gsSelecting);
 }
 
 void TExtStringGridInput::mouseDown(TMouseButton button, TShiftState shift, int x, int y)
@@ -1830,6 +1925,19 @@ void TExtStringGridInput::RadioGroupClick(int col, int row, int xOffset, int yOf
 }
 
 void TExtStringGridInput::CornerSelectAll(TGridRect&) {}
+
+bool TExtStringGridInput::CellPressAllowed(int, int, int, int) { return false; }
+
+bool TExtStringGridInput::PressOnCellText(int col, int row, int, int)
+{
+    const int rc = RealColIndex(col);
+    const QString text = Cells(rc, row);
+    if (URLShow() && GetTextKind(text, EnableHTML) != 1 && IsURL(text)) {
+        FollowAnchor(rc, row, text);
+        return true;
+    }
+    return false;
+}
 
 void TExtStringGridInput::HeaderSelectionDone(TGridCoord oldCurrent)
 {

@@ -206,6 +206,12 @@ protected:
     // the node events; any other press in the node column only reports the click. True when
     // the press ends there.
     bool NodePress(int dc, int r, int x, int y, const Rect& cell, platform::TShiftState shift);
+    // A press on a cell that OnCanClickCell allowed, before the grid looks at the cell's parts:
+    // a descendant may take it here (true: the press ends). Nothing in the grid.
+    virtual bool CellPressAllowed(int col, int row, int x, int y);
+    // The press on a cell's text: a URL shown as a link is followed (URLShow). A descendant
+    // adds the anchors and form controls of HTML texts. True when the press ends there.
+    virtual bool PressOnCellText(int col, int row, int x, int y);
     // A click on the floating footer's strip: OnClick, then OnClickCell of the last row.
     void FooterPanelClick(int col) override;
     // Focus, timer, painting.

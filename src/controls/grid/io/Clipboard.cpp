@@ -235,7 +235,7 @@ void CutToClipboard(TExtStringGridEdit& g)
         }
     if (g.ShowModified.Enabled)
         for (int r = g.SaveStartRow(); r <= g.SaveEndRow(); ++r)
-            g.SetRowModified(r, true);
+            g.SetRowModified(g.RealRowIndex(r), true);
     g.ClipLastOp = coCut;
 }
 
@@ -250,7 +250,7 @@ void CutSelectionToClipboard(TExtStringGridEdit& g)
                 continue;
             g.ClearRows(r, 1);
             if (g.ShowModified.Enabled)
-                g.SetRowModified(r, true);
+                g.SetRowModified(g.RealRowIndex(r), true);
         }
     } else if (g.MouseActions.DisjunctColSelect()) {
         for (int c = g.FixedCols(); c < g.ColCount(); ++c)
@@ -273,7 +273,7 @@ void CutSelectionToClipboard(TExtStringGridEdit& g)
         }
         if (g.ShowModified.Enabled)
             for (int r = s.Top; r <= s.Bottom; ++r)
-                g.SetRowModified(r, true);
+                g.SetRowModified(g.RealRowIndex(r), true);
         if (undo)
             undo->StopSequence();
         if (g.Navigation.AllowFmtClipboard)

@@ -131,7 +131,7 @@ void TExtStringGridPaint::GetVisualProperties(int col, int row, TGridDrawState& 
     const bool mayShowSelection = normalCell && !print && select && ShowSelection() && !fixed;
 
     if (mayShowSelection && MouseActions.DisjunctRowSelect()) {
-        const bool flagged = RowSelect(realRow);
+        const bool flagged = RowSelect(RowSelectIndex(row));
         if ((!mouseOnRow && flagged) || (m_mouseDownMove && !flagged && state.testFlag(platform::gdSelected))) {
             state = platform::gdSelected;
             selectionColours();

@@ -121,7 +121,7 @@ bool TGridPrinter::rowPrinted(int row, bool selectedOnly) const
     if (row < m_grid.FixedRows() && s.FixedCellsAlways)
         return true;
     if (m_grid.MouseActions.DisjunctRowSelect())
-        return m_grid.RowSelect(row);
+        return m_grid.RowSelect(m_grid.RowSelectIndex(row));
     const TGridRect sel = m_grid.Selection();
     return row >= sel.Top && row <= sel.Bottom;
 }
@@ -395,12 +395,12 @@ void TGridPrinter::drawGraphic(Canvas& canvas, int col, int row, const TCellForm
         bool checked = false;
         if (type == ctTriStateCheckBox) {
             TCheckBoxState st = cbUnchecked;
-            m_grid.GetCheckBoxState(col, row, st);
+            m_grid.GetCheckBoxState(col, m_grid.RealRowIndex(row), st); // asked by real row
             checked = st == cbChecked;
         } else if (type == ctRadioButton) {
             checked = g->CellBoolean;
         } else {
-            m_grid.GetCheckBoxState(col, row, checked);
+            m_grid.GetCheckBoxState(col, m_grid.RealRowIndex(row), checked);
         }
         unsigned state = type == ctRadioButton ? platform::DFCS_BUTTONRADIO : platform::DFCS_BUTTONCHECK;
         if (checked)

@@ -274,25 +274,47 @@ TEST_F(GridAuxTest, BalloonsCarryTheCellTextOrItsOwnTexts)
 
 TEST_F(GridAuxTest, ARefusedValueShowsTheBalloonOfItsTexts)
 {
+    // Either text alone is enough for the balloon, whatever the icon; with neither there is none.
+    struct Case {
+        const char* what;
+        QString title;
+        QString text;
+        TInvalidEntryIcon icon;
+        bool shown;
+    } cases[] = {
+        {"title and text", QStringLiteral("Invalid"), QStringLiteral("Only numbers"), ieWarning, true},
+        {"text only", QString(), QStringLiteral("Only numbers"), ieWarning, true},
+        {"text only, no icon", QString(), QStringLiteral("Only numbers"), ieNone, true},
+        {"title only", QStringLiteral("Invalid"), QString(), ieError, true},
+        {"neither", QString(), QString(), ieWarning, false},
+    };
+    EXPECT_EQ(grid->InvalidEntryIcon, ieWarning); // the warning icon by default
     grid->setOptions(grid->options() | platform::goEditing);
-    grid->InvalidEntryTitle = QStringLiteral("Invalid");
-    grid->InvalidEntryText = QStringLiteral("Only numbers");
     grid->OnCellValidate = [](TExtStringGridEdit*, int, int, QString&, bool& valid) { valid = false; };
-    GridBalloonTip()->Pop();
     grid->SetCells(1, 1, QStringLiteral("5"));
-    grid->SetRow(2);
-    grid->SetCol(1);
-    grid->SetRow(1);
-    grid->ShowInplaceEdit();
-    ASSERT_TRUE(grid->NormalEdit() && grid->NormalEdit()->isVisible());
-    grid->NormalEdit()->setText(QStringLiteral("abc"));
-    EXPECT_FALSE(grid->ValidateCell(QStringLiteral("abc")));
     TBalloonTip* tip = GridBalloonTip();
-    EXPECT_TRUE(tip->isVisible());
-    EXPECT_EQ(tip->Title(), QStringLiteral("Invalid"));
-    EXPECT_EQ(tip->Text(), QStringLiteral("Only numbers"));
-    EXPECT_EQ(tip->Icon(), 2); // the warning icon by default
-    EXPECT_EQ(grid->Cells(1, 1), QStringLiteral("5"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid->InvalidEntryTitle = c.title;
+        grid->InvalidEntryText = c.text;
+        grid->InvalidEntryIcon = c.icon;
+        tip->Pop();
+        grid->HideInplaceEdit();
+        grid->SetRow(2);
+        grid->SetCol(1);
+        grid->SetRow(1);
+        grid->ShowInplaceEdit();
+        ASSERT_TRUE(grid->NormalEdit() && grid->NormalEdit()->isVisible());
+        grid->NormalEdit()->setText(QStringLiteral("abc"));
+        EXPECT_FALSE(grid->ValidateCell(QStringLiteral("abc")));
+        EXPECT_EQ(grid->Cells(1, 1), QStringLiteral("5"));
+        EXPECT_EQ(tip->isVisible(), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(tip->Title(), c.title);
+            EXPECT_EQ(tip->Text(), c.text);
+            EXPECT_EQ(tip->Icon(), int(c.icon));
+        }
+    }
     tip->Pop();
 }
 

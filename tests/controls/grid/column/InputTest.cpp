@@ -288,5 +288,31 @@ TEST_F(ColumnGridTest, CellHintShowsTheCellTextWithoutTags)
     EXPECT_EQ(grid->BuildCellHint(cellPoint(cText, 2)), QStringLiteral("%1/2").arg(cList));
 }
 
+TEST_F(ColumnGridTest, KeysSelectTheRowsOfAPersistentSelectionByTheirRealIndexes)
+{
+    // A persistent row selection is kept by real row: with rows 2 and 3 hidden, the keys that
+    // select rows set the flags of the rows shown, not of the rows with the same display number.
+    grid->setOptions(grid->options() | platform::goRangeSelect);
+    grid->MouseActions.SetDisjunctRowSelect(true);
+    grid->MouseActions.RowSelectPersistent = true;
+    grid->HideRows(2, 3);
+    goTo(cText, 1);
+    key(Qt::Key_A, Qt::ControlModifier);
+    for (int r = 1; r < 10; ++r)
+        EXPECT_EQ(grid->RowSelect(r), r != 2 && r != 3) << "real row " << r;
+
+    // Leaving an open editor downwards selects the row it lands on.
+    grid->ClearRowSelect();
+    goTo(cText, 1);
+    key(Qt::Key_F2);
+    ASSERT_TRUE(grid->editorMode());
+    key(Qt::Key_Down);
+    EXPECT_EQ(grid->row(), 2);
+    for (int r = 1; r < 10; ++r)
+        EXPECT_EQ(grid->RowSelect(r), r == 4) << "real row " << r;
+    grid->MouseActions.SetDisjunctRowSelect(false);
+    grid->MouseActions.RowSelectPersistent = false;
+}
+
 } // namespace
 } // namespace gridtest

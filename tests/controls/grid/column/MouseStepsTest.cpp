@@ -16,6 +16,12 @@ public:
     using TExtColumnGrid::wmHScroll;
     using TExtColumnGrid::wmVScroll;
     TGridRect cornerRect;
+    std::vector<QPoint> selectChecks; // every cell-selection check the grid made
+    bool selectCell(int col, int row) override
+    {
+        selectChecks.emplace_back(col, row);
+        return TExtColumnGrid::selectCell(col, row);
+    }
     std::vector<std::pair<TGridExportState, int>> exportSteps;
     void ExportNotification(TGridExportState state, int row) override { exportSteps.emplace_back(state, row); }
     void CornerSelectAll(TGridRect& r) override
@@ -226,14 +232,171 @@ TEST_F(MouseStepsTest, AnAlwaysShownSpinButtonTellsItsHalf)
             editor = edSpinEdit;
     };
     const platform::Rect r = grid->CellRect(2, 3);
-    click(QPoint(r.right - 5, r.bottom - 3));
-    EXPECT_TRUE(grid->SpinDownClick());
-    EXPECT_FALSE(grid->SpinUpClick());
-    click(QPoint(r.right - 5, r.top + 3));
-    EXPECT_TRUE(grid->SpinUpClick());
-    click(QPoint(r.left + 5, r.top + 3));
+    const int mid = r.top + (r.bottom - r.top) / 2;
+    // Pixel rows of the cell from top to bottom: the middle row still belongs to the up half.
+    const struct {
+        int y;
+        bool down;
+    } rows[] = {{r.top, false}, {r.top + 3, false}, {mid - 1, false}, {mid, false},
+                {mid + 1, true}, {r.bottom - 3, true}, {r.bottom - 1, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "y " << row.y << " (cell " << r.top << ".." << r.bottom - 1 << ")");
+        click(QPoint(r.right - 5, row.y));
+        EXPECT_EQ(grid->SpinDownClick(), row.down);
+        EXPECT_EQ(grid->SpinUpClick(), !row.down);
+    }
+    click(QPoint(r.left + 5, r.top + 3)); // left of the buttons: neither half
     EXPECT_FALSE(grid->SpinUpClick());
     EXPECT_FALSE(grid->SpinDownClick());
+}
+
+TEST_F(MouseStepsTest, OneCanClickCellQuestionPerPressAcceptedOrRefused)
+{
+    // A header press that would open the fixed-cell editor, a data cell, a check box, an HTML
+    // cell and a URL: each press asks once, and a refusal leaves everything as it was.
+    grid->MouseActions.FixedRowsEdit = fceLeftClick;
+    grid->EnableHTML = true;
+    grid->SetURLShow(true);
+    grid->AddCheckBox(3, 5, false, true);
+    auto checked = [&] {
+        bool state = false;
+        grid->GetCheckBoxState(3, 5, state);
+        return state;
+    };
+    grid->SetCells(4, 6, QStringLiteral("<a href=\"cell://R9C2\">go</a>"));
+    grid->SetCells(5, 7, QStringLiteral("http://example.invalid/"));
+    int urls = 0;
+    grid->UrlOpener = [&](const QUrl&) { return ++urls, true; };
+    const platform::Rect anchor = grid->CellRect(4, 6);
+    const QPoint presses[] = {centre(2, 0), centre(2, 4), centre(3, 5), QPoint(anchor.left + 6, anchor.top + 6),
+                              centre(5, 7)};
+    for (const bool allow : {false, true}) {
+        grid->FocusCell(1, 1);
+        int asked = 0, clicked = 0;
+        grid->OnCanClickCell = [&](TExtStringGridInput*, int, int, bool& a) {
+            ++asked;
+            a = allow;
+        };
+        grid->OnClickCell = [&](TExtStringGridInput*, int, int) { ++clicked; };
+        for (const QPoint& p : presses) {
+            SCOPED_TRACE(testing::Message() << "allow " << allow << " press " << p.x() << "," << p.y());
+            asked = 0;
+            const TGridRect before = grid->Selection();
+            click(p);
+            EXPECT_EQ(asked, 1);
+            if (!allow) {
+                EXPECT_EQ(grid->Selection(), before);
+            } else if (p == presses[3]) {
+                EXPECT_EQ(grid->row(), 9) << "the allowed cell link moved to its cell";
+            }
+            grid->setFocus();
+            QCoreApplication::processEvents();
+        }
+        if (!allow) {
+            EXPECT_EQ(clicked, 0);
+            EXPECT_FALSE(checked()) << "a refused press toggles nothing";
+            EXPECT_EQ(urls, 0);
+            EXPECT_EQ(grid->row(), 1) << "a refused cell link moves nothing";
+        } else {
+            EXPECT_TRUE(checked());
+            EXPECT_EQ(urls, 1);
+        }
+    }
+    grid->OnCanClickCell = nullptr;
+    grid->OnClickCell = nullptr;
+    grid->UrlOpener = nullptr;
+}
+
+TEST_F(MouseStepsTest, TheExpandButtonHidesTheEditorAndAsksTheSelectionCheck)
+{
+    grid->setOptions(grid->options() | platform::goEditing);
+    grid->AddExpand(3, 5, 60);
+    const platform::Rect button = grid->GetExpandRect(3, 5);
+    ASSERT_FALSE(button.isEmpty());
+    int clicks = 0;
+    grid->OnClickCell = [&](TExtStringGridInput*, int row, int col) {
+        if (row == 5 && col == 3)
+            ++clicks;
+    };
+    // On the button: the editor of another cell goes, the cell is offered to the selection
+    // check, the button is pushed and the current cell stays.
+    grid->FocusCell(1, 2);
+    grid->ShowInplaceEdit();
+    ASSERT_TRUE(grid->editorMode());
+    grid->selectChecks.clear();
+    press(QPoint(button.left + 3, button.top + 3));
+    EXPECT_FALSE(grid->editorMode());
+    ASSERT_FALSE(grid->selectChecks.empty());
+    EXPECT_EQ(grid->selectChecks.back(), QPoint(3, 5)) << "checked after the editor went";
+    EXPECT_EQ(std::count(grid->selectChecks.begin(), grid->selectChecks.end(), QPoint(3, 5)), 1);
+    EXPECT_EQ(grid->col(), 1);
+    EXPECT_EQ(grid->row(), 2);
+    EXPECT_EQ(clicks, 1);
+    release(QPoint(button.left + 3, button.top + 3));
+    // Beside the button in the same cell: the check runs first, then the press goes on and
+    // makes the cell current.
+    grid->selectChecks.clear();
+    const platform::Rect cell = grid->CellRect(3, 5);
+    click(QPoint(cell.left + 4, cell.bottom - 3));
+    EXPECT_GE(std::count(grid->selectChecks.begin(), grid->selectChecks.end(), QPoint(3, 5)), 1);
+    EXPECT_EQ(grid->col(), 3);
+    EXPECT_EQ(grid->row(), 5);
+    grid->OnClickCell = nullptr;
+}
+
+TEST_F(MouseStepsTest, TheHeaderCheckBoxSetsTheWholeColumnWithCheckAllCheck)
+{
+    grid->ControlLook.CheckAlwaysActive = true;
+    grid->MouseActions.CheckAllCheck = true;
+    for (int r = 0; r < 6; ++r)
+        grid->AddCheckBox(2, r, false, false);
+    grid->AddCheckBox(3, 0, false, false); // a header check box of a column without the option's rows
+    auto state = [&](int c, int r) {
+        bool on = false;
+        grid->GetCheckBoxState(c, r, on);
+        return on;
+    };
+    click(centre(2, 0));
+    for (int r = 0; r < 6; ++r)
+        EXPECT_TRUE(state(2, r)) << "row " << r;
+    click(centre(2, 0));
+    for (int r = 0; r < 6; ++r)
+        EXPECT_FALSE(state(2, r)) << "row " << r;
+    // A data row's check box changes only itself.
+    click(centre(2, 3));
+    EXPECT_TRUE(state(2, 3));
+    EXPECT_FALSE(state(2, 4));
+    EXPECT_FALSE(state(2, 0));
+    grid->MouseActions.CheckAllCheck = false;
+    click(centre(2, 0));
+    EXPECT_TRUE(state(2, 0));
+    EXPECT_FALSE(state(2, 4)) << "without the option the header box is only itself";
+}
+
+TEST_F(MouseStepsTest, APressOnAPartlyShownRowScrollsOnlyWithoutNoScrollOnPartialRow)
+{
+    // The last row in view is shown only in part.
+    const int visible = grid->visibleRowCount();
+    const int partial = grid->TopRow() + visible;
+    ASSERT_LT(partial, grid->RowCount());
+    const platform::Rect r = grid->CellRect(2, partial);
+    ASSERT_LT(r.top, grid->viewport()->height()) << "the row shows in part";
+    const QPoint onPartial(r.left + 5, r.top + 2);
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "NoScrollOnPartialRow" : "default");
+        grid->SetTopRow(1);
+        grid->FocusCell(1, 1);
+        grid->MouseActions.NoScrollOnPartialRow = keep;
+        move(onPartial);
+        press(onPartial);
+        QCoreApplication::processEvents(); // the release the grid posts to itself
+        release(onPartial);
+        if (keep)
+            EXPECT_EQ(grid->TopRow(), 1);
+        else
+            EXPECT_GT(grid->TopRow(), 1);
+    }
+    grid->MouseActions.NoScrollOnPartialRow = false;
 }
 
 TEST_F(MouseStepsTest, SizingAColumnReportsTheLiveWidthAndItsEnd)

@@ -3,6 +3,7 @@
 #include "platform/draw/Theme.h"
 
 #include <QLabel>
+#include <QPainter>
 
 using namespace dropdown_test;
 using namespace platform;
@@ -477,3 +478,71 @@ TEST_F(ExtDropDownTest, StylesColourPopupBarsAndButtons)
 }
 
 } // namespace
+
+namespace {
+
+// How dark a pixel is (0 white .. 765 black).
+int darkness(const QImage& image, QPoint p)
+{
+    const QColor c = image.pixelColor(p);
+    return 765 - c.red() - c.green() - c.blue();
+}
+
+} // namespace
+
+TEST_F(ExtDropDownTest, ThePopupCastsAShadowOnlyWhenAskedTo)
+{
+    window.setStyleSheet(QStringLiteral("background: white"));
+    QApplication::processEvents();
+    for (const bool wanted : {true, false}) {
+        SCOPED_TRACE(wanted ? "DropDownShadow on" : "DropDownShadow off");
+        dd->DropDownShadow = wanted;
+        dd->ShowDropDown();
+        ASSERT_TRUE(dd->DroppedDown());
+        TDropDownForm* form = dd->DropDownForm();
+        DropShadow* shadow = form->ShadowWindow();
+        ASSERT_NE(shadow, nullptr);
+        QApplication::processEvents();
+        if (DropShadow::NativePopupShadows()) {
+            EXPECT_EQ(form->windowFlags().testFlag(Qt::NoDropShadowWindowHint), !wanted);
+        } else {
+            EXPECT_EQ(shadow->isVisible(), wanted);
+            // The screen as a person sees it: the rows right of the popup and the columns below it
+            // are darker than the window beyond the shadow, fading outwards.
+            const QRect g = form->geometry();
+            const QRect area = g.adjusted(-10, -10, 10, 10);
+            // Composed as a compositing window system shows the windows: the edit's window, the
+            // shadow over it, the popup on top.
+            QImage screen(area.size(), QImage::Format_ARGB32_Premultiplied);
+            {
+                QPainter p(&screen);
+                p.translate(-area.topLeft());
+                p.drawPixmap(window.geometry().topLeft(), window.grab());
+                if (shadow->isVisible())
+                    p.drawPixmap(shadow->geometry().topLeft(), shadow->grab());
+                p.drawPixmap(g.topLeft(), form->grab());
+            }
+            auto at = [&](int x, int y) { return QPoint(x - area.x(), y - area.y()); };
+            const int midY = g.top() + g.height() / 2, midX = g.left() + g.width() / 2;
+            const int right = g.right() + 1, bottom = g.bottom() + 1; // first pixels outside the popup
+            const int beyond = darkness(screen, at(right + DropShadow::Depth + 2, midY));
+            EXPECT_EQ(beyond, 0) << "the window's white beyond the shadow";
+            if (wanted) {
+                EXPECT_GT(darkness(screen, at(right, midY)), darkness(screen, at(right + DropShadow::Depth - 1, midY)));
+                EXPECT_GT(darkness(screen, at(right + DropShadow::Depth - 1, midY)), beyond);
+                EXPECT_GT(darkness(screen, at(midX, bottom)), 0);
+                EXPECT_EQ(darkness(screen, at(g.left() - 1, midY)), 0) << "no shadow on the left";
+                EXPECT_EQ(darkness(screen, at(g.right() - 5, g.top() - 1)), 0) << "nor above (beside the edit)";
+                EXPECT_EQ(shadow->geometry(), g.translated(DropShadow::Depth, DropShadow::Depth));
+                // It follows the popup when the grip sizes it.
+                form->SizeFromGrip(g.size() + QSize(30, 20));
+                EXPECT_EQ(shadow->geometry(), form->geometry().translated(DropShadow::Depth, DropShadow::Depth));
+            } else {
+                EXPECT_EQ(darkness(screen, at(right, midY)), 0);
+                EXPECT_EQ(darkness(screen, at(midX, bottom)), 0);
+            }
+        }
+        dd->HideDropDown(false);
+        EXPECT_FALSE(shadow->isVisible()) << "the shadow goes with the popup";
+    }
+}

@@ -435,3 +435,36 @@ TEST(Clipboard, FillTakesTheCheckBoxOfTheRowShownWhileRowsAreHidden)
     g->GetCheckBoxState(0, 1, hidden);
     EXPECT_TRUE(hidden);
 }
+
+TEST(Clipboard, CutsAndPastesMarkTheRowsTheyChangedWhileRowsAreHidden)
+{
+    // Modified flags are kept by real row: with rows 2 and 3 hidden, display row 2 is real
+    // row 4, and that row is the one marked.
+    auto g = editingGrid(3, 8);
+    fillNames(*g);
+    g->ShowModified.Enabled = true;
+    g->HideRows(2, 3);
+    auto modifiedRows = [&] {
+        std::vector<int> out;
+        for (int r = 0; r < g->TotalRowCount(); ++r)
+            if (g->RowModified(r))
+                out.push_back(r);
+        return out;
+    };
+    g->SetSelection(TGridRect{1, 2, 1, 2});
+    CutSelectionToClipboard(*g);
+    EXPECT_EQ(g->AllCells(1, 4), QString());
+    EXPECT_EQ(modifiedRows(), std::vector<int>{4});
+
+    g->ClearModifiedRows();
+    platform::setClipboardText("p");
+    int rows = 0, cols = 0;
+    PasteAt(*g, 2, 3, rows, cols);
+    EXPECT_EQ(g->AllCells(2, 5), "p");
+    EXPECT_EQ(modifiedRows(), std::vector<int>{5});
+
+    g->ClearModifiedRows();
+    CutToClipboard(*g);
+    EXPECT_EQ(modifiedRows(), (std::vector<int>{0, 1, 4, 5, 6, 7})) << "the save range's shown rows";
+    EXPECT_EQ(g->AllCells(1, 2), "b2") << "a hidden row is not cut";
+}

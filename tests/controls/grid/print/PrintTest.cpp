@@ -411,6 +411,52 @@ TEST(GridPrint, SelectedRowsOnlyWithADisjunctRowSelection)
     EXPECT_TRUE(pdfPageText(dir.file("sel2.pdf"), 1).contains("Head0"));
 }
 
+TEST(GridPrint, SelectedRowsOfAPersistentSelectionAreFoundPastHiddenRows)
+{
+    // A persistent selection is kept by real row: with rows 2 and 3 hidden, real rows 5 and 7
+    // (display rows 3 and 5) print, and no other row.
+    auto g = tableGrid(3, 9);
+    g->MouseActions.SetDisjunctRowSelect(true);
+    g->MouseActions.RowSelectPersistent = true;
+    g->HideRows(2, 3);
+    g->SetRowSelect(5, true);
+    g->SetRowSelect(7, true);
+    TGridPrinter printer(*g);
+    TempDir dir;
+    platform::printToPdf(dir.file("sel.pdf"), QString(), platform::PaperOrientation::Portrait,
+                         [&](platform::PrintSurface& surface) { printer.PrintSelectedRows(surface); });
+    const QString text = pdfPageText(dir.file("sel.pdf"), 1);
+    for (int r = 1; r < 9; ++r)
+        EXPECT_EQ(text.contains(QStringLiteral("r%1c0").arg(r)), r == 5 || r == 7) << r << text.toStdString();
+}
+
+TEST(GridPrint, CheckBoxesPrintTheStateOfTheirOwnRowPastHiddenRows)
+{
+    // A grid with rows 2 and 3 hidden prints exactly like a grid that holds only its shown rows:
+    // each printed check box shows the state of its own row.
+    const std::vector<bool> checked = {false, false, true, false, false, true, false, false}; // by row 0..7
+    auto hidden = tableGrid(3, 8);
+    for (int r = 1; r < 8; ++r)
+        hidden->AddCheckBox(1, r, bool(checked[size_t(r)]), false);
+    hidden->HideRows(2, 3);
+    hidden->PrintSettings.PrintGraphics = true;
+
+    const std::vector<int> shown = {0, 1, 4, 5, 6, 7};
+    auto plain = tableGrid(3, int(shown.size()));
+    for (int d = 1; d < int(shown.size()); ++d) {
+        for (int c = 0; c < 3; ++c)
+            plain->SetCells(c, d, QStringLiteral("r%1c%2").arg(shown[size_t(d)]).arg(c));
+        plain->AddCheckBox(1, d, bool(checked[size_t(shown[size_t(d)])]), false);
+    }
+    plain->PrintSettings.PrintGraphics = true;
+
+    TGridPrinter hiddenPrinter(*hidden), plainPrinter(*plain);
+    const LoggedPrint a = printLogged(hiddenPrinter);
+    const LoggedPrint b = printLogged(plainPrinter);
+    EXPECT_EQ(a.text, b.text);
+    EXPECT_EQ(a.calls, b.calls);
+}
+
 TEST(GridPrint, HeaderAndFooterItemsJoinAtTheirPlaces)
 {
     auto g = tableGrid(2, 3);

@@ -8,6 +8,12 @@
 //
 // It answers on 127.0.0.1 at a free port, prints "port <n>" first, then one line per datagram it
 // gets ("got <text>", "got <hex>" for bytes that are not text), and runs until it is ended.
+//
+// Options after the mode let the caller hold the gateway at a known point while a file exists:
+//   --hold-analyzer-off <file>   the answer to "Ostrel_Disable_Analyzer_Mode" waits: the scan
+//                                cannot end until the file is removed (within the scan's reply
+//                                window)
+//   --hold-telegrams <file>      the listening radio module passes no telegram on
 #include "Fixtures.h"
 #include "Hex.h"
 #include "StandIn.h"
@@ -17,6 +23,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <sys/stat.h>
 #include <mutex>
 #include <thread>
 
@@ -67,6 +75,18 @@ bool printable(const std::vector<uint8_t>& d)
 int main(int argc, char** argv)
 {
     const bool wireless = argc > 1 && std::strcmp(argv[1], "wireless") == 0;
+    std::string holdAnalyzerOff;
+    std::string holdTelegrams;
+    for (int i = 2; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--hold-analyzer-off") == 0)
+            holdAnalyzerOff = argv[i + 1];
+        else if (std::strcmp(argv[i], "--hold-telegrams") == 0)
+            holdTelegrams = argv[i + 1];
+    }
+    auto holding = [](const std::string& file) {
+        struct stat st{};
+        return !file.empty() && ::stat(file.c_str(), &st) == 0;
+    };
     std::signal(SIGTERM, onSignal);
     std::signal(SIGINT, onSignal);
 
@@ -89,6 +109,10 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         }
         const std::string text = asText(d);
+        // The hook runs before the gateway answers: waiting here holds the answer back.
+        if (text == "Ostrel_Disable_Analyzer_Mode")
+            while (holding(holdAnalyzerOff) && !stop.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
         if (text == "ATO\r")
             listening.store(true);
         else if (text == "+++" || text == "Ostrel_Disable_Configuration_Mode")
@@ -103,7 +127,7 @@ int main(int argc, char** argv)
     uint8_t access = 0x20;
     while (!stop.load()) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        if (wireless && listening.load() && gw.scanPort() != 0)
+        if (wireless && listening.load() && gw.scanPort() != 0 && !holding(holdTelegrams))
             gw.sendToScan(encryptedTelegram(access++), gw.scanPort());
     }
     return 0;

@@ -6,10 +6,24 @@
 #include "workspace/LangTexts.h"
 #include "workspace/Workspace.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <QStyleHints>
+#include <QTest>
+#include <QWindow>
 #include <QLabel>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+                                      Qt::KeyboardModifiers mods, int timestamp);
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* w, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
+                                    const QString& text, bool autorep, ushort count);
+QT_END_NAMESPACE
 
 using namespace tables;
 using platform::MsgAnswer;
@@ -363,4 +377,52 @@ TEST_F(TableDialogTest, EveryShowingGivesTheKeysToTheGridOfThePageShown)
     d.showModal();
     EXPECT_EQ(keys, d.grid(1)) << "the page left is shown again, with the keys in its grid";
     platform::setModalDriver(previous);
+}
+
+// A person clicks a cell, types its text and presses OK at once, and the window loses the
+// activation for a moment on the way (a window manager's focus dance): the clicks and keys
+// reach the program one after the other with no event-loop turn between them. OK ends the
+// edit that is still open and writes every key typed; nothing closes the window unsaved.
+TEST_F(TableDialogTest, OkRightAfterFastTypingSavesEveryKeyTyped)
+{
+    TestDialog d(testTable(file()));
+    d.show();
+    QApplication::setActiveWindow(&d);
+    d.FormShow();
+    QCoreApplication::processEvents();
+    QWindow* w = d.windowHandle();
+    ASSERT_NE(w, nullptr);
+    auto press = [&](QWidget* on, QPoint p) {
+        const QPoint inWindow = on->mapTo(&d, p);
+        QTest::lastMouseTimestamp += QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50;
+        qt_handleMouseEvent(w, inWindow, d.mapToGlobal(inWindow), Qt::LeftButton, Qt::LeftButton,
+                            QEvent::MouseButtonPress, Qt::NoModifier, QTest::lastMouseTimestamp);
+        ++QTest::lastMouseTimestamp;
+        qt_handleMouseEvent(w, inWindow, d.mapToGlobal(inWindow), Qt::NoButton, Qt::LeftButton,
+                            QEvent::MouseButtonRelease, Qt::NoModifier, QTest::lastMouseTimestamp);
+    };
+    auto type = [&](const QString& text) {
+        for (QChar ch : text) {
+            qt_handleKeyEvent(w, QEvent::KeyPress, ch.toUpper().unicode(), Qt::NoModifier, QString(ch), false, 1);
+            qt_handleKeyEvent(w, QEvent::KeyRelease, ch.toUpper().unicode(), Qt::NoModifier, QString(ch), false, 1);
+        }
+    };
+    TExtColumnGrid* g = d.grid(0);
+    const platform::Rect key = g->CellRect(1, 2);
+    press(g->viewport(), QPoint((key.left + key.right) / 2, (key.top + key.bottom) / 2));
+    type(QStringLiteral("17"));
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(&d);
+    type(QStringLiteral("42"));
+    const platform::Rect first = g->CellRect(1, 1);
+    press(g->viewport(), QPoint((first.left + first.right) / 2, (first.top + first.bottom) / 2));
+    type(QStringLiteral("5"));
+    press(d.Btn_OK, d.Btn_OK->rect().center());
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(d.modalResult(), platform::mrOk);
+    const QByteArray saved = dir.read(QStringLiteral("t.xml"));
+    EXPECT_TRUE(saved.contains("<row Key=\"5\"")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("<row Key=\"1742\"")) << saved.toStdString();
 }

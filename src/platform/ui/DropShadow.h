@@ -1,0 +1,44 @@
+#pragma once
+// The drop shadow of a borderless popup window. Where the window system draws popup shadows
+// itself (Windows), the popup only tells it whether it wants one. Elsewhere the shadow is a
+// window of its own: translucent, letting every click through, never taking the focus, lying
+// under the popup moved down and right by Depth pixels, so that a soft dark edge shows along the
+// popup's right and bottom sides. It follows the popup's moves and resizes and hides with it.
+//
+// The popup shows the shadow (Show) just before it shows itself, so that it lies above the
+// shadow; the shadow then follows on its own until the popup hides.
+#include <QWidget>
+
+namespace platform {
+
+class DropShadow : public QWidget {
+public:
+    // Pixels the shadow reaches beyond the popup's right and bottom edges.
+    static constexpr int Depth = 4;
+    // Opacity (0..255) of the shadow's darkest ring next to the popup.
+    static constexpr int InnerAlpha = 96;
+
+    // The shadow of `popup` (a top-level window), owned by it.
+    explicit DropShadow(QWidget* popup);
+
+    // The window system draws popup shadows itself.
+    static bool NativePopupShadows();
+    // Asks for the shadow (or none) the next time the popup shows: where the window system
+    // draws it, through the popup's window flags; elsewhere this window shows with the popup.
+    void SetWanted(bool on);
+    bool Wanted() const { return m_wanted; }
+    // Places and shows the shadow for the popup's geometry (screen coordinates) when wanted and
+    // drawn by us; hides it otherwise.
+    void ShowFor(const QRect& popupGeometry);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void Follow();
+    QWidget* m_popup;
+    bool m_wanted = true;
+};
+
+} // namespace platform

@@ -1,0 +1,321 @@
+// Keys typed at full speed right after a click or right after a list drops down: a person's
+// clicks and keys reach the program as window-system events, and when the program is busy they
+// are handed over one after the other with no event-loop turn between them (no posted event, no
+// timer runs meanwhile). Each case here sends its whole burst that way, through the window as
+// the platform does (the key goes wherever the focus or an open list is at that moment), and
+// only then lets the event loop run: every key must have landed, in order, where the click or
+// the list put the focus.
+#include "controls/grid/column/ColumnGrid.h"
+#include "controls/grid/edit/GridEditors.h"
+
+#include "support/QtPrinters.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QStyleHints>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+                                      Qt::KeyboardModifiers mods, int timestamp);
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* w, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
+                                    const QString& text, bool autorep, ushort count);
+QT_END_NAMESPACE
+
+namespace gridtest {
+namespace {
+
+using namespace controls::grid;
+
+enum Cols { cNo, cText, cList, cEdit, cSpin, cFloat, cEditBtn, cNumBtn, cUnit, cDate, cMnemonic, cCount };
+
+const QStringList kPositions{"None", "0", "1", "2", "3", "4", "5", "6", "7"};
+
+class FastKeysTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.resize(1300, 400);
+        grid = new TExtColumnGrid(&window);
+        grid->setGeometry(0, 0, 1280, 380);
+        grid->SetColCount(cCount);
+        grid->SetRowCount(8);
+        const TEditorType kinds[cCount] = {edNormal,         edNormal,  edComboList,      edComboEdit,   edSpinEdit, edFloatSpinEdit,
+                                           edEditBtn,        edNumericEditBtn, edUnitEditBtn, edDateEdit, edNormal};
+        for (int c = 0; c < cCount; ++c) {
+            grid->Columns().Items(c)->SetEditor(kinds[c]);
+            grid->Columns().Items(c)->SetWidth(c == cNo ? 30 : 112);
+        }
+        grid->Columns().Items(cList)->ComboItems().AddStrings(kPositions);
+        grid->Columns().Items(cEdit)->ComboItems().AddStrings(QStringList{"Speed", "Valve"});
+        grid->Columns().Items(cSpin)->SpinMin = 0;
+        grid->Columns().Items(cSpin)->SpinMax = 1000;
+        grid->OnGetEditorProp = [this](TExtStringGridEdit*, int col, int) {
+            if (col == cUnit)
+                grid->UnitEditBtn()->SetUnits({"kWh", "Wh", "W"});
+        };
+        window.show();
+        QApplication::setActiveWindow(&window);
+        grid->setFocus();
+        settle();
+    }
+
+    // Lets the event loop run. The offscreen platform takes the activation away from the table
+    // window when a list's popup closes and never gives it back; a desktop's window manager
+    // gives it back (the popup never had the keyboard focus of the display).
+    void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        if (!QApplication::activePopupWidget() && QApplication::activeWindow() != &window) {
+            QApplication::setActiveWindow(&window);
+            QCoreApplication::processEvents();
+        }
+    }
+
+    // The window the display hands a key to: the table window, which keeps the keyboard focus of
+    // the display while a list is open (the platform passes the key on to the open list).
+    QWindow* keyWindow() { return window.windowHandle(); }
+
+    // --- the burst: window-system events only, no event-loop turn ---------------------------
+    void press(QPoint inWindow)
+    {
+        // Two clicks of a burst are two clicks, not a double click.
+        QTest::lastMouseTimestamp += QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50;
+        const QPointF global = window.mapToGlobal(inWindow);
+        qt_handleMouseEvent(window.windowHandle(), inWindow, global, Qt::LeftButton, Qt::LeftButton,
+                            QEvent::MouseButtonPress, Qt::NoModifier, QTest::lastMouseTimestamp);
+        ++QTest::lastMouseTimestamp;
+        qt_handleMouseEvent(window.windowHandle(), inWindow, global, Qt::NoButton, Qt::LeftButton,
+                            QEvent::MouseButtonRelease, Qt::NoModifier, QTest::lastMouseTimestamp);
+    }
+    void clickCell(int col, int row, int fromRight = -1)
+    {
+        const platform::Rect r = grid->CellRect(col, row);
+        const int x = fromRight < 0 ? (r.left + r.right) / 2 : r.right - fromRight;
+        press(grid->viewport()->mapTo(&window, QPoint(x, (r.top + r.bottom) / 2)));
+    }
+    void key(Qt::Key k, const QString& text = QString())
+    {
+        QWindow* w = keyWindow();
+        qt_handleKeyEvent(w, QEvent::KeyPress, k, Qt::NoModifier, text, false, 1);
+        qt_handleKeyEvent(keyWindow(), QEvent::KeyRelease, k, Qt::NoModifier, text, false, 1);
+    }
+    void type(const QString& text)
+    {
+        for (QChar ch : text) {
+            const QChar upper = ch.toUpper();
+            key(upper.isLetterOrNumber() || ch == u' ' || ch == u'.' ? Qt::Key(upper.unicode()) : Qt::Key_unknown,
+                QString(ch));
+        }
+    }
+    // The window losing the activation for a moment and getting it back, as a window manager's
+    // focus dance or a pointer grab does between two keys.
+    void awayAndBack()
+    {
+        QApplication::setActiveWindow(nullptr);
+        QApplication::setActiveWindow(&window);
+    }
+
+    QString cell(int col, int row) const { return grid->Cells(col, row); }
+
+    QWidget window;
+    TExtColumnGrid* grid = nullptr;
+};
+
+// A click on a text cell and the text typed at once: the first key opens the editor, the next
+// ones go into it, none is lost or reordered. Also after a list edit of the row was just closed
+// with Return, the case that lost the start of "Valve cmd".
+TEST_F(FastKeysTest, TextTypedRightAfterAClickLandsWhole)
+{
+    clickCell(cMnemonic, 1);
+    type("Valve cmd");
+    key(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(cell(cMnemonic, 1), QString("Valve cmd"));
+
+    // A list edited and closed by its keys, then the next cell clicked and typed, all at once.
+    clickCell(cList, 2);
+    clickCell(cList, 2, 4);
+    key(Qt::Key_End);
+    key(Qt::Key_Return);
+    clickCell(cText, 2);
+    type("Speed");
+    clickCell(cMnemonic, 2);
+    type("Mode");
+    key(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(cell(cList, 2), QString("7"));
+    EXPECT_EQ(cell(cText, 2), QString("Speed"));
+    EXPECT_EQ(cell(cMnemonic, 2), QString("Mode"));
+}
+
+// A pick list dropped by a click on its button and walked with keys typed at once: End reaches
+// the open list, Return takes its item (never the first item) and the next keys go on in the
+// grid.
+// A pick list dropped by a click on its button and walked with keys typed at once: End reaches
+// the open list, Return takes its item (never the first item) and the next keys go on in the
+// grid.
+TEST_F(FastKeysTest, DebugList)
+{
+    auto show = [this](const char* w) {
+        QWidget* f = QApplication::focusWidget();
+        QWidget* p = QApplication::activePopupWidget();
+        qDebug() << w << "focus" << (f ? f->metaObject()->className() : "-") << "popup" << (p ? p->metaObject()->className() : "-")
+                 << "cur" << grid->col() << grid->row() << "edit" << grid->EditMode();
+    };
+    for (int row = 1; row <= 2; ++row) {
+        clickCell(cList, row);
+        show("click1");
+        clickCell(cList, row, 4);
+        show("click2");
+        key(Qt::Key_Home);
+        key(Qt::Key_Return);
+        show("return");
+        clickCell(cText, row);
+        show("click text");
+        type("ok");
+        show("typed");
+        key(Qt::Key_Return);
+        show("return2");
+        settle();
+        show("settled");
+        qDebug() << cell(cList, row) << cell(cText, row);
+    }
+}
+
+TEST_F(FastKeysTest, KeysRightAfterAListDropsReachTheList)
+{
+    struct Case {
+        const char* name;
+        std::vector<Qt::Key> keys;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"End", {Qt::Key_End, Qt::Key_Return}, "7"},
+        {"Home", {Qt::Key_End, Qt::Key_Home, Qt::Key_Return}, "None"},
+        {"Down Down", {Qt::Key_Home, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, "1"},
+    };
+    int row = 1;
+    for (const Case& c : cases) {
+        clickCell(cList, row);
+        clickCell(cList, row, 4);
+        for (Qt::Key k : c.keys)
+            key(k);
+        clickCell(cText, row);
+        type("ok");
+        key(Qt::Key_Return);
+        settle();
+        EXPECT_EQ(cell(cList, row), QString(c.expected)) << c.name;
+        EXPECT_EQ(cell(cText, row), QString("ok")) << c.name << ": the keys after the list";
+        EXPECT_FALSE(grid->EditCombo()->DroppedDown()) << c.name;
+        ++row;
+    }
+}
+
+// A letter typed on a list cell opens its editor and searches its items, a text typed on an
+// editable list goes into its text: the next keys follow the first one there, in order.
+TEST_F(FastKeysTest, TheKeyThatOpensAListEditorComesBeforeTheNextOnes)
+{
+    clickCell(cEdit, 1);
+    type("Vent 2");
+    key(Qt::Key_Return);
+    clickCell(cList, 2);
+    type("5");
+    key(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(cell(cEdit, 1), QString("Vent 2"));
+    EXPECT_EQ(cell(cList, 2), QString("5"));
+}
+
+// Every other editor kind opened by the typed key: the key that opened it and the ones typed
+// right after it all reach the control, in order, and the cell takes the whole value.
+TEST_F(FastKeysTest, EveryEditorKindTakesTheKeysTypedRightAfterItsOpeningKey)
+{
+    struct Case {
+        int col;
+        const char* typed;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {cSpin, "427", "427"},
+        {cFloat, "12.5", "12.50"},
+        {cEditBtn, "Pump 4", "Pump 4"},
+        {cNumBtn, "3071", "3071"},
+        {cUnit, "150", "150"},
+        {cDate, "04122030", "04/12/2030"}, // each field full moves on to the next one
+        {cText, "Fan", "Fan"},
+    };
+    int row = 1;
+    for (const Case& c : cases) {
+        grid->SetCells(c.col, row, c.col == cDate ? "15/03/2024" : "");
+        clickCell(c.col, row);
+        type(QString::fromLatin1(c.typed));
+        key(Qt::Key_Return);
+        settle();
+        EXPECT_EQ(cell(c.col, row), QString(c.expected)) << "column " << c.col;
+        ++row;
+    }
+}
+
+// A character typed on a cell that another control edits goes to that control only: the text
+// editor of an earlier edit, hidden, does not take it as well.
+TEST_F(FastKeysTest, ACharacterForAnotherControlDoesNotReachTheHiddenTextEditor)
+{
+    clickCell(cText, 1);
+    type("ab");
+    key(Qt::Key_Return);
+    settle();
+    ASSERT_EQ(cell(cText, 1), QString("ab"));
+    platform::TInplaceEdit* text = grid->inplaceEditor();
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(text->isHidden());
+    const QString before = text->text();
+    clickCell(cEditBtn, 1);
+    type("xy");
+    settle();
+    EXPECT_EQ(text->text(), before) << "the hidden text editor took a key of the edit-with-button";
+    key(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(cell(cEditBtn, 1), QString("xy"));
+    EXPECT_EQ(cell(cText, 1), QString("ab"));
+}
+
+// The window losing the activation for a moment while a text or a list is edited ends neither
+// edit: the keys typed before and after go into the same editor.
+TEST_F(FastKeysTest, EditorsSurviveAMomentaryDeactivationOfTheWindow)
+{
+    clickCell(cMnemonic, 1);
+    type("Val");
+    awayAndBack();
+    type("ve cmd");
+    key(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(cell(cMnemonic, 1), QString("Valve cmd"));
+
+    clickCell(cEdit, 2);
+    type("Sp");
+    awayAndBack();
+    type("in");
+    key(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(cell(cEdit, 2), QString("Spin"));
+
+    clickCell(cList, 3);
+    clickCell(cList, 3, 4);
+    key(Qt::Key_End);
+    awayAndBack();
+    key(Qt::Key_Up);
+    key(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(cell(cList, 3), QString("6"));
+}
+
+} // namespace
+} // namespace gridtest
