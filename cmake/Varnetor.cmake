@@ -45,6 +45,7 @@ endif()
 
 # Source files compiled alone in the unity build (see above), one path from the source root a line.
 set(VN_UNITY_SKIP
+  bench/image/RatioBench.cpp
   src/app/SoftOptions.cpp
   src/app/UpdateCheck.cpp
   src/controls/grid/dropdown/rules/EditInput.cpp
@@ -61,6 +62,7 @@ set(VN_UNITY_SKIP
   src/image/DmxImage.cpp
   src/image/FieldbusSlaveImages.cpp
   src/image/KnxImage.cpp
+  src/image/MasterImages.cpp
   src/image/MasterRecord.cpp
   src/mbus/MBusNetwork.cpp
   src/mbus/NetworkEditor.cpp
@@ -73,6 +75,7 @@ set(VN_UNITY_SKIP
   tests/app/ProtocolTableWindowsTest.cpp
   tests/controls/button/FxButtonTest.cpp
   tests/controls/grid/column/EditorsTest.cpp
+  tests/controls/grid/column/FastKeysTest.cpp
   tests/controls/grid/editors/EditorRulesTest.cpp
   tests/controls/tree/NavigationTest.cpp
   tests/exports/EdeTest.cpp
