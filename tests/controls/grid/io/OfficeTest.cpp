@@ -910,7 +910,7 @@ TEST(OfficeDoc, AwkwardValuesInTheTableDocumentReadBackByAnRtfReader)
         g->SetCells(1, int(i), values[i].text);
     }
     SaveToDOC(*g, dir.file("table.rtf"), QStringLiteral("Caption {with} \\ braces"));
-    // A small reader of RTF as its specification describes it: groups, control words, \uN
+    // A small independent RTF reader: groups, control words, \uN
     // with its one replacement character, \'hh, escaped symbols; the font table is skipped.
     bool ok = false;
     const QString out = runPython(
