@@ -320,6 +320,7 @@ void TVclStyleScrollBarsHook::PlaceBarWindows()
     f.left = ownParent ? FTree->x() : 0;
     f.top = ownParent ? FTree->y() : 0;
     f.height = FTree->height();
+    // borderWidth stays 0: the tree keeps no inner border between its frame and its client area.
     f.headerOffset = FTree->Header().Options().contains(hoVisible) ? FTree->Header().Height() : 0;
     f.hasBorder = FTree->BorderStyle() == bsSingle;
     // The platform puts the bar at the left for right-to-left reading; here it stands where the

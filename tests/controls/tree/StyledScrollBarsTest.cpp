@@ -384,6 +384,18 @@ TEST_F(StyledScrollBars, RectanglesFollowTheBorderAndTheHeader)
         tree->SetOffsetY(0);
         QCoreApplication::processEvents();
     }
+    // A bar that goes away keeps its last rectangles; its overlay hides.
+    const Rect lastHorz = hook()->HorzScrollBarRect();
+    const Rect lastLeft = hook()->HorzScrollBarUpButtonRect();
+    tree->ScrollBarOptions().SetAlwaysVisible(false);
+    tree->UpdateScrollBars(true);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(hbar->isVisible());
+    EXPECT_FALSE(hook()->HorzScrollBarWindow()->isVisible());
+    EXPECT_EQ(hook()->HorzScrollBarRect(), lastHorz);
+    EXPECT_EQ(hook()->HorzScrollBarUpButtonRect(), lastLeft);
+    EXPECT_TRUE(hook()->HorzThumbRect().isEmpty());
+    EXPECT_TRUE(hook()->VertScrollBarWindow()->isVisible());
 }
 
 } // namespace
