@@ -147,6 +147,9 @@ TVclStyleScrollBarsHook::TVclStyleScrollBarsHook(TBaseLazyTree* tree) : FTree(tr
     FHorzScrollBarWindow = new TVclStyleScrollBarWindow(parent, this, false);
     tree->installEventFilter(this);
     tree->viewport()->installEventFilter(this);
+    FTreeWindow = tree->window();
+    if (FTreeWindow != tree)
+        FTreeWindow->installEventFilter(this);
     for (QScrollBar* bar : {VertBar(), HorzBar()}) {
         bar->installEventFilter(this);
         if (bar->parentWidget() && bar->parentWidget() != tree)
@@ -179,6 +182,8 @@ TVclStyleScrollBarsHook::~TVclStyleScrollBarsHook()
     for (QScrollBar* bar : {VertBar(), HorzBar()})
         if (bar)
             bar->setMouseTracking(false);
+    if (FTreeWindow)
+        FTreeWindow->removeEventFilter(this);
 }
 
 QScrollBar* TVclStyleScrollBarsHook::VertBar() const { return FTree->verticalScrollBar(); }
@@ -578,6 +583,21 @@ void TVclStyleScrollBarsHook::ClientMouseMove()
         RefreshBarWindows();
 }
 
+void TVclStyleScrollBarsHook::CaptureChanged()
+{
+    for (const Bar& b : {BarOf(true), BarOf(false)}) {
+        if (!b.visible || !b.enabled)
+            continue;
+        for (const auto& [state, normal] : {std::pair<TThemedScrollBar&, TThemedScrollBar>{b.downState, b.downNormal},
+                                            std::pair<TThemedScrollBar&, TThemedScrollBar>{b.upState, b.upNormal}}) {
+            if (state == Pressed(normal)) {
+                state = normal;
+                RefreshBarWindows();
+            }
+        }
+    }
+}
+
 void TVclStyleScrollBarsHook::MouseLeave()
 {
     bool changed = false;
@@ -610,6 +630,9 @@ bool TVclStyleScrollBarsHook::eventFilter(QObject* watched, QEvent* event)
         case QEvent::Leave:
             MouseLeave();
             return false;
+        case QEvent::UngrabMouse:
+            CaptureChanged();
+            return false;
         case QEvent::Show:
         case QEvent::Hide:
         case QEvent::Resize:
@@ -620,6 +643,11 @@ bool TVclStyleScrollBarsHook::eventFilter(QObject* watched, QEvent* event)
         default:
             return false;
         }
+    }
+    if (watched == FTreeWindow.data() && watched != FTree) {
+        if (type == QEvent::WindowDeactivate)
+            CaptureChanged();
+        return false;
     }
     if (watched == FTree->viewport()) {
         if (type == QEvent::MouseMove)
@@ -633,6 +661,10 @@ bool TVclStyleScrollBarsHook::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Leave:
         if (watched == FTree)
             MouseLeave();
+        break;
+    case QEvent::WindowDeactivate:
+        if (watched == FTree) // a tree that is a window of its own
+            CaptureChanged();
         break;
     case QEvent::Show:
     case QEvent::Hide:

@@ -156,6 +156,9 @@ private:
     // A pointer position on the screen in client coordinates, moved by the border shift.
     QPoint BarPoint(QPointF global) const;
     void MouseLeave();
+    // The mouse was taken away from a press on a bar (the window lost the activation): pressed
+    // arrows go back to normal.
+    void CaptureChanged();
     void ClientMouseMove();
     // Press, move and release on a bar; true when the event goes no further.
     bool BarPress(QMouseEvent* event);
@@ -188,6 +191,8 @@ private:
     QPointer<TVclStyleScrollBarWindow> FVertScrollBarWindow;
 
     TBaseLazyTree* FTree;
+    // The window the tree stands in, whose deactivation takes the mouse away.
+    QPointer<QWidget> FTreeWindow;
     // What the overlays mirror of their bars.
     bool FVertVisible = false, FVertEnabled = false;
     bool FHorzVisible = false, FHorzEnabled = false;

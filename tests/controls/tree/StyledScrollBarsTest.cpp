@@ -192,6 +192,36 @@ TEST_F(StyledScrollBars, ArrowsAndTrackScrollThroughThePlatformBarAndShowTheirSt
     EXPECT_EQ(vPixel(QPoint(moved.left + 2, moved.top + 2)), q(colors.face));
 }
 
+TEST_F(StyledScrollBars, APressedArrowLetsGoWhenTheMouseIsTakenAway)
+{
+    styled();
+    ASSERT_NE(hook(), nullptr);
+    const Rect down = hook()->VertScrollBarDownButtonRect();
+    const QPoint onDown = inVBar(centre(down));
+    // The window losing the activation, and the bar losing its grab, each end the press.
+    for (const QEvent::Type taken : {QEvent::WindowDeactivate, QEvent::UngrabMouse}) {
+        SCOPED_TRACE(taken);
+        QTest::mousePress(vbar(), Qt::LeftButton, Qt::NoModifier, onDown);
+        ASSERT_EQ(hook()->VertDownButtonState(), tsArrowBtnDownPressed);
+        QEvent e(taken);
+        QCoreApplication::sendEvent(taken == QEvent::WindowDeactivate ? tree->window() : static_cast<QWidget*>(vbar()), &e);
+        EXPECT_EQ(hook()->VertDownButtonState(), tsArrowBtnDownNormal);
+        EXPECT_EQ(vPixel(QPoint(down.left + 2, down.top + 2)), q(colors.face)) << "painted so at once";
+        QTest::mouseRelease(vbar(), Qt::LeftButton, Qt::NoModifier, onDown);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(vbar(), &leave);
+    }
+    // A thumb drag is the hook's own and goes on.
+    QTest::mousePress(vbar(), Qt::LeftButton, Qt::NoModifier, inVBar(centre(hook()->VertThumbRect())));
+    ASSERT_EQ(hook()->VertSliderState(), tsThumbBtnVertPressed);
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(tree->window(), &deactivate);
+    EXPECT_EQ(hook()->VertSliderState(), tsThumbBtnVertPressed);
+    QTest::mouseRelease(vbar(), Qt::LeftButton, Qt::NoModifier, inVBar(centre(hook()->VertThumbRect())));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hook()->VertSliderState(), tsThumbBtnVertNormal);
+}
+
 TEST_F(StyledScrollBars, DraggingTheThumbScrollsTheTreeWithinItsRange)
 {
     styled();
