@@ -359,7 +359,8 @@ void TVclStyleScrollBarsHook::RefreshBarWindows()
 void TVclStyleScrollBarsHook::PaintBar(Canvas& canvas, const Bar& b)
 {
     const CustomStyle* style = ActiveStyle();
-    if (!FTree->HandleAllocated() || !b.visible || !style || !style->Available() || !(FTree->StyleElements() & seBorder))
+    if (!FTree->HandleAllocated() || !b.visible || !style || !style->Available() ||
+        !(FTree->StyleElements() & seBorder))
         return;
     const Rect bar = b.rect;
     auto local = [&bar](const Rect& r) { return r.offset(-bar.left, -bar.top); };
@@ -588,8 +589,8 @@ void TVclStyleScrollBarsHook::CaptureChanged()
     for (const Bar& b : {BarOf(true), BarOf(false)}) {
         if (!b.visible || !b.enabled)
             continue;
-        for (const auto& [state, normal] : {std::pair<TThemedScrollBar&, TThemedScrollBar>{b.downState, b.downNormal},
-                                            std::pair<TThemedScrollBar&, TThemedScrollBar>{b.upState, b.upNormal}}) {
+        using Part = std::pair<TThemedScrollBar&, TThemedScrollBar>;
+        for (const auto& [state, normal] : {Part{b.downState, b.downNormal}, Part{b.upState, b.upNormal}}) {
             if (state == Pressed(normal)) {
                 state = normal;
                 RefreshBarWindows();
@@ -601,10 +602,10 @@ void TVclStyleScrollBarsHook::CaptureChanged()
 void TVclStyleScrollBarsHook::MouseLeave()
 {
     bool changed = false;
+    using Part = std::pair<TThemedScrollBar&, TThemedScrollBar>;
     for (const Bar& b : {BarOf(false), BarOf(true)}) {
-        for (const auto& [state, normal] : {std::pair<TThemedScrollBar&, TThemedScrollBar>{b.slider, b.thumbNormal},
-                                            std::pair<TThemedScrollBar&, TThemedScrollBar>{b.upState, b.upNormal},
-                                            std::pair<TThemedScrollBar&, TThemedScrollBar>{b.downState, b.downNormal}}) {
+        for (const auto& [state, normal] :
+             {Part{b.slider, b.thumbNormal}, Part{b.upState, b.upNormal}, Part{b.downState, b.downNormal}}) {
             if (state == Hot(normal)) {
                 state = normal;
                 changed = true;

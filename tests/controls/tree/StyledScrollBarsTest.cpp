@@ -204,7 +204,8 @@ TEST_F(StyledScrollBars, APressedArrowLetsGoWhenTheMouseIsTakenAway)
         QTest::mousePress(vbar(), Qt::LeftButton, Qt::NoModifier, onDown);
         ASSERT_EQ(hook()->VertDownButtonState(), tsArrowBtnDownPressed);
         QEvent e(taken);
-        QCoreApplication::sendEvent(taken == QEvent::WindowDeactivate ? tree->window() : static_cast<QWidget*>(vbar()), &e);
+        QWidget* receiver = taken == QEvent::WindowDeactivate ? tree->window() : static_cast<QWidget*>(vbar());
+        QCoreApplication::sendEvent(receiver, &e);
         EXPECT_EQ(hook()->VertDownButtonState(), tsArrowBtnDownNormal);
         EXPECT_EQ(vPixel(QPoint(down.left + 2, down.top + 2)), q(colors.face)) << "painted so at once";
         QTest::mouseRelease(vbar(), Qt::LeftButton, Qt::NoModifier, onDown);
@@ -361,7 +362,8 @@ TEST_F(StyledScrollBars, RectanglesFollowTheBorderAndTheHeader)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         tree->SetBorderStyle(c.border);
-        tree->Header().SetOptions(c.header ? tree->Header().Options() + hoVisible : tree->Header().Options() - hoVisible);
+        const TLTHeaderOptions options = tree->Header().Options();
+        tree->Header().SetOptions(c.header ? options + hoVisible : options - hoVisible);
         QCoreApplication::processEvents();
         const int edge = c.border == bsSingle ? tree->frameWidth() : 0;
         ASSERT_EQ(tree->frameWidth() > 0, c.border == bsSingle);
@@ -398,7 +400,8 @@ TEST_F(StyledScrollBars, RectanglesFollowTheBorderAndTheHeader)
         opt.sliderValue = vbar()->value();
         opt.pageStep = vbar()->pageStep();
         opt.singleStep = vbar()->singleStep();
-        const QRect thumb = vbar()->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, vbar());
+        const QRect thumb =
+            vbar()->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, vbar());
         EXPECT_EQ(hook()->VertThumbRect(), Rect::fromQRect(thumb).offset(v.left, v.top));
         // A press on the thumb's first row drags it; one row above it does not.
         QTest::mousePress(vbar(), Qt::LeftButton, Qt::NoModifier, QPoint(thumb.center().x(), thumb.top()));
