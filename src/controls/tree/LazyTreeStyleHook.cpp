@@ -134,9 +134,9 @@ QRect HorzWindowRect(const Rect& horzBar, const Rect& vertBar, const TreeFrame& 
 
 namespace {
 
-TThemedScrollBar Hot(TThemedScrollBar normal) { return TThemedScrollBar(normal + 1); }
-TThemedScrollBar Pressed(TThemedScrollBar normal) { return TThemedScrollBar(normal + 2); }
-TThemedScrollBar Disabled(TThemedScrollBar normal) { return TThemedScrollBar(normal + 3); }
+TThemedScrollBar HotState(TThemedScrollBar normal) { return TThemedScrollBar(normal + 1); }
+TThemedScrollBar PressedState(TThemedScrollBar normal) { return TThemedScrollBar(normal + 2); }
+TThemedScrollBar DisabledState(TThemedScrollBar normal) { return TThemedScrollBar(normal + 3); }
 
 } // namespace
 
@@ -379,8 +379,8 @@ void TVclStyleScrollBarsHook::PaintBar(Canvas& canvas, const Bar& b)
     style->DrawElement(canvas, b.trackElement, track);
     if (b.enabled)
         style->DrawElement(canvas, b.slider, local(ThumbRect(b)));
-    style->DrawElement(canvas, b.enabled ? b.upState : Disabled(b.upNormal), local(b.up));
-    style->DrawElement(canvas, b.enabled ? b.downState : Disabled(b.downNormal), local(b.down));
+    style->DrawElement(canvas, b.enabled ? b.upState : DisabledState(b.upNormal), local(b.up));
+    style->DrawElement(canvas, b.enabled ? b.downState : DisabledState(b.downNormal), local(b.down));
 }
 
 void TVclStyleScrollBarsHook::PaintHorzBar(Canvas& canvas) { PaintBar(canvas, BarOf(false)); }
@@ -413,15 +413,15 @@ bool TVclStyleScrollBarsHook::BarPress(QMouseEvent* event)
             FLeftMouseButtonDown = true;
             FScrollPos = float(GetScrollInfo(b.scrollBar).nPos);
             FPrevScrollPos = b.vertical ? global.y() : global.x();
-            b.slider = Pressed(b.thumbNormal);
+            b.slider = PressedState(b.thumbNormal);
             RefreshBarWindows();
             return true;
         }
         if (b.enabled) {
             if (b.down.contains(p.x(), p.y()))
-                b.downState = Pressed(b.downNormal);
+                b.downState = PressedState(b.downNormal);
             if (b.up.contains(p.x(), p.y()))
-                b.upState = Pressed(b.upNormal);
+                b.upState = PressedState(b.upNormal);
         }
     }
     FLeftMouseButtonDown = true;
@@ -496,9 +496,9 @@ bool TVclStyleScrollBarsHook::HotTrack(const Bar& b, QPoint p)
     auto track = [&](TThemedScrollBar& state, TThemedScrollBar normal, const Rect& r) {
         const bool inside = r.contains(p.x(), p.y());
         if (inside && state == normal) {
-            state = Hot(normal);
+            state = HotState(normal);
             changed = true;
-        } else if (!inside && state == Hot(normal)) {
+        } else if (!inside && state == HotState(normal)) {
             state = normal;
             changed = true;
         }
@@ -513,7 +513,7 @@ bool TVclStyleScrollBarsHook::BarMove(QMouseEvent* event)
 {
     const QPoint global = event->globalPosition().toPoint();
     for (const Bar& b : {BarOf(true), BarOf(false)}) {
-        if (b.slider == Pressed(b.thumbNormal)) {
+        if (b.slider == PressedState(b.thumbNormal)) {
             DragThumb(b, b.vertical ? global.y() : global.x());
             return true;
         }
@@ -545,13 +545,13 @@ bool TVclStyleScrollBarsHook::BarRelease(QMouseEvent* event)
     bool handled = false;
     if (!IsOverHeader(p)) {
         auto settle = [&p](TThemedScrollBar& state, TThemedScrollBar normal, const Rect& r) {
-            if (state == Pressed(normal))
-                state = r.contains(p.x(), p.y()) ? Hot(normal) : normal;
+            if (state == PressedState(normal))
+                state = r.contains(p.x(), p.y()) ? HotState(normal) : normal;
         };
         for (const Bar& b : {BarOf(true), BarOf(false)}) {
             if (handled || !b.visible)
                 continue;
-            if (b.slider == Pressed(b.thumbNormal)) {
+            if (b.slider == PressedState(b.thumbNormal)) {
                 EndThumbDrag(b);
                 handled = true;
             } else {
@@ -574,7 +574,7 @@ void TVclStyleScrollBarsHook::ClientMouseMove()
         {&h.slider, h.thumbNormal}, {&v.slider, v.thumbNormal}, {&h.upState, h.upNormal},
         {&h.downState, h.downNormal}, {&v.upState, v.upNormal},   {&v.downState, v.downNormal}};
     for (const auto& [state, normal] : parts) {
-        if (*state == Hot(normal)) {
+        if (*state == HotState(normal)) {
             *state = normal;
             RefreshBarWindows();
             break;
@@ -591,7 +591,7 @@ void TVclStyleScrollBarsHook::CaptureChanged()
             continue;
         using Part = std::pair<TThemedScrollBar&, TThemedScrollBar>;
         for (const auto& [state, normal] : {Part{b.downState, b.downNormal}, Part{b.upState, b.upNormal}}) {
-            if (state == Pressed(normal)) {
+            if (state == PressedState(normal)) {
                 state = normal;
                 RefreshBarWindows();
             }
@@ -606,7 +606,7 @@ void TVclStyleScrollBarsHook::MouseLeave()
     for (const Bar& b : {BarOf(false), BarOf(true)}) {
         for (const auto& [state, normal] :
              {Part{b.slider, b.thumbNormal}, Part{b.upState, b.upNormal}, Part{b.downState, b.downNormal}}) {
-            if (state == Hot(normal)) {
+            if (state == HotState(normal)) {
                 state = normal;
                 changed = true;
             }
