@@ -205,6 +205,14 @@ void TBaseLazyTree::UpdateHeaderRect()
     const int stripHeight = FHeaderRect.height();
     if (stripHeight > 0 && !FHeaderStrip)
         FHeaderStrip = new THeaderStrip(this);
+    if (stripHeight > 0 && !FHeaderBarSpacer) {
+        FHeaderBarSpacer = new QWidget(this);
+        addScrollBarWidget(FHeaderBarSpacer, Qt::AlignTop);
+    }
+    if (FHeaderBarSpacer) {
+        FHeaderBarSpacer->setFixedHeight(stripHeight);
+        FHeaderBarSpacer->setVisible(stripHeight > 0);
+    }
     setViewportMargins(0, stripHeight, 0, 0);
     if (FHeaderStrip) {
         FHeaderStrip->setGeometry(FHeaderRect.left, FHeaderRect.top, viewport()->width(), stripHeight);

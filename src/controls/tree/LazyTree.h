@@ -1381,6 +1381,9 @@ protected:
     void UpdateStyleHook();
     platform::Rect FHeaderRect;
     THeaderStrip* FHeaderStrip = nullptr;
+    // Above the vertical scroll bar, beside the strip: the bar lies beside the rows only, as the
+    // platform's bar lay beside the client area below the header.
+    QWidget* FHeaderBarSpacer = nullptr;
     std::array<platform::Timer*, 9> FTimers{};
     QAccessibleInterface* FAccessible = nullptr;
     QAccessibleInterface* FAccessibleItem = nullptr;

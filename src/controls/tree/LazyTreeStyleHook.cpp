@@ -72,7 +72,73 @@ void TVclStyleScrollBarWindow::paintEvent(QPaintEvent*)
     painter.drawImage(0, 0, image.image());
 }
 
+// --- arithmetic -------------------------------------------------------------------------------------
+
+namespace styled_bars {
+
+BarParts BarPartsFrom(const Rect& clientBar, bool vertical, QPoint edge, int arrow)
+{
+    BarParts p;
+    p.bar = clientBar.offset(edge.x(), edge.y());
+    const Rect& r = p.bar;
+    if (vertical) {
+        p.down = Rect{r.left, r.bottom - arrow, r.right, r.bottom};
+        p.up = Rect{r.left, r.top, r.right, r.top + arrow};
+        p.track = Rect{r.left, r.top + arrow, r.right, r.bottom - arrow};
+    } else {
+        p.down = Rect{r.right - arrow, r.top, r.right, r.bottom};
+        p.up = Rect{r.left, r.top, r.left + arrow, r.bottom};
+        p.track = Rect{r.left + arrow, r.top, r.right - arrow, r.bottom};
+    }
+    return p;
+}
+
+Rect ThumbFrom(const Rect& clientBar, bool vertical, int thumbStart, int thumbEnd, int shift)
+{
+    Rect r = clientBar;
+    if (vertical) {
+        r.top = thumbStart;
+        r.bottom = thumbEnd;
+    } else {
+        r.left = thumbStart;
+        r.right = thumbEnd;
+    }
+    return r.offset(shift, shift);
+}
+
+QRect VertWindowRect(const Rect& vertBar, const TreeFrame& f)
+{
+    Rect r = vertBar;
+    if (f.rightToLeft) {
+        r = r.offset(-r.left, 0);
+        if (f.hasBorder)
+            r = r.offset(f.edgeX, 0);
+    }
+    const int edgeY = f.hasBorder ? 2 * f.edgeY : 0;
+    return QRect(f.left + r.left + f.borderWidth, f.top + r.top + f.headerOffset + f.borderWidth, r.width(),
+                 f.height - f.headerOffset - edgeY - f.borderWidth);
+}
+
+QRect HorzWindowRect(const Rect& horzBar, const Rect& vertBar, const TreeFrame& f)
+{
+    Rect r = horzBar;
+    if (f.rightToLeft)
+        r = r.offset(vertBar.width(), 0);
+    return QRect(f.left + r.left + f.borderWidth, f.top + r.top + f.headerOffset + f.borderWidth, r.width(),
+                 r.height());
+}
+
+} // namespace styled_bars
+
 // --- hook -----------------------------------------------------------------------------------------
+
+namespace {
+
+TThemedScrollBar HotState(TThemedScrollBar normal) { return TThemedScrollBar(normal + 1); }
+TThemedScrollBar PressedState(TThemedScrollBar normal) { return TThemedScrollBar(normal + 2); }
+TThemedScrollBar DisabledState(TThemedScrollBar normal) { return TThemedScrollBar(normal + 3); }
+
+} // namespace
 
 TVclStyleScrollBarsHook::TVclStyleScrollBarsHook(TBaseLazyTree* tree) : FTree(tree)
 {
@@ -81,6 +147,9 @@ TVclStyleScrollBarsHook::TVclStyleScrollBarsHook(TBaseLazyTree* tree) : FTree(tr
     FHorzScrollBarWindow = new TVclStyleScrollBarWindow(parent, this, false);
     tree->installEventFilter(this);
     tree->viewport()->installEventFilter(this);
+    FTreeWindow = tree->window();
+    if (FTreeWindow != tree)
+        FTreeWindow->installEventFilter(this);
     for (QScrollBar* bar : {VertBar(), HorzBar()}) {
         bar->installEventFilter(this);
         if (bar->parentWidget() && bar->parentWidget() != tree)
@@ -113,11 +182,52 @@ TVclStyleScrollBarsHook::~TVclStyleScrollBarsHook()
     for (QScrollBar* bar : {VertBar(), HorzBar()})
         if (bar)
             bar->setMouseTracking(false);
+    if (FTreeWindow)
+        FTreeWindow->removeEventFilter(this);
 }
 
 QScrollBar* TVclStyleScrollBarsHook::VertBar() const { return FTree->verticalScrollBar(); }
 
 QScrollBar* TVclStyleScrollBarsHook::HorzBar() const { return FTree->horizontalScrollBar(); }
+
+TVclStyleScrollBarsHook::Bar TVclStyleScrollBarsHook::BarOf(bool vertical) const
+{
+    // The fields are the hook's own; a const hook only reads them through the bar.
+    auto* self = const_cast<TVclStyleScrollBarsHook*>(this);
+    if (vertical)
+        return Bar{true,
+                   VertBar(),
+                   self->FVertScrollBarRect,
+                   self->FVertScrollBarUpButtonRect,
+                   self->FVertScrollBarDownButtonRect,
+                   self->FVertScrollBarSliderTrackRect,
+                   self->FVertScrollBarSliderState,
+                   self->FVertScrollBarUpButtonState,
+                   self->FVertScrollBarDownButtonState,
+                   self->FVertScrollBarWindow,
+                   self->FVertVisible,
+                   self->FVertEnabled,
+                   tsThumbBtnVertNormal,
+                   tsArrowBtnUpNormal,
+                   tsArrowBtnDownNormal,
+                   tsUpperTrackVertNormal};
+    return Bar{false,
+               HorzBar(),
+               self->FHorzScrollBarRect,
+               self->FHorzScrollBarUpButtonRect,
+               self->FHorzScrollBarDownButtonRect,
+               self->FHorzScrollBarSliderTrackRect,
+               self->FHorzScrollBarSliderState,
+               self->FHorzScrollBarUpButtonState,
+               self->FHorzScrollBarDownButtonState,
+               self->FHorzScrollBarWindow,
+               self->FHorzVisible,
+               self->FHorzEnabled,
+               tsThumbBtnHorzNormal,
+               tsArrowBtnLeftNormal,
+               tsArrowBtnRightNormal,
+               tsUpperTrackHorzNormal};
+}
 
 TVclStyleScrollBarsHook::ScrollInfo TVclStyleScrollBarsHook::GetScrollInfo(const QScrollBar* bar)
 {
@@ -134,96 +244,106 @@ TVclStyleScrollBarsHook::ScrollInfo TVclStyleScrollBarsHook::GetScrollInfo(const
     return si;
 }
 
-Rect TVclStyleScrollBarsHook::BarRect(const QScrollBar* bar) const
+Rect TVclStyleScrollBarsHook::ClientBarRect(const QScrollBar* bar) const
 {
     const QPoint origin = bar->mapTo(FTree, QPoint(0, 0)) - FTree->viewport()->geometry().topLeft();
     return Rect{origin.x(), origin.y(), origin.x() + bar->width(), origin.y() + bar->height()};
 }
 
-QPoint TVclStyleScrollBarsHook::ClientPos(const QScrollBar* bar, QPointF pos) const
+QPoint TVclStyleScrollBarsHook::Edge() const
 {
-    const QPoint p = pos.toPoint();
-    const Rect r = BarRect(bar);
-    return QPoint(r.left + p.x(), r.top + p.y());
+    // A tree with a border has it as a client edge: the frame its style draws.
+    if (FTree->BorderStyle() != bsSingle)
+        return QPoint(0, 0);
+    const int edge = FTree->frameWidth();
+    return QPoint(edge, edge);
 }
 
-Rect TVclStyleScrollBarsHook::ThumbRect(const QScrollBar* bar, bool visible, bool enabled) const
+int TVclStyleScrollBarsHook::BorderShift() const { return Edge().x(); }
+
+Rect TVclStyleScrollBarsHook::ThumbRect(const Bar& b) const
 {
-    if (!visible || !enabled || !bar)
+    if (!b.visible || !b.enabled || !b.scrollBar)
         return Rect{};
-    const QStyleOptionSlider opt = sliderOption(bar);
-    const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
-    const Rect r = BarRect(bar);
-    return Rect::fromQRect(thumb).offset(r.left, r.top);
+    const QStyleOptionSlider opt = sliderOption(b.scrollBar);
+    const QRect thumb =
+        b.scrollBar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, b.scrollBar);
+    const int start = b.vertical ? thumb.top() : thumb.left();
+    const int end = b.vertical ? thumb.top() + thumb.height() : thumb.left() + thumb.width();
+    return styled_bars::ThumbFrom(ClientBarRect(b.scrollBar), b.vertical, start, end, BorderShift());
 }
 
-Rect TVclStyleScrollBarsHook::VertThumbRect() const { return ThumbRect(VertBar(), FVertVisible, FVertEnabled); }
+Rect TVclStyleScrollBarsHook::VertThumbRect() const { return ThumbRect(BarOf(true)); }
 
-Rect TVclStyleScrollBarsHook::HorzThumbRect() const { return ThumbRect(HorzBar(), FHorzVisible, FHorzEnabled); }
+Rect TVclStyleScrollBarsHook::HorzThumbRect() const { return ThumbRect(BarOf(false)); }
 
 bool TVclStyleScrollBarsHook::IsOverHeader(QPoint p) const { return FTree->Header().InHeader(p); }
 
-void TVclStyleScrollBarsHook::ComputeBarGeometry()
+QPoint TVclStyleScrollBarsHook::BarPoint(QPointF global) const
 {
-    auto compute = [this](QScrollBar* bar, bool vertical, bool& visible, bool& enabled, Rect& barRect, Rect& up, Rect& down,
-                          Rect& track) {
-        visible = bar && FTree->isVisible() && bar->isVisibleTo(FTree);
-        enabled = bar && bar->isEnabled();
-        if (TVclStyleScrollBarWindow* w = vertical ? FVertScrollBarWindow : FHorzScrollBarWindow)
-            w->setEnabled(enabled);
-        // A hidden bar keeps its last rectangles.
-        if (!visible)
-            return;
-        barRect = BarRect(bar);
-        // The arrow buttons are as long as the style makes them.
-        const QStyleOptionSlider opt = sliderOption(bar);
-        const QRect sub = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSubLine, bar);
-        if (vertical) {
-            const int b = std::min(sub.height(), barRect.height() / 2);
-            down = Rect{barRect.left, barRect.bottom - b, barRect.right, barRect.bottom};
-            up = Rect{barRect.left, barRect.top, barRect.right, barRect.top + b};
-            track = Rect{barRect.left, barRect.top + b, barRect.right, barRect.bottom - b};
-        } else {
-            const int b = std::min(sub.width(), barRect.width() / 2);
-            down = Rect{barRect.right - b, barRect.top, barRect.right, barRect.bottom};
-            up = Rect{barRect.left, barRect.top, barRect.left + b, barRect.bottom};
-            track = Rect{barRect.left + b, barRect.top, barRect.right - b, barRect.bottom};
-        }
-    };
-    compute(VertBar(), true, FVertVisible, FVertEnabled, FVertScrollBarRect, FVertScrollBarUpButtonRect,
-            FVertScrollBarDownButtonRect, FVertScrollBarSliderTrackRect);
-    compute(HorzBar(), false, FHorzVisible, FHorzEnabled, FHorzScrollBarRect, FHorzScrollBarUpButtonRect,
-            FHorzScrollBarDownButtonRect, FHorzScrollBarSliderTrackRect);
+    const int shift = BorderShift();
+    return FTree->viewport()->mapFromGlobal(global.toPoint()) + QPoint(shift, shift);
 }
 
-void TVclStyleScrollBarsHook::PlaceWindow(QWidget* window, const Rect& r)
+void TVclStyleScrollBarsHook::ComputeBar(const Bar& b)
 {
-    // Client coordinates to the overlay's parent: the tree's parent, or the tree itself.
-    QPoint topLeft = FTree->viewport()->geometry().topLeft() + QPoint(r.left, r.top);
-    if (window->parentWidget() != FTree)
-        topLeft = FTree->mapTo(window->parentWidget(), topLeft);
-    window->setGeometry(topLeft.x(), topLeft.y(), r.width(), r.height());
+    b.visible = b.scrollBar && FTree->isVisible() && b.scrollBar->isVisibleTo(FTree);
+    b.enabled = b.scrollBar && b.scrollBar->isEnabled();
+    if (b.window)
+        b.window->setEnabled(b.enabled);
+    // A hidden bar keeps its last rectangles.
+    if (!b.visible)
+        return;
+    // The arrow buttons are as long as the bar is wide in the tree's style.
+    const int arrow = b.scrollBar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, b.scrollBar);
+    const styled_bars::BarParts parts =
+        styled_bars::BarPartsFrom(ClientBarRect(b.scrollBar), b.vertical, Edge(), arrow);
+    b.rect = parts.bar;
+    b.up = parts.up;
+    b.down = parts.down;
+    b.track = parts.track;
+}
+
+void TVclStyleScrollBarsHook::ComputeBarGeometry()
+{
+    ComputeBar(BarOf(true));
+    ComputeBar(BarOf(false));
+}
+
+void TVclStyleScrollBarsHook::PlaceWindow(QWidget* window, const QRect& onParent)
+{
     window->show();
+    window->setGeometry(onParent);
     window->raise();
 }
 
 void TVclStyleScrollBarsHook::PlaceBarWindows()
 {
     const bool border = (FTree->StyleElements() & seBorder) != 0;
+    styled_bars::TreeFrame f;
+    const bool ownParent = FVertScrollBarWindow && FVertScrollBarWindow->parentWidget() != FTree;
+    f.left = ownParent ? FTree->x() : 0;
+    f.top = ownParent ? FTree->y() : 0;
+    f.height = FTree->height();
+    // borderWidth stays 0: the tree keeps no inner border between its frame and its client area.
+    f.headerOffset = FTree->Header().Options().contains(hoVisible) ? FTree->Header().Height() : 0;
+    f.hasBorder = FTree->BorderStyle() == bsSingle;
+    // The platform puts the bar at the left for right-to-left reading; here it stands where the
+    // tree's layout put it.
+    f.rightToLeft = FTree->BiDiMode() == bdRightToLeft &&
+                    VertBar()->mapTo(FTree, QPoint(0, 0)).x() < FTree->viewport()->geometry().left();
+    const QPoint edge = Edge();
+    f.edgeX = edge.x();
+    f.edgeY = edge.y();
     if (TVclStyleScrollBarWindow* w = FVertScrollBarWindow) {
-        if (FVertVisible && border) {
-            // Down to the tree's inner bottom edge, so that the corner below the bar is covered.
-            Rect r = FVertScrollBarRect;
-            const int innerBottom = FTree->height() - FTree->frameWidth() - FTree->viewport()->geometry().top();
-            r.bottom = std::max(r.bottom, innerBottom);
-            PlaceWindow(w, r);
-        } else {
+        if (FVertVisible && border)
+            PlaceWindow(w, styled_bars::VertWindowRect(FVertScrollBarRect, f));
+        else
             w->hide();
-        }
     }
     if (TVclStyleScrollBarWindow* w = FHorzScrollBarWindow) {
         if (FHorzVisible && border)
-            PlaceWindow(w, FHorzScrollBarRect);
+            PlaceWindow(w, styled_bars::HorzWindowRect(FHorzScrollBarRect, FVertScrollBarRect, f));
         else
             w->hide();
     }
@@ -236,48 +356,36 @@ void TVclStyleScrollBarsHook::RefreshBarWindows()
             w->repaint();
 }
 
-void TVclStyleScrollBarsHook::PaintHorzBar(Canvas& canvas)
+void TVclStyleScrollBarsHook::PaintBar(Canvas& canvas, const Bar& b)
 {
     const CustomStyle* style = ActiveStyle();
-    if (!FTree->HandleAllocated() || !FHorzVisible || !style || !style->Available() || !(FTree->StyleElements() & seBorder))
+    if (!FTree->HandleAllocated() || !b.visible || !style || !style->Available() ||
+        !(FTree->StyleElements() & seBorder))
         return;
-    const Rect bar = FHorzScrollBarRect;
+    const Rect bar = b.rect;
     auto local = [&bar](const Rect& r) { return r.offset(-bar.left, -bar.top); };
     Rect track = local(bar);
-    track.left = local(FHorzScrollBarUpButtonRect).right;
-    track.right = local(FHorzScrollBarDownButtonRect).left;
-    style->DrawElement(canvas, tsUpperTrackHorzNormal, track);
-    if (FHorzEnabled)
-        style->DrawElement(canvas, FHorzScrollBarSliderState, local(HorzThumbRect()));
-    style->DrawElement(canvas, FHorzEnabled ? FHorzScrollBarUpButtonState : tsArrowBtnLeftDisabled,
-                       local(FHorzScrollBarUpButtonRect));
-    style->DrawElement(canvas, FHorzEnabled ? FHorzScrollBarDownButtonState : tsArrowBtnRightDisabled,
-                       local(FHorzScrollBarDownButtonRect));
+    if (b.vertical) {
+        // The track first over the whole overlay (the corner below the bar included).
+        Rect full = track;
+        full.bottom = std::max(full.bottom, canvas.bounds().bottom);
+        style->DrawElement(canvas, b.trackElement, full);
+        track.top = local(b.up).bottom;
+        track.bottom = local(b.down).top;
+    } else {
+        track.left = local(b.up).right;
+        track.right = local(b.down).left;
+    }
+    style->DrawElement(canvas, b.trackElement, track);
+    if (b.enabled)
+        style->DrawElement(canvas, b.slider, local(ThumbRect(b)));
+    style->DrawElement(canvas, b.enabled ? b.upState : DisabledState(b.upNormal), local(b.up));
+    style->DrawElement(canvas, b.enabled ? b.downState : DisabledState(b.downNormal), local(b.down));
 }
 
-void TVclStyleScrollBarsHook::PaintVertBar(Canvas& canvas)
-{
-    const CustomStyle* style = ActiveStyle();
-    if (!FTree->HandleAllocated() || !FVertVisible || !style || !style->Available() || !(FTree->StyleElements() & seBorder))
-        return;
-    const Rect bar = FVertScrollBarRect;
-    auto local = [&bar](const Rect& r) { return r.offset(-bar.left, -bar.top); };
-    // The track first over the whole overlay (the corner below the bar included), then between
-    // the arrows.
-    Rect full = local(bar);
-    full.bottom = std::max(full.bottom, canvas.bounds().bottom);
-    style->DrawElement(canvas, tsUpperTrackVertNormal, full);
-    Rect track = local(bar);
-    track.top = local(FVertScrollBarUpButtonRect).bottom;
-    track.bottom = local(FVertScrollBarDownButtonRect).top;
-    style->DrawElement(canvas, tsUpperTrackVertNormal, track);
-    if (FVertEnabled)
-        style->DrawElement(canvas, FVertScrollBarSliderState, local(VertThumbRect()));
-    style->DrawElement(canvas, FVertEnabled ? FVertScrollBarUpButtonState : tsArrowBtnUpDisabled,
-                       local(FVertScrollBarUpButtonRect));
-    style->DrawElement(canvas, FVertEnabled ? FVertScrollBarDownButtonState : tsArrowBtnDownDisabled,
-                       local(FVertScrollBarDownButtonRect));
-}
+void TVclStyleScrollBarsHook::PaintHorzBar(Canvas& canvas) { PaintBar(canvas, BarOf(false)); }
+
+void TVclStyleScrollBarsHook::PaintVertBar(Canvas& canvas) { PaintBar(canvas, BarOf(true)); }
 
 void TVclStyleScrollBarsHook::GeometryChanged()
 {
@@ -290,44 +398,30 @@ void TVclStyleScrollBarsHook::GeometryChanged()
 
 // --- mouse ------------------------------------------------------------------------------------------
 
-bool TVclStyleScrollBarsHook::BarPress(QScrollBar* bar, QMouseEvent* event)
+bool TVclStyleScrollBarsHook::BarPress(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return false;
-    const QPoint p = ClientPos(bar, event->position());
+    const QPoint p = BarPoint(event->globalPosition());
     if (IsOverHeader(p))
         return false;
     const QPoint global = event->globalPosition().toPoint();
-    if (FVertVisible) {
-        if (VertThumbRect().contains(p.x(), p.y())) {
+    for (const Bar& b : {BarOf(true), BarOf(false)}) {
+        if (!b.visible)
+            continue;
+        if (ThumbRect(b).contains(p.x(), p.y())) {
             FLeftMouseButtonDown = true;
-            FScrollPos = float(GetScrollInfo(VertBar()).nPos);
-            FPrevScrollPos = global.y();
-            FVertScrollBarSliderState = tsThumbBtnVertPressed;
+            FScrollPos = float(GetScrollInfo(b.scrollBar).nPos);
+            FPrevScrollPos = b.vertical ? global.y() : global.x();
+            b.slider = PressedState(b.thumbNormal);
             RefreshBarWindows();
             return true;
         }
-        if (FVertEnabled) {
-            if (FVertScrollBarDownButtonRect.contains(p.x(), p.y()))
-                FVertScrollBarDownButtonState = tsArrowBtnDownPressed;
-            if (FVertScrollBarUpButtonRect.contains(p.x(), p.y()))
-                FVertScrollBarUpButtonState = tsArrowBtnUpPressed;
-        }
-    }
-    if (FHorzVisible) {
-        if (HorzThumbRect().contains(p.x(), p.y())) {
-            FLeftMouseButtonDown = true;
-            FScrollPos = float(GetScrollInfo(HorzBar()).nPos);
-            FPrevScrollPos = global.x();
-            FHorzScrollBarSliderState = tsThumbBtnHorzPressed;
-            RefreshBarWindows();
-            return true;
-        }
-        if (FHorzEnabled) {
-            if (FHorzScrollBarDownButtonRect.contains(p.x(), p.y()))
-                FHorzScrollBarDownButtonState = tsArrowBtnRightPressed;
-            if (FHorzScrollBarUpButtonRect.contains(p.x(), p.y()))
-                FHorzScrollBarUpButtonState = tsArrowBtnLeftPressed;
+        if (b.enabled) {
+            if (b.down.contains(p.x(), p.y()))
+                b.downState = PressedState(b.downNormal);
+            if (b.up.contains(p.x(), p.y()))
+                b.upState = PressedState(b.upNormal);
         }
     }
     FLeftMouseButtonDown = true;
@@ -336,14 +430,13 @@ bool TVclStyleScrollBarsHook::BarPress(QScrollBar* bar, QMouseEvent* event)
     return false;
 }
 
-void TVclStyleScrollBarsHook::DragThumb(bool vertical, int pointer)
+void TVclStyleScrollBarsHook::DragThumb(const Bar& b, int pointer)
 {
-    QScrollBar* bar = vertical ? VertBar() : HorzBar();
+    QScrollBar* bar = b.scrollBar;
     ScrollInfo si = GetScrollInfo(bar);
     if (roundEven(FScrollPos) != si.nPos)
         FScrollPos = float(si.nPos);
-    const Rect track = vertical ? FVertScrollBarSliderTrackRect : FHorzScrollBarSliderTrackRect;
-    const int length = vertical ? track.height() : track.width();
+    const int length = b.vertical ? b.track.height() : b.track.width();
     // No room between the arrows: the thumb stays where it is.
     if (length > 0)
         FScrollPos = float(double(FScrollPos) + double(pointer - FPrevScrollPos) / length * (si.nMax - si.nMin));
@@ -362,6 +455,7 @@ void TVclStyleScrollBarsHook::DragThumb(bool vertical, int pointer)
     }
     // Like a posted thumb-position scroll message: the tree scrolls when it comes to it.
     QPointer<TBaseLazyTree> tree = FTree;
+    const bool vertical = b.vertical;
     QMetaObject::invokeMethod(
         FTree,
         [tree, vertical]() {
@@ -376,9 +470,10 @@ void TVclStyleScrollBarsHook::DragThumb(bool vertical, int pointer)
     RefreshBarWindows();
 }
 
-void TVclStyleScrollBarsHook::EndThumbDrag(bool vertical)
+void TVclStyleScrollBarsHook::EndThumbDrag(const Bar& b)
 {
     QPointer<TBaseLazyTree> tree = FTree;
+    const bool vertical = b.vertical;
     QMetaObject::invokeMethod(
         FTree,
         [tree, vertical]() {
@@ -391,91 +486,77 @@ void TVclStyleScrollBarsHook::EndThumbDrag(bool vertical)
         },
         Qt::QueuedConnection);
     FLeftMouseButtonDown = false;
-    if (vertical)
-        FVertScrollBarSliderState = tsThumbBtnVertNormal;
-    else
-        FHorzScrollBarSliderState = tsThumbBtnHorzNormal;
+    b.slider = b.thumbNormal;
     RefreshBarWindows();
 }
 
-bool TVclStyleScrollBarsHook::BarMove(QScrollBar* bar, QMouseEvent* event)
+bool TVclStyleScrollBarsHook::HotTrack(const Bar& b, QPoint p)
+{
+    bool changed = false;
+    auto track = [&](TThemedScrollBar& state, TThemedScrollBar normal, const Rect& r) {
+        const bool inside = r.contains(p.x(), p.y());
+        if (inside && state == normal) {
+            state = HotState(normal);
+            changed = true;
+        } else if (!inside && state == HotState(normal)) {
+            state = normal;
+            changed = true;
+        }
+    };
+    track(b.slider, b.thumbNormal, ThumbRect(b));
+    track(b.downState, b.downNormal, b.down);
+    track(b.upState, b.upNormal, b.up);
+    return changed;
+}
+
+bool TVclStyleScrollBarsHook::BarMove(QMouseEvent* event)
 {
     const QPoint global = event->globalPosition().toPoint();
-    if (FVertScrollBarSliderState == tsThumbBtnVertPressed) {
-        DragThumb(true, global.y());
-        return true;
-    }
-    if (FHorzScrollBarSliderState == tsThumbBtnHorzPressed) {
-        DragThumb(false, global.x());
-        return true;
+    for (const Bar& b : {BarOf(true), BarOf(false)}) {
+        if (b.slider == PressedState(b.thumbNormal)) {
+            DragThumb(b, b.vertical ? global.y() : global.x());
+            return true;
+        }
     }
     // The platform's bar is following a press of its own (arrow repeat, paging).
     if (event->buttons() != Qt::NoButton)
         return false;
     // Hovering: parts under the pointer turn hot, the others back to normal.
-    const QPoint p = ClientPos(bar, event->position());
+    QPoint p = FTree->viewport()->mapFromGlobal(global);
     if (IsOverHeader(p)) {
         RefreshBarWindows();
         return false;
     }
+    p += QPoint(BorderShift(), BorderShift());
     bool changed = false;
-    auto track = [&](TThemedScrollBar& state, TThemedScrollBar normal, TThemedScrollBar hot, const Rect& r) {
-        const bool inside = r.contains(p.x(), p.y());
-        if (inside && state == normal) {
-            state = hot;
-            changed = true;
-        } else if (!inside && state == hot) {
-            state = normal;
-            changed = true;
-        }
-    };
-    if (FVertEnabled) {
-        track(FVertScrollBarSliderState, tsThumbBtnVertNormal, tsThumbBtnVertHot, VertThumbRect());
-        track(FVertScrollBarDownButtonState, tsArrowBtnDownNormal, tsArrowBtnDownHot, FVertScrollBarDownButtonRect);
-        track(FVertScrollBarUpButtonState, tsArrowBtnUpNormal, tsArrowBtnUpHot, FVertScrollBarUpButtonRect);
-    }
-    if (FHorzEnabled) {
-        track(FHorzScrollBarSliderState, tsThumbBtnHorzNormal, tsThumbBtnHorzHot, HorzThumbRect());
-        track(FHorzScrollBarDownButtonState, tsArrowBtnRightNormal, tsArrowBtnRightHot, FHorzScrollBarDownButtonRect);
-        track(FHorzScrollBarUpButtonState, tsArrowBtnLeftNormal, tsArrowBtnLeftHot, FHorzScrollBarUpButtonRect);
-    }
+    for (const Bar& b : {BarOf(true), BarOf(false)})
+        if (b.enabled)
+            changed = HotTrack(b, p) || changed;
     if (changed)
         RefreshBarWindows();
     return false;
 }
 
-bool TVclStyleScrollBarsHook::BarRelease(QScrollBar* bar, QMouseEvent* event)
+bool TVclStyleScrollBarsHook::BarRelease(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return false;
-    const QPoint p = ClientPos(bar, event->position());
+    const QPoint p = BarPoint(event->globalPosition());
     bool handled = false;
     if (!IsOverHeader(p)) {
-        auto settle = [&p](TThemedScrollBar& state, TThemedScrollBar pressed, TThemedScrollBar normal, TThemedScrollBar hot,
-                           const Rect& r) {
-            if (state == pressed)
-                state = r.contains(p.x(), p.y()) ? hot : normal;
+        auto settle = [&p](TThemedScrollBar& state, TThemedScrollBar normal, const Rect& r) {
+            if (state == PressedState(normal))
+                state = r.contains(p.x(), p.y()) ? HotState(normal) : normal;
         };
-        if (FVertVisible) {
-            if (FVertScrollBarSliderState == tsThumbBtnVertPressed) {
-                EndThumbDrag(true);
+        for (const Bar& b : {BarOf(true), BarOf(false)}) {
+            if (handled || !b.visible)
+                continue;
+            if (b.slider == PressedState(b.thumbNormal)) {
+                EndThumbDrag(b);
                 handled = true;
             } else {
-                settle(FVertScrollBarDownButtonState, tsArrowBtnDownPressed, tsArrowBtnDownNormal, tsArrowBtnDownHot,
-                       FVertScrollBarDownButtonRect);
-                settle(FVertScrollBarUpButtonState, tsArrowBtnUpPressed, tsArrowBtnUpNormal, tsArrowBtnUpHot,
-                       FVertScrollBarUpButtonRect);
-            }
-        }
-        if (!handled && FHorzVisible) {
-            if (FHorzScrollBarSliderState == tsThumbBtnHorzPressed) {
-                EndThumbDrag(false);
-                handled = true;
-            } else {
-                settle(FHorzScrollBarDownButtonState, tsArrowBtnRightPressed, tsArrowBtnRightNormal, tsArrowBtnRightHot,
-                       FHorzScrollBarDownButtonRect);
-                settle(FHorzScrollBarUpButtonState, tsArrowBtnLeftPressed, tsArrowBtnLeftNormal, tsArrowBtnLeftHot,
-                       FHorzScrollBarUpButtonRect);
+                settle(b.downState, b.downNormal, b.down);
+                settle(b.upState, b.upNormal, b.up);
             }
         }
         RefreshBarWindows();
@@ -487,16 +568,14 @@ bool TVclStyleScrollBarsHook::BarRelease(QScrollBar* bar, QMouseEvent* event)
 
 void TVclStyleScrollBarsHook::ClientMouseMove()
 {
-    TThemedScrollBar* states[] = {&FHorzScrollBarSliderState, &FVertScrollBarSliderState, &FHorzScrollBarUpButtonState,
-                                  &FHorzScrollBarDownButtonState, &FVertScrollBarUpButtonState,
-                                  &FVertScrollBarDownButtonState};
-    const TThemedScrollBar hot[] = {tsThumbBtnHorzHot, tsThumbBtnVertHot, tsArrowBtnLeftHot,
-                                    tsArrowBtnRightHot, tsArrowBtnUpHot, tsArrowBtnDownHot};
-    const TThemedScrollBar normal[] = {tsThumbBtnHorzNormal, tsThumbBtnVertNormal, tsArrowBtnLeftNormal,
-                                       tsArrowBtnRightNormal, tsArrowBtnUpNormal, tsArrowBtnDownNormal};
-    for (int i = 0; i < 6; ++i) {
-        if (*states[i] == hot[i]) {
-            *states[i] = normal[i];
+    // The first part found hot goes back to normal, in this order.
+    const Bar h = BarOf(false), v = BarOf(true);
+    const std::pair<TThemedScrollBar*, TThemedScrollBar> parts[] = {
+        {&h.slider, h.thumbNormal}, {&v.slider, v.thumbNormal}, {&h.upState, h.upNormal},
+        {&h.downState, h.downNormal}, {&v.upState, v.upNormal},   {&v.downState, v.downNormal}};
+    for (const auto& [state, normal] : parts) {
+        if (*state == HotState(normal)) {
+            *state = normal;
             RefreshBarWindows();
             break;
         }
@@ -505,21 +584,34 @@ void TVclStyleScrollBarsHook::ClientMouseMove()
         RefreshBarWindows();
 }
 
+void TVclStyleScrollBarsHook::CaptureChanged()
+{
+    for (const Bar& b : {BarOf(true), BarOf(false)}) {
+        if (!b.visible || !b.enabled)
+            continue;
+        using Part = std::pair<TThemedScrollBar&, TThemedScrollBar>;
+        for (const auto& [state, normal] : {Part{b.downState, b.downNormal}, Part{b.upState, b.upNormal}}) {
+            if (state == PressedState(normal)) {
+                state = normal;
+                RefreshBarWindows();
+            }
+        }
+    }
+}
+
 void TVclStyleScrollBarsHook::MouseLeave()
 {
     bool changed = false;
-    auto cool = [&changed](TThemedScrollBar& state, TThemedScrollBar hot, TThemedScrollBar normal) {
-        if (state == hot) {
-            state = normal;
-            changed = true;
+    using Part = std::pair<TThemedScrollBar&, TThemedScrollBar>;
+    for (const Bar& b : {BarOf(false), BarOf(true)}) {
+        for (const auto& [state, normal] :
+             {Part{b.slider, b.thumbNormal}, Part{b.upState, b.upNormal}, Part{b.downState, b.downNormal}}) {
+            if (state == HotState(normal)) {
+                state = normal;
+                changed = true;
+            }
         }
-    };
-    cool(FHorzScrollBarSliderState, tsThumbBtnHorzHot, tsThumbBtnHorzNormal);
-    cool(FVertScrollBarSliderState, tsThumbBtnVertHot, tsThumbBtnVertNormal);
-    cool(FHorzScrollBarUpButtonState, tsArrowBtnLeftHot, tsArrowBtnLeftNormal);
-    cool(FHorzScrollBarDownButtonState, tsArrowBtnRightHot, tsArrowBtnRightNormal);
-    cool(FVertScrollBarUpButtonState, tsArrowBtnUpHot, tsArrowBtnUpNormal);
-    cool(FVertScrollBarDownButtonState, tsArrowBtnDownHot, tsArrowBtnDownNormal);
+    }
     if (changed)
         RefreshBarWindows();
 }
@@ -527,20 +619,20 @@ void TVclStyleScrollBarsHook::MouseLeave()
 bool TVclStyleScrollBarsHook::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    auto* vbar = VertBar();
-    auto* hbar = HorzBar();
-    if (watched == vbar || watched == hbar) {
-        auto* bar = static_cast<QScrollBar*>(watched);
+    if (watched == VertBar() || watched == HorzBar()) {
         switch (type) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-            return BarPress(bar, static_cast<QMouseEvent*>(event));
+            return BarPress(static_cast<QMouseEvent*>(event));
         case QEvent::MouseMove:
-            return BarMove(bar, static_cast<QMouseEvent*>(event));
+            return BarMove(static_cast<QMouseEvent*>(event));
         case QEvent::MouseButtonRelease:
-            return BarRelease(bar, static_cast<QMouseEvent*>(event));
+            return BarRelease(static_cast<QMouseEvent*>(event));
         case QEvent::Leave:
             MouseLeave();
+            return false;
+        case QEvent::UngrabMouse:
+            CaptureChanged();
             return false;
         case QEvent::Show:
         case QEvent::Hide:
@@ -553,15 +645,27 @@ bool TVclStyleScrollBarsHook::eventFilter(QObject* watched, QEvent* event)
             return false;
         }
     }
+    if (watched == FTreeWindow.data() && watched != FTree) {
+        if (type == QEvent::WindowDeactivate)
+            CaptureChanged();
+        return false;
+    }
     if (watched == FTree->viewport()) {
         if (type == QEvent::MouseMove)
             ClientMouseMove();
+        // The client area moved against the bars (the header came or went).
+        else if (type == QEvent::Move || type == QEvent::Resize)
+            GeometryChanged();
         return false;
     }
     switch (type) {
     case QEvent::Leave:
         if (watched == FTree)
             MouseLeave();
+        break;
+    case QEvent::WindowDeactivate:
+        if (watched == FTree) // a tree that is a window of its own
+            CaptureChanged();
         break;
     case QEvent::Show:
     case QEvent::Hide:

@@ -10,7 +10,12 @@
 // and has the tree scroll there (a thumb-position scroll, then an end-of-scroll at the release).
 //
 // Coordinates are the tree's client coordinates: the rows' area (the viewport) starts at
-// (0, 0), the header lies above it (negative y) and the bars lie beside and below it.
+// (0, 0), the header lies above it (negative y) and the bars lie beside and below it; the
+// vertical bar starts below the header. The hook's bar rectangles are those client
+// rectangles moved by the tree's client edge (the frame of a tree with a border), so they are
+// the bars' places in the tree less the header; the thumbs and the pointer positions the hook
+// tests against them are moved alike. The overlays are placed from these rectangles with the
+// header's height and the tree's border added back (styled_bars below).
 // Under the system style no hook exists and the bars are the platform's own.
 #include "platform/draw/StyleEngine.h"
 
@@ -21,6 +26,36 @@
 class QScrollBar;
 
 namespace controls {
+
+// The arithmetic of the overlays, apart from the bars and the tree it reads.
+namespace styled_bars {
+
+struct BarParts {
+    platform::Rect bar, up, down, track;
+};
+// A bar's parts from its rectangle in client coordinates: the bar moved by `edge`, its arrow
+// buttons `arrow` pixels long at both ends, the track between them.
+BarParts BarPartsFrom(const platform::Rect& clientBar, bool vertical, QPoint edge, int arrow);
+// The thumb: the bar's client rectangle whose extent along the bar is replaced by the thumb's
+// start and end as the bar reports them (from the bar's start), moved by `shift` both ways.
+platform::Rect ThumbFrom(const platform::Rect& clientBar, bool vertical, int thumbStart, int thumbEnd, int shift);
+
+// What the placing of the overlays needs of the tree, in its parent's client coordinates.
+struct TreeFrame {
+    int left = 0, top = 0, height = 0;
+    int borderWidth = 0;  // the inner border inside the frame
+    int headerOffset = 0; // the header's height while it shows
+    bool hasBorder = false;
+    bool rightToLeft = false; // the vertical bar stands at the left
+    int edgeX = 0, edgeY = 0; // the client edge's width and height
+};
+// The vertical overlay: over the bar and down to the tree's inner bottom edge, so that it also
+// covers the corner below the bar.
+QRect VertWindowRect(const platform::Rect& vertBar, const TreeFrame& f);
+// The horizontal overlay: over its bar.
+QRect HorzWindowRect(const platform::Rect& horzBar, const platform::Rect& vertBar, const TreeFrame& f);
+
+} // namespace styled_bars
 
 class TBaseLazyTree;
 class TVclStyleScrollBarsHook;
@@ -84,26 +119,56 @@ private:
     struct ScrollInfo {
         int nMin = 0, nMax = 0, nPage = 0, nPos = 0;
     };
+    // One bar's fields and elements, so that both bars run through the same code.
+    struct Bar {
+        bool vertical;
+        QScrollBar* scrollBar;
+        platform::Rect& rect;
+        platform::Rect& up;
+        platform::Rect& down;
+        platform::Rect& track;
+        platform::TThemedScrollBar& slider;
+        platform::TThemedScrollBar& upState;
+        platform::TThemedScrollBar& downState;
+        QPointer<TVclStyleScrollBarWindow>& window;
+        bool& visible;
+        bool& enabled;
+        // The Normal state of the thumb and of the two arrows (Hot, Pressed and Disabled follow).
+        platform::TThemedScrollBar thumbNormal, upNormal, downNormal;
+        platform::TThemedScrollBar trackElement;
+    };
+    Bar BarOf(bool vertical) const;
     QScrollBar* VertBar() const;
     QScrollBar* HorzBar() const;
     // The bar in the platform's terms: the maximum is the whole range and the page one more
     // than the visible part, so that nMax - nPage + 1 is the largest position.
     static ScrollInfo GetScrollInfo(const QScrollBar* bar);
-    // The bar's rectangle in client coordinates.
-    platform::Rect BarRect(const QScrollBar* bar) const;
-    platform::Rect ThumbRect(const QScrollBar* bar, bool visible, bool enabled) const;
+    // The bar's rectangle in client coordinates, as the platform reports it.
+    platform::Rect ClientBarRect(const QScrollBar* bar) const;
+    // The client edge of a tree with a border (0, 0 without).
+    QPoint Edge() const;
+    // How far thumbs and pointer positions move to meet the bar rectangles.
+    int BorderShift() const;
+    platform::Rect ThumbRect(const Bar& b) const;
+    void ComputeBar(const Bar& b);
+    void PaintBar(platform::Canvas& canvas, const Bar& b);
     bool IsOverHeader(QPoint p) const;
-    QPoint ClientPos(const QScrollBar* bar, QPointF pos) const;
+    // A pointer position on the screen in client coordinates, moved by the border shift.
+    QPoint BarPoint(QPointF global) const;
     void MouseLeave();
+    // The mouse was taken away from a press on a bar (the window lost the activation): pressed
+    // arrows go back to normal.
+    void CaptureChanged();
     void ClientMouseMove();
     // Press, move and release on a bar; true when the event goes no further.
-    bool BarPress(QScrollBar* bar, QMouseEvent* event);
-    bool BarMove(QScrollBar* bar, QMouseEvent* event);
-    bool BarRelease(QScrollBar* bar, QMouseEvent* event);
-    void DragThumb(bool vertical, int pointer);
-    void EndThumbDrag(bool vertical);
+    bool BarPress(QMouseEvent* event);
+    bool BarMove(QMouseEvent* event);
+    bool BarRelease(QMouseEvent* event);
+    bool HotTrack(const Bar& b, QPoint p);
+    void DragThumb(const Bar& b, int pointer);
+    void EndThumbDrag(const Bar& b);
     void GeometryChanged();
-    void PlaceWindow(QWidget* window, const platform::Rect& r);
+    void PlaceWindow(QWidget* window, const QRect& onParent);
 
     platform::Rect FHorzScrollBarDownButtonRect;
     platform::TThemedScrollBar FHorzScrollBarDownButtonState = platform::tsArrowBtnRightNormal;
@@ -126,6 +191,8 @@ private:
     QPointer<TVclStyleScrollBarWindow> FVertScrollBarWindow;
 
     TBaseLazyTree* FTree;
+    // The window the tree stands in, whose deactivation takes the mouse away.
+    QPointer<QWidget> FTreeWindow;
     // What the overlays mirror of their bars.
     bool FVertVisible = false, FVertEnabled = false;
     bool FHorzVisible = false, FHorzEnabled = false;

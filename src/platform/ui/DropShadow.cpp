@@ -32,30 +32,36 @@ void DropShadow::SetWanted(bool on)
         hide();
 }
 
-void DropShadow::ShowFor(const QRect& popupGeometry)
+void DropShadow::Follow()
 {
-    if (!m_wanted || NativePopupShadows() || popupGeometry.isEmpty()) {
+    const QRect popup = m_popup->geometry();
+    if (!m_wanted || NativePopupShadows() || !m_popup->isVisible() || popup.isEmpty()) {
         hide();
         return;
     }
-    setGeometry(popupGeometry.translated(Depth, Depth));
-    show();
-}
-
-void DropShadow::Follow()
-{
-    if (!isVisible())
-        return;
-    setGeometry(m_popup->geometry().translated(Depth, Depth));
+    setGeometry(popup.translated(Depth, Depth));
+    if (!isVisible()) {
+        show();
+        // Appearing after the popup, the shadow would lie over it.
+        m_popup->raise();
+    }
 }
 
 bool DropShadow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_popup) {
         switch (event->type()) {
+        case QEvent::Show:
+            // Sent before the popup's window appears: the shadow goes up first, under it.
+            if (m_wanted && !NativePopupShadows() && !m_popup->geometry().isEmpty()) {
+                setGeometry(m_popup->geometry().translated(Depth, Depth));
+                show();
+            }
+            break;
         case QEvent::Move:
         case QEvent::Resize:
-            Follow();
+            if (m_popup->isVisible())
+                Follow();
             break;
         case QEvent::Hide:
             hide();

@@ -5,8 +5,9 @@
 // under the popup moved down and right by Depth pixels, so that a soft dark edge shows along the
 // popup's right and bottom sides. It follows the popup's moves and resizes and hides with it.
 //
-// The popup shows the shadow (Show) just before it shows itself, so that it lies above the
-// shadow; the shadow then follows on its own until the popup hides.
+// The shadow shows itself when the popup shows, just before the popup's window appears, so that
+// the popup lies above it; it then follows the popup on its own until the popup hides. A popup
+// without area (shown at 0 x 0 while being placed) casts none until it is given a size.
 #include <QWidget>
 
 namespace platform {
@@ -27,9 +28,6 @@ public:
     // draws it, through the popup's window flags; elsewhere this window shows with the popup.
     void SetWanted(bool on);
     bool Wanted() const { return m_wanted; }
-    // Places and shows the shadow for the popup's geometry (screen coordinates) when wanted and
-    // drawn by us; hides it otherwise.
-    void ShowFor(const QRect& popupGeometry);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

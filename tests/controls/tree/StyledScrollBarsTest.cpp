@@ -6,6 +6,8 @@
 #include "platform/draw/StyleEngine.h"
 
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -190,6 +192,37 @@ TEST_F(StyledScrollBars, ArrowsAndTrackScrollThroughThePlatformBarAndShowTheirSt
     EXPECT_EQ(vPixel(QPoint(moved.left + 2, moved.top + 2)), q(colors.face));
 }
 
+TEST_F(StyledScrollBars, APressedArrowLetsGoWhenTheMouseIsTakenAway)
+{
+    styled();
+    ASSERT_NE(hook(), nullptr);
+    const Rect down = hook()->VertScrollBarDownButtonRect();
+    const QPoint onDown = inVBar(centre(down));
+    // The window losing the activation, and the bar losing its grab, each end the press.
+    for (const QEvent::Type taken : {QEvent::WindowDeactivate, QEvent::UngrabMouse}) {
+        SCOPED_TRACE(taken);
+        QTest::mousePress(vbar(), Qt::LeftButton, Qt::NoModifier, onDown);
+        ASSERT_EQ(hook()->VertDownButtonState(), tsArrowBtnDownPressed);
+        QEvent e(taken);
+        QWidget* receiver = taken == QEvent::WindowDeactivate ? tree->window() : static_cast<QWidget*>(vbar());
+        QCoreApplication::sendEvent(receiver, &e);
+        EXPECT_EQ(hook()->VertDownButtonState(), tsArrowBtnDownNormal);
+        EXPECT_EQ(vPixel(QPoint(down.left + 2, down.top + 2)), q(colors.face)) << "painted so at once";
+        QTest::mouseRelease(vbar(), Qt::LeftButton, Qt::NoModifier, onDown);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(vbar(), &leave);
+    }
+    // A thumb drag is the hook's own and goes on.
+    QTest::mousePress(vbar(), Qt::LeftButton, Qt::NoModifier, inVBar(centre(hook()->VertThumbRect())));
+    ASSERT_EQ(hook()->VertSliderState(), tsThumbBtnVertPressed);
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(tree->window(), &deactivate);
+    EXPECT_EQ(hook()->VertSliderState(), tsThumbBtnVertPressed);
+    QTest::mouseRelease(vbar(), Qt::LeftButton, Qt::NoModifier, inVBar(centre(hook()->VertThumbRect())));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hook()->VertSliderState(), tsThumbBtnVertNormal);
+}
+
 TEST_F(StyledScrollBars, DraggingTheThumbScrollsTheTreeWithinItsRange)
 {
     styled();
@@ -227,6 +260,175 @@ TEST_F(StyledScrollBars, DraggingTheThumbScrollsTheTreeWithinItsRange)
     EXPECT_EQ(hook()->VertSliderState(), tsThumbBtnVertNormal);
     EXPECT_FALSE(tree->TreeStates().contains(tsThumbTracking));
     EXPECT_EQ(tree->OffsetY(), 0);
+}
+
+
+// The rectangles of the bars as the platform reports them, turned into the hook's parts and
+// the overlays' places.
+TEST(StyledBarArithmetic, PartsThumbsAndOverlayPlaces)
+{
+    using namespace styled_bars;
+    // A vertical bar 17 wide beside a client area 183 x 116, a horizontal one below it.
+    const Rect vClient{183, 0, 200, 116};
+    const Rect hClient{0, 116, 183, 133};
+    struct PartsCase {
+        const char* what;
+        Rect client;
+        bool vertical;
+        QPoint edge;
+        BarParts expected;
+    };
+    const PartsCase parts[] = {
+        {"vertical, client edge", vClient, true, {2, 2},
+         {{185, 2, 202, 118}, {185, 2, 202, 19}, {185, 101, 202, 118}, {185, 19, 202, 101}}},
+        {"vertical, no border", vClient, true, {0, 0},
+         {{183, 0, 200, 116}, {183, 0, 200, 17}, {183, 99, 200, 116}, {183, 17, 200, 99}}},
+        {"horizontal, client edge", hClient, false, {2, 2},
+         {{2, 118, 185, 135}, {2, 118, 19, 135}, {168, 118, 185, 135}, {19, 118, 168, 135}}},
+    };
+    for (const PartsCase& c : parts) {
+        SCOPED_TRACE(c.what);
+        const BarParts p = BarPartsFrom(c.client, c.vertical, c.edge, 17);
+        EXPECT_EQ(p.bar, c.expected.bar);
+        EXPECT_EQ(p.up, c.expected.up);
+        EXPECT_EQ(p.down, c.expected.down);
+        EXPECT_EQ(p.track, c.expected.track);
+    }
+    // Too short for two arrows: the arrows overlap and the track is empty (no drag moves).
+    EXPECT_TRUE(BarPartsFrom(Rect{183, 0, 200, 20}, true, {0, 0}, 17).track.isEmpty());
+
+    // The thumb replaces the bar's extent along it by the reported start and end.
+    EXPECT_EQ(ThumbFrom(vClient, true, 40, 70, 2), (Rect{185, 42, 202, 72}));
+    EXPECT_EQ(ThumbFrom(hClient, false, 17, 60, 1), (Rect{18, 117, 61, 134}));
+    EXPECT_EQ(ThumbFrom(hClient, false, 17, 60, 0), (Rect{17, 116, 60, 133}));
+
+    // Overlays in the parent: the tree at (10, 20), 204 x 154 with a client edge of 2.
+    TreeFrame f;
+    f.left = 10;
+    f.top = 20;
+    f.height = 154;
+    f.hasBorder = true;
+    f.edgeX = f.edgeY = 2;
+    const Rect vBar = BarPartsFrom(vClient, true, {2, 2}, 17).bar;
+    const Rect hBar = BarPartsFrom(hClient, false, {2, 2}, 17).bar;
+    struct PlaceCase {
+        const char* what;
+        int header, borderWidth;
+        bool rightToLeft, hasBorder;
+        QRect vertical, horizontal;
+    };
+    const PlaceCase places[] = {
+        // Down to the tree's inner bottom edge: 20 + 154 - 2.
+        {"plain", 0, 0, false, true, QRect(195, 22, 17, 150), QRect(12, 138, 183, 17)},
+        {"header 18", 18, 0, false, true, QRect(195, 40, 17, 132), QRect(12, 156, 183, 17)},
+        {"inner border 3", 0, 3, false, true, QRect(198, 25, 17, 147), QRect(15, 141, 183, 17)},
+        // The vertical bar at the left edge inside the border, the horizontal one right of it.
+        {"right to left", 0, 0, true, true, QRect(12, 22, 17, 150), QRect(29, 138, 183, 17)},
+        {"right to left, no border", 0, 0, true, false, QRect(10, 22, 17, 154), QRect(29, 138, 183, 17)},
+    };
+    for (const PlaceCase& c : places) {
+        SCOPED_TRACE(c.what);
+        TreeFrame g = f;
+        g.headerOffset = c.header;
+        g.borderWidth = c.borderWidth;
+        g.rightToLeft = c.rightToLeft;
+        g.hasBorder = c.hasBorder;
+        EXPECT_EQ(VertWindowRect(vBar, g), c.vertical);
+        EXPECT_EQ(HorzWindowRect(hBar, vBar, g), c.horizontal);
+    }
+}
+
+// The overlays lie exactly over the tree's bars with or without a border and a header, the
+// rectangles are the bars' client rectangles moved by the client edge, and a press on the
+// thumb's first row starts a drag whatever the edge.
+TEST_F(StyledScrollBars, RectanglesFollowTheBorderAndTheHeader)
+{
+    tree->ScrollBarOptions().SetAlwaysVisible(true);
+    tree->UpdateScrollBars(true);
+    QScrollBar* hbar = tree->horizontalScrollBar();
+    struct Case {
+        const char* what;
+        TBorderStyle border;
+        bool header;
+    };
+    const Case cases[] = {
+        {"border", bsSingle, false},
+        {"border and header", bsSingle, true},
+        {"no border", bsNone, false},
+        {"header without border", bsNone, true},
+    };
+    styled();
+    ASSERT_NE(hook(), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tree->SetBorderStyle(c.border);
+        const TLTHeaderOptions options = tree->Header().Options();
+        tree->Header().SetOptions(c.header ? options + hoVisible : options - hoVisible);
+        QCoreApplication::processEvents();
+        const int edge = c.border == bsSingle ? tree->frameWidth() : 0;
+        ASSERT_EQ(tree->frameWidth() > 0, c.border == bsSingle);
+        const int header = c.header ? tree->Header().Height() : 0;
+        ASSERT_EQ(tree->viewport()->geometry().top(), tree->frameWidth() + header);
+
+        // The vertical bar lies beside the rows only, below the header.
+        const QRect vOnTree(vbar()->mapTo(tree, QPoint(0, 0)), vbar()->size());
+        EXPECT_EQ(vOnTree.top(), tree->frameWidth() + header);
+        const QPoint client = tree->viewport()->geometry().topLeft();
+        const Rect v = hook()->VertScrollBarRect();
+        EXPECT_EQ(v, Rect::fromQRect(vOnTree.translated(-client + QPoint(edge, edge))));
+        const QRect hOnTree(hbar->mapTo(tree, QPoint(0, 0)), hbar->size());
+        EXPECT_EQ(hook()->HorzScrollBarRect(), Rect::fromQRect(hOnTree.translated(-client + QPoint(edge, edge))));
+        EXPECT_EQ(hook()->VertScrollBarUpButtonRect().top, v.top);
+        EXPECT_EQ(hook()->VertScrollBarDownButtonRect().bottom, v.bottom);
+
+        // The overlays over the bars in the host, the vertical one down to the inner edge.
+        TVclStyleScrollBarWindow* vw = hook()->VertScrollBarWindow();
+        TVclStyleScrollBarWindow* hw = hook()->HorzScrollBarWindow();
+        ASSERT_TRUE(vw->isVisible());
+        EXPECT_EQ(vw->geometry().topLeft(), vbar()->mapTo(&host, QPoint(0, 0)));
+        EXPECT_EQ(vw->width(), vbar()->width());
+        EXPECT_EQ(vw->geometry().bottom(), tree->geometry().bottom() - tree->frameWidth());
+        EXPECT_EQ(hw->geometry(), QRect(hbar->mapTo(&host, QPoint(0, 0)), hbar->size()));
+
+        // The thumb as the bar draws it, in the same coordinates.
+        QStyleOptionSlider opt;
+        opt.initFrom(vbar());
+        opt.orientation = Qt::Vertical;
+        opt.minimum = vbar()->minimum();
+        opt.maximum = vbar()->maximum();
+        opt.sliderPosition = vbar()->sliderPosition();
+        opt.sliderValue = vbar()->value();
+        opt.pageStep = vbar()->pageStep();
+        opt.singleStep = vbar()->singleStep();
+        const QRect thumb =
+            vbar()->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, vbar());
+        EXPECT_EQ(hook()->VertThumbRect(), Rect::fromQRect(thumb).offset(v.left, v.top));
+        // A press on the thumb's first row drags it; one row above it does not.
+        QTest::mousePress(vbar(), Qt::LeftButton, Qt::NoModifier, QPoint(thumb.center().x(), thumb.top()));
+        EXPECT_EQ(hook()->VertSliderState(), tsThumbBtnVertPressed);
+        QTest::mouseRelease(vbar(), Qt::LeftButton, Qt::NoModifier, QPoint(thumb.center().x(), thumb.top()));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(hook()->VertSliderState(), tsThumbBtnVertNormal);
+        if (thumb.top() > 0) {
+            QTest::mousePress(vbar(), Qt::LeftButton, Qt::NoModifier, QPoint(thumb.center().x(), thumb.top() - 1));
+            EXPECT_NE(hook()->VertSliderState(), tsThumbBtnVertPressed);
+            QTest::mouseRelease(vbar(), Qt::LeftButton, Qt::NoModifier, QPoint(thumb.center().x(), thumb.top() - 1));
+        }
+        tree->SetOffsetY(0);
+        QCoreApplication::processEvents();
+    }
+    // A bar that goes away keeps its last rectangles; its overlay hides.
+    const Rect lastHorz = hook()->HorzScrollBarRect();
+    const Rect lastLeft = hook()->HorzScrollBarUpButtonRect();
+    tree->ScrollBarOptions().SetAlwaysVisible(false);
+    tree->UpdateScrollBars(true);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(hbar->isVisible());
+    EXPECT_FALSE(hook()->HorzScrollBarWindow()->isVisible());
+    EXPECT_EQ(hook()->HorzScrollBarRect(), lastHorz);
+    EXPECT_EQ(hook()->HorzScrollBarUpButtonRect(), lastLeft);
+    EXPECT_TRUE(hook()->HorzThumbRect().isEmpty());
+    EXPECT_TRUE(hook()->VertScrollBarWindow()->isVisible());
 }
 
 } // namespace

@@ -1533,40 +1533,59 @@ void TExtCustomDropDown::DoShowDropDown()
         return;
     BeforeDropDown();
     m_form->Shadow = DropDownShadow;
-    m_form->m_shadow->SetWanted(m_form->Shadow);
     m_form->InitializeAndUpdate();
+    m_form->m_shadow->SetWanted(m_form->Shadow);
+    // A provisional place until the popup knows its size.
+    m_form->move(pos());
     SizeDropDownForm();
     PlaceDropDownControl();
     m_form->setMinimumSize(80, 50);
     HookControl();
     const QPoint anchor = parentWidget() ? parentWidget()->mapToGlobal(pos()) : mapToGlobal(QPoint(0, 0));
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const int screenHeight = primary ? primary->geometry().height() : 0;
+    const bool below = PopupOpensBelow(anchor, m_form->height(), DropPosition, screenHeight);
+    m_form->move(PopupOnSide(anchor, height(), m_form->height(), below));
     bool accept = true;
     if (OnDropDown)
         OnDropDown(this, accept);
     if (!accept)
         return;
-    QSize size = m_form->size();
+    QList<QRect> monitors, workAreas;
+    for (const QScreen* s : QGuiApplication::screens()) {
+        monitors.append(s->geometry());
+        workAreas.append(s->availableGeometry());
+    }
+    const QRect work = NearestWorkArea(anchor, monitors, workAreas);
+    m_form->move(KeepRightEdgeInWorkArea(m_form->x(), m_form->width(), work), m_form->y());
+
+    QPoint at = m_form->pos();
+    const QSize placed = m_form->size();
     if (m_userWidth != -1 && m_userHeight != -1)
-        size = QSize(m_userWidth, m_userHeight);
-    int h = size.height();
+        m_form->resize(m_userWidth, m_userHeight);
+    const int w = m_form->width();
+    int h = m_form->height();
+    // Shown without area first, then given its place and size at once.
+    m_form->resize(0, 0);
+    m_form->show();
+    if (DropDownShadow && ForceShadow) {
+        // Shown once more, so that the shadow is cast anew.
+        m_form->HideByEdit();
+        m_form->resize(1, 1);
+        m_form->show();
+    }
     AdjustDropDownHeight(h);
-    size.setHeight(h);
-    size = size.expandedTo(m_form->minimumSize());
-    QScreen* scr = screen() ? screen() : QGuiApplication::primaryScreen();
-    const QRect screenRect = scr ? scr->geometry() : QRect(0, 0, 1280, 1024);
-    const QRect work = scr ? scr->availableGeometry() : screenRect;
-    const QPoint at = PlacePopup(anchor, height(), size, DropPosition, screenRect, work);
+    const QSize size = QSize(w, h).expandedTo(m_form->minimumSize());
+    // The side was chosen with the height before the remembered size and the kind's adjustment:
+    // above the edit, the popup keeps its bottom on the edit's top edge, and it ends at the
+    // work area's right edge with its own width.
+    if (size != placed) {
+        at = PopupOnSide(anchor, height(), size.height(), below);
+        at.setX(KeepRightEdgeInWorkArea(anchor.x(), size.width(), work));
+    }
     m_droppedDown = true;
     m_form->setGeometry(QRect(at, size));
-    // The shadow goes up first, so that the popup lies above it.
-    m_form->m_shadow->ShowFor(m_form->geometry());
-    m_form->show();
     m_form->raise();
-    if (DropDownShadow && ForceShadow) {
-        // Shown once more at the popup's final place, under it.
-        m_form->m_shadow->ShowFor(m_form->geometry());
-        m_form->raise();
-    }
     m_form->Arrange();
     FocusDropDownControl();
 }

@@ -8,10 +8,11 @@
 // is off, a click in the edit open it - not within 250 ms after the popup closed by losing the
 // mouse to a click elsewhere, so the click on the button that closed it does not open it again.
 // Keys typed in the popup and in its control reach the edit as its own keys. The popup opens
-// below the edit when it fits, else above, and always inside the screen that holds the edit; it
-// takes the size the user gave it with its grip until DropDownWidth or DropDownHeight is set
-// again. A click outside it closes it, cancelled unless the popup says otherwise
-// (CancelOnDeActivate).
+// below the edit when it fits on the screen, else above, and is moved left where it would pass
+// the right edge of the work area (rules/PopupPlacement.h); it takes the size the user gave it
+// with its grip until DropDownWidth or DropDownHeight is set again. With ForceShadow (and
+// DropDownShadow) it is shown twice as it opens, so that its shadow is cast anew. A click
+// outside it closes it, cancelled unless the popup says otherwise (CancelOnDeActivate).
 //
 // Construction in two steps: the base constructor builds the edit, its popup form and its button;
 // each kind's constructor then calls CreateDropDownForm() itself (its own override, which makes the

@@ -190,6 +190,208 @@ TEST_F(ExtDropDownTest, PopupInsideTheScreenAtEveryCorner)
     }
 }
 
+// The base with its steps written down as they happen, with what the popup shows at each.
+class RecordingDropDown : public PanelDropDown {
+public:
+    using PanelDropDown::PanelDropDown;
+    void BeforeDropDown() override
+    {
+        log.push_back("before");
+        PanelDropDown::BeforeDropDown();
+    }
+    void SizeDropDownForm() override
+    {
+        log.push_back("size at " + where());
+        PanelDropDown::SizeDropDownForm();
+    }
+    void PlaceDropDownControl() override
+    {
+        log.push_back("place");
+        PanelDropDown::PlaceDropDownControl();
+    }
+    void AdjustDropDownHeight(int& height) override
+    {
+        log.push_back("adjust " + std::to_string(height) + (DropDownForm()->isVisible() ? " shown" : " hidden") +
+                      (DroppedDown() ? " dropped" : ""));
+        height += adjustBy;
+    }
+    std::string where() const
+    {
+        const QPoint p = DropDownForm()->pos();
+        return std::to_string(p.x()) + "," + std::to_string(p.y());
+    }
+    std::vector<std::string> log;
+    int adjustBy = 0;
+};
+
+// Writes the popup's show and hide into the edit's log, with the size it shows at.
+class PopupWatcher : public QObject {
+public:
+    explicit PopupWatcher(RecordingDropDown* dd) : m_dd(dd) { dd->DropDownForm()->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        const QSize s = m_dd->DropDownForm()->size();
+        const std::string size = std::to_string(s.width()) + "x" + std::to_string(s.height());
+        if (e->type() == QEvent::Show)
+            m_dd->log.push_back("show " + size);
+        else if (e->type() == QEvent::Hide)
+            m_dd->log.push_back("hide");
+        return false;
+    }
+
+private:
+    RecordingDropDown* m_dd;
+};
+
+class DropDownShowSequenceTest : public DropDownWindowTest {
+protected:
+    void SetUp() override
+    {
+        DropDownWindowTest::SetUp();
+        // A panel inside the window, so that the edit's place in its parent is not its place on
+        // the screen.
+        panel = new QWidget(&window);
+        panel->setGeometry(40, 30, 1240, 994);
+        panel->show();
+        dd = new RecordingDropDown(panel);
+        Put(dd, 100, 100);
+        watcher = std::make_unique<PopupWatcher>(dd);
+    }
+    QPoint Anchor() const { return dd->mapToGlobal(QPoint(0, 0)); }
+    QWidget* panel = nullptr;
+    RecordingDropDown* dd = nullptr;
+    std::unique_ptr<PopupWatcher> watcher;
+};
+
+TEST_F(DropDownShowSequenceTest, StepsInOrder)
+{
+    const QPoint anchor = Anchor();
+    ASSERT_EQ(anchor, QPoint(140, 130));
+    struct Case {
+        bool shadow, force;
+        std::vector<std::string> shown; // the popup's show and hide as it opens
+    };
+    const Case cases[] = {
+        {true, false, {"show 80x50"}},
+        {false, true, {"show 80x50"}},
+        {true, true, {"show 80x50", "hide", "show 80x50"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "shadow " << c.shadow << ", force " << c.force);
+        dd->DropDownShadow = c.shadow;
+        dd->ForceShadow = c.force;
+        dd->log.clear();
+        int dropUps = 0;
+        bool formShadowAtOnDropDown = !c.shadow;
+        dd->OnDropUp = [&](QObject*, bool) { ++dropUps; };
+        dd->OnDropDown = [&](QObject*, bool&) {
+            TDropDownForm* f = dd->DropDownForm();
+            dd->log.push_back(std::string("ondropdown at ") + dd->where() + (f->isVisible() ? " shown" : " hidden") +
+                              (dd->DroppedDown() ? " dropped" : ""));
+            formShadowAtOnDropDown = f->Shadow;
+            EXPECT_EQ(f->minimumSize(), QSize(80, 50));
+        };
+        const quint64 deactivated = dd->DropDownForm()->DeActivateTime();
+        clock.advance(1000);
+        dd->ShowDropDown();
+        ASSERT_TRUE(dd->DroppedDown());
+        // Sized at the edit's own place in its parent, placed below the edit on the screen
+        // before OnDropDown, shown without its size, adjusted, then given place and size.
+        std::vector<std::string> expected = {"before", "size at 100,100", "place", "ondropdown at 140,150 hidden"};
+        expected.insert(expected.end(), c.shown.begin(), c.shown.end());
+        expected.push_back("adjust 122 shown");
+        EXPECT_EQ(dd->log, expected);
+        EXPECT_EQ(formShadowAtOnDropDown, c.shadow);
+        EXPECT_EQ(dd->DropDownForm()->geometry(), QRect(140, 150, 180, 122));
+        EXPECT_EQ(dropUps, 0) << "showing twice is no drop-up";
+        EXPECT_EQ(dd->DropDownForm()->DeActivateTime(), deactivated) << "nor a deactivation";
+        dd->HideDropDown(false);
+        EXPECT_EQ(dropUps, 1);
+        dd->OnDropUp = nullptr;
+        dd->OnDropDown = nullptr;
+    }
+}
+
+TEST_F(DropDownShowSequenceTest, TheRightEdgeIsCorrectedAfterOnDropDown)
+{
+    dd->move(1240 - 150, 100); // the edit ends at the screen's right edge; the popup is wider
+    const QPoint anchor = Anchor();
+    QPoint atOnDropDown;
+    dd->OnDropDown = [&](QObject*, bool&) { atOnDropDown = dd->DropDownForm()->pos(); };
+    dd->ShowDropDown();
+    ASSERT_TRUE(dd->DroppedDown());
+    EXPECT_EQ(atOnDropDown, QPoint(anchor.x(), anchor.y() + 20));
+    EXPECT_EQ(dd->DropDownForm()->geometry(), QRect(1280 - 180, anchor.y() + 20, 180, 122));
+    dd->OnDropDown = nullptr;
+}
+
+TEST_F(DropDownShowSequenceTest, NothingIsMovedVertically)
+{
+    // An edit on the screen's bottom row: with dpDown the popup hangs below the screen, with
+    // dpUp above an edit at the top it starts above the screen.
+    struct Case {
+        const char* what;
+        QPoint at; // in the panel
+        TDropPosition position;
+        int top; // of the popup, relative to the edit's top on the screen
+    };
+    const Case cases[] = {
+        {"down at the bottom", {100, 994 - 21}, dpDown, 20},
+        {"up at the top", {100, 0}, dpUp, -122},
+        {"auto at the top: below", {100, 0}, dpAuto, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dd->move(c.at);
+        dd->DropPosition = c.position;
+        dd->ShowDropDown();
+        ASSERT_TRUE(dd->DroppedDown());
+        EXPECT_EQ(dd->DropDownForm()->geometry(), QRect(Anchor() + QPoint(0, c.top), QSize(180, 122)));
+        dd->HideDropDown(false);
+    }
+}
+
+TEST_F(DropDownShowSequenceTest, AboveTheEditThePopupEndsOnItsTopEdgeWhateverItsFinalHeight)
+{
+    dd->move(100, 994 - 21); // too low: the popup opens above
+    // With the height it was placed with, with a remembered taller size, and with a kind that
+    // shrinks it as it shows.
+    struct Case {
+        const char* what;
+        QSize userSize; // -1 x -1: none
+        int adjustBy;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {"as sized", {-1, -1}, 0, {180, 122}},
+        {"remembered taller", {260, 300}, 0, {260, 300}},
+        {"adjusted shorter", {-1, -1}, -40, {180, 82}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.userSize.width() > 0) {
+            dd->ShowDropDown();
+            dd->DropDownForm()->SizeFromGrip(c.userSize);
+            dd->HideDropDown(false);
+        } else {
+            dd->SetDropDownWidth(1); // forgets the remembered size
+            dd->SetDropDownWidth(0);
+            dd->panel->resize(180, 120); // which the panel took over when it filled the popup
+        }
+        dd->adjustBy = c.adjustBy;
+        dd->log.clear();
+        dd->ShowDropDown();
+        ASSERT_TRUE(dd->DroppedDown());
+        const QRect g = dd->DropDownForm()->geometry();
+        EXPECT_EQ(g.size(), c.expected);
+        EXPECT_EQ(g.bottom() + 1, Anchor().y()) << "bottom on the edit's top edge";
+        EXPECT_EQ(g.left(), Anchor().x());
+        dd->HideDropDown(false);
+    }
+}
+
 TEST_F(ExtDropDownTest, LabelPositions)
 {
     dd->SetLabelCaption(QStringLiteral("Name"));
@@ -494,9 +696,12 @@ TEST_F(ExtDropDownTest, ThePopupCastsAShadowOnlyWhenAskedTo)
 {
     window.setStyleSheet(QStringLiteral("background: white"));
     QApplication::processEvents();
-    for (const bool wanted : {true, false}) {
+    for (const auto& [wanted, force] : {std::pair{true, false}, std::pair{false, false}, std::pair{true, true},
+                                         std::pair{false, true}}) {
         SCOPED_TRACE(wanted ? "DropDownShadow on" : "DropDownShadow off");
+        SCOPED_TRACE(force ? "ForceShadow on" : "ForceShadow off");
         dd->DropDownShadow = wanted;
+        dd->ForceShadow = force;
         dd->ShowDropDown();
         ASSERT_TRUE(dd->DroppedDown());
         TDropDownForm* form = dd->DropDownForm();

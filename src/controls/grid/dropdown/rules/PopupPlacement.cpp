@@ -1,39 +1,60 @@
 #include "controls/grid/dropdown/rules/PopupPlacement.h"
 
+#include <cstdlib>
+#include <limits>
+
 namespace controls::grid::dropdown {
 
-QPoint PlacePopup(QPoint anchor, int editHeight, QSize popup, TDropPosition position, const QRect& screen,
+bool PopupOpensBelow(QPoint anchor, int popupHeight, TDropPosition position, int screenHeight)
+{
+    switch (position) {
+    case dpDown:
+        return true;
+    case dpUp:
+        return false;
+    default:
+        return anchor.y() + popupHeight < screenHeight;
+    }
+}
+
+QPoint PopupOnSide(QPoint anchor, int editHeight, int popupHeight, bool below)
+{
+    return QPoint(anchor.x(), below ? anchor.y() + editHeight - 1 : anchor.y() - popupHeight);
+}
+
+int KeepRightEdgeInWorkArea(int left, int popupWidth, const QRect& workArea)
+{
+    if (workArea.isEmpty() || workArea.left() < 0)
+        return left;
+    const int workRight = workArea.left() + workArea.width();
+    if (left + popupWidth > workRight && left >= workArea.left() && left < workRight)
+        return workRight - popupWidth;
+    return left;
+}
+
+QPoint PlacePopup(QPoint anchor, int editHeight, QSize popup, TDropPosition position, int screenHeight,
                   const QRect& workArea)
 {
-    const int h = popup.height(), w = popup.width();
-    const int belowTop = anchor.y() + editHeight - 1;
-    const int aboveTop = anchor.y() - h;
-    bool below = true;
-    if (position == dpUp)
-        below = false;
-    else if (position == dpAuto)
-        below = anchor.y() + h < screen.top() + screen.height();
-    int x = anchor.x();
-    int y = below ? belowTop : aboveTop;
-    const int workRight = workArea.left() + workArea.width();
-    if (workArea.left() >= 0 && x + w > workRight && x < workRight)
-        x = workRight - w;
+    const bool below = PopupOpensBelow(anchor, popup.height(), position, screenHeight);
+    const QPoint at = PopupOnSide(anchor, editHeight, popup.height(), below);
+    return QPoint(KeepRightEdgeInWorkArea(at.x(), popup.width(), workArea), at.y());
+}
 
-    // Inside the work area of the edit's screen.
-    const int workBottom = workArea.top() + workArea.height();
-    if (y + h > workBottom && aboveTop >= workArea.top())
-        y = aboveTop;
-    else if (y < workArea.top() && belowTop + h <= workBottom)
-        y = belowTop;
-    if (y + h > workBottom)
-        y = workBottom - h;
-    if (y < workArea.top())
-        y = workArea.top();
-    if (x + w > workRight)
-        x = workRight - w;
-    if (x < workArea.left())
-        x = workArea.left();
-    return QPoint(x, y);
+QRect NearestWorkArea(QPoint p, const QList<QRect>& monitors, const QList<QRect>& workAreas)
+{
+    qint64 best = std::numeric_limits<qint64>::max();
+    QRect found;
+    for (qsizetype i = 0; i < monitors.size() && i < workAreas.size(); ++i) {
+        const QRect& m = monitors[i];
+        const qint64 dx = p.x() < m.left() ? m.left() - p.x() : p.x() > m.right() ? p.x() - m.right() : 0;
+        const qint64 dy = p.y() < m.top() ? m.top() - p.y() : p.y() > m.bottom() ? p.y() - m.bottom() : 0;
+        const qint64 distance = dx * dx + dy * dy;
+        if (distance < best) {
+            best = distance;
+            found = workAreas[i];
+        }
+    }
+    return found;
 }
 
 } // namespace controls::grid::dropdown

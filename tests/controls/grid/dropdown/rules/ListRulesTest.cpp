@@ -108,31 +108,60 @@ TEST(PopupPlacement, Rules)
     const QRect screen(0, 0, 1280, 1024);
     const QSize popup(200, 150);
     // Below, overlapping the edit's bottom row.
-    EXPECT_EQ(PlacePopup(QPoint(100, 100), 21, popup, dpAuto, screen, screen), QPoint(100, 120));
+    EXPECT_EQ(PlacePopup(QPoint(100, 100), 21, popup, dpAuto, 1024, screen), QPoint(100, 120));
     // Too low: above, its bottom on the edit's top edge.
-    EXPECT_EQ(PlacePopup(QPoint(100, 900), 21, popup, dpAuto, screen, screen), QPoint(100, 750));
-    EXPECT_EQ(PlacePopup(QPoint(100, 500), 21, popup, dpUp, screen, screen), QPoint(100, 350));
+    EXPECT_EQ(PlacePopup(QPoint(100, 900), 21, popup, dpAuto, 1024, screen), QPoint(100, 750));
+    EXPECT_EQ(PlacePopup(QPoint(100, 500), 21, popup, dpUp, 1024, screen), QPoint(100, 350));
     // Past the right edge: moved left to end there.
-    EXPECT_EQ(PlacePopup(QPoint(1200, 100), 21, popup, dpAuto, screen, screen), QPoint(1080, 120));
+    EXPECT_EQ(PlacePopup(QPoint(1200, 100), 21, popup, dpAuto, 1024, screen), QPoint(1080, 120));
 }
 
-TEST(PopupPlacement, InsideTheScreenAtEveryCorner)
+TEST(PopupPlacement, OnlyTheRightEdgeIsKeptInTheWorkArea)
 {
-    const QRect screen(0, 0, 1280, 1024);
-    const QSize edit(150, 21), popup(230, 185);
-    const QPoint corners[] = {{0, 0}, {1280 - 150, 0}, {0, 1024 - 21}, {1280 - 150, 1024 - 21}};
-    for (TDropPosition pos : {dpAuto, dpDown, dpUp}) {
-        for (const QPoint& at : corners) {
-            const QPoint p = PlacePopup(at, edit.height(), popup, pos, screen, screen);
-            EXPECT_TRUE(screen.contains(QRect(p, popup))) << pos << " " << at.x() << "," << at.y();
-            // It stands beside the edit, not over it.
-            EXPECT_TRUE(p.y() + popup.height() <= at.y() || p.y() >= at.y() + edit.height() - 1) << at.y();
-        }
+    const QSize popup(230, 185);
+    const QRect work(0, 0, 1280, 984); // a task bar of 40 at the bottom
+    struct Case {
+        const char* what;
+        QPoint anchor;
+        TDropPosition position;
+        QRect workArea;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        // The side is chosen against the screen's height, not the work area's: below still
+        // fits the screen although it covers the task bar.
+        {"below over the task bar", {100, 820}, dpAuto, work, {100, 840}},
+        {"one row short of the screen: above", {100, 1024 - 185}, dpAuto, work, {100, 1024 - 185 - 185}},
+        {"one more row: below", {100, 1024 - 186}, dpAuto, work, {100, 1024 - 186 + 20}},
+        // Forced sides stick out and are not moved back.
+        {"forced below at the bottom", {100, 1003}, dpDown, work, {100, 1023}},
+        {"forced above at the top", {100, 10}, dpUp, work, {100, 10 - 185}},
+        // Right edge: moved left only while the left edge lies in the work area.
+        {"ends exactly at the right edge", {1280 - 230, 0}, dpDown, work, {1050, 20}},
+        {"one pixel past it", {1280 - 229, 0}, dpDown, work, {1050, 20}},
+        {"left edge beyond the work area", {1290, 0}, dpDown, work, {1290, 20}},
+        {"work area starting left of 0", {1200, 0}, dpDown, QRect(-1280, 0, 2560, 1024), {1200, 20}},
+        {"a second screen to the right", {1280 + 1000, 760}, dpDown, QRect(1280, 0, 1024, 768), {2304 - 230, 780}},
+        {"left edge left of the work area, right edge past it", {50, 0}, dpDown, QRect(100, 0, 150, 768), {50, 20}},
+        {"wider than the work area", {10, 0}, dpDown, QRect(0, 0, 200, 768), {-30, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(PlacePopup(c.anchor, 21, popup, c.position, 1024, c.workArea), c.expected);
     }
-    // A work area on a second screen to the right.
-    const QRect second(1280, 0, 1024, 768);
-    const QPoint p = PlacePopup(QPoint(1280 + 1000, 760), 21, popup, dpDown, second, second);
-    EXPECT_TRUE(second.contains(QRect(p, popup)));
+}
+
+TEST(PopupPlacement, TheNearestMonitorsWorkArea)
+{
+    const QList<QRect> monitors = {QRect(0, 0, 1280, 1024), QRect(1280, 0, 1024, 768)};
+    const QList<QRect> work = {QRect(0, 0, 1280, 984), QRect(1280, 0, 1024, 740)};
+    EXPECT_EQ(NearestWorkArea(QPoint(10, 10), monitors, work), work[0]);
+    EXPECT_EQ(NearestWorkArea(QPoint(1280, 10), monitors, work), work[1]) << "its first column";
+    EXPECT_EQ(NearestWorkArea(QPoint(1279, 10), monitors, work), work[0]);
+    EXPECT_EQ(NearestWorkArea(QPoint(2000, 900), monitors, work), work[1]) << "below the second, nearer to it";
+    EXPECT_EQ(NearestWorkArea(QPoint(1200, 2000), monitors, work), work[0]);
+    EXPECT_EQ(NearestWorkArea(QPoint(-50, -50), monitors, work), work[0]);
+    EXPECT_TRUE(NearestWorkArea(QPoint(0, 0), {}, {}).isEmpty()) << "no monitor";
 }
 
 } // namespace
