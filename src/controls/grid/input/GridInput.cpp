@@ -928,17 +928,20 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
         SetEditChangeFlag();
         setOptions(options() & ~TGridOptions(goEditing));
     }
-    if (c >= 0 && r >= 0) {
-        // Asked once per press: a refusal leaves selection, current cell and events alone.
-        if (OnCanClickCell) {
-            bool allow = true;
-            OnCanClickCell(this, r, c, allow);
-            if (!allow)
-                return;
-        }
-        if (CellPressAllowed(c, r, x, y))
+    // Asked once per press on a cell: a refusal leaves selection, current cell and events alone.
+    if (c >= 0 && r >= 0 && OnCanClickCell) {
+        bool allow = true;
+        OnCanClickCell(this, r, c, allow);
+        if (!allow)
             return;
     }
+    // Over the cell selector the press is the selector's alone.
+    if (m_cellSelectorMode) {
+        CellSelectorClick(c, r);
+        return;
+    }
+    if (c >= 0 && r >= 0 && CellPressAllowed(c, r, x, y))
+        return;
     const int c0 = c, r0 = r;
     const bool ctrl = msg.Keys.testFlag(ssCtrl), shiftKey = msg.Keys.testFlag(ssShift), alt = msg.Keys.testFlag(ssAlt);
     if (MouseActions.DisjunctCellSelect() && !ctrl && c >= FixedCols() && r >= FixedRows()) {
@@ -949,9 +952,14 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
     m_pushedCellButton = TGridCoord{-1, -1};
     m_deselectState = false;
     m_disjunctPress = false;
+    NoteSizingCandidates(x, y, c, r);
+    // The list-view look draws its hot fixed cell pressed while the button is down.
+    if (Look() == glListView && IsFixedPlace(m_hotFixedCell))
+        RepaintCell(m_hotFixedCell.X, m_hotFixedCell.Y);
 
     if (c < 0 || r < 0) {
         HideInplaceEdit();
+        NoteSizingOffsets();
         // The border of the last column (row) lies beside the cells: sizing it is no press on
         // the empty area, which a grid that keeps its header ignores.
         if (!FixedRowAlways() || InSizingZoneOutside(x, y))
@@ -1058,10 +1066,18 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
             return;
         }
     }
+    // A merged cell: the press goes on at its base cell, which the grid's own handling then
+    // selects. The columns lie left to right in both reading directions, so the base cell's
+    // top-left corner is the place also from right to left.
+    if (IsMergedCell(rc, r) && !fixed && !onMouseDown) {
+        msg.XPos = cell.left + 2;
+        msg.YPos = cell.top + 2;
+    }
     if (dc >= ColCount() || r >= RowCount()) {
         TExtStringGridEdit::wmLButtonDown(msg);
         return;
     }
+    NoteSizingOffsets();
     // Disjunct rows and columns: Shift extends, Ctrl on a selected one deselects it at the
     // release, a plain press starts afresh.
     if (MouseActions.DisjunctRowSelect() && r >= FixedRows() && (dc != 0 || !MouseActions.HotmailRowSelect())) {
@@ -1156,11 +1172,14 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
             if (OnRadioButtonClick)
                 OnRadioButtonClick(this, rc, r);
         } else {
+            const bool rowWasSelected = hotmail && r < RowCount() && RowSelect(RowSelectIndex(r));
             ToggleCellCheck(rc, r, true);
             if (ShowModified.Enabled) {
                 SetRowModified(RealRowIndex(r), true);
                 RepaintCell(0, r);
             }
+            if (hotmail)
+                HotmailRowPress(r, !rowWasSelected);
             GetCheckBoxState(rc, RealRowIndex(r), state);
             if (!Navigation.AlwaysEdit && dc >= FixedCols() && r >= FixedRows() && (dc != col() || r != row()))
                 moveCurrent(dc, r, true, true);
@@ -1192,6 +1211,10 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
     const bool hasCombo = dataCell && ControlLook.DropDownAlwaysVisible() && HasComboBox(rc, r);
     const bool directEdit = (canEdit || (editOnDbl && hasCombo)) && (MouseActions.DirectEdit || hasCombo);
     if (directEdit) {
+        // A list that opens only by a double click ends here without reporting an edit done:
+        // the report would take the editing option away before the next cell's list opens.
+        if (editOnDbl && hasCombo)
+            m_editActive = false;
         HideInplaceEdit();
         setFocus(Qt::MouseFocusReason);
     }
@@ -1211,11 +1234,6 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
         return;
     }
 
-    // A merged cell: the press goes to its base cell.
-    if (IsMergedCell(rc, r) && !fixed && !onMouseDown) {
-        msg.XPos = cell.left + 2;
-        msg.YPos = cell.top + 2;
-    }
     // A press on the cell just past the visible ones (or on the left column of a grid scrolled
     // right) would scroll a range selection along; NoAutoRangeScroll keeps it a plain press.
     const bool edgeCell = r == TopRow() + visibleRowCount() || dc == leftCol() + visibleColCount()
@@ -1316,10 +1334,20 @@ void TExtStringGridInput::mouseDown(TMouseButton button, TShiftState shift, int 
     // beside it).
     m_dropOnRelease = combo && !comboWasShown && combo->isVisible() && button == TMouseButton::mbLeft && c == col()
                       && r == row() && x >= cellRect(c, r).right - combo->ButtonWidth() - 4;
-    if (gridState() == TGridState::gsColSizing && sizingIndex() >= 0)
-        m_pressSize = colWidths(std::min(sizingIndex(), ColCount() - 1));
-    else if (gridState() == TGridState::gsRowSizing && sizingIndex() >= 0)
-        m_pressSize = rowHeights(std::min(sizingIndex(), RowCount() - 1));
+    // The sizing candidate of the press is the cell left of (above) the press; the base grid
+    // may size another one (a column narrower than the 5 pixels looked back): the live size and
+    // its events follow the one that is sized.
+    if (gridState() == TGridState::gsColSizing && sizingIndex() >= 0 && sizingIndex() < ColCount()
+        && sizingIndex() != SizedCol()) {
+        m_colClicked = sizingIndex();
+        m_colClickedSize = colWidths(m_colClicked);
+        NoteSizingOffsets();
+    } else if (gridState() == TGridState::gsRowSizing && sizingIndex() >= 0 && sizingIndex() < RowCount()
+               && sizingIndex() != SizedRow()) {
+        m_rowClicked = sizingIndex();
+        m_rowClickedSize = rowHeights(m_rowClicked);
+        NoteSizingOffsets();
+    }
     if (auto* g = SyncGrid.Grid()) {
         if (SyncGrid.SelectionColumn && g->colCount() > col())
             g->setCol(col());
@@ -1365,6 +1393,15 @@ void TExtStringGridInput::mouseMove(TShiftState shift, int x, int y)
             if (old.X != -1 && (old.X < FixedCols() || old.Y < FixedRows()))
                 RepaintCell(old.X, old.Y);
             if (c < FixedCols() || r < FixedRows())
+                RepaintCell(c, r);
+        }
+        // The list-view look draws the fixed cell under the mouse hot.
+        if (Look() == glListView && (m_hotFixedCell.X != c || m_hotFixedCell.Y != r)) {
+            const TGridCoord old = m_hotFixedCell;
+            m_hotFixedCell = TGridCoord{c, r};
+            if (IsFixedPlace(old))
+                RepaintCell(old.X, old.Y);
+            if (IsFixedPlace(m_hotFixedCell))
                 RepaintCell(c, r);
         }
         const int rc = RealColIndex(c);
@@ -1435,11 +1472,11 @@ void TExtStringGridInput::mouseMove(TShiftState shift, int x, int y)
     if (gridState() == TGridState::gsColSizing && sizingIndex() >= 0) {
         m_colSized = true;
         if (OnColumnSizing)
-            OnColumnSizing(this, sizingIndex(), std::max(0, m_pressSize + x - m_pressX));
+            OnColumnSizing(this, SizedCol(), LiveColSize(x));
     } else if (gridState() == TGridState::gsRowSizing && sizingIndex() >= 0) {
         m_rowSized = true;
         if (OnRowSizing)
-            OnRowSizing(this, sizingIndex(), std::max(0, m_pressSize + y - m_pressY));
+            OnRowSizing(this, SizedRow(), LiveRowSize(y));
     } else if (m_sizingFixed && m_sizingFixedCol >= 0 && OnColumnSizing) {
         OnColumnSizing(this, m_sizingFixedCol, x - FixedColsExtent(m_sizingFixedCol));
     } else if (m_sizingFixedR && m_sizingFixedRow >= 0 && OnRowSizing) {
@@ -1529,11 +1566,11 @@ void TExtStringGridInput::ShowSizingHint(int x, int y)
     int index = -1;
     QString text;
     if (gridState() == TGridState::gsColSizing && sizingIndex() >= 0) {
-        index = sizingIndex();
-        text = QStringLiteral("cw=<b>%1</b>").arg(std::max(0, m_pressSize + x - m_pressX));
+        index = SizedCol();
+        text = QStringLiteral("cw=<b>%1</b>").arg(LiveColSize(x));
     } else if (gridState() == TGridState::gsRowSizing && sizingIndex() >= 0) {
-        index = sizingIndex();
-        text = QStringLiteral("rh=<b>%1</b>").arg(std::max(0, m_pressSize + y - m_pressY));
+        index = SizedRow();
+        text = QStringLiteral("rh=<b>%1</b>").arg(LiveRowSize(y));
     } else if (m_sizingFixed && m_sizingFixedCol >= 0) {
         text = QStringLiteral("cw=<b>%1</b>").arg(x - FixedColsExtent(m_sizingFixedCol));
     } else if (m_sizingFixedR && m_sizingFixedRow >= 0) {
@@ -1657,6 +1694,8 @@ void TExtStringGridInput::cmMouseLeave()
         m_hoverFixed = TGridCoord{-1, -1};
         RepaintCell(old.X, old.Y);
     }
+    if (Look() == glListView && IsFixedPlace(m_hotFixedCell))
+        RepaintCell(m_hotFixedCell.X, m_hotFixedCell.Y);
     if (HoverRow && HoverRowIdx != -1) {
         const int old = HoverRowIdx;
         HoverRowIdx = -1;
@@ -1925,6 +1964,76 @@ void TExtStringGridInput::RadioGroupClick(int col, int row, int xOffset, int yOf
 }
 
 void TExtStringGridInput::CornerSelectAll(TGridRect&) {}
+
+void TExtStringGridInput::CellSelectorClick(int, int) {}
+
+void TExtStringGridInput::HotmailRowPress(int r, bool on)
+{
+    // Only a data row becomes the selection (the header's box is the whole column's).
+    if (r < FixedRows() || r >= RowCount())
+        return;
+    // The press inverts the row's flag once, whether or not the box's own toggle did (it is
+    // refused where column 0 may not be edited); selecting the row must leave the flag so.
+    const int flag = RowSelectIndex(r);
+    SetSelection(TGridRect{FirstNavigableCol(), r, ColCount() - 1, r});
+    SetRowSelect(flag, on);
+    // The flag belongs to another row number than the one shown: its box repaints by hand.
+    if (RealRowIndex(r) != r)
+        RepaintCell(0, r);
+    // A row just unchecked shows no selection; the selection is parked outside the cells, not
+    // hidden, so that the next press or key selects as usual.
+    if (!on && r == row())
+        setSelection(TGridRect{ColCount(), RowCount(), ColCount(), RowCount()});
+}
+
+// --- sizing by the mouse ----------------------------------------------------------------------------
+
+void TExtStringGridInput::NoteSizingCandidates(int x, int y, int c, int r)
+{
+    // In a column header only the column left of the press can be meant, in a row header only
+    // the row above it.
+    int cc = -1, rr = -1;
+    if (r == 0)
+        mouseToCell(x - 5, y, cc, rr);
+    else if (c == 0)
+        mouseToCell(x, y - 4, cc, rr);
+    else
+        mouseToCell(x - 5, y - 4, cc, rr);
+    m_colClicked = cc;
+    m_rowClicked = rr;
+    if (cc >= 0 && rr >= 0) {
+        m_colClickedSize = colWidths(cc);
+        m_rowClickedSize = rowHeights(rr);
+    }
+}
+
+int TExtStringGridInput::SizedCol() const { return m_colClicked >= 0 ? m_colClicked : ColCount() - 1; }
+
+int TExtStringGridInput::SizedRow() const { return m_rowClicked >= 0 ? m_rowClicked : RowCount() - 1; }
+
+namespace {
+// A row (column) that is always on screen, for the horizontal (vertical) extent of a column (row).
+int shownRow(const platform::TStringGrid& g) { return g.fixedRows() > 0 ? 0 : g.topRow(); }
+int shownCol(const platform::TStringGrid& g) { return g.fixedCols() > 0 ? 0 : g.leftCol(); }
+} // namespace
+
+void TExtStringGridInput::NoteSizingOffsets()
+{
+    // Measured from the cell the sizing will report, also for a press beside the cells (the
+    // border of the last column), so that a sizing never starts from an older press's offset.
+    m_clickPosDx = m_pressX - cellRect(SizedCol(), shownRow(*this)).right;
+    m_clickPosDy = m_pressY - cellRect(shownCol(*this), SizedRow()).bottom;
+}
+
+int TExtStringGridInput::LiveColSize(int x) const
+{
+    return std::max(0, x - cellRect(SizedCol(), shownRow(*this)).left - m_clickPosDx);
+}
+
+int TExtStringGridInput::LiveRowSize(int y) const
+{
+    return std::max(0, y - cellRect(shownCol(*this), SizedRow()).top - m_clickPosDy);
+}
 
 bool TExtStringGridInput::CellPressAllowed(int, int, int, int) { return false; }
 

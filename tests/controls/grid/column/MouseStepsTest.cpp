@@ -29,6 +29,19 @@ public:
         r.Right = std::min(r.Right, 3); // a descendant may narrow what the corner selects
         cornerRect = r;
     }
+    using TExtColumnGrid::SetCellSelectorMode;
+    std::vector<QPoint> selectorClicks;
+    void CellSelectorClick(int col, int row) override { selectorClicks.emplace_back(col, row); }
+    std::vector<QPoint> painted; // every cell drawn, in order
+    void drawCell(int col, int row, const platform::Rect& rect, platform::TGridDrawState state) override
+    {
+        painted.emplace_back(col, row);
+        TExtColumnGrid::drawCell(col, row, rect, state);
+    }
+    bool wasPainted(int col, int row) const
+    {
+        return std::find(painted.begin(), painted.end(), QPoint(col, row)) != painted.end();
+    }
 };
 
 class MouseStepsTest : public ::testing::Test {
@@ -524,6 +537,230 @@ TEST_F(MouseStepsTest, TheMiddleButtonPansUntilAnyPressOrKey)
     const int row = grid->Row();
     QTest::qWait(40);
     EXPECT_EQ(grid->Row(), row);
+}
+
+TEST_F(MouseStepsTest, InCellSelectorModeThePressGoesToTheSelectorAlone)
+{
+    int clicks = 0;
+    grid->OnClickCell = [&](TExtStringGridInput*, int, int) { ++clicks; };
+    bool allow = true;
+    grid->OnCanClickCell = [&](TExtStringGridInput*, int, int, bool& a) { a = allow; };
+    const platform::Rect last = grid->CellRect(5, 2);
+    const struct {
+        const char* name;
+        bool mode, allow;
+        QPoint at;
+        QPoint selector; // (-2, -2): the selector hears nothing
+    } cases[] = {
+        {"data cell, mode off", false, true, centre(3, 4), {-2, -2}},
+        {"data cell", true, true, centre(3, 4), {3, 4}},
+        {"header", true, true, centre(2, 0), {2, 0}},
+        {"beside the cells", true, true, QPoint(last.right + 30, last.top + 3), {-1, -1}},
+        {"refused by OnCanClickCell first", true, false, centre(3, 4), {-2, -2}},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        grid->FocusCell(1, 1);
+        grid->selectorClicks.clear();
+        clicks = 0;
+        allow = t.allow;
+        grid->SetCellSelectorMode(t.mode);
+        click(t.at);
+        if (t.selector == QPoint(-2, -2)) {
+            EXPECT_TRUE(grid->selectorClicks.empty());
+        } else {
+            ASSERT_EQ(grid->selectorClicks.size(), 1u);
+            EXPECT_EQ(grid->selectorClicks[0], t.selector);
+        }
+        const bool plainPress = !t.mode && t.allow;
+        EXPECT_EQ(clicks, plainPress ? 1 : 0);
+        EXPECT_EQ(grid->Selection(), plainPress ? (TGridRect{3, 4, 3, 4}) : (TGridRect{1, 1, 1, 1}));
+    }
+    grid->SetCellSelectorMode(false);
+    grid->OnClickCell = nullptr;
+    grid->OnCanClickCell = nullptr;
+}
+
+TEST_F(MouseStepsTest, TheListViewLookRepaintsItsHotHeaderCellOnThePress)
+{
+    for (const TGridLook look : {glListView, glXP}) {
+        SCOPED_TRACE(look == glListView ? "list view" : "xp");
+        grid->SetLook(look);
+        move(centre(2, 0));
+        QCoreApplication::processEvents();
+        if (look == glListView) {
+            EXPECT_EQ(grid->HotFixedCell(), (TGridCoord{2, 0}));
+        }
+        // The hot cell moves with the mouse: the old and the new one repaint.
+        grid->painted.clear();
+        move(centre(3, 0));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid->wasPainted(2, 0), look == glListView);
+        EXPECT_EQ(grid->wasPainted(3, 0), look == glListView);
+        // The press draws it pressed.
+        grid->painted.clear();
+        press(centre(3, 0));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid->wasPainted(3, 0), look == glListView);
+        release(centre(3, 0));
+        move(centre(3, 4));
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(MouseStepsTest, APressInAMergedCellMakesItsBaseCellCurrentInBothDirections)
+{
+    grid->MergeCells(2, 3, 3, 2); // columns 2..4, rows 3..4
+    const platform::Rect area = grid->CellRect(2, 3);
+    const platform::Rect third = grid->cellRect(4, 4);
+    for (const Qt::LayoutDirection dir : {Qt::LeftToRight, Qt::RightToLeft}) {
+        grid->setLayoutDirection(dir);
+        for (const QPoint at : {QPoint(area.left + 3, area.top + 3), QPoint(third.left + 5, third.top + 5),
+                                QPoint(third.right - 3, third.bottom - 3)}) {
+            SCOPED_TRACE(testing::Message() << (dir == Qt::RightToLeft ? "right to left " : "left to right ") << at.x()
+                                            << "," << at.y());
+            grid->FocusCell(1, 1);
+            click(at);
+            EXPECT_EQ(grid->col(), 2);
+            EXPECT_EQ(grid->row(), 3);
+        }
+    }
+    grid->setLayoutDirection(Qt::LeftToRight);
+}
+
+TEST_F(MouseStepsTest, APressNotesWhichBorderItMaySizeAndHowFarFromIt)
+{
+    grid->setOptions(grid->options() | platform::goColSizing | platform::goRowSizing);
+    const platform::Rect c2 = grid->cellRect(2, 0), r3 = grid->cellRect(0, 3), d = grid->cellRect(3, 4);
+    const struct {
+        const char* name;
+        QPoint at;
+        int col, row, dx, dy;
+    } cases[] = {
+        // A column header looks 5 pixels left only, a row header 4 pixels up only.
+        {"header, right of a border", {c2.right + 2, 8}, 2, 0, 2, 8 - c2.bottom},
+        {"header, left of a border", {c2.right - 2, 8}, 2, 0, -2, 8 - c2.bottom},
+        {"row header, below a border", {10, r3.bottom + 2}, 0, 3, 10 - r3.right, 2},
+        {"row header, above a border", {10, r3.bottom - 1}, 0, 3, 10 - r3.right, -1},
+        // A data cell looks both ways.
+        {"data cell, middle", {(d.left + d.right) / 2, (d.top + d.bottom) / 2}, 3, 4,
+         (d.left + d.right) / 2 - d.right, (d.top + d.bottom) / 2 - d.bottom},
+        {"data cell, top-left corner", {d.left + 2, d.top + 2}, 2, 3, d.left + 2 - grid->cellRect(2, 3).right,
+         d.top + 2 - grid->cellRect(2, 3).bottom},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        move(t.at);
+        press(t.at);
+        EXPECT_EQ(grid->ColClicked(), t.col);
+        EXPECT_EQ(grid->RowClicked(), t.row);
+        EXPECT_EQ(grid->ColClickedSize(), grid->colWidths(t.col));
+        EXPECT_EQ(grid->RowClickedSize(), grid->rowHeights(t.row));
+        EXPECT_EQ(grid->ClickPosDx(), t.dx);
+        EXPECT_EQ(grid->ClickPosDy(), t.dy);
+        release(t.at);
+    }
+}
+
+TEST_F(MouseStepsTest, TheLiveSizeComesFromThePressOffsetOfTheSizedColumnOrRow)
+{
+    grid->setOptions(grid->options() | platform::goColSizing | platform::goRowSizing);
+    std::vector<QPoint> sizes; // (column or row, size)
+    grid->OnColumnSizing = [&](TExtStringGridInput*, int col, int size) { sizes.emplace_back(col, size); };
+    grid->OnRowSizing = [&](TExtStringGridInput*, int row, int size) { sizes.emplace_back(row, size); };
+    const struct {
+        const char* name;
+        bool column;
+        int index;
+        int beyond; // the press, right of (below) the column's (row's) far border
+    } cases[] = {
+        {"a column border", true, 2, 3},
+        {"the last column's border, beside the cells", true, 5, 2},
+        {"a row border", false, 3, 2},
+        // 4 pixels above the press lies the next row, but the border sized is this row's.
+        {"a row border at the far end of its zone", false, 3, 4},
+        {"a row border left of it", false, 6, -3},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        // A press elsewhere first: its offsets must not carry over.
+        click(centre(2, 6));
+        sizes.clear();
+        const int before = t.column ? grid->colWidths(t.index) : grid->rowHeights(t.index);
+        const QPoint at = t.column ? QPoint(grid->cellRect(t.index, 0).right + t.beyond, 6)
+                                   : QPoint(10, grid->cellRect(0, t.index).bottom + t.beyond);
+        const QPoint to = at + (t.column ? QPoint(12, 0) : QPoint(0, 12));
+        move(at);
+        press(at);
+        move(to);
+        ASSERT_FALSE(sizes.empty());
+        EXPECT_EQ(sizes.back(), QPoint(t.index, before + 12));
+        release(to);
+        EXPECT_EQ(t.column ? grid->colWidths(t.index) : grid->rowHeights(t.index), before + 12);
+    }
+}
+
+TEST_F(MouseStepsTest, TheRowCheckBoxOfColumnZeroSelectsItsRow)
+{
+    grid->MouseActions.SetHotmailRowSelect(true);
+    int boxClicks = 0;
+    grid->OnCheckBoxClick = [&](TExtStringGridEdit*, int col, int, bool) { boxClicks += col == 0; };
+    const struct {
+        int row;
+        bool flagAfter;
+        TGridRect selection; // a row unchecked parks the selection outside the cells
+    } presses[] = {
+        {3, true, {1, 3, 5, 3}},
+        {5, true, {1, 5, 5, 5}},
+        {5, false, {6, 40, 6, 40}},
+        {3, false, {6, 40, 6, 40}},
+        {3, true, {1, 3, 5, 3}},
+    };
+    int n = 0;
+    for (const auto& p : presses) {
+        SCOPED_TRACE(testing::Message() << "press " << n << " on row " << p.row);
+        ++n;
+        click(centre(0, p.row));
+        EXPECT_EQ(grid->RowSelect(p.row), p.flagAfter);
+        EXPECT_EQ(grid->Selection(), p.selection);
+        EXPECT_FALSE(grid->SelectionHidden());
+        EXPECT_EQ(boxClicks, n);
+    }
+    EXPECT_TRUE(grid->RowSelect(3));
+    EXPECT_FALSE(grid->RowSelect(5));
+    // A plain press on a data cell starts afresh; the next box press selects again.
+    click(centre(2, 7));
+    EXPECT_FALSE(grid->RowSelect(3));
+    click(centre(0, 8));
+    EXPECT_TRUE(grid->RowSelect(8));
+    EXPECT_EQ(grid->Selection(), (TGridRect{1, 8, 5, 8}));
+    grid->OnCheckBoxClick = nullptr;
+}
+
+TEST_F(MouseStepsTest, AListOpenedOnlyByDoubleClickEndsWithoutReportingAnEdit)
+{
+    grid->setOptions(grid->options() | platform::goEditing);
+    grid->ControlLook.SetDropDownAlwaysVisible(true);
+    grid->Columns().Items(2)->SetEditor(edComboList);
+    grid->Columns().Items(2)->ComboItems().AddStrings(QStringList{"Alpha", "Beta"});
+    int done = 0;
+    grid->OnEditingDone = [&](TExtStringGrid*) { ++done; };
+    for (const bool dblOnly : {false, true}) {
+        SCOPED_TRACE(dblOnly ? "EditOnDblClickOnly" : "default");
+        grid->MouseActions.SetEditOnDblClickOnly(dblOnly);
+        grid->setOptions(grid->options() | platform::goEditing);
+        grid->FocusCell(2, 2);
+        grid->ShowInplaceEdit();
+        ASSERT_TRUE(grid->editorMode());
+        done = 0;
+        click(centre(2, 5));
+        EXPECT_EQ(done, dblOnly ? 0 : 1);
+        EXPECT_EQ(grid->row(), 5);
+        grid->HideInplaceEdit();
+        QCoreApplication::processEvents();
+    }
+    grid->MouseActions.SetEditOnDblClickOnly(false);
+    grid->OnEditingDone = nullptr;
 }
 
 } // namespace
