@@ -20,8 +20,10 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QToolTip>
+#include <memory>
 #include <utility>
 
+#include <memory>
 #include <utility>
 
 namespace controls::grid {
@@ -114,6 +116,7 @@ void TExtStringGridInput::paint()
 
 void TExtStringGridInput::ResetFixedCellHighlight()
 {
+    m_noMouseLeave = false;
     if (HoverFixedCells != hfNone && m_hoverFixed.X != -1) {
         const TGridCoord old = m_hoverFixed;
         m_hoverFixed = TGridCoord{-1, -1};
@@ -1324,6 +1327,8 @@ void TExtStringGridInput::mouseDown(TMouseButton button, TShiftState shift, int 
             return;
         }
     }
+    if (FixedDropDownPress(c, r, x))
+        return;
     if (IsHoverFixedCell(c, r) && r == FixedRows() - 1 && ControlLook.FixedGradientDownTo != clNone)
         RepaintCell(c, r);
     TGridCombo* combo = EditCombo();
@@ -1689,7 +1694,7 @@ void TExtStringGridInput::cmMouseLeave()
     TExtStringGridEdit::cmMouseLeave();
     m_mouseSelectMode = msNormalSelect;
     m_sizeFixed = m_sizeFixedR = false;
-    if (HoverFixedCells != hfNone && m_hoverFixed.X != -1) {
+    if (HoverFixedCells != hfNone && m_hoverFixed.X != -1 && !m_noMouseLeave) {
         const TGridCoord old = m_hoverFixed;
         m_hoverFixed = TGridCoord{-1, -1};
         RepaintCell(old.X, old.Y);
@@ -1966,6 +1971,54 @@ void TExtStringGridInput::RadioGroupClick(int col, int row, int xOffset, int yOf
 void TExtStringGridInput::CornerSelectAll(TGridRect&) {}
 
 void TExtStringGridInput::CellSelectorClick(int, int) {}
+
+bool TExtStringGridInput::FixedDropDownPress(int c, int r, int x)
+{
+    if (c < 0 || r < 0 || !ControlLook.FixedDropDownButton || !IsHoverFixedCell(c, r))
+        return false;
+    const Rect cell = cellRect(c, r);
+    // The button is the right 16 pixels; where columns are sized its last 2 pixels are the border's.
+    const int end = options().testFlag(goColSizing) ? cell.right - 2 : cell.right;
+    if (x <= cell.right - 16 || x >= end)
+        return false;
+    m_dropDownDown = true;
+    RepaintCell(c, r);
+    QMenu* menu = FixedDropDownMenu;
+    if (!menu && !OnFixedDropDownClick)
+        return true;
+    m_noMouseLeave = true;
+    if (menu)
+        menu->setProperty("tag", c);
+    bool keep = false;
+    if (OnFixedDropDownClick)
+        OnFixedDropDownClick(this, c, r, menu, keep);
+    if (!menu) {
+        m_noMouseLeave = keep;
+        return true;
+    }
+    // The menu takes the mouse until it closes, the release included: the header stays lit and
+    // its button down until then.
+    m_mouseDownMove = false;
+    const TGridCoord old = m_hoverFixed;
+    m_hoverFixed = TGridCoord{c, r};
+    if (old.X >= 0 && (old.X != c || old.Y != r))
+        RepaintCell(old.X, old.Y);
+    RepaintCell(c, r);
+    QPointer<TExtStringGridInput> self(this);
+    auto closed = std::make_shared<QMetaObject::Connection>();
+    *closed = QObject::connect(menu, &QMenu::aboutToHide, this, [self, closed, keep, c, r] {
+        QObject::disconnect(*closed);
+        if (!self)
+            return;
+        self->m_dropDownDown = false;
+        self->m_hoverFixed = TGridCoord{-1, -1};
+        self->m_noMouseLeave = keep;
+        if (c < self->ColCount() && r < self->RowCount())
+            self->RepaintCell(c, r);
+    });
+    menu->popup(viewport()->mapToGlobal(QPoint(cell.left, cell.bottom - 16)));
+    return true;
+}
 
 void TExtStringGridInput::HotmailRowPress(int r, bool on)
 {

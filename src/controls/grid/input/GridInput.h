@@ -39,6 +39,7 @@
 #include "controls/grid/edit/GridEdit.h"
 #include "platform/exchange/Exchange.h"
 
+#include <QMenu>
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
@@ -136,6 +137,15 @@ public:
     virtual void CellSelectorClick(int col, int row);
     // The hint of the cell under a client point: empty when there is none.
     QString BuildCellHint(QPoint pos);
+
+    // The menu a header's drop-down button opens (ControlLook.FixedDropDownButton); its "tag"
+    // property says the column it opened for.
+    QPointer<QMenu> FixedDropDownMenu;
+    // A header's drop-down button pressed: the handler may give another menu (or none) and keep
+    // the header lit after the menu closed.
+    using FixedDropDownClickEvent =
+        std::function<void(TExtStringGridInput* sender, int col, int row, QMenu*& menu, bool& keepHighlighted)>;
+    FixedDropDownClickEvent OnFixedDropDownClick;
 
     // The grid's search text typed so far (AutoGotoWhenSorted).
     QString SearchInc;
@@ -315,6 +325,8 @@ private:
     // The width (height) a column (row) sizing by the mouse gives at x (y).
     int LiveColSize(int x) const;
     int LiveRowSize(int y) const;
+    // A press on a header's drop-down button (true: the press ends there).
+    bool FixedDropDownPress(int c, int r, int x);
     // A press on the row check box of column 0 (HotmailRowSelect) selects that row and leaves
     // its select flag at on.
     void HotmailRowPress(int r, bool on);
@@ -346,6 +358,7 @@ private:
     int m_colClickedSize = 0, m_rowClickedSize = 0;
     int m_clickPosDx = 0, m_clickPosDy = 0;
     bool m_cellSelectorMode = false;
+    bool m_noMouseLeave = false; // a header drop-down keeps its header lit when the mouse leaves
     TGridCoord m_hotFixedCell{-1, -1};
     bool m_dropOnRelease = false; // the press opened a list cell's editor where its drop button shows
     bool m_colSized = false, m_rowSized = false;

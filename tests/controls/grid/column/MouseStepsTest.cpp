@@ -6,6 +6,7 @@
 #include "platform/grid/Keys.h"
 
 #include <QCursor>
+#include <QMenu>
 
 namespace gridtest {
 namespace {
@@ -761,6 +762,74 @@ TEST_F(MouseStepsTest, AListOpenedOnlyByDoubleClickEndsWithoutReportingAnEdit)
     }
     grid->MouseActions.SetEditOnDblClickOnly(false);
     grid->OnEditingDone = nullptr;
+}
+
+TEST_F(MouseStepsTest, AHeaderDropDownButtonOpensItsMenuInsteadOfThePress)
+{
+    grid->HoverFixedCells = hfFixedRows;
+    grid->ControlLook.FixedDropDownButton = true;
+    QMenu menu;
+    menu.addAction(QStringLiteral("Filter"));
+    grid->FixedDropDownMenu = &menu;
+    std::vector<QPoint> asked;
+    bool giveMenu = true, keep = false;
+    grid->OnFixedDropDownClick = [&](TExtStringGridInput*, int col, int row, QMenu*& m, bool& k) {
+        asked.emplace_back(col, row);
+        EXPECT_EQ(m, &menu);
+        if (!giveMenu)
+            m = nullptr;
+        k = keep;
+    };
+    const platform::Rect r = grid->cellRect(2, 0);
+    const struct {
+        const char* name;
+        int fromRight; // the press, left of the header's right edge
+        bool colSizing, menuGiven, keep;
+        bool onButton;
+    } cases[] = {
+        {"left of the button", 17, true, true, false, false},
+        {"the button's left end", 15, true, true, false, true},
+        {"the button next to the sizing border", 3, true, true, true, true},
+        {"the sizing border", 2, true, true, false, false},
+        {"the last pixel without column sizing", 1, false, true, false, true},
+        {"the handler takes the menu away", 8, true, false, false, true},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        grid->setOptions(t.colSizing ? grid->options() | platform::goColSizing
+                                     : grid->options() & ~platform::TGridOptions(platform::goColSizing));
+        giveMenu = t.menuGiven;
+        keep = t.keep;
+        asked.clear();
+        const QPoint at(r.right - t.fromRight, r.top + 5);
+        move(at);
+        press(at);
+        EXPECT_EQ(asked.size(), t.onButton ? 1u : 0u);
+        if (t.onButton) {
+            EXPECT_EQ(asked[0], QPoint(2, 0));
+            EXPECT_EQ(grid->gridState(), platform::TGridState::gsNormal) << "no sizing, no selection";
+            EXPECT_EQ(menu.isVisible(), t.menuGiven);
+            EXPECT_EQ(menu.property("tag").toInt(), 2);
+        } else {
+            EXPECT_FALSE(menu.isVisible());
+        }
+        release(at);
+        menu.hide();
+        QCoreApplication::processEvents();
+        // After the menu closed the header lights again under the mouse; a handler that kept it
+        // lit keeps it so when the mouse leaves.
+        move(centre(3, 0));
+        move(at);
+        QCoreApplication::processEvents();
+        grid->painted.clear();
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(vp(), &leave);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid->wasPainted(2, 0), !(t.onButton && t.keep));
+        grid->ResetFixedCellHighlight();
+    }
+    grid->OnFixedDropDownClick = nullptr;
+    grid->FixedDropDownMenu = nullptr;
 }
 
 } // namespace
