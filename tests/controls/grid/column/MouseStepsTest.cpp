@@ -3,6 +3,7 @@
 // events and hint, the selection handle, thumb hints, drag scrolling and middle-button panning.
 #include "ColumnGridFixture.h"
 
+#include "platform/exchange/Exchange.h"
 #include "platform/grid/Keys.h"
 
 #include <QCursor>
@@ -830,6 +831,47 @@ TEST_F(MouseStepsTest, AHeaderDropDownButtonOpensItsMenuInsteadOfThePress)
     }
     grid->OnFixedDropDownClick = nullptr;
     grid->FixedDropDownMenu = nullptr;
+}
+
+TEST_F(MouseStepsTest, AHeaderPressDragsItsColumnOnlyWhereItNeitherSizesNorSelects)
+{
+    std::vector<int> drags; // the column each drag carried
+    const platform::DragRunner previous = platform::setDragRunner([&](const platform::DragRequest& d) {
+        drags.push_back(d.data.column());
+        return platform::DropEffect::None;
+    });
+    grid->DragDropSettings.OleDropSource = true;
+    grid->DragDropSettings.OleColumnDragDrop = true;
+    grid->setOptions(grid->options() | platform::goColSizing);
+    const platform::Rect h = grid->cellRect(2, 0);
+    const struct {
+        const char* name;
+        QPoint at;
+        bool colSelect;
+        bool drag;
+        platform::TGridState state; // right after the press
+    } cases[] = {
+        {"the middle of a header", {(h.left + h.right) / 2, h.top + 5}, false, true, platform::TGridState::gsNormal},
+        {"4 pixels inside the border", {h.right - 4, h.top + 5}, false, true, platform::TGridState::gsNormal},
+        {"near the right border", {h.right - 2, h.top + 5}, false, false, platform::TGridState::gsColSizing},
+        {"near the left border", {h.left + 1, h.top + 5}, false, false, platform::TGridState::gsColSizing},
+        {"a header that selects its column", {(h.left + h.right) / 2, h.top + 5}, true, false,
+         platform::TGridState::gsNormal},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        grid->MouseActions.ColSelect = t.colSelect;
+        drags.clear();
+        move(t.at);
+        press(t.at);
+        EXPECT_EQ(grid->gridState(), t.state);
+        QTest::mouseMove(vp(), t.at + QPoint(12, 0));
+        EXPECT_EQ(drags, t.drag ? std::vector<int>{2} : std::vector<int>{});
+        release(t.at + QPoint(12, 0));
+        grid->setColWidths(2, h.right - h.left);
+    }
+    grid->MouseActions.ColSelect = false;
+    platform::setDragRunner(previous);
 }
 
 } // namespace
