@@ -946,7 +946,13 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
     if (c >= 0 && r >= 0 && CellPressAllowed(c, r, x, y))
         return;
     const int c0 = c, r0 = r;
-    const bool ctrl = msg.Keys.testFlag(ssCtrl), shiftKey = msg.Keys.testFlag(ssShift), alt = msg.Keys.testFlag(ssAlt);
+    // The press knows one modifier only: Alt before Shift before Ctrl.
+    const TShiftState pressShift = msg.Keys.testFlag(ssAlt)     ? TShiftState(ssAlt)
+                                   : msg.Keys.testFlag(ssShift) ? TShiftState(ssShift)
+                                   : msg.Keys.testFlag(ssCtrl)  ? TShiftState(ssCtrl)
+                                                                : TShiftState{};
+    const bool ctrl = pressShift.testFlag(ssCtrl), shiftKey = pressShift.testFlag(ssShift),
+               alt = pressShift.testFlag(ssAlt);
     if (MouseActions.DisjunctCellSelect() && !ctrl && c >= FixedCols() && r >= FixedRows()) {
         ClearSelectedCells();
         invalidate();
@@ -1016,7 +1022,7 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
         m_pressSpinUp = m_spinUpClick;
         m_pressSpinDn = m_spinDnClick;
     }
-    if (NodePress(dc, r, x, y, cell, msg.Keys))
+    if (NodePress(dc, r, x, y, cell, pressShift))
         return;
     if (IsRadio(rc, r)) {
         bool editable = IsEditable(rc, r);
@@ -1366,15 +1372,59 @@ void TExtStringGridInput::wmRButtonDown(TWMMouse& msg)
     if (m_panning)
         StopPanning();
     TExtStringGridEdit::wmRButtonDown(msg);
+    const int x = msg.XPos, y = msg.YPos;
     int c = -1, r = -1;
-    mouseToCell(msg.XPos, msg.YPos, c, r);
+    mouseToCell(x, y, c, r);
     if (c < 0 || r < 0)
         return;
-    if (MouseActions.SelectOnRightClick && c >= FixedCols() && r >= FixedRows() && !HasControlGraphic(RealColIndex(c), r)
-        && !Selection().contains(c, r))
-        FocusCell(c, r);
+    bool fixed = false;
+    IsFixedCell(c, r, fixed);
+    const bool dataCell = !fixed && c >= FixedCols() && r >= FixedRows();
+    // A right press selects the cell as a left one would (SelectOnRightClick); a cell already among
+    // disjunct selected cells keeps that selection for what the right button opens.
+    if (MouseActions.SelectOnRightClick && dataCell && !(MouseActions.DisjunctCellSelect() && SelectedCells(c, r))) {
+        if (!HasControlGraphic(RealColIndex(c), r)) {
+            if (OnRightClickCell) {
+                FocusCell(c, r);
+            } else {
+                mouseDown(TMouseButton::mbLeft, TShiftState{}, x, y);
+                mouseUp(TMouseButton::mbLeft, TShiftState{}, x, y);
+            }
+        }
+        if (IsSelected(c, r)) {
+            bool canSelect = true;
+            if (onSelectCell)
+                onSelectCell(this, c, r, canSelect);
+        } else {
+            const QPoint base = BaseCell(RealColIndex(c), r);
+            const int oldLeft = leftCol();
+            const bool keepLeft = Navigation.KeepHorizScroll;
+            if (keepLeft)
+                BeginUpdate();
+            FocusCell(DisplColIndex(base.x()), base.y());
+            if (keepLeft) {
+                if (leftCol() != oldLeft)
+                    setLeftCol(oldLeft);
+                EndUpdate();
+            }
+        }
+        if (MouseActions.DisjunctRowSelect() && r < RowCount() - FixedFooters()) {
+            const int flag = MouseActions.RowSelectPersistent ? RealRowIndex(r) : r;
+            if (msg.Keys.testFlag(ssCtrl) || MouseActions.DisjunctRowSelectNoCtrl) {
+                SetRowSelect(flag, !RowSelect(flag));
+            } else {
+                ClearRowSelect();
+                SetRowSelect(flag, true);
+            }
+        }
+    }
     if (OnRightClickCell)
         OnRightClickCell(this, r, c);
+    // A link that may be edited opens its editor on a right press (a left one follows it).
+    if (URLShow() && URLEdit && IsURL(Cells(RealColIndex(c), r))) {
+        FocusCell(c, r);
+        ShowInplaceEdit();
+    }
 }
 
 void TExtStringGridInput::mouseMove(TShiftState shift, int x, int y)

@@ -874,5 +874,93 @@ TEST_F(MouseStepsTest, AHeaderPressDragsItsColumnOnlyWhereItNeitherSizesNorSelec
     platform::setDragRunner(previous);
 }
 
+TEST_F(MouseStepsTest, APressKnowsOneModifierAltBeforeShiftBeforeCtrl)
+{
+    grid->MouseActions.SetDisjunctRowSelect(true);
+    const struct {
+        const char* name;
+        Qt::KeyboardModifiers keys;
+        bool deselect; // a Ctrl press on a selected row deselects it at the release
+        bool othersKept; // row 3, selected before
+    } cases[] = {
+        {"none: a fresh start", Qt::NoModifier, false, false},
+        {"Ctrl", Qt::ControlModifier, true, true},
+        {"Ctrl+Shift is a Shift press", Qt::ControlModifier | Qt::ShiftModifier, false, true},
+        {"Ctrl+Alt is an Alt press", Qt::ControlModifier | Qt::AltModifier, false, true},
+        {"Alt+Shift+Ctrl is an Alt press", Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier, false, true},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        click(centre(2, 3));
+        click(centre(2, 6), Qt::ControlModifier);
+        ASSERT_TRUE(grid->RowSelect(3));
+        ASSERT_TRUE(grid->RowSelect(6));
+        move(centre(2, 6));
+        press(centre(2, 6), t.keys);
+        EXPECT_EQ(grid->DeselectState(), t.deselect);
+        release(centre(2, 6), t.keys);
+        EXPECT_EQ(grid->RowSelect(6), !t.deselect);
+        EXPECT_EQ(grid->RowSelect(3), t.othersKept);
+    }
+}
+
+TEST_F(MouseStepsTest, ARightPressSelectsAsTheSettingsSay)
+{
+    int rightClicks = 0;
+    grid->SetCells(4, 9, QStringLiteral("http://example.invalid/"));
+    const struct {
+        const char* name;
+        bool selectOnRight, handler, disjunctRows, urlEdit;
+        Qt::KeyboardModifiers keys;
+        QPoint at;
+        QPoint current; // afterwards
+        std::vector<int> rowFlags;
+        bool editor;
+    } cases[] = {
+        {"off: nothing moves", false, true, false, false, Qt::NoModifier, {3, 4}, {1, 1}, {}, false},
+        {"with a handler", true, true, false, false, Qt::NoModifier, {3, 4}, {3, 4}, {}, false},
+        {"through the left press", true, false, false, false, Qt::NoModifier, {3, 4}, {3, 4}, {}, false},
+        {"a header is no cell to select", true, true, false, false, Qt::NoModifier, {3, 0}, {1, 1}, {}, false},
+        {"disjunct rows start afresh", true, true, true, false, Qt::NoModifier, {3, 5}, {3, 5}, {5}, false},
+        {"disjunct rows, Ctrl adds", true, true, true, false, Qt::ControlModifier, {3, 5}, {3, 5}, {2, 5}, false},
+        {"a link that may be edited", false, true, false, true, Qt::NoModifier, {4, 9}, {4, 9}, {}, true},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        grid->MouseActions.SelectOnRightClick = t.selectOnRight;
+        grid->MouseActions.SetDisjunctRowSelect(t.disjunctRows);
+        grid->SetURLShow(t.urlEdit);
+        grid->URLEdit = t.urlEdit;
+        grid->HideInplaceEdit();
+        grid->FocusCell(1, 1);
+        grid->ClearRowSelect();
+        if (t.disjunctRows)
+            grid->SetRowSelect(2, true);
+        rightClicks = 0;
+        if (t.handler)
+            grid->OnRightClickCell = [&](TExtStringGridInput*, int, int) { ++rightClicks; };
+        else
+            grid->OnRightClickCell = nullptr;
+        const QPoint p = centre(t.at.x(), t.at.y());
+        move(p);
+        QTest::mousePress(vp(), Qt::RightButton, t.keys, p);
+        QTest::mouseRelease(vp(), Qt::RightButton, t.keys, p);
+        EXPECT_EQ(QPoint(grid->col(), grid->row()), t.current);
+        EXPECT_EQ(rightClicks, t.handler ? 1 : 0);
+        std::vector<int> flags;
+        for (int r = 1; r < grid->RowCount(); ++r)
+            if (grid->RowSelect(r))
+                flags.push_back(r);
+        if (t.disjunctRows) {
+            EXPECT_EQ(flags, t.rowFlags);
+        }
+        EXPECT_EQ(grid->editorMode(), t.editor);
+    }
+    grid->HideInplaceEdit();
+    grid->OnRightClickCell = nullptr;
+    grid->MouseActions.SelectOnRightClick = false;
+    grid->MouseActions.SetDisjunctRowSelect(false);
+}
+
 } // namespace
 } // namespace gridtest
