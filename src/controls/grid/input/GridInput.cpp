@@ -1340,14 +1340,17 @@ void TExtStringGridInput::mouseDown(TMouseButton button, TShiftState shift, int 
     TGridCombo* combo = EditCombo();
     const bool comboWasShown = combo && combo->isVisible();
     TExtStringGridEdit::mouseDown(button, shift, x, y);
+    // Shift extended the selection: its frame is drawn anew.
+    if (shift.testFlag(ssShift) && SelectionRectangle())
+        RepaintRect(Selection());
     // A press on the right end of a list cell, where its editor's drop button shows, that opens
     // the editor drops its list too (on the release, which an open list would take for a click
     // beside it).
     m_dropOnRelease = combo && !comboWasShown && combo->isVisible() && button == TMouseButton::mbLeft && c == col()
                       && r == row() && x >= cellRect(c, r).right - combo->ButtonWidth() - 4;
-    // The sizing candidate of the press is the cell left of (above) the press; the base grid
-    // may size another one (a column narrower than the 5 pixels looked back): the live size and
-    // its events follow the one that is sized.
+    // The sizing candidate of the press is the cell left of (above) the press; at the far end of
+    // a border's zone that point lies in the next cell while the base grid sizes this one: the
+    // live size and its events follow the one that is sized.
     if (gridState() == TGridState::gsColSizing && sizingIndex() >= 0 && sizingIndex() < ColCount()
         && sizingIndex() != SizedCol()) {
         m_colClicked = sizingIndex();
@@ -1359,6 +1362,8 @@ void TExtStringGridInput::mouseDown(TMouseButton button, TShiftState shift, int 
         m_rowClickedSize = rowHeights(m_rowClicked);
         NoteSizingOffsets();
     }
+    if (c >= 0 && r >= 0 && FixedCellPressEdit(button, c, r, x, y))
+        return;
     if (auto* g = SyncGrid.Grid()) {
         if (SyncGrid.SelectionColumn && g->colCount() > col())
             g->setCol(col());
@@ -2139,6 +2144,8 @@ int TExtStringGridInput::LiveRowSize(int y) const
 }
 
 bool TExtStringGridInput::CellPressAllowed(int, int, int, int) { return false; }
+
+bool TExtStringGridInput::FixedCellPressEdit(TMouseButton, int, int, int, int) { return false; }
 
 bool TExtStringGridInput::PressOnCellText(int col, int row, int, int)
 {

@@ -237,6 +237,10 @@ protected:
     // A press on a cell that OnCanClickCell allowed, before the grid looks at the cell's parts:
     // a descendant may take it here (true: the press ends). Nothing in the grid.
     virtual bool CellPressAllowed(int col, int row, int x, int y);
+    // A press in a fixed cell, after the grid's own press handling moved the current cell or
+    // started a sizing: a descendant may start editing that cell here (true: the press ends).
+    // Nothing in the grid.
+    virtual bool FixedCellPressEdit(platform::TMouseButton button, int col, int row, int x, int y);
     // The press on a cell's text: a URL shown as a link is followed (URLShow). A descendant
     // adds the anchors and form controls of HTML texts. True when the press ends there.
     virtual bool PressOnCellText(int col, int row, int x, int y);

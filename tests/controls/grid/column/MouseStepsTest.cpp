@@ -962,5 +962,51 @@ TEST_F(MouseStepsTest, ARightPressSelectsAsTheSettingsSay)
     grid->MouseActions.SetDisjunctRowSelect(false);
 }
 
+TEST_F(MouseStepsTest, AHeaderEditorOpensAfterThePressWasHandledAsAnyOther)
+{
+    grid->ControlLook.CheckAlwaysActive = true;
+    grid->AddCheckBox(4, 0, false, false);
+    std::vector<QPoint> clicks, rightClicks;
+    grid->OnClickCell = [&](TExtStringGridInput*, int row, int col) { clicks.emplace_back(col, row); };
+    grid->OnRightClickCell = [&](TExtStringGridInput*, int row, int col) { rightClicks.emplace_back(col, row); };
+    const struct {
+        const char* name;
+        TGridFixedCellEdit edit;
+        Qt::MouseButton button;
+        int col;
+        bool editor;
+        std::vector<QPoint> clicks, rightClicks;
+    } cases[] = {
+        {"left press", fceLeftClick, Qt::LeftButton, 2, true, {{2, 0}}, {}},
+        {"right press", fceRightClick, Qt::RightButton, 2, true, {}, {{2, 0}}},
+        {"left press where a right one edits", fceRightClick, Qt::LeftButton, 2, false, {{2, 0}}, {}},
+        {"a header check box toggles instead", fceLeftClick, Qt::LeftButton, 4, false, {}, {}},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        grid->MouseActions.FixedRowsEdit = t.edit;
+        clicks.clear();
+        rightClicks.clear();
+        bool before = false;
+        grid->GetCheckBoxState(4, 0, before);
+        const QPoint p = centre(t.col, 0);
+        move(p);
+        QTest::mousePress(vp(), t.button, Qt::NoModifier, p);
+        QTest::mouseRelease(vp(), t.button, Qt::NoModifier, p);
+        EXPECT_EQ(grid->EditTrans()->isVisible(), t.editor);
+        EXPECT_EQ(clicks, t.clicks);
+        EXPECT_EQ(rightClicks, t.rightClicks);
+        bool after = false;
+        grid->GetCheckBoxState(4, 0, after);
+        EXPECT_EQ(after != before, t.col == 4);
+        grid->EditTrans()->hide();
+        grid->setFocus();
+        QCoreApplication::processEvents();
+    }
+    grid->MouseActions.FixedRowsEdit = fceNone;
+    grid->OnClickCell = nullptr;
+    grid->OnRightClickCell = nullptr;
+}
+
 } // namespace
 } // namespace gridtest
