@@ -958,6 +958,7 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
         invalidate();
     }
     SearchInc.clear();
+    m_oleSelectionClick = false;
     m_pushedCellButton = TGridCoord{-1, -1};
     m_deselectState = false;
     m_disjunctPress = false;
