@@ -1008,5 +1008,57 @@ TEST_F(MouseStepsTest, AHeaderEditorOpensAfterThePressWasHandledAsAnyOther)
     grid->OnRightClickCell = nullptr;
 }
 
+TEST_F(MouseStepsTest, ACheckBoxTogglesAnywhereInItsCellUnlessThePressMustBePrecise)
+{
+    grid->ControlLook.CheckAlwaysActive = true;
+    grid->AddCheckBox(3, 5, false, false);
+    const platform::Rect c = grid->CellRect(3, 5);
+    const int k = grid->ControlLook.CheckSize();
+    const struct {
+        const char* name;
+        QPoint at;
+        bool toggles, preciseToggles;
+    } presses[] = {
+        {"on the box", {c.left + 2 + k / 2, c.top + 2 + k / 2}, true, true},
+        {"the box's first pixel", {c.left + 2, c.top + 2}, true, true},
+        {"right of the box", {c.left + 2 + k + 2, c.top + 2 + k / 2}, true, false},
+        {"the cell's far corner", {c.right - 2, c.bottom - 2}, true, false},
+    };
+    for (const bool precise : {false, true}) {
+        grid->MouseActions.PreciseCheckBoxCheck = precise;
+        for (const auto& p : presses) {
+            SCOPED_TRACE(testing::Message() << (precise ? "precise, " : "") << p.name);
+            bool before = false, after = false;
+            grid->GetCheckBoxState(3, 5, before);
+            click(p.at);
+            grid->GetCheckBoxState(3, 5, after);
+            EXPECT_EQ(after != before, precise ? p.preciseToggles : p.toggles);
+        }
+    }
+    grid->MouseActions.PreciseCheckBoxCheck = false;
+}
+
+TEST_F(MouseStepsTest, DirectEditStartsOnlyFourPixelsInsideTheCell)
+{
+    grid->setOptions(grid->options() | platform::goEditing);
+    grid->MouseActions.DirectEdit = true;
+    const platform::Rect c = grid->CellRect(3, 4);
+    const struct {
+        int x;
+        bool editor;
+    } presses[] = {{c.left + 3, false}, {c.left + 4, true}, {(c.left + c.right) / 2, true}, {c.right - 4, true},
+                   {c.right - 3, false}};
+    for (const auto& p : presses) {
+        SCOPED_TRACE(testing::Message() << "x " << p.x - c.left << " in a cell " << c.right - c.left << " wide");
+        grid->HideInplaceEdit();
+        grid->FocusCell(1, 1);
+        click(QPoint(p.x, c.top + 6));
+        EXPECT_EQ(QPoint(grid->col(), grid->row()), QPoint(3, 4));
+        EXPECT_EQ(grid->editorMode(), p.editor);
+    }
+    grid->HideInplaceEdit();
+    grid->MouseActions.DirectEdit = false;
+}
+
 } // namespace
 } // namespace gridtest
