@@ -1317,8 +1317,13 @@ void TExtStringGridInput::mouseDown(TMouseButton button, TShiftState shift, int 
 {
     int c = -1, r = -1;
     mouseToCell(x, y, c, r);
-    if (OleNotePress(button, x, y, c, r))
+    // A press kept for a drag selects nothing; the grid has the focus and the press is reported.
+    if (OleNotePress(button, x, y, c, r)) {
+        setFocus(Qt::MouseFocusReason);
+        if (onMouseDown)
+            onMouseDown(this, button, shift, x, y);
         return;
+    }
     if (MouseActions.RangeSelectAndEdit && button == TMouseButton::mbLeft && !MouseActions.EditOnDblClickOnly()) {
         if (c == col() && r == row() && !options().testFlag(goEditing) && IsEditable(RealColIndex(c), r)) {
             SetEditChangeFlag();

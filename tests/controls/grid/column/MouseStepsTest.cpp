@@ -858,19 +858,24 @@ TEST_F(MouseStepsTest, AHeaderPressDragsItsColumnOnlyWhereItNeitherSizesNorSelec
         {"a header that selects its column", {(h.left + h.right) / 2, h.top + 5}, true, false,
          platform::TGridState::gsNormal},
     };
+    int downs = 0;
+    grid->onMouseDown = [&](platform::TStringGrid*, platform::TMouseButton, platform::TShiftState, int, int) { ++downs; };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.name);
         grid->MouseActions.ColSelect = t.colSelect;
         drags.clear();
+        downs = 0;
         move(t.at);
         press(t.at);
         EXPECT_EQ(grid->gridState(), t.state);
+        EXPECT_EQ(downs, 1) << "a press kept for a drag is reported as any other";
         QTest::mouseMove(vp(), t.at + QPoint(12, 0));
         EXPECT_EQ(drags, t.drag ? std::vector<int>{2} : std::vector<int>{});
         release(t.at + QPoint(12, 0));
         grid->setColWidths(2, h.right - h.left);
     }
     grid->MouseActions.ColSelect = false;
+    grid->onMouseDown = nullptr;
     platform::setDragRunner(previous);
 }
 
