@@ -277,8 +277,6 @@ bool TExtStringGridAux::CellPressAllowed(int c, int r, int x, int y)
 {
     if (m_designing)
         return false;
-    if (FixedCellEditByPress(c, r, x, y, false))
-        return true;
     // A press in a header that a move may take.
     const Rect cell = CellRect(c, r);
     if (r < FixedRows() && c >= FixedCols())
@@ -291,14 +289,14 @@ bool TExtStringGridAux::CellPressAllowed(int c, int r, int x, int y)
     return false;
 }
 
-void TExtStringGridAux::wmRButtonDown(TWMMouse& msg)
+bool TExtStringGridAux::FixedCellPressEdit(platform::TMouseButton button, int c, int r, int x, int y)
 {
-    int c = -1, r = -1;
-    mouseToCell(msg.XPos, msg.YPos, c, r);
-    if (c >= 0 && r >= 0 && FixedCellEditByPress(c, r, msg.XPos, msg.YPos, true))
-        return;
-    TExtStringGridInput::wmRButtonDown(msg);
+    if (m_designing || (button != platform::TMouseButton::mbLeft && button != platform::TMouseButton::mbRight))
+        return false;
+    return FixedCellEditByPress(c, r, x, y, button == platform::TMouseButton::mbRight);
 }
+
+void TExtStringGridAux::wmRButtonDown(TWMMouse& msg) { TExtStringGridInput::wmRButtonDown(msg); }
 
 void TExtStringGridAux::wmLButtonDblClk(TWMMouse& msg)
 {

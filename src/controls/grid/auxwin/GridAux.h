@@ -165,6 +165,7 @@ protected:
     void ScrollTypeChanged() override;
     // A header press may start a move; a fixed cell may open its editor on the press.
     bool CellPressAllowed(int col, int row, int x, int y) override;
+    bool FixedCellPressEdit(platform::TMouseButton button, int col, int row, int x, int y) override;
     // Anchors and form controls of HTML texts under a press; true when the press was taken.
     bool PressOnCellText(int col, int row, int x, int y) override;
 

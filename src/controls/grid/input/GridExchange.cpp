@@ -99,8 +99,14 @@ bool TExtStringGridInput::OleNotePress(platform::TMouseButton button, int x, int
     const TGridRect s = Selection();
     const bool inSelection = c >= s.Left && c <= s.Right && r >= s.Top && r <= s.Bottom
                              && (s.Left != s.Right || s.Top != s.Bottom) && r >= FixedRows() && c >= FixedCols();
-    const bool header = DragDropSettings.OleColumnDragDrop && r < FixedRows() && c >= FixedCols();
+    // A header press drags its column only where it selects no columns itself.
+    const bool header = DragDropSettings.OleColumnDragDrop && r < FixedRows() && c >= FixedCols()
+                        && !MouseActions.ColSelect && !MouseActions.AllSelect;
     if (!inSelection && !header)
+        return false;
+    // Near a column border the press sizes the column where columns are sized.
+    const Rect cell = cellRect(c, r);
+    if (options().testFlag(platform::goColSizing) && (x - cell.left < 4 || cell.right - x < 4))
         return false;
     m_oleSelectionClick = true;
     m_olePress = QPoint(x, y);

@@ -20,8 +20,10 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QToolTip>
+#include <memory>
 #include <utility>
 
+#include <memory>
 #include <utility>
 
 namespace controls::grid {
@@ -114,6 +116,7 @@ void TExtStringGridInput::paint()
 
 void TExtStringGridInput::ResetFixedCellHighlight()
 {
+    m_noMouseLeave = false;
     if (HoverFixedCells != hfNone && m_hoverFixed.X != -1) {
         const TGridCoord old = m_hoverFixed;
         m_hoverFixed = TGridCoord{-1, -1};
@@ -928,30 +931,45 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
         SetEditChangeFlag();
         setOptions(options() & ~TGridOptions(goEditing));
     }
-    if (c >= 0 && r >= 0) {
-        // Asked once per press: a refusal leaves selection, current cell and events alone.
-        if (OnCanClickCell) {
-            bool allow = true;
-            OnCanClickCell(this, r, c, allow);
-            if (!allow)
-                return;
-        }
-        if (CellPressAllowed(c, r, x, y))
+    // Asked once per press on a cell: a refusal leaves selection, current cell and events alone.
+    if (c >= 0 && r >= 0 && OnCanClickCell) {
+        bool allow = true;
+        OnCanClickCell(this, r, c, allow);
+        if (!allow)
             return;
     }
+    // Over the cell selector the press is the selector's alone.
+    if (m_cellSelectorMode) {
+        CellSelectorClick(c, r);
+        return;
+    }
+    if (c >= 0 && r >= 0 && CellPressAllowed(c, r, x, y))
+        return;
     const int c0 = c, r0 = r;
-    const bool ctrl = msg.Keys.testFlag(ssCtrl), shiftKey = msg.Keys.testFlag(ssShift), alt = msg.Keys.testFlag(ssAlt);
+    // The press knows one modifier only: Alt before Shift before Ctrl.
+    const TShiftState pressShift = msg.Keys.testFlag(ssAlt)     ? TShiftState(ssAlt)
+                                   : msg.Keys.testFlag(ssShift) ? TShiftState(ssShift)
+                                   : msg.Keys.testFlag(ssCtrl)  ? TShiftState(ssCtrl)
+                                                                : TShiftState{};
+    const bool ctrl = pressShift.testFlag(ssCtrl), shiftKey = pressShift.testFlag(ssShift),
+               alt = pressShift.testFlag(ssAlt);
     if (MouseActions.DisjunctCellSelect() && !ctrl && c >= FixedCols() && r >= FixedRows()) {
         ClearSelectedCells();
         invalidate();
     }
     SearchInc.clear();
+    m_oleSelectionClick = false;
     m_pushedCellButton = TGridCoord{-1, -1};
     m_deselectState = false;
     m_disjunctPress = false;
+    NoteSizingCandidates(x, y, c, r);
+    // The list-view look draws its hot fixed cell pressed while the button is down.
+    if (Look() == glListView && IsFixedPlace(m_hotFixedCell))
+        RepaintCell(m_hotFixedCell.X, m_hotFixedCell.Y);
 
     if (c < 0 || r < 0) {
         HideInplaceEdit();
+        NoteSizingOffsets();
         // The border of the last column (row) lies beside the cells: sizing it is no press on
         // the empty area, which a grid that keeps its header ignores.
         if (!FixedRowAlways() || InSizingZoneOutside(x, y))
@@ -1005,7 +1023,7 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
         m_pressSpinUp = m_spinUpClick;
         m_pressSpinDn = m_spinDnClick;
     }
-    if (NodePress(dc, r, x, y, cell, msg.Keys))
+    if (NodePress(dc, r, x, y, cell, pressShift))
         return;
     if (IsRadio(rc, r)) {
         bool editable = IsEditable(rc, r);
@@ -1058,10 +1076,18 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
             return;
         }
     }
+    // A merged cell: the press goes on at its base cell, which the grid's own handling then
+    // selects. The columns lie left to right in both reading directions, so the base cell's
+    // top-left corner is the place also from right to left.
+    if (IsMergedCell(rc, r) && !fixed && !onMouseDown) {
+        msg.XPos = cell.left + 2;
+        msg.YPos = cell.top + 2;
+    }
     if (dc >= ColCount() || r >= RowCount()) {
         TExtStringGridEdit::wmLButtonDown(msg);
         return;
     }
+    NoteSizingOffsets();
     // Disjunct rows and columns: Shift extends, Ctrl on a selected one deselects it at the
     // release, a plain press starts afresh.
     if (MouseActions.DisjunctRowSelect() && r >= FixedRows() && (dc != 0 || !MouseActions.HotmailRowSelect())) {
@@ -1156,11 +1182,14 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
             if (OnRadioButtonClick)
                 OnRadioButtonClick(this, rc, r);
         } else {
+            const bool rowWasSelected = hotmail && r < RowCount() && RowSelect(RowSelectIndex(r));
             ToggleCellCheck(rc, r, true);
             if (ShowModified.Enabled) {
                 SetRowModified(RealRowIndex(r), true);
                 RepaintCell(0, r);
             }
+            if (hotmail)
+                HotmailRowPress(r, !rowWasSelected);
             GetCheckBoxState(rc, RealRowIndex(r), state);
             if (!Navigation.AlwaysEdit && dc >= FixedCols() && r >= FixedRows() && (dc != col() || r != row()))
                 moveCurrent(dc, r, true, true);
@@ -1192,6 +1221,10 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
     const bool hasCombo = dataCell && ControlLook.DropDownAlwaysVisible() && HasComboBox(rc, r);
     const bool directEdit = (canEdit || (editOnDbl && hasCombo)) && (MouseActions.DirectEdit || hasCombo);
     if (directEdit) {
+        // A list that opens only by a double click ends here without reporting an edit done:
+        // the report would take the editing option away before the next cell's list opens.
+        if (editOnDbl && hasCombo)
+            m_editActive = false;
         HideInplaceEdit();
         setFocus(Qt::MouseFocusReason);
     }
@@ -1211,11 +1244,6 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
         return;
     }
 
-    // A merged cell: the press goes to its base cell.
-    if (IsMergedCell(rc, r) && !fixed && !onMouseDown) {
-        msg.XPos = cell.left + 2;
-        msg.YPos = cell.top + 2;
-    }
     // A press on the cell just past the visible ones (or on the left column of a grid scrolled
     // right) would scroll a range selection along; NoAutoRangeScroll keeps it a plain press.
     const bool edgeCell = r == TopRow() + visibleRowCount() || dc == leftCol() + visibleColCount()
@@ -1289,8 +1317,13 @@ void TExtStringGridInput::mouseDown(TMouseButton button, TShiftState shift, int 
 {
     int c = -1, r = -1;
     mouseToCell(x, y, c, r);
-    if (OleNotePress(button, x, y, c, r))
+    // A press kept for a drag selects nothing; the grid has the focus and the press is reported.
+    if (OleNotePress(button, x, y, c, r)) {
+        setFocus(Qt::MouseFocusReason);
+        if (onMouseDown)
+            onMouseDown(this, button, shift, x, y);
         return;
+    }
     if (MouseActions.RangeSelectAndEdit && button == TMouseButton::mbLeft && !MouseActions.EditOnDblClickOnly()) {
         if (c == col() && r == row() && !options().testFlag(goEditing) && IsEditable(RealColIndex(c), r)) {
             SetEditChangeFlag();
@@ -1306,20 +1339,37 @@ void TExtStringGridInput::mouseDown(TMouseButton button, TShiftState shift, int 
             return;
         }
     }
+    if (FixedDropDownPress(c, r, x))
+        return;
     if (IsHoverFixedCell(c, r) && r == FixedRows() - 1 && ControlLook.FixedGradientDownTo != clNone)
         RepaintCell(c, r);
     TGridCombo* combo = EditCombo();
     const bool comboWasShown = combo && combo->isVisible();
     TExtStringGridEdit::mouseDown(button, shift, x, y);
+    // Shift extended the selection: its frame is drawn anew.
+    if (shift.testFlag(ssShift) && SelectionRectangle())
+        RepaintRect(Selection());
     // A press on the right end of a list cell, where its editor's drop button shows, that opens
     // the editor drops its list too (on the release, which an open list would take for a click
     // beside it).
     m_dropOnRelease = combo && !comboWasShown && combo->isVisible() && button == TMouseButton::mbLeft && c == col()
                       && r == row() && x >= cellRect(c, r).right - combo->ButtonWidth() - 4;
-    if (gridState() == TGridState::gsColSizing && sizingIndex() >= 0)
-        m_pressSize = colWidths(std::min(sizingIndex(), ColCount() - 1));
-    else if (gridState() == TGridState::gsRowSizing && sizingIndex() >= 0)
-        m_pressSize = rowHeights(std::min(sizingIndex(), RowCount() - 1));
+    // The sizing candidate of the press is the cell left of (above) the press; at the far end of
+    // a border's zone that point lies in the next cell while the base grid sizes this one: the
+    // live size and its events follow the one that is sized.
+    if (gridState() == TGridState::gsColSizing && sizingIndex() >= 0 && sizingIndex() < ColCount()
+        && sizingIndex() != SizedCol()) {
+        m_colClicked = sizingIndex();
+        m_colClickedSize = colWidths(m_colClicked);
+        NoteSizingOffsets();
+    } else if (gridState() == TGridState::gsRowSizing && sizingIndex() >= 0 && sizingIndex() < RowCount()
+               && sizingIndex() != SizedRow()) {
+        m_rowClicked = sizingIndex();
+        m_rowClickedSize = rowHeights(m_rowClicked);
+        NoteSizingOffsets();
+    }
+    if (c >= 0 && r >= 0 && FixedCellPressEdit(button, c, r, x, y))
+        return;
     if (auto* g = SyncGrid.Grid()) {
         if (SyncGrid.SelectionColumn && g->colCount() > col())
             g->setCol(col());
@@ -1333,15 +1383,59 @@ void TExtStringGridInput::wmRButtonDown(TWMMouse& msg)
     if (m_panning)
         StopPanning();
     TExtStringGridEdit::wmRButtonDown(msg);
+    const int x = msg.XPos, y = msg.YPos;
     int c = -1, r = -1;
-    mouseToCell(msg.XPos, msg.YPos, c, r);
+    mouseToCell(x, y, c, r);
     if (c < 0 || r < 0)
         return;
-    if (MouseActions.SelectOnRightClick && c >= FixedCols() && r >= FixedRows() && !HasControlGraphic(RealColIndex(c), r)
-        && !Selection().contains(c, r))
-        FocusCell(c, r);
+    bool fixed = false;
+    IsFixedCell(c, r, fixed);
+    const bool dataCell = !fixed && c >= FixedCols() && r >= FixedRows();
+    // A right press selects the cell as a left one would (SelectOnRightClick); a cell already among
+    // disjunct selected cells keeps that selection for what the right button opens.
+    if (MouseActions.SelectOnRightClick && dataCell && !(MouseActions.DisjunctCellSelect() && SelectedCells(c, r))) {
+        if (!HasControlGraphic(RealColIndex(c), r)) {
+            if (OnRightClickCell) {
+                FocusCell(c, r);
+            } else {
+                mouseDown(TMouseButton::mbLeft, TShiftState{}, x, y);
+                mouseUp(TMouseButton::mbLeft, TShiftState{}, x, y);
+            }
+        }
+        if (IsSelected(c, r)) {
+            bool canSelect = true;
+            if (onSelectCell)
+                onSelectCell(this, c, r, canSelect);
+        } else {
+            const QPoint base = BaseCell(RealColIndex(c), r);
+            const int oldLeft = leftCol();
+            const bool keepLeft = Navigation.KeepHorizScroll;
+            if (keepLeft)
+                BeginUpdate();
+            FocusCell(DisplColIndex(base.x()), base.y());
+            if (keepLeft) {
+                if (leftCol() != oldLeft)
+                    setLeftCol(oldLeft);
+                EndUpdate();
+            }
+        }
+        if (MouseActions.DisjunctRowSelect() && r < RowCount() - FixedFooters()) {
+            const int flag = MouseActions.RowSelectPersistent ? RealRowIndex(r) : r;
+            if (msg.Keys.testFlag(ssCtrl) || MouseActions.DisjunctRowSelectNoCtrl) {
+                SetRowSelect(flag, !RowSelect(flag));
+            } else {
+                ClearRowSelect();
+                SetRowSelect(flag, true);
+            }
+        }
+    }
     if (OnRightClickCell)
         OnRightClickCell(this, r, c);
+    // A link that may be edited opens its editor on a right press (a left one follows it).
+    if (URLShow() && URLEdit && IsURL(Cells(RealColIndex(c), r))) {
+        FocusCell(c, r);
+        ShowInplaceEdit();
+    }
 }
 
 void TExtStringGridInput::mouseMove(TShiftState shift, int x, int y)
@@ -1365,6 +1459,15 @@ void TExtStringGridInput::mouseMove(TShiftState shift, int x, int y)
             if (old.X != -1 && (old.X < FixedCols() || old.Y < FixedRows()))
                 RepaintCell(old.X, old.Y);
             if (c < FixedCols() || r < FixedRows())
+                RepaintCell(c, r);
+        }
+        // The list-view look draws the fixed cell under the mouse hot.
+        if (Look() == glListView && (m_hotFixedCell.X != c || m_hotFixedCell.Y != r)) {
+            const TGridCoord old = m_hotFixedCell;
+            m_hotFixedCell = TGridCoord{c, r};
+            if (IsFixedPlace(old))
+                RepaintCell(old.X, old.Y);
+            if (IsFixedPlace(m_hotFixedCell))
                 RepaintCell(c, r);
         }
         const int rc = RealColIndex(c);
@@ -1435,11 +1538,11 @@ void TExtStringGridInput::mouseMove(TShiftState shift, int x, int y)
     if (gridState() == TGridState::gsColSizing && sizingIndex() >= 0) {
         m_colSized = true;
         if (OnColumnSizing)
-            OnColumnSizing(this, sizingIndex(), std::max(0, m_pressSize + x - m_pressX));
+            OnColumnSizing(this, SizedCol(), LiveColSize(x));
     } else if (gridState() == TGridState::gsRowSizing && sizingIndex() >= 0) {
         m_rowSized = true;
         if (OnRowSizing)
-            OnRowSizing(this, sizingIndex(), std::max(0, m_pressSize + y - m_pressY));
+            OnRowSizing(this, SizedRow(), LiveRowSize(y));
     } else if (m_sizingFixed && m_sizingFixedCol >= 0 && OnColumnSizing) {
         OnColumnSizing(this, m_sizingFixedCol, x - FixedColsExtent(m_sizingFixedCol));
     } else if (m_sizingFixedR && m_sizingFixedRow >= 0 && OnRowSizing) {
@@ -1529,11 +1632,11 @@ void TExtStringGridInput::ShowSizingHint(int x, int y)
     int index = -1;
     QString text;
     if (gridState() == TGridState::gsColSizing && sizingIndex() >= 0) {
-        index = sizingIndex();
-        text = QStringLiteral("cw=<b>%1</b>").arg(std::max(0, m_pressSize + x - m_pressX));
+        index = SizedCol();
+        text = QStringLiteral("cw=<b>%1</b>").arg(LiveColSize(x));
     } else if (gridState() == TGridState::gsRowSizing && sizingIndex() >= 0) {
-        index = sizingIndex();
-        text = QStringLiteral("rh=<b>%1</b>").arg(std::max(0, m_pressSize + y - m_pressY));
+        index = SizedRow();
+        text = QStringLiteral("rh=<b>%1</b>").arg(LiveRowSize(y));
     } else if (m_sizingFixed && m_sizingFixedCol >= 0) {
         text = QStringLiteral("cw=<b>%1</b>").arg(x - FixedColsExtent(m_sizingFixedCol));
     } else if (m_sizingFixedR && m_sizingFixedRow >= 0) {
@@ -1652,11 +1755,13 @@ void TExtStringGridInput::cmMouseLeave()
     TExtStringGridEdit::cmMouseLeave();
     m_mouseSelectMode = msNormalSelect;
     m_sizeFixed = m_sizeFixedR = false;
-    if (HoverFixedCells != hfNone && m_hoverFixed.X != -1) {
+    if (HoverFixedCells != hfNone && m_hoverFixed.X != -1 && !m_noMouseLeave) {
         const TGridCoord old = m_hoverFixed;
         m_hoverFixed = TGridCoord{-1, -1};
         RepaintCell(old.X, old.Y);
     }
+    if (Look() == glListView && IsFixedPlace(m_hotFixedCell))
+        RepaintCell(m_hotFixedCell.X, m_hotFixedCell.Y);
     if (HoverRow && HoverRowIdx != -1) {
         const int old = HoverRowIdx;
         HoverRowIdx = -1;
@@ -1926,7 +2031,127 @@ void TExtStringGridInput::RadioGroupClick(int col, int row, int xOffset, int yOf
 
 void TExtStringGridInput::CornerSelectAll(TGridRect&) {}
 
+void TExtStringGridInput::CellSelectorClick(int, int) {}
+
+bool TExtStringGridInput::FixedDropDownPress(int c, int r, int x)
+{
+    if (c < 0 || r < 0 || !ControlLook.FixedDropDownButton || !IsHoverFixedCell(c, r))
+        return false;
+    const Rect cell = cellRect(c, r);
+    // The button is the right 16 pixels; where columns are sized its last 2 pixels are the border's.
+    const int end = options().testFlag(goColSizing) ? cell.right - 2 : cell.right;
+    if (x <= cell.right - 16 || x >= end)
+        return false;
+    m_dropDownDown = true;
+    RepaintCell(c, r);
+    QMenu* menu = FixedDropDownMenu;
+    if (!menu && !OnFixedDropDownClick)
+        return true;
+    m_noMouseLeave = true;
+    if (menu)
+        menu->setProperty("tag", c);
+    bool keep = false;
+    if (OnFixedDropDownClick)
+        OnFixedDropDownClick(this, c, r, menu, keep);
+    if (!menu) {
+        m_noMouseLeave = keep;
+        return true;
+    }
+    // The menu takes the mouse until it closes, the release included: the header stays lit and
+    // its button down until then.
+    m_mouseDownMove = false;
+    const TGridCoord old = m_hoverFixed;
+    m_hoverFixed = TGridCoord{c, r};
+    if (old.X >= 0 && (old.X != c || old.Y != r))
+        RepaintCell(old.X, old.Y);
+    RepaintCell(c, r);
+    QPointer<TExtStringGridInput> self(this);
+    auto closed = std::make_shared<QMetaObject::Connection>();
+    *closed = QObject::connect(menu, &QMenu::aboutToHide, this, [self, closed, keep, c, r] {
+        QObject::disconnect(*closed);
+        if (!self)
+            return;
+        self->m_dropDownDown = false;
+        self->m_hoverFixed = TGridCoord{-1, -1};
+        self->m_noMouseLeave = keep;
+        if (c < self->ColCount() && r < self->RowCount())
+            self->RepaintCell(c, r);
+    });
+    menu->popup(viewport()->mapToGlobal(QPoint(cell.left, cell.bottom - 16)));
+    return true;
+}
+
+void TExtStringGridInput::HotmailRowPress(int r, bool on)
+{
+    // Only a data row becomes the selection (the header's box is the whole column's).
+    if (r < FixedRows() || r >= RowCount())
+        return;
+    // The press inverts the row's flag once, whether or not the box's own toggle did (it is
+    // refused where column 0 may not be edited); selecting the row must leave the flag so.
+    const int flag = RowSelectIndex(r);
+    SetSelection(TGridRect{FirstNavigableCol(), r, ColCount() - 1, r});
+    SetRowSelect(flag, on);
+    // The flag belongs to another row number than the one shown: its box repaints by hand.
+    if (RealRowIndex(r) != r)
+        RepaintCell(0, r);
+    // A row just unchecked shows no selection; the selection is parked outside the cells, not
+    // hidden, so that the next press or key selects as usual.
+    if (!on && r == row())
+        setSelection(TGridRect{ColCount(), RowCount(), ColCount(), RowCount()});
+}
+
+// --- sizing by the mouse ----------------------------------------------------------------------------
+
+void TExtStringGridInput::NoteSizingCandidates(int x, int y, int c, int r)
+{
+    // In a column header only the column left of the press can be meant, in a row header only
+    // the row above it.
+    int cc = -1, rr = -1;
+    if (r == 0)
+        mouseToCell(x - 5, y, cc, rr);
+    else if (c == 0)
+        mouseToCell(x, y - 4, cc, rr);
+    else
+        mouseToCell(x - 5, y - 4, cc, rr);
+    m_colClicked = cc;
+    m_rowClicked = rr;
+    if (cc >= 0 && rr >= 0) {
+        m_colClickedSize = colWidths(cc);
+        m_rowClickedSize = rowHeights(rr);
+    }
+}
+
+int TExtStringGridInput::SizedCol() const { return m_colClicked >= 0 ? m_colClicked : ColCount() - 1; }
+
+int TExtStringGridInput::SizedRow() const { return m_rowClicked >= 0 ? m_rowClicked : RowCount() - 1; }
+
+namespace {
+// A row (column) that is always on screen, for the horizontal (vertical) extent of a column (row).
+int shownRow(const platform::TStringGrid& g) { return g.fixedRows() > 0 ? 0 : g.topRow(); }
+int shownCol(const platform::TStringGrid& g) { return g.fixedCols() > 0 ? 0 : g.leftCol(); }
+} // namespace
+
+void TExtStringGridInput::NoteSizingOffsets()
+{
+    // Measured from the cell the sizing will report, also for a press beside the cells (the
+    // border of the last column), so that a sizing never starts from an older press's offset.
+    m_clickPosDx = m_pressX - cellRect(SizedCol(), shownRow(*this)).right;
+    m_clickPosDy = m_pressY - cellRect(shownCol(*this), SizedRow()).bottom;
+}
+
+int TExtStringGridInput::LiveColSize(int x) const
+{
+    return std::max(0, x - cellRect(SizedCol(), shownRow(*this)).left - m_clickPosDx);
+}
+
+int TExtStringGridInput::LiveRowSize(int y) const
+{
+    return std::max(0, y - cellRect(shownCol(*this), SizedRow()).top - m_clickPosDy);
+}
+
 bool TExtStringGridInput::CellPressAllowed(int, int, int, int) { return false; }
+
+bool TExtStringGridInput::FixedCellPressEdit(TMouseButton, int, int, int, int) { return false; }
 
 bool TExtStringGridInput::PressOnCellText(int col, int row, int, int)
 {

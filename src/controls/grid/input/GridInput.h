@@ -39,6 +39,7 @@
 #include "controls/grid/edit/GridEdit.h"
 #include "platform/exchange/Exchange.h"
 
+#include <QMenu>
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
@@ -109,6 +110,22 @@ public:
     bool SpinDownClick() const { return m_pressSpinDn; }
     // A Ctrl press on a selected row or column: its release deselects it.
     bool DeselectState() const { return m_deselectState; }
+    // The column and row whose right and bottom borders the last press may size: the cell
+    // 5 pixels left of and 4 pixels above the press (in a column header only left of it, in a
+    // row header only above it); -1 when no cell lies there. Their width and height at the
+    // press, and the press's distance from their right and bottom edges, from which the size
+    // shown while sizing is measured.
+    int ColClicked() const { return m_colClicked; }
+    int RowClicked() const { return m_rowClicked; }
+    int ColClickedSize() const { return m_colClickedSize; }
+    int RowClickedSize() const { return m_rowClickedSize; }
+    int ClickPosDx() const { return m_clickPosDx; }
+    int ClickPosDy() const { return m_clickPosDy; }
+    // The mouse is over the cell selector: a press then goes to CellSelectorClick and nothing
+    // else (a descendant that draws a selector sets the mode while the mouse is over it).
+    bool CellSelectorMode() const { return m_cellSelectorMode; }
+    // The fixed cell under the mouse that the list-view look draws hot; (-1, -1) for none.
+    TGridCoord HotFixedCell() const { return m_hotFixedCell; }
     // Fixed columns (rows) sized by their borders (MouseActions.SizeFixedCol / SizeFixedRow).
     bool SizingFixed() const { return m_sizingFixed || m_sizingFixedR; }
     // The selection when a drag of its handle began.
@@ -116,8 +133,19 @@ public:
     bool Panning() const { return m_panning; }
     void RadioGroupClick(int col, int row, int xOffset, int yOffset);
     virtual void CornerSelectAll(TGridRect& r);
+    // A press in cell-selector mode (the cell under it, -1 outside the cells). Nothing in the grid.
+    virtual void CellSelectorClick(int col, int row);
     // The hint of the cell under a client point: empty when there is none.
     QString BuildCellHint(QPoint pos);
+
+    // The menu a header's drop-down button opens (ControlLook.FixedDropDownButton); its "tag"
+    // property says the column it opened for.
+    QPointer<QMenu> FixedDropDownMenu;
+    // A header's drop-down button pressed: the handler may give another menu (or none) and keep
+    // the header lit after the menu closed.
+    using FixedDropDownClickEvent =
+        std::function<void(TExtStringGridInput* sender, int col, int row, QMenu*& menu, bool& keepHighlighted)>;
+    FixedDropDownClickEvent OnFixedDropDownClick;
 
     // The grid's search text typed so far (AutoGotoWhenSorted).
     QString SearchInc;
@@ -209,11 +237,16 @@ protected:
     // A press on a cell that OnCanClickCell allowed, before the grid looks at the cell's parts:
     // a descendant may take it here (true: the press ends). Nothing in the grid.
     virtual bool CellPressAllowed(int col, int row, int x, int y);
+    // A press in a fixed cell, after the grid's own press handling moved the current cell or
+    // started a sizing: a descendant may start editing that cell here (true: the press ends).
+    // Nothing in the grid.
+    virtual bool FixedCellPressEdit(platform::TMouseButton button, int col, int row, int x, int y);
     // The press on a cell's text: a URL shown as a link is followed (URLShow). A descendant
     // adds the anchors and form controls of HTML texts. True when the press ends there.
     virtual bool PressOnCellText(int col, int row, int x, int y);
     // A click on the floating footer's strip: OnClick, then OnClickCell of the last row.
     void FooterPanelClick(int col) override;
+    void SetCellSelectorMode(bool on) { m_cellSelectorMode = on; }
     // Focus, timer, painting.
     void wmSetFocus(QWidget* previous) override;
     void wmKillFocus(QWidget* next) override;
@@ -280,6 +313,27 @@ private:
     int FixedColsExtent(int upTo) const;
     int FixedRowsExtent(int upTo) const;
     void UpdateSelectMode(int x, int y, int c, int r);
+    // Steps of the left press: the sizing candidates under the press, and the press's distance
+    // from their far edges.
+    void NoteSizingCandidates(int x, int y, int c, int r);
+    // A cell of the grid in its fixed rows or columns.
+    bool IsFixedPlace(TGridCoord p) const
+    {
+        return p.X >= 0 && p.Y >= 0 && p.X < ColCount() && p.Y < RowCount() && (p.X < FixedCols() || p.Y < FixedRows());
+    }
+    void NoteSizingOffsets();
+    // The cell whose left (top) edge a column (row) sizing measures from: the candidate of the
+    // press, the last column (row) when there was none.
+    int SizedCol() const;
+    int SizedRow() const;
+    // The width (height) a column (row) sizing by the mouse gives at x (y).
+    int LiveColSize(int x) const;
+    int LiveRowSize(int y) const;
+    // A press on a header's drop-down button (true: the press ends there).
+    bool FixedDropDownPress(int c, int r, int x);
+    // A press on the row check box of column 0 (HotmailRowSelect) selects that row and leaves
+    // its select flag at on.
+    void HotmailRowPress(int r, bool on);
     void ApplyGridCursor(int x, int y);
     void ShowSizingHint(int x, int y);
     void StopPanning();
@@ -301,8 +355,15 @@ private:
     bool m_sizingFixed = false, m_sizingFixedR = false;
     int m_sizingFixedCol = -1, m_sizingFixedRow = -1;
     int m_sizeFixedX = 0, m_sizeFixedY = 0;
-    int m_pressX = 0, m_pressY = 0;
-    int m_pressSize = 0; // width (height) of the column (row) being sized, at the press
+    int m_pressX = 0, m_pressY = 0; // where the last press went down
+    // The sizing candidates of the press (see ColClicked) and the press's distance from their
+    // right and bottom edges.
+    int m_colClicked = -1, m_rowClicked = -1;
+    int m_colClickedSize = 0, m_rowClickedSize = 0;
+    int m_clickPosDx = 0, m_clickPosDy = 0;
+    bool m_cellSelectorMode = false;
+    bool m_noMouseLeave = false; // a header drop-down keeps its header lit when the mouse leaves
+    TGridCoord m_hotFixedCell{-1, -1};
     bool m_dropOnRelease = false; // the press opened a list cell's editor where its drop button shows
     bool m_colSized = false, m_rowSized = false;
     bool m_panning = false;

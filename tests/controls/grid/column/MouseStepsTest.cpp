@@ -3,9 +3,11 @@
 // events and hint, the selection handle, thumb hints, drag scrolling and middle-button panning.
 #include "ColumnGridFixture.h"
 
+#include "platform/exchange/Exchange.h"
 #include "platform/grid/Keys.h"
 
 #include <QCursor>
+#include <QMenu>
 
 namespace gridtest {
 namespace {
@@ -28,6 +30,19 @@ public:
     {
         r.Right = std::min(r.Right, 3); // a descendant may narrow what the corner selects
         cornerRect = r;
+    }
+    using TExtColumnGrid::SetCellSelectorMode;
+    std::vector<QPoint> selectorClicks;
+    void CellSelectorClick(int col, int row) override { selectorClicks.emplace_back(col, row); }
+    std::vector<QPoint> painted; // every cell drawn, in order
+    void drawCell(int col, int row, const platform::Rect& rect, platform::TGridDrawState state) override
+    {
+        painted.emplace_back(col, row);
+        TExtColumnGrid::drawCell(col, row, rect, state);
+    }
+    bool wasPainted(int col, int row) const
+    {
+        return std::find(painted.begin(), painted.end(), QPoint(col, row)) != painted.end();
     }
 };
 
@@ -524,6 +539,530 @@ TEST_F(MouseStepsTest, TheMiddleButtonPansUntilAnyPressOrKey)
     const int row = grid->Row();
     QTest::qWait(40);
     EXPECT_EQ(grid->Row(), row);
+}
+
+TEST_F(MouseStepsTest, InCellSelectorModeThePressGoesToTheSelectorAlone)
+{
+    int clicks = 0;
+    grid->OnClickCell = [&](TExtStringGridInput*, int, int) { ++clicks; };
+    bool allow = true;
+    grid->OnCanClickCell = [&](TExtStringGridInput*, int, int, bool& a) { a = allow; };
+    const platform::Rect last = grid->CellRect(5, 2);
+    const struct {
+        const char* name;
+        bool mode, allow;
+        QPoint at;
+        QPoint selector; // (-2, -2): the selector hears nothing
+    } cases[] = {
+        {"data cell, mode off", false, true, centre(3, 4), {-2, -2}},
+        {"data cell", true, true, centre(3, 4), {3, 4}},
+        {"header", true, true, centre(2, 0), {2, 0}},
+        {"beside the cells", true, true, QPoint(last.right + 30, last.top + 3), {-1, -1}},
+        {"refused by OnCanClickCell first", true, false, centre(3, 4), {-2, -2}},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        grid->FocusCell(1, 1);
+        grid->selectorClicks.clear();
+        clicks = 0;
+        allow = t.allow;
+        grid->SetCellSelectorMode(t.mode);
+        click(t.at);
+        if (t.selector == QPoint(-2, -2)) {
+            EXPECT_TRUE(grid->selectorClicks.empty());
+        } else {
+            ASSERT_EQ(grid->selectorClicks.size(), 1u);
+            EXPECT_EQ(grid->selectorClicks[0], t.selector);
+        }
+        const bool plainPress = !t.mode && t.allow;
+        EXPECT_EQ(clicks, plainPress ? 1 : 0);
+        EXPECT_EQ(grid->Selection(), plainPress ? (TGridRect{3, 4, 3, 4}) : (TGridRect{1, 1, 1, 1}));
+    }
+    grid->SetCellSelectorMode(false);
+    grid->OnClickCell = nullptr;
+    grid->OnCanClickCell = nullptr;
+}
+
+TEST_F(MouseStepsTest, TheListViewLookRepaintsItsHotHeaderCellOnThePress)
+{
+    for (const TGridLook look : {glListView, glXP}) {
+        SCOPED_TRACE(look == glListView ? "list view" : "xp");
+        grid->SetLook(look);
+        move(centre(2, 0));
+        QCoreApplication::processEvents();
+        if (look == glListView) {
+            EXPECT_EQ(grid->HotFixedCell(), (TGridCoord{2, 0}));
+        }
+        // The hot cell moves with the mouse: the old and the new one repaint.
+        grid->painted.clear();
+        move(centre(3, 0));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid->wasPainted(2, 0), look == glListView);
+        EXPECT_EQ(grid->wasPainted(3, 0), look == glListView);
+        // The press draws it pressed.
+        grid->painted.clear();
+        press(centre(3, 0));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid->wasPainted(3, 0), look == glListView);
+        release(centre(3, 0));
+        move(centre(3, 4));
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(MouseStepsTest, APressInAMergedCellMakesItsBaseCellCurrentInBothDirections)
+{
+    grid->MergeCells(2, 3, 3, 2); // columns 2..4, rows 3..4
+    const platform::Rect area = grid->CellRect(2, 3);
+    const platform::Rect third = grid->cellRect(4, 4);
+    for (const Qt::LayoutDirection dir : {Qt::LeftToRight, Qt::RightToLeft}) {
+        grid->setLayoutDirection(dir);
+        for (const QPoint at : {QPoint(area.left + 3, area.top + 3), QPoint(third.left + 5, third.top + 5),
+                                QPoint(third.right - 3, third.bottom - 3)}) {
+            SCOPED_TRACE(testing::Message() << (dir == Qt::RightToLeft ? "right to left " : "left to right ") << at.x()
+                                            << "," << at.y());
+            grid->FocusCell(1, 1);
+            click(at);
+            EXPECT_EQ(grid->col(), 2);
+            EXPECT_EQ(grid->row(), 3);
+        }
+    }
+    grid->setLayoutDirection(Qt::LeftToRight);
+}
+
+TEST_F(MouseStepsTest, APressNotesWhichBorderItMaySizeAndHowFarFromIt)
+{
+    grid->setOptions(grid->options() | platform::goColSizing | platform::goRowSizing);
+    const platform::Rect c2 = grid->cellRect(2, 0), r3 = grid->cellRect(0, 3), d = grid->cellRect(3, 4);
+    const struct {
+        const char* name;
+        QPoint at;
+        int col, row, dx, dy;
+    } cases[] = {
+        // A column header looks 5 pixels left only, a row header 4 pixels up only.
+        {"header, right of a border", {c2.right + 2, 8}, 2, 0, 2, 8 - c2.bottom},
+        {"header, left of a border", {c2.right - 2, 8}, 2, 0, -2, 8 - c2.bottom},
+        {"row header, below a border", {10, r3.bottom + 2}, 0, 3, 10 - r3.right, 2},
+        {"row header, above a border", {10, r3.bottom - 1}, 0, 3, 10 - r3.right, -1},
+        // A data cell looks both ways.
+        {"data cell, middle", {(d.left + d.right) / 2, (d.top + d.bottom) / 2}, 3, 4,
+         (d.left + d.right) / 2 - d.right, (d.top + d.bottom) / 2 - d.bottom},
+        {"data cell, top-left corner", {d.left + 2, d.top + 2}, 2, 3, d.left + 2 - grid->cellRect(2, 3).right,
+         d.top + 2 - grid->cellRect(2, 3).bottom},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        move(t.at);
+        press(t.at);
+        EXPECT_EQ(grid->ColClicked(), t.col);
+        EXPECT_EQ(grid->RowClicked(), t.row);
+        EXPECT_EQ(grid->ColClickedSize(), grid->colWidths(t.col));
+        EXPECT_EQ(grid->RowClickedSize(), grid->rowHeights(t.row));
+        EXPECT_EQ(grid->ClickPosDx(), t.dx);
+        EXPECT_EQ(grid->ClickPosDy(), t.dy);
+        release(t.at);
+    }
+}
+
+TEST_F(MouseStepsTest, TheLiveSizeComesFromThePressOffsetOfTheSizedColumnOrRow)
+{
+    grid->setOptions(grid->options() | platform::goColSizing | platform::goRowSizing);
+    std::vector<QPoint> sizes; // (column or row, size)
+    grid->OnColumnSizing = [&](TExtStringGridInput*, int col, int size) { sizes.emplace_back(col, size); };
+    grid->OnRowSizing = [&](TExtStringGridInput*, int row, int size) { sizes.emplace_back(row, size); };
+    const struct {
+        const char* name;
+        bool column;
+        int index;
+        int beyond; // the press, right of (below) the column's (row's) far border
+    } cases[] = {
+        {"a column border", true, 2, 3},
+        {"the last column's border, beside the cells", true, 5, 2},
+        {"a row border", false, 3, 2},
+        // 4 pixels above the press lies the next row, but the border sized is this row's.
+        {"a row border at the far end of its zone", false, 3, 4},
+        {"a row border left of it", false, 6, -3},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        // A press elsewhere first: its offsets must not carry over.
+        click(centre(2, 6));
+        sizes.clear();
+        const int before = t.column ? grid->colWidths(t.index) : grid->rowHeights(t.index);
+        const QPoint at = t.column ? QPoint(grid->cellRect(t.index, 0).right + t.beyond, 6)
+                                   : QPoint(10, grid->cellRect(0, t.index).bottom + t.beyond);
+        const QPoint to = at + (t.column ? QPoint(12, 0) : QPoint(0, 12));
+        move(at);
+        press(at);
+        move(to);
+        ASSERT_FALSE(sizes.empty());
+        EXPECT_EQ(sizes.back(), QPoint(t.index, before + 12));
+        release(to);
+        EXPECT_EQ(t.column ? grid->colWidths(t.index) : grid->rowHeights(t.index), before + 12);
+    }
+}
+
+TEST_F(MouseStepsTest, TheRowCheckBoxOfColumnZeroSelectsItsRow)
+{
+    grid->MouseActions.SetHotmailRowSelect(true);
+    int boxClicks = 0;
+    grid->OnCheckBoxClick = [&](TExtStringGridEdit*, int col, int, bool) { boxClicks += col == 0; };
+    const struct {
+        int row;
+        bool flagAfter;
+        TGridRect selection; // a row unchecked parks the selection outside the cells
+    } presses[] = {
+        {3, true, {1, 3, 5, 3}},
+        {5, true, {1, 5, 5, 5}},
+        {5, false, {6, 40, 6, 40}},
+        {3, false, {6, 40, 6, 40}},
+        {3, true, {1, 3, 5, 3}},
+    };
+    int n = 0;
+    for (const auto& p : presses) {
+        SCOPED_TRACE(testing::Message() << "press " << n << " on row " << p.row);
+        ++n;
+        click(centre(0, p.row));
+        EXPECT_EQ(grid->RowSelect(p.row), p.flagAfter);
+        EXPECT_EQ(grid->Selection(), p.selection);
+        EXPECT_FALSE(grid->SelectionHidden());
+        EXPECT_EQ(boxClicks, n);
+    }
+    EXPECT_TRUE(grid->RowSelect(3));
+    EXPECT_FALSE(grid->RowSelect(5));
+    // A plain press on a data cell starts afresh; the next box press selects again.
+    click(centre(2, 7));
+    EXPECT_FALSE(grid->RowSelect(3));
+    click(centre(0, 8));
+    EXPECT_TRUE(grid->RowSelect(8));
+    EXPECT_EQ(grid->Selection(), (TGridRect{1, 8, 5, 8}));
+    grid->OnCheckBoxClick = nullptr;
+}
+
+TEST_F(MouseStepsTest, AListOpenedOnlyByDoubleClickEndsWithoutReportingAnEdit)
+{
+    grid->setOptions(grid->options() | platform::goEditing);
+    grid->ControlLook.SetDropDownAlwaysVisible(true);
+    grid->Columns().Items(2)->SetEditor(edComboList);
+    grid->Columns().Items(2)->ComboItems().AddStrings(QStringList{"Alpha", "Beta"});
+    int done = 0;
+    grid->OnEditingDone = [&](TExtStringGrid*) { ++done; };
+    for (const bool dblOnly : {false, true}) {
+        SCOPED_TRACE(dblOnly ? "EditOnDblClickOnly" : "default");
+        grid->MouseActions.SetEditOnDblClickOnly(dblOnly);
+        grid->setOptions(grid->options() | platform::goEditing);
+        grid->FocusCell(2, 2);
+        grid->ShowInplaceEdit();
+        ASSERT_TRUE(grid->editorMode());
+        done = 0;
+        click(centre(2, 5));
+        EXPECT_EQ(done, dblOnly ? 0 : 1);
+        EXPECT_EQ(grid->row(), 5);
+        grid->HideInplaceEdit();
+        QCoreApplication::processEvents();
+    }
+    grid->MouseActions.SetEditOnDblClickOnly(false);
+    grid->OnEditingDone = nullptr;
+}
+
+TEST_F(MouseStepsTest, AHeaderDropDownButtonOpensItsMenuInsteadOfThePress)
+{
+    grid->HoverFixedCells = hfFixedRows;
+    grid->ControlLook.FixedDropDownButton = true;
+    QMenu menu;
+    menu.addAction(QStringLiteral("Filter"));
+    grid->FixedDropDownMenu = &menu;
+    std::vector<QPoint> asked;
+    bool giveMenu = true, keep = false;
+    grid->OnFixedDropDownClick = [&](TExtStringGridInput*, int col, int row, QMenu*& m, bool& k) {
+        asked.emplace_back(col, row);
+        EXPECT_EQ(m, &menu);
+        if (!giveMenu)
+            m = nullptr;
+        k = keep;
+    };
+    const platform::Rect r = grid->cellRect(2, 0);
+    const struct {
+        const char* name;
+        int fromRight; // the press, left of the header's right edge
+        bool colSizing, menuGiven, keep;
+        bool onButton;
+    } cases[] = {
+        {"left of the button", 17, true, true, false, false},
+        {"the button's left end", 15, true, true, false, true},
+        {"the button next to the sizing border", 3, true, true, true, true},
+        {"the sizing border", 2, true, true, false, false},
+        {"the last pixel without column sizing", 1, false, true, false, true},
+        {"the handler takes the menu away", 8, true, false, false, true},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        grid->setOptions(t.colSizing ? grid->options() | platform::goColSizing
+                                     : grid->options() & ~platform::TGridOptions(platform::goColSizing));
+        giveMenu = t.menuGiven;
+        keep = t.keep;
+        asked.clear();
+        const QPoint at(r.right - t.fromRight, r.top + 5);
+        move(at);
+        press(at);
+        EXPECT_EQ(asked.size(), t.onButton ? 1u : 0u);
+        if (t.onButton) {
+            EXPECT_EQ(asked[0], QPoint(2, 0));
+            EXPECT_EQ(grid->gridState(), platform::TGridState::gsNormal) << "no sizing, no selection";
+            EXPECT_EQ(menu.isVisible(), t.menuGiven);
+            EXPECT_EQ(menu.property("tag").toInt(), 2);
+        } else {
+            EXPECT_FALSE(menu.isVisible());
+        }
+        release(at);
+        menu.hide();
+        QCoreApplication::processEvents();
+        // After the menu closed the header lights again under the mouse; a handler that kept it
+        // lit keeps it so when the mouse leaves.
+        move(centre(3, 0));
+        move(at);
+        QCoreApplication::processEvents();
+        grid->painted.clear();
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(vp(), &leave);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid->wasPainted(2, 0), !(t.onButton && t.keep));
+        grid->ResetFixedCellHighlight();
+    }
+    grid->OnFixedDropDownClick = nullptr;
+    grid->FixedDropDownMenu = nullptr;
+}
+
+TEST_F(MouseStepsTest, AHeaderPressDragsItsColumnOnlyWhereItNeitherSizesNorSelects)
+{
+    std::vector<int> drags; // the column each drag carried
+    const platform::DragRunner previous = platform::setDragRunner([&](const platform::DragRequest& d) {
+        drags.push_back(d.data.column());
+        return platform::DropEffect::None;
+    });
+    grid->DragDropSettings.OleDropSource = true;
+    grid->DragDropSettings.OleColumnDragDrop = true;
+    grid->setOptions(grid->options() | platform::goColSizing);
+    const platform::Rect h = grid->cellRect(2, 0);
+    const struct {
+        const char* name;
+        QPoint at;
+        bool colSelect;
+        bool drag;
+        platform::TGridState state; // right after the press
+    } cases[] = {
+        {"the middle of a header", {(h.left + h.right) / 2, h.top + 5}, false, true, platform::TGridState::gsNormal},
+        {"4 pixels inside the border", {h.right - 4, h.top + 5}, false, true, platform::TGridState::gsNormal},
+        {"near the right border", {h.right - 2, h.top + 5}, false, false, platform::TGridState::gsColSizing},
+        {"near the left border", {h.left + 1, h.top + 5}, false, false, platform::TGridState::gsColSizing},
+        {"a header that selects its column", {(h.left + h.right) / 2, h.top + 5}, true, false,
+         platform::TGridState::gsNormal},
+    };
+    int downs = 0;
+    grid->onMouseDown = [&](platform::TStringGrid*, platform::TMouseButton, platform::TShiftState, int, int) { ++downs; };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        grid->MouseActions.ColSelect = t.colSelect;
+        drags.clear();
+        downs = 0;
+        move(t.at);
+        press(t.at);
+        EXPECT_EQ(grid->gridState(), t.state);
+        EXPECT_EQ(downs, 1) << "a press kept for a drag is reported as any other";
+        QTest::mouseMove(vp(), t.at + QPoint(12, 0));
+        EXPECT_EQ(drags, t.drag ? std::vector<int>{2} : std::vector<int>{});
+        release(t.at + QPoint(12, 0));
+        grid->setColWidths(2, h.right - h.left);
+    }
+    grid->MouseActions.ColSelect = false;
+    grid->onMouseDown = nullptr;
+    platform::setDragRunner(previous);
+}
+
+TEST_F(MouseStepsTest, APressKnowsOneModifierAltBeforeShiftBeforeCtrl)
+{
+    grid->MouseActions.SetDisjunctRowSelect(true);
+    const struct {
+        const char* name;
+        Qt::KeyboardModifiers keys;
+        bool deselect; // a Ctrl press on a selected row deselects it at the release
+        bool othersKept; // row 3, selected before
+    } cases[] = {
+        {"none: a fresh start", Qt::NoModifier, false, false},
+        {"Ctrl", Qt::ControlModifier, true, true},
+        {"Ctrl+Shift is a Shift press", Qt::ControlModifier | Qt::ShiftModifier, false, true},
+        {"Ctrl+Alt is an Alt press", Qt::ControlModifier | Qt::AltModifier, false, true},
+        {"Alt+Shift+Ctrl is an Alt press", Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier, false, true},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        click(centre(2, 3));
+        click(centre(2, 6), Qt::ControlModifier);
+        ASSERT_TRUE(grid->RowSelect(3));
+        ASSERT_TRUE(grid->RowSelect(6));
+        move(centre(2, 6));
+        press(centre(2, 6), t.keys);
+        EXPECT_EQ(grid->DeselectState(), t.deselect);
+        release(centre(2, 6), t.keys);
+        EXPECT_EQ(grid->RowSelect(6), !t.deselect);
+        EXPECT_EQ(grid->RowSelect(3), t.othersKept);
+    }
+}
+
+TEST_F(MouseStepsTest, ARightPressSelectsAsTheSettingsSay)
+{
+    int rightClicks = 0;
+    grid->SetCells(4, 9, QStringLiteral("http://example.invalid/"));
+    const struct {
+        const char* name;
+        bool selectOnRight, handler, disjunctRows, urlEdit;
+        Qt::KeyboardModifiers keys;
+        QPoint at;
+        QPoint current; // afterwards
+        std::vector<int> rowFlags;
+        bool editor;
+    } cases[] = {
+        {"off: nothing moves", false, true, false, false, Qt::NoModifier, {3, 4}, {1, 1}, {}, false},
+        {"with a handler", true, true, false, false, Qt::NoModifier, {3, 4}, {3, 4}, {}, false},
+        {"through the left press", true, false, false, false, Qt::NoModifier, {3, 4}, {3, 4}, {}, false},
+        {"a header is no cell to select", true, true, false, false, Qt::NoModifier, {3, 0}, {1, 1}, {}, false},
+        {"disjunct rows start afresh", true, true, true, false, Qt::NoModifier, {3, 5}, {3, 5}, {5}, false},
+        {"disjunct rows, Ctrl adds", true, true, true, false, Qt::ControlModifier, {3, 5}, {3, 5}, {2, 5}, false},
+        {"a link that may be edited", false, true, false, true, Qt::NoModifier, {4, 9}, {4, 9}, {}, true},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        grid->MouseActions.SelectOnRightClick = t.selectOnRight;
+        grid->MouseActions.SetDisjunctRowSelect(t.disjunctRows);
+        grid->SetURLShow(t.urlEdit);
+        grid->URLEdit = t.urlEdit;
+        grid->HideInplaceEdit();
+        grid->FocusCell(1, 1);
+        grid->ClearRowSelect();
+        if (t.disjunctRows)
+            grid->SetRowSelect(2, true);
+        rightClicks = 0;
+        if (t.handler)
+            grid->OnRightClickCell = [&](TExtStringGridInput*, int, int) { ++rightClicks; };
+        else
+            grid->OnRightClickCell = nullptr;
+        const QPoint p = centre(t.at.x(), t.at.y());
+        move(p);
+        QTest::mousePress(vp(), Qt::RightButton, t.keys, p);
+        QTest::mouseRelease(vp(), Qt::RightButton, t.keys, p);
+        EXPECT_EQ(QPoint(grid->col(), grid->row()), t.current);
+        EXPECT_EQ(rightClicks, t.handler ? 1 : 0);
+        std::vector<int> flags;
+        for (int r = 1; r < grid->RowCount(); ++r)
+            if (grid->RowSelect(r))
+                flags.push_back(r);
+        if (t.disjunctRows) {
+            EXPECT_EQ(flags, t.rowFlags);
+        }
+        EXPECT_EQ(grid->editorMode(), t.editor);
+    }
+    grid->HideInplaceEdit();
+    grid->OnRightClickCell = nullptr;
+    grid->MouseActions.SelectOnRightClick = false;
+    grid->MouseActions.SetDisjunctRowSelect(false);
+}
+
+TEST_F(MouseStepsTest, AHeaderEditorOpensAfterThePressWasHandledAsAnyOther)
+{
+    grid->ControlLook.CheckAlwaysActive = true;
+    grid->AddCheckBox(4, 0, false, false);
+    std::vector<QPoint> clicks, rightClicks;
+    grid->OnClickCell = [&](TExtStringGridInput*, int row, int col) { clicks.emplace_back(col, row); };
+    grid->OnRightClickCell = [&](TExtStringGridInput*, int row, int col) { rightClicks.emplace_back(col, row); };
+    const struct {
+        const char* name;
+        TGridFixedCellEdit edit;
+        Qt::MouseButton button;
+        int col;
+        bool editor;
+        std::vector<QPoint> clicks, rightClicks;
+    } cases[] = {
+        {"left press", fceLeftClick, Qt::LeftButton, 2, true, {{2, 0}}, {}},
+        {"right press", fceRightClick, Qt::RightButton, 2, true, {}, {{2, 0}}},
+        {"left press where a right one edits", fceRightClick, Qt::LeftButton, 2, false, {{2, 0}}, {}},
+        {"a header check box toggles instead", fceLeftClick, Qt::LeftButton, 4, false, {}, {}},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        grid->MouseActions.FixedRowsEdit = t.edit;
+        clicks.clear();
+        rightClicks.clear();
+        bool before = false;
+        grid->GetCheckBoxState(4, 0, before);
+        const QPoint p = centre(t.col, 0);
+        move(p);
+        QTest::mousePress(vp(), t.button, Qt::NoModifier, p);
+        QTest::mouseRelease(vp(), t.button, Qt::NoModifier, p);
+        EXPECT_EQ(grid->EditTrans()->isVisible(), t.editor);
+        EXPECT_EQ(clicks, t.clicks);
+        EXPECT_EQ(rightClicks, t.rightClicks);
+        bool after = false;
+        grid->GetCheckBoxState(4, 0, after);
+        EXPECT_EQ(after != before, t.col == 4);
+        grid->EditTrans()->hide();
+        grid->setFocus();
+        QCoreApplication::processEvents();
+    }
+    grid->MouseActions.FixedRowsEdit = fceNone;
+    grid->OnClickCell = nullptr;
+    grid->OnRightClickCell = nullptr;
+}
+
+TEST_F(MouseStepsTest, ACheckBoxTogglesAnywhereInItsCellUnlessThePressMustBePrecise)
+{
+    grid->ControlLook.CheckAlwaysActive = true;
+    grid->AddCheckBox(3, 5, false, false);
+    const platform::Rect c = grid->CellRect(3, 5);
+    const int k = grid->ControlLook.CheckSize();
+    const struct {
+        const char* name;
+        QPoint at;
+        bool toggles, preciseToggles;
+    } presses[] = {
+        {"on the box", {c.left + 2 + k / 2, c.top + 2 + k / 2}, true, true},
+        {"the box's first pixel", {c.left + 2, c.top + 2}, true, true},
+        {"right of the box", {c.left + 2 + k + 2, c.top + 2 + k / 2}, true, false},
+        {"the cell's far corner", {c.right - 2, c.bottom - 2}, true, false},
+    };
+    for (const bool precise : {false, true}) {
+        grid->MouseActions.PreciseCheckBoxCheck = precise;
+        for (const auto& p : presses) {
+            SCOPED_TRACE(testing::Message() << (precise ? "precise, " : "") << p.name);
+            bool before = false, after = false;
+            grid->GetCheckBoxState(3, 5, before);
+            click(p.at);
+            grid->GetCheckBoxState(3, 5, after);
+            EXPECT_EQ(after != before, precise ? p.preciseToggles : p.toggles);
+        }
+    }
+    grid->MouseActions.PreciseCheckBoxCheck = false;
+}
+
+TEST_F(MouseStepsTest, DirectEditStartsOnlyFourPixelsInsideTheCell)
+{
+    grid->setOptions(grid->options() | platform::goEditing);
+    grid->MouseActions.DirectEdit = true;
+    const platform::Rect c = grid->CellRect(3, 4);
+    const struct {
+        int x;
+        bool editor;
+    } presses[] = {{c.left + 3, false}, {c.left + 4, true}, {(c.left + c.right) / 2, true}, {c.right - 4, true},
+                   {c.right - 3, false}};
+    for (const auto& p : presses) {
+        SCOPED_TRACE(testing::Message() << "x " << p.x - c.left << " in a cell " << c.right - c.left << " wide");
+        grid->HideInplaceEdit();
+        grid->FocusCell(1, 1);
+        click(QPoint(p.x, c.top + 6));
+        EXPECT_EQ(QPoint(grid->col(), grid->row()), QPoint(3, 4));
+        EXPECT_EQ(grid->editorMode(), p.editor);
+    }
+    grid->HideInplaceEdit();
+    grid->MouseActions.DirectEdit = false;
 }
 
 } // namespace
