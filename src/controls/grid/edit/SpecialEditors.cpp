@@ -138,15 +138,15 @@ TExtRichEdit* TExtStringGridEdit::InplaceRichEdit()
     return m_inplaceRichEdit;
 }
 
-TExtRichEdit* TExtStringGridEdit::RichEdit()
+platform::TRichEdit* TExtStringGridEdit::NewRichEdit() const
 {
-    if (!m_richEdit) {
-        m_richEdit = new TExtRichEdit(this);
-        m_richEdit->SetBorderless(true);
-        m_richEdit->setGeometry(0, 0, 0, 0);
-    }
-    return m_richEdit;
+    auto* edit = new TExtRichEdit(const_cast<TExtStringGridEdit*>(this));
+    edit->SetBorderless(true);
+    edit->setGeometry(0, 0, 0, 0);
+    return edit;
 }
+
+TExtRichEdit* TExtStringGridEdit::RichEdit() const { return static_cast<TExtRichEdit*>(TExtStringGridPaint::RichEdit()); }
 
 void TExtStringGridEdit::CancelRichEdit()
 {

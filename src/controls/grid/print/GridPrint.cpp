@@ -1,6 +1,5 @@
 #include "controls/grid/print/GridPrint.h"
 
-#include "controls/grid/core/RichText.h"
 #include "controls/grid/html/HTMLDraw.h"
 #include "controls/grid/html/HTMLUtil.h"
 #include "controls/grid/util/ExtDraw.h"
@@ -190,7 +189,7 @@ QSize TGridPrinter::MeasureCell(int col, int row)
     }
 
     if (kind == 2)
-        text = RichTextToPlain(text);
+        text = m_grid.RichTextPlain(text);
     else if (kind == 3)
         m_grid.GetCellDisplayValue(col, row, text);
     if (m_grid.URLShow() && !m_grid.URLFull() && IsURL(text))
@@ -574,7 +573,9 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
                 dc.font().font.setPointSize(std::max(1, int(std::lround(FontPointSize(look.font) * FontScaleFactor))));
                 dc.setBkMode(platform::BkMode::Transparent);
                 if (kind == 2) {
+                    m_grid.SetPrintingRich(true);
                     m_grid.DrawRichCell(rc, row, dr, dc);
+                    m_grid.SetPrintingRich(false);
                     return;
                 }
                 THTMLDrawParams params;

@@ -591,3 +591,33 @@ TEST(GridPrint, WordWrappedCellsWrapInTheirScreenWidth)
     for (const QString& w : words.split(u' '))
         EXPECT_TRUE(out.text.contains(w)) << w.toStdString() << out.text.toStdString();
 }
+
+TEST(GridPrint, RichCellsPrintWithTheirColoursAndWithoutTheScreenSelection)
+{
+    auto g = tableGrid(3, 4);
+    g->SetCells(1, 1,
+                QStringLiteral("{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;}\\fs28 {\\cf1 REDREDRED} black\\par}"));
+    // Selected on the screen, where its text would take the selection colour.
+    g->SetSelectionTextColor(platform::clBlue);
+    g->SetSelection(TGridRect{1, 1, 1, 1});
+    TGridPrinter printer(*g);
+    QImage page(600, 848, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        platform::PainterSurface surface(painter, QRect(0, 0, 600, 848));
+        printer.PrintDraw(surface);
+    }
+    int red = 0, blue = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb p = page.pixel(x, y);
+            red += qRed(p) > 180 && qGreen(p) < 100 && qBlue(p) < 100;
+            blue += qBlue(p) > 180 && qRed(p) < 100 && qGreen(p) < 100;
+        }
+    EXPECT_GT(red, 10);
+    EXPECT_EQ(blue, 0);
+
+    const LoggedPrint out = printLogged(printer);
+    EXPECT_TRUE(out.text.simplified().contains("REDREDRED black")) << out.text.toStdString();
+}
