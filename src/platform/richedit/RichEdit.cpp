@@ -128,13 +128,15 @@ private:
 
 } // namespace
 
-void TRichEdit::FormatRange(Canvas& canvas, const Rect& target, Color autoColor)
+double TRichEdit::LayoutDpi() const { return layoutDpi(*document()); }
+
+void TRichEdit::FormatRange(Canvas& canvas, const Rect& target, Color autoColor, double zoom)
 {
-    if (target.isEmpty())
+    if (target.isEmpty() || !(zoom > 0))
         return;
     QTextDocument* doc = document();
     const QPaintDevice* device = canvas.painter().device();
-    const double scale = device && device->logicalDpiY() > 0 ? device->logicalDpiY() / layoutDpi(*doc) : 1.0;
+    const double scale = (device && device->logicalDpiY() > 0 ? device->logicalDpiY() / layoutDpi(*doc) : 1.0) * zoom;
     LayoutWidth width(*this, int(target.width() / scale), true);
     canvas.drawTextDocument(*doc, target, scale, autoColor);
 }

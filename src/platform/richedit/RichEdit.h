@@ -41,7 +41,10 @@ public:
     // Every character of the content in this colour.
     void SetAllTextColor(Color color);
 
-    void FormatRange(Canvas& canvas, const Rect& target, Color autoColor = clWindowText);
+    // `zoom` enlarges or shrinks the content on top of the surface's resolution.
+    void FormatRange(Canvas& canvas, const Rect& target, Color autoColor = clWindowText, double zoom = 1.0);
+    // The resolution the content is laid out in (the unit of LayoutSize).
+    double LayoutDpi() const;
     // The width of the widest line and the height of the content, laid out at `width` with
     // wordWrap, else on unbroken lines.
     QSize LayoutSize(int width, bool wordWrap);

@@ -678,13 +678,13 @@ void TExtStringGridPaint::DrawRichCell(int realCol, int row, const Rect& rect, C
     CellToRich(realCol, row, edit);
     // The selection colour of the text applies on the screen, not on paper.
     const QPaintDevice* device = canvas.painter().device();
-    const bool screen = !m_printingRich;
+    const bool screen = !(m_richPrintZoom > 0);
     if (screen && !SelectionRTFKeep && SelectionTextColor() != clNone && RichCellSelected(realCol, row))
         edit->SetAllTextColor(SelectionTextColor());
     // The text margin is given in screen pixels; on a finer surface it grows with it.
     const double dpiX = device && device->logicalDpiX() > 0 ? device->logicalDpiX() : 96.0;
     const int margin = int(std::lround(XYOffset.x() * dpiX / 96.0));
-    edit->FormatRange(canvas, rect.inflated(-margin, -margin));
+    edit->FormatRange(canvas, rect.inflated(-margin, -margin), platform::clWindowText, screen ? 1.0 : m_richPrintZoom);
 }
 
 bool TExtStringGridPaint::RichCellSelected(int realCol, int row) const

@@ -126,8 +126,9 @@ public:
     // --- cell painting --------------------------------------------------------------------------------
     void DrawCellContents(Canvas& canvas, int col, int row, const Rect& rect, TGridDrawState state) override;
     void DrawRichCell(int realCol, int row, const Rect& rect, Canvas& canvas);
-    // Set while the print painter draws rich cells: the screen's selection colour stays off paper.
-    void SetPrintingRich(bool on) { m_printingRich = on; }
+    // Set while the print painter draws rich cells, to the page's fit factor (0: the screen): the
+    // screen's selection colour stays off paper, and the document shrinks with the page.
+    void SetRichPrintZoom(double zoom) { m_richPrintZoom = zoom; }
     // A rich cell shows selected: in the selection but not the focused current cell (without a
     // disjunct row selection), or in a disjunct row or column selection.
     bool RichCellSelected(int realCol, int row) const;
@@ -306,7 +307,7 @@ protected:
     bool m_gridBlink = false;
     bool m_selChange = false; // the selection changed since the last end of an update
     bool m_designing = false;
-    bool m_printingRich = false;
+    double m_richPrintZoom = 0;
     int m_updateCount = 0; // depth of BeginUpdate; the control paints nothing while above 0
     THTMLPictureCache m_imageCache;
     TSearchPanelLayout m_searchLayout;

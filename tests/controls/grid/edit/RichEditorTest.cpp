@@ -123,7 +123,11 @@ TEST_F(RichEditorTest, OpensOverTheCellShowingTheCellsFormatting)
     EXPECT_EQ(grid->EditControl(), edRichEdit);
     EXPECT_EQ(grid->EditCtrl(), editor);
     EXPECT_EQ(focused(), editor);
-    EXPECT_EQ(grid->findChildren<TExtRichEdit*>().size(), 1);
+    // The editor, and at most the hidden converter that paints the rich cell.
+    const QList<TExtRichEdit*> edits = grid->findChildren<TExtRichEdit*>();
+    EXPECT_LE(edits.size(), 2);
+    for (TExtRichEdit* e : edits)
+        EXPECT_TRUE(e == editor || (!e->InPlace && !e->isVisible() && e == grid->RichEdit()));
     EXPECT_EQ(props, std::vector<QPoint>{QPoint(1, 2)});
 
     // Over the cell, one pixel of grid line left free on the right and at the bottom; the text

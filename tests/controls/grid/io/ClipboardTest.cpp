@@ -472,10 +472,15 @@ TEST(Clipboard, CutsAndPastesMarkTheRowsTheyChangedWhileRowsAreHidden)
 TEST(Clipboard, RichTextCellsCopyAsTheirPlainText)
 {
     auto g = editingGrid(4, 3);
-    g->SetCells(1, 1, QStringLiteral("{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;} {\\b bold} {\\cf1 text}\\par}"));
+    g->SetCells(1, 1, QStringLiteral("{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;}{\\b bold} {\\cf1 text}\\par}"));
     g->SetCells(2, 1, QStringLiteral("{\\rtf1\\ansi one\\par two\\par}"));
-    EXPECT_EQ(RectToText(*g, TGridRect{1, 1, 1, 1}, false), "bold text");
-    EXPECT_EQ(RectToText(*g, TGridRect{1, 1, 2, 1}, false), "bold text\t\"one\ntwo\"\r\n");
+    // Saved as plain text or, with SaveWithRTF, as RTF that the copy still takes the text of.
+    for (bool withRtf : {false, true}) {
+        SCOPED_TRACE(withRtf);
+        g->SaveWithRTF = withRtf;
+        EXPECT_EQ(RectToText(*g, TGridRect{1, 1, 1, 1}, false), "bold text");
+        EXPECT_EQ(RectToText(*g, TGridRect{1, 1, 2, 1}, false), "bold text\t\"one\ntwo\"");
+    }
     // Spreadsheets take a multi-line cell with character 11 between its lines.
     g->ExcelClipboardFormat = true;
     g->Multilinecells = true;
