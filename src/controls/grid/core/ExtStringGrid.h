@@ -1471,8 +1471,10 @@ protected:
     virtual void AutoThemeAdaptSwitchedOn() {}
     // Look as a style preset names it, without the look's own colours.
     void SetLookField(TGridLook look) { m_look = look; }
-    // Makes the hidden rich edit control (the editing grid makes its own kind).
+    // Makes the hidden rich edit control (the editing grid makes its own kind); DropRichEdit
+    // deletes it, to be made again on next use.
     virtual platform::TRichEdit* NewRichEdit() const;
+    void DropRichEdit() const;
 
 private:
     mutable platform::TRichEdit* m_richEdit = nullptr;

@@ -420,6 +420,12 @@ platform::TRichEdit* TExtStringGrid::NewRichEdit() const
     return edit;
 }
 
+void TExtStringGrid::DropRichEdit() const
+{
+    delete m_richEdit;
+    m_richEdit = nullptr;
+}
+
 platform::TRichEdit* TExtStringGrid::RichEdit() const
 {
     if (!m_richEdit)

@@ -146,7 +146,14 @@ platform::TRichEdit* TExtStringGridEdit::NewRichEdit() const
     return edit;
 }
 
-TExtRichEdit* TExtStringGridEdit::RichEdit() const { return static_cast<TExtRichEdit*>(TExtStringGridPaint::RichEdit()); }
+TExtRichEdit* TExtStringGridEdit::RichEdit() const
+{
+    if (auto* edit = dynamic_cast<TExtRichEdit*>(TExtStringGridPaint::RichEdit()))
+        return edit;
+    // Made before this grid was complete (by a base's constructor): made again of this kind.
+    DropRichEdit();
+    return static_cast<TExtRichEdit*>(TExtStringGridPaint::RichEdit());
+}
 
 void TExtStringGridEdit::CancelRichEdit()
 {

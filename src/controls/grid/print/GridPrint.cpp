@@ -243,7 +243,8 @@ QSize TGridPrinter::MeasureCell(int col, int row)
     }
     if (rich && !rotated && !(f.wordWrap && s.NoAutoSize)) {
         const QSize need = rich->LayoutSize(0, false);
-        size = size.expandedTo(QSize(int(std::ceil(need.width() * richToPaper)) + gw, int(std::ceil(need.height() * richToPaper))));
+        const int w = int(std::ceil(need.width() * richToPaper));
+        size = size.expandedTo(QSize(w + gw, int(std::ceil(need.height() * richToPaper))));
     }
     size = size.expandedTo(QSize(gw, gh));
     if (OnCustomCellSize)
