@@ -18,9 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (text.startsWith(QLatin1String("{\\")) && plain.size() > text.size() + 1)
         std::abort();
     // Plain text without line ends of its own (a CR LF pair is one paragraph mark, and the
-    // document's paragraph and line separators are line ends too).
+    // document's paragraph and line separators are line ends too), and without the two
+    // noncharacters a text document keeps for its frame marks.
     QString sample = text;
-    for (QChar end : {QChar(u'\r'), QChar(u'\n'), QChar(QChar::LineSeparator), QChar(QChar::ParagraphSeparator)})
+    for (QChar end : {QChar(u'\r'), QChar(u'\n'), QChar(QChar::LineSeparator), QChar(QChar::ParagraphSeparator),
+                      QChar(0xFDD0), QChar(0xFDD1)})
         sample.remove(end);
     grid->RichToCell(1, 1, sample);
     if (grid->CellToRich(1, 1) != sample)
