@@ -51,6 +51,7 @@
 class QPainter;
 class QPaintDevice;
 class QFontMetrics;
+class QTextDocument;
 
 namespace platform {
 
@@ -256,6 +257,11 @@ public:
     // The text at (x, y) clipped to r; r is filled with the brush first unless the text
     // background is transparent.
     void textRect(const Rect& r, int x, int y, const QString& text);
+    // A laid-out text document with its own fonts, colours and paragraphs, its top-left corner
+    // at r's, clipped to r. `scale` maps the document's units to the canvas' (the ratio of the
+    // surface's resolution to the one the document was laid out for); text without a colour of
+    // its own takes `textColor`. Nothing behind the text is filled.
+    void drawTextDocument(const QTextDocument& document, const Rect& r, double scale, Color textColor);
 
     void draw(int x, int y, const Bitmap& bitmap);
     // A 32-bit or any other bitmap drawn with a constant opacity 0..255 on top of its own.

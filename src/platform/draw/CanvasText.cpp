@@ -6,10 +6,12 @@
 
 #include "platform/draw/TextFit.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QPainter>
+#include <QTextDocument>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -613,6 +615,28 @@ void Canvas::textRect(const Rect& r, int x, int y, const QString& text)
     m_painter->setPen(toQColor(m_font.color == clNone ? clBlack : m_font.color));
     m_painter->drawText(QPoint(0, fm.ascent()), text);
     m_painter->restore();
+}
+
+void Canvas::drawTextDocument(const QTextDocument& document, const Rect& r, double scale, Color textColor)
+{
+    if (!m_painter->isActive() || r.isEmpty() || !(scale > 0))
+        return;
+    if (logging())
+        log(QStringLiteral("drawTextDocument %1").arg(logRect(r)));
+    QPainter& p = *m_painter;
+    p.save();
+    // The canvas' clip is already on the painter; the document stays inside r as well.
+    if (p.hasClipping())
+        p.setClipRect(r.toQRect(), Qt::IntersectClip);
+    else
+        p.setClipRect(r.toQRect());
+    p.translate(r.left, r.top);
+    p.scale(scale, scale);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = QRectF(0, 0, r.width() / scale, r.height() / scale);
+    context.palette.setColor(QPalette::Text, toQColor(textColor == clNone ? clBlack : textColor));
+    document.documentLayout()->draw(&p, context);
+    p.restore();
 }
 
 } // namespace platform

@@ -2,11 +2,17 @@
 
 #include "platform/richedit/Rtf.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
 #include <QPalette>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -32,15 +38,116 @@ void TRichEdit::LoadFromText(const QString& text)
     } else if (IsRtfText(text)) {
         RtfToDocument(text, *doc);
     } else {
-        QString plain = text;
-        plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-        doc->setPlainText(plain);
+        LoadPlainText(text);
+        return;
     }
     if (doc->documentMargin() != 0)
         doc->setDocumentMargin(0);
     doc->setUndoRedoEnabled(undo);
     moveCursor(QTextCursor::Start);
     doc->setModified(false);
+}
+
+void TRichEdit::LoadPlainText(const QString& text)
+{
+    QTextDocument* doc = document();
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    doc->setPlainText(plain);
+    if (doc->documentMargin() != 0)
+        doc->setDocumentMargin(0);
+    doc->setUndoRedoEnabled(undo);
+    moveCursor(QTextCursor::Start);
+    doc->setModified(false);
+}
+
+QFont TRichEdit::SelAttributes() const
+{
+    QTextCursor c = textCursor();
+    // The caret at the start reads the format before it: that of the first character instead.
+    if (!c.hasSelection() && c.atBlockStart() && !c.atBlockEnd())
+        c.movePosition(QTextCursor::NextCharacter);
+    return c.charFormat().font().resolve(document()->defaultFont());
+}
+
+void TRichEdit::SetAllTextColor(Color color)
+{
+    QTextCursor c(document());
+    c.select(QTextCursor::Document);
+    QTextCharFormat f;
+    f.setForeground(toQColor(color));
+    c.mergeCharFormat(f);
+}
+
+namespace {
+
+// The resolution the document's layout measures fonts in.
+double layoutDpi(const QTextDocument& doc)
+{
+    if (const QPaintDevice* d = doc.documentLayout()->paintDevice())
+        return d->logicalDpiY();
+    if (const QScreen* s = QGuiApplication::primaryScreen())
+        return s->logicalDotsPerInchY();
+    return 96;
+}
+
+} // namespace
+
+namespace {
+
+// Lays the control's text out at a width (or on unbroken lines) while it lives, through the
+// control's own wrap setting: a width given to its document directly would be taken back by the
+// control as soon as the layout reports a new size.
+class LayoutWidth {
+public:
+    LayoutWidth(QTextEdit& edit, int width, bool wrap)
+        : m_edit(edit), m_mode(edit.lineWrapMode()), m_width(edit.lineWrapColumnOrWidth())
+    {
+        if (wrap) {
+            m_edit.setLineWrapColumnOrWidth(std::max(1, width));
+            m_edit.setLineWrapMode(QTextEdit::FixedPixelWidth);
+        } else {
+            m_edit.setLineWrapMode(QTextEdit::NoWrap);
+        }
+    }
+    ~LayoutWidth()
+    {
+        m_edit.setLineWrapColumnOrWidth(m_width);
+        m_edit.setLineWrapMode(m_mode);
+    }
+    LayoutWidth(const LayoutWidth&) = delete;
+    LayoutWidth& operator=(const LayoutWidth&) = delete;
+
+private:
+    QTextEdit& m_edit;
+    QTextEdit::LineWrapMode m_mode;
+    int m_width;
+};
+
+} // namespace
+
+double TRichEdit::LayoutDpi() const { return layoutDpi(*document()); }
+
+void TRichEdit::FormatRange(Canvas& canvas, const Rect& target, Color autoColor, double zoom)
+{
+    if (target.isEmpty() || !(zoom > 0))
+        return;
+    QTextDocument* doc = document();
+    const QPaintDevice* device = canvas.painter().device();
+    const double scale = (device && device->logicalDpiY() > 0 ? device->logicalDpiY() / layoutDpi(*doc) : 1.0) * zoom;
+    LayoutWidth width(*this, int(target.width() / scale), true);
+    canvas.drawTextDocument(*doc, target, scale, autoColor);
+}
+
+QSize TRichEdit::LayoutSize(int width, bool wordWrap)
+{
+    QTextDocument* doc = document();
+    LayoutWidth layout(*this, width, wordWrap);
+    const QSizeF size = doc->size();
+    const qreal widest = wordWrap ? std::min<qreal>(doc->idealWidth(), std::max(1, width)) : size.width();
+    return QSize(int(std::ceil(widest)), int(std::ceil(size.height())));
 }
 
 QString TRichEdit::SaveToRtf() const { return DocumentToRtf(*document()); }

@@ -11,6 +11,12 @@
 // coordinates, right and bottom edges excluded); it starts as the whole client area. With
 // HideSelection on (the default) the selection shows only while the control has the focus.
 // OnSelectionChange follows every move of the caret or the selection's anchor.
+//
+// FormatRange draws the content with its formatting on a canvas, laid out at the width of the
+// target rectangle (long lines wrap at word breaks) and clipped to it, whatever the control's own
+// size; a hidden control of no size renders text this way. LayoutSize is the size the content
+// needs laid out at a width (or on unbroken lines).
+#include "platform/draw/Canvas.h"
 #include "platform/draw/Color.h"
 
 #include <QRect>
@@ -24,10 +30,24 @@ public:
     explicit TRichEdit(QWidget* parent = nullptr);
 
     void LoadFromText(const QString& text);
+    // Takes the text as it is, also when it looks like RTF.
+    void LoadPlainText(const QString& text);
     QString SaveToRtf() const;
     // The content as plain text, lines joined with CR LF.
     QString PlainText() const;
     void Clear();
+    // The font of the text at the caret (name, size and style).
+    QFont SelAttributes() const;
+    // Every character of the content in this colour.
+    void SetAllTextColor(Color color);
+
+    // `zoom` enlarges or shrinks the content on top of the surface's resolution.
+    void FormatRange(Canvas& canvas, const Rect& target, Color autoColor = clWindowText, double zoom = 1.0);
+    // The resolution the content is laid out in (the unit of LayoutSize).
+    double LayoutDpi() const;
+    // The width of the widest line and the height of the content, laid out at `width` with
+    // wordWrap, else on unbroken lines.
+    QSize LayoutSize(int width, bool wordWrap);
 
     bool Modified() const;
     void SetModified(bool on);

@@ -149,6 +149,12 @@ public:
                 ++i;
                 continue;
             }
+            if (s == u'\r' || s == u'\n') {
+                // An escaped line end is a paragraph mark.
+                controlWord(QStringLiteral("par"), false, 0);
+                ++i;
+                continue;
+            }
             if (!s.isLetter()) {
                 ++i;
                 continue;
@@ -577,6 +583,63 @@ void RtfToDocument(const QString& rtf, QTextDocument& document)
         else
             sink.lineBreak(item.format);
     }
+}
+
+QString RtfOnOneLine(const QString& rtf)
+{
+    const auto isLineEnd = [](QChar c) { return c == u'\r' || c == u'\n'; };
+    QString out;
+    out.reserve(rtf.size());
+    qsizetype i = 0;
+    const qsizetype n = rtf.size();
+    while (i < n) {
+        const QChar c = rtf[i];
+        if (isLineEnd(c)) {
+            ++i;
+            continue;
+        }
+        if (c != u'\\') {
+            out += c;
+            ++i;
+            continue;
+        }
+        if (i + 1 >= n) {
+            out += c;
+            break;
+        }
+        const QChar next = rtf[i + 1];
+        if (isLineEnd(next)) {
+            // "\" before a line end is a paragraph mark.
+            out += QStringLiteral("\\par ");
+            i += 2;
+            if (next == u'\r' && i < n && rtf[i] == u'\n')
+                ++i;
+            continue;
+        }
+        if (!(next.isLetter() && next.unicode() < 0x80)) {
+            // A control symbol: the backslash and its character.
+            out += c;
+            out += next;
+            i += 2;
+            continue;
+        }
+        // A control word: letters, an optional signed number, then its delimiter.
+        qsizetype j = i + 1;
+        while (j < n && rtf[j].unicode() < 0x80 && rtf[j].isLetter())
+            ++j;
+        if (j < n && rtf[j] == u'-')
+            ++j;
+        while (j < n && rtf[j].unicode() < 0x80 && rtf[j].isDigit())
+            ++j;
+        out += QStringView(rtf).mid(i, j - i);
+        i = j;
+        if (i < n && isLineEnd(rtf[i])) {
+            out += u' ';
+            while (i < n && isLineEnd(rtf[i]))
+                ++i;
+        }
+    }
+    return out;
 }
 
 QString DocumentToRtf(const QTextDocument& document)

@@ -72,6 +72,11 @@ void ReadRtf(const QString& rtf, RtfSink& sink, RtfTables* tables = nullptr);
 
 QString RtfEscapeText(const QString& text);
 
+// The document without its line ends, for formats that keep one record a line: a line end that
+// ends a control word becomes the space that ends it, an escaped line end (a paragraph mark)
+// becomes \par, any other is dropped. The document reads as before.
+QString RtfOnOneLine(const QString& rtf);
+
 // The font and colour tables of a document being written: every font name and colour is numbered
 // by its first use, fonts from 0, colours from 1 (colour 0 is the automatic one).
 class RtfTableWriter {

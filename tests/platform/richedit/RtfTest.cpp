@@ -180,3 +180,27 @@ TEST(RtfTest, EscapedTextCoversLineEndsTabsBracesAndTheCodePages)
     EXPECT_EQ(RtfEscapeText(QStringLiteral("\u00e9\u20ac\u03a9\uFFFF") + QChar(QChar::LineSeparator)),
               QStringLiteral("\\'e9\\'80\\u937?\\u-1?\\line "));
 }
+
+TEST(RtfTest, OnOneLineTheDocumentReadsTheSame)
+{
+    const QString cases[] = {
+        QStringLiteral("{\\rtf1 one\\par\r\ntwo\\par}"),
+        QStringLiteral("{\\rtf1 {\\b\r\nbold}\r\n text\\par\r\n more}"),
+        QStringLiteral("{\\rtf1 a\\\r\nb\\\nc\\\rd}"),
+        QStringLiteral("{\\rtf1 x\\\\\r\ny}"),
+        QStringLiteral("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\fs20\r\n\r\n x{\\cf1\rred}\\fs-4\nz}"),
+        QStringLiteral("{\\rtf1 \\'e9\r\n\\{\r\n\\}end\\"),
+        QStringLiteral("no rtf\r\nat all"),
+    };
+    for (const QString& rtf : cases) {
+        SCOPED_TRACE(rtf.toStdString());
+        const QString line = RtfOnOneLine(rtf);
+        EXPECT_FALSE(line.contains(u'\r') || line.contains(u'\n')) << line.toStdString();
+        QTextDocument before, after;
+        RtfToDocument(rtf, before);
+        RtfToDocument(line, after);
+        EXPECT_EQ(after.toPlainText(), before.toPlainText()) << line.toStdString();
+        EXPECT_EQ(DocumentToRtf(after), DocumentToRtf(before)) << "the same formatting";
+    }
+    EXPECT_EQ(RtfOnOneLine(QStringLiteral("{\\rtf1 one\\par\r\ntwo}")), QStringLiteral("{\\rtf1 one\\par two}"));
+}

@@ -1,7 +1,6 @@
 #include "controls/grid/auxwin/GridAux.h"
 
 #include "controls/grid/base/GridControls.h"
-#include "controls/grid/core/RichText.h"
 #include "controls/grid/dropdown/grid/GridExtGridEditor.h"
 #include "controls/grid/html/HTMLDraw.h"
 #include "controls/grid/html/HTMLUtil.h"
@@ -160,7 +159,7 @@ bool TExtStringGridAux::BalloonText(int col, int row, QString& title, QString& t
     const QString raw = Cells(b.x(), b.y());
     switch (GetTextKind(raw, EnableHTML)) {
     case 1: text = StripHTMLTags(raw); break;
-    case 2: text = RichTextToPlain(raw); break;
+    case 2: text = RichTextPlain(raw); break;
     case 5: text = DecodeWideCellText(raw); break;
     default: text = raw;
     }

@@ -340,11 +340,19 @@ public:
     void SetRowColor(int row, Color c);
     void SetRowColorTo(int row, Color c);
     void SetRowFontColor(int row, Color c);
-    // The cell's display text as the rich-edit content (RTF when it is RTF, else plain); plain
-    // text of that content; the content written back as RTF.
+    // The grid's hidden rich edit control (no size, no border, never shown), made on first use
+    // and kept for the grid's lifetime: every conversion of a rich-text cell goes through it
+    // (painting, measuring, plain text for hints, exports and the clipboard). It keeps the last
+    // cell loaded into it.
+    platform::TRichEdit* RichEdit() const;
+    // The plain text of the cell's display text as the hidden control shows it (an RTF cell
+    // without its formatting, paragraphs joined by CR LF; other text as it is); a plain text
+    // written as RTF through the hidden control in the grid's font.
     QString CellToRich(int col, int row) const;
     QString RichToString(const QString& plainText) const;
     void RichToCell(int col, int row, const QString& plainText);
+    // The plain text of a cell text through the hidden control (unchanged when not RTF).
+    QString RichTextPlain(const QString& text) const;
     // The same with a rich edit control: the cell's text loaded into it with its formatting
     // (cleared for an empty cell), and its content as the cell's RTF text (nothing while the
     // grid is being destroyed).
@@ -1463,8 +1471,13 @@ protected:
     virtual void AutoThemeAdaptSwitchedOn() {}
     // Look as a style preset names it, without the look's own colours.
     void SetLookField(TGridLook look) { m_look = look; }
+    // Makes the hidden rich edit control (the editing grid makes its own kind); DropRichEdit
+    // deletes it, to be made again on next use.
+    virtual platform::TRichEdit* NewRichEdit() const;
+    void DropRichEdit() const;
 
 private:
+    mutable platform::TRichEdit* m_richEdit = nullptr;
     void wireSettings();
     void ownerResized(bool formWasShown);
     TCellGraphic* graphicAt(int col, int row) const;

@@ -3,7 +3,6 @@
 // fills and header texts.
 #include "controls/grid/core/ExtStringGrid.h"
 
-#include "controls/grid/core/RichText.h"
 #include "controls/grid/html/HTMLUtil.h"
 #include "controls/grid/util/ExtUtil.h"
 #include "platform/core/Conversions.h"
@@ -11,6 +10,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Format.h"
 #include "platform/richedit/RichEdit.h"
+#include "platform/richedit/Rtf.h"
 #include "platform/text/Text.h"
 
 #include <QRandomGenerator>
@@ -411,11 +411,51 @@ void TExtStringGrid::SetRowFontColor(int r, Color color)
     RepaintRow(r);
 }
 
-QString TExtStringGrid::CellToRich(int c, int r) const { return RichTextToPlain(GetCellEx(c, r)); }
+platform::TRichEdit* TExtStringGrid::NewRichEdit() const
+{
+    auto* edit = new platform::TRichEdit(viewport());
+    edit->hide();
+    edit->SetBorderless(true);
+    edit->setGeometry(0, 0, 0, 0);
+    return edit;
+}
+
+void TExtStringGrid::DropRichEdit() const
+{
+    delete m_richEdit;
+    m_richEdit = nullptr;
+}
+
+platform::TRichEdit* TExtStringGrid::RichEdit() const
+{
+    if (!m_richEdit)
+        m_richEdit = NewRichEdit();
+    return m_richEdit;
+}
+
+QString TExtStringGrid::RichTextPlain(const QString& text) const
+{
+    if (!platform::IsRtfText(text))
+        return text;
+    platform::TRichEdit* edit = RichEdit();
+    edit->LoadFromText(text);
+    return edit->PlainText();
+}
+
+QString TExtStringGrid::CellToRich(int c, int r) const
+{
+    platform::TRichEdit* edit = RichEdit();
+    CellToRich(c, r, edit);
+    return edit->PlainText();
+}
 
 QString TExtStringGrid::RichToString(const QString& plainText) const
 {
-    return PlainToRichText(plainText, font().family(), FontPointSize(font()));
+    platform::TRichEdit* edit = RichEdit();
+    // Plain runs take the control's font: the grid's.
+    edit->document()->setDefaultFont(font());
+    edit->LoadPlainText(plainText);
+    return RichToString(edit);
 }
 
 void TExtStringGrid::RichToCell(int c, int r, const QString& plainText) { SetCellEx(c, r, RichToString(plainText)); }

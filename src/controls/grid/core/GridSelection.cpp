@@ -3,7 +3,6 @@
 // rows, and the repaint operations.
 #include "controls/grid/core/ExtStringGrid.h"
 
-#include "controls/grid/core/RichText.h"
 #include "controls/grid/util/ExtUtil.h"
 #include "platform/core/Errors.h"
 
@@ -89,7 +88,7 @@ QString TExtStringGrid::SelectedText()
         for (int c = s.Left; c <= s.Right; ++c) {
             QString text = Cells(RealColIndex(c), r);
             if (text.contains(QStringLiteral("{\\")))
-                text = RichTextToPlain(text);
+                text = RichTextPlain(text);
             if (Multilinecells && ExcelClipboardFormat && text.contains(u'\r'))
                 QuoteMultiLine(text);
             out += text;

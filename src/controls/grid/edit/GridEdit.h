@@ -185,7 +185,9 @@ public:
     // The in-place rich editor of edRichEdit cells, and the hidden rich edit of zero size that
     // converts rich text; both made on their first use.
     TExtRichEdit* InplaceRichEdit();
-    TExtRichEdit* RichEdit();
+    // The grid's hidden rich edit control that converts rich-text cells (TExtStringGrid::RichEdit),
+    // of the grid's own rich edit kind: it keeps the size its text last asked for.
+    TExtRichEdit* RichEdit() const;
     // The drop-down editors, each made on its first use (GridDropDownEditors.h).
     TGridTrackbarDropDown* TrackbarDropDown();
     TGridMemoDropDown* MemoDropDown();
@@ -385,6 +387,7 @@ public:
     std::function<void(QObject* sender)> OnRichEditSelectionChange;
 
 protected:
+    platform::TRichEdit* NewRichEdit() const override;
     // Platform grid steps.
     platform::TInplaceEdit* createEditor() override;
     bool canEditShow() override;
@@ -442,7 +445,6 @@ protected:
     TGridDatePicker* m_editDate = nullptr;
     TGridDateTimePicker* m_editDateTime = nullptr;
     TExtRichEdit* m_inplaceRichEdit = nullptr;
-    TExtRichEdit* m_richEdit = nullptr;
     TGridTrackbarDropDown* m_editTrackBar = nullptr;
     TGridMemoDropDown* m_editMemo = nullptr;
     TGridCalculatorDropDown* m_editCalculator = nullptr;

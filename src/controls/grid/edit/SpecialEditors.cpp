@@ -138,14 +138,21 @@ TExtRichEdit* TExtStringGridEdit::InplaceRichEdit()
     return m_inplaceRichEdit;
 }
 
-TExtRichEdit* TExtStringGridEdit::RichEdit()
+platform::TRichEdit* TExtStringGridEdit::NewRichEdit() const
 {
-    if (!m_richEdit) {
-        m_richEdit = new TExtRichEdit(this);
-        m_richEdit->SetBorderless(true);
-        m_richEdit->setGeometry(0, 0, 0, 0);
-    }
-    return m_richEdit;
+    auto* edit = new TExtRichEdit(const_cast<TExtStringGridEdit*>(this));
+    edit->SetBorderless(true);
+    edit->setGeometry(0, 0, 0, 0);
+    return edit;
+}
+
+TExtRichEdit* TExtStringGridEdit::RichEdit() const
+{
+    if (auto* edit = dynamic_cast<TExtRichEdit*>(TExtStringGridPaint::RichEdit()))
+        return edit;
+    // Made before this grid was complete (by a base's constructor): made again of this kind.
+    DropRichEdit();
+    return static_cast<TExtRichEdit*>(TExtStringGridPaint::RichEdit());
 }
 
 void TExtStringGridEdit::CancelRichEdit()

@@ -42,7 +42,7 @@ QString cellClipText(TExtStringGridEdit& g, int c, int r)
     if (!g.Navigation.CopyHTMLTagsToClipboard && t.contains(QLatin1String("</")))
         t = g.StrippedCells(rc, r);
     else if (t.contains(QLatin1String("{\\")))
-        t = g.RichToString(g.CellToRich(rc, r));
+        t = g.CellToRich(rc, r);
     else
         converted = false;
     bool quote = false;

@@ -3,16 +3,17 @@
 #include "controls/grid/paint/GridPaint.h"
 #include "controls/grid/paint/CellPaintState.h"
 
-#include "controls/grid/core/RichText.h"
 #include "controls/grid/html/HTMLDraw.h"
 #include "controls/grid/html/HTMLUtil.h"
 #include "controls/grid/util/ExtDraw.h"
 #include "controls/grid/util/ExtUtil.h"
 #include "platform/draw/Frames.h"
 #include "platform/draw/Theme.h"
+#include "platform/richedit/RichEdit.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QPainter>
 
 namespace controls::grid {
 
@@ -669,20 +670,37 @@ void TExtStringGridPaint::DrawCellText(Canvas& canvas, CellPaint& p)
 
 void TExtStringGridPaint::DrawRichCell(int realCol, int row, const Rect& rect, Canvas& canvas)
 {
-    // The cell's rich text is shown through its plain text, inside the text margin.
-    const QString plain = RichTextToPlain(Cells(realCol, row));
-    Rect r = rect.inflated(-XYOffset.x(), -XYOffset.x());
-    const platform::BkMode mode = canvas.bkMode();
-    canvas.setBkMode(platform::BkMode::Transparent);
-    const bool selected = IsSelected(DisplColIndex(realCol), row)
-                          && !(realCol == RealColIndex(this->col()) && row == this->row() && hasFocus()
-                               && !options().testFlag(platform::goDrawFocusSelected));
-    const Color keep = canvas.font().color;
-    if (selected && SelectionTextColor() != clNone)
-        canvas.font().color = SelectionTextColor();
-    canvas.drawText(plain, r, platform::DT_WORDBREAK | platform::DT_NOPREFIX | platform::DT_EXPANDTABS | platform::DT_EDITCONTROL);
-    canvas.font().color = keep;
-    canvas.setBkMode(mode);
+    if (Designing())
+        return;
+    // The hidden rich edit control renders the cell's document with its fonts, colours and
+    // paragraphs; what is behind it stays as the cell's background left it.
+    platform::TRichEdit* edit = RichEdit();
+    CellToRich(realCol, row, edit);
+    // The selection colour of the text applies on the screen, not on paper.
+    const QPaintDevice* device = canvas.painter().device();
+    const bool screen = !(m_richPrintZoom > 0);
+    if (screen && !SelectionRTFKeep && SelectionTextColor() != clNone && RichCellSelected(realCol, row))
+        edit->SetAllTextColor(SelectionTextColor());
+    // The text margin is given in screen pixels; on a finer surface it grows with it.
+    const double dpiX = device && device->logicalDpiX() > 0 ? device->logicalDpiX() : 96.0;
+    const int margin = int(std::lround(XYOffset.x() * dpiX / 96.0));
+    edit->FormatRange(canvas, rect.inflated(-margin, -margin), platform::clWindowText, screen ? 1.0 : m_richPrintZoom);
+}
+
+bool TExtStringGridPaint::RichCellSelected(int realCol, int row) const
+{
+    const int displCol = DisplColIndex(realCol);
+    const bool disjunctRow = MouseActions.DisjunctRowSelect();
+    const int selRow = MouseActions.RowSelectPersistent ? RealRowIndex(row) : row;
+    if (disjunctRow && RowSelect(selRow))
+        return true;
+    if (MouseActions.DisjunctColSelect() && ColSelect(displCol))
+        return true;
+    if (disjunctRow || displCol < FixedCols() || row < FixedRows())
+        return false;
+    const bool focusedCurrent = realCol == RealColIndex(col()) && row == this->row() && hasFocus()
+                                && !options().testFlag(platform::goDrawFocusSelected);
+    return Selection().contains(displCol, row) && !focusedCurrent;
 }
 
 void TExtStringGridPaint::DrawCellBackgroundFixed(Canvas& canvas, const Rect& r)

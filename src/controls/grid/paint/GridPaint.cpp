@@ -2,10 +2,10 @@
 // coloured control border, selection-change repaints, and the per-cell export and import hooks.
 #include "controls/grid/paint/GridPaint.h"
 
-#include "controls/grid/core/RichText.h"
 #include "controls/grid/html/HTMLDraw.h"
 #include "controls/grid/html/HTMLUtil.h"
 #include "controls/grid/util/ExtUtil.h"
+#include "platform/richedit/Rtf.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -242,10 +242,12 @@ void TExtStringGridPaint::SaveCell(int col, int row, QString& text)
             text = StripHTMLTags(text);
         break;
     case 2:
+        // One line of RTF: a line end that delimits a control word must not join it to the
+        // text after it ("\\par" CR LF "two" would read as the word "\\partwo").
         if (SaveWithRTF)
-            text.remove(u'\r').remove(u'\n');
+            text = platform::RtfOnOneLine(text);
         else
-            text = RichTextToPlain(text);
+            text = RichTextPlain(text);
         break;
     default:
         break;

@@ -126,6 +126,12 @@ public:
     // --- cell painting --------------------------------------------------------------------------------
     void DrawCellContents(Canvas& canvas, int col, int row, const Rect& rect, TGridDrawState state) override;
     void DrawRichCell(int realCol, int row, const Rect& rect, Canvas& canvas);
+    // Set while the print painter draws rich cells, to the page's fit factor (0: the screen): the
+    // screen's selection colour stays off paper, and the document shrinks with the page.
+    void SetRichPrintZoom(double zoom) { m_richPrintZoom = zoom; }
+    // A rich cell shows selected: in the selection but not the focused current cell (without a
+    // disjunct row selection), or in a disjunct row or column selection.
+    bool RichCellSelected(int realCol, int row) const;
     void DrawCheck(Canvas& canvas, const Rect& r, bool checked, TCheckBoxState triState, bool isTriState,
                    TControlStyle style, bool mixed, bool enabled);
     void DrawRadioGroup(Canvas& canvas, const Rect& r, bool upward, double scale, TControlStyle style, int row, int col,
@@ -246,6 +252,8 @@ public:
     // with a graphic (NoImageAndText).
     bool NoDefaultDraw = false;
     bool NoImageAndText = false;
+    // Selected rich-text cells keep their own text colours instead of SelectionTextColor.
+    bool SelectionRTFKeep = false;
     Color SelectionRectangleColor = platform::clBlack;
     // What SaveCell gives for a cell: the formatted text (else the stored one), HTML texts with
     // their tags, RTF texts as RTF (else as plain text).
@@ -299,6 +307,7 @@ protected:
     bool m_gridBlink = false;
     bool m_selChange = false; // the selection changed since the last end of an update
     bool m_designing = false;
+    double m_richPrintZoom = 0;
     int m_updateCount = 0; // depth of BeginUpdate; the control paints nothing while above 0
     THTMLPictureCache m_imageCache;
     TSearchPanelLayout m_searchLayout;

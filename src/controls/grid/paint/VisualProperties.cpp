@@ -2,12 +2,12 @@
 // wrap, the text it shows, and the sizes of its text and graphic.
 #include "controls/grid/paint/GridPaint.h"
 
-#include "controls/grid/core/RichText.h"
 #include "controls/grid/html/HTMLDraw.h"
 #include "controls/grid/html/HTMLUtil.h"
 #include "controls/grid/util/ExtUtil.h"
 #include "platform/core/Format.h"
 #include "platform/draw/Graphics.h"
+#include "platform/richedit/RichEdit.h"
 
 #include <QImage>
 #include <cmath>
@@ -410,8 +410,14 @@ QSize TExtStringGridPaint::CalcCellTextSize(int realCol, int displCol, int row, 
         HTMLDrawText(canvas, text, box, params, result);
         return QSize(result.TextWidth + 2, result.TextHeight + 2);
     }
-    if (kind == 2)
-        text = RichTextToPlain(text);
+    if (kind == 2 && !Designing()) {
+        // The hidden rich edit control lays the document out with its own fonts in the box (at
+        // its width with word wrap, else on unbroken lines) and gives the size it needs.
+        platform::TRichEdit* edit = RichEdit();
+        edit->LoadFromText(text);
+        const QSize need = edit->LayoutSize(box.width(), WordWrap());
+        return QSize(need.width(), need.height() + 4);
+    }
 
     int angle = 0;
     const bool rotated = IsRotated(realCol, row, angle);

@@ -1,6 +1,5 @@
 #include "controls/grid/print/GridPrint.h"
 
-#include "controls/grid/core/RichText.h"
 #include "controls/grid/html/HTMLDraw.h"
 #include "controls/grid/html/HTMLUtil.h"
 #include "controls/grid/util/ExtDraw.h"
@@ -8,6 +7,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/draw/Frames.h"
 #include "platform/draw/Graphics.h"
+#include "platform/richedit/RichEdit.h"
 
 #include <QImage>
 #include <QPainter>
@@ -189,9 +189,16 @@ QSize TGridPrinter::MeasureCell(int col, int row)
         return QSize(int(std::lround(result.TextWidth * toPaper)), std::max(0, h));
     }
 
-    if (kind == 2)
-        text = RichTextToPlain(text);
-    else if (kind == 3)
+    // A rich cell is drawn with its document's own fonts: it needs at least the room they take
+    // on paper, whatever the print font makes of its plain text.
+    platform::TRichEdit* rich = nullptr;
+    double richToPaper = 0;
+    if (kind == 2) {
+        rich = m_grid.RichEdit();
+        rich->LoadFromText(text);
+        text = rich->PlainText();
+        richToPaper = 254.0 / rich->LayoutDpi() * (FontScaleFactor > 0 ? FontScaleFactor : 1.0);
+    } else if (kind == 3)
         m_grid.GetCellDisplayValue(col, row, text);
     if (m_grid.URLShow() && !m_grid.URLFull() && IsURL(text))
         StripURLProtocol(text);
@@ -229,6 +236,15 @@ QSize TGridPrinter::MeasureCell(int col, int row)
         canvas.drawText(text, box, platform::DT_CALCRECT | platform::DT_WORDBREAK | platform::DT_EDITCONTROL
                                        | platform::DT_NOPREFIX);
         size = QSize(width, box.height());
+        if (rich) {
+            const QSize need = rich->LayoutSize(int(width / richToPaper), true);
+            size.setHeight(std::max(size.height(), int(std::ceil(need.height() * richToPaper))));
+        }
+    }
+    if (rich && !rotated && !(f.wordWrap && s.NoAutoSize)) {
+        const QSize need = rich->LayoutSize(0, false);
+        const int w = int(std::ceil(need.width() * richToPaper));
+        size = size.expandedTo(QSize(w + gw, int(std::ceil(need.height() * richToPaper))));
     }
     size = size.expandedTo(QSize(gw, gh));
     if (OnCustomCellSize)
@@ -574,7 +590,9 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
                 dc.font().font.setPointSize(std::max(1, int(std::lround(FontPointSize(look.font) * FontScaleFactor))));
                 dc.setBkMode(platform::BkMode::Transparent);
                 if (kind == 2) {
+                    m_grid.SetRichPrintZoom(FontScaleFactor > 0 ? FontScaleFactor : 1.0);
                     m_grid.DrawRichCell(rc, row, dr, dc);
+                    m_grid.SetRichPrintZoom(0);
                     return;
                 }
                 THTMLDrawParams params;

@@ -255,6 +255,10 @@ TEST_F(GridAuxTest, BalloonsCarryTheCellTextOrItsOwnTexts)
     EXPECT_EQ(text.size(), 2048);
     EXPECT_TRUE(text.startsWith(QStringLiteral("x yzz")));
     EXPECT_TRUE(text.endsWith(QStringLiteral("...")));
+    // A rich-text cell's balloon shows its text, leading paragraph marks skipped.
+    grid->SetCells(2, 2, QStringLiteral("{\\rtf1 \\par {\\b bold}\\tab text\\par}"));
+    ASSERT_TRUE(grid->BalloonText(2, 2, title, text, icon));
+    EXPECT_EQ(text, QStringLiteral("bold text"));
     grid->AddBalloon(1, 2, QStringLiteral("Own"), QStringLiteral("own text"), biError);
     grid->OnCellBalloon = [](TExtStringGridAux*, int, int, QString& t, QString&, int&) { t += QString(120, u'!'); };
     ASSERT_TRUE(grid->BalloonText(1, 2, title, text, icon));

@@ -1,13 +1,14 @@
 #include "controls/grid/core/ExtStringGrid.h"
 
 #include "controls/grid/base/UndoRedo.h"
-#include "controls/grid/core/RichText.h"
 #include "controls/grid/util/ExtDraw.h"
 #include "platform/core/Errors.h"
 #include "platform/draw/Graphics.h"
+#include "platform/richedit/RichEdit.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace controls::grid;
@@ -338,11 +339,33 @@ TEST(RichTextTest, CellsConvertToAndFromRichText)
     EXPECT_EQ(g.CellToRich(1, 1), text);
     g.SetCells(1, 2, QStringLiteral("plain \u03A9"));
     EXPECT_EQ(g.CellToRich(1, 2), QStringLiteral("plain \u03A9"));
-    EXPECT_EQ(RichTextToPlain(QStringLiteral("{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\*\\gen x}\\b bold\\b0 \\u-3913?\\'e9}")),
+    EXPECT_EQ(g.RichTextPlain(QStringLiteral("{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\*\\gen x}\\b bold\\b0 \\u-3913?\\'e9}")),
               QStringLiteral("bold\uF0B7\u00E9"));
-    EXPECT_EQ(RichTextToPlain(QStringLiteral("{\\rtf1 cut \\'e")), QStringLiteral("cut "));
+    EXPECT_EQ(g.RichTextPlain(QStringLiteral("{\\rtf1 cut \\'e")), QStringLiteral("cut "));
     g.SetCells(1, 3, QStringLiteral("a\rb"));
     EXPECT_EQ(g.LinesInCell(1, 3), 2);
+}
+
+TEST(RichTextTest, OneHiddenControlConvertsAndKeepsTheLastCell)
+{
+    QWidget window;
+    auto* g = new TExtStringGrid(&window);
+    window.show();
+    platform::TRichEdit* converter = g->RichEdit();
+    ASSERT_NE(converter, nullptr);
+    EXPECT_EQ(g->RichEdit(), converter);
+    EXPECT_FALSE(converter->isVisible());
+    EXPECT_EQ(converter->size(), QSize(0, 0));
+    g->SetCells(1, 1, QStringLiteral("{\\rtf1 {\\b first}\\par}"));
+    g->SetCells(1, 2, QStringLiteral("{\\rtf1 second\\par}"));
+    EXPECT_EQ(g->CellToRich(1, 1), QStringLiteral("first"));
+    EXPECT_EQ(g->CellToRich(1, 2), QStringLiteral("second"));
+    EXPECT_EQ(converter->PlainText(), QStringLiteral("second"));
+    // A plain text that looks like RTF goes in as text and comes back as it was.
+    g->RichToCell(2, 1, QStringLiteral("{\\rtf1 x}"));
+    EXPECT_TRUE(g->Cells(2, 1).startsWith(QStringLiteral("{\\rtf1")));
+    EXPECT_EQ(g->CellToRich(2, 1), QStringLiteral("{\\rtf1 x}"));
+    EXPECT_FALSE(converter->isVisible());
 }
 
 TEST(CellQueriesTest, RowColoursOffTakeOnlyTheColours)

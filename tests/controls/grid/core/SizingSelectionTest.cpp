@@ -97,6 +97,15 @@ TEST(SelectionTest, SelectRowsAndTheSelectedText)
     EXPECT_EQ(g.Selection(), (TGridRect{1, 1, 2, 2}));
 }
 
+TEST(SelectionTest, SelectedRichTextIsItsPlainText)
+{
+    TExtStringGrid g;
+    g.SetCells(1, 1, QStringLiteral("{\\rtf1 {\\b bold}er\\par}"));
+    g.SetCells(2, 1, QStringLiteral("{ not rich }"));
+    g.SelectCells(1, 1, 2, 1);
+    EXPECT_EQ(g.SelectedText(), QStringLiteral("bolder\t{ not rich }"));
+}
+
 TEST(SelectionTest, DisjunctRowsAndColumnsWithTheirErrors)
 {
     TExtStringGrid g;

@@ -1,7 +1,6 @@
 // The rich-text editor of edRichEdit cells as the user works with it: it opens over the cell with
 // the cell's formatting, takes typing and formatting, writes the content back as RTF when the
 // edit ends, puts the cell back with Escape, and shows damaged rich text as the text it can read.
-#include "controls/grid/core/RichText.h"
 #include "controls/grid/edit/ExtRichEdit.h"
 #include "controls/grid/edit/GridEdit.h"
 #include "controls/grid/input/GridInput.h"
@@ -124,7 +123,11 @@ TEST_F(RichEditorTest, OpensOverTheCellShowingTheCellsFormatting)
     EXPECT_EQ(grid->EditControl(), edRichEdit);
     EXPECT_EQ(grid->EditCtrl(), editor);
     EXPECT_EQ(focused(), editor);
-    EXPECT_EQ(grid->findChildren<TExtRichEdit*>().size(), 1);
+    // The editor, and at most the hidden converter that paints the rich cell.
+    const QList<TExtRichEdit*> edits = grid->findChildren<TExtRichEdit*>();
+    EXPECT_LE(edits.size(), 2);
+    for (TExtRichEdit* e : edits)
+        EXPECT_TRUE(e == editor || (!e->InPlace && !e->isVisible() && e == grid->RichEdit()));
     EXPECT_EQ(props, std::vector<QPoint>{QPoint(1, 2)});
 
     // Over the cell, one pixel of grid line left free on the right and at the bottom; the text
@@ -172,8 +175,8 @@ TEST_F(RichEditorTest, TypingAndBoldGoBackIntoTheCellAsRichText)
     EXPECT_FALSE(editor->isVisible());
     EXPECT_FALSE(editor->isEnabled());
     const QString stored = grid->Cells(1, 1);
-    EXPECT_TRUE(IsRichText(stored));
-    EXPECT_EQ(RichTextToPlain(stored), QStringLiteral("Hello bold red world again"));
+    EXPECT_TRUE(platform::IsRtfText(stored));
+    EXPECT_EQ(grid->RichTextPlain(stored), QStringLiteral("Hello bold red world again"));
     EXPECT_EQ(boldTextOfCell(stored), QStringLiteral("bold|again|"));
     QTextDocument doc;
     platform::RtfToDocument(stored, doc);
@@ -205,7 +208,7 @@ TEST_F(RichEditorTest, FocusOnAnotherControlKeepsTheEditOpenUntilTheGridHasItAga
     leave();
     EXPECT_FALSE(editor->isVisible());
     EXPECT_FALSE(grid->EditMode());
-    EXPECT_EQ(RichTextToPlain(grid->Cells(1, 1)), QStringLiteral("Hello bold red world+"));
+    EXPECT_EQ(grid->RichTextPlain(grid->Cells(1, 1)), QStringLiteral("Hello bold red world+"));
 }
 
 TEST_F(RichEditorTest, EscapeLeavesTheCellAsItWas)
@@ -231,7 +234,7 @@ TEST_F(RichEditorTest, EscapeLeavesTheCellAsItWas)
     grid->HideCellEdit();
     EXPECT_FALSE(grid->EditMode());
     EXPECT_FALSE(editor->isVisible());
-    EXPECT_EQ(RichTextToPlain(grid->Cells(1, 3)), QStringLiteral("new"));
+    EXPECT_EQ(grid->RichTextPlain(grid->Cells(1, 3)), QStringLiteral("new"));
 }
 
 TEST_F(RichEditorTest, TheKeyThatOpensTheEditorIsTyped)
@@ -243,7 +246,7 @@ TEST_F(RichEditorTest, TheKeyThatOpensTheEditorIsTyped)
     ASSERT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->PlainText(), QStringLiteral("Q")) << "the selected text is replaced";
     leave();
-    EXPECT_EQ(RichTextToPlain(grid->Cells(1, 1)), QStringLiteral("Q"));
+    EXPECT_EQ(grid->RichTextPlain(grid->Cells(1, 1)), QStringLiteral("Q"));
 
     // Without EditSelectAll the caret starts at the beginning.
     grid->Navigation.EditSelectAll = false;
@@ -252,8 +255,8 @@ TEST_F(RichEditorTest, TheKeyThatOpensTheEditorIsTyped)
     type(QStringLiteral("Z"));
     EXPECT_EQ(editor->PlainText(), QStringLiteral("Zabc"));
     leave();
-    EXPECT_TRUE(IsRichText(grid->Cells(2, 1))) << "a plain cell the user changed becomes rich text";
-    EXPECT_EQ(RichTextToPlain(grid->Cells(2, 1)), QStringLiteral("Zabc"));
+    EXPECT_TRUE(platform::IsRtfText(grid->Cells(2, 1))) << "a plain cell the user changed becomes rich text";
+    EXPECT_EQ(grid->RichTextPlain(grid->Cells(2, 1)), QStringLiteral("Zabc"));
 }
 
 TEST_F(RichEditorTest, OpeningAndClosingWithoutAChangeKeepsTheCellAsItIs)
@@ -298,11 +301,11 @@ TEST_F(RichEditorTest, DamagedRichTextShowsAsTheTextThatCanBeRead)
         TExtRichEdit* editor = open(1, row);
         ASSERT_TRUE(editor->isVisible());
         EXPECT_EQ(editor->PlainText(), c.shown);
-        EXPECT_EQ(editor->PlainText(), RichTextToPlain(c.cell)) << "as the cell is painted";
+        EXPECT_EQ(editor->PlainText(), grid->RichTextPlain(c.cell)) << "as the cell is painted";
         key(Qt::Key_End, Qt::ControlModifier);
         type(QStringLiteral("!"));
         leave();
-        EXPECT_EQ(RichTextToPlain(grid->Cells(1, row)), c.shown + u'!');
+        EXPECT_EQ(grid->RichTextPlain(grid->Cells(1, row)), c.shown + u'!');
         row = row % 5 + 1;
     }
 }
@@ -316,7 +319,7 @@ TEST_F(RichEditorTest, TabAndTheVerticalArrowsHandTheKeyToTheGrid)
     key(Qt::Key_End, Qt::ControlModifier);
     type(QStringLiteral("!"));
     key(Qt::Key_Tab);
-    EXPECT_EQ(RichTextToPlain(grid->Cells(1, 2)), QStringLiteral("Hello bold red world!"));
+    EXPECT_EQ(grid->RichTextPlain(grid->Cells(1, 2)), QStringLiteral("Hello bold red world!"));
     EXPECT_EQ(grid->col(), 2);
     EXPECT_TRUE(grid->EditMode()) << "the next cell's editor opens";
     EXPECT_EQ(focused(), editor);
@@ -328,7 +331,7 @@ TEST_F(RichEditorTest, TabAndTheVerticalArrowsHandTheKeyToTheGrid)
     key(Qt::Key_End, Qt::ControlModifier);
     type(QStringLiteral("?"));
     key(Qt::Key_Down);
-    EXPECT_EQ(RichTextToPlain(grid->Cells(2, 2)), QStringLiteral("next?"));
+    EXPECT_EQ(grid->RichTextPlain(grid->Cells(2, 2)), QStringLiteral("next?"));
     EXPECT_EQ(grid->row(), 3);
     EXPECT_FALSE(grid->EditMode());
     EXPECT_EQ(focused(), grid);
@@ -357,7 +360,7 @@ TEST_F(RichEditorTest, SelectionNoticesTheConverterAndGrowingRows)
     EXPECT_GT(grid->rowHeights(1), before);
     EXPECT_EQ(sized, 1);
     leave();
-    EXPECT_EQ(RichTextToPlain(grid->Cells(1, 1)), QStringLiteral("Hello bold red world\r\n\r\nthird"));
+    EXPECT_EQ(grid->RichTextPlain(grid->Cells(1, 1)), QStringLiteral("Hello bold red world\r\n\r\nthird"));
 
     // The converter is another control: of zero size, without a border, never shown.
     TExtRichEdit* converter = grid->RichEdit();

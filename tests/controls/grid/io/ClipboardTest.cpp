@@ -468,3 +468,21 @@ TEST(Clipboard, CutsAndPastesMarkTheRowsTheyChangedWhileRowsAreHidden)
     EXPECT_EQ(modifiedRows(), (std::vector<int>{0, 1, 4, 5, 6, 7})) << "the save range's shown rows";
     EXPECT_EQ(g->AllCells(1, 2), "b2") << "a hidden row is not cut";
 }
+
+TEST(Clipboard, RichTextCellsCopyAsTheirPlainText)
+{
+    auto g = editingGrid(4, 3);
+    g->SetCells(1, 1, QStringLiteral("{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;}{\\b bold} {\\cf1 text}\\par}"));
+    g->SetCells(2, 1, QStringLiteral("{\\rtf1\\ansi one\\par two\\par}"));
+    // Saved as plain text or, with SaveWithRTF, as RTF that the copy still takes the text of.
+    for (bool withRtf : {false, true}) {
+        SCOPED_TRACE(withRtf);
+        g->SaveWithRTF = withRtf;
+        EXPECT_EQ(RectToText(*g, TGridRect{1, 1, 1, 1}, false), "bold text");
+        EXPECT_EQ(RectToText(*g, TGridRect{1, 1, 2, 1}, false), "bold text\t\"one\ntwo\"");
+    }
+    // Spreadsheets take a multi-line cell with character 11 between its lines.
+    g->ExcelClipboardFormat = true;
+    g->Multilinecells = true;
+    EXPECT_EQ(RectToText(*g, TGridRect{2, 1, 2, 1}, false), QStringLiteral("\"one\u000Btwo\""));
+}

@@ -318,3 +318,139 @@ TEST_F(PaintGridTest, TextSizeAndLineCountWithAHiddenColumn)
 }
 
 } // namespace
+
+namespace {
+
+// Rich-text cells: the document is painted with its formatting, inside the cell.
+const QString kRichHead = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}{\\colortbl;\\red255\\green0\\blue0;}\\f0\\fs20 ");
+
+bool RedPixel(QRgb p) { return qRed(p) > 180 && qGreen(p) < 100 && qBlue(p) < 100; }
+bool BluePixel(QRgb p) { return qBlue(p) > 180 && qRed(p) < 100 && qGreen(p) < 100; }
+
+int CountIn(const QImage& img, const Rect& r, bool (*test)(QRgb))
+{
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            n += test(img.pixel(x, y)) ? 1 : 0;
+    return n;
+}
+
+// The columns with ink (dark pixels) in a rectangle of the grab: left and right.
+std::pair<int, int> InkColumns(const QImage& img, const Rect& r)
+{
+    int left = r.right, right = r.left - 1;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (qGray(img.pixel(x, y)) < 110) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return {left, right};
+}
+
+TEST_F(PaintGridTest, RichCellShowsItsColoursAndBoldInsideTheCell)
+{
+    grid->SetWordWrap(false);
+    for (int c = 1; c <= 3; ++c)
+        grid->setColWidths(c, 110);
+    grid->setRowHeights(1, 40);
+    grid->SetCells(1, 1, kRichHead + QStringLiteral("{\\cf1 RED} and black\\par}"));
+    grid->SetCells(2, 1, kRichHead + QStringLiteral("{\\b MMMMM}\\par}"));
+    grid->SetCells(3, 1, kRichHead + QStringLiteral("MMMMM\\par}"));
+    // Far too long for its cell: cut at the cell's edge, the next cell stays clean.
+    grid->SetCells(1, 2, kRichHead + QStringLiteral("{\\cf1 ") + QString(60, u'W') + QStringLiteral("}\\par}"));
+    grid->SetSelection(TGridRect{4, 5, 4, 5});
+    const QImage img = grab();
+
+    const Rect red = grid->CellRect(1, 1);
+    EXPECT_GT(CountIn(img, red, RedPixel), 10) << "the red run is drawn red";
+    const auto [leftInk, rightInk] = InkColumns(img, red.inflated(-1, -1));
+    EXPECT_LT(leftInk, rightInk) << "the run without a colour is drawn dark";
+    EXPECT_GE(leftInk, red.left + grid->XYOffset.x()) << "inside the text margin";
+
+    const auto bold = InkColumns(img, grid->CellRect(2, 1).inflated(-1, -1));
+    const auto regular = InkColumns(img, grid->CellRect(3, 1).inflated(-1, -1));
+    EXPECT_GT(bold.second - bold.first, regular.second - regular.first + 3) << "bold is wider";
+
+    EXPECT_GT(CountIn(img, grid->CellRect(1, 2), RedPixel), 10);
+    EXPECT_EQ(CountIn(img, grid->CellRect(2, 2), RedPixel), 0) << "clipped to its cell";
+}
+
+TEST_F(PaintGridTest, SelectedRichCellTakesTheSelectionTextColourUnlessKept)
+{
+    grid->setColWidths(1, 110);
+    grid->SetCells(1, 1, kRichHead + QStringLiteral("{\\cf1 REDREDRED}\\par}"));
+    grid->SetSelectionColor(clWhite);
+    grid->SetSelectionTextColor(clBlue);
+    grid->SetSelection(TGridRect{1, 1, 2, 2});
+    const Rect cell = grid->CellRect(1, 1);
+    QImage img = grab();
+    EXPECT_EQ(CountIn(img, cell, RedPixel), 0);
+    EXPECT_GT(CountIn(img, cell, BluePixel), 10);
+
+    grid->SelectionRTFKeep = true;
+    img = grab();
+    EXPECT_GT(CountIn(img, cell, RedPixel), 10);
+    EXPECT_EQ(CountIn(img, cell, BluePixel), 0);
+
+    // Outside the selection the cell has its own colours whatever the setting.
+    grid->SelectionRTFKeep = false;
+    grid->SetSelection(TGridRect{3, 3, 3, 3});
+    img = grab();
+    EXPECT_GT(CountIn(img, cell, RedPixel), 10);
+}
+
+TEST_F(PaintGridTest, OnlyRichCellsGoThroughTheRichEditControl)
+{
+    grid->SetCells(1, 1, QStringLiteral("plain"));
+    grid->SetCells(2, 1, QStringLiteral("<B>html</B>"));
+    grid->SetCells(3, 1, kRichHead + QStringLiteral("rich\\par}"));
+    grid->SetCells(1, 2, QStringLiteral("{ not rich }"));
+    window.show();
+    CanvasCallLog log;
+    grid->viewport()->grab();
+    EXPECT_EQ(log.calls().filter(QStringLiteral("drawTextDocument")).size(), 1);
+    EXPECT_FALSE(log.calls().filter(QStringLiteral("drawText \"plain\"")).isEmpty());
+    EXPECT_TRUE(log.calls().filter(QStringLiteral("rtf1")).isEmpty()) << "the RTF source is never shown";
+}
+
+TEST_F(PaintGridTest, RichCellSizeIsTheSizeOfItsDocument)
+{
+    grid->SetWordWrap(false);
+    grid->SetCells(1, 1, kRichHead + QStringLiteral("{\\fs16 small}\\par}"));
+    grid->SetCells(1, 2, kRichHead + QStringLiteral("{\\fs48 small}\\par}"));
+    grid->SetCells(1, 3, kRichHead + QStringLiteral("one\\par two\\par three\\par}"));
+    grid->SetCells(1, 4, QStringLiteral("small"));
+    const QSize small = grid->GetCellTextSize(1, 1);
+    const QSize big = grid->GetCellTextSize(1, 2);
+    EXPECT_GT(small.width(), 10);
+    EXPECT_LT(small.width(), grid->GetCellTextSize(1, 4).width() * 2) << "the text, not the RTF source";
+    EXPECT_GT(big.width(), small.width() * 2);
+    EXPECT_GT(big.height(), small.height() * 2);
+    EXPECT_GT(grid->GetCellTextSize(1, 3).height(), small.height() * 2) << "three paragraphs";
+
+    // With word wrap a long paragraph grows down at the column's width.
+    grid->SetCells(1, 5, kRichHead + QStringLiteral("many words in one long paragraph that wraps\\par}"));
+    const QSize free = grid->GetCellTextSize(1, 5);
+    grid->SetWordWrap(true);
+    grid->setColWidths(1, 60);
+    const QSize wrapped = grid->GetCellTextSize(1, 5);
+    EXPECT_LE(wrapped.width(), 60);
+    EXPECT_GT(wrapped.height(), free.height());
+}
+
+TEST_F(PaintGridTest, SavedRichCellsArePlainTextOrRtfOnOneLine)
+{
+    grid->SetCells(1, 1, kRichHead + QStringLiteral("{\\b one}\\par\r\ntwo\\par}"));
+    QString text;
+    grid->SaveCell(1, 1, text);
+    EXPECT_EQ(text, QStringLiteral("one\r\ntwo"));
+    grid->SaveWithRTF = true;
+    grid->SaveCell(1, 1, text);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("{\\rtf1")));
+    EXPECT_FALSE(text.contains(u'\r') || text.contains(u'\n'));
+    EXPECT_TRUE(text.contains(QStringLiteral("\\par two")));
+}
+
+} // namespace

@@ -591,3 +591,48 @@ TEST(GridPrint, WordWrappedCellsWrapInTheirScreenWidth)
     for (const QString& w : words.split(u' '))
         EXPECT_TRUE(out.text.contains(w)) << w.toStdString() << out.text.toStdString();
 }
+
+TEST(GridPrint, RichCellsPrintWithTheirColoursAndWithoutTheScreenSelection)
+{
+    auto g = tableGrid(3, 4);
+    g->SetCells(1, 1,
+                QStringLiteral("{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;}\\fs28 {\\cf1 REDREDRED} black\\par}"));
+    // Selected on the screen, where its text would take the selection colour.
+    g->SetSelectionTextColor(platform::clBlue);
+    g->SetSelection(TGridRect{1, 1, 1, 1});
+    TGridPrinter printer(*g);
+    // The first page drawn on an image: the box of its red pixels and the number of blue ones.
+    auto drawPage = [&](int& blue) {
+        QImage page(600, 848, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            platform::PainterSurface surface(painter, QRect(0, 0, 600, 848));
+            printer.PrintDraw(surface);
+        }
+        QRect red;
+        blue = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const QRgb p = page.pixel(x, y);
+                if (qRed(p) > 180 && qGreen(p) < 100 && qBlue(p) < 100)
+                    red |= QRect(x, y, 1, 1);
+                blue += qBlue(p) > 180 && qRed(p) < 100 && qGreen(p) < 100;
+            }
+        return red;
+    };
+    int blue = 0;
+    const QRect natural = drawPage(blue);
+    ASSERT_FALSE(natural.isEmpty());
+    EXPECT_EQ(blue, 0);
+
+    const LoggedPrint out = printLogged(printer);
+    EXPECT_TRUE(out.text.simplified().contains("REDREDRED black")) << out.text.toStdString();
+
+    // A page fitted at twice the size shows the document twice as large, still on one line.
+    g->PrintSettings.FitToPage = fpCustom;
+    printer.OnFitToPage = [](double& scale, bool&) { scale = 2.0; };
+    const QRect fitted = drawPage(blue);
+    EXPECT_NEAR(double(fitted.width()) / natural.width(), 2.0, 0.3);
+    EXPECT_NEAR(double(fitted.height()) / natural.height(), 2.0, 0.4);
+}
