@@ -385,6 +385,15 @@ void MBusNetworkFile::parse(QByteArray bytes, const QString& fileName)
             break;
         if (ev == platform::XmlRowReader::Event::Error)
             throw platform::UserError(QStringLiteral("The file %1 cannot be read: %2").arg(fileName, r.error()));
+        if (ev == platform::XmlRowReader::Event::Restart) { // read again as Windows-1252
+            haveRoot = inRoot = false;
+            nodeHints = noHints();
+            varHints = noHints();
+            rows.nodes.clear();
+            rows.nodeValues.clear();
+            rows.varValues.clear();
+            continue;
+        }
         const int depth = r.depth();
         if (ev == platform::XmlRowReader::Event::EndElement) {
             if (depth == 0)

@@ -155,6 +155,13 @@ TableFile::TableFile(const QString& path) : fileName_(QFileInfo(path).fileName()
             break;
         if (ev == platform::XmlRowReader::Event::Error)
             throw UserError(QStringLiteral("The file %1 cannot be read: %2").arg(fileName_, r.error()));
+        if (ev == platform::XmlRowReader::Event::Restart) { // read again as Windows-1252
+            haveRoot = inRoot = false;
+            attrs_.clear();
+            children_.clear();
+            sectionRows_.clear();
+            continue;
+        }
         const int depth = r.depth();
         if (ev == platform::XmlRowReader::Event::EndElement) {
             if (depth == 0)

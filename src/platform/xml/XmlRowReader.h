@@ -31,6 +31,14 @@
 // an undeclared file that is not UTF-8), as the DOM reads them; anything else is read as UTF-8
 // as it stands.
 //
+// An undeclared file without a mark is read as UTF-8 and its bytes are checked as they are read,
+// not in a pass of their own: a table runs to hundreds of kilobytes and a second walk over it
+// costs about as much as reading it. When a byte turns out not to be UTF-8 (or the document is
+// refused, or ends at a zero byte, while bytes not yet checked are not UTF-8) the file is
+// Windows-1252: the reader converts it and starts again from its first byte, which next()
+// reports as Restart. Everything handed over before a Restart is void (its views included);
+// a reader of the events drops what it has gathered and goes on.
+//
 // Values are decoded in place in the reader's own copy of the file, so every name and value view
 // stays valid as long as the reader lives.
 #include <QByteArray>
@@ -48,7 +56,7 @@ struct XmlRowAttribute {
 
 class XmlRowReader {
 public:
-    enum class Event { StartElement, EndElement, Done, Error };
+    enum class Event { StartElement, EndElement, Done, Error, Restart };
 
     // Takes the whole file's bytes.
     explicit XmlRowReader(QByteArray bytes);
@@ -56,7 +64,8 @@ public:
     XmlRowReader& operator=(const XmlRowReader&) = delete;
 
     // The next element start or end. An empty element gives a start and then an end. After
-    // Done or Error every call gives the same again.
+    // Done or Error every call gives the same again. Restart comes at most once, before Done or
+    // Error (see above).
     Event next();
 
     // Of the element just started or ended: the number of elements open around it (0 for an
@@ -77,6 +86,22 @@ private:
     enum class TagEnd { Open, Closed, Failed };
 
     static const char* describe(int status);
+    Event step();
+    Event restart();
+    // The checks of an undecided file: a run of bytes from 0x80 up from `s` on (returns the
+    // byte after it), and a span of text that the reader passes over.
+    char* highRun(char* s);
+    char* scanName(char* s);
+    void checkSpan(const char* from, const char* to);
+    // Called before the first byte of the buffer is rewritten: keeps the file as it came while
+    // it may still have to be read again.
+    void beforeWrite()
+    {
+        if (checkUtf8_ && original_.isNull())
+            keepOriginal();
+    }
+    void keepOriginal();
+    char* attributeValue(char* s, char quote, char*& end, bool& zero);
     Event fail(Status status, const char* at);
     TagEnd attributesOf(char*& s);
     bool question(char*& s, Event& event);
@@ -85,6 +110,9 @@ private:
     Event finish();
 
     QByteArray buf_;
+    bool checkUtf8_ = false; // undecided: read as UTF-8, checked on the way
+    bool notUtf8_ = false;   // a byte seen that is not UTF-8
+    QByteArray original_;    // the bytes as they came, kept once the buffer is rewritten
     char* begin_ = nullptr;
     char* s_ = nullptr;
     bool empty_ = false;
