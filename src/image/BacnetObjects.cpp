@@ -12,7 +12,8 @@ namespace image {
 
 namespace {
 
-const char* const kTypeTexts[kObjectTypeCodes] = {
+// Views, so that a lookup per row measures none of them again.
+constexpr std::string_view kTypeTexts[kObjectTypeCodes] = {
     "ANALOG INPUT",         "ANALOG OUT",        "BINARY INPUT",          "BINARY OUT",
     "LARGE ANALOG VALUE",   "DATETIME VALUE",    "POSITIVE INTEGER VALUE", "CHARACTERSTRING VALUE",
     "INTEGER VALUE",        "MULTI STATE INPUT", "MULTI STATE OUTPUT",    "MULTI STATE VALUE",
