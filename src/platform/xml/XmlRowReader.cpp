@@ -313,6 +313,119 @@ XmlRowReader::Event XmlRowReader::finish()
     return last_;
 }
 
+[[gnu::noinline]] char* XmlRowReader::highRun(char* s)
+{
+    auto* p = reinterpret_cast<uint8_t*>(s);
+    if (!checkUtf8_ || notUtf8_) {
+        while (*p >= 0x80)
+            ++p;
+        return reinterpret_cast<char*>(p);
+    }
+    // The rules of xml::isValidUtf8; the buffer's closing zero byte ends a cut sequence.
+    while (*p >= 0x80) {
+        const uint8_t c = *p;
+        int n;
+        uint32_t cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            n = 1;
+            cp = c & 0x1Fu;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            n = 2;
+            cp = c & 0x0Fu;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            n = 3;
+            cp = c & 0x07u;
+        } else {
+            break;
+        }
+        int i = 1;
+        for (; i <= n && (p[i] & 0xC0) == 0x80; ++i)
+            cp = (cp << 6) | (p[i] & 0x3Fu);
+        if (i <= n || (n == 2 && cp < 0x800) || (n == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            break;
+        p += n + 1;
+    }
+    if (*p >= 0x80) {
+        notUtf8_ = true;
+        while (*p >= 0x80)
+            ++p;
+    }
+    return reinterpret_cast<char*>(p);
+}
+
+char* XmlRowReader::scanNameRest(char* s)
+{
+    for (;;) {
+        s = highRun(s);
+        while (is(*s, kNameAscii))
+            ++s;
+        if (!high(*s))
+            return s;
+    }
+}
+
+// Names and values are read by the ten thousand: their common case, ASCII, stays in line.
+[[gnu::always_inline]] inline char* XmlRowReader::scanName(char* s)
+{
+    while (is(*s, kNameAscii))
+        ++s;
+    return high(*s) ? scanNameRest(s) : s;
+}
+
+void XmlRowReader::checkSpan(const char* from, const char* to)
+{
+    if (checkUtf8_ && !notUtf8_ && !xml::isValidUtf8(std::string_view(from, static_cast<size_t>(to - from))))
+        notUtf8_ = true;
+}
+
+// An attribute value from just after its opening quote, decoded in place. Returns the position
+// after the closing quote and sets `end`; nullptr when the document ends first.
+[[gnu::always_inline]] inline char* XmlRowReader::attributeValue(char* s, char quote, char*& end, bool& zero)
+{
+    char* w = s;
+    for (;;) {
+        if (w == s) {
+            while (!is(*s, kValueStop))
+                ++s;
+            w = s;
+        } else {
+            while (!is(*s, kValueStop))
+                *w++ = *s++;
+        }
+        const char c = *s;
+        if (c == quote) {
+            end = w;
+            return s + 1;
+        }
+        if (high(c)) {
+            char* e = highRun(s);
+            if (w != s)
+                std::memmove(w, s, static_cast<size_t>(e - s));
+            w += e - s;
+            s = e;
+        } else if (c == '\t' || c == '\n') {
+            beforeWrite();
+            *w++ = ' ';
+            ++s;
+        } else if (c == '\r') {
+            beforeWrite();
+            *w++ = ' ';
+            ++s;
+            if (*s == '\n')
+                ++s;
+        } else if (c == '&') {
+            beforeWrite();
+            s = entity(s, w, zero);
+        } else if (c == 0) {
+            return nullptr;
+        } else {
+            *w++ = c; // the other quote
+            ++s;
+        }
+    }
+}
+
 XmlRowReader::TagEnd XmlRowReader::attributesOf(char*& s)
 {
     for (;;) {
@@ -608,111 +721,6 @@ XmlRowReader::Event XmlRowReader::restart()
     open_.clear();
     error_.clear();
     return Event::Restart;
-}
-
-char* XmlRowReader::highRun(char* s)
-{
-    auto* p = reinterpret_cast<uint8_t*>(s);
-    if (!checkUtf8_ || notUtf8_) {
-        while (*p >= 0x80)
-            ++p;
-        return reinterpret_cast<char*>(p);
-    }
-    // The rules of xml::isValidUtf8; the buffer's closing zero byte ends a cut sequence.
-    while (*p >= 0x80) {
-        const uint8_t c = *p;
-        int n;
-        uint32_t cp;
-        if (c >= 0xC2 && c <= 0xDF) {
-            n = 1;
-            cp = c & 0x1Fu;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            n = 2;
-            cp = c & 0x0Fu;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            n = 3;
-            cp = c & 0x07u;
-        } else {
-            break;
-        }
-        int i = 1;
-        for (; i <= n && (p[i] & 0xC0) == 0x80; ++i)
-            cp = (cp << 6) | (p[i] & 0x3Fu);
-        if (i <= n || (n == 2 && cp < 0x800) || (n == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            break;
-        p += n + 1;
-    }
-    if (*p >= 0x80) {
-        notUtf8_ = true;
-        while (*p >= 0x80)
-            ++p;
-    }
-    return reinterpret_cast<char*>(p);
-}
-
-char* XmlRowReader::scanName(char* s)
-{
-    for (;;) {
-        while (is(*s, kNameAscii))
-            ++s;
-        if (!high(*s))
-            return s;
-        s = highRun(s);
-    }
-}
-
-void XmlRowReader::checkSpan(const char* from, const char* to)
-{
-    if (checkUtf8_ && !notUtf8_ && !xml::isValidUtf8(std::string_view(from, static_cast<size_t>(to - from))))
-        notUtf8_ = true;
-}
-
-// An attribute value from just after its opening quote, decoded in place. Returns the position
-// after the closing quote and sets `end`; nullptr when the document ends first.
-char* XmlRowReader::attributeValue(char* s, char quote, char*& end, bool& zero)
-{
-    char* w = s;
-    for (;;) {
-        if (w == s) {
-            while (!is(*s, kValueStop))
-                ++s;
-            w = s;
-        } else {
-            while (!is(*s, kValueStop))
-                *w++ = *s++;
-        }
-        const char c = *s;
-        if (c == quote) {
-            end = w;
-            return s + 1;
-        }
-        if (high(c)) {
-            char* e = highRun(s);
-            if (w != s)
-                std::memmove(w, s, static_cast<size_t>(e - s));
-            w += e - s;
-            s = e;
-        } else if (c == '\t' || c == '\n') {
-            beforeWrite();
-            *w++ = ' ';
-            ++s;
-        } else if (c == '\r') {
-            beforeWrite();
-            *w++ = ' ';
-            ++s;
-            if (*s == '\n')
-                ++s;
-        } else if (c == '&') {
-            beforeWrite();
-            s = entity(s, w, zero);
-        } else if (c == 0) {
-            return nullptr;
-        } else {
-            *w++ = c; // the other quote
-            ++s;
-        }
-    }
 }
 
 XmlRowReader::Event XmlRowReader::step()

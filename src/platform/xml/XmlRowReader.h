@@ -92,6 +92,7 @@ private:
     // byte after it), and a span of text that the reader passes over.
     char* highRun(char* s);
     char* scanName(char* s);
+    char* scanNameRest(char* s);
     void checkSpan(const char* from, const char* to);
     // Called before the first byte of the buffer is rewritten: keeps the file as it came while
     // it may still have to be read again.
