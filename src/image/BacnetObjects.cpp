@@ -5,6 +5,7 @@
 #include "platform/text/UserError.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -78,9 +79,17 @@ uint32_t objectBaseAddress(int32_t converterType)
 int objectTypeCode(std::string_view dataType)
 {
     // Only a-z change case, so a text with any other byte than the table's ASCII never
-    // matches, whatever its encoding.
+    // matches, whatever its encoding. The text is upper-cased once for all the names.
+    char upper[32];
+    const size_t n = dataType.size();
+    if (n > sizeof upper)
+        return -1; // longer than every name
+    for (size_t i = 0; i < n; ++i) {
+        const char ch = dataType[i];
+        upper[i] = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+    }
     for (int c = 0; c < kObjectTypeCodes; ++c)
-        if (equalsUpperAscii(dataType, kTypeTexts[c]))
+        if (kTypeTexts[c].size() == n && std::memcmp(upper, kTypeTexts[c].data(), n) == 0)
             return c;
     return -1;
 }

@@ -71,6 +71,8 @@ public:
             return std::nullopt;
         // As the DOM gives a value: a leading byte-order mark is a character of it.
         std::string_view v = values_[static_cast<size_t>(k)];
+        if (v.empty() || v[0] != '\xEF') // the common case: one conversion, no joining
+            return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()));
         QString lead;
         while (v.size() >= 3 && v[0] == '\xEF' && v[1] == '\xBB' && v[2] == '\xBF') {
             lead += QChar(0xFEFF);
