@@ -402,7 +402,7 @@ void MBusNetworkFile::parse(QByteArray bytes, const QString& fileName)
                 inRoot = false;
             continue;
         }
-        const std::vector<platform::XmlRowAttribute>& attrs = r.attributes();
+        const std::span<const platform::XmlRowAttribute> attrs = r.attributes();
         const auto count = static_cast<uint32_t>(attrs.size());
         if (depth == 0) {
             inRoot = !haveRoot;

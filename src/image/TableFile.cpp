@@ -178,10 +178,12 @@ TableFile::TableFile(const QString& path) : fileName_(QFileInfo(path).fileName()
     // before any row is used: a fault anywhere refuses the file.
     bool haveRoot = false;
     bool inRoot = false;
+    // The reader appends every element's attributes to attrs_; a row keeps its run of them, any
+    // other element's are cut off again.
+    r.appendAttributesTo(attrs_);
     auto takeRow = [&]() {
-        const Row row{r.name(), static_cast<uint32_t>(attrs_.size()), static_cast<uint32_t>(r.attributes().size())};
-        attrs_.insert(attrs_.end(), r.attributes().begin(), r.attributes().end());
-        return row;
+        const auto count = static_cast<uint32_t>(r.attributes().size());
+        return Row{r.name(), static_cast<uint32_t>(attrs_.size()) - count, count};
     };
     for (;;) {
         const platform::XmlRowReader::Event ev = r.next();
@@ -207,10 +209,13 @@ TableFile::TableFile(const QString& path) : fileName_(QFileInfo(path).fileName()
             haveRoot = true;
         } else if (inRoot && depth == 1) {
             children_.push_back({takeRow(), static_cast<uint32_t>(sectionRows_.size()), 0});
+            continue;
         } else if (inRoot && depth == 2) {
             sectionRows_.push_back(takeRow());
             ++children_.back().rowCount;
+            continue;
         }
+        attrs_.resize(attrs_.size() - r.attributes().size());
     }
     if (!haveRoot)
         throw UserError(QStringLiteral("The file %1 holds no table.").arg(fileName_));

@@ -460,7 +460,7 @@ XmlRowReader::TagEnd XmlRowReader::attributesOf(char*& s)
             size_t len = static_cast<size_t>(end - value);
             if (zero) // a reference to character 0 ends the value, as a C string would
                 len = static_cast<size_t>(std::find(value, end, '\0') - value);
-            attrs_.push_back({attrName, std::string_view(value, len)});
+            out_->push_back({attrName, std::string_view(value, len)});
             if (is(*s, kNameStart)) {
                 fail(BadAttribute, s);
                 return TagEnd::Failed;
@@ -540,12 +540,15 @@ bool XmlRowReader::question(char*& s, Event& event)
     *close = '/';
     const bool keptBefore = !original_.isNull();
     s = value;
+    std::vector<XmlRowAttribute>* const out = out_;
+    out_ = &attrs_;
     attrs_.clear();
     const TagEnd end = attributesOf(s);
     *close = '?';
     if (!keptBefore && !original_.isNull()) // kept while the '/' stood there
         original_[static_cast<qsizetype>(close - begin_)] = '?';
     attrs_.clear();
+    out_ = out;
     if (end == TagEnd::Failed) {
         event = last_;
         return false;
@@ -718,6 +721,7 @@ XmlRowReader::Event XmlRowReader::restart()
     depth_ = 0;
     name_ = {};
     attrs_.clear();
+    first_ = out_->size();
     open_.clear();
     error_.clear();
     return Event::Restart;
@@ -749,7 +753,9 @@ XmlRowReader::Event XmlRowReader::step()
             s = scanName(s);
             name_ = std::string_view(start, static_cast<size_t>(s - start));
             depth_ = static_cast<int>(open_.size());
-            attrs_.clear();
+            if (out_ == &attrs_)
+                attrs_.clear();
+            first_ = out_->size();
             const char ch = *s++;
             bool open = true;
             if (ch == '>') {
@@ -800,7 +806,9 @@ XmlRowReader::Event XmlRowReader::step()
                 continue;
             name_ = top.name;
             depth_ = static_cast<int>(open_.size());
-            attrs_.clear();
+            if (out_ == &attrs_)
+                attrs_.clear();
+            first_ = out_->size();
             s_ = s;
             return Event::EndElement;
         }

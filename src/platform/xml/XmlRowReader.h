@@ -44,6 +44,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -72,7 +73,21 @@ public:
     // element at document level), its name and (for a start) its attributes in document order.
     int depth() const { return depth_; }
     std::string_view name() const { return name_; }
-    const std::vector<XmlRowAttribute>& attributes() const { return attrs_; }
+    std::span<const XmlRowAttribute> attributes() const
+    {
+        const std::span<const XmlRowAttribute> all(*out_);
+        return first_ <= all.size() ? all.subspan(first_) : all.last(0);
+    }
+
+    // From now on every element's attributes are appended to `list` (which must outlive the
+    // reader's use of it) instead of a list of the reader's own: a reader that keeps the rows
+    // then copies none of them, and drops those it does not keep by cutting the list back to
+    // its size before the element. attributes() gives the element's part of the list.
+    void appendAttributesTo(std::vector<XmlRowAttribute>& list)
+    {
+        out_ = &list;
+        first_ = list.size();
+    }
 
     // Why the document was refused, with the byte offset: "Start-end tags mismatch at offset 40".
     const QString& error() const { return error_; }
@@ -124,6 +139,8 @@ private:
     int depth_ = 0;
     std::string_view name_;
     std::vector<XmlRowAttribute> attrs_;
+    std::vector<XmlRowAttribute>* out_ = &attrs_; // where the attributes of elements go
+    size_t first_ = 0;                             // the element's first attribute in *out_
     std::vector<Open> open_;
     QString error_;
 };

@@ -235,7 +235,7 @@ TEST(XmlRowReader, RestartComesOnceAndTheRowsFollowInWindows1252)
             ++restarts;
             values.clear();
         } else if (ev == XmlRowReader::Event::StartElement && r.depth() == 1) {
-            values.emplace_back(r.attributes().at(0).value);
+            values.emplace_back(r.attributes()[0].value);
         }
     }
     EXPECT_EQ(restarts, 1);
@@ -249,7 +249,7 @@ TEST(XmlRowReader, ViewsStayValidWhileTheReaderLives)
     for (auto ev = r.next(); ev != XmlRowReader::Event::Done; ev = r.next()) {
         ASSERT_NE(ev, XmlRowReader::Event::Error) << r.error().toStdString();
         if (ev == XmlRowReader::Event::StartElement && r.depth() == 1)
-            values.push_back(r.attributes().at(0).value);
+            values.push_back(r.attributes()[0].value);
     }
     ASSERT_EQ(values.size(), 2u);
     EXPECT_EQ(values[0], "A&1");
