@@ -256,7 +256,12 @@ void dataAddresses(std::vector<TMBus_Nodo>& nodes, std::vector<TMBus_Add_Nodo>& 
 template <typename NodeSource>
 void readModel(NodeSource& src, NetworkReading reading, bool wiredAllowed, MBusNetworkModel& model)
 {
-    model = MBusNetworkModel{};
+    // Emptied, not made anew: a build of the same project again finds the room it needs taken.
+    model.wired.clear();
+    model.wiredAdd.clear();
+    model.wireless.clear();
+    model.wirelessAdd.clear();
+    model.meters.clear();
     const size_t nodes = src.nodeCount();
     for (size_t i = 0; i < nodes; ++i) {
         const auto& a = src.node(i);

@@ -75,11 +75,14 @@ constexpr const char* kItemFieldNames[kItemFields] = {
     "Step",        "FrameLength",     "ByteToChange", "Reply",    "NextStep",       "VariablesForFrame"};
 constexpr size_t kMaxFrame = 26;
 
-// Whether an element's name is `known`: the first letters are compared in line, which tells
-// nearly every other name of a list apart without a call.
+// Whether an element's name is `known`. Names are short and mostly differ in their first
+// letters: compared in line, without a call per name.
 inline bool sameName(const char* name, const char* known)
 {
-    return name[0] == known[0] && std::strcmp(name, known) == 0;
+    for (; *name == *known; ++name, ++known)
+        if (*name == 0)
+            return true;
+    return false;
 }
 
 // A `Var` or a `Request` of a template, read once for every device of the template: the first
@@ -92,12 +95,12 @@ public:
     {
         for (platform::XmlNode e = item.firstElement(); e; e = e.nextElement()) {
             const char* name = e.nameView();
-            if (std::strcmp(name, "Frame") == 0) {
+            if (sameName(name, "Frame")) {
                 if (hasFrame_)
                     continue; // the first Frame is the frame
                 hasFrame_ = true;
                 for (platform::XmlNode b = e.firstElement(); b; b = b.nextElement())
-                    if (std::strcmp(b.nameView(), "Byte_Frame") == 0 && frameLength_ < kMaxFrame)
+                    if (sameName(b.nameView(), "Byte_Frame") && frameLength_ < kMaxFrame)
                         frame_[frameLength_++] =
                             static_cast<uint8_t>(platform::toInt(std::string_view(b.textView())).value_or(0));
                 continue;
@@ -192,8 +195,10 @@ struct TemplateFile {
             deviceType = kind.elementText(QStringLiteral("Type"));
         auto items = [&](const char* list, const char* item, const char* what, std::vector<TemplateItem>& out) {
             const platform::XmlNode l = root.element(QLatin1String(list));
+            if (l)
+                out.reserve(static_cast<size_t>(l.elementCount()));
             for (platform::XmlNode e = l ? l.firstElement() : platform::XmlNode(); e; e = e.nextElement())
-                if (std::strcmp(e.nameView(), item) == 0)
+                if (sameName(e.nameView(), item))
                     out.emplace_back(e, QStringLiteral("%1, %2 %3").arg(where, QLatin1String(what)).arg(out.size() + 1));
             return !l.isNull();
         };
@@ -280,11 +285,11 @@ public:
         const platform::XmlNode list = device.element(QStringLiteral("List_Vars"));
         hasListVars = !list.isNull();
         for (platform::XmlNode v = list ? list.firstElement() : platform::XmlNode(); v; v = v.nextElement()) {
-            if (std::strcmp(v.nameView(), "Var") != 0)
+            if (!sameName(v.nameView(), "Var"))
                 continue;
             const char* enable = nullptr;
             for (platform::XmlNode c = v.firstElement(); c; c = c.nextElement())
-                if (std::strcmp(c.nameView(), "Enable") == 0) {
+                if (sameName(c.nameView(), "Enable")) {
                     enable = c.textView();
                     break;
                 }
@@ -451,7 +456,11 @@ bool Exists_Var_MBus(const TNodo_Bank& node, uint8_t frame, uint8_t position)
 
 void Load_Devices_QV(MasterModel& m, uint32_t deviceInstance, bool objectTexts)
 {
-    m = MasterModel{};
+    // Emptied, not made anew: a build of the same project again finds the room it needs taken.
+    m.nodes.clear();
+    m.objects.clear();
+    m.templates.clear();
+    m.bdt = BdtTable{};
     workspace::Reset_Obj_Counters();
     uint32_t position = 0;
 
@@ -476,10 +485,16 @@ void Load_Devices_QV(MasterModel& m, uint32_t deviceInstance, bool objectTexts)
         const platform::XmlNode root = doc.rootElement();
         const platform::XmlNode list = root ? root.element(QStringLiteral("List_Devices")) : platform::XmlNode();
         int k = 0;
+        const size_t elements = list ? static_cast<size_t>(list.elementCount()) : 0;
+        m.nodes.reserve(elements);
         for (platform::XmlNode e = list ? list.firstElement() : platform::XmlNode(); e; e = e.nextElement()) {
-            if (std::strcmp(e.nameView(), "Device") != 0)
+            if (!sameName(e.nameView(), "Device"))
                 continue;
             loadDevice(m, templates, DeviceView(e, k), k, position, objectTexts);
+            // Devices mostly share a few templates: the first one tells about how many objects
+            // each brings (never more than bank4 could name).
+            if (k == 0)
+                m.objects.reserve(std::min<size_t>(m.objects.size() * elements, kMasterBank4Capacity / kTextEntrySize));
             ++k;
         }
     }
