@@ -5,7 +5,6 @@
 #include "platform/text/UserError.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -88,9 +87,16 @@ int objectTypeCode(std::string_view dataType)
         const char ch = dataType[i];
         upper[i] = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
     }
-    for (int c = 0; c < kObjectTypeCodes; ++c)
-        if (kTypeTexts[c].size() == n && std::memcmp(upper, kTypeTexts[c].data(), n) == 0)
+    for (int c = 0; c < kObjectTypeCodes; ++c) {
+        const std::string_view name = kTypeTexts[c];
+        if (name.size() != n)
+            continue;
+        size_t i = 0; // names differ early ("ANALOG" and "BINARY"): compared in line
+        while (i < n && upper[i] == name[i])
+            ++i;
+        if (i == n)
             return c;
+    }
     return -1;
 }
 
