@@ -100,11 +100,11 @@ public:
             const std::string_view name = attrs[i].name;
             int slot = -1;
             const int hint = i < hints.size() ? hints[i] : -1;
-            if (hint >= 0 && names[static_cast<size_t>(hint)] == name) {
+            if (hint >= 0 && platform::sameName(names[static_cast<size_t>(hint)], name)) {
                 slot = hint;
             } else {
                 for (size_t k = 0; k < N; ++k)
-                    if (names[k] == name) {
+                    if (platform::sameName(names[k], name)) {
                         slot = static_cast<int>(k);
                         break;
                     }

@@ -42,45 +42,10 @@ ColumnHint& hintFor(std::string_view attr)
 
 } // namespace
 
-namespace {
-
-template <typename T>
-T loadWord(const char* p)
-{
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-// Attribute names are short: compared in two overlapping words (or bytes below four) instead
-// of a call per name.
-bool sameName(std::string_view a, std::string_view b)
-{
-    const size_t n = a.size();
-    if (n != b.size())
-        return false;
-    const char* x = a.data();
-    const char* y = b.data();
-    if (n >= 8) {
-        if (n > 16)
-            return std::memcmp(x, y, n) == 0;
-        return loadWord<uint64_t>(x) == loadWord<uint64_t>(y) &&
-               loadWord<uint64_t>(x + n - 8) == loadWord<uint64_t>(y + n - 8);
-    }
-    if (n >= 4)
-        return loadWord<uint32_t>(x) == loadWord<uint32_t>(y) &&
-               loadWord<uint32_t>(x + n - 4) == loadWord<uint32_t>(y + n - 4);
-    for (size_t i = 0; i < n; ++i)
-        if (x[i] != y[i])
-            return false;
-    return true;
-}
-
-} // namespace
 
 std::optional<std::string_view> RowValues::raw(std::string_view attr) const
 {
-    auto same = [attr](std::string_view name) { return sameName(name, attr); };
+    auto same = [attr](std::string_view name) { return platform::sameName(name, attr); };
     ColumnHint& hint = hintFor(attr);
     if (hint.name == attr.data() && hint.index < count_ && same(attrs_[hint.index].name))
         return attrs_[hint.index].value;

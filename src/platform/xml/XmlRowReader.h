@@ -44,6 +44,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,42 @@ struct XmlRowAttribute {
     std::string_view name;
     std::string_view value;
 };
+
+namespace detail {
+template <typename T>
+T loadWord(const char* p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+} // namespace detail
+
+// Whether two names (of attributes or elements) are the same. Readers look names up by the ten
+// thousand and names are short: compared in two overlapping words (or bytes below four)
+// instead of a call per name.
+inline bool sameName(std::string_view a, std::string_view b)
+{
+    using detail::loadWord;
+    const size_t n = a.size();
+    if (n != b.size())
+        return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    if (n >= 8) {
+        if (n > 16)
+            return std::memcmp(x, y, n) == 0;
+        return loadWord<uint64_t>(x) == loadWord<uint64_t>(y) &&
+               loadWord<uint64_t>(x + n - 8) == loadWord<uint64_t>(y + n - 8);
+    }
+    if (n >= 4)
+        return loadWord<uint32_t>(x) == loadWord<uint32_t>(y) &&
+               loadWord<uint32_t>(x + n - 4) == loadWord<uint32_t>(y + n - 4);
+    for (size_t i = 0; i < n; ++i)
+        if (x[i] != y[i])
+            return false;
+    return true;
+}
 
 class XmlRowReader {
 public:
