@@ -45,7 +45,6 @@ endif()
 
 # Source files compiled alone in the unity build (see above), one path from the source root a line.
 set(VN_UNITY_SKIP
-  bench/image/RatioBench.cpp
   src/app/SoftOptions.cpp
   src/app/UpdateCheck.cpp
   src/controls/grid/dropdown/rules/EditInput.cpp

@@ -50,8 +50,10 @@ struct BenchProject {
     }
 };
 
-// Parse, build and save in one run, with the ratios the target is about (build / parse at most 2).
-inline void timeParseBuildSave(benchmark::State& state, BenchProject& p)
+// Times one parse and one build of the project in every iteration (and a save after the build
+// when `withSave`), both sides in the same process on the same files, and reports each step's
+// mean time with the ratio the targets are about: build_per_parse (and build_save_per_parse).
+inline void timeParseAndBuild(benchmark::State& state, BenchProject& p, bool withSave)
 {
     using Clock = std::chrono::steady_clock;
     Clock::duration parse{}, build{}, save{};
@@ -61,7 +63,8 @@ inline void timeParseBuildSave(benchmark::State& state, BenchProject& p)
         const auto t1 = Clock::now();
         p.build();
         const auto t2 = Clock::now();
-        p.save();
+        if (withSave)
+            p.save();
         const auto t3 = Clock::now();
         parse += t1 - t0;
         build += t2 - t1;
@@ -72,9 +75,14 @@ inline void timeParseBuildSave(benchmark::State& state, BenchProject& p)
     };
     state.counters["parse_ms"] = ms(parse);
     state.counters["build_ms"] = ms(build);
-    state.counters["save_ms"] = ms(save);
     state.counters["build_per_parse"] = ms(build) / ms(parse);
-    state.counters["build_save_per_parse"] = (ms(build) + ms(save)) / ms(parse);
+    if (withSave) {
+        state.counters["save_ms"] = ms(save);
+        state.counters["build_save_per_parse"] = (ms(build) + ms(save)) / ms(parse);
+    }
 }
+
+// Parse, build and save in one run, with the ratios the target is about (build / parse at most 2).
+inline void timeParseBuildSave(benchmark::State& state, BenchProject& p) { timeParseAndBuild(state, p, true); }
 
 } // namespace image_bench

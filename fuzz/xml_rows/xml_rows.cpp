@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     platform::XmlRowReader r(bytes);
     std::vector<std::string> open;
+    bool restarted = false;
     for (;;) {
         const auto ev = r.next();
         if (ev == platform::XmlRowReader::Event::Error || ev == platform::XmlRowReader::Event::Done) {
@@ -23,6 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (r.next() != ev)
                 std::abort();
             break;
+        }
+        if (ev == platform::XmlRowReader::Event::Restart) {
+            // Once at most: the file is read again as Windows-1252, from its start.
+            if (restarted)
+                std::abort();
+            restarted = true;
+            open.clear();
+            continue;
         }
         if (ev == platform::XmlRowReader::Event::StartElement) {
             // A declaration left open by '>' counts as a scope, as in the DOM, so the depth

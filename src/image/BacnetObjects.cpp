@@ -12,7 +12,8 @@ namespace image {
 
 namespace {
 
-const char* const kTypeTexts[kObjectTypeCodes] = {
+// Views, so that a lookup per row measures none of them again.
+constexpr std::string_view kTypeTexts[kObjectTypeCodes] = {
     "ANALOG INPUT",         "ANALOG OUT",        "BINARY INPUT",          "BINARY OUT",
     "LARGE ANALOG VALUE",   "DATETIME VALUE",    "POSITIVE INTEGER VALUE", "CHARACTERSTRING VALUE",
     "INTEGER VALUE",        "MULTI STATE INPUT", "MULTI STATE OUTPUT",    "MULTI STATE VALUE",
@@ -77,10 +78,25 @@ uint32_t objectBaseAddress(int32_t converterType)
 int objectTypeCode(std::string_view dataType)
 {
     // Only a-z change case, so a text with any other byte than the table's ASCII never
-    // matches, whatever its encoding.
-    for (int c = 0; c < kObjectTypeCodes; ++c)
-        if (equalsUpperAscii(dataType, kTypeTexts[c]))
+    // matches, whatever its encoding. The text is upper-cased once for all the names.
+    char upper[32];
+    const size_t n = dataType.size();
+    if (n > sizeof upper)
+        return -1; // longer than every name
+    for (size_t i = 0; i < n; ++i) {
+        const char ch = dataType[i];
+        upper[i] = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+    }
+    for (int c = 0; c < kObjectTypeCodes; ++c) {
+        const std::string_view name = kTypeTexts[c];
+        if (name.size() != n)
+            continue;
+        size_t i = 0; // names differ early ("ANALOG" and "BINARY"): compared in line
+        while (i < n && upper[i] == name[i])
+            ++i;
+        if (i == n)
             return c;
+    }
     return -1;
 }
 

@@ -71,6 +71,8 @@ public:
             return std::nullopt;
         // As the DOM gives a value: a leading byte-order mark is a character of it.
         std::string_view v = values_[static_cast<size_t>(k)];
+        if (v.empty() || v[0] != '\xEF') // the common case: one conversion, no joining
+            return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()));
         QString lead;
         while (v.size() >= 3 && v[0] == '\xEF' && v[1] == '\xBB' && v[2] == '\xBF') {
             lead += QChar(0xFEFF);
@@ -98,11 +100,11 @@ public:
             const std::string_view name = attrs[i].name;
             int slot = -1;
             const int hint = i < hints.size() ? hints[i] : -1;
-            if (hint >= 0 && names[static_cast<size_t>(hint)] == name) {
+            if (hint >= 0 && platform::sameName(names[static_cast<size_t>(hint)], name)) {
                 slot = hint;
             } else {
                 for (size_t k = 0; k < N; ++k)
-                    if (names[k] == name) {
+                    if (platform::sameName(names[k], name)) {
                         slot = static_cast<int>(k);
                         break;
                     }
@@ -254,7 +256,12 @@ void dataAddresses(std::vector<TMBus_Nodo>& nodes, std::vector<TMBus_Add_Nodo>& 
 template <typename NodeSource>
 void readModel(NodeSource& src, NetworkReading reading, bool wiredAllowed, MBusNetworkModel& model)
 {
-    model = MBusNetworkModel{};
+    // Emptied, not made anew: a build of the same project again finds the room it needs taken.
+    model.wired.clear();
+    model.wiredAdd.clear();
+    model.wireless.clear();
+    model.wirelessAdd.clear();
+    model.meters.clear();
     const size_t nodes = src.nodeCount();
     for (size_t i = 0; i < nodes; ++i) {
         const auto& a = src.node(i);
@@ -385,13 +392,22 @@ void MBusNetworkFile::parse(QByteArray bytes, const QString& fileName)
             break;
         if (ev == platform::XmlRowReader::Event::Error)
             throw platform::UserError(QStringLiteral("The file %1 cannot be read: %2").arg(fileName, r.error()));
+        if (ev == platform::XmlRowReader::Event::Restart) { // read again as Windows-1252
+            haveRoot = inRoot = false;
+            nodeHints = noHints();
+            varHints = noHints();
+            rows.nodes.clear();
+            rows.nodeValues.clear();
+            rows.varValues.clear();
+            continue;
+        }
         const int depth = r.depth();
         if (ev == platform::XmlRowReader::Event::EndElement) {
             if (depth == 0)
                 inRoot = false;
             continue;
         }
-        const std::vector<platform::XmlRowAttribute>& attrs = r.attributes();
+        const std::span<const platform::XmlRowAttribute> attrs = r.attributes();
         const auto count = static_cast<uint32_t>(attrs.size());
         if (depth == 0) {
             inRoot = !haveRoot;

@@ -75,6 +75,16 @@ constexpr const char* kItemFieldNames[kItemFields] = {
     "Step",        "FrameLength",     "ByteToChange", "Reply",    "NextStep",       "VariablesForFrame"};
 constexpr size_t kMaxFrame = 26;
 
+// Whether an element's name is `known`. Names are short and mostly differ in their first
+// letters: compared in line, without a call per name.
+inline bool sameName(const char* name, const char* known)
+{
+    for (; *name == *known; ++name, ++known)
+        if (*name == 0)
+            return true;
+    return false;
+}
+
 // A `Var` or a `Request` of a template, read once for every device of the template: the first
 // child element of each name the build reads, and the bytes of the first `Frame`. An element
 // the build reads must be there, but only when it is read: a missing one stops the build at the
@@ -85,19 +95,19 @@ public:
     {
         for (platform::XmlNode e = item.firstElement(); e; e = e.nextElement()) {
             const char* name = e.nameView();
-            if (std::strcmp(name, "Frame") == 0) {
+            if (sameName(name, "Frame")) {
                 if (hasFrame_)
                     continue; // the first Frame is the frame
                 hasFrame_ = true;
                 for (platform::XmlNode b = e.firstElement(); b; b = b.nextElement())
-                    if (std::strcmp(b.nameView(), "Byte_Frame") == 0 && frameLength_ < kMaxFrame)
+                    if (sameName(b.nameView(), "Byte_Frame") && frameLength_ < kMaxFrame)
                         frame_[frameLength_++] =
                             static_cast<uint8_t>(platform::toInt(std::string_view(b.textView())).value_or(0));
                 continue;
             }
             for (int k = 0; k < kItemFields; ++k) {
                 Field& f = fields_[static_cast<size_t>(k)];
-                if (!f.view && std::strcmp(name, kItemFieldNames[k]) == 0) {
+                if (!f.view && sameName(name, kItemFieldNames[k])) {
                     f.view = e.textView();
                     f.number = platform::toInt(std::string_view(f.view));
                     break;
@@ -185,8 +195,10 @@ struct TemplateFile {
             deviceType = kind.elementText(QStringLiteral("Type"));
         auto items = [&](const char* list, const char* item, const char* what, std::vector<TemplateItem>& out) {
             const platform::XmlNode l = root.element(QLatin1String(list));
+            if (l)
+                out.reserve(static_cast<size_t>(l.elementCount()));
             for (platform::XmlNode e = l ? l.firstElement() : platform::XmlNode(); e; e = e.nextElement())
-                if (std::strcmp(e.nameView(), item) == 0)
+                if (sameName(e.nameView(), item))
                     out.emplace_back(e, QStringLiteral("%1, %2 %3").arg(where, QLatin1String(what)).arg(out.size() + 1));
             return !l.isNull();
         };
@@ -220,8 +232,10 @@ private:
     std::map<QString, std::unique_ptr<TemplateFile>> files_;
 };
 
-// An object from a template variable, at the running data position.
-TVar_BACnet objectOf(const TemplateItem& v, uint8_t frame, const NameParts& np, uint32_t& position)
+// An object from a template variable, at the running data position. Its name and description
+// are written only for a model with BACnet objects (`texts`); the elements they come from must
+// be there either way.
+TVar_BACnet objectOf(const TemplateItem& v, uint8_t frame, const NameParts& np, uint32_t& position, bool texts)
 {
     TVar_BACnet o;
     o.FrameNum = frame;
@@ -232,9 +246,12 @@ TVar_BACnet objectOf(const TemplateItem& v, uint8_t frame, const NameParts& np, 
     o.Dimension = dimensionOf(o.ObjectType);
     position += o.Dimension;
     o.Option = static_cast<uint8_t>(v.number(Options, 0));
-    o.ObjectName = textField({&v.text(ON_Split1), &np.msb, &v.text(ON_Split2), &np.sst, &v.text(ON_Split3), &np.third,
-                              &v.text(ON_Split4)});
-    o.Description = v.descriptionField();
+    const QString* splits[] = {&v.text(ON_Split1), &v.text(ON_Split2), &v.text(ON_Split3), &v.text(ON_Split4)};
+    const std::array<uint8_t, 64>& description = v.descriptionField();
+    if (texts) {
+        o.ObjectName = textField({splits[0], &np.msb, splits[1], &np.sst, splits[2], &np.third, splits[3]});
+        o.Description = description;
+    }
     return o;
 }
 
@@ -260,7 +277,7 @@ public:
         for (platform::XmlNode c = device.firstElement(); c; c = c.nextElement()) {
             const char* name = c.nameView();
             for (int k = 0; k < kDeviceFields; ++k)
-                if (!fields_[static_cast<size_t>(k)] && std::strcmp(name, kDeviceFieldNames[k]) == 0) {
+                if (!fields_[static_cast<size_t>(k)] && sameName(name, kDeviceFieldNames[k])) {
                     fields_[static_cast<size_t>(k)] = c.textView();
                     break;
                 }
@@ -268,11 +285,11 @@ public:
         const platform::XmlNode list = device.element(QStringLiteral("List_Vars"));
         hasListVars = !list.isNull();
         for (platform::XmlNode v = list ? list.firstElement() : platform::XmlNode(); v; v = v.nextElement()) {
-            if (std::strcmp(v.nameView(), "Var") != 0)
+            if (!sameName(v.nameView(), "Var"))
                 continue;
             const char* enable = nullptr;
             for (platform::XmlNode c = v.firstElement(); c; c = c.nextElement())
-                if (std::strcmp(c.nameView(), "Enable") == 0) {
+                if (sameName(c.nameView(), "Enable")) {
                     enable = c.textView();
                     break;
                 }
@@ -298,7 +315,7 @@ private:
     std::array<const char*, kDeviceFields> fields_{};
 };
 
-void loadDevice(MasterModel& m, Templates& templates, const DeviceView& d, int index, uint32_t& position)
+void loadDevice(MasterModel& m, Templates& templates, const DeviceView& d, int index, uint32_t& position, bool texts)
 {
     const DeviceView& dev = d;
     const QString templateName = dev.text(Template);
@@ -334,7 +351,7 @@ void loadDevice(MasterModel& m, Templates& templates, const DeviceView& d, int i
             nodeStateRow = false;
             if ((first ? nodeState : identNumber) != 1)
                 continue;
-            TVar_BACnet o = objectOf(v, 0, np, position);
+            TVar_BACnet o = objectOf(v, 0, np, position, texts);
             (first ? node.Add_NS : node.Add_IN) = o.Pos_Array;
             workspace::Inc_Obj_Counter(o.ObjectType);
             m.objects.push_back(o);
@@ -383,7 +400,7 @@ void loadDevice(MasterModel& m, Templates& templates, const DeviceView& d, int i
             }
             node.List_Vars_MBus.push_back(r);
         }
-        m.objects.push_back(objectOf(v, frame, np, position));
+        m.objects.push_back(objectOf(v, frame, np, position, texts));
     }
 
     // Devices of one template share its request list.
@@ -437,9 +454,13 @@ bool Exists_Var_MBus(const TNodo_Bank& node, uint8_t frame, uint8_t position)
     return false;
 }
 
-void Load_Devices_QV(MasterModel& m, uint32_t deviceInstance)
+void Load_Devices_QV(MasterModel& m, uint32_t deviceInstance, bool objectTexts)
 {
-    m = MasterModel{};
+    // Emptied, not made anew: a build of the same project again finds the room it needs taken.
+    m.nodes.clear();
+    m.objects.clear();
+    m.templates.clear();
+    m.bdt = BdtTable{};
     workspace::Reset_Obj_Counters();
     uint32_t position = 0;
 
@@ -464,10 +485,16 @@ void Load_Devices_QV(MasterModel& m, uint32_t deviceInstance)
         const platform::XmlNode root = doc.rootElement();
         const platform::XmlNode list = root ? root.element(QStringLiteral("List_Devices")) : platform::XmlNode();
         int k = 0;
+        const size_t elements = list ? static_cast<size_t>(list.elementCount()) : 0;
+        m.nodes.reserve(elements);
         for (platform::XmlNode e = list ? list.firstElement() : platform::XmlNode(); e; e = e.nextElement()) {
-            if (std::strcmp(e.nameView(), "Device") != 0)
+            if (!sameName(e.nameView(), "Device"))
                 continue;
-            loadDevice(m, templates, DeviceView(e, k), k, position);
+            loadDevice(m, templates, DeviceView(e, k), k, position, objectTexts);
+            // Devices mostly share a few templates: the first one tells about how many objects
+            // each brings (never more than bank4 could name).
+            if (k == 0)
+                m.objects.reserve(std::min<size_t>(m.objects.size() * elements, kMasterBank4Capacity / kTextEntrySize));
             ++k;
         }
     }
@@ -486,8 +513,8 @@ void Build_Bin_QV(MasterImages& q, int32_t converterType)
     else
         Read_Par_Gen_QV_BACnet(q.par);
     MasterModel& m = q.model;
-    Load_Devices_QV(m, q.par.BACnet_Device_Instance);
     const bool bacnet = converterType != 1002 && converterType != 1003;
+    Load_Devices_QV(m, q.par.BACnet_Device_Instance, bacnet);
 
     // Set_Addresses_QV
     int64_t vars = 0, writes = 0, requests = 0;

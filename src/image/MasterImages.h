@@ -115,8 +115,10 @@ bool Exists_Var_MBus(const TNodo_Bank& node, uint8_t frame, uint8_t position);
 // Fills the model from the workspace's device list, template folder and BACnet_BDT.xml, with
 // `deviceInstance` in the name of the reset object. A device whose template is missing is left
 // out. Throws platform::UserError when a file cannot be read, an element that is read is
-// missing, or a device has fewer variables than its template.
-void Load_Devices_QV(MasterModel& m, uint32_t deviceInstance);
+// missing, or a device has fewer variables than its template. Without `objectTexts` (the
+// models without BACnet objects) the objects' names and descriptions of the devices stay zero;
+// the elements they come from are still required.
+void Load_Devices_QV(MasterModel& m, uint32_t deviceInstance, bool objectTexts = true);
 
 // The whole build of `converterType`: record, devices, addresses, counts, bank3 and, for 1001,
 // bank4. Refuses tables that exceed bank3 or bank4 before anything is written.

@@ -11,7 +11,8 @@ namespace image {
 
 namespace {
 
-const char* const kOperations[] = {"NONE",   ": 10",   ": 100",  ": 1000",  ": 10000",
+// Views, so that a lookup per row measures none of them again.
+constexpr std::string_view kOperations[] = {"NONE",   ": 10",   ": 100",  ": 1000",  ": 10000",
                                    "X 10",   "X 100",  "X 1000", "X 10000", ": 256",
                                    "X 256",  ": 0.08", "X 0.08", ": 0.008", "X 0.008"};
 

@@ -42,11 +42,10 @@ ColumnHint& hintFor(std::string_view attr)
 
 } // namespace
 
+
 std::optional<std::string_view> RowValues::raw(std::string_view attr) const
 {
-    auto same = [attr](std::string_view name) {
-        return name.size() == attr.size() && std::memcmp(name.data(), attr.data(), attr.size()) == 0;
-    };
+    auto same = [attr](std::string_view name) { return platform::sameName(name, attr); };
     ColumnHint& hint = hintFor(attr);
     if (hint.name == attr.data() && hint.index < count_ && same(attrs_[hint.index].name))
         return attrs_[hint.index].value;
@@ -144,10 +143,12 @@ TableFile::TableFile(const QString& path) : fileName_(QFileInfo(path).fileName()
     // before any row is used: a fault anywhere refuses the file.
     bool haveRoot = false;
     bool inRoot = false;
+    // The reader appends every element's attributes to attrs_; a row keeps its run of them, any
+    // other element's are cut off again.
+    r.appendAttributesTo(attrs_);
     auto takeRow = [&]() {
-        const Row row{r.name(), static_cast<uint32_t>(attrs_.size()), static_cast<uint32_t>(r.attributes().size())};
-        attrs_.insert(attrs_.end(), r.attributes().begin(), r.attributes().end());
-        return row;
+        const auto count = static_cast<uint32_t>(r.attributes().size());
+        return Row{r.name(), static_cast<uint32_t>(attrs_.size()) - count, count};
     };
     for (;;) {
         const platform::XmlRowReader::Event ev = r.next();
@@ -155,6 +156,13 @@ TableFile::TableFile(const QString& path) : fileName_(QFileInfo(path).fileName()
             break;
         if (ev == platform::XmlRowReader::Event::Error)
             throw UserError(QStringLiteral("The file %1 cannot be read: %2").arg(fileName_, r.error()));
+        if (ev == platform::XmlRowReader::Event::Restart) { // read again as Windows-1252
+            haveRoot = inRoot = false;
+            attrs_.clear();
+            children_.clear();
+            sectionRows_.clear();
+            continue;
+        }
         const int depth = r.depth();
         if (ev == platform::XmlRowReader::Event::EndElement) {
             if (depth == 0)
@@ -166,10 +174,13 @@ TableFile::TableFile(const QString& path) : fileName_(QFileInfo(path).fileName()
             haveRoot = true;
         } else if (inRoot && depth == 1) {
             children_.push_back({takeRow(), static_cast<uint32_t>(sectionRows_.size()), 0});
+            continue;
         } else if (inRoot && depth == 2) {
             sectionRows_.push_back(takeRow());
             ++children_.back().rowCount;
+            continue;
         }
+        attrs_.resize(attrs_.size() - r.attributes().size());
     }
     if (!haveRoot)
         throw UserError(QStringLiteral("The file %1 holds no table.").arg(fileName_));

@@ -253,3 +253,29 @@ TEST_F(BacnetObjects, NamesTakeOneBytePerCharacterAndAreCutByCharacters)
     EXPECT_EQ(a.mid(0x7FF0 + 5, 17), QByteArray(16, '\xE9') + QByteArray(1, '\0'));
     EXPECT_EQ(static_cast<uint8_t>(a[0x7FF0 + 22]), 0);
 }
+
+TEST(BacnetObjectTypeCode, DataTypesMatchWithAsciiLettersInAnyCaseAndNothingElse)
+{
+    const struct {
+        const char* text;
+        int code;
+    } cases[] = {
+        {"Analog Input", 0},
+        {"analog out", 1},
+        {"BINARY OUT", 3},
+        {"Positive Integer Value", 6},
+        {"characterString value", 7},
+        {"octet string", 18},
+        {"Analog Input ", -1},           // a trailing blank
+        {" Analog Input", -1},
+        {"Analog_Input", -1},
+        {"Analog Inpu", -1},
+        {"\xC3\xA1nalog input", -1},      // a letter that is not ASCII
+        {"ANALOG INPUT ANALOG INPUT ANALOG INPUT", -1}, // longer than every name
+        {"", -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(objectTypeCode(std::string_view(c.text)), c.code) << c.text;
+        EXPECT_EQ(objectTypeCode(QString::fromUtf8(c.text)), c.code) << c.text;
+    }
+}

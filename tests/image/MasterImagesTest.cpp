@@ -357,6 +357,65 @@ TEST(MasterImages, DevicesThatCannotBeRead)
     EXPECT_TRUE(prj.st().qv.model.nodes.empty());
 }
 
+TEST(MasterImages, ModelsWithoutObjectNamesStillRequireTheirElements)
+{
+    // 1002 and 1003 write no object names, yet a template without a name part or description
+    // is refused by them as by 1001, with the same message.
+    const QByteArray noSplit2 =
+        "<Template><List_Variables><Var><FrameNumber>1</FrameNumber><PositionInFrame>1</PositionInFrame>"
+        "<Dimension>4</Dimension><UsedInMoreVars>0</UsedInMoreVars><ObjectType>0</ObjectType>"
+        "<PostOperation>0</PostOperation><LengthWriteFrame>0</LengthWriteFrame><Units>62</Units>"
+        "<Options>0</Options><ON_Split1>A</ON_Split1><ON_Split3/><ON_Split4/><Description>d</Description>"
+        "</Var></List_Variables><List_Requests/><Device_Type><Type>0</Type></Device_Type></Template>";
+    QByteArray noDescription = noSplit2;
+    noDescription.replace("<ON_Split3/>", "<ON_Split2/><ON_Split3/>").replace("<Description>d</Description>", "");
+    const struct {
+        QByteArray tpl;
+        const char* message;
+    } cases[] = {
+        {noSplit2, "Template M.xml, variable 1: the element ON_Split2 is missing."},
+        {noDescription, "Template M.xml, variable 1: the element Description is missing."},
+    };
+    for (const auto& c : cases)
+        for (const int32_t type : {1001, 1002, 1003}) {
+            MasterProject prj(type);
+            prj.dir().write("TEMPLATE/M.xml", c.tpl);
+            prj.devices({device("M.xml", {"1"})});
+            const BuildResult r = Build_Bin(prj.st());
+            EXPECT_FALSE(r.ok) << type;
+            EXPECT_EQ(r.error, QLatin1String(c.message)) << type;
+        }
+}
+
+TEST(MasterImages, ABuildAgainWithFewerDevicesKeepsNothingOfTheLastOne)
+{
+    // The model's lists are emptied and reused between builds of one state.
+    for (const int32_t type : {1001, 1002}) {
+        SCOPED_TRACE(type);
+        MasterProject prj(type);
+        prj.tpl("A.xml", leadingAnd({var(1, 1, 2, "A xx'yy'zzz'", "a"), var(1, 5, 3, "B xx'yy'zzz'", "b")}),
+                {request(1, {0x10}, 2), request(2, {0x10}, 0)});
+        prj.tpl("B.xml", leadingAnd({var(2, 1, 0, "C xx'yy'zzz'", "c")}));
+        prj.devices({device("A.xml", {"1", "1"}, "1", "1"), device("B.xml", {"1"}), device("A.xml", {"1", "0"})});
+        build(prj);
+        ASSERT_EQ(prj.st().qv.model.nodes.size(), 3u);
+        prj.devices({device("B.xml", {"1"}, "1")});
+        build(prj);
+        const QByteArray again3 = prj.bank3();
+        const QByteArray again4 = prj.bank4();
+        EXPECT_EQ(prj.st().qv.model.nodes.size(), 1u);
+        EXPECT_EQ(prj.st().qv.model.templates.size(), 1u);
+
+        MasterProject fresh(type);
+        fresh.tpl("B.xml", leadingAnd({var(2, 1, 0, "C xx'yy'zzz'", "c")}));
+        fresh.devices({device("B.xml", {"1"}, "1")});
+        build(fresh);
+        EXPECT_EQ(toHex(again3), toHex(fresh.bank3()));
+        EXPECT_EQ(toHex(again4), toHex(fresh.bank4()));
+        EXPECT_EQ(prj.st().qv.model.objects.size(), fresh.st().qv.model.objects.size());
+    }
+}
+
 TEST(MasterImages, TablesLargerThanTheBankAreRefused)
 {
     MasterProject prj(1001);

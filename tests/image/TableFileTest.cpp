@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 using namespace image;
 using testing_support::TempDir;
 
@@ -95,6 +100,38 @@ TEST(TableFile, RowsWithAttributesInAnotherOrderOrMissingReadTheirOwnValues)
             EXPECT_EQ(r.intOr("a", -1), expectedA[i]);
             EXPECT_EQ(r.intOr("b", -1), expectedB[i]);
         }
+}
+
+TEST(TableFile, AttributeNamesThatDifferInOneByteAreTold)
+{
+    // Names of every length up to past 16, each beside one that differs from it in a single
+    // byte (first, middle or last) or is one byte shorter.
+    TempDir dir;
+    QByteArray row = "<T><S><row ";
+    std::vector<std::pair<std::string, int>> names;
+    int value = 0;
+    for (int n = 1; n <= 20; ++n) {
+        const std::string base = std::string("Attribute_Name_Long").substr(0, size_t(n - 1)) + 'z';
+        for (size_t at : {size_t(0), size_t(n) / 2, size_t(n) - 1}) {
+            std::string other = base;
+            other[at] = other[at] == 'Q' ? 'R' : 'Q';
+            names.emplace_back(other, ++value);
+        }
+        names.emplace_back(base, ++value);
+    }
+    for (const auto& [name, v] : names)
+        row += QByteArray::fromStdString(name) + "=\"" + QByteArray::number(v) + "\" ";
+    row += "/></S></T>";
+    const TableFile file(dir.write(QStringLiteral("t.xml"), row));
+    const std::vector<TableRow> rows = file.section("S");
+    ASSERT_EQ(rows.size(), 1u);
+    const RowValues r(rows[0]);
+    for (const auto& [name, v] : names) {
+        if (std::count_if(names.begin(), names.end(), [&](const auto& o) { return o.first == name; }) == 1) {
+            EXPECT_EQ(r.intOr(name, -1), v) << name;
+        }
+    }
+    EXPECT_EQ(r.intOr("Attribute_Name_Lopz", -1), -1); // 19 bytes, none stands so
 }
 
 TEST(TableFile, SectionElementsOfOneNameAreNumberedAmongThemselvesAndAMissingSectionHasNone)

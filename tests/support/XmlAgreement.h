@@ -76,6 +76,7 @@ inline Outcome viaReader(const QByteArray& bytes)
     Outcome o;
     XmlRowReader r(bytes);
     std::vector<std::string> open;
+    bool restarted = false;
     for (;;) {
         const XmlRowReader::Event ev = r.next();
         if (ev == XmlRowReader::Event::Error) {
@@ -92,6 +93,14 @@ inline Outcome viaReader(const QByteArray& bytes)
             if (r.next() != XmlRowReader::Event::Done)
                 o.problem = "done does not stay";
             return o;
+        }
+        if (ev == XmlRowReader::Event::Restart) {
+            if (restarted)
+                o.problem = "read again twice";
+            restarted = true;
+            o.elements.clear();
+            open.clear();
+            continue;
         }
         if (ev == XmlRowReader::Event::StartElement) {
             Element e{r.depth(), QString::fromUtf8(r.name().data(), qsizetype(r.name().size())).toStdString(), {}};

@@ -82,12 +82,19 @@ EightBit eightBitOfName(std::string_view name)
     return EightBit::None;
 }
 
-EightBit eightBitEncoding(const QByteArray& bytes)
+std::optional<EightBit> eightBitEncodingByMarks(const QByteArray& bytes)
 {
     if (isWideOrMarked(bytes))
         return EightBit::None;
     if (const std::optional<std::string_view> declared = declaredEncoding(bytes))
         return eightBitOfName(*declared);
+    return std::nullopt;
+}
+
+EightBit eightBitEncoding(const QByteArray& bytes)
+{
+    if (const std::optional<EightBit> byMarks = eightBitEncodingByMarks(bytes))
+        return *byMarks;
     return isValidUtf8(std::string_view(bytes.constData(), size_t(bytes.size()))) ? EightBit::None : EightBit::Cp1252;
 }
 

@@ -22,6 +22,10 @@ std::optional<std::string_view> declaredEncoding(const QByteArray& bytes);
 
 EightBit eightBitEncoding(const QByteArray& bytes);
 
+// The part of that decision made by a byte-order mark, a wide form or the declaration alone;
+// no value when only the validity of the bytes as UTF-8 can decide (an undeclared 8-bit file).
+std::optional<EightBit> eightBitEncodingByMarks(const QByteArray& bytes);
+
 // The bytes in UTF-8 (unchanged for EightBit::None).
 QByteArray eightBitToUtf8(const QByteArray& bytes, EightBit encoding);
 

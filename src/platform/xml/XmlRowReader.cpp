@@ -24,8 +24,10 @@ enum XmlRowReader::Status : int {
 namespace {
 
 // Character classes of the markup: names start with a letter, '_', ':' or any byte of a
-// multi-byte character and go on with those, digits, '-' and '.'.
-enum : uint8_t { kSpace = 1, kNameStart = 2, kName = 4, kValueStop = 8 };
+// multi-byte character and go on with those, digits, '-' and '.'. The bytes of multi-byte
+// characters also stop the scans of names, values and text, so that they are checked as UTF-8
+// where the file's encoding is not decided yet.
+enum : uint8_t { kSpace = 1, kNameStart = 2, kName = 4, kValueStop = 8, kNameAscii = 16, kTextStop = 32 };
 
 constexpr std::array<uint8_t, 256> makeClasses()
 {
@@ -39,8 +41,12 @@ constexpr std::array<uint8_t, 256> makeClasses()
             v |= kNameStart | kName;
         if ((c >= '0' && c <= '9') || c == '-' || c == '.')
             v |= kName;
-        if (c == 0 || c == '&' || c == '\r' || c == '\'' || c == '"' || c == '\n' || c == '\t')
+        if ((v & kName) && c < 0x80)
+            v |= kNameAscii;
+        if (c == 0 || c == '&' || c == '\r' || c == '\'' || c == '"' || c == '\n' || c == '\t' || c >= 0x80)
             v |= kValueStop;
+        if (c == 0 || c == '<' || c >= 0x80)
+            v |= kTextStop;
         t[static_cast<size_t>(c)] = v;
     }
     return t;
@@ -48,6 +54,7 @@ constexpr std::array<uint8_t, 256> makeClasses()
 constexpr std::array<uint8_t, 256> kClasses = makeClasses();
 
 inline bool is(char c, uint8_t cls) { return (kClasses[static_cast<unsigned char>(c)] & cls) != 0; }
+inline bool high(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 inline void skipSpace(char*& s)
 {
     while (is(*s, kSpace))
@@ -163,44 +170,6 @@ char* entity(char* s, char*& w, bool& zero)
     }
 }
 
-// An attribute value from just after its opening quote, decoded in place. Returns the position
-// after the closing quote and sets `end`; nullptr when the document ends first.
-char* attributeValue(char* s, char quote, char*& end, bool& zero)
-{
-    char* w = s;
-    for (;;) {
-        if (w == s) {
-            while (!is(*s, kValueStop))
-                ++s;
-            w = s;
-        } else {
-            while (!is(*s, kValueStop))
-                *w++ = *s++;
-        }
-        const char c = *s;
-        if (c == quote) {
-            end = w;
-            return s + 1;
-        }
-        if (c == '\t' || c == '\n') {
-            *w++ = ' ';
-            ++s;
-        } else if (c == '\r') {
-            *w++ = ' ';
-            ++s;
-            if (*s == '\n')
-                ++s;
-        } else if (c == '&') {
-            s = entity(s, w, zero);
-        } else if (c == 0) {
-            return nullptr;
-        } else {
-            *w++ = c; // the other quote
-            ++s;
-        }
-    }
-}
-
 // --- encodings ---
 
 void appendUtf8(QByteArray& out, uint32_t ch)
@@ -254,7 +223,8 @@ QByteArray fromUtf32(const QByteArray& in, bool bigEndian)
     return out;
 }
 
-QByteArray toUtf8(QByteArray b)
+// The bytes in UTF-8. `undecided` is set for a file that is UTF-8 only if its bytes are.
+QByteArray toUtf8(QByteArray b, bool& undecided)
 {
     if (b.size() < 4)
         return b;
@@ -278,13 +248,19 @@ QByteArray toUtf8(QByteArray b)
         return fromUtf16(b, true);
     if (d0 == '<' && d1 == 0)
         return fromUtf16(b, false);
-    return xml::eightBitToUtf8(b, xml::eightBitEncoding(b));
+    if (const std::optional<xml::EightBit> encoding = xml::eightBitEncodingByMarks(b))
+        return xml::eightBitToUtf8(b, *encoding);
+    undecided = true;
+    return b;
 }
 
 } // namespace
 
-XmlRowReader::XmlRowReader(QByteArray bytes) : buf_(toUtf8(std::move(bytes)))
+XmlRowReader::XmlRowReader(QByteArray bytes)
 {
+    bool undecided = false;
+    buf_ = toUtf8(std::move(bytes), undecided);
+    checkUtf8_ = undecided;
     attrs_.reserve(32);
     open_.reserve(8);
     if (buf_.isEmpty()) {
@@ -337,14 +313,126 @@ XmlRowReader::Event XmlRowReader::finish()
     return last_;
 }
 
+[[gnu::noinline]] char* XmlRowReader::highRun(char* s)
+{
+    auto* p = reinterpret_cast<uint8_t*>(s);
+    if (!checkUtf8_ || notUtf8_) {
+        while (*p >= 0x80)
+            ++p;
+        return reinterpret_cast<char*>(p);
+    }
+    // The rules of xml::isValidUtf8; the buffer's closing zero byte ends a cut sequence.
+    while (*p >= 0x80) {
+        const uint8_t c = *p;
+        int n;
+        uint32_t cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            n = 1;
+            cp = c & 0x1Fu;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            n = 2;
+            cp = c & 0x0Fu;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            n = 3;
+            cp = c & 0x07u;
+        } else {
+            break;
+        }
+        int i = 1;
+        for (; i <= n && (p[i] & 0xC0) == 0x80; ++i)
+            cp = (cp << 6) | (p[i] & 0x3Fu);
+        if (i <= n || (n == 2 && cp < 0x800) || (n == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            break;
+        p += n + 1;
+    }
+    if (*p >= 0x80) {
+        notUtf8_ = true;
+        while (*p >= 0x80)
+            ++p;
+    }
+    return reinterpret_cast<char*>(p);
+}
+
+char* XmlRowReader::scanNameRest(char* s)
+{
+    for (;;) {
+        s = highRun(s);
+        while (is(*s, kNameAscii))
+            ++s;
+        if (!high(*s))
+            return s;
+    }
+}
+
+// Names and values are read by the ten thousand: their common case, ASCII, stays in line.
+[[gnu::always_inline]] inline char* XmlRowReader::scanName(char* s)
+{
+    while (is(*s, kNameAscii))
+        ++s;
+    return high(*s) ? scanNameRest(s) : s;
+}
+
+void XmlRowReader::checkSpan(const char* from, const char* to)
+{
+    if (checkUtf8_ && !notUtf8_ && !xml::isValidUtf8(std::string_view(from, static_cast<size_t>(to - from))))
+        notUtf8_ = true;
+}
+
+// An attribute value from just after its opening quote, decoded in place. Returns the position
+// after the closing quote and sets `end`; nullptr when the document ends first.
+[[gnu::always_inline]] inline char* XmlRowReader::attributeValue(char* s, char quote, char*& end, bool& zero)
+{
+    char* w = s;
+    for (;;) {
+        if (w == s) {
+            while (!is(*s, kValueStop))
+                ++s;
+            w = s;
+        } else {
+            while (!is(*s, kValueStop))
+                *w++ = *s++;
+        }
+        const char c = *s;
+        if (c == quote) {
+            end = w;
+            return s + 1;
+        }
+        if (high(c)) {
+            char* e = highRun(s);
+            if (w != s)
+                std::memmove(w, s, static_cast<size_t>(e - s));
+            w += e - s;
+            s = e;
+        } else if (c == '\t' || c == '\n') {
+            beforeWrite();
+            *w++ = ' ';
+            ++s;
+        } else if (c == '\r') {
+            beforeWrite();
+            *w++ = ' ';
+            ++s;
+            if (*s == '\n')
+                ++s;
+        } else if (c == '&') {
+            beforeWrite();
+            s = entity(s, w, zero);
+        } else if (c == 0) {
+            return nullptr;
+        } else {
+            *w++ = c; // the other quote
+            ++s;
+        }
+    }
+}
+
 XmlRowReader::TagEnd XmlRowReader::attributesOf(char*& s)
 {
     for (;;) {
         skipSpace(s);
         if (is(*s, kNameStart)) {
             char* name = s;
-            while (is(*s, kName))
-                ++s;
+            s = scanName(s);
             const std::string_view attrName(name, static_cast<size_t>(s - name));
             char ch = *s++;
             if (is(ch, kSpace)) {
@@ -372,7 +460,7 @@ XmlRowReader::TagEnd XmlRowReader::attributesOf(char*& s)
             size_t len = static_cast<size_t>(end - value);
             if (zero) // a reference to character 0 ends the value, as a C string would
                 len = static_cast<size_t>(std::find(value, end, '\0') - value);
-            attrs_.push_back({attrName, std::string_view(value, len)});
+            out_->push_back({attrName, std::string_view(value, len)});
             if (is(*s, kNameStart)) {
                 fail(BadAttribute, s);
                 return TagEnd::Failed;
@@ -403,8 +491,7 @@ bool XmlRowReader::question(char*& s, Event& event)
         event = fail(BadPi, s);
         return false;
     }
-    while (is(*s, kName))
-        ++s;
+    s = scanName(s);
     auto closes = [](const char* p) { return p[0] == '?' && p[1] == '>'; };
     const bool declaration =
         s - target == 3 && (target[0] | ' ') == 'x' && (target[1] | ' ') == 'm' && (target[2] | ' ') == 'l';
@@ -416,6 +503,7 @@ bool XmlRowReader::question(char*& s, Event& event)
             event = fail(BadPi, s);
             return false;
         }
+        checkSpan(target, s);
         s += 2;
         return true;
     }
@@ -446,12 +534,21 @@ bool XmlRowReader::question(char*& s, Event& event)
         return false;
     }
     // The declaration's pseudo-attributes are read like a start tag's, ended by "/>" in place of
-    // "?>"; they must be well-formed, and are not handed over.
-    *s = '/';
+    // "?>"; they must be well-formed, and are not handed over. The '?' is put back after: the
+    // file may have to be read again as it came.
+    char* close = s;
+    *close = '/';
+    const bool keptBefore = !original_.isNull();
     s = value;
+    std::vector<XmlRowAttribute>* const out = out_;
+    out_ = &attrs_;
     attrs_.clear();
     const TagEnd end = attributesOf(s);
+    *close = '?';
+    if (!keptBefore && !original_.isNull()) // kept while the '/' stood there
+        original_[static_cast<qsizetype>(close - begin_)] = '?';
     attrs_.clear();
+    out_ = out;
     if (end == TagEnd::Failed) {
         event = last_;
         return false;
@@ -536,6 +633,7 @@ bool XmlRowReader::doctypeGroup(char*& s)
 
 bool XmlRowReader::exclamation(char*& s)
 {
+    const char* from = s;
     ++s;
     if (*s == '-') {
         ++s;
@@ -547,6 +645,7 @@ bool XmlRowReader::exclamation(char*& s)
                 return fail(BadComment, s), false;
             if (s[0] == '-' && s[1] == '-' && s[2] == '>') {
                 s += 3;
+                checkSpan(from, s);
                 return true;
             }
         }
@@ -559,6 +658,7 @@ bool XmlRowReader::exclamation(char*& s)
                     return fail(BadCdata, s), false;
                 if (s[0] == ']' && s[1] == ']' && s[2] == '>') {
                     s += 3;
+                    checkSpan(from, s);
                     return true;
                 }
             }
@@ -573,12 +673,61 @@ bool XmlRowReader::exclamation(char*& s)
         if (!doctypeGroup(s))
             return false;
         ++s;
+        checkSpan(from, s);
         return true;
     }
     return fail(UnrecognizedTag, s), false;
 }
 
 XmlRowReader::Event XmlRowReader::next()
+{
+    const Event event = step();
+    if (!checkUtf8_)
+        return event;
+    if (notUtf8_)
+        return restart();
+    if (event == Event::Done) {
+        // Bytes after a zero byte that ended the document count as well.
+        const char* end = begin_ + buf_.size();
+        if (s_ < end && !xml::isValidUtf8(std::string_view(s_, static_cast<size_t>(end - s_))))
+            return restart();
+        checkUtf8_ = false;
+    } else if (event == Event::Error) {
+        // Refused before every byte was seen: the whole file as it came decides.
+        const QByteArray& original = original_.isNull() ? buf_ : original_;
+        if (!xml::isValidUtf8(std::string_view(original.constData(), static_cast<size_t>(original.size()))))
+            return restart();
+        checkUtf8_ = false;
+    }
+    return event;
+}
+
+void XmlRowReader::keepOriginal() { original_ = QByteArray(begin_, buf_.size()); }
+
+XmlRowReader::Event XmlRowReader::restart()
+{
+    const QByteArray original = original_.isNull() ? std::move(buf_) : std::move(original_);
+    buf_ = xml::eightBitToUtf8(original, xml::EightBit::Cp1252);
+    original_ = QByteArray();
+    checkUtf8_ = false;
+    notUtf8_ = false;
+    empty_ = buf_.isEmpty();
+    begin_ = empty_ ? nullptr : buf_.data();
+    s_ = begin_;
+    pendingEnd_ = false;
+    done_ = false;
+    last_ = Event::Done;
+    sawRoot_ = false;
+    depth_ = 0;
+    name_ = {};
+    attrs_.clear();
+    first_ = out_->size();
+    open_.clear();
+    error_.clear();
+    return Event::Restart;
+}
+
+XmlRowReader::Event XmlRowReader::step()
 {
     if (done_)
         return last_;
@@ -592,18 +741,21 @@ XmlRowReader::Event XmlRowReader::next()
     while (*s != 0) {
         if (*s != '<') {
             // Text: white space or not, it has no part in the rows.
-            while (*s != '<' && *s != 0)
+            while (!is(*s, kTextStop))
                 ++s;
+            if (high(*s))
+                s = highRun(s);
             continue;
         }
         ++s;
         if (is(*s, kNameStart)) {
             char* start = s;
-            while (is(*s, kName))
-                ++s;
+            s = scanName(s);
             name_ = std::string_view(start, static_cast<size_t>(s - start));
             depth_ = static_cast<int>(open_.size());
-            attrs_.clear();
+            if (out_ == &attrs_)
+                attrs_.clear();
+            first_ = out_->size();
             const char ch = *s++;
             bool open = true;
             if (ch == '>') {
@@ -654,7 +806,9 @@ XmlRowReader::Event XmlRowReader::next()
                 continue;
             name_ = top.name;
             depth_ = static_cast<int>(open_.size());
-            attrs_.clear();
+            if (out_ == &attrs_)
+                attrs_.clear();
+            first_ = out_->size();
             s_ = s;
             return Event::EndElement;
         }

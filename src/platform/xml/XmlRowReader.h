@@ -31,11 +31,21 @@
 // an undeclared file that is not UTF-8), as the DOM reads them; anything else is read as UTF-8
 // as it stands.
 //
+// An undeclared file without a mark is read as UTF-8 and its bytes are checked as they are read,
+// not in a pass of their own: a table runs to hundreds of kilobytes and a second walk over it
+// costs about as much as reading it. When a byte turns out not to be UTF-8 (or the document is
+// refused, or ends at a zero byte, while bytes not yet checked are not UTF-8) the file is
+// Windows-1252: the reader converts it and starts again from its first byte, which next()
+// reports as Restart. Everything handed over before a Restart is void (its views included);
+// a reader of the events drops what it has gathered and goes on.
+//
 // Values are decoded in place in the reader's own copy of the file, so every name and value view
 // stays valid as long as the reader lives.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <cstring>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -46,9 +56,45 @@ struct XmlRowAttribute {
     std::string_view value;
 };
 
+namespace detail {
+template <typename T>
+T loadWord(const char* p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+} // namespace detail
+
+// Whether two names (of attributes or elements) are the same. Readers look names up by the ten
+// thousand and names are short: compared in two overlapping words (or bytes below four)
+// instead of a call per name.
+inline bool sameName(std::string_view a, std::string_view b)
+{
+    using detail::loadWord;
+    const size_t n = a.size();
+    if (n != b.size())
+        return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    if (n >= 8) {
+        if (n > 16)
+            return std::memcmp(x, y, n) == 0;
+        return loadWord<uint64_t>(x) == loadWord<uint64_t>(y) &&
+               loadWord<uint64_t>(x + n - 8) == loadWord<uint64_t>(y + n - 8);
+    }
+    if (n >= 4)
+        return loadWord<uint32_t>(x) == loadWord<uint32_t>(y) &&
+               loadWord<uint32_t>(x + n - 4) == loadWord<uint32_t>(y + n - 4);
+    for (size_t i = 0; i < n; ++i)
+        if (x[i] != y[i])
+            return false;
+    return true;
+}
+
 class XmlRowReader {
 public:
-    enum class Event { StartElement, EndElement, Done, Error };
+    enum class Event { StartElement, EndElement, Done, Error, Restart };
 
     // Takes the whole file's bytes.
     explicit XmlRowReader(QByteArray bytes);
@@ -56,14 +102,29 @@ public:
     XmlRowReader& operator=(const XmlRowReader&) = delete;
 
     // The next element start or end. An empty element gives a start and then an end. After
-    // Done or Error every call gives the same again.
+    // Done or Error every call gives the same again. Restart comes at most once, before Done or
+    // Error (see above).
     Event next();
 
     // Of the element just started or ended: the number of elements open around it (0 for an
     // element at document level), its name and (for a start) its attributes in document order.
     int depth() const { return depth_; }
     std::string_view name() const { return name_; }
-    const std::vector<XmlRowAttribute>& attributes() const { return attrs_; }
+    std::span<const XmlRowAttribute> attributes() const
+    {
+        const std::span<const XmlRowAttribute> all(*out_);
+        return first_ <= all.size() ? all.subspan(first_) : all.last(0);
+    }
+
+    // From now on every element's attributes are appended to `list` (which must outlive the
+    // reader's use of it) instead of a list of the reader's own: a reader that keeps the rows
+    // then copies none of them, and drops those it does not keep by cutting the list back to
+    // its size before the element. attributes() gives the element's part of the list.
+    void appendAttributesTo(std::vector<XmlRowAttribute>& list)
+    {
+        out_ = &list;
+        first_ = list.size();
+    }
 
     // Why the document was refused, with the byte offset: "Start-end tags mismatch at offset 40".
     const QString& error() const { return error_; }
@@ -77,6 +138,23 @@ private:
     enum class TagEnd { Open, Closed, Failed };
 
     static const char* describe(int status);
+    Event step();
+    Event restart();
+    // The checks of an undecided file: a run of bytes from 0x80 up from `s` on (returns the
+    // byte after it), and a span of text that the reader passes over.
+    char* highRun(char* s);
+    char* scanName(char* s);
+    char* scanNameRest(char* s);
+    void checkSpan(const char* from, const char* to);
+    // Called before the first byte of the buffer is rewritten: keeps the file as it came while
+    // it may still have to be read again.
+    void beforeWrite()
+    {
+        if (checkUtf8_ && original_.isNull())
+            keepOriginal();
+    }
+    void keepOriginal();
+    char* attributeValue(char* s, char quote, char*& end, bool& zero);
     Event fail(Status status, const char* at);
     TagEnd attributesOf(char*& s);
     bool question(char*& s, Event& event);
@@ -85,6 +163,9 @@ private:
     Event finish();
 
     QByteArray buf_;
+    bool checkUtf8_ = false; // undecided: read as UTF-8, checked on the way
+    bool notUtf8_ = false;   // a byte seen that is not UTF-8
+    QByteArray original_;    // the bytes as they came, kept once the buffer is rewritten
     char* begin_ = nullptr;
     char* s_ = nullptr;
     bool empty_ = false;
@@ -95,6 +176,8 @@ private:
     int depth_ = 0;
     std::string_view name_;
     std::vector<XmlRowAttribute> attrs_;
+    std::vector<XmlRowAttribute>* out_ = &attrs_; // where the attributes of elements go
+    size_t first_ = 0;                             // the element's first attribute in *out_
     std::vector<Open> open_;
     QString error_;
 };

@@ -184,6 +184,64 @@ TEST(XmlRowReader, EncodingsAgreeWithTheDom)
         EXPECT_TRUE(agree(d)) << show(d);
 }
 
+// An undeclared file is checked as UTF-8 while it is read: a byte that is not UTF-8 anywhere in
+// it, seen early or late, in markup the rows never use or behind a zero byte, makes it
+// Windows-1252 as for the DOM (values read before it included), also after values have been
+// decoded in place.
+TEST(XmlRowReader, UndeclaredEightBitFilesAgreeWithTheDomWhereverTheByteStands)
+{
+    const std::string_view cases[] = {
+        "<T><r a='ok \xC3\xA9'/>\xE9</T>"sv,               // text between elements
+        "<T><r a='1'/></T>\n\xE9"sv,                       // text after the root
+        "<T><r a='1'/><!-- \xE9 --></T>"sv,                 // comment
+        "<T><r a='1'/><![CDATA[\xE9]]></T>"sv,              // CDATA
+        "<T><r a='1'/><?pi \xE9?></T>"sv,                   // processing instruction
+        "<!DOCTYPE T [<!ENTITY e '\xE9'>]><T/>"sv,          // document type
+        "<T><r\xE9 a='1'/></T>"sv,                          // element name
+        "<T><r a\xE9='1'/></T>"sv,                          // attribute name
+        "<T><r a='&amp;&#233;\tx\xE9y'/></T>"sv,           // after values decoded in place
+        "<T><r a='x\ty'/><r b='\xE9'/></T>"sv,             // a row rewritten before the byte
+        "<?xml version='1.0'?><T a='&lt;'><r b='\xE9'/></T>"sv, // undeclared encoding
+        "<?xml version='1.0' standalone='&#121;es'?><T><r b='\xE9'/></T>"sv,
+        "<T><r a='1'/></T>\0\xE9"sv,                       // behind the zero byte that ends it
+        "<T><r a='\xE9'></T>"sv,                            // refused as well
+        "<T><r a='1'></T>\xE9"sv,                           // refused before the byte
+        "<T a='\xC0\xAF'/>"sv,                             // overlong
+        "<T a='\xED\xA0\x80'/>"sv,                        // surrogate
+        "<T a='\xF4\x90\x80\x80'/>"sv,                   // above U+10FFFF
+        "<T a='\xE2\x82'/>"sv,                             // cut sequence
+        "<T a='1'/>\xE2\x82"sv,                            // cut by the end of the file
+        "<T a='\x80'/>"sv,                                  // a lone continuation byte
+        "<T a='\xC3\xA9\xF0\x9F\x98\x80'/>\n<!--\xE2\x82\xAC-->"sv, // all UTF-8: as it stands
+    };
+    for (const std::string_view c : cases) {
+        // The root's value is UTF-8: the two encodings give it different characters.
+        QByteArray doc(c.data(), qsizetype(c.size()));
+        doc.insert(doc.indexOf("<T") + 2, " v='\xC3\xA9'");
+        agree(doc);
+    }
+}
+
+// The events before a Restart are void: a reader of the events that drops them sees the rows
+// once, in Windows-1252.
+TEST(XmlRowReader, RestartComesOnceAndTheRowsFollowInWindows1252)
+{
+    XmlRowReader r(QByteArray("<T><r a='\xC3\xA9'/><r b='\x80'/></T>"));
+    std::vector<std::string> values;
+    int restarts = 0;
+    for (auto ev = r.next(); ev != XmlRowReader::Event::Done; ev = r.next()) {
+        ASSERT_NE(ev, XmlRowReader::Event::Error) << r.error().toStdString();
+        if (ev == XmlRowReader::Event::Restart) {
+            ++restarts;
+            values.clear();
+        } else if (ev == XmlRowReader::Event::StartElement && r.depth() == 1) {
+            values.emplace_back(r.attributes()[0].value);
+        }
+    }
+    EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(values, (std::vector<std::string>{"\xC3\x83\xC2\xA9", "\xE2\x82\xAC"}));
+}
+
 TEST(XmlRowReader, ViewsStayValidWhileTheReaderLives)
 {
     XmlRowReader r(QByteArray("<T><r a='&#65;&amp;1'/><r a='x&#x9;y'/></T>"));
@@ -191,7 +249,7 @@ TEST(XmlRowReader, ViewsStayValidWhileTheReaderLives)
     for (auto ev = r.next(); ev != XmlRowReader::Event::Done; ev = r.next()) {
         ASSERT_NE(ev, XmlRowReader::Event::Error) << r.error().toStdString();
         if (ev == XmlRowReader::Event::StartElement && r.depth() == 1)
-            values.push_back(r.attributes().at(0).value);
+            values.push_back(r.attributes()[0].value);
     }
     ASSERT_EQ(values.size(), 2u);
     EXPECT_EQ(values[0], "A&1");
