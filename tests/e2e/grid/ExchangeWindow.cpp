@@ -42,6 +42,10 @@ public:
             target->SetCells(c, 0, QStringLiteral("H%1").arg(c));
         target->DragDropSettings.OleDropSource = true;
         target->DragDropSettings.OleColumnDragDrop = true;
+        // A drag source must not be editing (a press would open the editor); pasting stays allowed.
+        target->setOptions(target->options() & ~platform::TGridOptions(platform::goEditing));
+        target->Navigation.AllowClipboardAlways = true;
+        target->EnhRowColMove = false; // its own column moving would take the header press
         target->DragDropSettings.OleColumnReorder = true;
         target->DragDropSettings.SetOleDropTarget(true);
         csv->DragDropSettings.SetOleDropTarget(true);

@@ -91,21 +91,23 @@ void TExtStringGridInput::OleColumnDragStart(int col, int index, std::function<v
     m_oleDragList = std::move(removeFromList);
 }
 
-bool TExtStringGridInput::OleNotePress(platform::TMouseButton button, int x, int y, int c, int r)
+bool TExtStringGridInput::OleNotePress(int x, int y, int dc, int r, int rc)
 {
     m_oleSelectionClick = false;
-    if (!DragDropSettings.OleDropSource || button != platform::TMouseButton::mbLeft || c < 0 || r < 0)
+    if (!DragDropSettings.OleDropSource || dc < FixedCols() || r < 0)
         return false;
-    const TGridRect s = Selection();
-    const bool inSelection = c >= s.Left && c <= s.Right && r >= s.Top && r <= s.Bottom
-                             && (s.Left != s.Right || s.Top != s.Bottom) && r >= FixedRows() && c >= FixedCols();
-    // A header press drags its column only where it selects no columns itself.
-    const bool header = DragDropSettings.OleColumnDragDrop && r < FixedRows() && c >= FixedCols()
-                        && !MouseActions.ColSelect && !MouseActions.AllSelect;
-    if (!inSelection && !header)
+    const bool header = r < FixedRows();
+    // A selected cell drags the selection; a header drags its column, unless the grid moves
+    // its columns itself (EnhRowColMove) or the header selects columns or everything.
+    if (!IsSelected(dc, r) && !(header && !EnhRowColMove))
+        return false;
+    if (header && (MouseActions.ColSelect || MouseActions.AllSelect))
+        return false;
+    // An editing grid opens its editor on the press; a button or check box takes the press itself.
+    if (options().testFlag(platform::goEditing) || HasButton(rc, r) || HasCheckBox(rc, r))
         return false;
     // Near a column border the press sizes the column where columns are sized.
-    const Rect cell = cellRect(c, r);
+    const Rect cell = cellRect(dc, r);
     if (options().testFlag(platform::goColSizing) && (x - cell.left < 4 || cell.right - x < 4))
         return false;
     m_oleSelectionClick = true;
@@ -113,22 +115,41 @@ bool TExtStringGridInput::OleNotePress(platform::TMouseButton button, int x, int
     return true;
 }
 
-bool TExtStringGridInput::OleReleaseWithoutDrag(int x, int y)
+bool TExtStringGridInput::OleReleaseWithoutDrag(platform::TShiftState shift, int x, int y)
 {
     if (!m_oleSelectionClick)
         return false;
     m_oleSelectionClick = false;
     int c = -1, r = -1;
     mouseToCell(x, y, c, r);
-    if (c >= FixedCols() && r >= FixedRows())
-        FocusCell(c, r);
-    return true;
+    if (c < FixedCols() || r < FixedRows())
+        return false;
+    // A press on a selected row of disjunct rows was kept for a drag: released without one, it is
+    // the click the row selection would have had. Ctrl (or rows that select without it) toggles
+    // the row and ends the release; a plain click starts the rows afresh from this one.
+    if (MouseActions.DisjunctRowSelect() && DragDropSettings.OleDropSource) {
+        if (shift.testFlag(platform::ssCtrl) || MouseActions.DisjunctRowSelectNoCtrl) {
+            const int flagRow = MouseActions.RowSelectPersistent ? RealRowIndex(r) : r;
+            SetRowSelect(flagRow, !RowSelect(flagRow));
+            m_releaseEnded = true;
+            if (onMouseUp)
+                onMouseUp(this, platform::TMouseButton::mbLeft, platform::TShiftState{}, x, y);
+            return true;
+        }
+        ClearRowSelect();
+    }
+    FocusCell(c, r);
+    return false;
 }
 
 bool TExtStringGridInput::OleDragFromMove(platform::TShiftState shift, int x, int y)
 {
     if (!m_oleSelectionClick || !shift.testFlag(platform::ssLeft))
         return false;
+    if (!DragDropSettings.OleDropSource) {
+        m_oleSelectionClick = false;
+        return false;
+    }
     if (std::abs(x - m_olePress.x()) <= 3 && std::abs(y - m_olePress.y()) <= 3)
         return true;
     m_oleSelectionClick = false;

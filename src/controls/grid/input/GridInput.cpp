@@ -959,6 +959,7 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
     }
     SearchInc.clear();
     m_oleSelectionClick = false;
+    m_releaseEnded = false;
     m_pushedCellButton = TGridCoord{-1, -1};
     m_deselectState = false;
     m_disjunctPress = false;
@@ -1033,6 +1034,16 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
             setFocus(Qt::MouseFocusReason);
             return;
         }
+    }
+    // A press kept for a drag (which starts when the mouse moves away) selects nothing: the grid
+    // takes the focus and the press is reported as a click on the cell.
+    if (OleNotePress(x, y, dc, r, rc)) {
+        setFocus(Qt::MouseFocusReason);
+        if (onMouseDown)
+            onMouseDown(this, TMouseButton::mbLeft, pressShift, x, y);
+        if (OnClickCell)
+            OnClickCell(this, r, dc);
+        return;
     }
     if (HasRating(rc, r) && IsEditable(rc, r)) {
         HideInplaceEdit();
@@ -1317,13 +1328,6 @@ void TExtStringGridInput::mouseDown(TMouseButton button, TShiftState shift, int 
 {
     int c = -1, r = -1;
     mouseToCell(x, y, c, r);
-    // A press kept for a drag selects nothing; the grid has the focus and the press is reported.
-    if (OleNotePress(button, x, y, c, r)) {
-        setFocus(Qt::MouseFocusReason);
-        if (onMouseDown)
-            onMouseDown(this, button, shift, x, y);
-        return;
-    }
     if (MouseActions.RangeSelectAndEdit && button == TMouseButton::mbLeft && !MouseActions.EditOnDblClickOnly()) {
         if (c == col() && r == row() && !options().testFlag(goEditing) && IsEditable(RealColIndex(c), r)) {
             SetEditChangeFlag();
@@ -1865,6 +1869,11 @@ void TExtStringGridInput::wmLButtonUp(TWMMouse& msg)
     const bool sizedCols = gridState() == TGridState::gsColSizing;
     TExtStringGridEdit::wmLButtonUp(msg);
     HideGridHint();
+    if (std::exchange(m_releaseEnded, false)) {
+        m_deselectState = false;
+        m_disjunctPress = false;
+        return;
+    }
     if (sized && sizedIndex >= 0) {
         // The end of a sizing by mouse: reported, and the column's width may be changed.
         if (sizedCols && m_colSized && sizedIndex < ColCount()) {
@@ -1921,7 +1930,7 @@ void TExtStringGridInput::wmLButtonUp(TWMMouse& msg)
 
 void TExtStringGridInput::mouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
-    if (OleReleaseWithoutDrag(x, y))
+    if (OleReleaseWithoutDrag(shift, x, y))
         return;
     m_dropDownDown = false;
     TExtStringGridEdit::mouseUp(button, shift, x, y);

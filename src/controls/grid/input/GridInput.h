@@ -272,11 +272,16 @@ private:
     // The start of a drag from the selection or a column header (OleDropSource); true when a
     // drag ran.
     bool OleDragFromMove(platform::TShiftState shift, int x, int y);
-    // A press that may start a drag (inside the selection, or on a header with column drags);
-    // true when the press is kept for the drag. The release of such a press without a drag
-    // selects the cell then.
-    bool OleNotePress(platform::TMouseButton button, int x, int y, int col, int row);
-    bool OleReleaseWithoutDrag(int x, int y);
+    // A left press on displayed cell (dc, r), real column rc, that may start a drag (on a selected
+    // cell, or on a header while the grid does not move columns itself); true when the press is
+    // kept for the drag.
+    bool OleNotePress(int x, int y, int dc, int r, int rc);
+    // The release of such a press without a drag selects the cell then and goes on as any
+    // release; true when it ended the release (a disjunct row toggled).
+    bool OleReleaseWithoutDrag(platform::TShiftState shift, int x, int y);
+    // Set by a release that toggled a disjunct row for a press kept for a drag: nothing else of
+    // the release runs.
+    bool m_releaseEnded = false;
     friend class TGridDropTarget;
     QPointer<TGridDropTarget> m_dropTarget;
     TGridRect m_dropSelection{-1, -1, -1, -1};

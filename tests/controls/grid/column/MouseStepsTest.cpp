@@ -1,6 +1,7 @@
 // The press, move and release of the grid beyond a plain click: header selections, the select-all
 // corner, disjunct rows and columns, fixed-cell sizing and buttons, the spin halves, the sizing
-// events and hint, the selection handle, thumb hints, drag scrolling and middle-button panning.
+// events and hint, the selection handle, thumb hints, drag scrolling and middle-button panning,
+// and which presses are kept for a drag.
 #include "ColumnGridFixture.h"
 
 #include "platform/exchange/Exchange.h"
@@ -8,6 +9,7 @@
 
 #include <QCursor>
 #include <QMenu>
+#include <functional>
 
 namespace gridtest {
 namespace {
@@ -842,6 +844,7 @@ TEST_F(MouseStepsTest, AHeaderPressDragsItsColumnOnlyWhereItNeitherSizesNorSelec
     });
     grid->DragDropSettings.OleDropSource = true;
     grid->DragDropSettings.OleColumnDragDrop = true;
+    grid->EnhRowColMove = false; // the grid's own column moving would take the header press
     grid->setOptions(grid->options() | platform::goColSizing);
     const platform::Rect h = grid->cellRect(2, 0);
     const struct {
@@ -876,6 +879,143 @@ TEST_F(MouseStepsTest, AHeaderPressDragsItsColumnOnlyWhereItNeitherSizesNorSelec
     }
     grid->MouseActions.ColSelect = false;
     grid->onMouseDown = nullptr;
+    platform::setDragRunner(previous);
+}
+
+TEST_F(MouseStepsTest, APressIsKeptForADragOnlyWhereEveryConditionHolds)
+{
+    int drags = 0;
+    const platform::DragRunner previous = platform::setDragRunner([&](const platform::DragRequest&) {
+        ++drags;
+        return platform::DropEffect::None;
+    });
+    grid->AddButton(3, 4, 20, 14, QStringLiteral("..."), haRight, vaCenter);
+    grid->AddCheckBox(3, 5, false, false);
+    const TGridRect range{2, 3, 3, 5};
+    // Every case starts from a grid where a press on (2, 4) may start a drag.
+    const auto dragSource = [&]() {
+        grid->DragDropSettings.OleDropSource = true;
+        grid->setOptions((grid->options() | platform::goColSizing | platform::goRangeSelect)
+                         & ~platform::TGridOptions(platform::goEditing));
+        grid->EnhRowColMove = true;
+        grid->MouseActions.ColSelect = false;
+        grid->MouseActions.AllSelect = false;
+        grid->SetSelection(range);
+    };
+    const struct {
+        const char* name;
+        QPoint cell;
+        int dx; // press offset from the cell's left edge; -1: the middle
+        std::function<void()> change;
+        bool kept;
+    } cases[] = {
+        {"a cell of the selected range", {2, 4}, -1, [] {}, true},
+        {"the one selected cell", {2, 4}, -1, [&] { grid->SetSelection(TGridRect{2, 4, 2, 4}); }, true},
+        {"a cell outside the selection", {4, 4}, -1, [] {}, false},
+        {"a header while the grid moves its columns itself", {2, 0}, -1, [] {}, false},
+        {"a header of a grid that does not move its columns", {2, 0}, -1, [&] { grid->EnhRowColMove = false; }, true},
+        {"an editing grid", {2, 4}, -1, [&] { grid->setOptions(grid->options() | platform::goEditing); }, false},
+        {"a selected cell with a button", {3, 4}, -1, [] {}, false},
+        {"a selected cell with a check box", {3, 5}, -1, [] {}, false},
+        {"without OleDropSource", {2, 4}, -1, [&] { grid->DragDropSettings.OleDropSource = false; }, false},
+        {"a header that selects its column",
+         {2, 0},
+         -1,
+         [&] {
+             grid->EnhRowColMove = false;
+             grid->MouseActions.ColSelect = true;
+         },
+         false},
+        {"a header while the corner selects everything",
+         {2, 0},
+         -1,
+         [&] {
+             grid->EnhRowColMove = false;
+             grid->MouseActions.AllSelect = true;
+         },
+         false},
+        {"the header of a fixed column", {0, 0}, -1, [&] { grid->EnhRowColMove = false; }, false},
+        {"3 pixels inside a sizable column", {2, 4}, 3, [] {}, false},
+        {"4 pixels inside a sizable column", {2, 4}, 4, [] {}, true},
+        {"3 pixels inside a column that is not sized",
+         {2, 4},
+         3,
+         [&] { grid->setOptions(grid->options() & ~platform::TGridOptions(platform::goColSizing)); },
+         true},
+    };
+    int downs = 0;
+    std::vector<QPoint> clicks; // (col, row) of every OnClickCell
+    grid->onMouseDown = [&](platform::TStringGrid*, platform::TMouseButton, platform::TShiftState, int, int) { ++downs; };
+    grid->OnClickCell = [&](TExtStringGridInput*, int row, int col) { clicks.emplace_back(col, row); };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        dragSource();
+        t.change();
+        const TGridRect before = grid->Selection();
+        const platform::Rect rc = grid->cellRect(t.cell.x(), t.cell.y());
+        const QPoint at(t.dx < 0 ? (rc.left + rc.right) / 2 : rc.left + t.dx, (rc.top + rc.bottom) / 2);
+        drags = downs = 0;
+        clicks.clear();
+        move(at);
+        press(at);
+        if (t.kept) {
+            // The press selects nothing; it is reported, and as a click on its cell.
+            EXPECT_EQ(grid->Selection(), before);
+            EXPECT_EQ(grid->gridState(), platform::TGridState::gsNormal);
+            EXPECT_EQ(downs, 1);
+            EXPECT_EQ(clicks, std::vector<QPoint>{t.cell});
+            EXPECT_TRUE(grid->hasFocus());
+        }
+        QTest::mouseMove(vp(), at + QPoint(12, 0));
+        EXPECT_EQ(drags, t.kept ? 1 : 0);
+        release(at + QPoint(12, 0));
+    }
+    grid->onMouseDown = nullptr;
+    grid->OnClickCell = nullptr;
+    platform::setDragRunner(previous);
+}
+
+TEST_F(MouseStepsTest, AFlaggedDisjunctRowKeptForADragIsClickedByTheRelease)
+{
+    int drags = 0;
+    const platform::DragRunner previous = platform::setDragRunner([&](const platform::DragRequest&) {
+        ++drags;
+        return platform::DropEffect::None;
+    });
+    grid->MouseActions.SetDisjunctRowSelect(true);
+    grid->DragDropSettings.OleDropSource = true;
+    grid->setOptions(grid->options() & ~platform::TGridOptions(platform::goEditing));
+    const struct {
+        const char* name;
+        Qt::KeyboardModifiers keys;
+        bool noCtrl; // DisjunctRowSelectNoCtrl
+        std::vector<int> flagged; // after a press and release on flagged row 6
+    } cases[] = {
+        {"Ctrl drops the row, the others stay", Qt::ControlModifier, false, {3}},
+        {"a plain click starts afresh from the row", Qt::NoModifier, false, {6}},
+        {"rows that toggle without Ctrl drop it", Qt::NoModifier, true, {3}},
+    };
+    int ups = 0;
+    grid->onMouseUp = [&](platform::TStringGrid*, platform::TMouseButton, platform::TShiftState, int, int) { ++ups; };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        grid->MouseActions.DisjunctRowSelectNoCtrl = t.noCtrl;
+        grid->ClearRowSelect();
+        grid->SetRowSelect(3, true);
+        grid->SetRowSelect(6, true);
+        ups = 0;
+        move(centre(2, 6));
+        press(centre(2, 6), t.keys);
+        release(centre(2, 6), t.keys);
+        std::vector<int> flagged;
+        for (int r = 1; r < grid->RowCount(); ++r)
+            if (grid->RowSelect(r))
+                flagged.push_back(r);
+        EXPECT_EQ(flagged, t.flagged);
+        EXPECT_EQ(ups, 1) << "the release is reported as any other";
+    }
+    EXPECT_EQ(drags, 0);
+    grid->onMouseUp = nullptr;
     platform::setDragRunner(previous);
 }
 

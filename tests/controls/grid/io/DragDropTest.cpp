@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QMimeData>
+#include <QTest>
 
 using namespace iotest;
 using platform::DropEffect;
@@ -44,6 +45,13 @@ struct DropWindow {
         grid->DragDropSettings.SetOleDropTarget(true);
         window.show();
         QApplication::processEvents();
+    }
+    // Presses in the grid may start drags: the grid must not be editing, where a press opens
+    // the editor instead.
+    void dragSource()
+    {
+        grid->DragDropSettings.OleDropSource = true;
+        grid->setOptions(grid->options() & ~platform::TGridOptions(platform::goEditing));
     }
     QPoint at(int col, int row) const
     {
@@ -298,8 +306,9 @@ QPoint centre(TExtStringGridInput& g, int col, int row)
 void dragFrom(OpenGrid& g, int col, int row)
 {
     const QPoint p = centre(g, col, row);
-    g.mouseDown(platform::TMouseButton::mbLeft, platform::ssLeft, p.x(), p.y());
+    QTest::mousePress(g.viewport(), Qt::LeftButton, Qt::NoModifier, p);
     g.mouseMove(platform::ssLeft, p.x() + 12, p.y() + 9);
+    QTest::mouseRelease(g.viewport(), Qt::LeftButton, Qt::NoModifier, p + QPoint(12, 9));
 }
 
 } // namespace
@@ -310,7 +319,7 @@ TEST(DragDrop, ADragFromASelectionCarriesItsCellsAndTheirPicture)
     for (int r = 1; r < 8; ++r)
         for (int c = 1; c < 5; ++c)
             w.grid->SetCells(c, r, QStringLiteral("%1%2").arg(QChar('a' + c)).arg(r));
-    w.grid->DragDropSettings.OleDropSource = true;
+    w.dragSource();
     w.grid->Navigation.AllowFmtClipboard = true;
     w.grid->SetSelection(TGridRect{1, 2, 2, 3});
     QStringList events;
@@ -366,8 +375,9 @@ TEST(DragDrop, AColumnDragShowsTheHeaderAsAFloatingButtonWithoutShowCells)
     DropWindow w;
     w.grid->SetCells(2, 0, QStringLiteral("Header"));
     w.grid->setColWidths(2, 90);
-    w.grid->DragDropSettings.OleDropSource = true;
+    w.dragSource();
     w.grid->DragDropSettings.OleColumnDragDrop = true;
+    w.grid->EnhRowColMove = false; // the grid's own column moving would take the header press
     w.grid->DragDropSettings.ShowCells = false;
     DragRecorder rec;
     dragFrom(*w.grid, 2, 0);
@@ -410,7 +420,9 @@ TEST(DragDrop, RowsMovedWithinTheGridLeaveFromWhereTheDropPutThem)
         for (int r = 1; r < 8; ++r)
             w.grid->SetCells(1, r, QStringLiteral("r%1").arg(r));
         w.grid->setOptions(w.grid->options() | platform::goRowSelect);
-        w.grid->DragDropSettings.OleDropSource = true;
+        w.dragSource();
+        // The grid is also the drop target: without editing, its drops paste by this setting.
+        w.grid->Navigation.AllowClipboardAlways = true;
         w.grid->DragDropSettings.OleRemoveRows = true;
         w.grid->DragDropSettings.OleInsertRows = k.insertRows;
         w.grid->MouseActions.SetDisjunctRowSelect(k.disjunct);
