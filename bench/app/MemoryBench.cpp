@@ -166,6 +166,15 @@ QString writeProject(const QString& folder)
     return table;
 }
 
+// One display for both benchmarks: the first one's choice leaves DISPLAY and QT_QPA_PLATFORM
+// set, so a second choice would take a display that ended with the first benchmark.
+const std::string& display()
+{
+    static std::unique_ptr<OwnDisplay> own;
+    static const std::string label = chooseDisplay(own);
+    return label;
+}
+
 std::string path(const QString& p) { return QDir(p).absolutePath().toStdString(); }
 
 // Runs `a` and `b` kRuns times each, alternating which goes first, after a warm-up of each.
@@ -187,8 +196,7 @@ void alternate(const std::vector<std::string>& a, const std::vector<std::string>
 
 void BM_MemoryAtMainWindow(benchmark::State& state)
 {
-    std::unique_ptr<OwnDisplay> own;
-    state.SetLabel(chooseDisplay(own));
+    state.SetLabel(display());
     QTemporaryDir folder;
     const std::vector<std::string> program = {besideMe("startprobe_program"), path(folder.path()), "--hold"};
     std::vector<double> programRss, bareRss;
@@ -212,8 +220,7 @@ BENCHMARK(BM_MemoryAtMainWindow)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_MemoryWithTable(benchmark::State& state)
 {
-    std::unique_ptr<OwnDisplay> own;
-    state.SetLabel(chooseDisplay(own));
+    state.SetLabel(display());
     QTemporaryDir folder;
     std::vector<double> programRss, bareTableRss, plainBareRss;
     try {
