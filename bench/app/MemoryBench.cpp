@@ -53,6 +53,11 @@ struct Held {
     int height = 0;
 };
 
+struct NotShown : std::runtime_error {
+    NotShown(const std::string& what, bool bySignal) : std::runtime_error(what), signalled(bySignal) {}
+    bool signalled;
+};
+
 // The resident set of a running process, in bytes.
 double residentBytes(pid_t pid)
 {
@@ -65,7 +70,7 @@ double residentBytes(pid_t pid)
 }
 
 // Starts the probe (which holds once its window is painted), reads its resident set and ends it.
-Held measure(const std::vector<std::string>& argv)
+Held measureOnce(const std::vector<std::string>& argv)
 {
     int in[2], out[2];
     if (::pipe2(in, O_CLOEXEC) != 0)
@@ -119,10 +124,25 @@ Held measure(const std::vector<std::string>& argv)
     int status = 0;
     ::waitpid(pid, &status, 0);
     if (!shown)
-        throw std::runtime_error(argv[0] + " did not report its window (exit status " + std::to_string(status) + ")");
+        throw NotShown(argv[0] + " did not report its window (exit status " + std::to_string(status) + ")",
+                       WIFSIGNALED(status));
     if (!error.empty())
         throw std::runtime_error(error);
     return h;
+}
+
+// A probe that ends by a signal before it reports (Qt ends a program whose display refuses
+// it, which a loaded X server now and then does) is started again, up to twice.
+Held measure(const std::vector<std::string>& argv)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return measureOnce(argv);
+        } catch (const NotShown& e) {
+            if (!e.signalled || attempt == 3)
+                throw;
+        }
+    }
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)
