@@ -1,4 +1,4 @@
-// Start to main window: the program (every window created at start, as it starts for a user)
+// Start to main window: the program (as it starts for a user)
 // against a bare Qt window of the same size, both started as processes in the same way, in the
 // same run, on the same display. Each time runs from starting the process until it reports its
 // first paint (bench/app/StartProbe.h).
