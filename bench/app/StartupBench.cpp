@@ -1,4 +1,4 @@
-// Start to main window: the program (every window created at start, as it starts for a user)
+// Start to main window: the program (as it starts for a user)
 // against a bare Qt window of the same size, both started as processes in the same way, in the
 // same run, on the same display. Each time runs from starting the process until it reports its
 // first paint (bench/app/StartProbe.h).
@@ -13,6 +13,8 @@
 //   program_ms, bare_ms     medians over the pairs
 //   start_per_bare          program_ms / bare_ms                     goal <= 1.5
 //   worst_pair              the highest ratio of a single pair
+#include "app/ProbeProcess.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QString>
@@ -32,24 +34,16 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
+
+using bench_app::besideMe;
+using bench_app::chooseDisplay;
+using bench_app::median;
+using bench_app::OwnDisplay;
 
 using Clock = std::chrono::steady_clock;
 
 constexpr int kPairs = 15;
-
-std::string besideMe(const char* name)
-{
-    char self[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0)
-        throw std::runtime_error("cannot find the benchmark's own folder");
-    self[n] = '\0';
-    return (QFileInfo(QString::fromLocal8Bit(self)).absolutePath() + QLatin1Char('/') + QLatin1String(name))
-        .toStdString();
-}
 
 struct Run {
     double ms = 0;
@@ -98,80 +92,6 @@ Run timeStart(const std::vector<std::string>& argv)
     if (r.line.rfind("shown ", 0) != 0)
         throw std::runtime_error(argv[0] + " did not report its window");
     return r;
-}
-
-// An X server for the run, ended with the benchmark.
-class OwnDisplay {
-public:
-    OwnDisplay()
-    {
-        int fd[2];
-        if (::pipe(fd) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        // The read end may itself be number 3: closed first, then the write end goes there.
-        posix_spawn_file_actions_addclose(&actions, fd[0]);
-        posix_spawn_file_actions_adddup2(&actions, fd[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        char* args[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), const_cast<char*>("3"),
-                        const_cast<char*>("-screen"), const_cast<char*>("0"), const_cast<char*>("1280x1024x24"),
-                        const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), nullptr};
-        const int spawned = ::posix_spawnp(&pid_, "Xvfb", &actions, nullptr, args, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fd[1]);
-        if (spawned != 0) {
-            pid_ = 0;
-            ::close(fd[0]);
-            return;
-        }
-        std::string number;
-        char c;
-        while (::read(fd[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        ::close(fd[0]);
-        if (!number.empty())
-            display_ = ":" + number;
-    }
-    ~OwnDisplay()
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    OwnDisplay(const OwnDisplay&) = delete;
-    OwnDisplay& operator=(const OwnDisplay&) = delete;
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = 0;
-    std::string display_;
-};
-
-// Chooses the display as the header says; returns its description.
-std::string chooseDisplay(std::unique_ptr<OwnDisplay>& own)
-{
-    if (const char* platform = std::getenv("QT_QPA_PLATFORM"); platform && *platform)
-        return platform;
-    if (const char* display = std::getenv("DISPLAY"); display && *display) {
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        return std::string("xcb on ") + display;
-    }
-    own = std::make_unique<OwnDisplay>();
-    if (!own->display().empty()) {
-        ::setenv("DISPLAY", own->display().c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        return "xcb on the benchmark's own Xvfb";
-    }
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    return "offscreen (no X server)";
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 void BM_StartToMainWindow(benchmark::State& state)

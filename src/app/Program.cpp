@@ -39,82 +39,107 @@
 
 namespace app {
 
+namespace {
+
+// A registered window of the type it was registered with, made if need be.
+template <typename T>
+T* as(const TFVarnetoreFirmWare* m, WindowId id)
+{
+    return static_cast<T*>(m->window(id));
+}
+
+} // namespace
+
 Program::Program(const QString& programDir)
 {
-    // The windows in the order of their creation. The main window's creation prepares the
-    // workspace (texts, software code, folders, settings) that every later window's creation
-    // relies on. Each later window is owned by the main window and registered under its
-    // number; the ones still to come join this list in their place.
-    main_ = std::make_unique<TFVarnetoreFirmWare>(programDir);            //  1 main window
+    // The main window's creation prepares the workspace (texts, software code, folders,
+    // settings) that every other window's creation relies on. The others are registered under
+    // their numbers with the way each is made, and made when first asked for (a command, or
+    // another window that works with them), owned by the main window.
+    main_ = std::make_unique<TFVarnetoreFirmWare>(programDir); // 1 main window
     TFVarnetoreFirmWare* m = main_.get();
-    m->registerWindow(WindowId::FNew_Project, new TFNew_Project(m));    //  2
-    m->registerWindow(WindowId::FOpenConf, new TFOpenConf(m));          //  3
-    m->registerWindow(WindowId::FAbout, new TFAbout(m));                //  4
-    auto* bootTcp = new update::TFBootTCP(m);
-    m->registerWindow(WindowId::FBootTCP, bootTcp);                     //  5
-    m->registerWindow(WindowId::FParGen, new parameters::TFParGen(m));  //  6
-    auto* meterBus = new mbus::TFMeter_Bus(m);
-    m->registerWindow(WindowId::FMeter_Bus, meterBus);                  //  7
-    meterBus->FNewIDNode = new mbus::TFNewIDNode(meterBus, m);
-    m->registerWindow(WindowId::FNewIDNode, meterBus->FNewIDNode);      //  8
-    meterBus->engUnitPicker = [m] {
-        return static_cast<tables::TFBACnet_Eng_Unit*>(m->window(WindowId::FBACnet_Eng_Unit));
-    };
-    auto* engUnit = new tables::TFBACnet_Eng_Unit(m);
-    m->registerWindow(WindowId::FBACnet_Eng_Unit, engUnit);                           //  9
-    m->registerWindow(WindowId::FSetAccess, new tables::modbus::TFSetAccess(m));       // 10
-    m->registerWindow(WindowId::FBACnetSetAccess, new tables::TFBACnetSetAccess(engUnit, m)); // 11
-    m->registerWindow(WindowId::FBACnetSetAccess_ModSlave,
-                      new tables::TFBACnetSetAccess_ModSlave(engUnit, m));               // 12
-    m->registerWindow(WindowId::FSetAccessTCP, new tables::modbus::TFSetAccessTCP(m)); // 13
-    m->registerWindow(WindowId::F_Rec_Info, new tables::can::TF_Rec_Info(m));                         // 14
-    m->registerWindow(WindowId::F_Sen_Info, new tables::can::TF_Sen_Info(m));                         // 15
-    m->registerWindow(WindowId::FCAN_Rec_Frames, new tables::can::TFCAN_Rec_Frames(m));               // 16
-    m->registerWindow(WindowId::FCAN_Send_Frame, new tables::can::TFCAN_Send_Frame(m));               // 17
-    m->registerWindow(WindowId::FSet_PDO_Access, new tables::canopen::TFSet_PDO_Access(m));           // 18
-    m->registerWindow(WindowId::FSet_SDO_Client_Access, new tables::canopen::TFSet_SDO_Client_Access(m)); // 19
-    m->registerWindow(WindowId::FSet_SDO_Server_Access, new tables::canopen::TFSet_SDO_Server_Access(m)); // 20
-    m->registerWindow(WindowId::FDefOffset, new tables::devicenet::TFDefOffset(m));                   // 21
-    m->registerWindow(WindowId::FDNet, new tables::devicenet::TFDNet(m));                             // 22
-    m->registerWindow(WindowId::FReceiveJ1939, new tables::j1939::TFReceiveJ1939(m));                 // 23
-    m->registerWindow(WindowId::FTransmitJ1939, new tables::j1939::TFTransmitJ1939(m));               // 24
-    m->registerWindow(WindowId::FReceiveNMEA, new tables::nmea::TFReceiveNMEA(m));                    // 25
-    m->registerWindow(WindowId::FTransmitNMEA, new tables::nmea::TFTransmitNMEA(m));                  // 26
-    m->registerWindow(WindowId::FBootSer, new update::TFBootSer(m));    // 27
-    auto* profinetFileName = new exports::TFProfinetFileName(m);
-    m->registerWindow(WindowId::FProfinetFileName, profinetFileName); // 28
-    auto* options = new TFSoftOptions(m);
-    m->registerWindow(WindowId::FSoftOptions, options);                 // 29
-    m->registerWindow(WindowId::FKNXAccess, new tables::knx::TFKNXAccess(m));          // 30
-    m->registerWindow(WindowId::FMBus_Custom, new mbus::master::TFMBus_Custom(m));     // 31
-    m->registerWindow(WindowId::FDMXDefVal, new tables::dmx::TFDMXDefVal(m));          // 32
-    m->registerWindow(WindowId::FSNMPManagerAccess, new tables::snmp::TFSNMPManagerAccess(m)); // 33
-    auto* confQV = new mbus::master::TFConf_BAC_MBus_Pelvarta(m);
-    m->registerWindow(WindowId::FConf_BAC_MBus_Pelvarta, confQV);                     // 34
-    auto* scan = new mbus::scan::TFScanDecode(m);
-    m->registerWindow(WindowId::FScanDecode, scan);                     // 35
-    auto* templateCreation = new mbus::master::TFTemplate_Creation(m);
-    m->registerWindow(WindowId::FTemplate_Creation, templateCreation);                 // 36
-    confQV->templateWindow = templateCreation;
-    // The template's name comes from the new-project dialog in its template mode.
-    templateCreation->askTemplateName = [newProject = qobject_cast<TFNew_Project*>(m->window(WindowId::FNew_Project))]()
-        -> std::optional<QString> {
-        newProject->Type_Form = 1;
-        const bool ok = newProject->showModal() == platform::mrOk;
-        newProject->Type_Form = 0;
-        if (!ok)
-            return std::nullopt;
-        return newProject->Template_Name;
-    };
-    auto* scanKey = new mbus::scan::TFInsertKeyWireless(m);
-    m->registerWindow(WindowId::FInsertKeyWireless, scanKey);           // 37
-    auto* scanStart = new mbus::scan::TFScanModbusStart(m);
-    m->registerWindow(WindowId::FScanModbusStart, scanStart);           // 38
-    m->registerWindow(WindowId::FSNMP_Trap_Access, new tables::snmp::TFSNMP_Trap_Access(m)); // 39
-    m->registerWindow(WindowId::FBACnet_BDT, new tables::TFBACnet_BDT(m));            // 40
-    auto* scanPerNode = new mbus::scan::TFModbusStartAdd_SD(m);
-    m->registerWindow(WindowId::FModbusStartAdd_SD, scanPerNode);       // 41
-    scan->setDialogs(scanKey, scanStart, scanPerNode);
+    auto make = [m](WindowId id, auto maker) { m->registerWindow(id, TFVarnetoreFirmWare::WindowMaker(maker)); };
+
+    make(WindowId::FNew_Project, [m] { return new TFNew_Project(m); });
+    make(WindowId::FOpenConf, [m] { return new TFOpenConf(m); });
+    make(WindowId::FAbout, [m] { return new TFAbout(m); });
+    make(WindowId::FBootTCP, [m] { return new update::TFBootTCP(m); });
+    make(WindowId::FParGen, [m] { return new parameters::TFParGen(m); });
+    // The M-Bus editor makes its node dialog with it.
+    make(WindowId::FMeter_Bus, [m] {
+        auto* meterBus = new mbus::TFMeter_Bus(m);
+        meterBus->FNewIDNode = new mbus::TFNewIDNode(meterBus, m);
+        m->registerWindow(WindowId::FNewIDNode, meterBus->FNewIDNode);
+        meterBus->engUnitPicker = [m] {
+            return static_cast<tables::TFBACnet_Eng_Unit*>(m->window(WindowId::FBACnet_Eng_Unit));
+        };
+        return meterBus;
+    });
+    make(WindowId::FNewIDNode, [m] { return as<mbus::TFMeter_Bus>(m, WindowId::FMeter_Bus)->FNewIDNode; });
+    make(WindowId::FBACnet_Eng_Unit, [m] { return new tables::TFBACnet_Eng_Unit(m); });
+    make(WindowId::FSetAccess, [m] { return new tables::modbus::TFSetAccess(m); });
+    make(WindowId::FBACnetSetAccess, [m] {
+        return new tables::TFBACnetSetAccess(as<tables::TFBACnet_Eng_Unit>(m, WindowId::FBACnet_Eng_Unit), m);
+    });
+    make(WindowId::FBACnetSetAccess_ModSlave, [m] {
+        return new tables::TFBACnetSetAccess_ModSlave(as<tables::TFBACnet_Eng_Unit>(m, WindowId::FBACnet_Eng_Unit), m);
+    });
+    make(WindowId::FSetAccessTCP, [m] { return new tables::modbus::TFSetAccessTCP(m); });
+    make(WindowId::F_Rec_Info, [m] { return new tables::can::TF_Rec_Info(m); });
+    make(WindowId::F_Sen_Info, [m] { return new tables::can::TF_Sen_Info(m); });
+    make(WindowId::FCAN_Rec_Frames, [m] { return new tables::can::TFCAN_Rec_Frames(m); });
+    make(WindowId::FCAN_Send_Frame, [m] { return new tables::can::TFCAN_Send_Frame(m); });
+    make(WindowId::FSet_PDO_Access, [m] { return new tables::canopen::TFSet_PDO_Access(m); });
+    make(WindowId::FSet_SDO_Client_Access, [m] { return new tables::canopen::TFSet_SDO_Client_Access(m); });
+    make(WindowId::FSet_SDO_Server_Access, [m] { return new tables::canopen::TFSet_SDO_Server_Access(m); });
+    make(WindowId::FDefOffset, [m] { return new tables::devicenet::TFDefOffset(m); });
+    make(WindowId::FDNet, [m] { return new tables::devicenet::TFDNet(m); });
+    make(WindowId::FReceiveJ1939, [m] { return new tables::j1939::TFReceiveJ1939(m); });
+    make(WindowId::FTransmitJ1939, [m] { return new tables::j1939::TFTransmitJ1939(m); });
+    make(WindowId::FReceiveNMEA, [m] { return new tables::nmea::TFReceiveNMEA(m); });
+    make(WindowId::FTransmitNMEA, [m] { return new tables::nmea::TFTransmitNMEA(m); });
+    make(WindowId::FBootSer, [m] { return new update::TFBootSer(m); });
+    make(WindowId::FProfinetFileName, [m] { return new exports::TFProfinetFileName(m); });
+    make(WindowId::FSoftOptions, [m] {
+        auto* options = new TFSoftOptions(m);
+        options->changeLanguage = [m] { m->Change_Language(); };
+        return options;
+    });
+    make(WindowId::FKNXAccess, [m] { return new tables::knx::TFKNXAccess(m); });
+    make(WindowId::FMBus_Custom, [m] { return new mbus::master::TFMBus_Custom(m); });
+    make(WindowId::FDMXDefVal, [m] { return new tables::dmx::TFDMXDefVal(m); });
+    make(WindowId::FSNMPManagerAccess, [m] { return new tables::snmp::TFSNMPManagerAccess(m); });
+    make(WindowId::FConf_BAC_MBus_Pelvarta, [m] {
+        auto* confQV = new mbus::master::TFConf_BAC_MBus_Pelvarta(m);
+        confQV->templateWindow = as<mbus::master::TFTemplate_Creation>(m, WindowId::FTemplate_Creation);
+        return confQV;
+    });
+    make(WindowId::FScanDecode, [m] {
+        auto* scan = new mbus::scan::TFScanDecode(m);
+        scan->setDialogs(as<mbus::scan::TFInsertKeyWireless>(m, WindowId::FInsertKeyWireless),
+                         as<mbus::scan::TFScanModbusStart>(m, WindowId::FScanModbusStart),
+                         as<mbus::scan::TFModbusStartAdd_SD>(m, WindowId::FModbusStartAdd_SD));
+        return scan;
+    });
+    make(WindowId::FTemplate_Creation, [m] {
+        auto* templateCreation = new mbus::master::TFTemplate_Creation(m);
+        // The template's name comes from the new-project dialog in its template mode.
+        templateCreation->askTemplateName = [m]() -> std::optional<QString> {
+            TFNew_Project* newProject = as<TFNew_Project>(m, WindowId::FNew_Project);
+            newProject->Type_Form = 1;
+            const bool ok = newProject->showModal() == platform::mrOk;
+            newProject->Type_Form = 0;
+            if (!ok)
+                return std::nullopt;
+            return newProject->Template_Name;
+        };
+        return templateCreation;
+    });
+    make(WindowId::FInsertKeyWireless, [m] { return new mbus::scan::TFInsertKeyWireless(m); });
+    make(WindowId::FScanModbusStart, [m] { return new mbus::scan::TFScanModbusStart(m); });
+    make(WindowId::FSNMP_Trap_Access, [m] { return new tables::snmp::TFSNMP_Trap_Access(m); });
+    make(WindowId::FBACnet_BDT, [m] { return new tables::TFBACnet_BDT(m); });
+    make(WindowId::FModbusStartAdd_SD, [m] { return new mbus::scan::TFModbusStartAdd_SD(m); });
 
     TFVarnetoreFirmWare::Services& s = m->services();
     s.buildImages = [] {
@@ -126,8 +151,11 @@ Program::Program(const QString& programDir)
             throw platform::UserError(saved.error);
         return saved.files;
     };
-    s.setBootTcpBACnetType = [bootTcp](int bacnetType) { bootTcp->BACnetType = static_cast<uint32_t>(bacnetType); };
-    s.setScanFields = [scan](int xmlCodeDev, const QString& fileNameMBus, int formType) {
+    s.setBootTcpBACnetType = [m](int bacnetType) {
+        as<update::TFBootTCP>(m, WindowId::FBootTCP)->BACnetType = static_cast<uint32_t>(bacnetType);
+    };
+    s.setScanFields = [m](int xmlCodeDev, const QString& fileNameMBus, int formType) {
+        auto* scan = as<mbus::scan::TFScanDecode>(m, WindowId::FScanDecode);
         scan->XML_Code_Dev = static_cast<uint32_t>(xmlCodeDev);
         scan->FileName_MBus = fileNameMBus;
         scan->Form_Type = static_cast<uint32_t>(formType);
@@ -138,10 +166,9 @@ Program::Program(const QString& programDir)
     s.Write_EDS_File = [](const QString& file) { exports::Write_EDS_File(file); };
     s.Create_GSD_File = [] { exports::Create_GSD_File(); };
     s.Create_MIB_File = [] { exports::Create_MIB_File(); };
-    s.profinetFileName = [profinetFileName] { return profinetFileName->Name_File_XML; };
+    s.profinetFileName = [m] { return as<exports::TFProfinetFileName>(m, WindowId::FProfinetFileName)->Name_File_XML; };
     s.Create_PROFINET_XML = [](const QString& file) { exports::Create_PROFINET_XML(file); };
-    s.Check_Version = [options] { return options->Check_Version(); };
-    options->changeLanguage = [m] { m->Change_Language(); };
+    s.Check_Version = [m] { return as<TFSoftOptions>(m, WindowId::FSoftOptions)->Check_Version(); };
 }
 
 Program::~Program() = default;

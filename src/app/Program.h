@@ -1,6 +1,6 @@
 #pragma once
-// The program start: creates every window once, the main window first, and registers the
-// others with it. The windows live until the program ends.
+// The program start: creates the main window and registers every other window with it, each
+// made when it is first asked for. The windows live until the program ends.
 #include <QString>
 #include <memory>
 

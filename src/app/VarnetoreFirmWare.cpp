@@ -351,11 +351,39 @@ void TFVarnetoreFirmWare::Set_Lang()
 void TFVarnetoreFirmWare::registerWindow(WindowId id, platform::Form* window)
 {
     const int i = windowIndex(id);
-    if (i > 0 && i < kWindowCount)
+    if (i > 0 && i < kWindowCount) {
         windows_[i] = window;
+        makers_[i] = nullptr;
+    }
+}
+
+void TFVarnetoreFirmWare::registerWindow(WindowId id, WindowMaker make)
+{
+    const int i = windowIndex(id);
+    if (i > 0 && i < kWindowCount) {
+        windows_[i] = nullptr;
+        makers_[i] = std::move(make);
+    }
 }
 
 platform::Form* TFVarnetoreFirmWare::window(WindowId id) const
+{
+    const int i = windowIndex(id);
+    if (i <= 0 || i >= kWindowCount)
+        return nullptr;
+    if (!windows_[i] && makers_[i]) {
+        // Made once: a window that is gone later is not made again. The maker leaves its place
+        // first, so a maker that asks for windows never runs twice.
+        const WindowMaker make = std::move(makers_[i]);
+        makers_[i] = nullptr;
+        platform::Form* made = make();
+        if (!windows_[i]) // a maker may have registered its window itself
+            windows_[i] = made;
+    }
+    return windows_[i].data();
+}
+
+platform::Form* TFVarnetoreFirmWare::madeWindow(WindowId id) const
 {
     const int i = windowIndex(id);
     return i > 0 && i < kWindowCount ? windows_[i].data() : nullptr;
@@ -628,7 +656,7 @@ void TFVarnetoreFirmWare::Change_Language()
     for (WindowId id : kLanguageOrder) {
         if (id == WindowId::FVarnetoreFirmWare)
             Set_Lang();
-        else if (platform::Form* f = window(id))
+        else if (platform::Form* f = madeWindow(id))
             f->Set_Lang();
     }
 }

@@ -4,8 +4,12 @@
 // the language, the last project, the project file paths) before any other window exists;
 // then it numbers the work in steps and runs one command per button (Btn_Click).
 //
-// The other windows are created by the program start and registered here by number
-// (Windows.h). The companion-file writers, the image builder and the fields of the wizards and
+// The other windows are registered here by number (Windows.h) by the program start, each with
+// the function that makes it; a window is made the first time it is asked for (window()) and
+// lives, owned by the main window, until the program ends. A user opens few of them, so the
+// start makes none: the main window appears sooner and holds less. A change of language
+// re-labels the windows made so far; a window made later takes the current texts as it is
+// made. The companion-file writers, the image builder and the fields of the wizards and
 // the scan window reach the commands through `Services`; a command whose window or service is
 // not registered shows an error box saying that the function is not available in this build.
 #include <QPointer>
@@ -64,8 +68,15 @@ public:
     explicit TFVarnetoreFirmWare(const QString& programDir, QWidget* parent = nullptr);
     ~TFVarnetoreFirmWare() override;
 
+    using WindowMaker = std::function<platform::Form*()>;
+    // A window made already.
     void registerWindow(WindowId id, platform::Form* window);
+    // A window made by `make` (which may ask for other windows) when it is first asked for.
+    void registerWindow(WindowId id, WindowMaker make);
+    // The window, made now if it has not been yet; null for a window not registered.
     platform::Form* window(WindowId id) const;
+    // The window if it has been made, without making it.
+    platform::Form* madeWindow(WindowId id) const;
     Services& services() { return services_; }
 
     // --- commands -------------------------------------------------------------------------
@@ -115,7 +126,8 @@ private:
     void runCommand(const QString& name);
 
     Services services_;
-    std::array<QPointer<platform::Form>, kWindowCount> windows_{};
+    mutable std::array<QPointer<platform::Form>, kWindowCount> windows_{};
+    mutable std::array<WindowMaker, kWindowCount> makers_{};
     bool shownOnce_ = false;
 
     QLabel* L_SW_Code = nullptr;

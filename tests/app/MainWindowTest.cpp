@@ -13,6 +13,8 @@
 
 #include "app/Program.h"
 #include "app/Windows.h"
+#include "mbus/window/UMeter_Bus.h"
+#include "mbus/window/UNewIDNode.h"
 #include "platform/fs/Files.h"
 #include "support/QtPrinters.h"
 #include "app/AppFixture.h"
@@ -340,6 +342,67 @@ TEST(MainWindowStart, TheProgramCreatesItsWindowsAndRegistersThem)
         EXPECT_NE(w.window(id), nullptr) << static_cast<int>(id);
     // Later windows see the software code that the main window's creation set.
     EXPECT_EQ(labelText(*w.window(WindowId::FNew_Project), "L_SW_Code"), QStringLiteral("GS30115"));
+}
+
+namespace {
+
+// The registered windows made so far, by number.
+std::vector<int> madeWindows(const TFVarnetoreFirmWare& w)
+{
+    std::vector<int> made;
+    for (int id = 2; id <= kWindowCount; ++id)
+        if (w.madeWindow(static_cast<WindowId>(id)))
+            made.push_back(id);
+    return made;
+}
+
+} // namespace
+
+TEST(MainWindowStart, AWindowIsMadeWhenFirstAskedForAndOnlyOnce)
+{
+    AppEnv env(3);
+    Program program(env.programDir.path());
+    TFVarnetoreFirmWare& w = program.mainWindow();
+    EXPECT_EQ(madeWindows(w), std::vector<int>{});
+    EXPECT_TRUE(w.findChildren<platform::Form*>().isEmpty());
+
+    // A window that works with another makes that one too, and no other.
+    platform::Form* objects = w.window(WindowId::FBACnetSetAccess);
+    ASSERT_NE(objects, nullptr);
+    EXPECT_EQ(objects->objectName(), QStringLiteral("FBACnetSetAccess"));
+    EXPECT_EQ(madeWindows(w), (std::vector<int>{int(WindowId::FBACnet_Eng_Unit), int(WindowId::FBACnetSetAccess)}));
+    EXPECT_EQ(w.window(WindowId::FBACnetSetAccess), objects);
+    EXPECT_EQ(w.findChildren<platform::Form*>().size(), 2);
+
+    // Asked for in either order, the M-Bus editor and its node dialog are made together.
+    platform::Form* node = w.window(WindowId::FNewIDNode);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->objectName(), QStringLiteral("FNewIDNode"));
+    EXPECT_EQ(static_cast<platform::Form*>(static_cast<mbus::TFMeter_Bus*>(w.madeWindow(WindowId::FMeter_Bus))->FNewIDNode), node);
+    EXPECT_EQ(w.findChildren<platform::Form*>().size(), 4);
+
+    // A command makes the window it shows.
+    w.Btn_Click(w.button(QStringLiteral("Btn_Info")));
+    EXPECT_EQ(env.modal.shown, QStringList{QStringLiteral("FAbout")});
+    EXPECT_NE(w.madeWindow(WindowId::FAbout), nullptr);
+
+    // A window that is gone is not made again.
+    delete w.window(WindowId::FAbout);
+    EXPECT_EQ(w.window(WindowId::FAbout), nullptr);
+}
+
+TEST(MainWindowStart, AChangeOfLanguageMakesNoWindowAndOneMadeLaterHasTheNewTexts)
+{
+    AppEnv env(3);
+    Program program(env.programDir.path());
+    TFVarnetoreFirmWare& w = program.mainWindow();
+    platform::Form* open = w.window(WindowId::FOpenConf);
+    workspace::ws().Lang_Texts[33] = QStringLiteral("Konfiguration oeffnen");
+    workspace::ws().Lang_Texts[25] = QStringLiteral("Neue Konfiguration");
+    w.Change_Language();
+    EXPECT_EQ(madeWindows(w), std::vector<int>{int(WindowId::FOpenConf)});
+    EXPECT_EQ(open->windowTitle(), QStringLiteral("Konfiguration oeffnen"));
+    EXPECT_EQ(w.window(WindowId::FNew_Project)->windowTitle(), QStringLiteral("Neue Konfiguration"));
 }
 
 TEST(MainWindowStart, UpdateDeviceRunsTheImageBuilderAndTheEthernetWizardOfTheProgram)

@@ -59,7 +59,7 @@ public:
     explicit TFMeter_Bus(QWidget* parent = nullptr);
     ~TFMeter_Bus() override;
 
-    // The windows it opens: the new node ID dialog and the unit picker (set at program start).
+    // The windows it opens: the new node ID dialog and the unit picker (set by the program as it makes the editor).
     TFNewIDNode* FNewIDNode = nullptr;
     std::function<tables::TFBACnet_Eng_Unit*()> engUnitPicker;
 
@@ -228,7 +228,7 @@ private:
 };
 
 // The BACnet unit proposed for an M-Bus type of data and second code, answered by the editor
-// created at start (the same pure table with or without it); the scan's network writers call it.
+// when it has been made (the same pure table with or without it); the scan's network writers call it.
 int Get_BACnet_EngUnit_MBus(int typeOfData, int code);
 
 } // namespace mbus

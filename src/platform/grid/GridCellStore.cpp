@@ -67,6 +67,15 @@ void GridRow::setText(int col, const QString& text)
     } else if (found) {
         it->text = text;
     } else {
+        if (m_texts.size() == m_texts.capacity()) {
+            // A row grows by half its size rather than doubling: a row of a table holds the
+            // same number of cells as the next, and doubling would leave up to half of every
+            // row's cells empty (a 17-column row would hold room for 32).
+            const size_t at = size_t(it - m_texts.begin());
+            m_texts.reserve(m_texts.size() + std::max<size_t>(2, m_texts.size() / 2));
+            m_texts.insert(m_texts.begin() + std::ptrdiff_t(at), TextCell{col, text});
+            return;
+        }
         m_texts.insert(it, TextCell{col, text});
     }
 }

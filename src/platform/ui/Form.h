@@ -19,15 +19,16 @@
 // (inputFocus()); a message box opened over the window gives the focus back to it when it
 // closes, so typing goes on where it was, whichever button the box was opened from.
 //
-// Creating a window costs next to nothing. The program creates every one of its windows at
-// start although a user opens few of them, and the user waits for all of them before the main
-// window appears. So a window's constructor (its creation handler) sets only the window's own
-// state: its name, size, the fields other windows read and what the creation handler must do at
-// start. What only showing needs (controls, their texts, lists, glyphs and pictures) goes into
-// buildControls(), which the base runs once, just before the window is first shown (show(),
-// exec() or showModal()) or when someone needs the controls earlier (ensureControls(): a test,
-// or a command that fills a control of a window not shown yet). While the controls are not
-// built, Set_Lang() has nothing to label and returns (buildControls() calls it at its end).
+// Creating a window costs next to nothing. The program makes a window when it is first asked
+// for (app/Program.h), often along with another window that works with it and before the user
+// opens it, and the user waits while it is made. So a window's constructor (its creation
+// handler) sets only the window's own state: its name, size, the fields other windows read and
+// what the creation handler must do. What only showing needs (controls, their texts, lists,
+// glyphs and pictures) goes into buildControls(), which the base runs once, just before the
+// window is first shown (show(), exec() or showModal()) or when someone needs the controls
+// earlier (ensureControls(): a test, or a command that fills a control of a window not shown
+// yet). While the controls are not built, Set_Lang() has nothing to label and returns
+// (buildControls() calls it at its end).
 // A few labels and buttons cost little (fonts are looked up once, see Controls.h); grids,
 // tab pages, icons from the style and long lists are what must wait. The table editors get
 // this from their frame (tables/frame/window/TableDialog.h); bench/app measures the start.

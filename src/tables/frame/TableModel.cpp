@@ -120,6 +120,33 @@ LoadResult loadTable(const TableDescription& desc, const QString& path, int capa
     return loadTableBytes(desc, *bytes, name, capacity);
 }
 
+namespace {
+
+// A column repeats a few texts row after row (a type, a flag, a port): each column keeps the
+// first distinct texts it reads and hands out its own copy when one comes again, so that two
+// thousand rows of "Holding Register" share one string instead of holding two thousand.
+class RepeatedTexts {
+public:
+    QString take(QString text)
+    {
+        if (text.isEmpty())
+            return text;
+        for (const QString& t : texts_)
+            if (t == text)
+                return t;
+        if (texts_.size() < kKept)
+            texts_.push_back(text);
+        return text;
+    }
+
+private:
+    // More than the longest pick list of a column; a column of free texts stops collecting here.
+    static constexpr size_t kKept = 24;
+    std::vector<QString> texts_;
+};
+
+} // namespace
+
 LoadResult loadTableBytes(const TableDescription& desc, const QByteArray& bytes, const QString& name, int capacity)
 {
     LoadResult r;
@@ -162,6 +189,7 @@ LoadResult loadTableBytes(const TableDescription& desc, const QByteArray& bytes,
         r.notShown[s] = n - shown;
         extra += n - shown;
         // One walk over the section's elements (indexing each row would walk them again).
+        std::vector<RepeatedTexts> repeated(sec.columns.size());
         platform::XmlNode e = node.elementAt(0);
         for (int i = 0; i < shown; ++i, e = e.nextSibling()) {
             while (!e.isElement())
@@ -170,7 +198,7 @@ LoadResult loadTableBytes(const TableDescription& desc, const QByteArray& bytes,
             for (size_t c = 0; c < sec.columns.size(); ++c) {
                 const ColumnDescription& col = sec.columns[c];
                 if (std::optional<QString> v = e.attribute(col.attribute)) {
-                    cells[qsizetype(c)] = *v;
+                    cells[qsizetype(c)] = repeated[c].take(std::move(*v));
                 } else if (col.absent) {
                     cells[qsizetype(c)] = *col.absent;
                 } else {

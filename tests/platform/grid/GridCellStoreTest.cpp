@@ -122,6 +122,37 @@ TEST(GridCellStore, TakesMemoryOnlyForWhatIsWritten)
     EXPECT_EQ(s.storedRowCount(), 0);
 }
 
+TEST(GridCellStore, ARowFilledCellByCellHoldsItsCellsInOrderWithLittleRoomToSpare)
+{
+    // Written left to right (as a table is filled), right to left, and in a scattered order
+    // that inserts in the middle whenever the row grows.
+    struct Case {
+        const char* name;
+        int width;
+        std::function<int(int)> colOf; // the column written i-th
+    };
+    const Case cases[] = {
+        {"one column", 1, [](int i) { return i; }},
+        {"table row", 17, [](int i) { return i; }},
+        {"wide row", 300, [](int i) { return i; }},
+        {"right to left", 17, [](int i) { return 16 - i; }},
+        {"scattered", 37, [](int i) { return (i * 10) % 37; }},
+    };
+    for (const Case& c : cases) {
+        GridCellStore s;
+        for (int i = 0; i < c.width; ++i)
+            s.setText(c.colOf(i), 7, QStringLiteral("c%1").arg(c.colOf(i)));
+        const GridRow* row = s.row(7);
+        ASSERT_NE(row, nullptr) << c.name;
+        ASSERT_EQ(row->texts().size(), size_t(c.width)) << c.name;
+        for (int col = 0; col < c.width; ++col) {
+            EXPECT_EQ(row->texts()[size_t(col)].col, col) << c.name;
+            EXPECT_EQ(row->texts()[size_t(col)].text, QStringLiteral("c%1").arg(col)) << c.name;
+        }
+        EXPECT_LE(row->texts().capacity(), size_t(c.width) + size_t(c.width) / 2 + 2) << c.name;
+    }
+}
+
 TEST(GridCellStore, RowMovesCarryTextsAndObjects)
 {
     // Between stored rows, onto and off stored rows, across empty stretches; both directions.

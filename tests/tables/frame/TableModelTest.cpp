@@ -334,3 +334,32 @@ TEST_F(TableModelTest, RowsWithoutAKeyUnderTheirOwnNameAfterAnAlwaysEmptyElement
     EXPECT_EQ(QString::fromUtf8(tableXml(t, r.model, 0)),
               QStringLiteral("<Root>\n  <Spare />\n  <Row V=\"0\" />\n  <Row V=\"\" />\n  <Row V=\"0\" />\n</Root>\n"));
 }
+
+TEST_F(TableModelTest, ARepeatedTextOfAColumnIsLoadedOnceAndEveryTextUnchanged)
+{
+    // Opt cycles through texts that differ only in case or blanks; Key holds more distinct
+    // texts than a column keeps; Chk repeats one text.
+    const QStringList opts{QStringLiteral("o"), QStringLiteral("O"), QStringLiteral("o "), QStringLiteral("")};
+    std::vector<tf::Attrs> rows;
+    for (int i = 0; i < 60; ++i)
+        rows.push_back(rowA(QStringLiteral("k%1").arg(i % 30), opts[i % opts.size()], QStringLiteral("Y")));
+    const QString path = dir.write(QStringLiteral("t.xml"),
+                                   tf::tableXml(QStringLiteral("Root"), {{QStringLiteral("A"), rows}, {QStringLiteral("B"), {}}}, {},
+                                                QStringLiteral("SW_VERSION = 1.702")));
+    const LoadResult r = loadTable(desc, path, 60);
+    ASSERT_EQ(r.error, QString());
+    const auto& loaded = r.model.sections[0];
+    for (int i = 0; i < 60; ++i)
+        EXPECT_EQ(loaded[size_t(i)], (RowCells{QStringLiteral("k%1").arg(i % 30), opts[i % opts.size()], QStringLiteral("Y")}))
+            << "row " << i;
+    for (int i = 4; i < 60; ++i) {
+        if (!opts[i % opts.size()].isEmpty()) {
+            EXPECT_EQ(loaded[size_t(i)][1].constData(), loaded[size_t(i % 4)][1].constData()) << "row " << i;
+        }
+        EXPECT_EQ(loaded[size_t(i)][2].constData(), loaded[0][2].constData()) << "row " << i;
+    }
+    // The first texts of Key are kept and shared when they come again; the ones after are not.
+    EXPECT_EQ(loaded[30][0].constData(), loaded[0][0].constData());
+    EXPECT_EQ(loaded[53][0].constData(), loaded[23][0].constData());
+    EXPECT_NE(loaded[54][0].constData(), loaded[24][0].constData());
+}

@@ -51,7 +51,7 @@ public:
     explicit TFConf_BAC_MBus_Pelvarta(QWidget* parent = nullptr);
     ~TFConf_BAC_MBus_Pelvarta() override;
 
-    // The template creation window the Template button shows; set by the program start.
+    // The template creation window the Template button shows; set by the program as it makes this window.
     QPointer<platform::Form> templateWindow;
 
     void Set_Lang() override;

@@ -1,6 +1,6 @@
 #pragma once
 // TFMBus_Custom: a window for choosing M-Bus devices out of a text file of device descriptions
-// (mbus/master/CustomDevices.h). The program creates it at start with its other windows; nothing
+// (mbus/master/CustomDevices.h). The program registers it with its other windows; nothing
 // opens it and its buttons have no action. Its texts are fixed (it has no Set_Lang).
 //
 // Import_Devices_Template reads a description file into AvailableDevices; the grid's resize

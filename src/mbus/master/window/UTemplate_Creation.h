@@ -47,7 +47,7 @@ public:
     ~TFTemplate_Creation() override;
 
     // Shows the new-project dialog in its template mode: the full path of the new template, or no
-    // value when the user cancelled. Set by the program start.
+    // value when the user cancelled. Set by the program as it makes this window.
     std::function<std::optional<QString>()> askTemplateName;
 
     void Set_Lang() override;

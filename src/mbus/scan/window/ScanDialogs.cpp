@@ -175,7 +175,7 @@ void TFScanModbusStart::Btn_OKClick()
 
 TFModbusStartAdd_SD::TFModbusStartAdd_SD(QWidget* parent) : platform::Form(parent)
 {
-    // Made at program start; its grid and the other controls wait for the first show.
+    // Made with the scan window; its grid and the other controls wait for the first show.
     setObjectName(QStringLiteral("FModbusStartAdd_SD"));
     setClientSize(kClientWidth, kClientHeight);
     Set_Lang();

@@ -1,5 +1,5 @@
 #pragma once
-// The three small dialogs of the scan window, made once at program start:
+// The three small dialogs of the scan window, made once, with the scan window:
 //   TFInsertKeyWireless   the AES key of an encrypted wireless meter: 32 hexadecimal characters,
 //                         typed letters upper-cased (errors 1704, 1703); borderless, framed, and
 //                         placed by the scan window at the mouse

@@ -155,7 +155,7 @@ TFScanDecode::TFScanDecode(QWidget* parent) : TFScanDecode(defaultEnvironment(),
 
 TFScanDecode::TFScanDecode(const ScanEnvironment& env, QWidget* parent) : platform::Form(parent), env_(env)
 {
-    // Made at program start: the window itself and its poll timer; the controls wait for the
+    // Made when first asked for: the window itself and its poll timer; the controls wait for the
     // first show (buildControls), the scan engine for the first use (engine()).
     setObjectName(QStringLiteral("FScanDecode"));
     setFont(platform::uiFont(QStringLiteral("Verdana"), 8));

@@ -4,7 +4,7 @@
 // progress; looks at the meters found; enters the keys of encrypted wireless meters; and takes
 // the meters into the project's M_Bus.xml.
 //
-// The window is made at program start with nothing but itself and its timer; its controls are
+// The window is made with nothing but itself and its timer; its controls are
 // built before it is first shown. It owns the scan engine (TMBusScanDecode, made the first time
 // the window is shown)
 // and its two meter lists. It drives the engine through the engine's public operations only,
@@ -81,7 +81,7 @@ public:
     TFScanDecode(const ScanEnvironment& env, QWidget* parent);
     ~TFScanDecode() override;
 
-    // The dialogs the program made at start.
+    // The dialogs the program made with the window.
     void setDialogs(TFInsertKeyWireless* key, TFScanModbusStart* start, TFModbusStartAdd_SD* perNode);
 
     // Set by the main window before showing.

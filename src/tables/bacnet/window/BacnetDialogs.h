@@ -4,7 +4,7 @@
 //   TFBACnetSetAccess_ModSlave   objects of the fieldbus-slave models
 //   TFBACnet_BDT                 the broadcast distribution table
 // Descriptions and checks are in tables/bacnet/BacnetTables.h. A double click on an
-// "Eng. Unit" cell opens the engineering-unit picker the program made at start.
+// "Eng. Unit" cell opens the engineering-unit picker the program made with the dialog.
 #include "tables/bacnet/BacnetTables.h"
 #include "tables/frame/window/TableDialog.h"
 

@@ -319,6 +319,9 @@ void TTableDialog::FormShow()
     const QString path = desc_.path ? desc_.path() : QString();
     lastLoad_ = loadFile(path);
     setModel(lastLoad_.model);
+    // The grids hold the rows from here on (model() reads them back); a second copy kept with
+    // the load's outcome would only double what a full table holds.
+    lastLoad_.model = TableModel{};
     copyFlags_.clear();
     afterLoad();
     // The keys go to the grid of the page shown: a person types into its current cell and moves

@@ -4,7 +4,7 @@
 // descriptions and row checks of tables/modbus/ModbusTables.h.
 //
 // Use from the main window:
-//     auto* setAccess = new tables::modbus::TFSetAccess(mainWindow);   // at start
+//     auto* setAccess = new tables::modbus::TFSetAccess(mainWindow);   // once
 //     setAccess->showModal();                                         // "Set Modbus Access"
 #include "tables/frame/window/TableDialog.h"
 
