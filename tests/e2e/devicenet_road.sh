@@ -20,6 +20,14 @@ offsets_title='Define Offset'
 . "$(dirname "$0")/table_cells.sh"
 e2e_start "$launcher" 10
 
+# What a failure shows besides its own message: the program's shown windows and its log (the
+# test launcher writes every message box there).
+state() {
+  local id names=""
+  for id in $(app_windows); do names+="[$(xdotool getwindowname "$id" 2>/dev/null)] "; done
+  echo "windows: $names; log: $(cat "$work/app.log")"
+}
+
 main=$(find_window "$title") || fail "no main window titled '$title'; program log: $(cat "$work/app.log")"
 new_project_folder "$main" "$project"
 
@@ -46,7 +54,7 @@ for line in "${slaves[@]}"; do
   r=$((r + 1))
 done
 click "$win" 71 317
-window_gone "$win" "$net_title" || fail "the network did not close on OK: $(cat "$dir/DNETM_Net.xml" 2>/dev/null)"
+window_gone "$win" "$net_title" || fail "the network did not close on OK: $(cat "$dir/DNETM_Net.xml" 2>/dev/null); $(state)"
 net="$dir/DNETM_Net.xml"
 [ "$(grep -c '<row ' "$net" 2>/dev/null)" = 2 ] || fail "the network file does not hold two rows: $(cat "$net" 2>/dev/null)"
 grep -q '<row ID="1" NB_IN="2" NB_OUT="2" Mnemonic="Drive" />' "$net" || fail "slave 1 is not as typed: $(cat "$net")"
@@ -89,7 +97,7 @@ select_slave 1
 page in
 type_cell 2 2 "Mode"
 click "$win" 71 590
-window_gone "$win" "$offsets_title" || fail "the offsets did not close on OK: $(cat "$dir/DNETM_DefOff.xml" 2>/dev/null)"
+window_gone "$win" "$offsets_title" || fail "the offsets did not close on OK: $(cat "$dir/DNETM_DefOff.xml" 2>/dev/null); $(state)"
 offsets="$dir/DNETM_DefOff.xml"
 [ -s "$offsets" ] || fail "no DNETM_DefOff.xml was written"
 expected='<Define_Offset>
@@ -121,12 +129,12 @@ open_offsets
 select_slave 2
 select_slave 1
 click "$win" 71 590
-window_gone "$win" "$offsets_title" || fail "the offsets did not close on OK the second time"
+window_gone "$win" "$offsets_title" || fail "the offsets did not close on OK the second time; $(state)"
 cmp -s "$offsets" "$work/offsets.xml" || fail "the reopened offsets lost what was chosen: $(diff "$work/offsets.xml" "$offsets")"
 cp "$net" "$work/net.xml"
 open_net
 click "$win" 71 317
-window_gone "$win" "$net_title" || fail "the network did not close on OK the second time"
+window_gone "$win" "$net_title" || fail "the network did not close on OK the second time; $(state)"
 cmp -s "$net" "$work/net.xml" || fail "the reopened network lost rows: $(diff "$work/net.xml" "$net")"
 
 # Escape closes the offsets once, like Cancel, whatever was picked.

@@ -6,7 +6,10 @@
 // only then lets the event loop run: every key must have landed, in order, where the click or
 // the list put the focus.
 #include "controls/grid/column/ColumnGrid.h"
+#include "controls/grid/dropdown/ExtDropDown.h"
+#include "controls/grid/edit/EditLink.h"
 #include "controls/grid/edit/GridEditors.h"
+#include "controls/grid/editors/XgrSpin.h"
 
 #include "support/QtPrinters.h"
 
@@ -14,6 +17,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QStyleHints>
 #include <QTest>
 #include <QWidget>
@@ -159,37 +163,6 @@ TEST_F(FastKeysTest, TextTypedRightAfterAClickLandsWhole)
 // A pick list dropped by a click on its button and walked with keys typed at once: End reaches
 // the open list, Return takes its item (never the first item) and the next keys go on in the
 // grid.
-// A pick list dropped by a click on its button and walked with keys typed at once: End reaches
-// the open list, Return takes its item (never the first item) and the next keys go on in the
-// grid.
-TEST_F(FastKeysTest, DebugList)
-{
-    auto show = [this](const char* w) {
-        QWidget* f = QApplication::focusWidget();
-        QWidget* p = QApplication::activePopupWidget();
-        qDebug() << w << "focus" << (f ? f->metaObject()->className() : "-") << "popup" << (p ? p->metaObject()->className() : "-")
-                 << "cur" << grid->col() << grid->row() << "edit" << grid->EditMode();
-    };
-    for (int row = 1; row <= 2; ++row) {
-        clickCell(cList, row);
-        show("click1");
-        clickCell(cList, row, 4);
-        show("click2");
-        key(Qt::Key_Home);
-        key(Qt::Key_Return);
-        show("return");
-        clickCell(cText, row);
-        show("click text");
-        type("ok");
-        show("typed");
-        key(Qt::Key_Return);
-        show("return2");
-        settle();
-        show("settled");
-        qDebug() << cell(cList, row) << cell(cText, row);
-    }
-}
-
 TEST_F(FastKeysTest, KeysRightAfterAListDropsReachTheList)
 {
     struct Case {
@@ -315,6 +288,135 @@ TEST_F(FastKeysTest, EditorsSurviveAMomentaryDeactivationOfTheWindow)
     key(Qt::Key_Return);
     settle();
     EXPECT_EQ(cell(cList, 3), QString("6"));
+}
+
+
+// --- Tab hand-overs: the keys typed right after a Tab (or an Enter taken as one) go where the
+// Tab puts the focus, also where the hand-over runs only after the Tab's own key has been
+// handled.
+
+// An editor link's control: a line edit whose keys go through the link first.
+class LineEditLink : public TEditLink {
+public:
+    using TEditLink::TEditLink;
+    QLineEdit* edit = nullptr;
+
+    QWidget* GetEditControl() override { return edit; }
+    void CreateEditor(QWidget* parent) override
+    {
+        if (!edit)
+            edit = new KeyedEdit(parent, this);
+        else if (edit->parentWidget() != parent)
+            edit->setParent(parent);
+    }
+    void DestroyEditor() override {}
+    QString GetEditorValue() override { return edit ? edit->text() : QString(); }
+    void SetEditorValue(const QString& value) override { edit->setText(value); }
+
+private:
+    class KeyedEdit : public QLineEdit {
+    public:
+        KeyedEdit(QWidget* parent, TEditLink* link) : QLineEdit(parent), m_link(link) {}
+
+    protected:
+        void keyPressEvent(QKeyEvent* e) override
+        {
+            if (quint16 k = platform::virtualKeyOf(*e)) {
+                m_link->EditKeyDown(this, k, platform::shiftStateOf(e->modifiers()));
+                if (k == 0)
+                    return;
+            }
+            QLineEdit::keyPressEvent(e);
+        }
+
+    private:
+        TEditLink* m_link;
+    };
+};
+
+// A text edit of the window after the grid in the Tab order, where a Tab out of the grid goes.
+QLineEdit* nextControl(QWidget& window, QWidget* after)
+{
+    auto* next = new QLineEdit(&window);
+    next->setGeometry(0, 382, 200, 16);
+    next->show();
+    QWidget::setTabOrder(after, next);
+    return next;
+}
+
+// A grid that hands the Tab on to the window (a cell check but no Tab walk of its own): the
+// text editor takes the typed text, Tab leaves the grid, the next keys go into the next control.
+TEST_F(FastKeysTest, KeysRightAfterATabOutOfTheTextEditorReachTheNextControl)
+{
+    grid->setOptions(grid->options() & ~platform::TGridOptions(platform::goTabs));
+    grid->OnCellValidate = [](TExtStringGridEdit*, int, int, QString&, bool& valid) { valid = true; };
+    QLineEdit* next = nextControl(window, grid);
+    clickCell(cMnemonic, 1);
+    type("ab");
+    key(Qt::Key_Tab);
+    type("cd");
+    settle();
+    EXPECT_EQ(cell(cMnemonic, 1), QString("ab"));
+    EXPECT_EQ(next->text(), QString("cd"));
+    EXPECT_TRUE(next->hasFocus());
+    grid->OnCellValidate = nullptr;
+}
+
+// Enter taken as Tab by a spin edit and by a drop-down edit: the keys typed right after it go
+// into the next control, none into the control that was left.
+TEST_F(FastKeysTest, KeysRightAfterEnterTakenAsTabReachTheNextControl)
+{
+    auto* spin = new TXgrSpinEdit(&window);
+    spin->setGeometry(210, 382, 80, 16);
+    spin->ReturnIsTab = true;
+    spin->show();
+    auto* drop = new dropdown::TExtCustomDropDown(&window);
+    drop->setGeometry(300, 382, 120, 16);
+    drop->ReturnIsTab = true;
+    drop->show();
+    struct Case {
+        const char* name;
+        QWidget* control;
+        std::function<QString()> text;
+    };
+    const Case cases[] = {
+        {"spin edit", spin, [spin] { return spin->text(); }},
+        {"drop-down edit", drop, [drop] { return drop->text(); }},
+    };
+    for (const Case& c : cases) {
+        QLineEdit* next = nextControl(window, c.control);
+        c.control->setFocus();
+        settle();
+        ASSERT_TRUE(c.control->hasFocus()) << c.name;
+        const QString before = c.text();
+        key(Qt::Key_Return, QStringLiteral("\r"));
+        type("42");
+        settle();
+        EXPECT_EQ(next->text(), QString("42")) << c.name;
+        EXPECT_EQ(c.text(), before) << c.name << ": a key reached the control that was left";
+    }
+}
+
+// Tab out of an editor link walks on and opens the next cell's editor: the keys typed right
+// after the Tab go on in that editor (after the cell's text, as F2 opens it), not into a new
+// edit that replaces the text.
+TEST_F(FastKeysTest, KeysRightAfterATabOutOfAnEditorLinkGoIntoTheNextCellsEditor)
+{
+    LineEditLink link;
+    grid->Columns().Items(cDate)->SetEditor(edCustom);
+    grid->Columns().Items(cDate)->EditLink = &link;
+    grid->setOptions(grid->options() | platform::goTabs);
+    grid->Navigation.TabToNextAtEnd = true;
+    grid->SetCells(cMnemonic, 1, "old");
+    clickCell(cDate, 1);
+    type("x");
+    key(Qt::Key_Tab);
+    type("yz");
+    key(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(cell(cDate, 1), QString("x"));
+    EXPECT_EQ(cell(cMnemonic, 1), QString("oldyz"));
+    grid->Columns().Items(cDate)->EditLink = nullptr;
 }
 
 } // namespace

@@ -1,0 +1,119 @@
+#include "platform/grid/HandOver.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QPointer>
+#include <deque>
+#include <memory>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin: return true;
+    default: return false;
+    }
+}
+
+class HandOvers final : public QObject {
+public:
+    static HandOvers& instance()
+    {
+        // Owned by the application object, so that it goes with it; a new application (a test
+        // binary makes one) gets a new queue.
+        static QPointer<HandOvers> queue;
+        if (!queue) {
+            queue = new HandOvers;
+            queue->setParent(QCoreApplication::instance());
+            if (QCoreApplication* app = QCoreApplication::instance())
+                app->installEventFilter(queue);
+        }
+        return *queue;
+    }
+
+    void post(QObject* receiver, QEvent* event)
+    {
+        m_waiting.push_back({receiver, std::unique_ptr<QEvent>(event)});
+        if (!m_turnPosted) {
+            m_turnPosted = true;
+            QCoreApplication::postEvent(this, new QEvent(turnType()));
+        }
+    }
+
+    void deliver()
+    {
+        if (m_delivering)
+            return;
+        m_delivering = true;
+        struct Done {
+            bool& flag;
+            ~Done() { flag = false; }
+        } done{m_delivering};
+        while (!m_waiting.empty()) {
+            Waiting next = std::move(m_waiting.front());
+            m_waiting.pop_front();
+            if (next.receiver)
+                QCoreApplication::sendEvent(next.receiver, next.event.get());
+        }
+    }
+
+    bool waiting() const { return !m_waiting.empty(); }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == turnType()) {
+            m_turnPosted = false;
+            deliver();
+            return true;
+        }
+        return QObject::event(e);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        // Input from the window system waits for the hand-overs queued before it; input that
+        // the program sends itself (a key passed on inside a handler) does not.
+        if (!m_waiting.empty() && !m_delivering && e->spontaneous() && isUserInput(e->type()))
+            deliver();
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    static QEvent::Type turnType()
+    {
+        static const auto type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+
+    struct Waiting {
+        QPointer<QObject> receiver;
+        std::unique_ptr<QEvent> event;
+    };
+    std::deque<Waiting> m_waiting;
+    bool m_turnPosted = false;
+    bool m_delivering = false;
+};
+
+} // namespace
+
+void postHandOver(QObject* receiver, QEvent* event) { HandOvers::instance().post(receiver, event); }
+
+void deliverHandOvers() { HandOvers::instance().deliver(); }
+
+bool handOversWaiting() { return HandOvers::instance().waiting(); }
+
+} // namespace platform
