@@ -3,20 +3,16 @@
 // that comes first, in the order queued.
 #include "platform/grid/HandOver.h"
 
+#include "support/WindowEvents.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QObject>
 #include <QWidget>
-#include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
-
-QT_BEGIN_NAMESPACE
-Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* w, QEvent::Type t, int k, Qt::KeyboardModifiers mods, const QString& text,
-                                    bool autorep, ushort count);
-QT_END_NAMESPACE
 
 namespace {
 
@@ -99,10 +95,8 @@ TEST_F(HandOverTest, InputFromTheWindowSystemWaitsForTheHandOvers)
     FocusMover mover;
     mover.to = &b;
     platform::postHandOver(&mover, new QEvent(QEvent::User));
-    QWindow* w = window.windowHandle();
-    ASSERT_NE(w, nullptr);
-    qt_handleKeyEvent(w, QEvent::KeyPress, Qt::Key_Y, Qt::NoModifier, QStringLiteral("y"), false, 1);
-    qt_handleKeyEvent(w, QEvent::KeyRelease, Qt::Key_Y, Qt::NoModifier, QStringLiteral("y"), false, 1);
+    ASSERT_NE(window.windowHandle(), nullptr);
+    testing_support::WindowEvents(window).type(QStringLiteral("y"));
     EXPECT_EQ(log, (std::vector<QString>{"a:x", "b:1", "b:typed y"}));
     EXPECT_FALSE(platform::handOversWaiting());
 }

@@ -12,25 +12,14 @@
 #include "controls/grid/editors/XgrSpin.h"
 
 #include "support/QtPrinters.h"
+#include "support/WindowEvents.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QLineEdit>
-#include <QStyleHints>
-#include <QTest>
 #include <QWidget>
-#include <QWindow>
 #include <gtest/gtest.h>
-
-QT_BEGIN_NAMESPACE
-Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
-                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
-                                      Qt::KeyboardModifiers mods, int timestamp);
-Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* w, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
-                                    const QString& text, bool autorep, ushort count);
-QT_END_NAMESPACE
 
 namespace gridtest {
 namespace {
@@ -83,42 +72,10 @@ protected:
         }
     }
 
-    // The window the display hands a key to: the table window, which keeps the keyboard focus of
-    // the display while a list is open (the platform passes the key on to the open list).
-    QWindow* keyWindow() { return window.windowHandle(); }
-
     // --- the burst: window-system events only, no event-loop turn ---------------------------
-    void press(QPoint inWindow)
-    {
-        // Two clicks of a burst are two clicks, not a double click.
-        QTest::lastMouseTimestamp += QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50;
-        const QPointF global = window.mapToGlobal(inWindow);
-        qt_handleMouseEvent(window.windowHandle(), inWindow, global, Qt::LeftButton, Qt::LeftButton,
-                            QEvent::MouseButtonPress, Qt::NoModifier, QTest::lastMouseTimestamp);
-        ++QTest::lastMouseTimestamp;
-        qt_handleMouseEvent(window.windowHandle(), inWindow, global, Qt::NoButton, Qt::LeftButton,
-                            QEvent::MouseButtonRelease, Qt::NoModifier, QTest::lastMouseTimestamp);
-    }
-    void clickCell(int col, int row, int fromRight = -1)
-    {
-        const platform::Rect r = grid->CellRect(col, row);
-        const int x = fromRight < 0 ? (r.left + r.right) / 2 : r.right - fromRight;
-        press(grid->viewport()->mapTo(&window, QPoint(x, (r.top + r.bottom) / 2)));
-    }
-    void key(Qt::Key k, const QString& text = QString())
-    {
-        QWindow* w = keyWindow();
-        qt_handleKeyEvent(w, QEvent::KeyPress, k, Qt::NoModifier, text, false, 1);
-        qt_handleKeyEvent(keyWindow(), QEvent::KeyRelease, k, Qt::NoModifier, text, false, 1);
-    }
-    void type(const QString& text)
-    {
-        for (QChar ch : text) {
-            const QChar upper = ch.toUpper();
-            key(upper.isLetterOrNumber() || ch == u' ' || ch == u'.' ? Qt::Key(upper.unicode()) : Qt::Key_unknown,
-                QString(ch));
-        }
-    }
+    void clickCell(int col, int row, int fromRight = -1) { input.clickCell(grid, col, row, fromRight); }
+    void key(Qt::Key k, const QString& text = QString()) { input.key(k, text); }
+    void type(const QString& text) { input.type(text); }
     // The window losing the activation for a moment and getting it back, as a window manager's
     // focus dance or a pointer grab does between two keys.
     void awayAndBack()
@@ -130,6 +87,7 @@ protected:
     QString cell(int col, int row) const { return grid->Cells(col, row); }
 
     QWidget window;
+    testing_support::WindowEvents input{window};
     TExtColumnGrid* grid = nullptr;
 };
 
