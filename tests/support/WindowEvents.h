@@ -28,16 +28,21 @@ public:
     // while one of its lists is open; the platform passes the keys on to the list). Shown.
     explicit WindowEvents(QWidget& window) : m_window(window) {}
 
+    // The window that holds the keyboard and the mouse of the display from now on (a list's
+    // popup window while it is open: the display addresses every key and click to it, also those
+    // the program reads only after the list has closed); nullptr gives them back to the window.
+    void grabbedBy(QWindow* grab) { m_grab = grab; }
+
     // A left click at `p` of `on`. Two clicks are two clicks, never a double click.
     void click(QWidget* on, QPoint p)
     {
         QTest::lastMouseTimestamp += QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50;
-        const QPoint inWindow = on->mapTo(&m_window, p);
-        const QPointF global = m_window.mapToGlobal(inWindow);
-        qt_handleMouseEvent(handle(), inWindow, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress,
+        const QPointF global = on->mapToGlobal(p);
+        const QPointF local = handle()->mapFromGlobal(global.toPoint());
+        qt_handleMouseEvent(handle(), local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress,
                             Qt::NoModifier, int(QTest::lastMouseTimestamp));
         ++QTest::lastMouseTimestamp;
-        qt_handleMouseEvent(handle(), inWindow, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease,
+        qt_handleMouseEvent(handle(), local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease,
                             Qt::NoModifier, int(QTest::lastMouseTimestamp));
     }
 
@@ -69,9 +74,10 @@ public:
     }
 
 private:
-    QWindow* handle() const { return m_window.windowHandle(); }
+    QWindow* handle() const { return m_grab ? m_grab : m_window.windowHandle(); }
 
     QWidget& m_window;
+    QWindow* m_grab = nullptr;
 };
 
 } // namespace testing_support

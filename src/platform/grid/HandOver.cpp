@@ -1,9 +1,13 @@
 #include "platform/grid/HandOver.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QObject>
 #include <QPointer>
+#include <QWindow>
 #include <deque>
 #include <memory>
 #include <utility>
@@ -85,14 +89,52 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        // Input from the window system waits for the hand-overs queued before it; input that
-        // the program sends itself (a key passed on inside a handler) does not.
-        if (!m_waiting.empty() && !m_delivering && e->spontaneous() && isUserInput(e->type()))
+        // Only input from the window system: input that the program sends itself (a key passed
+        // on inside a handler) is left alone.
+        if (!e->spontaneous() || !isUserInput(e->type()))
+            return false;
+        // It waits for the hand-overs queued before it.
+        if (!m_waiting.empty() && !m_delivering)
             deliver();
-        return QObject::eventFilter(watched, e);
+        if (auto* window = qobject_cast<QWindow*>(watched))
+            return toOwnerOfClosedPopup(window, e);
+        return false;
     }
 
 private:
+    // Input addressed to a popup window that has closed goes to the window it belonged to.
+    static bool toOwnerOfClosedPopup(QWindow* popup, QEvent* e)
+    {
+        if (popup->type() != Qt::Popup || popup->isVisible() || QApplication::activePopupWidget())
+            return false;
+        QWindow* owner = popup->transientParent();
+        if (!owner || !owner->isVisible())
+            owner = QGuiApplication::focusWindow();
+        if (!owner || owner == popup || !owner->isVisible())
+            return false;
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            const auto* k = static_cast<QKeyEvent*>(e);
+            QKeyEvent copy(k->type(), k->key(), k->modifiers(), k->nativeScanCode(), k->nativeVirtualKey(),
+                           k->nativeModifiers(), k->text(), k->isAutoRepeat(), ushort(k->count()));
+            QCoreApplication::sendEvent(owner, &copy);
+            return true;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick: {
+            const auto* m = static_cast<QMouseEvent*>(e);
+            const QPointF global = m->globalPosition();
+            const QPointF local = owner->mapFromGlobal(global.toPoint()) + (global - global.toPoint());
+            QMouseEvent copy(m->type(), local, global, m->button(), m->buttons(), m->modifiers(), m->pointingDevice());
+            QCoreApplication::sendEvent(owner, &copy);
+            return true;
+        }
+        default: return false;
+        }
+    }
+
     static QEvent::Type turnType()
     {
         static const auto type = QEvent::Type(QEvent::registerEventType());
@@ -115,5 +157,11 @@ void postHandOver(QObject* receiver, QEvent* event) { HandOvers::instance().post
 void deliverHandOvers() { HandOvers::instance().deliver(); }
 
 bool handOversWaiting() { return HandOvers::instance().waiting(); }
+
+void watchWindowSystemInput()
+{
+    if (QCoreApplication::instance())
+        HandOvers::instance();
+}
 
 } // namespace platform

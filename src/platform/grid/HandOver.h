@@ -9,6 +9,14 @@
 // Hand-overs run in the order they were queued; one that queues another runs it too before
 // the input goes on. A receiver deleted meanwhile drops its hand-overs.
 //
+// Input from the window system for a list that has closed meanwhile: while a list (any popup
+// window) is open it holds the keyboard and the mouse of the display, so the keys and clicks a
+// person sends right after the one that closes it are addressed to the list's window when the
+// program is slower than the typist. They arrive once the list is gone; handed to its hidden
+// window they would be lost ("Speed" typed into the next cell vanished). They go to the window
+// the list belonged to instead, as if the list had closed before they were sent: keys to where
+// its focus is now, clicks to the place under the mouse.
+//
 // The user-interface thread only.
 class QEvent;
 class QObject;
@@ -23,5 +31,10 @@ void deliverHandOvers();
 
 // Whether a hand-over is waiting.
 bool handOversWaiting();
+
+// Starts the application-wide watch over the input from the window system (for the hand-overs
+// and the input of closed lists); once, any later call does nothing. The grid does this when it
+// is made; posting a hand-over does it too.
+void watchWindowSystemInput();
 
 } // namespace platform

@@ -150,6 +150,29 @@ TEST_F(FastKeysTest, KeysRightAfterAListDropsReachTheList)
     }
 }
 
+// A list closed by its Return while the program lags behind the typist: the display has
+// addressed the click and the keys that followed to the list's window (it held the keyboard and
+// the mouse), and they arrive once the list is gone. They go where they would have gone had the
+// list closed at once: the click to the cell under the mouse, the keys into its editor.
+TEST_F(FastKeysTest, ClicksAndKeysSentToAListThatHasClosedReachTheGrid)
+{
+    clickCell(cList, 2);
+    clickCell(cList, 2, 4);
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr) << "the list did not drop down";
+    input.grabbedBy(popup->windowHandle());
+    key(Qt::Key_End);
+    key(Qt::Key_Return, QStringLiteral("\r"));
+    clickCell(cText, 2);
+    type("Speed");
+    clickCell(cList, 3);
+    input.grabbedBy(nullptr);
+    settle();
+    EXPECT_EQ(cell(cList, 2), QString("7"));
+    EXPECT_EQ(cell(cText, 2), QString("Speed"));
+    EXPECT_EQ(QPoint(grid->col(), grid->row()), QPoint(cList, 3)) << "the last click reached the grid";
+}
+
 // A letter typed on a list cell opens its editor and searches its items, a text typed on an
 // editable list goes into its text: the next keys follow the first one there, in order.
 TEST_F(FastKeysTest, TheKeyThatOpensAListEditorComesBeforeTheNextOnes)
