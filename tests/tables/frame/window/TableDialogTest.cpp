@@ -398,3 +398,36 @@ TEST_F(TableDialogTest, OkRightAfterFastTypingSavesEveryKeyTyped)
     EXPECT_TRUE(saved.contains("<row Key=\"5\"")) << saved.toStdString();
     EXPECT_TRUE(saved.contains("<row Key=\"1742\"")) << saved.toStdString();
 }
+
+// A position picked from its list and closed with Return, then a key typed and OK pressed, all
+// while the program lags behind: the display addressed the click, the keys and the OK to the
+// list's window, which had the keyboard and the mouse. They reach the table all the same; the
+// row is saved whole and no check complains of a missing value.
+TEST_F(TableDialogTest, OkAfterAListClosedBehindTheTypistSavesEveryKeyTyped)
+{
+    TestDialog d(testTable(file()));
+    d.show();
+    QApplication::setActiveWindow(&d);
+    d.FormShow();
+    QCoreApplication::processEvents();
+    ASSERT_NE(d.windowHandle(), nullptr);
+    testing_support::WindowEvents input(d);
+    TExtColumnGrid* g = d.grid(0);
+    input.clickCell(g, 2, 1);
+    input.clickCell(g, 2, 1, 4);
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr) << "the list did not drop down";
+    input.grabbedBy(popup->windowHandle());
+    input.key(Qt::Key_End);
+    input.key(Qt::Key_Return, QStringLiteral("\r"));
+    input.clickCell(g, 1, 1);
+    input.type(QStringLiteral("17"));
+    input.click(d.Btn_OK, d.Btn_OK->rect().center());
+    input.grabbedBy(nullptr);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(d.modalResult(), platform::mrOk);
+    const QByteArray saved = dir.read(QStringLiteral("t.xml"));
+    EXPECT_TRUE(saved.contains("<row Key=\"17\" Position=\"19\"")) << saved.toStdString();
+}
