@@ -171,6 +171,27 @@ TEST_F(FastKeysTest, ClicksAndKeysSentToAListThatHasClosedReachTheGrid)
     EXPECT_EQ(cell(cList, 2), QString("7"));
     EXPECT_EQ(cell(cText, 2), QString("Speed"));
     EXPECT_EQ(QPoint(grid->col(), grid->row()), QPoint(cList, 3)) << "the last click reached the grid";
+
+    // The program read the click that drops the list only while a word was being typed after
+    // it: the keys typed before the list opened reach the table window, those typed while it
+    // held the keyboard reach its window, those after it closed the table window again ("Mode"
+    // was saved as "Me").
+    clickCell(cList, 4);
+    clickCell(cList, 4, 4);
+    popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr) << "the second list did not drop down";
+    key(Qt::Key_Home);
+    key(Qt::Key_Return, QStringLiteral("\r"));
+    clickCell(cMnemonic, 4);
+    type("M");
+    input.grabbedBy(popup->windowHandle());
+    type("od");
+    input.grabbedBy(nullptr);
+    type("e");
+    key(Qt::Key_Return, QStringLiteral("\r"));
+    settle();
+    EXPECT_EQ(cell(cList, 4), QString("None"));
+    EXPECT_EQ(cell(cMnemonic, 4), QString("Mode"));
 }
 
 // A letter typed on a list cell opens its editor and searches its items, a text typed on an
