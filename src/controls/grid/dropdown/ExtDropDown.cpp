@@ -53,7 +53,8 @@ void PostKey(QWidget* target, quint16 vk, bool down)
     QString text;
     if (down)
         text = vk == VK_RETURN ? QStringLiteral("\r") : vk == VK_ESCAPE ? QString(QChar(27)) : QStringLiteral("\t");
-    platform::postHandOver(target, new QKeyEvent(down ? QEvent::KeyPress : QEvent::KeyRelease, qtKey, Qt::NoModifier, text));
+    platform::postHandOver(target,
+                           new QKeyEvent(down ? QEvent::KeyPress : QEvent::KeyRelease, qtKey, Qt::NoModifier, text));
 }
 
 } // namespace
