@@ -5,9 +5,9 @@
 // the platform does (the key goes wherever the focus or an open list is at that moment), and
 // only then lets the event loop run: every key must have landed, in order, where the click or
 // the list put the focus.
+#include "LineEditLink.h"
 #include "controls/grid/column/ColumnGrid.h"
 #include "controls/grid/dropdown/ExtDropDown.h"
-#include "controls/grid/edit/EditLink.h"
 #include "controls/grid/edit/GridEditors.h"
 #include "controls/grid/editors/XgrSpin.h"
 
@@ -296,45 +296,6 @@ TEST_F(FastKeysTest, EditorsSurviveAMomentaryDeactivationOfTheWindow)
 // --- Tab hand-overs: the keys typed right after a Tab (or an Enter taken as one) go where the
 // Tab puts the focus, also where the hand-over runs only after the Tab's own key has been
 // handled.
-
-// An editor link's control: a line edit whose keys go through the link first.
-class LineEditLink : public TEditLink {
-public:
-    using TEditLink::TEditLink;
-    QLineEdit* edit = nullptr;
-
-    QWidget* GetEditControl() override { return edit; }
-    void CreateEditor(QWidget* parent) override
-    {
-        if (!edit)
-            edit = new KeyedEdit(parent, this);
-        else if (edit->parentWidget() != parent)
-            edit->setParent(parent);
-    }
-    void DestroyEditor() override {}
-    QString GetEditorValue() override { return edit ? edit->text() : QString(); }
-    void SetEditorValue(const QString& value) override { edit->setText(value); }
-
-private:
-    class KeyedEdit : public QLineEdit {
-    public:
-        KeyedEdit(QWidget* parent, TEditLink* link) : QLineEdit(parent), m_link(link) {}
-
-    protected:
-        void keyPressEvent(QKeyEvent* e) override
-        {
-            if (quint16 k = platform::virtualKeyOf(*e)) {
-                m_link->EditKeyDown(this, k, platform::shiftStateOf(e->modifiers()));
-                if (k == 0)
-                    return;
-            }
-            QLineEdit::keyPressEvent(e);
-        }
-
-    private:
-        TEditLink* m_link;
-    };
-};
 
 // A text edit of the window after the grid in the Tab order, where a Tab out of the grid goes.
 QLineEdit* nextControl(QWidget& window, QWidget* after)
