@@ -8,9 +8,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QWindow>
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -102,8 +104,11 @@ protected:
     }
 
 private:
-    // Input addressed to a popup window that has closed goes to the window it belonged to.
-    static bool toOwnerOfClosedPopup(QWindow* popup, QEvent* e)
+    // Input addressed to a popup window that has closed goes to the window it belonged to. A
+    // key or button let go there goes with it only when its press did: the release of the key or
+    // click that closed the list belongs to the list (the table never saw the press). The second
+    // press of a double click arrives as a press: the first one was the list's.
+    bool toOwnerOfClosedPopup(QWindow* popup, QEvent* e)
     {
         if (popup->type() != Qt::Popup || popup->isVisible() || QApplication::activePopupWidget())
             return false;
@@ -116,6 +121,14 @@ private:
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
             const auto* k = static_cast<QKeyEvent*>(e);
+            if (k->type() == QEvent::KeyRelease) {
+                const auto pressed = std::find(m_keysPassedOn.begin(), m_keysPassedOn.end(), k->key());
+                if (pressed == m_keysPassedOn.end())
+                    return false;
+                m_keysPassedOn.erase(pressed);
+            } else if (!k->isAutoRepeat()) {
+                m_keysPassedOn.push_back(k->key());
+            }
             QKeyEvent copy(k->type(), k->key(), k->modifiers(), k->nativeScanCode(), k->nativeVirtualKey(),
                            k->nativeModifiers(), k->text(), k->isAutoRepeat(), ushort(k->count()));
             QCoreApplication::sendEvent(owner, &copy);
@@ -125,9 +138,17 @@ private:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick: {
             const auto* m = static_cast<QMouseEvent*>(e);
+            QEvent::Type type = m->type() == QEvent::MouseButtonDblClick ? QEvent::MouseButtonPress : m->type();
+            if (type == QEvent::MouseButtonRelease) {
+                if (!(m_buttonsPassedOn & m->button()))
+                    return false;
+                m_buttonsPassedOn &= ~m->button();
+            } else {
+                m_buttonsPassedOn |= m->button();
+            }
             const QPointF global = m->globalPosition();
             const QPointF local = owner->mapFromGlobal(global.toPoint()) + (global - global.toPoint());
-            QMouseEvent copy(m->type(), local, global, m->button(), m->buttons(), m->modifiers(), m->pointingDevice());
+            QMouseEvent copy(type, local, global, m->button(), m->buttons(), m->modifiers(), m->pointingDevice());
             QCoreApplication::sendEvent(owner, &copy);
             return true;
         }
@@ -146,6 +167,9 @@ private:
         std::unique_ptr<QEvent> event;
     };
     std::deque<Waiting> m_waiting;
+    // The keys and buttons whose press went to the owner of a closed popup, for their release.
+    std::vector<int> m_keysPassedOn;
+    Qt::MouseButtons m_buttonsPassedOn;
     bool m_turnPosted = false;
     bool m_delivering = false;
 };

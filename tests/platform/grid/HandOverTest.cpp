@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QObject>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -26,6 +27,12 @@ public:
     int alsoKey = 0;
 
 protected:
+    void keyReleaseEvent(QKeyEvent* e) override { log->push_back(name + ":up " + e->text()); }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        log->push_back(name + ":press " + QString::number(e->position().x()) + "," + QString::number(e->position().y()));
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { log->push_back(name + ":release"); }
     void keyPressEvent(QKeyEvent* e) override
     {
         log->push_back(name + ":" + (e->spontaneous() ? QStringLiteral("typed ") : QString()) + e->text());
@@ -97,7 +104,7 @@ TEST_F(HandOverTest, InputFromTheWindowSystemWaitsForTheHandOvers)
     platform::postHandOver(&mover, new QEvent(QEvent::User));
     ASSERT_NE(window.windowHandle(), nullptr);
     testing_support::WindowEvents(window).type(QStringLiteral("y"));
-    EXPECT_EQ(log, (std::vector<QString>{"a:x", "b:1", "b:typed y"}));
+    EXPECT_EQ(log, (std::vector<QString>{"a:x", "b:1", "b:typed y", "b:up y"}));
     EXPECT_FALSE(platform::handOversWaiting());
 }
 
@@ -118,6 +125,35 @@ TEST_F(HandOverTest, ChainedHandOversRunAndAGoneReceiverIsSkipped)
     EXPECT_FALSE(platform::handOversWaiting());
     QCoreApplication::processEvents();
     EXPECT_EQ(log.size(), 2u) << "nothing runs twice";
+}
+
+// Keys and clicks the display addressed to a popup window (it held the keyboard and the mouse)
+// that has closed by the time they are read go to the window it belonged to: keys to its focus,
+// clicks to the place under the mouse. The release of a key or button whose press was the
+// popup's stays with the popup.
+TEST_F(HandOverTest, InputForAClosedPopupGoesToTheWindowItBelongedTo)
+{
+    a.setGeometry(0, 0, 100, 100);
+    b.setGeometry(100, 0, 100, 100);
+    QWidget popup(&window, Qt::Popup);
+    popup.resize(50, 50);
+    popup.move(window.mapToGlobal(QPoint(20, 20)));
+    popup.show();
+    QCoreApplication::processEvents();
+    QWindow* grab = popup.windowHandle();
+    ASSERT_NE(grab, nullptr);
+    ASSERT_EQ(grab->transientParent(), window.windowHandle());
+    testing_support::WindowEvents input(window);
+    input.grabbedBy(grab);
+    popup.hide();
+    QCoreApplication::processEvents();
+    a.setFocus();
+    log.clear();
+    // The key that closed the popup went down while it was open; it comes up once it is gone.
+    qt_handleKeyEvent(grab, QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), false, 1);
+    input.type(QStringLiteral("k"));
+    input.click(&b, QPoint(10, 20));
+    EXPECT_EQ(log, (std::vector<QString>{"a:k", "a:up k", "b:press 10,20", "b:release"}));
 }
 
 } // namespace
