@@ -308,20 +308,26 @@ QLineEdit* nextControl(QWidget& window, QWidget* after)
 }
 
 // A grid that hands the Tab on to the window (a cell check but no Tab walk of its own): the
-// text editor takes the typed text, Tab leaves the grid, the next keys go into the next control.
-TEST_F(FastKeysTest, KeysRightAfterATabOutOfTheTextEditorReachTheNextControl)
+// editor takes the typed text, Tab leaves the grid, the next keys go into the next control. For
+// the text editor, the editable list and the edits with a button alike.
+TEST_F(FastKeysTest, KeysRightAfterATabOutOfAnEditorReachTheNextControl)
 {
     grid->setOptions(grid->options() & ~platform::TGridOptions(platform::goTabs));
     grid->OnCellValidate = [](TExtStringGridEdit*, int, int, QString&, bool& valid) { valid = true; };
-    QLineEdit* next = nextControl(window, grid);
-    clickCell(cMnemonic, 1);
-    type("ab");
-    key(Qt::Key_Tab);
-    type("cd");
-    settle();
-    EXPECT_EQ(cell(cMnemonic, 1), QString("ab"));
-    EXPECT_EQ(next->text(), QString("cd"));
-    EXPECT_TRUE(next->hasFocus());
+    const int cols[] = {cMnemonic, cEdit, cEditBtn, cNumBtn};
+    int row = 1;
+    for (const int col : cols) {
+        QLineEdit* next = nextControl(window, grid);
+        clickCell(col, row);
+        type("12");
+        key(Qt::Key_Tab);
+        type("34");
+        settle();
+        EXPECT_EQ(cell(col, row), QString("12")) << "column " << col;
+        EXPECT_EQ(next->text(), QString("34")) << "column " << col;
+        EXPECT_TRUE(next->hasFocus()) << "column " << col;
+        ++row;
+    }
     grid->OnCellValidate = nullptr;
 }
 
