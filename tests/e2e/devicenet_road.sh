@@ -20,6 +20,28 @@ offsets_title='Define Offset'
 . "$(dirname "$0")/table_cells.sh"
 e2e_start "$launcher" 10
 
+# Waits up to 60 s for the window to close: on a loaded machine the program may still be working
+# through the clicks and keys sent before (each Offset list holds 6001 items).
+closes() { # window id, name
+  local i
+  for i in $(seq 600); do
+    if ! xdotool search --onlyvisible --name "^$2\$" 2>/dev/null | grep -qx "$1"; then
+      [ "$i" -gt 100 ] && echo "'$2' closed only after $((i / 10)) s" >&2
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# What a failure shows besides its own message: the program's shown windows and its log (the
+# test launcher writes every message box there).
+state() {
+  local id names=""
+  for id in $(app_windows); do names+="[$(xdotool getwindowname "$id" 2>/dev/null)] "; done
+  echo "windows: $names; log: $(cat "$work/app.log")"
+}
+
 main=$(find_window "$title") || fail "no main window titled '$title'; program log: $(cat "$work/app.log")"
 new_project_folder "$main" "$project"
 
@@ -46,7 +68,7 @@ for line in "${slaves[@]}"; do
   r=$((r + 1))
 done
 click "$win" 71 317
-window_gone "$win" "$net_title" || fail "the network did not close on OK: $(cat "$dir/DNETM_Net.xml" 2>/dev/null)"
+closes "$win" "$net_title" || fail "the network did not close on OK: $(cat "$dir/DNETM_Net.xml" 2>/dev/null); $(state)"
 net="$dir/DNETM_Net.xml"
 [ "$(grep -c '<row ' "$net" 2>/dev/null)" = 2 ] || fail "the network file does not hold two rows: $(cat "$net" 2>/dev/null)"
 grep -q '<row ID="1" NB_IN="2" NB_OUT="2" Mnemonic="Drive" />' "$net" || fail "slave 1 is not as typed: $(cat "$net")"
@@ -89,7 +111,7 @@ select_slave 1
 page in
 type_cell 2 2 "Mode"
 click "$win" 71 590
-window_gone "$win" "$offsets_title" || fail "the offsets did not close on OK: $(cat "$dir/DNETM_DefOff.xml" 2>/dev/null)"
+closes "$win" "$offsets_title" || fail "the offsets did not close on OK: $(cat "$dir/DNETM_DefOff.xml" 2>/dev/null); $(state)"
 offsets="$dir/DNETM_DefOff.xml"
 [ -s "$offsets" ] || fail "no DNETM_DefOff.xml was written"
 expected='<Define_Offset>
@@ -121,19 +143,19 @@ open_offsets
 select_slave 2
 select_slave 1
 click "$win" 71 590
-window_gone "$win" "$offsets_title" || fail "the offsets did not close on OK the second time"
+closes "$win" "$offsets_title" || fail "the offsets did not close on OK the second time; $(state)"
 cmp -s "$offsets" "$work/offsets.xml" || fail "the reopened offsets lost what was chosen: $(diff "$work/offsets.xml" "$offsets")"
 cp "$net" "$work/net.xml"
 open_net
 click "$win" 71 317
-window_gone "$win" "$net_title" || fail "the network did not close on OK the second time"
+closes "$win" "$net_title" || fail "the network did not close on OK the second time; $(state)"
 cmp -s "$net" "$work/net.xml" || fail "the reopened network lost rows: $(diff "$work/net.xml" "$net")"
 
 # Escape closes the offsets once, like Cancel, whatever was picked.
 open_offsets
 pick_offset 1 5
 press_key Escape
-window_gone "$win" "$offsets_title" || fail "Escape did not close the offsets"
+closes "$win" "$offsets_title" || fail "Escape did not close the offsets"
 cmp -s "$offsets" "$work/offsets.xml" || fail "Escape wrote the offsets"
 
 click "$main" 657 33

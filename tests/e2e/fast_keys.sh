@@ -104,7 +104,8 @@ fast_pick_seen 9 1 Home
 fast_pick 10 1 End Up
 fast_cell 16 1 "Valve cmd"
 file="$dir/ModbusTCPM_SetAccess.xml"
-press_ok 'Set Access' "$file"
+click "$win" 71 317
+window_gone "$win" 'Set Access' || fail "type 3: 'Set Access' did not close on OK; windows: $(shown_names); log: $(cat "$work/app.log")"
 file_holds "$file" 'IP_Address="192.168.1.10" Port="502" Slave_ID="17" Type="Holding Register" Address="100" NPoint="2" PollTime="1000" MaxError="3" Position="0" Bit="6"' \
   "type 3: the row is not as typed"
 file_holds "$file" 'Mnemonic="Valve cmd"' "type 3: the mnemonic is not as typed"
@@ -140,7 +141,7 @@ bacnet_type() { # type, caption, button y
   base=$(app_window_count)
   fill_bacnet
   click "$win" 71 317
-  window_gone "$win" 'BACnet Set Access' || fail "type $1: 'BACnet Set Access' did not close on OK; windows: $(shown_names)"
+  window_gone "$win" 'BACnet Set Access' || fail "type $1: 'BACnet Set Access' did not close on OK; windows: $(shown_names); log: $(cat "$work/app.log")"
   local f="" _
   for _ in $(seq 100); do
     f=$(grep -l 'Data_Type=' "$dir"/*.xml 2>/dev/null | head -n1 || true)
@@ -170,7 +171,7 @@ fast_cell 2 2 "1"
 fast_cell 3 2 "1"
 fast_cell 4 2 "Valve"
 click "$win" 71 317
-window_gone "$win" 'DeviceNet Network' || fail "the network did not close on OK"
+window_gone "$win" 'DeviceNet Network' || fail "the network did not close on OK; windows: $(shown_names); log: $(cat "$work/app.log")"
 net="$dir/DNETM_Net.xml"
 file_holds "$net" '<row ID="1" NB_IN="2" NB_OUT="2" Mnemonic="Drive" />' "slave 1 is not as typed"
 file_holds "$net" '<row ID="5" NB_IN="1" NB_OUT="1" Mnemonic="Valve" />' "slave 2 is not as typed"
@@ -191,7 +192,7 @@ click "$win" 110 286
 fast_pick 1 1 Home Down Down Down Down Down Down
 fast_cell 2 1 "Valve cmd"
 click "$win" 71 590
-window_gone "$win" 'Define Offset' || fail "the offsets did not close on OK"
+window_gone "$win" 'Define Offset' || fail "the offsets did not close on OK; windows: $(shown_names); log: $(cat "$work/app.log")"
 offsets="$dir/DNETM_DefOff.xml"
 file_holds "$offsets" '<row Offset="0" Mnemonic="Speed" />' "slave 1's first byte is not as typed"
 file_holds "$offsets" '<row Offset="1" Mnemonic="Mode" />' "slave 1's second byte is not as typed"

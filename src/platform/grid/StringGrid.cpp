@@ -1,5 +1,6 @@
 #include "platform/grid/StringGrid.h"
 
+#include "platform/grid/HandOver.h"
 #include "platform/grid/InplaceEdit.h"
 
 #include <QApplication>
@@ -62,6 +63,7 @@ bool isDialogKey(const QKeyEvent* e)
 TStringGrid::TStringGrid(QWidget* parent)
     : QAbstractScrollArea(parent)
 {
+    watchWindowSystemInput();
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
     setFocusPolicy(Qt::StrongFocus);

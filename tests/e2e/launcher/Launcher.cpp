@@ -16,8 +16,29 @@
 #include "mbus/scan/window/UScanDecode.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
 #include "workspace/DeviceTypes.h"
 #include "workspace/Workspace.h"
+
+namespace {
+
+// Every message box the program shows is written to the standard error as well (the runs keep
+// it in their log): a run that fails on a box that should not have opened tells which one.
+class LoggedMessageBoxes final : public platform::MessageBoxes {
+public:
+    explicit LoggedMessageBoxes(platform::MessageBoxes& shown) : shown_(shown) {}
+    platform::MsgAnswer show(platform::MsgKind kind, const QString& text, const QString& caption) override
+    {
+        std::fprintf(stderr, "message box %d [%s]: %s\n", int(kind), qPrintable(caption), qPrintable(text));
+        std::fflush(stderr);
+        return shown_.show(kind, text, caption);
+    }
+
+private:
+    platform::MessageBoxes& shown_;
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -42,7 +63,11 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Varnetor"));
     QApplication::setFont(platform::uiFont(QStringLiteral("Verdana"), 8));
     workspace::ws().Converter_Type = type;
+    LoggedMessageBoxes boxes(platform::messageBoxes());
+    platform::setMessageBoxes(&boxes);
     app::Program program(QCoreApplication::applicationDirPath());
     program.mainWindow().show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    platform::setMessageBoxes(nullptr);
+    return status;
 }

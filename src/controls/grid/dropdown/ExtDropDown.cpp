@@ -1,4 +1,5 @@
 #include "controls/grid/dropdown/ExtDropDown.h"
+#include "platform/grid/HandOver.h"
 
 #include "controls/grid/dropdown/DropDownBars.h"
 #include "controls/grid/dropdown/rules/DropDownDraw.h"
@@ -29,7 +30,8 @@ using namespace platform;
 
 namespace {
 
-// Posts a key press or release as the platform posts WM_KEYDOWN and WM_KEYUP.
+// Posts a key press or release as the platform posts WM_KEYDOWN and WM_KEYUP; it runs before the
+// next key from the window system (a Tab or Enter handed on must not be overtaken by the next key).
 void PostKey(QWidget* target, quint16 vk, bool down)
 {
     if (!target)
@@ -51,8 +53,8 @@ void PostKey(QWidget* target, quint16 vk, bool down)
     QString text;
     if (down)
         text = vk == VK_RETURN ? QStringLiteral("\r") : vk == VK_ESCAPE ? QString(QChar(27)) : QStringLiteral("\t");
-    QCoreApplication::postEvent(target, new QKeyEvent(down ? QEvent::KeyPress : QEvent::KeyRelease, qtKey,
-                                                      Qt::NoModifier, text));
+    platform::postHandOver(target,
+                           new QKeyEvent(down ? QEvent::KeyPress : QEvent::KeyRelease, qtKey, Qt::NoModifier, text));
 }
 
 } // namespace

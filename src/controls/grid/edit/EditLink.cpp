@@ -1,4 +1,5 @@
 #include "controls/grid/edit/EditLink.h"
+#include "platform/grid/HandOver.h"
 
 #include "controls/grid/edit/GridEdit.h"
 
@@ -233,7 +234,7 @@ void TEditLink::EditKeyDown(QObject*, quint16& key, TShiftState shift)
             ForcedGridFocus();
             grid->HideEditControl(grid->col(), grid->row());
             if (grid->TabAdvance(back) && !grid->HasControlGraphic(grid->RealColIndex(grid->col()), grid->row()))
-                QCoreApplication::postEvent(grid, new QKeyEvent(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier));
+                platform::postHandOver(grid, new QKeyEvent(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier));
             key = 0;
             return;
         }

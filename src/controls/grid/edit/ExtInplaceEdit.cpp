@@ -1,6 +1,7 @@
 // The text editor of the grid's text kinds: the character filter of the kind, validation when
 // the user leaves it, lookup completion, the paste check and the keys it hands to the grid.
 #include "controls/grid/edit/GridEdit.h"
+#include "platform/grid/HandOver.h"
 
 #include "controls/grid/util/ExtUtil.h"
 #include "platform/core/FormatSettings.h"
@@ -184,7 +185,7 @@ void TExtInplaceEdit::wmKeyDown(TWMKey& msg)
                 key = 0;
                 m_grid->TabAdvance(shift.testFlag(ssShift));
             } else {
-                QApplication::postEvent(m_grid, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+                platform::postHandOver(m_grid, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
             }
         } else {
             setText(m_grid->m_newCellText);

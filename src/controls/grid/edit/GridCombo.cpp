@@ -2,6 +2,7 @@
 // editors: which keys leave it, how its value is committed and validated, and how the key is
 // handed on to the grid.
 #include "controls/grid/edit/GridEdit.h"
+#include "platform/grid/HandOver.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -172,7 +173,7 @@ void TGridCombo::KeyDown(quint16& key, TShiftState shift)
             key = 0;
             return;
         }
-        QApplication::postEvent(m_grid, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+        platform::postHandOver(m_grid, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
     }
     if (dropped) {
         const bool directClose = m_grid->MouseActions.DirectComboClose;

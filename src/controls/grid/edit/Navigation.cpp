@@ -2,6 +2,7 @@
 // the simulated click that opens the next cell's editor. A walk that finds no cell it may stop
 // on ends after one pass where it began.
 #include "controls/grid/edit/GridEdit.h"
+#include "platform/grid/HandOver.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -230,7 +231,7 @@ void TExtStringGridEdit::TabWalk(bool backward)
         if (parentWidget() && Navigation.TabToNextAtEnd) {
             // The Tab goes on to the next control of the window.
             if (QWidget* w = window())
-                QApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+                platform::postHandOver(w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
             return false;
         }
         return true;

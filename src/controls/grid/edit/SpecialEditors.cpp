@@ -2,6 +2,7 @@
 // placed over the cell and filled from it, read back into it when the edit ends; the editor
 // link of edCustom cells; the steps of the editors' key protocol.
 #include "controls/grid/edit/EditLink.h"
+#include "platform/grid/HandOver.h"
 #include "controls/grid/edit/ExtRichEdit.h"
 #include "controls/grid/edit/GridDropDownEditors.h"
 #include "controls/grid/edit/GridEditors.h"
@@ -541,7 +542,7 @@ bool TExtStringGridEdit::EditorTabHandOver(TShiftState shift)
         TabAdvance(shift.testFlag(ssShift) || QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
         return true;
     }
-    QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+    platform::postHandOver(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
     return false;
 }
 

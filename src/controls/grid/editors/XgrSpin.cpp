@@ -1,4 +1,5 @@
 #include "controls/grid/editors/XgrSpin.h"
+#include "platform/grid/HandOver.h"
 
 #include "platform/core/DateTime.h"
 #include "platform/core/FormatSettings.h"
@@ -455,7 +456,7 @@ void TXgrSpinEdit::KeyDown(quint16& key, TShiftState shift)
 {
     if (key == VK_RETURN && ReturnIsTab) {
         key = VK_TAB;
-        QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+        platform::postHandOver(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
     }
     if (key == VK_DELETE && !m_editorEnabled)
         key = 0;

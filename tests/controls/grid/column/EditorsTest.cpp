@@ -2,6 +2,7 @@
 // its value back in the grid's text form, keeps the cell as it was when the value is refused or
 // the edit is left with Escape, and follows the editors' key protocol.
 #include "GridKeyDriver.h"
+#include "LineEditLink.h"
 #include "controls/grid/column/ColumnGrid.h"
 #include "controls/grid/edit/EditLink.h"
 #include "controls/grid/edit/GridEditors.h"
@@ -377,49 +378,6 @@ TEST_F(EditorsTest, TheCheckBoxToggleAndTheDatePickerFieldAdvance)
     key(Qt::Key_Return);
     EXPECT_EQ(cell(cDate, 2), "04/12/2030");
 }
-
-// An editor link with a line edit of its own.
-class LineEditLink : public TEditLink {
-public:
-    using TEditLink::TEditLink;
-    QLineEdit* edit = nullptr;
-    int created = 0;
-
-    QWidget* GetEditControl() override { return edit; }
-    void CreateEditor(QWidget* parent) override
-    {
-        ++created;
-        if (!edit) {
-            edit = new KeyedEdit(parent, this);
-        } else if (edit->parentWidget() != parent) {
-            edit->setParent(parent);
-        }
-    }
-    void DestroyEditor() override {}
-    QString GetEditorValue() override { return edit ? edit->text() : QString(); }
-    void SetEditorValue(const QString& value) override { edit->setText(value); }
-
-private:
-    class KeyedEdit : public QLineEdit {
-    public:
-        KeyedEdit(QWidget* parent, TEditLink* link) : QLineEdit(parent), m_link(link) {}
-
-    protected:
-        void keyPressEvent(QKeyEvent* e) override
-        {
-            quint16 k = platform::virtualKeyOf(*e);
-            if (k) {
-                m_link->EditKeyDown(this, k, platform::shiftStateOf(e->modifiers()));
-                if (k == 0)
-                    return;
-            }
-            QLineEdit::keyPressEvent(e);
-        }
-
-    private:
-        TEditLink* m_link;
-    };
-};
 
 TEST_F(EditorsTest, AnEditorLinkEditsInPlaceAndHandsItsKeysOn)
 {

@@ -5,28 +5,21 @@
 // the platform does (the key goes wherever the focus or an open list is at that moment), and
 // only then lets the event loop run: every key must have landed, in order, where the click or
 // the list put the focus.
+#include "LineEditLink.h"
 #include "controls/grid/column/ColumnGrid.h"
+#include "controls/grid/dropdown/ExtDropDown.h"
 #include "controls/grid/edit/GridEditors.h"
+#include "controls/grid/editors/XgrSpin.h"
 
 #include "support/QtPrinters.h"
+#include "support/WindowEvents.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QStyleHints>
-#include <QTest>
+#include <QLineEdit>
 #include <QWidget>
-#include <QWindow>
 #include <gtest/gtest.h>
-
-QT_BEGIN_NAMESPACE
-Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
-                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
-                                      Qt::KeyboardModifiers mods, int timestamp);
-Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* w, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
-                                    const QString& text, bool autorep, ushort count);
-QT_END_NAMESPACE
 
 namespace gridtest {
 namespace {
@@ -79,42 +72,10 @@ protected:
         }
     }
 
-    // The window the display hands a key to: the table window, which keeps the keyboard focus of
-    // the display while a list is open (the platform passes the key on to the open list).
-    QWindow* keyWindow() { return window.windowHandle(); }
-
     // --- the burst: window-system events only, no event-loop turn ---------------------------
-    void press(QPoint inWindow)
-    {
-        // Two clicks of a burst are two clicks, not a double click.
-        QTest::lastMouseTimestamp += QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50;
-        const QPointF global = window.mapToGlobal(inWindow);
-        qt_handleMouseEvent(window.windowHandle(), inWindow, global, Qt::LeftButton, Qt::LeftButton,
-                            QEvent::MouseButtonPress, Qt::NoModifier, QTest::lastMouseTimestamp);
-        ++QTest::lastMouseTimestamp;
-        qt_handleMouseEvent(window.windowHandle(), inWindow, global, Qt::NoButton, Qt::LeftButton,
-                            QEvent::MouseButtonRelease, Qt::NoModifier, QTest::lastMouseTimestamp);
-    }
-    void clickCell(int col, int row, int fromRight = -1)
-    {
-        const platform::Rect r = grid->CellRect(col, row);
-        const int x = fromRight < 0 ? (r.left + r.right) / 2 : r.right - fromRight;
-        press(grid->viewport()->mapTo(&window, QPoint(x, (r.top + r.bottom) / 2)));
-    }
-    void key(Qt::Key k, const QString& text = QString())
-    {
-        QWindow* w = keyWindow();
-        qt_handleKeyEvent(w, QEvent::KeyPress, k, Qt::NoModifier, text, false, 1);
-        qt_handleKeyEvent(keyWindow(), QEvent::KeyRelease, k, Qt::NoModifier, text, false, 1);
-    }
-    void type(const QString& text)
-    {
-        for (QChar ch : text) {
-            const QChar upper = ch.toUpper();
-            key(upper.isLetterOrNumber() || ch == u' ' || ch == u'.' ? Qt::Key(upper.unicode()) : Qt::Key_unknown,
-                QString(ch));
-        }
-    }
+    void clickCell(int col, int row, int fromRight = -1) { input.clickCell(grid, col, row, fromRight); }
+    void key(Qt::Key k, const QString& text = QString()) { input.key(k, text); }
+    void type(const QString& text) { input.type(text); }
     // The window losing the activation for a moment and getting it back, as a window manager's
     // focus dance or a pointer grab does between two keys.
     void awayAndBack()
@@ -126,6 +87,7 @@ protected:
     QString cell(int col, int row) const { return grid->Cells(col, row); }
 
     QWidget window;
+    testing_support::WindowEvents input{window};
     TExtColumnGrid* grid = nullptr;
 };
 
@@ -159,37 +121,6 @@ TEST_F(FastKeysTest, TextTypedRightAfterAClickLandsWhole)
 // A pick list dropped by a click on its button and walked with keys typed at once: End reaches
 // the open list, Return takes its item (never the first item) and the next keys go on in the
 // grid.
-// A pick list dropped by a click on its button and walked with keys typed at once: End reaches
-// the open list, Return takes its item (never the first item) and the next keys go on in the
-// grid.
-TEST_F(FastKeysTest, DebugList)
-{
-    auto show = [this](const char* w) {
-        QWidget* f = QApplication::focusWidget();
-        QWidget* p = QApplication::activePopupWidget();
-        qDebug() << w << "focus" << (f ? f->metaObject()->className() : "-") << "popup" << (p ? p->metaObject()->className() : "-")
-                 << "cur" << grid->col() << grid->row() << "edit" << grid->EditMode();
-    };
-    for (int row = 1; row <= 2; ++row) {
-        clickCell(cList, row);
-        show("click1");
-        clickCell(cList, row, 4);
-        show("click2");
-        key(Qt::Key_Home);
-        key(Qt::Key_Return);
-        show("return");
-        clickCell(cText, row);
-        show("click text");
-        type("ok");
-        show("typed");
-        key(Qt::Key_Return);
-        show("return2");
-        settle();
-        show("settled");
-        qDebug() << cell(cList, row) << cell(cText, row);
-    }
-}
-
 TEST_F(FastKeysTest, KeysRightAfterAListDropsReachTheList)
 {
     struct Case {
@@ -217,6 +148,50 @@ TEST_F(FastKeysTest, KeysRightAfterAListDropsReachTheList)
         EXPECT_FALSE(grid->EditCombo()->DroppedDown()) << c.name;
         ++row;
     }
+}
+
+// A list closed by its Return while the program lags behind the typist: the display has
+// addressed the click and the keys that followed to the list's window (it held the keyboard and
+// the mouse), and they arrive once the list is gone. They go where they would have gone had the
+// list closed at once: the click to the cell under the mouse, the keys into its editor.
+TEST_F(FastKeysTest, ClicksAndKeysSentToAListThatHasClosedReachTheGrid)
+{
+    clickCell(cList, 2);
+    clickCell(cList, 2, 4);
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr) << "the list did not drop down";
+    input.grabbedBy(popup->windowHandle());
+    key(Qt::Key_End);
+    key(Qt::Key_Return, QStringLiteral("\r"));
+    clickCell(cText, 2);
+    type("Speed");
+    clickCell(cList, 3);
+    input.grabbedBy(nullptr);
+    settle();
+    EXPECT_EQ(cell(cList, 2), QString("7"));
+    EXPECT_EQ(cell(cText, 2), QString("Speed"));
+    EXPECT_EQ(QPoint(grid->col(), grid->row()), QPoint(cList, 3)) << "the last click reached the grid";
+
+    // The program read the click that drops the list only while a word was being typed after
+    // it: the keys typed before the list opened reach the table window, those typed while it
+    // held the keyboard reach its window, those after it closed the table window again ("Mode"
+    // was saved as "Me").
+    clickCell(cList, 4);
+    clickCell(cList, 4, 4);
+    popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr) << "the second list did not drop down";
+    key(Qt::Key_Home);
+    key(Qt::Key_Return, QStringLiteral("\r"));
+    clickCell(cMnemonic, 4);
+    type("M");
+    input.grabbedBy(popup->windowHandle());
+    type("od");
+    input.grabbedBy(nullptr);
+    type("e");
+    key(Qt::Key_Return, QStringLiteral("\r"));
+    settle();
+    EXPECT_EQ(cell(cList, 4), QString("None"));
+    EXPECT_EQ(cell(cMnemonic, 4), QString("Mode"));
 }
 
 // A letter typed on a list cell opens its editor and searches its items, a text typed on an
@@ -315,6 +290,102 @@ TEST_F(FastKeysTest, EditorsSurviveAMomentaryDeactivationOfTheWindow)
     key(Qt::Key_Return);
     settle();
     EXPECT_EQ(cell(cList, 3), QString("6"));
+}
+
+
+// --- Tab hand-overs: the keys typed right after a Tab (or an Enter taken as one) go where the
+// Tab puts the focus, also where the hand-over runs only after the Tab's own key has been
+// handled.
+
+// A text edit of the window after the grid in the Tab order, where a Tab out of the grid goes.
+QLineEdit* nextControl(QWidget& window, QWidget* after)
+{
+    auto* next = new QLineEdit(&window);
+    next->setGeometry(0, 382, 200, 16);
+    next->show();
+    QWidget::setTabOrder(after, next);
+    return next;
+}
+
+// A grid that hands the Tab on to the window (a cell check but no Tab walk of its own): the
+// editor takes the typed text, Tab leaves the grid, the next keys go into the next control. For
+// the text editor, the editable list and the edits with a button alike.
+TEST_F(FastKeysTest, KeysRightAfterATabOutOfAnEditorReachTheNextControl)
+{
+    grid->setOptions(grid->options() & ~platform::TGridOptions(platform::goTabs));
+    grid->OnCellValidate = [](TExtStringGridEdit*, int, int, QString&, bool& valid) { valid = true; };
+    const int cols[] = {cMnemonic, cEdit, cEditBtn, cNumBtn};
+    int row = 1;
+    for (const int col : cols) {
+        QLineEdit* next = nextControl(window, grid);
+        clickCell(col, row);
+        type("12");
+        key(Qt::Key_Tab);
+        type("34");
+        settle();
+        EXPECT_EQ(cell(col, row), QString("12")) << "column " << col;
+        EXPECT_EQ(next->text(), QString("34")) << "column " << col;
+        EXPECT_TRUE(next->hasFocus()) << "column " << col;
+        ++row;
+    }
+    grid->OnCellValidate = nullptr;
+}
+
+// Enter taken as Tab by a spin edit and by a drop-down edit: the keys typed right after it go
+// into the next control, none into the control that was left.
+TEST_F(FastKeysTest, KeysRightAfterEnterTakenAsTabReachTheNextControl)
+{
+    auto* spin = new TXgrSpinEdit(&window);
+    spin->setGeometry(210, 382, 80, 16);
+    spin->ReturnIsTab = true;
+    spin->show();
+    auto* drop = new dropdown::TExtCustomDropDown(&window);
+    drop->setGeometry(300, 382, 120, 16);
+    drop->ReturnIsTab = true;
+    drop->show();
+    struct Case {
+        const char* name;
+        QWidget* control;
+        std::function<QString()> text;
+    };
+    const Case cases[] = {
+        {"spin edit", spin, [spin] { return spin->text(); }},
+        {"drop-down edit", drop, [drop] { return drop->text(); }},
+    };
+    for (const Case& c : cases) {
+        QLineEdit* next = nextControl(window, c.control);
+        c.control->setFocus();
+        settle();
+        ASSERT_TRUE(c.control->hasFocus()) << c.name;
+        const QString before = c.text();
+        key(Qt::Key_Return, QStringLiteral("\r"));
+        type("42");
+        settle();
+        EXPECT_EQ(next->text(), QString("42")) << c.name;
+        EXPECT_EQ(c.text(), before) << c.name << ": a key reached the control that was left";
+    }
+}
+
+// Tab out of an editor link walks on and opens the next cell's editor: the keys typed right
+// after the Tab go on in that editor (after the cell's text, as F2 opens it), not into a new
+// edit that replaces the text.
+TEST_F(FastKeysTest, KeysRightAfterATabOutOfAnEditorLinkGoIntoTheNextCellsEditor)
+{
+    LineEditLink link;
+    grid->Columns().Items(cDate)->SetEditor(edCustom);
+    grid->Columns().Items(cDate)->EditLink = &link;
+    grid->setOptions(grid->options() | platform::goTabs);
+    grid->Navigation.TabToNextAtEnd = true;
+    grid->SetCells(cMnemonic, 1, "old");
+    clickCell(cDate, 1);
+    type("x");
+    key(Qt::Key_Tab);
+    type("yz");
+    key(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(cell(cDate, 1), QString("x"));
+    EXPECT_EQ(cell(cMnemonic, 1), QString("oldyz"));
+    grid->Columns().Items(cDate)->EditLink = nullptr;
 }
 
 } // namespace

@@ -3,11 +3,15 @@
 #include "support/FakeDialogs.h"
 #include "support/TableFiles.h"
 #include "support/TempDir.h"
+#include "support/WindowEvents.h"
 #include "tables/devicenet/window/DeviceNetDialogs.h"
 #include "workspace/LangTexts.h"
 #include "workspace/Workspace.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QTabBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -184,4 +188,61 @@ TEST_F(DeviceNetDialogsTest, LoadFaultsAndACountMismatchAreToldBeforeTheOffsetsS
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].kind, platform::MsgKind::Information);
     EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("Warning! DNETM_DefOff.xml holds the offsets of 3 slaves, but DNETM_Net.xml lists 2.")));
+}
+
+// The offsets filled by a fast typist on a busy machine: every click and key reaches the window
+// with no event-loop turn in between. Lists are walked with the arrow keys, descriptions typed
+// right after a click, slaves and pages switched between; OK writes every key of it.
+TEST_F(DeviceNetDialogsTest, TheOffsetsTakeEveryKeyOfAFastTypist)
+{
+    dir.write(QStringLiteral("DNETM_Net.xml"), "<DNET_Net>\n  <row ID=\"1\" NB_IN=\"2\" NB_OUT=\"2\" Mnemonic=\"Drive\" />\n"
+                                                "  <row ID=\"5\" NB_IN=\"1\" NB_OUT=\"1\" Mnemonic=\"Valve\" />\n"
+                                                "</DNET_Net>\n<!--SW_VERSION = 1.000-->\n");
+    user<TFDefOffset>([](TFDefOffset& t) {
+        t.show();
+        QApplication::setActiveWindow(&t);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        testing_support::WindowEvents input(t);
+        // A position from an Offset cell's list: the cell clicked, its list dropped by a click on
+        // its button, the n-th item reached with Home and Down, taken with Return.
+        auto pick = [&](TExtColumnGrid* g, int row, int downs) {
+            input.clickCell(g, 1, row);
+            input.clickCell(g, 1, row, 4);
+            input.key(Qt::Key_Home);
+            for (int i = 0; i < downs; ++i)
+                input.key(Qt::Key_Down);
+            input.key(Qt::Key_Return, QStringLiteral("\r"));
+        };
+        auto page = [&](int index) {
+            QTabBar* bar = t.PageControl1->tabBar();
+            input.click(bar, bar->tabRect(index).center());
+        };
+        pick(t.ACG_ByteIN, 1, 1);
+        input.clickCell(t.ACG_ByteIN, 2, 1);
+        input.type(QStringLiteral("Speed"));
+        pick(t.ACG_ByteIN, 2, 2);
+        page(1);
+        pick(t.ACG_ByteOUT, 1, 5);
+        input.clickCell(t.ACG_DN_Slaves, 0, 2);
+        pick(t.ACG_ByteOUT, 1, 6);
+        input.clickCell(t.ACG_ByteOUT, 2, 1);
+        input.type(QStringLiteral("Valve cmd"));
+        input.clickCell(t.ACG_DN_Slaves, 0, 1);
+        page(0);
+        input.clickCell(t.ACG_ByteIN, 2, 2);
+        input.type(QStringLiteral("Mode"));
+        input.click(t.Btn_OK, t.Btn_OK->rect().center());
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    });
+    EXPECT_EQ(TFDefOffset().showModal(), platform::mrOk);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    const SlaveList s = saved();
+    ASSERT_EQ(s.slaves.size(), 2u);
+    EXPECT_EQ(s.slaves[0].List_ByteIN, (QStringList{"0", "1"}));
+    EXPECT_EQ(s.slaves[0].List_ByteIN_M, (QStringList{"Speed", "Mode"}));
+    EXPECT_EQ(s.slaves[0].List_ByteOUT, (QStringList{"4", "None"}));
+    EXPECT_EQ(s.slaves[1].List_ByteOUT, (QStringList{"5"}));
+    EXPECT_EQ(s.slaves[1].List_ByteOUT_M, (QStringList{"Valve cmd"}));
 }

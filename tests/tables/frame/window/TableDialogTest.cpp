@@ -2,6 +2,7 @@
 #include "controls/grid/column/ColumnGrid.h"
 #include "support/FakeDialogs.h"
 #include "support/TempDir.h"
+#include "support/WindowEvents.h"
 #include "tables/frame/window/TableDialog.h"
 #include "workspace/LangTexts.h"
 #include "workspace/Workspace.h"
@@ -9,21 +10,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
-#include <QGuiApplication>
-#include <QStyleHints>
-#include <QTest>
-#include <QWindow>
 #include <QLabel>
 #include <QTabWidget>
 #include <gtest/gtest.h>
-
-QT_BEGIN_NAMESPACE
-Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
-                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
-                                      Qt::KeyboardModifiers mods, int timestamp);
-Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* w, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
-                                    const QString& text, bool autorep, ushort count);
-QT_END_NAMESPACE
 
 using namespace tables;
 using platform::MsgAnswer;
@@ -390,34 +379,17 @@ TEST_F(TableDialogTest, OkRightAfterFastTypingSavesEveryKeyTyped)
     QApplication::setActiveWindow(&d);
     d.FormShow();
     QCoreApplication::processEvents();
-    QWindow* w = d.windowHandle();
-    ASSERT_NE(w, nullptr);
-    auto press = [&](QWidget* on, QPoint p) {
-        const QPoint inWindow = on->mapTo(&d, p);
-        QTest::lastMouseTimestamp += QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50;
-        qt_handleMouseEvent(w, inWindow, d.mapToGlobal(inWindow), Qt::LeftButton, Qt::LeftButton,
-                            QEvent::MouseButtonPress, Qt::NoModifier, QTest::lastMouseTimestamp);
-        ++QTest::lastMouseTimestamp;
-        qt_handleMouseEvent(w, inWindow, d.mapToGlobal(inWindow), Qt::NoButton, Qt::LeftButton,
-                            QEvent::MouseButtonRelease, Qt::NoModifier, QTest::lastMouseTimestamp);
-    };
-    auto type = [&](const QString& text) {
-        for (QChar ch : text) {
-            qt_handleKeyEvent(w, QEvent::KeyPress, ch.toUpper().unicode(), Qt::NoModifier, QString(ch), false, 1);
-            qt_handleKeyEvent(w, QEvent::KeyRelease, ch.toUpper().unicode(), Qt::NoModifier, QString(ch), false, 1);
-        }
-    };
+    ASSERT_NE(d.windowHandle(), nullptr);
+    testing_support::WindowEvents input(d);
     TExtColumnGrid* g = d.grid(0);
-    const platform::Rect key = g->CellRect(1, 2);
-    press(g->viewport(), QPoint((key.left + key.right) / 2, (key.top + key.bottom) / 2));
-    type(QStringLiteral("17"));
+    input.clickCell(g, 1, 2);
+    input.type(QStringLiteral("17"));
     QApplication::setActiveWindow(nullptr);
     QApplication::setActiveWindow(&d);
-    type(QStringLiteral("42"));
-    const platform::Rect first = g->CellRect(1, 1);
-    press(g->viewport(), QPoint((first.left + first.right) / 2, (first.top + first.bottom) / 2));
-    type(QStringLiteral("5"));
-    press(d.Btn_OK, d.Btn_OK->rect().center());
+    input.type(QStringLiteral("42"));
+    input.clickCell(g, 1, 1);
+    input.type(QStringLiteral("5"));
+    input.click(d.Btn_OK, d.Btn_OK->rect().center());
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
@@ -425,4 +397,37 @@ TEST_F(TableDialogTest, OkRightAfterFastTypingSavesEveryKeyTyped)
     const QByteArray saved = dir.read(QStringLiteral("t.xml"));
     EXPECT_TRUE(saved.contains("<row Key=\"5\"")) << saved.toStdString();
     EXPECT_TRUE(saved.contains("<row Key=\"1742\"")) << saved.toStdString();
+}
+
+// A position picked from its list and closed with Return, then a key typed and OK pressed, all
+// while the program lags behind: the display addressed the click, the keys and the OK to the
+// list's window, which had the keyboard and the mouse. They reach the table all the same; the
+// row is saved whole and no check complains of a missing value.
+TEST_F(TableDialogTest, OkAfterAListClosedBehindTheTypistSavesEveryKeyTyped)
+{
+    TestDialog d(testTable(file()));
+    d.show();
+    QApplication::setActiveWindow(&d);
+    d.FormShow();
+    QCoreApplication::processEvents();
+    ASSERT_NE(d.windowHandle(), nullptr);
+    testing_support::WindowEvents input(d);
+    TExtColumnGrid* g = d.grid(0);
+    input.clickCell(g, 2, 1);
+    input.clickCell(g, 2, 1, 4);
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr) << "the list did not drop down";
+    input.grabbedBy(popup->windowHandle());
+    input.key(Qt::Key_End);
+    input.key(Qt::Key_Return, QStringLiteral("\r"));
+    input.clickCell(g, 1, 1);
+    input.type(QStringLiteral("17"));
+    input.click(d.Btn_OK, d.Btn_OK->rect().center());
+    input.grabbedBy(nullptr);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(d.modalResult(), platform::mrOk);
+    const QByteArray saved = dir.read(QStringLiteral("t.xml"));
+    EXPECT_TRUE(saved.contains("<row Key=\"17\" Position=\"19\"")) << saved.toStdString();
 }

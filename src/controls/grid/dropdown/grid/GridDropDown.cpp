@@ -1,4 +1,5 @@
 #include "controls/grid/dropdown/grid/GridDropDown.h"
+#include "platform/grid/HandOver.h"
 
 #include "controls/grid/dropdown/rules/DropDownDraw.h"
 #include "controls/grid/dropdown/rules/DropDownStyles.h"
@@ -963,7 +964,7 @@ void TCustomExtGridDropDown::KeyDown(quint16& key, TShiftState shift)
             Change();
         }
         if (ReturnIsTab) {
-            QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+            platform::postHandOver(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
             key = 0;
         }
     }
