@@ -1265,6 +1265,9 @@ protected:
     platform::Bitmap FHotMinusBM;
     platform::Bitmap FSelectedHotPlusBM;
     platform::Bitmap FSelectedHotMinusBM;
+    // The six buttons above as drawn (transparent pixels turned into alpha once, not on every
+    // paint), in the order plus, hot plus, selected hot plus, minus, hot minus, selected hot minus.
+    std::array<platform::Bitmap, 6> FButtonsDrawn;
     platform::PatternRows FLinePattern = platform::kDottedPattern;
 
     // --- window -----------------------------------------------------------------------------

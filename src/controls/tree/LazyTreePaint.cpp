@@ -976,9 +976,8 @@ void TBaseLazyTree::PaintNodeButton(Canvas& Canvas, PLazyNode Node, TColumnIndex
         return;
     }
     const bool selected = Node->States.contains(vsSelected);
-    const Bitmap& glyph = expanded ? (isHot ? (selected ? FSelectedHotMinusBM : FHotMinusBM) : FMinusBM)
-                                   : (isHot ? (selected ? FSelectedHotPlusBM : FHotPlusBM) : FPlusBM);
-    Canvas.draw(xPos, CellRect.top + ButtonY, glyph);
+    const size_t glyph = (expanded ? 3 : 0) + (isHot ? (selected ? 2 : 1) : 0);
+    Canvas.draw(xPos, CellRect.top + ButtonY, FButtonsDrawn[glyph]);
 }
 
 int TBaseLazyTree::GetCheckImage(PLazyNode Node, TCheckType ImgCheckType, TCheckState ImgCheckState, bool ImgEnabled)
@@ -1220,6 +1219,10 @@ void TBaseLazyTree::BuildButtonAndLineBitmaps(bool NeedButtons, bool NeedLines)
             }
         }
         FButtonSize = size;
+        const Bitmap* sources[] = {&FPlusBM, &FHotPlusBM, &FSelectedHotPlusBM, &FMinusBM, &FHotMinusBM, &FSelectedHotMinusBM};
+        for (size_t i = 0; i < FButtonsDrawn.size(); ++i)
+            FButtonsDrawn[i] = sources[i]->transparent() ? Bitmap::fromImage(sources[i]->toDrawable(), PixelFormat::pf32bit)
+                                                         : *sources[i];
     }
     if (NeedLines) {
         switch (FLineStyle) {

@@ -581,9 +581,22 @@ void Canvas::drawBitmap(const QRect& target, const Bitmap& bitmap, int opacity)
 {
     if (bitmap.isEmpty() || !m_painter->isActive() || target.isEmpty())
         return;
+    if (opacity >= 255 && m_painter->opacity() == 1.0) {
+        // The common case, a row or a glyph drawn as it is: no painter state to keep.
+        // A bitmap without a transparent colour is drawn from its own image: a copy of an image
+        // that a canvas is still painting on would copy its pixels.
+        if (bitmap.transparent())
+            m_painter->drawImage(target, bitmap.toDrawable());
+        else
+            m_painter->drawImage(target, bitmap.image());
+        return;
+    }
     m_painter->save();
     m_painter->setOpacity(std::clamp(opacity, 0, 255) / 255.0);
-    m_painter->drawImage(target, bitmap.toDrawable());
+    if (bitmap.transparent())
+        m_painter->drawImage(target, bitmap.toDrawable());
+    else
+        m_painter->drawImage(target, bitmap.image());
     m_painter->restore();
 }
 

@@ -344,6 +344,7 @@ private:
     mutable QFont m_cachedFont;
     mutable std::unique_ptr<QFontMetrics> m_cachedMetrics;
     mutable std::unique_ptr<TextFit> m_cachedFit;
+    mutable int m_cachedAverageCharWidth = 1;
     // Puts the drawing font on the painter, outside any save/restore, unless the painter still
     // holds the font it made from it the last time.
     void usePainterFont(const QFont& f);

@@ -176,8 +176,7 @@ int clampedWidth(qreal w) { return int(std::min<qreal>(w, std::numeric_limits<in
 const TextFit& Canvas::textFit(unsigned flags, int tabChars) const
 {
     drawFont();
-    m_cachedFit->setTabs((flags & DT_EXPANDTABS) != 0,
-                         std::max(1, tabChars * std::max(1, m_cachedMetrics->averageCharWidth())));
+    m_cachedFit->setTabs((flags & DT_EXPANDTABS) != 0, std::max(1, tabChars * m_cachedAverageCharWidth));
     return *m_cachedFit;
 }
 
@@ -283,6 +282,7 @@ const QFont& Canvas::drawFont() const
         m_cachedFont.setStyleStrategy(QFont::NoAntialias);
         m_cachedMetrics = std::make_unique<QFontMetrics>(m_cachedFont, m_painter->device());
         m_cachedFit = std::make_unique<TextFit>(m_cachedFont, m_painter->device());
+        m_cachedAverageCharWidth = std::max(1, m_cachedMetrics->averageCharWidth());
     }
     return m_cachedFont;
 }
@@ -493,7 +493,6 @@ int Canvas::drawText(const QString& text, Rect& r, unsigned flags)
         m_painter->setLayoutDirection(Qt::RightToLeft);
     const QColor ink = toQColor(m_font.color == clNone ? clBlack : m_font.color);
     const bool opaque = textBackgroundOpaque();
-    const int margin = 2 * std::max(fm.maxWidth(), m.expandsTabs() ? m.tabWidth() : 0) + 8;
     const bool plain = !(flags & DT_RTLREADING);
     auto drawPart = [&](QPoint at, QStringView part) {
         if (!plain || !drawPlainRun(at, part, m))
@@ -544,6 +543,7 @@ int Canvas::drawText(const QString& text, Rect& r, unsigned flags)
         if (opaque)
             m_painter->fillRect(QRect(x, y, w, lineHeight), toQColor(m_brush.color));
         // The characters from a little left of the rect to a little right of it.
+        const int margin = 2 * std::max(fm.maxWidth(), m.expandsTabs() ? m.tabWidth() : 0) + 8;
         qsizetype a = 0;
         qreal ax = 0;
         while (a < n) {

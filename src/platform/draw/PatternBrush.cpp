@@ -18,7 +18,8 @@ void FillPatternRect(Canvas& canvas, const Rect& r, const PatternRows& rows, QPo
 {
     if (r.isEmpty())
         return;
-    canvas.log(QStringLiteral("fillPatternRect %1 %2 %3").arg(logRect(r), logColor(foreground), logColor(background)));
+    if (canvas.logging())
+        canvas.log(QStringLiteral("fillPatternRect %1 %2 %3").arg(logRect(r), logColor(foreground), logColor(background)));
     QPainter& p = canvas.painter();
     if (!p.isActive())
         return;
@@ -26,7 +27,15 @@ void FillPatternRect(Canvas& canvas, const Rect& r, const PatternRows& rows, QPo
     const QPoint device = p.worldTransform().map(QPoint(r.left, r.top));
     const QRgb fore = toQColor(foreground).rgb();
     const QRgb back = toQColor(background).rgb();
-    QImage image(r.width(), r.height(), QImage::Format_RGB32);
+    // The tree paints its dotted lines a row at a time, a few pixels each: those are filled
+    // from a buffer on the stack rather than a new image's memory.
+    constexpr int kSmall = 256;
+    const qsizetype pixels = qsizetype(r.width()) * r.height();
+    QRgb small[kSmall];
+    QImage image = pixels <= kSmall
+                       ? QImage(reinterpret_cast<uchar*>(small), r.width(), r.height(), r.width() * int(sizeof(QRgb)),
+                                QImage::Format_RGB32)
+                       : QImage(r.width(), r.height(), QImage::Format_RGB32);
     for (int y = 0; y < r.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < r.width(); ++x)

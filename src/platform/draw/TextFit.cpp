@@ -18,6 +18,29 @@ constexpr qsizetype kShort = 128;
 
 const QString kEllipsis = QStringLiteral("...");
 
+// Texts up to this many units have their widths kept; at most this many per font, and fonts.
+constexpr qsizetype kKeptLength = 64;
+constexpr qsizetype kKeptWidths = 8192;
+constexpr qsizetype kKeptFonts = 32;
+
+// The kept widths of a font on this thread. Everything that decides a width is in the key: the
+// font's description, kerning, hinting and the device's resolution.
+std::shared_ptr<QHash<QString, int>> keptWidthsFor(const QFont& font, const QPaintDevice* device)
+{
+    thread_local QHash<QString, std::shared_ptr<QHash<QString, int>>> fonts;
+    const QString key = font.toString() + QLatin1Char('/') + QString::number(int(font.kerning())) + QLatin1Char('/')
+                        + QString::number(int(font.hintingPreference())) + QLatin1Char('/')
+                        + QString::number(device ? device->logicalDpiX() : 0) + QLatin1Char('x')
+                        + QString::number(device ? device->logicalDpiY() : 0);
+    auto it = fonts.find(key);
+    if (it == fonts.end()) {
+        if (fonts.size() >= kKeptFonts)
+            fonts.clear(); // measurers still holding theirs keep them
+        it = fonts.insert(key, std::make_shared<QHash<QString, int>>());
+    }
+    return *it;
+}
+
 // Qt ends a measured text at its first U+009C (the separator of a text's variants).
 QStringView beforeSeparator(QStringView s)
 {
@@ -30,6 +53,7 @@ QStringView beforeSeparator(QStringView s)
 TextFit::TextFit(const QFont& font, const QPaintDevice* device)
     : m_fm(font, device)
     , m_fmf(font, device)
+    , m_widths(keptWidthsFor(font, device))
 {
     m_latin.fill(-1);
 }
@@ -43,6 +67,17 @@ void TextFit::setTabs(bool expand, int tabWidth)
 int TextFit::exactWidth(QStringView s) const
 {
     s = beforeSeparator(s);
+    if (s.size() <= kKeptLength) {
+        QString text = s.toString();
+        const auto kept = m_widths->constFind(text);
+        if (kept != m_widths->constEnd())
+            return *kept;
+        const int w = m_fm.horizontalAdvance(text);
+        if (m_widths->size() >= kKeptWidths)
+            m_widths->clear();
+        m_widths->insert(std::move(text), w);
+        return w;
+    }
     if (s.size() <= kPiece)
         return m_fm.horizontalAdvance(QString::fromRawData(s.data(), s.size()));
     int x = 0;

@@ -10,6 +10,11 @@
 // own advances (kept per character, so a long text costs one pass of table look-ups) estimate
 // the place, and the exact widths of a few prefixes around it decide. The answers are those of
 // trying every prefix in turn, since a longer prefix is never narrower than a shorter one.
+//
+// Shaping a text to measure it costs far more than drawing its glyphs, and the same short texts
+// are measured again on every paint (each repaint of a tree or grid measures every cell it
+// shows, and rows of records repeat their captions). So the widths of short texts are kept, per
+// font and device resolution, for every measurer on the thread, up to a bounded number.
 #include <QFont>
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -17,6 +22,7 @@
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <memory>
 
 class QPaintDevice;
 
@@ -69,6 +75,8 @@ private:
     int m_tabWidth = 8;
     mutable std::array<qreal, 256> m_latin;
     mutable QHash<char32_t, qreal> m_other;
+    // The kept widths of short texts in this font (shared by the measurers of the same font).
+    std::shared_ptr<QHash<QString, int>> m_widths;
 };
 
 } // namespace platform

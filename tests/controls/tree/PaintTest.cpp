@@ -25,6 +25,12 @@ namespace {
 class ProbeTree : public TBaseLazyTree {
 public:
     void SetHot(PLazyNode node) { FCurrentHotNode = node; }
+    void SetHotButton(PLazyNode node, bool onButton)
+    {
+        FCurrentHotNode = node;
+        FHotNodeButtonHit = onButton;
+    }
+    void RebuildButtons() { BuildButtonAndLineBitmaps(true, false); }
 };
 
 QImage grab(TBaseLazyTree* t) { return t->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
@@ -137,6 +143,49 @@ TEST(TreePainting, GlyphSitsAtButtonXAndButtonY)
     EXPECT_EQ(at(img, 7, top + 8), sign);
     EXPECT_EQ(at(img, 9, top + 6), sign);
     EXPECT_EQ(at(img, 6, top + 5), rgbOf(tree->Colors().BackGroundColor())) << "inside the frame";
+}
+
+// The six button bitmaps a handler prepares: each state of a node draws its own, and the
+// transparent colour of a bitmap lets the row show through.
+TEST(TreePainting, EachButtonStateDrawsItsOwnPreparedBitmap)
+{
+    auto tree = classicTree(3);
+    const Color colours[6] = {platform::clRed,  platform::clLime,   platform::clBlue,
+                              platform::clNavy, platform::clMaroon, platform::clGreen};
+    tree->OnPrepareButtonBitmaps = [&](TBaseLazyTree*, platform::Bitmap& plus, platform::Bitmap& plusHot,
+                                       platform::Bitmap& plusSelectedHot, platform::Bitmap& minus,
+                                       platform::Bitmap& minusHot, platform::Bitmap& minusSelectedHot, QSize& size) {
+        platform::Bitmap* all[6] = {&plus, &plusHot, &plusSelectedHot, &minus, &minusHot, &minusSelectedHot};
+        for (int i = 0; i < 6; ++i) {
+            all[i]->fill(colours[i]);
+            all[i]->setPixel(0, 0, platform::clFuchsia); // the transparent colour
+        }
+        size = QSize(9, 9);
+    };
+    tree->RebuildButtons();
+    PLazyNode second = tree->RootNode()->FirstChild->NextSibling;
+    tree->AddChild(second);
+    const int top = 18;
+    struct Case {
+        bool expanded, hot, selected;
+        int bitmap;
+    };
+    const Case cases[] = {
+        {false, false, false, 0}, {false, true, false, 1}, {false, true, true, 2}, {false, false, true, 0},
+        {true, false, false, 3},  {true, true, false, 4},  {true, true, true, 5},  {true, false, true, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "expanded " << c.expanded << " hot " << c.hot << " selected " << c.selected);
+        tree->SetExpanded(second, c.expanded);
+        tree->SetSelected(second, c.selected);
+        tree->SetHotButton(c.hot ? second : nullptr, c.hot);
+        const QImage img = grab(tree.get());
+        // ButtonX 5, ButtonY 4, as in GlyphSitsAtButtonXAndButtonY.
+        EXPECT_EQ(at(img, 9, top + 8), rgbOf(colours[c.bitmap]));
+        EXPECT_EQ(at(img, 13, top + 12), rgbOf(colours[c.bitmap]));
+        EXPECT_NE(at(img, 5, top + 4), platform::clFuchsia) << "the transparent corner";
+    }
+    tree->SetHotButton(nullptr, false);
 }
 
 TEST(TreePainting, CheckImagesByIndex)

@@ -377,3 +377,49 @@ TEST(TextLayout, ALongLineShowsWhatDrawingItWholeShows)
         EXPECT_GT(box.right, t->bitmap.width() - 20);
     }
 }
+
+// Widths of short texts are kept between measurers, so everything that changes a width must
+// keep them apart: measured in turn, fonts that differ in one thing each, and the same font on
+// devices of other resolutions, give Qt's own widths every time.
+TEST(TextLayout, KeptWidthsBelongToTheirFontAndDevice)
+{
+    const QString texts[] = {QStringLiteral("AVAVAV To Wa"), QStringLiteral("Value 12.3"), QStringLiteral("ffi fl")};
+    const QFont base = drawingFont();
+    std::vector<QFont> fonts{base};
+    auto vary = [&](auto change) {
+        QFont f = base;
+        change(f);
+        fonts.push_back(f);
+    };
+    vary([](QFont& f) { f.setPixelSize(17); });
+    vary([](QFont& f) { f.setBold(true); });
+    vary([](QFont& f) { f.setItalic(true); });
+    vary([](QFont& f) { f.setKerning(false); });
+    vary([](QFont& f) { f.setLetterSpacing(QFont::AbsoluteSpacing, 2); });
+    vary([](QFont& f) { f.setHintingPreference(QFont::PreferNoHinting); });
+    vary([](QFont& f) { f.setFamily(QStringLiteral("DejaVu Serif")); });
+    vary([](QFont& f) { f.setPointSize(9); });
+
+    QImage normal(10, 10, QImage::Format_RGB32);
+    QImage dense(10, 10, QImage::Format_RGB32);
+    dense.setDotsPerMeterX(normal.dotsPerMeterX() * 2);
+    dense.setDotsPerMeterY(normal.dotsPerMeterY() * 2);
+    bool someDiffer = false;
+    for (int round = 0; round < 2; ++round) {
+        for (const QFont& f : fonts) {
+            for (const QImage* device : {&normal, &dense}) {
+                const TextFit fit(f, device);
+                const QFontMetrics fm(f, device);
+                for (const QString& text : texts) {
+                    SCOPED_TRACE(::testing::Message() << f.toString().toStdString() << " dpi " << device->logicalDpiY()
+                                                      << " \"" << text.toStdString() << "\"");
+                    ASSERT_EQ(fit.width(text), fm.horizontalAdvance(text));
+                    ASSERT_EQ(fit.fit(text, fm.horizontalAdvance(text)), text.size());
+                    ASSERT_LT(fit.fit(text, fm.horizontalAdvance(text) - 1), text.size());
+                    someDiffer = someDiffer || fm.horizontalAdvance(text) != QFontMetrics(base, &normal).horizontalAdvance(text);
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(someDiffer);
+}
