@@ -217,9 +217,11 @@ endfunction()
 # - NAME.whole runs the binary whole in a shuffled order (the seed is printed), so a test that
 #   leans on or spoils another's leftovers fails; ASan also catches handlers that write to a
 #   finished test's locals there.
-# - One entry per test, found by gtest_discover_tests, labelled `single`, so that
-#   `ctest -R <test name>` runs one test as before. They repeat what NAME.alone proves, one
-#   process start each: scripts/test leaves them out (ctest -LE single).
+# - With VARNETOR_SINGLE_TESTS (on by default), one entry per test, found by
+#   gtest_discover_tests when ctest starts and labelled `single`, so that `ctest -R <test name>`
+#   runs one test. They repeat what NAME.alone proves at one process start each, and finding
+#   them runs every changed binary once more, one after the other, before the first test starts:
+#   scripts/test configures them away (and runs ctest -LE single besides).
 function(vn_test_entries name)
   cmake_parse_arguments(A "" "TIMEOUT" "" ${ARGN})
   set(timeout)
@@ -228,8 +230,11 @@ function(vn_test_entries name)
     set(timeout TIMEOUT ${A_TIMEOUT})
     set(each_timeout ${A_TIMEOUT})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS single ${timeout})
+  if(VARNETOR_SINGLE_TESTS)
+    # A sanitized binary on a busy machine can take longer than the default 5 s to list its tests.
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS single ${timeout})
+  endif()
   add_test(NAME ${name}.alone COMMAND ${name} --each_alone --each_alone_timeout=${each_timeout})
   set_tests_properties(${name}.alone PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   add_test(NAME ${name}.whole COMMAND ${name} --gtest_shuffle)
