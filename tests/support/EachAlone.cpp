@@ -92,13 +92,14 @@ std::vector<std::string> selectedTests()
 }
 
 // Whether GoogleTest's result line for this very test says TAG ("[       OK ]" and the like);
-// the name must end there, so that Suite.Name is not taken for Suite.Name2.
+// the name must end there, so that Suite.Name is not taken for Suite.Name2. The line need not
+// start one: a program the test ran may have written to the same output without a line end.
 bool reported(const std::string& output, std::string_view tag, const std::string& name)
 {
     const std::string line = std::string(tag) + " " + name;
     for (size_t at = output.find(line); at != std::string::npos; at = output.find(line, at + 1)) {
         const size_t end = at + line.size();
-        if ((at == 0 || output[at - 1] == '\n') && (end == output.size() || output[end] == ' ' || output[end] == '\n'))
+        if (end == output.size() || output[end] == ' ' || output[end] == '\n')
             return true;
     }
     return false;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -90,6 +91,13 @@ TEST(EachAloneChild, DISABLED_FindsAFreshProcessToo)
     EXPECT_EQ(++runs, 1);
 }
 
+TEST(EachAloneChild, DISABLED_LeavesALineOpen)
+{
+    // As a program the test starts may: the result line then does not begin a line.
+    std::fputs("no line end", stdout);
+    std::fflush(stdout);
+}
+
 TEST(EachAloneChild, DISABLED_Skips)
 {
     GTEST_SKIP() << "skipped on purpose";
@@ -164,10 +172,11 @@ TEST(EachAlone, AFailureOfAnyKindFailsTheRunAndIsShown)
             << f.test << " missing from the closing list\n" << out;
     }
     EXPECT_EQ(passedAlone(r), QStringList({"EachAloneChild.DISABLED_FindsAFreshProcess",
-                                           "EachAloneChild.DISABLED_FindsAFreshProcessToo"}));
+                                           "EachAloneChild.DISABLED_FindsAFreshProcessToo",
+                                           "EachAloneChild.DISABLED_LeavesALineOpen"}));
     EXPECT_NE(out.find("[  SKIPPED ] EachAloneChild.DISABLED_Skips ("), std::string::npos) << out;
     EXPECT_NE(out.find("[  SKIPPED ] 1 tests."), std::string::npos) << out;
-    EXPECT_NE(out.find("[  PASSED  ] 2 tests."), std::string::npos) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 3 tests."), std::string::npos) << out;
     EXPECT_NE(out.find("[  FAILED  ] 4 tests, listed below:"), std::string::npos) << out;
 }
 
