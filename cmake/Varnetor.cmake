@@ -212,7 +212,7 @@ endfunction()
 # - NAME.alone runs every test of the binary alone: the binary starts once and forks a child per
 #   test before any application object or test state exists, so each test still starts from a
 #   fresh process state, without paying once per test for loading, sanitizer set-up and static
-#   initialisation (with ASan that start cost was most of the suite's time). TIMEOUT bounds each
+#   initialisation (with ASan, a fifth to a quarter of a short test's cost). TIMEOUT bounds each
 #   test there (1500 s, ctest's usual bound, without one).
 # - NAME.whole runs the binary whole in a shuffled order (the seed is printed), so a test that
 #   leans on or spoils another's leftovers fails; ASan also catches handlers that write to a
