@@ -14,6 +14,13 @@ if(VARNETOR_SANITIZE)
   add_link_options(-no-pie)
 endif()
 
+# Line tables only: sanitizer and crash reports keep file and line of every frame, while objects,
+# archives and programs shrink to a fraction of full debug information, and with them compile,
+# archive and link time. A debugger then sees no local variables: leave it off to debug.
+if(VARNETOR_LINE_TABLES)
+  add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
+endif()
+
 # lld links the large debug programs several times faster than the default linker; without it
 # (not installed, or a compiler that cannot use it) the default linker stays.
 if(VARNETOR_LLD)
@@ -194,15 +201,41 @@ function(vn_test name)
   if(A_TIMEOUT)
     set(timeout TIMEOUT ${A_TIMEOUT})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${timeout})
-  vn_test_whole(${name})
+  vn_test_entries(${name} ${timeout})
 endfunction()
 
-# Besides each test alone, the binary runs whole in a shuffled order (the seed is printed), so a
-# test that leans on or spoils another's leftovers fails; ASan also catches handlers that write
-# to a finished test's locals there.
-function(vn_test_whole name)
+# vn_test_entries(NAME [TIMEOUT seconds]): the ctest entries of a GoogleTest program whose main
+# calls testing_support::runEachAlone (every test main of tests/support does). Every test must
+# pass alone, in a fresh process, and with its whole binary in any order; three kinds of entries
+# prove it:
+# - NAME.alone runs every test of the binary alone: the binary starts once and forks a child per
+#   test before any application object or test state exists, so each test still starts from a
+#   fresh process state, without paying once per test for loading, sanitizer set-up and static
+#   initialisation (with ASan, a fifth to a quarter of a short test's cost). TIMEOUT bounds each
+#   test there (1500 s, ctest's usual bound, without one).
+# - NAME.whole runs the binary whole in a shuffled order (the seed is printed), so a test that
+#   leans on or spoils another's leftovers fails; ASan also catches handlers that write to a
+#   finished test's locals there.
+# - With VARNETOR_SINGLE_TESTS (on by default), one entry per test, found by
+#   gtest_discover_tests when ctest starts and labelled `single`, so that `ctest -R <test name>`
+#   runs one test. They repeat what NAME.alone proves at one process start each, and finding
+#   them runs every changed binary once more, one after the other, before the first test starts:
+#   scripts/test configures them away (and runs ctest -LE single besides).
+function(vn_test_entries name)
+  cmake_parse_arguments(A "" "TIMEOUT" "" ${ARGN})
+  set(timeout)
+  set(each_timeout 1500)
+  if(A_TIMEOUT)
+    set(timeout TIMEOUT ${A_TIMEOUT})
+    set(each_timeout ${A_TIMEOUT})
+  endif()
+  if(VARNETOR_SINGLE_TESTS)
+    # A sanitized binary on a busy machine can take longer than the default 5 s to list its tests.
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS single ${timeout})
+  endif()
+  add_test(NAME ${name}.alone COMMAND ${name} --each_alone --each_alone_timeout=${each_timeout})
+  set_tests_properties(${name}.alone PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   add_test(NAME ${name}.whole COMMAND ${name} --gtest_shuffle)
   set_tests_properties(${name}.whole PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION
                        "ASAN_OPTIONS=string_append::detect_stack_use_after_return=1")

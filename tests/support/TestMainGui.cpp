@@ -3,6 +3,7 @@
 #include <QStyleFactory>
 #include <gtest/gtest.h>
 
+#include "support/EachAlone.h"
 #include "support/GuiState.h"
 
 // Window tests run without a display, with one font and one style, so that geometry and
@@ -11,6 +12,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
+    if (const auto code = testing_support::runEachAlone(argc, argv))
+        return *code;
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QFont f(QStringLiteral("DejaVu Sans"));

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "support/EachAlone.h"
 #include "support/GuiState.h"
 #include <stdexcept>
 
@@ -76,6 +77,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
+    if (const auto code = testing_support::runEachAlone(argc, argv))
+        return *code;
     platform::Application app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QFont f(QStringLiteral("DejaVu Sans"));

@@ -3,6 +3,7 @@
 #include <QStyleFactory>
 #include <gtest/gtest.h>
 
+#include "support/EachAlone.h"
 #include "support/GuiState.h"
 
 // The drop-down window tests run without a display on one 1280 x 1024 screen, so that popups
@@ -11,6 +12,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" VN_TEST_DATA_DIR "/dropdown/screen1280x1024.json");
     ::testing::InitGoogleTest(&argc, argv);
+    if (const auto code = testing_support::runEachAlone(argc, argv))
+        return *code;
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QFont f(QStringLiteral("DejaVu Sans"));
