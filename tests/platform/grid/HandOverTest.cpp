@@ -49,6 +49,9 @@ class HandOverTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // A grid starts the watch when it is made; these tests make none, so they start it
+        // themselves and pass alone as well as after a grid test.
+        platform::watchWindowSystemInput();
         window.resize(200, 100);
         for (Recorder* r : {&a, &b}) {
             r->setParent(&window);
