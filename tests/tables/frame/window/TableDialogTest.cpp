@@ -68,6 +68,15 @@ protected:
         scoped->SW_Code = QStringLiteral("VN-0");
     }
     QString file() const { return dir.file(QStringLiteral("t.xml")); }
+    // Shows the dialog as the active window, as a person sees it before typing into it.
+    static void showActive(TestDialog& d)
+    {
+        d.show();
+        QApplication::setActiveWindow(&d);
+        d.FormShow();
+        QCoreApplication::processEvents();
+        ASSERT_NE(d.windowHandle(), nullptr);
+    }
 
     workspace::ScopedWorkspace scoped{0};
     TempDir dir;
@@ -375,11 +384,7 @@ TEST_F(TableDialogTest, EveryShowingGivesTheKeysToTheGridOfThePageShown)
 TEST_F(TableDialogTest, OkRightAfterFastTypingSavesEveryKeyTyped)
 {
     TestDialog d(testTable(file()));
-    d.show();
-    QApplication::setActiveWindow(&d);
-    d.FormShow();
-    QCoreApplication::processEvents();
-    ASSERT_NE(d.windowHandle(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(showActive(d));
     testing_support::WindowEvents input(d);
     TExtColumnGrid* g = d.grid(0);
     input.clickCell(g, 1, 2);
@@ -406,11 +411,7 @@ TEST_F(TableDialogTest, OkRightAfterFastTypingSavesEveryKeyTyped)
 TEST_F(TableDialogTest, OkAfterAListClosedBehindTheTypistSavesEveryKeyTyped)
 {
     TestDialog d(testTable(file()));
-    d.show();
-    QApplication::setActiveWindow(&d);
-    d.FormShow();
-    QCoreApplication::processEvents();
-    ASSERT_NE(d.windowHandle(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(showActive(d));
     testing_support::WindowEvents input(d);
     TExtColumnGrid* g = d.grid(0);
     input.clickCell(g, 2, 1);
