@@ -453,38 +453,30 @@ void TVclStyleScrollBarsHook::DragThumb(const Bar& b, int pointer)
         const QSignalBlocker quiet(bar);
         bar->setSliderPosition(si.nPos);
     }
-    // Like a posted thumb-position scroll message: the tree scrolls when it comes to it.
+    PostScroll(b.vertical, SB_THUMBPOSITION);
+    RefreshBarWindows();
+}
+
+// Like a posted scroll message: the tree scrolls when it comes to it, unless it is gone by then.
+void TVclStyleScrollBarsHook::PostScroll(bool vertical, int code)
+{
     QPointer<TBaseLazyTree> tree = FTree;
-    const bool vertical = b.vertical;
     QMetaObject::invokeMethod(
         FTree,
-        [tree, vertical]() {
+        [tree, vertical, code]() {
             if (!tree)
                 return;
             if (vertical)
-                tree->HandleVScroll(SB_THUMBPOSITION);
+                tree->HandleVScroll(code);
             else
-                tree->HandleHScroll(SB_THUMBPOSITION);
+                tree->HandleHScroll(code);
         },
         Qt::QueuedConnection);
-    RefreshBarWindows();
 }
 
 void TVclStyleScrollBarsHook::EndThumbDrag(const Bar& b)
 {
-    QPointer<TBaseLazyTree> tree = FTree;
-    const bool vertical = b.vertical;
-    QMetaObject::invokeMethod(
-        FTree,
-        [tree, vertical]() {
-            if (!tree)
-                return;
-            if (vertical)
-                tree->HandleVScroll(SB_ENDSCROLL);
-            else
-                tree->HandleHScroll(SB_ENDSCROLL);
-        },
-        Qt::QueuedConnection);
+    PostScroll(b.vertical, SB_ENDSCROLL);
     FLeftMouseButtonDown = false;
     b.slider = b.thumbNormal;
     RefreshBarWindows();

@@ -167,6 +167,7 @@ private:
     bool HotTrack(const Bar& b, QPoint p);
     void DragThumb(const Bar& b, int pointer);
     void EndThumbDrag(const Bar& b);
+    void PostScroll(bool vertical, int code);
     void GeometryChanged();
     void PlaceWindow(QWidget* window, const QRect& onParent);
 
