@@ -54,26 +54,23 @@ void drawArrow(Canvas& canvas, Glyph glyph, const Rect& r, Color color)
 
 Color FlatColorStyle::FaceColor(TThemedScrollBar element) const
 {
+    // Arrows and thumbs come in runs of four states: normal, hot, pressed, disabled.
+    const auto byState = [this](int fromFirst) {
+        switch (fromFirst % 4) {
+        case 1: return m_colors.hot;
+        case 2: return m_colors.pressed;
+        case 3: return m_colors.disabled;
+        default: return m_colors.face;
+        }
+    };
     if (element >= tsLowerTrackHorzNormal)
         return m_colors.track;
-    if (element >= tsArrowBtnUpNormal && element <= tsArrowBtnRightDisabled) {
-        switch ((element - tsArrowBtnUpNormal) % 4) {
-        case 1: return m_colors.hot;
-        case 2: return m_colors.pressed;
-        case 3: return m_colors.disabled;
-        default: return m_colors.face;
-        }
-    }
+    if (element >= tsArrowBtnUpNormal && element <= tsArrowBtnRightDisabled)
+        return byState(element - tsArrowBtnUpNormal);
     if (element >= tsArrowBtnUpHover && element <= tsArrowBtnRightHover)
         return m_colors.hot;
-    if (element >= tsThumbBtnHorzNormal && element <= tsThumbBtnVertDisabled) {
-        switch ((element - tsThumbBtnHorzNormal) % 4) {
-        case 1: return m_colors.hot;
-        case 2: return m_colors.pressed;
-        case 3: return m_colors.disabled;
-        default: return m_colors.face;
-        }
-    }
+    if (element >= tsThumbBtnHorzNormal && element <= tsThumbBtnVertDisabled)
+        return byState(element - tsThumbBtnHorzNormal);
     return m_colors.track;
 }
 
