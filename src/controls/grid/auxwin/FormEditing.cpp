@@ -233,7 +233,7 @@ bool TExtStringGridAux::PressOnCellText(int c, int r, int x, int y)
             return true;
         }
         if (res.AnchorVal != QLatin1String("ctrl")) {
-            FollowAnchor(rc, row, res.AnchorVal);
+            FollowAnchor(dc, row, res.AnchorVal);
             return true;
         }
     }

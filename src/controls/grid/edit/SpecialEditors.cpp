@@ -187,8 +187,9 @@ bool TExtStringGridEdit::ShowOtherEditControl(int col, int row, const Rect& r, i
     const Color color = format.brush.color;
     const QString editText = getEditText(col, row);
     m_escapeRestore = false;
+    const bool editStart = m_editStart; // raised already when a press opens the editor
     m_editStart = true;
-    const auto opened = qScopeGuard([this] { m_editStart = false; });
+    const auto opened = qScopeGuard([this, editStart] { m_editStart = editStart; });
     const TEditorType kind = m_editControl;
     switch (kind) {
     case edSpinEdit:

@@ -138,7 +138,13 @@ bool TExtStringGridInput::OleReleaseWithoutDrag(platform::TShiftState shift, int
         }
         ClearRowSelect();
     }
+    // The row indicator leaves the old current row and shows at the new one.
+    const bool indicator = !RowIndicator.isEmpty() && FixedCols() > 0;
+    if (indicator)
+        RepaintCell(0, row());
     FocusCell(c, r);
+    if (indicator)
+        RepaintCell(0, row());
     return false;
 }
 

@@ -10,12 +10,14 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygon>
+#include <QScopeGuard>
 #include <QDesktopServices>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -1126,8 +1128,9 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
             ClearColSelect();
         }
     }
-    // Links and form controls in the cell text.
-    if (PressOnCellText(dc, r, x, y))
+    // Links and form controls in the cell text (the pressed cell, which of a merged cell shows
+    // its base cell's text).
+    if (PressOnCellText(c0, r0, x, y))
         return;
 
     // Whole rows, columns or everything by their headers (the mode the mouse move chose).
@@ -1349,7 +1352,14 @@ void TExtStringGridInput::mouseDown(TMouseButton button, TShiftState shift, int 
         RepaintCell(c, r);
     TGridCombo* combo = EditCombo();
     const bool comboWasShown = combo && combo->isVisible();
-    TExtStringGridEdit::mouseDown(button, shift, x, y);
+    {
+        // An editor that the press opens is being opened: its text changes on the way are not
+        // the user's, so the cell does not take them as typed text (ShowEditProcess).
+        const bool editStart = m_editStart;
+        m_editStart = true;
+        const auto opened = qScopeGuard([this, editStart] { m_editStart = editStart; });
+        TExtStringGridEdit::mouseDown(button, shift, x, y);
+    }
     // Shift extended the selection: its frame is drawn anew.
     if (shift.testFlag(ssShift) && SelectionRectangle())
         RepaintRect(Selection());
@@ -1406,7 +1416,8 @@ void TExtStringGridInput::wmRButtonDown(TWMMouse& msg)
                 mouseUp(TMouseButton::mbLeft, TShiftState{}, x, y);
             }
         }
-        if (IsSelected(c, r)) {
+        const bool selected = IsSelected(c, r);
+        if (selected) {
             bool canSelect = true;
             if (onSelectCell)
                 onSelectCell(this, c, r, canSelect);
@@ -1427,6 +1438,13 @@ void TExtStringGridInput::wmRButtonDown(TWMMouse& msg)
             const int flag = MouseActions.RowSelectPersistent ? RealRowIndex(r) : r;
             if (msg.Keys.testFlag(ssCtrl) || MouseActions.DisjunctRowSelectNoCtrl) {
                 SetRowSelect(flag, !RowSelect(flag));
+            } else if (PopupMenu && RowSelectCount() > 1) {
+                // The menu the right button opens works on the rows: on one of several selected
+                // rows it keeps them all, elsewhere it takes that row alone.
+                if (!selected) {
+                    ClearRowSelect();
+                    SetRowSelect(flag, true);
+                }
             } else {
                 ClearRowSelect();
                 SetRowSelect(flag, true);
@@ -2017,7 +2035,12 @@ void TExtStringGridInput::RadioGroupClick(int col, int row, int xOffset, int yOf
         return;
     const int pitch = ControlLook.ControlStyle() >= csWinXP ? 16 : ControlLook.RadioSize();
     TCellGraphic* g = GetCellGraphic(col, row);
-    const QFontMetrics fm(font());
+    // The items are measured in the font the cell is painted with (its properties, its column's
+    // font, OnGetCellColor), not the grid's: a larger font makes wider and taller items.
+    platform::Font cellFont;
+    platform::Brush cellBrush{color(), platform::BrushStyle::Solid};
+    GetFontProperties(DisplColIndex(col), col, row, TGridDrawState{}, cellFont, cellBrush);
+    const QFontMetrics fm(cellFont.font);
     int chosen = -1;
     int sum = 0;
     for (int i = 0; i < items->Count(); ++i) {
@@ -2032,8 +2055,15 @@ void TExtStringGridInput::RadioGroupClick(int col, int row, int xOffset, int yOf
     }
     if (chosen < 0)
         return;
-    SetRadioIdx(col, row, chosen);
+    // A group that keeps its own index stores the item there; a text-driven one (an index below
+    // -1) holds the chosen item as the cell's text, which is what is saved and exported.
+    if (g && g->CellIndex < -1)
+        SetCells(col, row, items->Strings(chosen));
+    else
+        SetRadioIdx(col, row, chosen);
     SetCells(col, row, Cells(col, row));
+    if (g)
+        g->CellVar = chosen;
     if (OnRadioClick)
         OnRadioClick(this, col, row, chosen);
 }
@@ -2164,10 +2194,10 @@ bool TExtStringGridInput::FixedCellPressEdit(TMouseButton, int, int, int, int) {
 
 bool TExtStringGridInput::PressOnCellText(int col, int row, int, int)
 {
-    const int rc = RealColIndex(col);
-    const QString text = Cells(rc, row);
+    const QPoint base = BaseCell(RealColIndex(col), row);
+    const QString text = Cells(base.x(), base.y());
     if (URLShow() && GetTextKind(text, EnableHTML) != 1 && IsURL(text)) {
-        FollowAnchor(rc, row, text);
+        FollowAnchor(DisplColIndex(base.x()), base.y(), text);
         return true;
     }
     return false;
@@ -2255,6 +2285,23 @@ void TExtStringGridInput::PanStep()
 }
 
 void TExtStringGridInput::wmRButtonUp(TWMMouse& msg) { TExtStringGridEdit::wmRButtonUp(msg); }
+
+void TExtStringGridInput::contextMenuEvent(QContextMenuEvent* e)
+{
+    if (!PopupMenu) {
+        TExtStringGridEdit::contextMenuEvent(e);
+        return;
+    }
+    // From the keyboard the menu opens at the current cell's bottom-left corner.
+    QPoint at = e->globalPos();
+    if (e->reason() != QContextMenuEvent::Mouse) {
+        const Rect cell = CellRect(col(), row());
+        if (!cell.isEmpty())
+            at = viewport()->mapToGlobal(QPoint(cell.left, cell.bottom));
+    }
+    PopupMenu->popup(at);
+    e->accept();
+}
 
 void TExtStringGridInput::wmMouseWheel(TWMMouseWheel& msg)
 {

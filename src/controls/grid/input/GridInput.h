@@ -147,6 +147,10 @@ public:
         std::function<void(TExtStringGridInput* sender, int col, int row, QMenu*& menu, bool& keepHighlighted)>;
     FixedDropDownClickEvent OnFixedDropDownClick;
 
+    // The menu the right button (or the menu key) opens over the grid; none by default. With
+    // disjunct rows, a right press on one of several selected rows keeps them selected for it.
+    QPointer<QMenu> PopupMenu;
+
     // The grid's search text typed so far (AutoGotoWhenSorted).
     QString SearchInc;
     // Opens a URL a cell's anchor points to; by default the system's handler.
@@ -224,10 +228,13 @@ protected:
     void wmMouseWheel(platform::TWMMouseWheel& msg) override;
     void wmMButtonDown(platform::TWMMouse& msg) override;
     void wmRButtonUp(platform::TWMMouse& msg) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
     bool doMouseWheelDown(platform::TShiftState shift, QPoint mousePos) override;
     bool doMouseWheelUp(platform::TShiftState shift, QPoint mousePos) override;
     virtual void WheelScrollDone(int moved, bool& handled);
-    // An anchor pressed in a cell: OnAnchorClick, then "cell://" references and web links.
+    // An anchor pressed in a cell: OnAnchorClick, then "cell://" references and web links. The
+    // cell is given as the user sees it (display column; of a merged cell, its base cell), as
+    // OnClickCell and OnControlClick give it.
     bool FollowAnchor(int col, int row, const QString& anchor);
     // The node column's press: a node glyph in a fixed row expands or contracts every node
     // (MouseActions.NodeAllExpandContract), in a data row it expands or contracts its node with
@@ -242,7 +249,8 @@ protected:
     // Nothing in the grid.
     virtual bool FixedCellPressEdit(platform::TMouseButton button, int col, int row, int x, int y);
     // The press on a cell's text: a URL shown as a link is followed (URLShow). A descendant
-    // adds the anchors and form controls of HTML texts. True when the press ends there.
+    // adds the anchors and form controls of HTML texts. (col, row) is the pressed cell in display
+    // columns; of a merged cell the text is its base cell's. True when the press ends there.
     virtual bool PressOnCellText(int col, int row, int x, int y);
     // A click on the floating footer's strip: OnClick, then OnClickCell of the last row.
     void FooterPanelClick(int col) override;

@@ -7,6 +7,7 @@
 #include "platform/exchange/Exchange.h"
 #include "platform/grid/Keys.h"
 
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QMenu>
 #include <functional>
@@ -1019,6 +1020,187 @@ TEST_F(MouseStepsTest, AFlaggedDisjunctRowKeptForADragIsClickedByTheRelease)
     platform::setDragRunner(previous);
 }
 
+TEST_F(MouseStepsTest, APressKeptForADragMovesTheRowIndicatorWhenReleased)
+{
+    int drags = 0;
+    const platform::DragRunner previous = platform::setDragRunner([&](const platform::DragRequest&) {
+        ++drags;
+        return platform::DropEffect::None;
+    });
+    grid->DragDropSettings.OleDropSource = true;
+    grid->setOptions(grid->options() & ~platform::TGridOptions(platform::goEditing));
+    grid->RowIndicator = platform::Bitmap(8, 8, platform::clRed);
+    grid->FocusCell(2, 3);
+    grid->SetSelection(TGridRect{2, 3, 3, 6});
+    const int oldRow = grid->row();
+    ASSERT_NE(oldRow, 5);
+    move(centre(2, 5));
+    press(centre(2, 5));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid->row(), oldRow) << "the press was kept for a drag";
+    grid->painted.clear();
+    release(centre(2, 5));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QPoint(grid->col(), grid->row()), QPoint(2, 5));
+    EXPECT_TRUE(grid->wasPainted(0, oldRow)) << "the indicator left the old row";
+    EXPECT_TRUE(grid->wasPainted(0, 5)) << "and shows at the new one";
+    EXPECT_EQ(drags, 0);
+    platform::setDragRunner(previous);
+}
+
+TEST_F(MouseStepsTest, PressesOnCellTextReportTheCellAsTheUserSeesIt)
+{
+    grid->EnableHTML = true;
+    grid->SetURLShow(true);
+    grid->UrlOpener = [](const QUrl&) { return true; };
+    grid->setColWidths(2, 160);
+    grid->setColWidths(3, 160);
+    std::vector<QPoint> anchors, clicks; // (col, row) of OnAnchorClick and OnClickCell
+    grid->OnAnchorClick = [&](TExtStringGridInput*, int row, int col, const QString&, bool&) {
+        anchors.emplace_back(col, row);
+    };
+    grid->OnClickCell = [&](TExtStringGridInput*, int row, int col) { clicks.emplace_back(col, row); };
+    const QString control = QStringLiteral("<CONTROL TYPE=\"CHECK\" ID=\"k\" VALUE=\"FALSE\" WIDTH=\"20\">");
+    const struct {
+        const char* name;
+        bool hideColumn1; // real column c then shows at display column c - 1
+        QPoint merge; // top-left of a 2 by 2 merge (real column), (-1, -1) for none
+        QPoint textCell; // real column
+        QString text;
+        QPoint pressed; // display column
+        int dx; // press offset from the cell's left edge; -1: the middle
+        std::vector<QPoint> anchors;
+        std::vector<QPoint> clicks;
+        QPoint current; // afterwards, display column
+    } cases[] = {
+        {"an anchor right of a hidden column", true, {-1, -1}, {3, 2}, QStringLiteral("<a href=\"x\">link</a>"),
+         {2, 2}, 6, {{2, 2}}, {}, {1, 1}},
+        {"a URL right of a hidden column", true, {-1, -1}, {3, 5}, QStringLiteral("http://example.invalid/"),
+         {2, 5}, -1, {{2, 5}}, {}, {1, 1}},
+        {"an anchor of a merged cell", false, {2, 3}, {2, 3}, QStringLiteral("<a href=\"x\">link</a>"), {2, 3}, 6,
+         {{2, 3}}, {}, {1, 1}},
+        {"beside the control of a merged cell's lower right part", false, {2, 3}, {2, 3}, control, {3, 4}, -1, {},
+         {{3, 4}}, {2, 3}},
+        {"beside a control right of a hidden column", true, {-1, -1}, {3, 6}, control, {2, 6}, -1, {}, {{2, 6}},
+         {2, 6}},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        grid->UnHideColumnsAll();
+        grid->SplitAllCells();
+        if (t.merge.x() >= 0)
+            grid->MergeCells(t.merge.x(), t.merge.y(), 2, 2);
+        if (t.hideColumn1)
+            grid->HideColumn(1);
+        grid->SetCells(t.textCell.x(), t.textCell.y(), t.text);
+        grid->FocusCell(1, 1);
+        anchors.clear();
+        clicks.clear();
+        const platform::Rect rc = grid->cellRect(t.pressed.x(), t.pressed.y());
+        const QPoint at(t.dx < 0 ? (rc.left + rc.right) / 2 : rc.left + t.dx, t.dx < 0 ? (rc.top + rc.bottom) / 2 : rc.top + 8);
+        click(at);
+        EXPECT_EQ(anchors, t.anchors);
+        EXPECT_EQ(clicks, t.clicks);
+        EXPECT_EQ(QPoint(grid->col(), grid->row()), t.current);
+        grid->SetCells(t.textCell.x(), t.textCell.y(), QString());
+    }
+    grid->UnHideColumnsAll();
+    grid->SplitAllCells();
+    grid->OnAnchorClick = nullptr;
+    grid->OnClickCell = nullptr;
+    grid->UrlOpener = nullptr;
+}
+
+TEST_F(MouseStepsTest, ARadioGroupPicksItsItemInTheCellsOwnFont)
+{
+    grid->ControlLook.RadioAlwaysActive = true;
+    grid->setColWidths(3, 400);
+    grid->setRowHeights(4, 120);
+    platform::TStringList items;
+    items.Add(QStringLiteral("Alpha"));
+    items.Add(QStringLiteral("Beta"));
+    items.Add(QStringLiteral("Gamma"));
+    std::vector<int> picked;
+    grid->OnRadioClick = [&](TExtStringGridInput*, int, int, int index) { picked.push_back(index); };
+    // The items of a group are 16 pixels of button plus their text wide (horizontal) or the larger
+    // of 16 and a text line high (vertical). The press lies just inside the second item as the
+    // grid's font measures it.
+    const QFont columnFont = grid->Columns().Items(3)->Font().font; // what the cell shows without its own
+    ASSERT_GT(columnFont.pointSize(), 0);
+    const QFontMetrics small(columnFont);
+    QFont bigFont = columnFont;
+    bigFont.setPointSize(columnFont.pointSize() * 3);
+    const QFontMetrics big(bigFont);
+    const struct {
+        const char* name;
+        bool horizontal;
+        int offset;
+        int bigSpan; // the first item's span in the larger font
+    } cases[] = {
+        {"horizontal", true, small.horizontalAdvance(QStringLiteral("Alpha")) + 16 + 2,
+         big.horizontalAdvance(QStringLiteral("Alpha")) + 16},
+        {"vertical", false, std::max(16, small.height()) + 2, std::max(16, big.height())},
+    };
+    for (const auto& t : cases) {
+        ASSERT_GT(t.bigSpan, t.offset) << t.name << ": the larger font must make the first item cover the press";
+        for (const int size : {0, bigFont.pointSize()}) {
+            SCOPED_TRACE(testing::Message() << t.name << ", cell font size " << size);
+            grid->SetCells(3, 4, QString());
+            grid->AddRadio(3, 4, t.horizontal ? 1 : 0, -1, &items);
+            grid->SetFontSizes(3, 4, size);
+            picked.clear();
+            const platform::Rect rc = grid->CellRect(3, 4);
+            const QPoint at = t.horizontal ? QPoint(rc.left + t.offset, rc.top + 4) : QPoint(rc.left + 4, rc.top + t.offset);
+            click(at);
+            const int expected = size == 0 ? 1 : 0;
+            EXPECT_EQ(picked, std::vector<int>{expected});
+            int index = -9;
+            grid->GetRadioIdx(3, 4, index);
+            EXPECT_EQ(index, expected);
+            grid->RemoveRadio(3, 4);
+        }
+    }
+    // A group driven by its text (an index below -1) keeps the chosen item as the cell's text.
+    grid->SetCells(3, 4, QStringLiteral("Gamma"));
+    grid->AddRadio(3, 4, 1, -2, &items);
+    grid->SetFontSizes(3, 4, 0);
+    picked.clear();
+    const platform::Rect rc = grid->CellRect(3, 4);
+    click(QPoint(rc.left + 4, rc.top + 4));
+    EXPECT_EQ(picked, std::vector<int>{0});
+    EXPECT_EQ(grid->Cells(3, 4), QStringLiteral("Alpha"));
+    int index = 0;
+    grid->GetRadioIdx(3, 4, index);
+    EXPECT_EQ(index, -2) << "the group stays driven by its text";
+    grid->RemoveRadio(3, 4);
+    grid->OnRadioClick = nullptr;
+}
+
+TEST_F(MouseStepsTest, TextAnEditorGetsWhileThePressOpensItIsNoTypedText)
+{
+    // OnMouseDown runs inside the press, after the press opened the editor of the current cell:
+    // a text it gives the editor then is not live text for the cell; typing afterwards is.
+    grid->setOptions(grid->options() | platform::goEditing);
+    grid->ShowEditProcess = true;
+    grid->SetCells(2, 4, QStringLiteral("old"));
+    grid->FocusCell(2, 4);
+    bool opened = false;
+    grid->onMouseDown = [&](platform::TStringGrid*, platform::TMouseButton, platform::TShiftState, int, int) {
+        if (grid->NormalEdit() && grid->EditMode()) {
+            opened = true;
+            grid->NormalEdit()->setText(QStringLiteral("prefilled"));
+        }
+    };
+    click(centre(2, 4));
+    grid->onMouseDown = nullptr;
+    ASSERT_TRUE(opened) << "the press opened the editor";
+    EXPECT_EQ(grid->Cells(2, 4), QStringLiteral("old"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
+    EXPECT_EQ(grid->Cells(2, 4), grid->NormalEdit()->text()) << "typed text is live";
+    EXPECT_NE(grid->Cells(2, 4), QStringLiteral("old"));
+    grid->HideInplaceEdit();
+}
+
 TEST_F(MouseStepsTest, APressKnowsOneModifierAltBeforeShiftBeforeCtrl)
 {
     grid->MouseActions.SetDisjunctRowSelect(true);
@@ -1053,6 +1235,8 @@ TEST_F(MouseStepsTest, ARightPressSelectsAsTheSettingsSay)
 {
     int rightClicks = 0;
     grid->SetCells(4, 9, QStringLiteral("http://example.invalid/"));
+    QMenu menu;
+    menu.addAction(QStringLiteral("Delete rows"));
     const struct {
         const char* name;
         bool selectOnRight, handler, disjunctRows, urlEdit;
@@ -1061,14 +1245,21 @@ TEST_F(MouseStepsTest, ARightPressSelectsAsTheSettingsSay)
         QPoint current; // afterwards
         std::vector<int> rowFlags;
         bool editor;
+        bool withMenu; // the grid's PopupMenu assigned
+        std::vector<int> flaggedBefore; // with disjunct rows
     } cases[] = {
-        {"off: nothing moves", false, true, false, false, Qt::NoModifier, {3, 4}, {1, 1}, {}, false},
-        {"with a handler", true, true, false, false, Qt::NoModifier, {3, 4}, {3, 4}, {}, false},
-        {"through the left press", true, false, false, false, Qt::NoModifier, {3, 4}, {3, 4}, {}, false},
-        {"a header is no cell to select", true, true, false, false, Qt::NoModifier, {3, 0}, {1, 1}, {}, false},
-        {"disjunct rows start afresh", true, true, true, false, Qt::NoModifier, {3, 5}, {3, 5}, {5}, false},
-        {"disjunct rows, Ctrl adds", true, true, true, false, Qt::ControlModifier, {3, 5}, {3, 5}, {2, 5}, false},
-        {"a link that may be edited", false, true, false, true, Qt::NoModifier, {4, 9}, {4, 9}, {}, true},
+        {"off: nothing moves", false, true, false, false, Qt::NoModifier, {3, 4}, {1, 1}, {}, false, false, {}},
+        {"with a handler", true, true, false, false, Qt::NoModifier, {3, 4}, {3, 4}, {}, false, false, {}},
+        {"through the left press", true, false, false, false, Qt::NoModifier, {3, 4}, {3, 4}, {}, false, false, {}},
+        {"a header is no cell to select", true, true, false, false, Qt::NoModifier, {3, 0}, {1, 1}, {}, false, false, {}},
+        {"disjunct rows start afresh", true, true, true, false, Qt::NoModifier, {3, 5}, {3, 5}, {5}, false, false, {2}},
+        {"disjunct rows, Ctrl adds", true, true, true, false, Qt::ControlModifier, {3, 5}, {3, 5}, {2, 5}, false, false, {2}},
+        {"a link that may be edited", false, true, false, true, Qt::NoModifier, {4, 9}, {4, 9}, {}, true, false, {}},
+        // A menu opened on one of several selected rows works on all of them.
+        {"a menu keeps the selected rows", true, true, true, false, Qt::NoModifier, {3, 5}, {3, 5}, {2, 5}, false, true, {2, 5}},
+        {"a menu on another row takes it alone", true, true, true, false, Qt::NoModifier, {3, 7}, {3, 7}, {7}, false, true, {2, 5}},
+        {"without a menu the rows start afresh", true, true, true, false, Qt::NoModifier, {3, 5}, {3, 5}, {5}, false, false, {2, 5}},
+        {"a menu and Ctrl still toggle", true, true, true, false, Qt::ControlModifier, {3, 5}, {3, 5}, {2}, false, true, {2, 5}},
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.name);
@@ -1076,11 +1267,12 @@ TEST_F(MouseStepsTest, ARightPressSelectsAsTheSettingsSay)
         grid->MouseActions.SetDisjunctRowSelect(t.disjunctRows);
         grid->SetURLShow(t.urlEdit);
         grid->URLEdit = t.urlEdit;
+        grid->PopupMenu = t.withMenu ? &menu : nullptr;
         grid->HideInplaceEdit();
         grid->FocusCell(1, 1);
         grid->ClearRowSelect();
-        if (t.disjunctRows)
-            grid->SetRowSelect(2, true);
+        for (const int flagged : t.flaggedBefore)
+            grid->SetRowSelect(flagged, true);
         rightClicks = 0;
         if (t.handler)
             grid->OnRightClickCell = [&](TExtStringGridInput*, int, int) { ++rightClicks; };
@@ -1105,6 +1297,18 @@ TEST_F(MouseStepsTest, ARightPressSelectsAsTheSettingsSay)
     grid->OnRightClickCell = nullptr;
     grid->MouseActions.SelectOnRightClick = false;
     grid->MouseActions.SetDisjunctRowSelect(false);
+
+    // The assigned menu opens where the right button asked for it; without one nothing opens.
+    for (QMenu* assigned : {static_cast<QMenu*>(nullptr), &menu}) {
+        SCOPED_TRACE(assigned ? "with a menu" : "without a menu");
+        grid->PopupMenu = assigned;
+        const QPoint p = centre(3, 4);
+        QContextMenuEvent ev(QContextMenuEvent::Mouse, p, vp()->mapToGlobal(p));
+        QApplication::sendEvent(vp(), &ev);
+        EXPECT_EQ(menu.isVisible(), assigned != nullptr);
+        menu.hide();
+    }
+    grid->PopupMenu = nullptr;
 }
 
 TEST_F(MouseStepsTest, AHeaderEditorOpensAfterThePressWasHandledAsAnyOther)
