@@ -563,7 +563,7 @@ void TExtStringGridEdit::setEditText(int col, int row, const QString& value)
 void TExtStringGridEdit::editorChanged()
 {
     TExtStringGridPaint::editorChanged();
-    if (ShowEditProcess && !m_noEditChange && !m_editStart && m_editMode && NormalEdit())
+    if (ShowEditProcess && !m_noEditChange && m_editMode && NormalEdit())
         TExtStringGridPaint::setEditText(RealCol(), row(), NormalEdit()->text());
 }
 

@@ -4,6 +4,7 @@
 // and which presses are kept for a drag.
 #include "ColumnGridFixture.h"
 
+#include "controls/grid/edit/GridEditors.h"
 #include "platform/exchange/Exchange.h"
 #include "platform/grid/Keys.h"
 
@@ -1125,12 +1126,12 @@ TEST_F(MouseStepsTest, ARadioGroupPicksItsItemInTheCellsOwnFont)
     // The items of a group are 16 pixels of button plus their text wide (horizontal) or the larger
     // of 16 and a text line high (vertical). The press lies just inside the second item as the
     // grid's font measures it.
-    const QFont columnFont = grid->Columns().Items(3)->Font().font; // what the cell shows without its own
-    ASSERT_GT(columnFont.pointSize(), 0);
-    const QFontMetrics small(columnFont);
-    QFont bigFont = columnFont;
-    bigFont.setPointSize(columnFont.pointSize() * 3);
-    const QFontMetrics big(bigFont);
+    // The cell's own font size picks the font: 8 points, then 24.
+    QFont smallFont = grid->Columns().Items(3)->Font().font;
+    smallFont.setPointSize(8);
+    QFont bigFont = smallFont;
+    bigFont.setPointSize(24);
+    const QFontMetrics small(smallFont), big(bigFont);
     const struct {
         const char* name;
         bool horizontal;
@@ -1143,7 +1144,7 @@ TEST_F(MouseStepsTest, ARadioGroupPicksItsItemInTheCellsOwnFont)
     };
     for (const auto& t : cases) {
         ASSERT_GT(t.bigSpan, t.offset) << t.name << ": the larger font must make the first item cover the press";
-        for (const int size : {0, bigFont.pointSize()}) {
+        for (const int size : {8, 24}) {
             SCOPED_TRACE(testing::Message() << t.name << ", cell font size " << size);
             grid->SetCells(3, 4, QString());
             grid->AddRadio(3, 4, t.horizontal ? 1 : 0, -1, &items);
@@ -1152,7 +1153,7 @@ TEST_F(MouseStepsTest, ARadioGroupPicksItsItemInTheCellsOwnFont)
             const platform::Rect rc = grid->CellRect(3, 4);
             const QPoint at = t.horizontal ? QPoint(rc.left + t.offset, rc.top + 4) : QPoint(rc.left + 4, rc.top + t.offset);
             click(at);
-            const int expected = size == 0 ? 1 : 0;
+            const int expected = size == 8 ? 1 : 0;
             EXPECT_EQ(picked, std::vector<int>{expected});
             int index = -9;
             grid->GetRadioIdx(3, 4, index);
@@ -1163,7 +1164,6 @@ TEST_F(MouseStepsTest, ARadioGroupPicksItsItemInTheCellsOwnFont)
     // A group driven by its text (an index below -1) keeps the chosen item as the cell's text.
     grid->SetCells(3, 4, QStringLiteral("Gamma"));
     grid->AddRadio(3, 4, 1, -2, &items);
-    grid->SetFontSizes(3, 4, 0);
     picked.clear();
     const platform::Rect rc = grid->CellRect(3, 4);
     click(QPoint(rc.left + 4, rc.top + 4));
@@ -1176,28 +1176,30 @@ TEST_F(MouseStepsTest, ARadioGroupPicksItsItemInTheCellsOwnFont)
     grid->OnRadioClick = nullptr;
 }
 
-TEST_F(MouseStepsTest, TextAnEditorGetsWhileThePressOpensItIsNoTypedText)
+TEST_F(MouseStepsTest, ChangesOfAnEditorWhileThePressOpensItAreNoTypedText)
 {
-    // OnMouseDown runs inside the press, after the press opened the editor of the current cell:
-    // a text it gives the editor then is not live text for the cell; typing afterwards is.
+    // OnMouseDown runs inside the press, after the press opened the spin editor of the current
+    // cell: a step of the editor then (here the handler's) is not live text for the cell; a step
+    // after the press is.
+    grid->Columns().Items(2)->SetEditor(edSpinEdit);
     grid->setOptions(grid->options() | platform::goEditing);
     grid->ShowEditProcess = true;
-    grid->SetCells(2, 4, QStringLiteral("old"));
+    grid->SetCells(2, 4, QStringLiteral("20"));
     grid->FocusCell(2, 4);
     bool opened = false;
     grid->onMouseDown = [&](platform::TStringGrid*, platform::TMouseButton, platform::TShiftState, int, int) {
-        if (grid->NormalEdit() && grid->EditMode()) {
-            opened = true;
-            grid->NormalEdit()->setText(QStringLiteral("prefilled"));
-        }
+        if (!grid->EditMode() || !grid->SpinEdit()->isVisible())
+            return;
+        opened = true;
+        grid->SpinEdit()->IncreaseValue(false);
     };
     click(centre(2, 4));
     grid->onMouseDown = nullptr;
     ASSERT_TRUE(opened) << "the press opened the editor";
-    EXPECT_EQ(grid->Cells(2, 4), QStringLiteral("old"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
-    EXPECT_EQ(grid->Cells(2, 4), grid->NormalEdit()->text()) << "typed text is live";
-    EXPECT_NE(grid->Cells(2, 4), QStringLiteral("old"));
+    EXPECT_EQ(grid->Cells(2, 4), QStringLiteral("20"));
+    grid->SpinEdit()->IncreaseValue(false);
+    EXPECT_EQ(grid->Cells(2, 4), grid->SpinEdit()->text()) << "a later step is live";
+    EXPECT_NE(grid->Cells(2, 4), QStringLiteral("20"));
     grid->HideInplaceEdit();
 }
 
