@@ -1098,7 +1098,8 @@ TEST_F(MouseStepsTest, PressesOnCellTextReportTheCellAsTheUserSeesIt)
         anchors.clear();
         clicks.clear();
         const platform::Rect rc = grid->cellRect(t.pressed.x(), t.pressed.y());
-        const QPoint at(t.dx < 0 ? (rc.left + rc.right) / 2 : rc.left + t.dx, t.dx < 0 ? (rc.top + rc.bottom) / 2 : rc.top + 8);
+        const QPoint at = t.dx < 0 ? QPoint((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2)
+                                   : QPoint(rc.left + t.dx, rc.top + 8); // on the text's first line
         click(at);
         EXPECT_EQ(anchors, t.anchors);
         EXPECT_EQ(clicks, t.clicks);
@@ -1151,7 +1152,8 @@ TEST_F(MouseStepsTest, ARadioGroupPicksItsItemInTheCellsOwnFont)
             grid->SetFontSizes(3, 4, size);
             picked.clear();
             const platform::Rect rc = grid->CellRect(3, 4);
-            const QPoint at = t.horizontal ? QPoint(rc.left + t.offset, rc.top + 4) : QPoint(rc.left + 4, rc.top + t.offset);
+            const QPoint at =
+                t.horizontal ? QPoint(rc.left + t.offset, rc.top + 4) : QPoint(rc.left + 4, rc.top + t.offset);
             click(at);
             const int expected = size == 8 ? 1 : 0;
             EXPECT_EQ(picked, std::vector<int>{expected});
