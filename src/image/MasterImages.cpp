@@ -3,11 +3,12 @@
 #include "image/TableFile.h"
 #include "mbus/DeviceList.h"
 #include "mbus/ProjectFiles.h"
-#include "platform/xml/XmlDom.h"
 #include "mbus/Template.h"
 #include "platform/fs/Files.h"
 #include "platform/text/Text.h"
 #include "platform/text/UserError.h"
+#include "platform/xml/XmlDom.h"
+#include "platform/xml/XmlRowReader.h"
 #include "workspace/Validators.h"
 #include "workspace/Workspace.h"
 
@@ -18,6 +19,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace image {
 
@@ -75,14 +77,39 @@ constexpr const char* kItemFieldNames[kItemFields] = {
     "Step",        "FrameLength",     "ByteToChange", "Reply",    "NextStep",       "VariablesForFrame"};
 constexpr size_t kMaxFrame = 26;
 
-// Whether an element's name is `known`. Names are short and mostly differ in their first
-// letters: compared in line, without a call per name.
-inline bool sameName(const char* name, const char* known)
+// A text of the files as the DOM gives it: a leading byte-order mark is a character of it.
+QString textOf(std::string_view utf8)
 {
-    for (; *name == *known; ++name, ++known)
-        if (*name == 0)
-            return true;
-    return false;
+    if (utf8.empty() || utf8[0] != '\xEF') // the common case: one conversion, no joining
+        return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    QString lead;
+    while (utf8.size() >= 3 && utf8[0] == '\xEF' && utf8[1] == '\xBB' && utf8[2] == '\xBF') {
+        lead += QChar(0xFEFF);
+        utf8.remove_prefix(3);
+    }
+    return lead + QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+using platform::sameName;
+using Event = platform::XmlRowReader::Event;
+
+// A project file read in one pass with the streaming reader, element text included. A file the
+// reader refuses is read again with the DOM, so that the message is the one every reader of the
+// file gives.
+std::unique_ptr<platform::XmlRowReader> openRows(const QString& path, const char* noun)
+{
+    auto r = std::make_unique<platform::XmlRowReader>(mbus::readFileBytes(path, noun));
+    r->readText();
+    return r;
+}
+
+[[noreturn]] void refused(const platform::XmlRowReader& r, const QString& path, const char* noun)
+{
+    const QString fileName = QFileInfo(path).fileName();
+    platform::XmlDocument doc;
+    mbus::parseFileBytes(doc, mbus::readFileBytes(path, noun), fileName, noun);
+    throw platform::UserError(
+        QStringLiteral("The %1 %2 cannot be read: %3").arg(QLatin1String(noun), fileName, r.error()));
 }
 
 // A `Var` or a `Request` of a template, read once for every device of the template: the first
@@ -91,41 +118,52 @@ inline bool sameName(const char* name, const char* known)
 // device and the item where it is first needed, with the message of every reader of templates.
 class TemplateItem {
 public:
-    TemplateItem(const platform::XmlNode& item, QString where) : where_(std::move(where))
+    explicit TemplateItem(QString where) : where_(std::move(where)) {}
+
+    // While the item is read: a child element (not the frame) with its text, and the text of a
+    // `Byte_Frame` of the first `Frame`.
+    void child(std::string_view name, std::string_view text)
     {
-        for (platform::XmlNode e = item.firstElement(); e; e = e.nextElement()) {
-            const char* name = e.nameView();
-            if (sameName(name, "Frame")) {
-                if (hasFrame_)
-                    continue; // the first Frame is the frame
-                hasFrame_ = true;
-                for (platform::XmlNode b = e.firstElement(); b; b = b.nextElement())
-                    if (sameName(b.nameView(), "Byte_Frame") && frameLength_ < kMaxFrame)
-                        frame_[frameLength_++] =
-                            static_cast<uint8_t>(platform::toInt(std::string_view(b.textView())).value_or(0));
-                continue;
-            }
-            for (int k = 0; k < kItemFields; ++k) {
-                Field& f = fields_[static_cast<size_t>(k)];
-                if (!f.view && sameName(name, kItemFieldNames[k])) {
-                    f.view = e.textView();
-                    f.number = platform::toInt(std::string_view(f.view));
-                    break;
+        for (int k = 0; k < kItemFields; ++k) {
+            Field& f = fields_[static_cast<size_t>(k)];
+            if (sameName(name, kItemFieldNames[k])) {
+                if (!f.present) {
+                    f.present = true;
+                    f.view = text;
+                    f.number = platform::toInt(text);
                 }
+                return;
             }
         }
-        // A leading row carries the text "0" exactly ("00" is not one).
-        const char* frameNumber = fields_[FrameNumber].view;
-        leading_ = frameNumber && std::strcmp(frameNumber, "0") == 0;
-        for (int k : {ON_Split1, ON_Split2, ON_Split3, ON_Split4, Description})
-            if (const char* v = fields_[static_cast<size_t>(k)].view)
-                texts_[static_cast<size_t>(k - ON_Split1)] = platform::XmlNode::viewText(v);
-        if (fields_[Description].view)
-            description_ = textField(texts_[Description - ON_Split1]);
-        // The views die with the document; only the numbers and texts above are kept.
-        for (Field& f : fields_)
-            f.view = f.view ? "" : nullptr;
     }
+    // Whether a `Frame` starting now is the frame (the first one).
+    bool frameStarts()
+    {
+        const bool first = !hasFrame_;
+        hasFrame_ = true;
+        return first;
+    }
+    void frameByte(std::string_view text)
+    {
+        if (frameLength_ < kMaxFrame)
+            frame_[frameLength_++] = static_cast<uint8_t>(platform::toInt(text).value_or(0));
+    }
+    // At the item's end: what the build takes of its texts.
+    void finish()
+    {
+        // A leading row carries the text "0" exactly ("00" is not one).
+        const Field& frameNumber = fields_[FrameNumber];
+        leading_ = frameNumber.present && frameNumber.view == "0";
+        for (int k : {ON_Split1, ON_Split2, ON_Split3, ON_Split4, Description})
+            if (const Field& f = fields_[static_cast<size_t>(k)]; f.present)
+                texts_[static_cast<size_t>(k - ON_Split1)] = textOf(f.view);
+        if (fields_[Description].present)
+            description_ = textField(texts_[Description - ON_Split1]);
+        // The views die with the reader; only the numbers and texts above are kept.
+        for (Field& f : fields_)
+            f.view = {};
+    }
+
     bool leading() const { return leading_; }
     int32_t number(ItemField k, int32_t def) const { return field(k).number.value_or(def); }
     const QString& text(ItemField k) const
@@ -152,13 +190,14 @@ public:
 
 private:
     struct Field {
-        const char* view = nullptr; // "" once read: the element is there
+        bool present = false;
+        std::string_view view; // until finish()
         std::optional<int32_t> number;
     };
     const Field& field(ItemField k) const
     {
         const Field& f = fields_[static_cast<size_t>(k)];
-        if (!f.view)
+        if (!f.present)
             throw platform::UserError(
                 QStringLiteral("%1: the element %2 is missing.").arg(where_, QLatin1String(kItemFieldNames[k])));
         return f;
@@ -173,7 +212,9 @@ private:
     std::array<uint8_t, kMaxFrame> frame_{};
 };
 
-// A template file, read once for all the devices that name it.
+// A template file, read once for all the devices that name it: the first `Device_Type` of the
+// root and its first `Type`, and the `Var` and `Request` elements of the first `List_Variables`
+// and the first `List_Requests`.
 struct TemplateFile {
     QString where; // "Template <file name>"
     std::optional<QString> deviceType; // Device_Type/Type
@@ -184,26 +225,82 @@ struct TemplateFile {
 
     explicit TemplateFile(const QString& path)
     {
-        const QString fileName = QFileInfo(path).fileName();
-        where = QStringLiteral("Template %1").arg(fileName);
-        platform::XmlDocument doc;
-        mbus::parseFileBytes(doc, mbus::readFileBytes(path, "template"), fileName, "template");
-        const platform::XmlNode root = doc.rootElement();
-        if (!root)
-            return;
-        if (const platform::XmlNode kind = root.element(QStringLiteral("Device_Type")))
-            deviceType = kind.elementText(QStringLiteral("Type"));
-        auto items = [&](const char* list, const char* item, const char* what, std::vector<TemplateItem>& out) {
-            const platform::XmlNode l = root.element(QLatin1String(list));
-            if (l)
-                out.reserve(static_cast<size_t>(l.elementCount()));
-            for (platform::XmlNode e = l ? l.firstElement() : platform::XmlNode(); e; e = e.nextElement())
-                if (sameName(e.nameView(), item))
-                    out.emplace_back(e, QStringLiteral("%1, %2 %3").arg(where, QLatin1String(what)).arg(out.size() + 1));
-            return !l.isNull();
-        };
-        hasListVariables = items("List_Variables", "Var", "variable", vars);
-        hasListRequests = items("List_Requests", "Request", "request", requests);
+        where = QStringLiteral("Template %1").arg(QFileInfo(path).fileName());
+        const std::unique_ptr<platform::XmlRowReader> reader = openRows(path, "template");
+        platform::XmlRowReader& r = *reader;
+        enum class Section { None, DeviceType, Vars, Requests };
+        Section section = Section::None;
+        bool haveRoot = false, inRoot = false, hasDeviceType = false, hasType = false, inFrame = false;
+        TemplateItem* item = nullptr;
+        for (;;) {
+            const Event ev = r.next();
+            if (ev == Event::Done)
+                break;
+            if (ev == Event::Error)
+                refused(r, path, "template");
+            if (ev == Event::Restart) { // read again as Windows-1252
+                deviceType.reset();
+                hasListVariables = hasListRequests = false;
+                vars.clear();
+                requests.clear();
+                section = Section::None;
+                haveRoot = inRoot = hasDeviceType = hasType = inFrame = false;
+                item = nullptr;
+                continue;
+            }
+            const int depth = r.depth();
+            const std::string_view name = r.name();
+            if (ev == Event::StartElement) {
+                if (depth == 0) {
+                    inRoot = !haveRoot;
+                    haveRoot = true;
+                } else if (!inRoot) {
+                } else if (depth == 1) {
+                    section = Section::None;
+                    if (!hasDeviceType && sameName(name, "Device_Type")) {
+                        hasDeviceType = true;
+                        section = Section::DeviceType;
+                    } else if (!hasListVariables && sameName(name, "List_Variables")) {
+                        hasListVariables = true;
+                        section = Section::Vars;
+                    } else if (!hasListRequests && sameName(name, "List_Requests")) {
+                        hasListRequests = true;
+                        section = Section::Requests;
+                    }
+                } else if (depth == 2) {
+                    item = nullptr;
+                    if (section == Section::Vars && sameName(name, "Var"))
+                        item = &vars.emplace_back(
+                            QStringLiteral("%1, variable %2").arg(where).arg(vars.size() + 1));
+                    else if (section == Section::Requests && sameName(name, "Request"))
+                        item = &requests.emplace_back(
+                            QStringLiteral("%1, request %2").arg(where).arg(requests.size() + 1));
+                } else if (depth == 3 && item) {
+                    inFrame = sameName(name, "Frame") && item->frameStarts();
+                }
+                continue;
+            }
+            if (depth == 0) {
+                inRoot = false;
+            } else if (!inRoot) {
+            } else if (depth == 1) {
+                section = Section::None;
+            } else if (depth == 2) {
+                if (section == Section::DeviceType && !hasType && sameName(name, "Type")) {
+                    hasType = true;
+                    deviceType = textOf(r.text());
+                }
+                if (item)
+                    item->finish();
+                item = nullptr;
+            } else if (depth == 3 && item) {
+                if (!sameName(name, "Frame"))
+                    item->child(name, r.text());
+                inFrame = false;
+            } else if (depth == 4 && item && inFrame && sameName(name, "Byte_Frame")) {
+                item->frameByte(r.text());
+            }
+        }
     }
 };
 
@@ -266,54 +363,104 @@ enum DeviceField : int { Template, ID_Type, ID_MBus, Node_State, Identification_
 constexpr const char* kDeviceFieldNames[kDeviceFields] = {"Template", "ID_Type", "ID_MBus", "Node_State",
                                                           "Identification_Number", "MSB", "SST", "Third_Field"};
 
-// A `Device` element of the device list as the document's own texts: the first child element of
-// each name the build reads, and the `Enable` of each `Var` of its `List_Vars` (nullptr for a
-// `Var` without one). An element the build reads must be there, as in every reader of the list.
+// A `Device` element of the device list as views of the file's texts: the first child element
+// of each name the build reads, and the `Enable` of each `Var` of its first `List_Vars` (none for
+// a `Var` without one). An element the build reads must be there, as in every reader of the list.
 class DeviceView {
 public:
-    DeviceView(const platform::XmlNode& device, int index)
-        : where_(QStringLiteral("M_Bus_Custom_QV.xml, device %1").arg(index + 1))
+    explicit DeviceView(int index) : index_(index) {}
+
+    // While the device is read: a child element with its text.
+    void child(std::string_view name, std::string_view text)
     {
-        for (platform::XmlNode c = device.firstElement(); c; c = c.nextElement()) {
-            const char* name = c.nameView();
-            for (int k = 0; k < kDeviceFields; ++k)
-                if (!fields_[static_cast<size_t>(k)] && sameName(name, kDeviceFieldNames[k])) {
-                    fields_[static_cast<size_t>(k)] = c.textView();
-                    break;
-                }
-        }
-        const platform::XmlNode list = device.element(QStringLiteral("List_Vars"));
-        hasListVars = !list.isNull();
-        for (platform::XmlNode v = list ? list.firstElement() : platform::XmlNode(); v; v = v.nextElement()) {
-            if (!sameName(v.nameView(), "Var"))
-                continue;
-            const char* enable = nullptr;
-            for (platform::XmlNode c = v.firstElement(); c; c = c.nextElement())
-                if (sameName(c.nameView(), "Enable")) {
-                    enable = c.textView();
-                    break;
-                }
-            vars.push_back(enable);
-        }
+        for (int k = 0; k < kDeviceFields; ++k)
+            if (sameName(name, kDeviceFieldNames[k])) {
+                if (!fields_[static_cast<size_t>(k)])
+                    fields_[static_cast<size_t>(k)] = text;
+                return;
+            }
     }
-    const char* view(DeviceField k) const
+
+    std::string_view view(DeviceField k) const
     {
-        const char* v = fields_[static_cast<size_t>(k)];
+        const std::optional<std::string_view>& v = fields_[static_cast<size_t>(k)];
         if (!v)
-            throw platform::UserError(
-                QStringLiteral("%1: the element %2 is missing.").arg(where_, QLatin1String(kDeviceFieldNames[k])));
-        return v;
+            throw platform::UserError(QStringLiteral("M_Bus_Custom_QV.xml, device %1: the element %2 is missing.")
+                                          .arg(index_ + 1)
+                                          .arg(QLatin1String(kDeviceFieldNames[k])));
+        return *v;
     }
-    QString text(DeviceField k) const { return platform::XmlNode::viewText(view(k)); }
-    int32_t number(DeviceField k, int32_t def) const { return platform::toInt(std::string_view(view(k))).value_or(def); }
+    QString text(DeviceField k) const { return textOf(view(k)); }
+    int32_t number(DeviceField k, int32_t def) const { return platform::toInt(view(k)).value_or(def); }
 
     bool hasListVars = false;
-    std::vector<const char*> vars;
+    std::vector<std::optional<std::string_view>> vars;
 
 private:
-    QString where_;
-    std::array<const char*, kDeviceFields> fields_{};
+    int index_;
+    std::array<std::optional<std::string_view>, kDeviceFields> fields_{};
 };
+
+// The `Device` elements of the first `List_Devices` of the device list's root, read in one pass.
+// The views stay valid while `reader` lives.
+std::vector<DeviceView> readDevices(platform::XmlRowReader& r, const QString& path)
+{
+    std::vector<DeviceView> devices;
+    bool haveRoot = false, inRoot = false, hasList = false, inList = false, inVars = false, inVar = false;
+    DeviceView* device = nullptr;
+    for (;;) {
+        const Event ev = r.next();
+        if (ev == Event::Done)
+            return devices;
+        if (ev == Event::Error)
+            refused(r, path, "file");
+        if (ev == Event::Restart) { // read again as Windows-1252
+            devices.clear();
+            haveRoot = inRoot = hasList = inList = inVars = inVar = false;
+            device = nullptr;
+            continue;
+        }
+        const int depth = r.depth();
+        const std::string_view name = r.name();
+        if (ev == Event::StartElement) {
+            if (depth == 0) {
+                inRoot = !haveRoot;
+                haveRoot = true;
+            } else if (!inRoot) {
+            } else if (depth == 1) {
+                inList = !hasList && sameName(name, "List_Devices");
+                hasList = hasList || inList;
+            } else if (depth == 2) {
+                device = inList && sameName(name, "Device")
+                             ? &devices.emplace_back(static_cast<int>(devices.size()))
+                             : nullptr;
+            } else if (depth == 3 && device) {
+                inVars = !device->hasListVars && sameName(name, "List_Vars");
+                device->hasListVars = device->hasListVars || inVars;
+            } else if (depth == 4 && inVars) {
+                inVar = sameName(name, "Var");
+                if (inVar)
+                    device->vars.emplace_back();
+            }
+            continue;
+        }
+        if (depth == 0) {
+            inRoot = false;
+        } else if (!inRoot) {
+        } else if (depth == 1) {
+            inList = false;
+        } else if (depth == 2) {
+            device = nullptr;
+        } else if (depth == 3 && device) {
+            device->child(name, r.text());
+            inVars = false;
+        } else if (depth == 4) {
+            inVar = false;
+        } else if (depth == 5 && inVar && !device->vars.back() && sameName(name, "Enable")) {
+            device->vars.back() = r.text();
+        }
+    }
+}
 
 void loadDevice(MasterModel& m, Templates& templates, const DeviceView& d, int index, uint32_t& position, bool texts)
 {
@@ -362,13 +509,13 @@ void loadDevice(MasterModel& m, Templates& templates, const DeviceView& d, int i
                 QStringLiteral("M_Bus_Custom_QV.xml, device %1: it has fewer variables than its template %2.")
                     .arg(index + 1)
                     .arg(templateName));
-        const char* enable = d.vars[c++];
+        const std::optional<std::string_view> enable = d.vars[c++];
         if (!enable)
             throw platform::UserError(
                 QStringLiteral("M_Bus_Custom_QV.xml, device %1, variable %2: the element Enable is missing.")
                     .arg(index + 1)
                     .arg(c));
-        if (std::strcmp(enable, "1") != 0)
+        if (*enable != "1")
             continue;
         const uint8_t frame = static_cast<uint8_t>(v.number(FrameNumber, 1));
         const uint8_t pos = static_cast<uint8_t>(v.number(PositionInFrame, 0));
@@ -477,25 +624,19 @@ void Load_Devices_QV(MasterModel& m, uint32_t deviceInstance, bool objectTexts)
 
     const workspace::Workspace& w = workspace::ws();
     Templates templates(w.Template_Dir);
-    // The device list is walked in place: every `Device` under `List_Devices` of the root.
+    // The device list is read whole before the first device is loaded: a file that is not
+    // well-formed stops the build before any template is read.
     if (platform::fileExists(w.Path_M_Bus_Custom_QV)) {
-        platform::XmlDocument doc;
-        mbus::parseFileBytes(doc, mbus::readFileBytes(w.Path_M_Bus_Custom_QV),
-                             QFileInfo(w.Path_M_Bus_Custom_QV).fileName());
-        const platform::XmlNode root = doc.rootElement();
-        const platform::XmlNode list = root ? root.element(QStringLiteral("List_Devices")) : platform::XmlNode();
-        int k = 0;
-        const size_t elements = list ? static_cast<size_t>(list.elementCount()) : 0;
-        m.nodes.reserve(elements);
-        for (platform::XmlNode e = list ? list.firstElement() : platform::XmlNode(); e; e = e.nextElement()) {
-            if (!sameName(e.nameView(), "Device"))
-                continue;
-            loadDevice(m, templates, DeviceView(e, k), k, position, objectTexts);
+        const std::unique_ptr<platform::XmlRowReader> reader = openRows(w.Path_M_Bus_Custom_QV, "file");
+        const std::vector<DeviceView> devices = readDevices(*reader, w.Path_M_Bus_Custom_QV);
+        m.nodes.reserve(devices.size());
+        for (size_t k = 0; k < devices.size(); ++k) {
+            loadDevice(m, templates, devices[k], static_cast<int>(k), position, objectTexts);
             // Devices mostly share a few templates: the first one tells about how many objects
             // each brings (never more than bank4 could name).
             if (k == 0)
-                m.objects.reserve(std::min<size_t>(m.objects.size() * elements, kMasterBank4Capacity / kTextEntrySize));
-            ++k;
+                m.objects.reserve(
+                    std::min<size_t>(m.objects.size() * devices.size(), kMasterBank4Capacity / kTextEntrySize));
         }
     }
 
