@@ -33,19 +33,37 @@ constexpr int32_t kObjectSize = 24;
 constexpr int32_t kTextEntrySize = 128;
 constexpr int32_t kTablesOffset = 2048;
 
-// A 64-byte text field from the pieces of a text, one byte per UTF-16 code unit (its low 8
-// bits), cut at 64 and zero-filled after it.
-std::array<uint8_t, 64> textField(std::initializer_list<const QString*> pieces)
+// A text as the bytes of a 64-byte text field: one byte per UTF-16 code unit (its low 8 bits),
+// no more than a field holds. Made once for a text that goes into many fields.
+struct FieldBytes {
+    std::array<uint8_t, 64> bytes{};
+    size_t size = 0;
+    FieldBytes() = default;
+    explicit FieldBytes(const QString& text) : size(std::min<size_t>(static_cast<size_t>(text.size()), 64))
+    {
+        for (size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<uint8_t>(text[static_cast<qsizetype>(i)].unicode() & 0xFF);
+    }
+};
+
+// A 64-byte text field from the pieces of a text, cut at 64 and zero-filled after it.
+std::array<uint8_t, 64> textField(std::initializer_list<const FieldBytes*> pieces)
 {
     std::array<uint8_t, 64> f{};
     size_t n = 0;
-    for (const QString* piece : pieces)
-        for (qsizetype i = 0; i < piece->size() && n < 64; ++i)
-            f[n++] = static_cast<uint8_t>((*piece)[i].unicode() & 0xFF);
+    for (const FieldBytes* piece : pieces) {
+        const size_t k = std::min(piece->size, 64 - n);
+        std::memcpy(f.data() + n, piece->bytes.data(), k);
+        n += k;
+    }
     return f;
 }
 
-std::array<uint8_t, 64> textField(const QString& text) { return textField({&text}); }
+std::array<uint8_t, 64> textField(const QString& text)
+{
+    const FieldBytes b(text);
+    return textField({&b});
+}
 
 // The MSB and SST of an object name take a "0" in front of a single character, the third field
 // "00" or "0" in front of one or two.
@@ -62,7 +80,7 @@ QString threeDigits(const QString& s)
 uint8_t dimensionOf(int32_t objectType) { return objectType == 3 || objectType == 4 || objectType == 5 ? 1 : 4; }
 
 struct NameParts {
-    QString msb, sst, third;
+    FieldBytes msb, sst, third;
 };
 
 // The elements of a template variable or request that the build reads.
@@ -71,7 +89,7 @@ enum ItemField : int {
     Options, ON_Split1, ON_Split2, ON_Split3, ON_Split4, Description, Step, FrameLength, ByteToChange, Reply,
     NextStep, VariablesForFrame, kItemFields
 };
-constexpr const char* kItemFieldNames[kItemFields] = {
+constexpr std::string_view kItemFieldNames[kItemFields] = {
     "FrameNumber", "PositionInFrame", "ObjectType", "Dimension",  "UsedInMoreVars", "PostOperation", "LengthWriteFrame",
     "Units",       "Options",         "ON_Split1",  "ON_Split2",  "ON_Split3",      "ON_Split4",     "Description",
     "Step",        "FrameLength",     "ByteToChange", "Reply",    "NextStep",       "VariablesForFrame"};
@@ -118,7 +136,9 @@ std::unique_ptr<platform::XmlRowReader> openRows(const QString& path, const char
 // device and the item where it is first needed, with the message of every reader of templates.
 class TemplateItem {
 public:
-    explicit TemplateItem(QString where) : where_(std::move(where)) {}
+    // Item `number` (from 1) of its list in the template `file` ("Template <file name>"), a
+    // "variable" or a "request".
+    TemplateItem(const QString& file, const char* what, size_t number) : file_(file), what_(what), number_(number) {}
 
     // While the item is read: a child element (not the frame) with its text, and the text of a
     // `Byte_Frame` of the first `Frame`.
@@ -154,11 +174,11 @@ public:
         // A leading row carries the text "0" exactly ("00" is not one).
         const Field& frameNumber = fields_[FrameNumber];
         leading_ = frameNumber.present && frameNumber.view == "0";
-        for (int k : {ON_Split1, ON_Split2, ON_Split3, ON_Split4, Description})
+        for (int k : {ON_Split1, ON_Split2, ON_Split3, ON_Split4})
             if (const Field& f = fields_[static_cast<size_t>(k)]; f.present)
-                texts_[static_cast<size_t>(k - ON_Split1)] = textOf(f.view);
+                splits_[static_cast<size_t>(k - ON_Split1)] = FieldBytes(textOf(f.view));
         if (fields_[Description].present)
-            description_ = textField(texts_[Description - ON_Split1]);
+            description_ = textField(textOf(fields_[Description].view));
         // The views die with the reader; only the numbers and texts above are kept.
         for (Field& f : fields_)
             f.view = {};
@@ -166,10 +186,11 @@ public:
 
     bool leading() const { return leading_; }
     int32_t number(ItemField k, int32_t def) const { return field(k).number.value_or(def); }
-    const QString& text(ItemField k) const
+    // Split `i` (0..3) of the object name.
+    const FieldBytes& nameSplit(int i) const
     {
-        field(k);
-        return texts_[static_cast<size_t>(k - ON_Split1)];
+        field(static_cast<ItemField>(ON_Split1 + i));
+        return splits_[static_cast<size_t>(i)];
     }
     const std::array<uint8_t, 64>& descriptionField() const
     {
@@ -182,7 +203,7 @@ public:
     {
         static_assert(N <= kMaxFrame);
         if (!hasFrame_)
-            throw platform::UserError(QStringLiteral("%1: the element Frame is missing.").arg(where_));
+            throw platform::UserError(QStringLiteral("%1: the element Frame is missing.").arg(where()));
         std::array<uint8_t, N> out{};
         std::copy_n(frame_.begin(), N, out.begin());
         return out;
@@ -199,13 +220,16 @@ private:
         const Field& f = fields_[static_cast<size_t>(k)];
         if (!f.present)
             throw platform::UserError(
-                QStringLiteral("%1: the element %2 is missing.").arg(where_, QLatin1String(kItemFieldNames[k])));
+                QStringLiteral("%1: the element %2 is missing.").arg(where(), QLatin1String(kItemFieldNames[k].data(), kItemFieldNames[k].size())));
         return f;
     }
-    QString where_;
+    QString where() const { return QStringLiteral("%1, %2 %3").arg(file_, QLatin1String(what_)).arg(number_); }
+    QString file_; // shared with the file's own
+    const char* what_;
+    size_t number_;
     bool leading_ = false;
     std::array<Field, kItemFields> fields_{};
-    std::array<QString, 5> texts_; // the name splits and the description
+    std::array<FieldBytes, 4> splits_; // the object name's splits
     std::array<uint8_t, 64> description_{};
     bool hasFrame_ = false;
     size_t frameLength_ = 0;
@@ -270,11 +294,9 @@ struct TemplateFile {
                 } else if (depth == 2) {
                     item = nullptr;
                     if (section == Section::Vars && sameName(name, "Var"))
-                        item = &vars.emplace_back(
-                            QStringLiteral("%1, variable %2").arg(where).arg(vars.size() + 1));
+                        item = &vars.emplace_back(where, "variable", vars.size() + 1);
                     else if (section == Section::Requests && sameName(name, "Request"))
-                        item = &requests.emplace_back(
-                            QStringLiteral("%1, request %2").arg(where).arg(requests.size() + 1));
+                        item = &requests.emplace_back(where, "request", requests.size() + 1);
                 } else if (depth == 3 && item) {
                     inFrame = sameName(name, "Frame") && item->frameStarts();
                 }
@@ -343,7 +365,7 @@ TVar_BACnet objectOf(const TemplateItem& v, uint8_t frame, const NameParts& np, 
     o.Dimension = dimensionOf(o.ObjectType);
     position += o.Dimension;
     o.Option = static_cast<uint8_t>(v.number(Options, 0));
-    const QString* splits[] = {&v.text(ON_Split1), &v.text(ON_Split2), &v.text(ON_Split3), &v.text(ON_Split4)};
+    const FieldBytes* splits[] = {&v.nameSplit(0), &v.nameSplit(1), &v.nameSplit(2), &v.nameSplit(3)};
     const std::array<uint8_t, 64>& description = v.descriptionField();
     if (texts) {
         o.ObjectName = textField({splits[0], &np.msb, splits[1], &np.sst, splits[2], &np.third, splits[3]});
@@ -352,15 +374,28 @@ TVar_BACnet objectOf(const TemplateItem& v, uint8_t frame, const NameParts& np, 
     return o;
 }
 
+// The place of each counted object type in kMasterObjectTypes, by type; -1 for the others.
+constexpr size_t kGroupTypes = 64;
+constexpr std::array<int8_t, kGroupTypes> makeGroups()
+{
+    std::array<int8_t, kGroupTypes> g{};
+    for (int8_t& v : g)
+        v = -1;
+    for (size_t k = 0; k < kMasterObjectTypes.size(); ++k)
+        g[static_cast<size_t>(kMasterObjectTypes[k])] = static_cast<int8_t>(k);
+    return g;
+}
+constexpr std::array<int8_t, kGroupTypes> kGroups = makeGroups();
+
 int typeGroup(int32_t objectType)
 {
-    const auto it = std::find(kMasterObjectTypes.begin(), kMasterObjectTypes.end(), objectType);
-    return it == kMasterObjectTypes.end() ? -1 : static_cast<int>(it - kMasterObjectTypes.begin());
+    return objectType >= 0 && static_cast<size_t>(objectType) < kGroupTypes ? kGroups[static_cast<size_t>(objectType)]
+                                                                              : -1;
 }
 
 // The elements of a device that the build reads.
 enum DeviceField : int { Template, ID_Type, ID_MBus, Node_State, Identification_Number, MSB, SST, Third_Field, kDeviceFields };
-constexpr const char* kDeviceFieldNames[kDeviceFields] = {"Template", "ID_Type", "ID_MBus", "Node_State",
+constexpr std::string_view kDeviceFieldNames[kDeviceFields] = {"Template", "ID_Type", "ID_MBus", "Node_State",
                                                           "Identification_Number", "MSB", "SST", "Third_Field"};
 
 // A `Device` element of the device list as views of the file's texts: the first child element
@@ -387,7 +422,7 @@ public:
         if (!v)
             throw platform::UserError(QStringLiteral("M_Bus_Custom_QV.xml, device %1: the element %2 is missing.")
                                           .arg(index_ + 1)
-                                          .arg(QLatin1String(kDeviceFieldNames[k])));
+                                          .arg(QLatin1String(kDeviceFieldNames[k].data(), kDeviceFieldNames[k].size())));
         return *v;
     }
     QString text(DeviceField k) const { return textOf(view(k)); }
@@ -482,7 +517,8 @@ void loadDevice(MasterModel& m, Templates& templates, const DeviceView& d, int i
     const int32_t identNumber = dev.number(Identification_Number, 0);
     node.Node_State = static_cast<uint8_t>(nodeState);
     node.Ide_Number = static_cast<uint8_t>(identNumber);
-    const NameParts np{twoDigits(dev.text(MSB)), twoDigits(dev.text(SST)), threeDigits(dev.text(Third_Field))};
+    const NameParts np{FieldBytes(twoDigits(dev.text(MSB))), FieldBytes(twoDigits(dev.text(SST))),
+                       FieldBytes(threeDigits(dev.text(Third_Field)))};
     if (!tpl.hasListVariables)
         throw platform::UserError(QStringLiteral("%1: the element List_Variables is missing.").arg(tplWhere));
     if (!d.hasListVars)
@@ -665,11 +701,26 @@ void Build_Bin_QV(MasterImages& q, int32_t converterType)
     }
     for (const TDevice_Reqs& t : m.templates)
         requests += static_cast<int64_t>(t.List_Reqs_MBus.size());
-    int64_t tableObjects = 0;
-    if (bacnet)
+    // The objects of the table in its order: grouped by type in the order of kMasterObjectTypes,
+    // each group in the objects' order.
+    std::array<uint32_t, kMasterObjectTypes.size()> groupCount{};
+    std::vector<uint32_t> tableOrder;
+    if (bacnet) {
         for (const TVar_BACnet& o : m.objects)
-            if (typeGroup(o.ObjectType) >= 0)
-                ++tableObjects;
+            if (const int g = typeGroup(o.ObjectType); g >= 0)
+                ++groupCount[static_cast<size_t>(g)];
+        std::array<uint32_t, kMasterObjectTypes.size()> next{};
+        uint32_t n = 0;
+        for (size_t g = 0; g < next.size(); ++g) {
+            next[g] = n;
+            n += groupCount[g];
+        }
+        tableOrder.resize(n);
+        for (size_t k = 0; k < m.objects.size(); ++k)
+            if (const int g = typeGroup(m.objects[k].ObjectType); g >= 0)
+                tableOrder[next[static_cast<size_t>(g)]++] = static_cast<uint32_t>(k);
+    }
+    const auto tableObjects = static_cast<int64_t>(tableOrder.size());
     const int64_t nodes = static_cast<int64_t>(m.nodes.size());
     const int64_t objectTable = kNodeSize * nodes + kReadVarSize * vars + kWriteVarSize * writes + kRequestSize * requests;
     const int64_t bank3Length = kTablesOffset + objectTable + (bacnet ? kObjectSize * tableObjects + kBdtSize : 0);
@@ -710,9 +761,12 @@ void Build_Bin_QV(MasterImages& q, int32_t converterType)
 
     // Count_Objects_QV
     q.par.Object_Count.fill(0);
-    for (const TVar_BACnet& o : m.objects)
-        if (const int g = typeGroup(o.ObjectType); g >= 0)
-            ++q.par.Object_Count[static_cast<size_t>(g)];
+    if (bacnet)
+        q.par.Object_Count = groupCount;
+    else
+        for (const TVar_BACnet& o : m.objects)
+            if (const int g = typeGroup(o.ObjectType); g >= 0)
+                ++q.par.Object_Count[static_cast<size_t>(g)];
     q.par.Node_Count = static_cast<uint32_t>(nodes);
 
     // bank3
@@ -737,12 +791,11 @@ void Build_Bin_QV(MasterImages& q, int32_t converterType)
             w.u8(r.ByteToChange).u8(r.Reply).u8(r.NextStep).u8(r.VarForFrame);
         }
     if (bacnet) {
-        for (int type : kMasterObjectTypes)
-            for (const TVar_BACnet& o : m.objects)
-                if (o.ObjectType == type) {
-                    w.u8(o.FrameNum).u8(o.Pos_Frame).zeros(2).u32(o.Pos_Array).u16(o.Units).u8(o.Dimension);
-                    w.u8(o.Option).u32(o.PointerObjName).u32(o.PointerDesc).zeros(4);
-                }
+        for (const uint32_t k : tableOrder) {
+            const TVar_BACnet& o = m.objects[k];
+            w.u8(o.FrameNum).u8(o.Pos_Frame).zeros(2).u32(o.Pos_Array).u16(o.Units).u8(o.Dimension);
+            w.u8(o.Option).u32(o.PointerObjName).u32(o.PointerDesc).zeros(4);
+        }
         Write_BDT(q.bank3, m.bdt, w.offset());
         q.bank3.setLength(w.offset() + kBdtSize);
     } else {
@@ -751,10 +804,14 @@ void Build_Bin_QV(MasterImages& q, int32_t converterType)
 
     // bank4, the object texts of the BACnet model
     if (bacnet) {
-        BankWriter t4(q.bank4, 0);
-        for (const TVar_BACnet& o : m.objects)
-            t4.bytes(o.ObjectName.data(), 64).bytes(o.Description.data(), 64);
-        q.bank4.setLength(t4.offset());
+        // Measured against the bank above; its sum is no part of any record.
+        uint8_t* t4 = q.bank4.data();
+        for (const TVar_BACnet& o : m.objects) {
+            std::memcpy(t4, o.ObjectName.data(), 64);
+            std::memcpy(t4 + 64, o.Description.data(), 64);
+            t4 += kTextEntrySize;
+        }
+        q.bank4.setLength(static_cast<int32_t>(bank4Length));
     } else {
         q.bank4.setLength(0);
     }
