@@ -46,17 +46,20 @@ struct FieldBytes {
     }
 };
 
-// A 64-byte text field from the pieces of a text, cut at 64 and zero-filled after it.
+// A 64-byte text field from the pieces of a text, cut at 64 and zero-filled after it. Each piece
+// is copied whole with the zeros after its text, which the next piece overwrites: copies of one
+// fixed size, and the zeros after the last piece are in place.
 std::array<uint8_t, 64> textField(std::initializer_list<const FieldBytes*> pieces)
 {
-    std::array<uint8_t, 64> f{};
+    std::array<uint8_t, 128> f{};
     size_t n = 0;
     for (const FieldBytes* piece : pieces) {
-        const size_t k = std::min(piece->size, 64 - n);
-        std::memcpy(f.data() + n, piece->bytes.data(), k);
-        n += k;
+        std::memcpy(f.data() + n, piece->bytes.data(), 64);
+        n = std::min<size_t>(n + piece->size, 64);
     }
-    return f;
+    std::array<uint8_t, 64> out;
+    std::memcpy(out.data(), f.data(), 64);
+    return out;
 }
 
 std::array<uint8_t, 64> textField(const QString& text)
@@ -351,22 +354,27 @@ private:
     std::map<QString, std::unique_ptr<TemplateFile>> files_;
 };
 
-// An object from a template variable, at the running data position. Its name and description
-// are written only for a model with BACnet objects (`texts`); the elements they come from must
-// be there either way.
-TVar_BACnet objectOf(const TemplateItem& v, uint8_t frame, const NameParts& np, uint32_t& position, bool texts)
+// Adds the object of a template variable, at the running data position. Its name and
+// description are written only for a model with BACnet objects (`texts`); the elements they come
+// from must be there either way. Every element is looked up before the object is added.
+TVar_BACnet& addObject(std::vector<TVar_BACnet>& objects, const TemplateItem& v, uint8_t frame, const NameParts& np,
+                       uint32_t& position, bool texts)
 {
-    TVar_BACnet o;
+    const int32_t positionInFrame = v.number(PositionInFrame, 0);
+    const int32_t units = v.number(Units, 95);
+    const int32_t type = v.number(ObjectType, 0);
+    const int32_t options = v.number(Options, 0);
+    const FieldBytes* splits[] = {&v.nameSplit(0), &v.nameSplit(1), &v.nameSplit(2), &v.nameSplit(3)};
+    const std::array<uint8_t, 64>& description = v.descriptionField();
+    TVar_BACnet& o = objects.emplace_back();
     o.FrameNum = frame;
-    o.Pos_Frame = static_cast<uint8_t>(v.number(PositionInFrame, 0));
-    o.Units = static_cast<uint16_t>(v.number(Units, 95));
-    o.ObjectType = v.number(ObjectType, 0);
+    o.Pos_Frame = static_cast<uint8_t>(positionInFrame);
+    o.Units = static_cast<uint16_t>(units);
+    o.ObjectType = type;
     o.Pos_Array = position;
     o.Dimension = dimensionOf(o.ObjectType);
     position += o.Dimension;
-    o.Option = static_cast<uint8_t>(v.number(Options, 0));
-    const FieldBytes* splits[] = {&v.nameSplit(0), &v.nameSplit(1), &v.nameSplit(2), &v.nameSplit(3)};
-    const std::array<uint8_t, 64>& description = v.descriptionField();
+    o.Option = static_cast<uint8_t>(options);
     if (texts) {
         o.ObjectName = textField({splits[0], &np.msb, splits[1], &np.sst, splits[2], &np.third, splits[3]});
         o.Description = description;
@@ -466,9 +474,13 @@ std::vector<DeviceView> readDevices(platform::XmlRowReader& r, const QString& pa
                 inList = !hasList && sameName(name, "List_Devices");
                 hasList = hasList || inList;
             } else if (depth == 2) {
-                device = inList && sameName(name, "Device")
-                             ? &devices.emplace_back(static_cast<int>(devices.size()))
-                             : nullptr;
+                device = nullptr;
+                if (inList && sameName(name, "Device")) {
+                    // Devices mostly have as many variables as the one before.
+                    const size_t room = devices.empty() ? 0 : devices.back().vars.size();
+                    device = &devices.emplace_back(static_cast<int>(devices.size()));
+                    device->vars.reserve(room);
+                }
             } else if (depth == 3 && device) {
                 inVars = !device->hasListVars && sameName(name, "List_Vars");
                 device->hasListVars = device->hasListVars || inVars;
@@ -508,6 +520,7 @@ void loadDevice(MasterModel& m, Templates& templates, const DeviceView& d, int i
     const QString& tplWhere = tplFile->where;
 
     TNodo_Bank node;
+    node.List_Vars_MBus.reserve(tpl.vars.size());
     if (!tpl.deviceType)
         throw platform::UserError(QStringLiteral("%1: the element Device_Type/Type is missing.").arg(tplWhere));
     node.Dev_Type = static_cast<uint16_t>(platform::toInt(*tpl.deviceType).value_or(0));
@@ -534,10 +547,9 @@ void loadDevice(MasterModel& m, Templates& templates, const DeviceView& d, int i
             nodeStateRow = false;
             if ((first ? nodeState : identNumber) != 1)
                 continue;
-            TVar_BACnet o = objectOf(v, 0, np, position, texts);
+            const TVar_BACnet& o = addObject(m.objects, v, 0, np, position, texts);
             (first ? node.Add_NS : node.Add_IN) = o.Pos_Array;
             workspace::Inc_Obj_Counter(o.ObjectType);
-            m.objects.push_back(o);
             continue;
         }
         if (c >= d.vars.size())
@@ -583,7 +595,7 @@ void loadDevice(MasterModel& m, Templates& templates, const DeviceView& d, int i
             }
             node.List_Vars_MBus.push_back(r);
         }
-        m.objects.push_back(objectOf(v, frame, np, position, texts));
+        addObject(m.objects, v, frame, np, position, texts);
     }
 
     // Devices of one template share its request list.
