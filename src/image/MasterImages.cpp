@@ -182,10 +182,27 @@ public:
                 splits_[static_cast<size_t>(k - ON_Split1)] = FieldBytes(textOf(f.view));
         if (fields_[Description].present)
             description_ = textField(textOf(fields_[Description].view));
+        prepare();
         // The views die with the reader; only the numbers and texts above are kept.
         for (Field& f : fields_)
             f.view = {};
     }
+
+    // What the build takes of a variable, looked up once for all the devices of the template:
+    // there when every element a variable is read for is (and the frame, for a write frame).
+    // Without it the build reads the elements one by one and stops at the first one missing.
+    struct VarValues {
+        uint8_t frame;
+        uint8_t position;
+        int32_t objectType;
+        uint8_t dimension;
+        uint8_t moreVars;
+        uint8_t postOperation;
+        int32_t lengthWrite;
+        uint16_t units;
+        uint8_t options;
+    };
+    const VarValues* prepared() const { return prepared_ ? &*prepared_ : nullptr; }
 
     bool leading() const { return leading_; }
     int32_t number(ItemField k, int32_t def) const { return field(k).number.value_or(def); }
@@ -218,6 +235,26 @@ private:
         std::string_view view; // until finish()
         std::optional<int32_t> number;
     };
+    void prepare()
+    {
+        for (int k : {FrameNumber, PositionInFrame, ObjectType, Dimension, UsedInMoreVars, PostOperation,
+                      LengthWriteFrame, Units, Options, ON_Split1, ON_Split2, ON_Split3, ON_Split4, Description})
+            if (!fields_[static_cast<size_t>(k)].present)
+                return;
+        auto value = [this](ItemField k, int32_t def) { return fields_[static_cast<size_t>(k)].number.value_or(def); };
+        const int32_t lengthWrite = value(LengthWriteFrame, 0);
+        if (lengthWrite > 0 && !hasFrame_)
+            return;
+        prepared_ = VarValues{static_cast<uint8_t>(value(FrameNumber, 1)),
+                              static_cast<uint8_t>(value(PositionInFrame, 0)),
+                              value(ObjectType, 0),
+                              static_cast<uint8_t>(value(Dimension, 1)),
+                              static_cast<uint8_t>(value(UsedInMoreVars, 0)),
+                              static_cast<uint8_t>(value(PostOperation, 0)),
+                              lengthWrite,
+                              static_cast<uint16_t>(value(Units, 95)),
+                              static_cast<uint8_t>(value(Options, 0))};
+    }
     const Field& field(ItemField k) const
     {
         const Field& f = fields_[static_cast<size_t>(k)];
@@ -237,6 +274,7 @@ private:
     bool hasFrame_ = false;
     size_t frameLength_ = 0;
     std::array<uint8_t, kMaxFrame> frame_{};
+    std::optional<VarValues> prepared_;
 };
 
 // A template file, read once for all the devices that name it: the first `Device_Type` of the
@@ -360,10 +398,18 @@ private:
 TVar_BACnet& addObject(std::vector<TVar_BACnet>& objects, const TemplateItem& v, uint8_t frame, const NameParts& np,
                        uint32_t& position, bool texts)
 {
-    const int32_t positionInFrame = v.number(PositionInFrame, 0);
-    const int32_t units = v.number(Units, 95);
-    const int32_t type = v.number(ObjectType, 0);
-    const int32_t options = v.number(Options, 0);
+    int32_t positionInFrame, units, type, options;
+    if (const TemplateItem::VarValues* p = v.prepared()) {
+        positionInFrame = p->position;
+        units = p->units;
+        type = p->objectType;
+        options = p->options;
+    } else {
+        positionInFrame = v.number(PositionInFrame, 0);
+        units = v.number(Units, 95);
+        type = v.number(ObjectType, 0);
+        options = v.number(Options, 0);
+    }
     const FieldBytes* splits[] = {&v.nameSplit(0), &v.nameSplit(1), &v.nameSplit(2), &v.nameSplit(3)};
     const std::array<uint8_t, 64>& description = v.descriptionField();
     TVar_BACnet& o = objects.emplace_back();
@@ -565,20 +611,21 @@ void loadDevice(MasterModel& m, Templates& templates, const DeviceView& d, int i
                     .arg(c));
         if (*enable != "1")
             continue;
-        const uint8_t frame = static_cast<uint8_t>(v.number(FrameNumber, 1));
-        const uint8_t pos = static_cast<uint8_t>(v.number(PositionInFrame, 0));
-        const int32_t type = v.number(ObjectType, 0);
+        const TemplateItem::VarValues* p = v.prepared();
+        const uint8_t frame = p ? p->frame : static_cast<uint8_t>(v.number(FrameNumber, 1));
+        const uint8_t pos = p ? p->position : static_cast<uint8_t>(v.number(PositionInFrame, 0));
+        const int32_t type = p ? p->objectType : v.number(ObjectType, 0);
         workspace::Inc_Obj_Counter(type);
         if (!Exists_Var_MBus(node, frame, pos)) {
             TVars_MBus r;
             r.FrameNum = frame;
             r.Pos_Frame = pos;
-            r.Dimension = static_cast<uint8_t>(v.number(Dimension, 1));
-            r.MoreVars = static_cast<uint8_t>(v.number(UsedInMoreVars, 0));
+            r.Dimension = p ? p->dimension : static_cast<uint8_t>(v.number(Dimension, 1));
+            r.MoreVars = p ? p->moreVars : static_cast<uint8_t>(v.number(UsedInMoreVars, 0));
             r.ObjType = static_cast<uint8_t>(type);
-            r.PostOpe = static_cast<uint8_t>(v.number(PostOperation, 0));
+            r.PostOpe = p ? p->postOperation : static_cast<uint8_t>(v.number(PostOperation, 0));
             r.Pos_Array = position;
-            const int32_t lengthWrite = v.number(LengthWriteFrame, 0);
+            const int32_t lengthWrite = p ? p->lengthWrite : v.number(LengthWriteFrame, 0);
             if (lengthWrite > 0) {
                 TVars_W_MBus x;
                 x.FrameNum = r.FrameNum;
