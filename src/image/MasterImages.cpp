@@ -617,7 +617,7 @@ void loadDevice(MasterModel& m, Templates& templates, const DeviceView& d, int i
         const int32_t type = p ? p->objectType : v.number(ObjectType, 0);
         workspace::Inc_Obj_Counter(type);
         if (!Exists_Var_MBus(node, frame, pos)) {
-            TVars_MBus r;
+            TVars_MBus& r = node.List_Vars_MBus.emplace_back(); // filled in place
             r.FrameNum = frame;
             r.Pos_Frame = pos;
             r.Dimension = p ? p->dimension : static_cast<uint8_t>(v.number(Dimension, 1));
@@ -640,7 +640,6 @@ void loadDevice(MasterModel& m, Templates& templates, const DeviceView& d, int i
                 x.ObjInstance = made > 0 ? static_cast<uint32_t>(made - 1) : 0;
                 node.List_Vars_W_MBus.push_back(x);
             }
-            node.List_Vars_MBus.push_back(r);
         }
         addObject(m.objects, v, frame, np, position, texts);
     }
