@@ -75,9 +75,20 @@ std::vector<NodeList> listsOf(const MBusNetworkModel& m, bool bank)
 // Every object of the four passes, in table order, and the counts per kind.
 std::vector<Planned> plan(const MBusNetworkModel& m, bool bank, MBusObjectCounts& counts)
 {
-    std::vector<Planned> out;
     const std::vector<NodeList> lists = listsOf(m, bank);
+    // The kind of every variable, found once for the four passes.
+    std::vector<Kind> kinds;
+    size_t objects = 0;
+    for (const NodeList& l : lists)
+        for (const TMBus_Nodo& n : *l.nodes) {
+            objects += 2 + n.Vars.size();
+            for (const TMBus_Variabile& v : n.Vars)
+                kinds.push_back(kindOf(n, v, bank));
+        }
+    std::vector<Planned> out;
+    out.reserve(objects + 4); // the command objects follow
     auto pass = [&](Kind kind, uint32_t& count, uint8_t nodeValue) {
+        size_t k = 0;
         for (const NodeList& l : lists)
             for (size_t i = 0; i < l.nodes->size(); ++i) {
                 const TMBus_Nodo& n = (*l.nodes)[i];
@@ -91,7 +102,7 @@ std::vector<Planned> plan(const MBusNetworkModel& m, bool bank, MBusObjectCounts
                     ++count;
                 }
                 for (const TMBus_Variabile& v : n.Vars) {
-                    if (kindOf(n, v, bank) != kind)
+                    if (kinds[k++] != kind)
                         continue;
                     const uint8_t size = kind == Kind::String ? v.Length : kind == Kind::DateTime ? 8 : 4;
                     out.push_back({v.Data_Address, v.BACnet_EngUnit, size, 0, nullptr, &v.Desc});
