@@ -1,5 +1,6 @@
 // The streaming reader against the DOM: both must accept and refuse the same documents and,
-// when they accept, give the same elements at the same depths with the same attributes.
+// when they accept, give the same elements at the same depths with the same attributes and, when
+// the reader is asked for it, the same element text.
 #include "support/XmlAgreement.h"
 
 #include <QList>
