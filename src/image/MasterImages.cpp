@@ -51,8 +51,10 @@ struct FieldBytes {
 // fixed size, and the zeros after the last piece are in place.
 std::array<uint8_t, 64> textField(std::initializer_list<const FieldBytes*> pieces)
 {
-    std::array<uint8_t, 128> f{};
-    size_t n = 0;
+    if (pieces.size() == 0)
+        return {};
+    std::array<uint8_t, 128> f; // every byte read below is written first: the first piece is
+    size_t n = 0;               // copied at 0, and each piece brings its zeros to n + 64
     for (const FieldBytes* piece : pieces) {
         std::memcpy(f.data() + n, piece->bytes.data(), 64);
         n = std::min<size_t>(n + piece->size, 64);
@@ -669,6 +671,37 @@ void loadDevice(MasterModel& m, Templates& templates, const DeviceView& d, int i
     m.nodes.push_back(std::move(node));
 }
 
+// Writes the tables of bank3, little-endian as BankWriter writes, into room that was measured
+// against the bank before: thousands of records, each field without a check or a sum of its own.
+class TableWriter {
+public:
+    TableWriter(BankBuffer& bank, int32_t offset) : begin_(bank.data()), p_(bank.data() + offset) {}
+    TableWriter& u8(uint32_t v)
+    {
+        *p_++ = static_cast<uint8_t>(v);
+        return *this;
+    }
+    TableWriter& u16(uint32_t v) { return u8(v).u8(v >> 8); }
+    TableWriter& u32(uint32_t v) { return u8(v).u8(v >> 8).u8(v >> 16).u8(v >> 24); }
+    TableWriter& bytes(const uint8_t* from, size_t n)
+    {
+        std::memcpy(p_, from, n);
+        p_ += n;
+        return *this;
+    }
+    TableWriter& zeros(size_t n)
+    {
+        std::memset(p_, 0, n);
+        p_ += n;
+        return *this;
+    }
+    int32_t offset() const { return static_cast<int32_t>(p_ - begin_); }
+
+private:
+    uint8_t* begin_;
+    uint8_t* p_;
+};
+
 size_t requestsBefore(const MasterModel& m, int templateIndex)
 {
     size_t n = 0;
@@ -829,7 +862,7 @@ void Build_Bin_QV(MasterImages& q, int32_t converterType)
 
     // bank3
     Write_General_Record_QV(q.bank3, q.par, 0);
-    BankWriter w(q.bank3, kTablesOffset);
+    TableWriter w(q.bank3, kTablesOffset); // bank3Length fits, checked above
     for (const TNodo_Bank& n : m.nodes) {
         w.u16(n.Dev_Type).u8(n.ID_Type).u32(n.ID_MBus).u16(n.Num_Vars).u32(n.Add_Vars).u16(n.Num_W_Vars);
         w.u32(n.Add_W_Vars).u8(n.Num_Reqs).u32(n.Add_Reqs).u8(n.Node_State).u32(n.Add_NS).u8(n.Ide_Number);
@@ -859,6 +892,8 @@ void Build_Bin_QV(MasterImages& q, int32_t converterType)
     } else {
         q.bank3.setLength(w.offset());
     }
+    if (q.bank3.length() != bank3Length)
+        throw platform::UserError(QStringLiteral("Internal error: the image does not fit its bank buffer."));
 
     // bank4, the object texts of the BACnet model
     if (bacnet) {
