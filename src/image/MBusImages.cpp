@@ -128,7 +128,11 @@ void Build_MBus_BACnet(ImageState& st, MBusNetworkOnce& network)
     const bool hasParGen = Load_ParGen_MBus(st);
 
     // Load_MBus_Network: everything is read and measured before the first byte is written.
-    readMBusModel(network.file(), NetworkReading::BacnetIp, true, st.mbus);
+    if (network.wiredBankModel == &st.mbus)
+        setDataAddresses(st.mbus, NetworkReading::BacnetIp);
+    else
+        readMBusModel(network.file(), NetworkReading::BacnetIp, true, st.mbus);
+    network.wiredBankModel = nullptr;
     std::optional<MeterParams> meter;
     if (hasParGen) {
         ParGenKeys keys;
@@ -187,6 +191,7 @@ void Build_MBus_Bank(ImageState& st, MBusNetworkOnce& network)
     ParGenKeys keys;
     const bool hasParGen = openParGen(keys);
     const bool wiredAllowed = type != 21 || (hasParGen && keys.keyInt(QStringLiteral("Sel_Dev_MBus_Present"), 0) == 1);
+    network.wiredBankModel = nullptr;
     readMBusModel(network.file(), NetworkReading::Bank, wiredAllowed, st.mbus);
     MBusNetworkModel& m = st.mbus;
     if (m.meters.size() > static_cast<size_t>(kWMBusMeterEntries))
@@ -236,6 +241,8 @@ void Build_MBus_Bank(ImageState& st, MBusNetworkOnce& network)
     if (meter)
         writeMeterParams(s, *meter, m.wired.size());
     bank.setLength(s.offset());
+    if (wiredAllowed && m.wireless.empty())
+        network.wiredBankModel = &m;
 }
 
 void Build_Bin_MBus_MSTP(ImageState& st)

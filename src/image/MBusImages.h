@@ -25,6 +25,11 @@ class MBusNetworkOnce {
 public:
     const MBusNetworkFile& file();
 
+    // The model the bank's build made of the file, when every node in it is wired: the
+    // BACnet/IP reading takes the same nodes with the same values then, and only gives them
+    // other data addresses, so its build takes that model over instead of making its own.
+    const MBusNetworkModel* wiredBankModel = nullptr;
+
 private:
     std::unique_ptr<MBusNetworkFile> file_;
 };

@@ -251,6 +251,17 @@ void dataAddresses(std::vector<TMBus_Nodo>& nodes, std::vector<TMBus_Add_Nodo>& 
     }
 }
 
+} // namespace
+
+void setDataAddresses(MBusNetworkModel& model, NetworkReading reading)
+{
+    uint32_t d = 0;
+    dataAddresses(model.wired, model.wiredAdd, reading, d);
+    dataAddresses(model.wireless, model.wirelessAdd, reading, d);
+}
+
+namespace {
+
 // The rules of the model on any source of texts: `node(i)` and `var(i, k)` give the attributes
 // of node i and of its k-th variable.
 template <typename NodeSource>
@@ -292,9 +303,7 @@ void readModel(NodeSource& src, NetworkReading reading, bool wiredAllowed, MBusN
             model.meters.push_back(meter);
         }
     }
-    uint32_t d = 0;
-    dataAddresses(model.wired, model.wiredAdd, reading, d);
-    dataAddresses(model.wireless, model.wirelessAdd, reading, d);
+    setDataAddresses(model, reading);
 }
 
 class TextSource {

@@ -125,6 +125,8 @@ private:
 // and then the wireless nodes. Both forms give the same model for the same file.
 void readMBusModel(const mbus::NetworkTexts& texts, NetworkReading reading, bool wiredAllowed, MBusNetworkModel& model);
 void readMBusModel(const MBusNetworkFile& file, NetworkReading reading, bool wiredAllowed, MBusNetworkModel& model);
+// Computes the data addresses again for `reading`, as readMBusModel does after the nodes.
+void setDataAddresses(MBusNetworkModel& model, NetworkReading reading);
 // The same from the file at the workspace's `Path_M_Bus`; no file gives an empty model.
 void Load_MBus_Model(NetworkReading reading, bool wiredAllowed, MBusNetworkModel& model);
 

@@ -3,6 +3,7 @@
 #include "platform/text/UserError.h"
 
 #include <algorithm>
+#include <array>
 
 namespace image {
 
@@ -46,12 +47,16 @@ Kind kindOf(const TMBus_Nodo& n, const TMBus_Variabile& v, bool bank)
     return Kind::None;
 }
 
+// An object to make. Its name is `prefix` ("NS_", "IN_" or none) followed by `text`; both are
+// joined only as they are written into the name pool.
 struct Planned {
     uint32_t position;
     uint16_t unit;
     uint8_t size;
     uint8_t flags;
-    QString name;
+    const char* prefix; // 3 characters, or nullptr
+    const QString* text;
+    qsizetype nameLength() const { return (prefix ? 3 : 0) + text->size(); }
 };
 
 struct NodeList {
@@ -70,26 +75,37 @@ std::vector<NodeList> listsOf(const MBusNetworkModel& m, bool bank)
 // Every object of the four passes, in table order, and the counts per kind.
 std::vector<Planned> plan(const MBusNetworkModel& m, bool bank, MBusObjectCounts& counts)
 {
-    std::vector<Planned> out;
     const std::vector<NodeList> lists = listsOf(m, bank);
+    // The kind of every variable, found once for the four passes.
+    std::vector<Kind> kinds;
+    size_t objects = 0;
+    for (const NodeList& l : lists)
+        for (const TMBus_Nodo& n : *l.nodes) {
+            objects += 2 + n.Vars.size();
+            for (const TMBus_Variabile& v : n.Vars)
+                kinds.push_back(kindOf(n, v, bank));
+        }
+    std::vector<Planned> out;
+    out.reserve(objects + 4); // the command objects follow
     auto pass = [&](Kind kind, uint32_t& count, uint8_t nodeValue) {
+        size_t k = 0;
         for (const NodeList& l : lists)
             for (size_t i = 0; i < l.nodes->size(); ++i) {
                 const TMBus_Nodo& n = (*l.nodes)[i];
                 const TMBus_Add_Nodo& a = (*l.adds)[i];
                 if (nodeValue != 0 && n.Node_State == nodeValue) {
-                    out.push_back({a.Add_NS, 95, 4, 0, QStringLiteral("NS_") + n.Desc});
+                    out.push_back({a.Add_NS, 95, 4, 0, "NS_", &n.Desc});
                     ++count;
                 }
                 if (nodeValue != 0 && n.Ident_Num == nodeValue) {
-                    out.push_back({a.Add_IN, 95, 4, 0, QStringLiteral("IN_") + n.Desc});
+                    out.push_back({a.Add_IN, 95, 4, 0, "IN_", &n.Desc});
                     ++count;
                 }
                 for (const TMBus_Variabile& v : n.Vars) {
-                    if (kindOf(n, v, bank) != kind)
+                    if (kinds[k++] != kind)
                         continue;
                     const uint8_t size = kind == Kind::String ? v.Length : kind == Kind::DateTime ? 8 : 4;
-                    out.push_back({v.Data_Address, v.BACnet_EngUnit, size, 0, v.Desc});
+                    out.push_back({v.Data_Address, v.BACnet_EngUnit, size, 0, nullptr, &v.Desc});
                     ++count;
                 }
             }
@@ -119,22 +135,23 @@ MBusObjectCounts Make_MBus_Objects(BacnetObjectTable& t, const MBusNetworkModel&
     static const char* const kShort[4] = {"_ApReS", "_Addr", "_ExCom", "_ResCo"};
     static const char* const kLong[4] = {"_AppReset_SUBCODE", "_Address", "_Execute_Command", "_Reset_Converter"};
     const QString n = QString::number(rules.deviceInstance);
-    for (int k = 0; k < 4; ++k) {
-        QString name = QLatin1String(kPlain[k]);
+    std::array<QString, 4> commandNames;
+    for (size_t k = 0; k < 4; ++k) {
+        QString& name = commandNames[k];
+        name = QLatin1String(kPlain[k]);
         if (rules.bank)
             name = rules.descCharsLimitFlag ? QStringLiteral("Device") + n + QLatin1String(kLong[k])
                                             : QStringLiteral("Dev") + n + QLatin1String(kShort[k]);
-        objects.push_back({0, 95, 4, 1, name});
+        objects.push_back({0, 95, 4, 1, nullptr, &name});
     }
     counts.command = 4;
 
-    const int limit = objectNameLimit(rules.descCharsLimitFlag);
+    // Names are cut to the limit; an empty one takes no room in the pool.
+    const qsizetype limit = objectNameLimit(rules.descCharsLimitFlag);
     int64_t poolBytes = 1;
-    for (Planned& o : objects) {
-        o.name.truncate(limit);
-        if (!o.name.isEmpty())
-            poolBytes += o.name.size() + 1;
-    }
+    for (const Planned& o : objects)
+        if (const qsizetype length = std::min(o.nameLength(), limit); length > 0)
+            poolBytes += length + 1;
     if (static_cast<int64_t>(objects.size()) > maxEntries)
         throw platform::UserError(
             QStringLiteral("The M-Bus network makes %1 BACnet objects; the BACnet object table of the image has room "
@@ -155,14 +172,22 @@ MBusObjectCounts Make_MBus_Objects(BacnetObjectTable& t, const MBusNetworkModel&
         e.Eng_Unit = o.unit;
         e.Length = o.size;
         e.Flags = o.flags;
-        if (o.name.isEmpty()) {
+        const qsizetype length = std::min(o.nameLength(), limit);
+        if (length == 0) {
             e.Mnemonic_Address = rules.poolBase;
             continue;
         }
         e.Mnemonic_Address = rules.poolBase + static_cast<uint32_t>(t.poolNext);
-        for (QChar c : o.name)
-            t.pool[static_cast<size_t>(t.poolNext++)] = static_cast<uint8_t>(c.unicode() & 0xFF);
-        t.pool[static_cast<size_t>(t.poolNext++)] = 0;
+        uint8_t* out = t.pool.data() + t.poolNext;
+        qsizetype k = 0;
+        if (o.prefix)
+            for (; k < 3 && k < length; ++k)
+                *out++ = static_cast<uint8_t>(o.prefix[k]);
+        const QChar* text = o.text->constData();
+        for (const qsizetype from = k; k < length; ++k)
+            *out++ = static_cast<uint8_t>(text[k - from].unicode() & 0xFF);
+        *out = 0;
+        t.poolNext += static_cast<int32_t>(length + 1);
     }
     return counts;
 }

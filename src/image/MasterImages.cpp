@@ -3,11 +3,12 @@
 #include "image/TableFile.h"
 #include "mbus/DeviceList.h"
 #include "mbus/ProjectFiles.h"
-#include "platform/xml/XmlDom.h"
 #include "mbus/Template.h"
 #include "platform/fs/Files.h"
 #include "platform/text/Text.h"
 #include "platform/text/UserError.h"
+#include "platform/xml/XmlDom.h"
+#include "platform/xml/XmlRowReader.h"
 #include "workspace/Validators.h"
 #include "workspace/Workspace.h"
 
@@ -18,6 +19,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace image {
 
@@ -31,19 +33,42 @@ constexpr int32_t kObjectSize = 24;
 constexpr int32_t kTextEntrySize = 128;
 constexpr int32_t kTablesOffset = 2048;
 
-// A 64-byte text field from the pieces of a text, one byte per UTF-16 code unit (its low 8
-// bits), cut at 64 and zero-filled after it.
-std::array<uint8_t, 64> textField(std::initializer_list<const QString*> pieces)
+// A text as the bytes of a 64-byte text field: one byte per UTF-16 code unit (its low 8 bits),
+// no more than a field holds. Made once for a text that goes into many fields.
+struct FieldBytes {
+    std::array<uint8_t, 64> bytes{};
+    size_t size = 0;
+    FieldBytes() = default;
+    explicit FieldBytes(const QString& text) : size(std::min<size_t>(static_cast<size_t>(text.size()), 64))
+    {
+        for (size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<uint8_t>(text[static_cast<qsizetype>(i)].unicode() & 0xFF);
+    }
+};
+
+// A 64-byte text field from the pieces of a text, cut at 64 and zero-filled after it. Each piece
+// is copied whole with the zeros after its text, which the next piece overwrites: copies of one
+// fixed size, and the zeros after the last piece are in place.
+std::array<uint8_t, 64> textField(std::initializer_list<const FieldBytes*> pieces)
 {
-    std::array<uint8_t, 64> f{};
-    size_t n = 0;
-    for (const QString* piece : pieces)
-        for (qsizetype i = 0; i < piece->size() && n < 64; ++i)
-            f[n++] = static_cast<uint8_t>((*piece)[i].unicode() & 0xFF);
-    return f;
+    if (pieces.size() == 0)
+        return {};
+    std::array<uint8_t, 128> f; // every byte read below is written first: the first piece is
+    size_t n = 0;               // copied at 0, and each piece brings its zeros to n + 64
+    for (const FieldBytes* piece : pieces) {
+        std::memcpy(f.data() + n, piece->bytes.data(), 64);
+        n = std::min<size_t>(n + piece->size, 64);
+    }
+    std::array<uint8_t, 64> out;
+    std::memcpy(out.data(), f.data(), 64);
+    return out;
 }
 
-std::array<uint8_t, 64> textField(const QString& text) { return textField({&text}); }
+std::array<uint8_t, 64> textField(const QString& text)
+{
+    const FieldBytes b(text);
+    return textField({&b});
+}
 
 // The MSB and SST of an object name take a "0" in front of a single character, the third field
 // "00" or "0" in front of one or two.
@@ -60,7 +85,7 @@ QString threeDigits(const QString& s)
 uint8_t dimensionOf(int32_t objectType) { return objectType == 3 || objectType == 4 || objectType == 5 ? 1 : 4; }
 
 struct NameParts {
-    QString msb, sst, third;
+    FieldBytes msb, sst, third;
 };
 
 // The elements of a template variable or request that the build reads.
@@ -69,20 +94,45 @@ enum ItemField : int {
     Options, ON_Split1, ON_Split2, ON_Split3, ON_Split4, Description, Step, FrameLength, ByteToChange, Reply,
     NextStep, VariablesForFrame, kItemFields
 };
-constexpr const char* kItemFieldNames[kItemFields] = {
+constexpr std::string_view kItemFieldNames[kItemFields] = {
     "FrameNumber", "PositionInFrame", "ObjectType", "Dimension",  "UsedInMoreVars", "PostOperation", "LengthWriteFrame",
     "Units",       "Options",         "ON_Split1",  "ON_Split2",  "ON_Split3",      "ON_Split4",     "Description",
     "Step",        "FrameLength",     "ByteToChange", "Reply",    "NextStep",       "VariablesForFrame"};
 constexpr size_t kMaxFrame = 26;
 
-// Whether an element's name is `known`. Names are short and mostly differ in their first
-// letters: compared in line, without a call per name.
-inline bool sameName(const char* name, const char* known)
+// A text of the files as the DOM gives it: a leading byte-order mark is a character of it.
+QString textOf(std::string_view utf8)
 {
-    for (; *name == *known; ++name, ++known)
-        if (*name == 0)
-            return true;
-    return false;
+    if (utf8.empty() || utf8[0] != '\xEF') // the common case: one conversion, no joining
+        return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    QString lead;
+    while (utf8.size() >= 3 && utf8[0] == '\xEF' && utf8[1] == '\xBB' && utf8[2] == '\xBF') {
+        lead += QChar(0xFEFF);
+        utf8.remove_prefix(3);
+    }
+    return lead + QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+using platform::sameName;
+using Event = platform::XmlRowReader::Event;
+
+// A project file read in one pass with the streaming reader, element text included. A file the
+// reader refuses is read again with the DOM, so that the message is the one every reader of the
+// file gives.
+std::unique_ptr<platform::XmlRowReader> openRows(const QString& path, const char* noun)
+{
+    auto r = std::make_unique<platform::XmlRowReader>(mbus::readFileBytes(path, noun));
+    r->readText();
+    return r;
+}
+
+[[noreturn]] void refused(const platform::XmlRowReader& r, const QString& path, const char* noun)
+{
+    const QString fileName = QFileInfo(path).fileName();
+    platform::XmlDocument doc;
+    mbus::parseFileBytes(doc, mbus::readFileBytes(path, noun), fileName, noun);
+    throw platform::UserError(
+        QStringLiteral("The %1 %2 cannot be read: %3").arg(QLatin1String(noun), fileName, r.error()));
 }
 
 // A `Var` or a `Request` of a template, read once for every device of the template: the first
@@ -91,47 +141,78 @@ inline bool sameName(const char* name, const char* known)
 // device and the item where it is first needed, with the message of every reader of templates.
 class TemplateItem {
 public:
-    TemplateItem(const platform::XmlNode& item, QString where) : where_(std::move(where))
+    // Item `number` (from 1) of its list in the template `file` ("Template <file name>"), a
+    // "variable" or a "request".
+    TemplateItem(const QString& file, const char* what, size_t number) : file_(file), what_(what), number_(number) {}
+
+    // While the item is read: a child element (not the frame) with its text, and the text of a
+    // `Byte_Frame` of the first `Frame`.
+    void child(std::string_view name, std::string_view text)
     {
-        for (platform::XmlNode e = item.firstElement(); e; e = e.nextElement()) {
-            const char* name = e.nameView();
-            if (sameName(name, "Frame")) {
-                if (hasFrame_)
-                    continue; // the first Frame is the frame
-                hasFrame_ = true;
-                for (platform::XmlNode b = e.firstElement(); b; b = b.nextElement())
-                    if (sameName(b.nameView(), "Byte_Frame") && frameLength_ < kMaxFrame)
-                        frame_[frameLength_++] =
-                            static_cast<uint8_t>(platform::toInt(std::string_view(b.textView())).value_or(0));
-                continue;
-            }
-            for (int k = 0; k < kItemFields; ++k) {
-                Field& f = fields_[static_cast<size_t>(k)];
-                if (!f.view && sameName(name, kItemFieldNames[k])) {
-                    f.view = e.textView();
-                    f.number = platform::toInt(std::string_view(f.view));
-                    break;
+        for (int k = 0; k < kItemFields; ++k) {
+            Field& f = fields_[static_cast<size_t>(k)];
+            if (sameName(name, kItemFieldNames[k])) {
+                if (!f.present) {
+                    f.present = true;
+                    f.view = text;
+                    f.number = platform::toInt(text);
                 }
+                return;
             }
         }
-        // A leading row carries the text "0" exactly ("00" is not one).
-        const char* frameNumber = fields_[FrameNumber].view;
-        leading_ = frameNumber && std::strcmp(frameNumber, "0") == 0;
-        for (int k : {ON_Split1, ON_Split2, ON_Split3, ON_Split4, Description})
-            if (const char* v = fields_[static_cast<size_t>(k)].view)
-                texts_[static_cast<size_t>(k - ON_Split1)] = platform::XmlNode::viewText(v);
-        if (fields_[Description].view)
-            description_ = textField(texts_[Description - ON_Split1]);
-        // The views die with the document; only the numbers and texts above are kept.
-        for (Field& f : fields_)
-            f.view = f.view ? "" : nullptr;
     }
+    // Whether a `Frame` starting now is the frame (the first one).
+    bool frameStarts()
+    {
+        const bool first = !hasFrame_;
+        hasFrame_ = true;
+        return first;
+    }
+    void frameByte(std::string_view text)
+    {
+        if (frameLength_ < kMaxFrame)
+            frame_[frameLength_++] = static_cast<uint8_t>(platform::toInt(text).value_or(0));
+    }
+    // At the item's end: what the build takes of its texts.
+    void finish()
+    {
+        // A leading row carries the text "0" exactly ("00" is not one).
+        const Field& frameNumber = fields_[FrameNumber];
+        leading_ = frameNumber.present && frameNumber.view == "0";
+        for (int k : {ON_Split1, ON_Split2, ON_Split3, ON_Split4})
+            if (const Field& f = fields_[static_cast<size_t>(k)]; f.present)
+                splits_[static_cast<size_t>(k - ON_Split1)] = FieldBytes(textOf(f.view));
+        if (fields_[Description].present)
+            description_ = textField(textOf(fields_[Description].view));
+        prepare();
+        // The views die with the reader; only the numbers and texts above are kept.
+        for (Field& f : fields_)
+            f.view = {};
+    }
+
+    // What the build takes of a variable, looked up once for all the devices of the template:
+    // there when every element a variable is read for is (and the frame, for a write frame).
+    // Without it the build reads the elements one by one and stops at the first one missing.
+    struct VarValues {
+        uint8_t frame;
+        uint8_t position;
+        int32_t objectType;
+        uint8_t dimension;
+        uint8_t moreVars;
+        uint8_t postOperation;
+        int32_t lengthWrite;
+        uint16_t units;
+        uint8_t options;
+    };
+    const VarValues* prepared() const { return prepared_ ? &*prepared_ : nullptr; }
+
     bool leading() const { return leading_; }
     int32_t number(ItemField k, int32_t def) const { return field(k).number.value_or(def); }
-    const QString& text(ItemField k) const
+    // Split `i` (0..3) of the object name.
+    const FieldBytes& nameSplit(int i) const
     {
-        field(k);
-        return texts_[static_cast<size_t>(k - ON_Split1)];
+        field(static_cast<ItemField>(ON_Split1 + i));
+        return splits_[static_cast<size_t>(i)];
     }
     const std::array<uint8_t, 64>& descriptionField() const
     {
@@ -144,7 +225,7 @@ public:
     {
         static_assert(N <= kMaxFrame);
         if (!hasFrame_)
-            throw platform::UserError(QStringLiteral("%1: the element Frame is missing.").arg(where_));
+            throw platform::UserError(QStringLiteral("%1: the element Frame is missing.").arg(where()));
         std::array<uint8_t, N> out{};
         std::copy_n(frame_.begin(), N, out.begin());
         return out;
@@ -152,28 +233,55 @@ public:
 
 private:
     struct Field {
-        const char* view = nullptr; // "" once read: the element is there
+        bool present = false;
+        std::string_view view; // until finish()
         std::optional<int32_t> number;
     };
+    void prepare()
+    {
+        for (int k : {FrameNumber, PositionInFrame, ObjectType, Dimension, UsedInMoreVars, PostOperation,
+                      LengthWriteFrame, Units, Options, ON_Split1, ON_Split2, ON_Split3, ON_Split4, Description})
+            if (!fields_[static_cast<size_t>(k)].present)
+                return;
+        auto value = [this](ItemField k, int32_t def) { return fields_[static_cast<size_t>(k)].number.value_or(def); };
+        const int32_t lengthWrite = value(LengthWriteFrame, 0);
+        if (lengthWrite > 0 && !hasFrame_)
+            return;
+        prepared_ = VarValues{static_cast<uint8_t>(value(FrameNumber, 1)),
+                              static_cast<uint8_t>(value(PositionInFrame, 0)),
+                              value(ObjectType, 0),
+                              static_cast<uint8_t>(value(Dimension, 1)),
+                              static_cast<uint8_t>(value(UsedInMoreVars, 0)),
+                              static_cast<uint8_t>(value(PostOperation, 0)),
+                              lengthWrite,
+                              static_cast<uint16_t>(value(Units, 95)),
+                              static_cast<uint8_t>(value(Options, 0))};
+    }
     const Field& field(ItemField k) const
     {
         const Field& f = fields_[static_cast<size_t>(k)];
-        if (!f.view)
+        if (!f.present)
             throw platform::UserError(
-                QStringLiteral("%1: the element %2 is missing.").arg(where_, QLatin1String(kItemFieldNames[k])));
+                QStringLiteral("%1: the element %2 is missing.").arg(where(), QLatin1String(kItemFieldNames[k].data(), kItemFieldNames[k].size())));
         return f;
     }
-    QString where_;
+    QString where() const { return QStringLiteral("%1, %2 %3").arg(file_, QLatin1String(what_)).arg(number_); }
+    QString file_; // shared with the file's own
+    const char* what_;
+    size_t number_;
     bool leading_ = false;
     std::array<Field, kItemFields> fields_{};
-    std::array<QString, 5> texts_; // the name splits and the description
+    std::array<FieldBytes, 4> splits_; // the object name's splits
     std::array<uint8_t, 64> description_{};
     bool hasFrame_ = false;
     size_t frameLength_ = 0;
     std::array<uint8_t, kMaxFrame> frame_{};
+    std::optional<VarValues> prepared_;
 };
 
-// A template file, read once for all the devices that name it.
+// A template file, read once for all the devices that name it: the first `Device_Type` of the
+// root and its first `Type`, and the `Var` and `Request` elements of the first `List_Variables`
+// and the first `List_Requests`.
 struct TemplateFile {
     QString where; // "Template <file name>"
     std::optional<QString> deviceType; // Device_Type/Type
@@ -184,26 +292,80 @@ struct TemplateFile {
 
     explicit TemplateFile(const QString& path)
     {
-        const QString fileName = QFileInfo(path).fileName();
-        where = QStringLiteral("Template %1").arg(fileName);
-        platform::XmlDocument doc;
-        mbus::parseFileBytes(doc, mbus::readFileBytes(path, "template"), fileName, "template");
-        const platform::XmlNode root = doc.rootElement();
-        if (!root)
-            return;
-        if (const platform::XmlNode kind = root.element(QStringLiteral("Device_Type")))
-            deviceType = kind.elementText(QStringLiteral("Type"));
-        auto items = [&](const char* list, const char* item, const char* what, std::vector<TemplateItem>& out) {
-            const platform::XmlNode l = root.element(QLatin1String(list));
-            if (l)
-                out.reserve(static_cast<size_t>(l.elementCount()));
-            for (platform::XmlNode e = l ? l.firstElement() : platform::XmlNode(); e; e = e.nextElement())
-                if (sameName(e.nameView(), item))
-                    out.emplace_back(e, QStringLiteral("%1, %2 %3").arg(where, QLatin1String(what)).arg(out.size() + 1));
-            return !l.isNull();
-        };
-        hasListVariables = items("List_Variables", "Var", "variable", vars);
-        hasListRequests = items("List_Requests", "Request", "request", requests);
+        where = QStringLiteral("Template %1").arg(QFileInfo(path).fileName());
+        const std::unique_ptr<platform::XmlRowReader> reader = openRows(path, "template");
+        platform::XmlRowReader& r = *reader;
+        enum class Section { None, DeviceType, Vars, Requests };
+        Section section = Section::None;
+        bool haveRoot = false, inRoot = false, hasDeviceType = false, hasType = false, inFrame = false;
+        TemplateItem* item = nullptr;
+        for (;;) {
+            const Event ev = r.next();
+            if (ev == Event::Done)
+                break;
+            if (ev == Event::Error)
+                refused(r, path, "template");
+            if (ev == Event::Restart) { // read again as Windows-1252
+                deviceType.reset();
+                hasListVariables = hasListRequests = false;
+                vars.clear();
+                requests.clear();
+                section = Section::None;
+                haveRoot = inRoot = hasDeviceType = hasType = inFrame = false;
+                item = nullptr;
+                continue;
+            }
+            const int depth = r.depth();
+            const std::string_view name = r.name();
+            if (ev == Event::StartElement) {
+                if (depth == 0) {
+                    inRoot = !haveRoot;
+                    haveRoot = true;
+                } else if (!inRoot) {
+                } else if (depth == 1) {
+                    section = Section::None;
+                    if (!hasDeviceType && sameName(name, "Device_Type")) {
+                        hasDeviceType = true;
+                        section = Section::DeviceType;
+                    } else if (!hasListVariables && sameName(name, "List_Variables")) {
+                        hasListVariables = true;
+                        section = Section::Vars;
+                    } else if (!hasListRequests && sameName(name, "List_Requests")) {
+                        hasListRequests = true;
+                        section = Section::Requests;
+                    }
+                } else if (depth == 2) {
+                    item = nullptr;
+                    if (section == Section::Vars && sameName(name, "Var"))
+                        item = &vars.emplace_back(where, "variable", vars.size() + 1);
+                    else if (section == Section::Requests && sameName(name, "Request"))
+                        item = &requests.emplace_back(where, "request", requests.size() + 1);
+                } else if (depth == 3 && item) {
+                    inFrame = sameName(name, "Frame") && item->frameStarts();
+                }
+                continue;
+            }
+            if (depth == 0) {
+                inRoot = false;
+            } else if (!inRoot) {
+            } else if (depth == 1) {
+                section = Section::None;
+            } else if (depth == 2) {
+                if (section == Section::DeviceType && !hasType && sameName(name, "Type")) {
+                    hasType = true;
+                    deviceType = textOf(r.text());
+                }
+                if (item)
+                    item->finish();
+                item = nullptr;
+            } else if (depth == 3 && item) {
+                if (!sameName(name, "Frame"))
+                    item->child(name, r.text());
+                inFrame = false;
+            } else if (depth == 4 && item && inFrame && sameName(name, "Byte_Frame")) {
+                item->frameByte(r.text());
+            }
+        }
     }
 };
 
@@ -232,22 +394,35 @@ private:
     std::map<QString, std::unique_ptr<TemplateFile>> files_;
 };
 
-// An object from a template variable, at the running data position. Its name and description
-// are written only for a model with BACnet objects (`texts`); the elements they come from must
-// be there either way.
-TVar_BACnet objectOf(const TemplateItem& v, uint8_t frame, const NameParts& np, uint32_t& position, bool texts)
+// Adds the object of a template variable, at the running data position. Its name and
+// description are written only for a model with BACnet objects (`texts`); the elements they come
+// from must be there either way. Every element is looked up before the object is added.
+TVar_BACnet& addObject(std::vector<TVar_BACnet>& objects, const TemplateItem& v, uint8_t frame, const NameParts& np,
+                       uint32_t& position, bool texts)
 {
-    TVar_BACnet o;
+    int32_t positionInFrame, units, type, options;
+    if (const TemplateItem::VarValues* p = v.prepared()) {
+        positionInFrame = p->position;
+        units = p->units;
+        type = p->objectType;
+        options = p->options;
+    } else {
+        positionInFrame = v.number(PositionInFrame, 0);
+        units = v.number(Units, 95);
+        type = v.number(ObjectType, 0);
+        options = v.number(Options, 0);
+    }
+    const FieldBytes* splits[] = {&v.nameSplit(0), &v.nameSplit(1), &v.nameSplit(2), &v.nameSplit(3)};
+    const std::array<uint8_t, 64>& description = v.descriptionField();
+    TVar_BACnet& o = objects.emplace_back();
     o.FrameNum = frame;
-    o.Pos_Frame = static_cast<uint8_t>(v.number(PositionInFrame, 0));
-    o.Units = static_cast<uint16_t>(v.number(Units, 95));
-    o.ObjectType = v.number(ObjectType, 0);
+    o.Pos_Frame = static_cast<uint8_t>(positionInFrame);
+    o.Units = static_cast<uint16_t>(units);
+    o.ObjectType = type;
     o.Pos_Array = position;
     o.Dimension = dimensionOf(o.ObjectType);
     position += o.Dimension;
-    o.Option = static_cast<uint8_t>(v.number(Options, 0));
-    const QString* splits[] = {&v.text(ON_Split1), &v.text(ON_Split2), &v.text(ON_Split3), &v.text(ON_Split4)};
-    const std::array<uint8_t, 64>& description = v.descriptionField();
+    o.Option = static_cast<uint8_t>(options);
     if (texts) {
         o.ObjectName = textField({splits[0], &np.msb, splits[1], &np.sst, splits[2], &np.third, splits[3]});
         o.Description = description;
@@ -255,65 +430,132 @@ TVar_BACnet objectOf(const TemplateItem& v, uint8_t frame, const NameParts& np, 
     return o;
 }
 
+// The place of each counted object type in kMasterObjectTypes, by type; -1 for the others.
+constexpr size_t kGroupTypes = 64;
+constexpr std::array<int8_t, kGroupTypes> makeGroups()
+{
+    std::array<int8_t, kGroupTypes> g{};
+    for (int8_t& v : g)
+        v = -1;
+    for (size_t k = 0; k < kMasterObjectTypes.size(); ++k)
+        g[static_cast<size_t>(kMasterObjectTypes[k])] = static_cast<int8_t>(k);
+    return g;
+}
+constexpr std::array<int8_t, kGroupTypes> kGroups = makeGroups();
+
 int typeGroup(int32_t objectType)
 {
-    const auto it = std::find(kMasterObjectTypes.begin(), kMasterObjectTypes.end(), objectType);
-    return it == kMasterObjectTypes.end() ? -1 : static_cast<int>(it - kMasterObjectTypes.begin());
+    return objectType >= 0 && static_cast<size_t>(objectType) < kGroupTypes ? kGroups[static_cast<size_t>(objectType)]
+                                                                              : -1;
 }
 
 // The elements of a device that the build reads.
 enum DeviceField : int { Template, ID_Type, ID_MBus, Node_State, Identification_Number, MSB, SST, Third_Field, kDeviceFields };
-constexpr const char* kDeviceFieldNames[kDeviceFields] = {"Template", "ID_Type", "ID_MBus", "Node_State",
+constexpr std::string_view kDeviceFieldNames[kDeviceFields] = {"Template", "ID_Type", "ID_MBus", "Node_State",
                                                           "Identification_Number", "MSB", "SST", "Third_Field"};
 
-// A `Device` element of the device list as the document's own texts: the first child element of
-// each name the build reads, and the `Enable` of each `Var` of its `List_Vars` (nullptr for a
-// `Var` without one). An element the build reads must be there, as in every reader of the list.
+// A `Device` element of the device list as views of the file's texts: the first child element
+// of each name the build reads, and the `Enable` of each `Var` of its first `List_Vars` (none for
+// a `Var` without one). An element the build reads must be there, as in every reader of the list.
 class DeviceView {
 public:
-    DeviceView(const platform::XmlNode& device, int index)
-        : where_(QStringLiteral("M_Bus_Custom_QV.xml, device %1").arg(index + 1))
+    explicit DeviceView(int index) : index_(index) {}
+
+    // While the device is read: a child element with its text.
+    void child(std::string_view name, std::string_view text)
     {
-        for (platform::XmlNode c = device.firstElement(); c; c = c.nextElement()) {
-            const char* name = c.nameView();
-            for (int k = 0; k < kDeviceFields; ++k)
-                if (!fields_[static_cast<size_t>(k)] && sameName(name, kDeviceFieldNames[k])) {
-                    fields_[static_cast<size_t>(k)] = c.textView();
-                    break;
-                }
-        }
-        const platform::XmlNode list = device.element(QStringLiteral("List_Vars"));
-        hasListVars = !list.isNull();
-        for (platform::XmlNode v = list ? list.firstElement() : platform::XmlNode(); v; v = v.nextElement()) {
-            if (!sameName(v.nameView(), "Var"))
-                continue;
-            const char* enable = nullptr;
-            for (platform::XmlNode c = v.firstElement(); c; c = c.nextElement())
-                if (sameName(c.nameView(), "Enable")) {
-                    enable = c.textView();
-                    break;
-                }
-            vars.push_back(enable);
-        }
+        for (int k = 0; k < kDeviceFields; ++k)
+            if (sameName(name, kDeviceFieldNames[k])) {
+                if (!fields_[static_cast<size_t>(k)])
+                    fields_[static_cast<size_t>(k)] = text;
+                return;
+            }
     }
-    const char* view(DeviceField k) const
+
+    std::string_view view(DeviceField k) const
     {
-        const char* v = fields_[static_cast<size_t>(k)];
+        const std::optional<std::string_view>& v = fields_[static_cast<size_t>(k)];
         if (!v)
-            throw platform::UserError(
-                QStringLiteral("%1: the element %2 is missing.").arg(where_, QLatin1String(kDeviceFieldNames[k])));
-        return v;
+            throw platform::UserError(QStringLiteral("M_Bus_Custom_QV.xml, device %1: the element %2 is missing.")
+                                          .arg(index_ + 1)
+                                          .arg(QLatin1String(kDeviceFieldNames[k].data(), kDeviceFieldNames[k].size())));
+        return *v;
     }
-    QString text(DeviceField k) const { return platform::XmlNode::viewText(view(k)); }
-    int32_t number(DeviceField k, int32_t def) const { return platform::toInt(std::string_view(view(k))).value_or(def); }
+    QString text(DeviceField k) const { return textOf(view(k)); }
+    int32_t number(DeviceField k, int32_t def) const { return platform::toInt(view(k)).value_or(def); }
 
     bool hasListVars = false;
-    std::vector<const char*> vars;
+    std::vector<std::optional<std::string_view>> vars;
 
 private:
-    QString where_;
-    std::array<const char*, kDeviceFields> fields_{};
+    int index_;
+    std::array<std::optional<std::string_view>, kDeviceFields> fields_{};
 };
+
+// The `Device` elements of the first `List_Devices` of the device list's root, read in one pass.
+// The views stay valid while `reader` lives.
+std::vector<DeviceView> readDevices(platform::XmlRowReader& r, const QString& path)
+{
+    std::vector<DeviceView> devices;
+    bool haveRoot = false, inRoot = false, hasList = false, inList = false, inVars = false, inVar = false;
+    DeviceView* device = nullptr;
+    for (;;) {
+        const Event ev = r.next();
+        if (ev == Event::Done)
+            return devices;
+        if (ev == Event::Error)
+            refused(r, path, "file");
+        if (ev == Event::Restart) { // read again as Windows-1252
+            devices.clear();
+            haveRoot = inRoot = hasList = inList = inVars = inVar = false;
+            device = nullptr;
+            continue;
+        }
+        const int depth = r.depth();
+        const std::string_view name = r.name();
+        if (ev == Event::StartElement) {
+            if (depth == 0) {
+                inRoot = !haveRoot;
+                haveRoot = true;
+            } else if (!inRoot) {
+            } else if (depth == 1) {
+                inList = !hasList && sameName(name, "List_Devices");
+                hasList = hasList || inList;
+            } else if (depth == 2) {
+                device = nullptr;
+                if (inList && sameName(name, "Device")) {
+                    // Devices mostly have as many variables as the one before.
+                    const size_t room = devices.empty() ? 0 : devices.back().vars.size();
+                    device = &devices.emplace_back(static_cast<int>(devices.size()));
+                    device->vars.reserve(room);
+                }
+            } else if (depth == 3 && device) {
+                inVars = !device->hasListVars && sameName(name, "List_Vars");
+                device->hasListVars = device->hasListVars || inVars;
+            } else if (depth == 4 && inVars) {
+                inVar = sameName(name, "Var");
+                if (inVar)
+                    device->vars.emplace_back();
+            }
+            continue;
+        }
+        if (depth == 0) {
+            inRoot = false;
+        } else if (!inRoot) {
+        } else if (depth == 1) {
+            inList = false;
+        } else if (depth == 2) {
+            device = nullptr;
+        } else if (depth == 3 && device) {
+            device->child(name, r.text());
+            inVars = false;
+        } else if (depth == 4) {
+            inVar = false;
+        } else if (depth == 5 && inVar && !device->vars.back() && sameName(name, "Enable")) {
+            device->vars.back() = r.text();
+        }
+    }
+}
 
 void loadDevice(MasterModel& m, Templates& templates, const DeviceView& d, int index, uint32_t& position, bool texts)
 {
@@ -326,6 +568,7 @@ void loadDevice(MasterModel& m, Templates& templates, const DeviceView& d, int i
     const QString& tplWhere = tplFile->where;
 
     TNodo_Bank node;
+    node.List_Vars_MBus.reserve(tpl.vars.size());
     if (!tpl.deviceType)
         throw platform::UserError(QStringLiteral("%1: the element Device_Type/Type is missing.").arg(tplWhere));
     node.Dev_Type = static_cast<uint16_t>(platform::toInt(*tpl.deviceType).value_or(0));
@@ -335,7 +578,8 @@ void loadDevice(MasterModel& m, Templates& templates, const DeviceView& d, int i
     const int32_t identNumber = dev.number(Identification_Number, 0);
     node.Node_State = static_cast<uint8_t>(nodeState);
     node.Ide_Number = static_cast<uint8_t>(identNumber);
-    const NameParts np{twoDigits(dev.text(MSB)), twoDigits(dev.text(SST)), threeDigits(dev.text(Third_Field))};
+    const NameParts np{FieldBytes(twoDigits(dev.text(MSB))), FieldBytes(twoDigits(dev.text(SST))),
+                       FieldBytes(threeDigits(dev.text(Third_Field)))};
     if (!tpl.hasListVariables)
         throw platform::UserError(QStringLiteral("%1: the element List_Variables is missing.").arg(tplWhere));
     if (!d.hasListVars)
@@ -351,10 +595,9 @@ void loadDevice(MasterModel& m, Templates& templates, const DeviceView& d, int i
             nodeStateRow = false;
             if ((first ? nodeState : identNumber) != 1)
                 continue;
-            TVar_BACnet o = objectOf(v, 0, np, position, texts);
+            const TVar_BACnet& o = addObject(m.objects, v, 0, np, position, texts);
             (first ? node.Add_NS : node.Add_IN) = o.Pos_Array;
             workspace::Inc_Obj_Counter(o.ObjectType);
-            m.objects.push_back(o);
             continue;
         }
         if (c >= d.vars.size())
@@ -362,28 +605,29 @@ void loadDevice(MasterModel& m, Templates& templates, const DeviceView& d, int i
                 QStringLiteral("M_Bus_Custom_QV.xml, device %1: it has fewer variables than its template %2.")
                     .arg(index + 1)
                     .arg(templateName));
-        const char* enable = d.vars[c++];
+        const std::optional<std::string_view> enable = d.vars[c++];
         if (!enable)
             throw platform::UserError(
                 QStringLiteral("M_Bus_Custom_QV.xml, device %1, variable %2: the element Enable is missing.")
                     .arg(index + 1)
                     .arg(c));
-        if (std::strcmp(enable, "1") != 0)
+        if (*enable != "1")
             continue;
-        const uint8_t frame = static_cast<uint8_t>(v.number(FrameNumber, 1));
-        const uint8_t pos = static_cast<uint8_t>(v.number(PositionInFrame, 0));
-        const int32_t type = v.number(ObjectType, 0);
+        const TemplateItem::VarValues* p = v.prepared();
+        const uint8_t frame = p ? p->frame : static_cast<uint8_t>(v.number(FrameNumber, 1));
+        const uint8_t pos = p ? p->position : static_cast<uint8_t>(v.number(PositionInFrame, 0));
+        const int32_t type = p ? p->objectType : v.number(ObjectType, 0);
         workspace::Inc_Obj_Counter(type);
         if (!Exists_Var_MBus(node, frame, pos)) {
-            TVars_MBus r;
+            TVars_MBus& r = node.List_Vars_MBus.emplace_back(); // filled in place
             r.FrameNum = frame;
             r.Pos_Frame = pos;
-            r.Dimension = static_cast<uint8_t>(v.number(Dimension, 1));
-            r.MoreVars = static_cast<uint8_t>(v.number(UsedInMoreVars, 0));
+            r.Dimension = p ? p->dimension : static_cast<uint8_t>(v.number(Dimension, 1));
+            r.MoreVars = p ? p->moreVars : static_cast<uint8_t>(v.number(UsedInMoreVars, 0));
             r.ObjType = static_cast<uint8_t>(type);
-            r.PostOpe = static_cast<uint8_t>(v.number(PostOperation, 0));
+            r.PostOpe = p ? p->postOperation : static_cast<uint8_t>(v.number(PostOperation, 0));
             r.Pos_Array = position;
-            const int32_t lengthWrite = v.number(LengthWriteFrame, 0);
+            const int32_t lengthWrite = p ? p->lengthWrite : v.number(LengthWriteFrame, 0);
             if (lengthWrite > 0) {
                 TVars_W_MBus x;
                 x.FrameNum = r.FrameNum;
@@ -398,9 +642,8 @@ void loadDevice(MasterModel& m, Templates& templates, const DeviceView& d, int i
                 x.ObjInstance = made > 0 ? static_cast<uint32_t>(made - 1) : 0;
                 node.List_Vars_W_MBus.push_back(x);
             }
-            node.List_Vars_MBus.push_back(r);
         }
-        m.objects.push_back(objectOf(v, frame, np, position, texts));
+        addObject(m.objects, v, frame, np, position, texts);
     }
 
     // Devices of one template share its request list.
@@ -427,6 +670,37 @@ void loadDevice(MasterModel& m, Templates& templates, const DeviceView& d, int i
     }
     m.nodes.push_back(std::move(node));
 }
+
+// Writes the tables of bank3, little-endian as BankWriter writes, into room that was measured
+// against the bank before: thousands of records, each field without a check or a sum of its own.
+class TableWriter {
+public:
+    TableWriter(BankBuffer& bank, int32_t offset) : begin_(bank.data()), p_(bank.data() + offset) {}
+    TableWriter& u8(uint32_t v)
+    {
+        *p_++ = static_cast<uint8_t>(v);
+        return *this;
+    }
+    TableWriter& u16(uint32_t v) { return u8(v).u8(v >> 8); }
+    TableWriter& u32(uint32_t v) { return u8(v).u8(v >> 8).u8(v >> 16).u8(v >> 24); }
+    TableWriter& bytes(const uint8_t* from, size_t n)
+    {
+        std::memcpy(p_, from, n);
+        p_ += n;
+        return *this;
+    }
+    TableWriter& zeros(size_t n)
+    {
+        std::memset(p_, 0, n);
+        p_ += n;
+        return *this;
+    }
+    int32_t offset() const { return static_cast<int32_t>(p_ - begin_); }
+
+private:
+    uint8_t* begin_;
+    uint8_t* p_;
+};
 
 size_t requestsBefore(const MasterModel& m, int templateIndex)
 {
@@ -477,25 +751,19 @@ void Load_Devices_QV(MasterModel& m, uint32_t deviceInstance, bool objectTexts)
 
     const workspace::Workspace& w = workspace::ws();
     Templates templates(w.Template_Dir);
-    // The device list is walked in place: every `Device` under `List_Devices` of the root.
+    // The device list is read whole before the first device is loaded: a file that is not
+    // well-formed stops the build before any template is read.
     if (platform::fileExists(w.Path_M_Bus_Custom_QV)) {
-        platform::XmlDocument doc;
-        mbus::parseFileBytes(doc, mbus::readFileBytes(w.Path_M_Bus_Custom_QV),
-                             QFileInfo(w.Path_M_Bus_Custom_QV).fileName());
-        const platform::XmlNode root = doc.rootElement();
-        const platform::XmlNode list = root ? root.element(QStringLiteral("List_Devices")) : platform::XmlNode();
-        int k = 0;
-        const size_t elements = list ? static_cast<size_t>(list.elementCount()) : 0;
-        m.nodes.reserve(elements);
-        for (platform::XmlNode e = list ? list.firstElement() : platform::XmlNode(); e; e = e.nextElement()) {
-            if (!sameName(e.nameView(), "Device"))
-                continue;
-            loadDevice(m, templates, DeviceView(e, k), k, position, objectTexts);
+        const std::unique_ptr<platform::XmlRowReader> reader = openRows(w.Path_M_Bus_Custom_QV, "file");
+        const std::vector<DeviceView> devices = readDevices(*reader, w.Path_M_Bus_Custom_QV);
+        m.nodes.reserve(devices.size());
+        for (size_t k = 0; k < devices.size(); ++k) {
+            loadDevice(m, templates, devices[k], static_cast<int>(k), position, objectTexts);
             // Devices mostly share a few templates: the first one tells about how many objects
             // each brings (never more than bank4 could name).
             if (k == 0)
-                m.objects.reserve(std::min<size_t>(m.objects.size() * elements, kMasterBank4Capacity / kTextEntrySize));
-            ++k;
+                m.objects.reserve(
+                    std::min<size_t>(m.objects.size() * devices.size(), kMasterBank4Capacity / kTextEntrySize));
         }
     }
 
@@ -524,11 +792,26 @@ void Build_Bin_QV(MasterImages& q, int32_t converterType)
     }
     for (const TDevice_Reqs& t : m.templates)
         requests += static_cast<int64_t>(t.List_Reqs_MBus.size());
-    int64_t tableObjects = 0;
-    if (bacnet)
+    // The objects of the table in its order: grouped by type in the order of kMasterObjectTypes,
+    // each group in the objects' order.
+    std::array<uint32_t, kMasterObjectTypes.size()> groupCount{};
+    std::vector<uint32_t> tableOrder;
+    if (bacnet) {
         for (const TVar_BACnet& o : m.objects)
-            if (typeGroup(o.ObjectType) >= 0)
-                ++tableObjects;
+            if (const int g = typeGroup(o.ObjectType); g >= 0)
+                ++groupCount[static_cast<size_t>(g)];
+        std::array<uint32_t, kMasterObjectTypes.size()> next{};
+        uint32_t n = 0;
+        for (size_t g = 0; g < next.size(); ++g) {
+            next[g] = n;
+            n += groupCount[g];
+        }
+        tableOrder.resize(n);
+        for (size_t k = 0; k < m.objects.size(); ++k)
+            if (const int g = typeGroup(m.objects[k].ObjectType); g >= 0)
+                tableOrder[next[static_cast<size_t>(g)]++] = static_cast<uint32_t>(k);
+    }
+    const auto tableObjects = static_cast<int64_t>(tableOrder.size());
     const int64_t nodes = static_cast<int64_t>(m.nodes.size());
     const int64_t objectTable = kNodeSize * nodes + kReadVarSize * vars + kWriteVarSize * writes + kRequestSize * requests;
     const int64_t bank3Length = kTablesOffset + objectTable + (bacnet ? kObjectSize * tableObjects + kBdtSize : 0);
@@ -569,14 +852,17 @@ void Build_Bin_QV(MasterImages& q, int32_t converterType)
 
     // Count_Objects_QV
     q.par.Object_Count.fill(0);
-    for (const TVar_BACnet& o : m.objects)
-        if (const int g = typeGroup(o.ObjectType); g >= 0)
-            ++q.par.Object_Count[static_cast<size_t>(g)];
+    if (bacnet)
+        q.par.Object_Count = groupCount;
+    else
+        for (const TVar_BACnet& o : m.objects)
+            if (const int g = typeGroup(o.ObjectType); g >= 0)
+                ++q.par.Object_Count[static_cast<size_t>(g)];
     q.par.Node_Count = static_cast<uint32_t>(nodes);
 
     // bank3
     Write_General_Record_QV(q.bank3, q.par, 0);
-    BankWriter w(q.bank3, kTablesOffset);
+    TableWriter w(q.bank3, kTablesOffset); // bank3Length fits, checked above
     for (const TNodo_Bank& n : m.nodes) {
         w.u16(n.Dev_Type).u8(n.ID_Type).u32(n.ID_MBus).u16(n.Num_Vars).u32(n.Add_Vars).u16(n.Num_W_Vars);
         w.u32(n.Add_W_Vars).u8(n.Num_Reqs).u32(n.Add_Reqs).u8(n.Node_State).u32(n.Add_NS).u8(n.Ide_Number);
@@ -596,24 +882,29 @@ void Build_Bin_QV(MasterImages& q, int32_t converterType)
             w.u8(r.ByteToChange).u8(r.Reply).u8(r.NextStep).u8(r.VarForFrame);
         }
     if (bacnet) {
-        for (int type : kMasterObjectTypes)
-            for (const TVar_BACnet& o : m.objects)
-                if (o.ObjectType == type) {
-                    w.u8(o.FrameNum).u8(o.Pos_Frame).zeros(2).u32(o.Pos_Array).u16(o.Units).u8(o.Dimension);
-                    w.u8(o.Option).u32(o.PointerObjName).u32(o.PointerDesc).zeros(4);
-                }
+        for (const uint32_t k : tableOrder) {
+            const TVar_BACnet& o = m.objects[k];
+            w.u8(o.FrameNum).u8(o.Pos_Frame).zeros(2).u32(o.Pos_Array).u16(o.Units).u8(o.Dimension);
+            w.u8(o.Option).u32(o.PointerObjName).u32(o.PointerDesc).zeros(4);
+        }
         Write_BDT(q.bank3, m.bdt, w.offset());
         q.bank3.setLength(w.offset() + kBdtSize);
     } else {
         q.bank3.setLength(w.offset());
     }
+    if (q.bank3.length() != bank3Length)
+        throw platform::UserError(QStringLiteral("Internal error: the image does not fit its bank buffer."));
 
     // bank4, the object texts of the BACnet model
     if (bacnet) {
-        BankWriter t4(q.bank4, 0);
-        for (const TVar_BACnet& o : m.objects)
-            t4.bytes(o.ObjectName.data(), 64).bytes(o.Description.data(), 64);
-        q.bank4.setLength(t4.offset());
+        // Measured against the bank above; its sum is no part of any record.
+        uint8_t* t4 = q.bank4.data();
+        for (const TVar_BACnet& o : m.objects) {
+            std::memcpy(t4, o.ObjectName.data(), 64);
+            std::memcpy(t4 + 64, o.Description.data(), 64);
+            t4 += kTextEntrySize;
+        }
+        q.bank4.setLength(static_cast<int32_t>(bank4Length));
     } else {
         q.bank4.setLength(0);
     }

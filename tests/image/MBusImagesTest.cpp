@@ -91,6 +91,40 @@ TEST(MBusBacnetIp, DataAddressesRunThroughAllNodes)
     EXPECT_EQ(b.size(), vars + 48);
 }
 
+TEST(MBusBacnetIp, DataAddressesAreTheBacnetReadingsEvenWhereTheBankSizesAVariableOtherwise)
+{
+    // VIFE 131 of type 19 has a size in the M-Bus bank and none in the BACnet/IP image: the
+    // variable after it lies at 4 in the bank's wired section and at 0 in bank1. A node that the
+    // bank takes as wireless is a wired node of bank1 and follows the first one.
+    for (const int32_t type : {1, 20})
+        for (const bool withWireless : {false, true}) {
+            SCOPED_TRACE(testing::Message() << type << (withWireless ? " with a wireless node" : ""));
+            Project prj(type);
+            std::vector<QString> nodes{mnode({}, {mvar({{"Type", "19"}, {"VIFE", "131"}}), mvar()})};
+            if (withWireless)
+                nodes.push_back(mnode({{"MBus_Type", "0"}, {"ID_Primary", "9"}}));
+            prj.write(prj.ws().Path_M_Bus, network(nodes));
+            build(prj);
+            const QByteArray b = prj.bank1();
+            const int vars = kNodes + static_cast<int>(nodes.size()) * 23;
+            EXPECT_EQ(le16(b, vars + 3), 0);
+            EXPECT_EQ(le16(b, vars + 24 + 3), 0);
+            if (withWireless) {
+                EXPECT_EQ(byteAt(b, kNodes + 23 + 4), 9);
+                EXPECT_EQ(le16(b, vars + 48 + 3), 4);
+            }
+            EXPECT_EQ(b.size(), vars + static_cast<int>(nodes.size() + 1) * 24);
+            if (type == 20)
+                continue; // its bank3 is bank1 and bank2 joined
+            // The bank's own wired section (from 102,400: 13 bytes of header, then the node
+            // records) sizes the VIFE 131 variable.
+            const QByteArray b3 = prj.st().bank3.filled();
+            const int bankVars = 102400 + 13 + 23;
+            EXPECT_EQ(le16(b3, bankVars + 3), 0);
+            EXPECT_EQ(le16(b3, bankVars + 24 + 3), 4);
+        }
+}
+
 TEST(MBusBacnetIp, WhichNodeElementsAreTaken)
 {
     Project prj(1);

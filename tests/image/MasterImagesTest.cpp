@@ -493,3 +493,53 @@ TEST(MasterImages, GeneralParameterRecord)
     EXPECT_EQ(le32(b, 192), 0u);
     EXPECT_EQ(le32(b, 256), 60u);
 }
+
+TEST(MasterImages, FilesThatSayTheSameInOtherWordsBuildTheSameImages)
+{
+    // The template and the device list are read in one pass: what counts is the first element of
+    // each name where the build looks, and an element's text however it is written. Each file is
+    // built plain, and then written with other XML that means the same, and with elements that
+    // must be passed over (later duplicates, deeper or misplaced namesakes); the images agree.
+    const QByteArray plainTpl = mbus::templateXml(
+        leadingAnd({var(1, 1, 2, "A xx'yy'zzz'", QStringLiteral("caf\u00e9 & co"), 3, {0x68, 0x53}),
+                    var(2, 5, 4, "B_xx'yy'zzz'", "b")}),
+        {request(1, {0x10, 0x5B}, 2), request(2, {0x10, 0x7B}, 0)});
+    const QString plainDevices =
+        device("M.xml", {"1", "1"}, "1", "1", "1", "22", "3") + device("M.xml", {"0", "1"}, "1", "0", "4", "5", "6", "7");
+
+    QByteArray oddTpl = plainTpl;
+    oddTpl.replace("\n", "\r\n")
+        .replace("<Units>62</Units>", "<Units><!-- u --><![CDATA[62]]></Units><Units>70</Units>")
+        .replace("<Dimension>4</Dimension>", "<Dimension>&#52;<Dimension>2</Dimension></Dimension>")
+        .replace("<Type>0</Type>", "<Type>0</Type><Type>3</Type>")
+        .replace("</Frame>", "</Frame><Frame><Byte_Frame>99</Byte_Frame></Frame>")
+        .replace("<List_Requests>", "<List_Requests><Var><FrameNumber>7</FrameNumber></Var>")
+        .replace("&amp;", "&#38;")
+        .replace("caf\xC3\xA9", "caf\xE9") // the same text in Windows-1252
+        .replace("</Template>", "<List_Variables><Var/></List_Variables><List_Requests/><Device_Type><Type>5</Type>"
+                                "</Device_Type></Template>");
+    QString oddDevices = plainDevices;
+    oddDevices.replace("<MSB>1</MSB>", "<MSB>1</MSB><MSB>9</MSB>")
+        .replace("<ID_MBus>5</ID_MBus>", "<ID_MBus><![CDATA[5]]></ID_MBus>")
+        .replace("<Template>M.xml</Template>", "<Template>M&#46;xml</Template>")
+        .replace("<Enable>0</Enable>", "<Enable><x>1</x>0</Enable><Enable>1</Enable>")
+        .replace("<List_Vars>", "<List_Vars><!-- v -->\r\n<Vars><Enable>1</Enable></Vars><Var2/>")
+        .replace("<Var><Enable>1</Enable></Var></List_Vars>",
+                 "<Var><Enable>1</Enable></Var></List_Vars><List_Vars><Var><Enable>1</Enable></Var></List_Vars>")
+        .append("<Note><Device/></Note>");
+    auto images = [](const QByteArray& tpl, const QString& devices, const QString& moreLists) {
+        MasterProject prj(1001);
+        prj.dir().write("TEMPLATE/M.xml", tpl);
+        prj.write(prj.ws().Path_M_Bus_Custom_QV,
+                  ("<Configuration_MBus_BACnet><Type_Converter><Index>0</Index></Type_Converter><List_Devices>" +
+                   devices + "</List_Devices>" + moreLists + "</Configuration_MBus_BACnet>")
+                      .toUtf8());
+        const BuildResult r = Build_Bin(prj.st());
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        return std::pair{toHex(prj.bank3()), toHex(prj.bank4())};
+    };
+    const auto plain = images(plainTpl, plainDevices, {});
+    const auto odd = images(oddTpl, oddDevices, "<List_Devices>" + device("M.xml", {"1", "1"}) + "</List_Devices>");
+    EXPECT_EQ(odd.first, plain.first);
+    EXPECT_EQ(odd.second, plain.second);
+}

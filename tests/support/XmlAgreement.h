@@ -1,7 +1,8 @@
 #pragma once
 // The table files' streaming row reader against the DOM: both must accept and refuse the same
 // documents and, when they accept, give the same elements at the same depths with the same
-// attributes. Shared by the reader's tests and its fuzz harness, so both judge alike.
+// attributes and, read with element text, the same text. Shared by the reader's tests and its
+// fuzz harness, so both judge alike.
 #include "platform/xml/XmlDom.h"
 #include "platform/xml/XmlRowReader.h"
 
@@ -22,6 +23,7 @@ struct Element {
     int depth;
     std::string name;
     std::vector<std::pair<std::string, std::string>> attrs;
+    std::string text; // the element's text as the DOM gives it (the reader's with readText())
     bool operator==(const Element&) const = default;
 };
 
@@ -37,7 +39,7 @@ inline void walk(const XmlNode& parent, int depth, std::vector<Element>& out)
 {
     for (XmlNode n = parent.child(0); !n.isNull(); n = n.nextSibling()) {
         if (n.isElement()) {
-            Element e{depth, n.name().toStdString(), {}};
+            Element e{depth, n.name().toStdString(), {}, n.textView()};
             std::vector<XmlAttributeView> views(static_cast<size_t>(n.attributeCount()));
             n.attributeViews(views.data(), static_cast<int>(views.size()));
             for (const XmlAttributeView& v : views)
@@ -58,7 +60,7 @@ inline Outcome viaDom(const QByteArray& bytes)
     for (int i = 0, n = d.childCount(); i < n; ++i) {
         const XmlNode c = d.child(i);
         if (c.isElement()) {
-            Element e{0, c.name().toStdString(), {}};
+            Element e{0, c.name().toStdString(), {}, c.textView()};
             for (int k = 0; k < c.attributeCount(); ++k) {
                 std::vector<XmlAttributeView> views(static_cast<size_t>(c.attributeCount()));
                 c.attributeViews(views.data(), static_cast<int>(views.size()));
@@ -71,11 +73,14 @@ inline Outcome viaDom(const QByteArray& bytes)
     return o;
 }
 
-inline Outcome viaReader(const QByteArray& bytes)
+inline Outcome viaReader(const QByteArray& bytes, bool withText)
 {
     Outcome o;
     XmlRowReader r(bytes);
+    if (withText)
+        r.readText();
     std::vector<std::string> open;
+    std::vector<size_t> openAt; // the open elements' places in o.elements
     bool restarted = false;
     for (;;) {
         const XmlRowReader::Event ev = r.next();
@@ -100,19 +105,28 @@ inline Outcome viaReader(const QByteArray& bytes)
             restarted = true;
             o.elements.clear();
             open.clear();
+            openAt.clear();
             continue;
         }
         if (ev == XmlRowReader::Event::StartElement) {
-            Element e{r.depth(), QString::fromUtf8(r.name().data(), qsizetype(r.name().size())).toStdString(), {}};
+            Element e{r.depth(), QString::fromUtf8(r.name().data(), qsizetype(r.name().size())).toStdString(), {}, {}};
             for (const XmlRowAttribute& a : r.attributes())
                 e.attrs.emplace_back(str(a.name), str(a.value));
+            if (!r.text().empty())
+                o.problem = "text at an element's start";
             o.elements.push_back(std::move(e));
             open.push_back(str(r.name()));
+            openAt.push_back(o.elements.size() - 1);
         } else {
-            if (open.empty() || open.back() != r.name())
+            if (open.empty() || open.back() != r.name()) {
                 o.problem = "an end that closes no open element";
-            else
+            } else {
                 open.pop_back();
+                o.elements[openAt.back()].text = str(r.text());
+                openAt.pop_back();
+            }
+            if (!withText && !r.text().empty())
+                o.problem = "text not asked for";
         }
     }
 }
@@ -130,14 +144,24 @@ inline std::string show(const QByteArray& b)
     return s;
 }
 
+inline std::string compare(const Outcome& rd, const Outcome& dom, bool withText);
+
 // The first difference between the two readers on a document, or an empty text when they
-// agree. `domAccepted` (optional) tells whether the DOM accepted it.
+// agree: the reader with element text and without. `domAccepted` (optional) tells whether the
+// DOM accepted it.
 inline std::string disagreement(const QByteArray& doc, bool* domAccepted = nullptr)
 {
     const Outcome dom = viaDom(doc);
-    const Outcome rd = viaReader(doc);
     if (domAccepted)
         *domAccepted = dom.ok;
+    const std::string withText = compare(viaReader(doc, true), dom, true);
+    if (!withText.empty())
+        return "with text, " + withText;
+    return compare(viaReader(doc, false), dom, false);
+}
+
+inline std::string compare(const Outcome& rd, const Outcome& dom, bool withText)
+{
     if (!rd.problem.empty())
         return "reader: " + rd.problem;
     if (rd.ok != dom.ok)
@@ -156,6 +180,9 @@ inline std::string disagreement(const QByteArray& doc, bool* domAccepted = nullp
             return "element " + std::to_string(i) + ": name " + r.name + " against " + d.name;
         if (r.attrs != d.attrs)
             return "element " + std::to_string(i) + " (" + r.name + "): attributes differ";
+        if (withText && r.text != d.text)
+            return "element " + std::to_string(i) + " (" + r.name + "): text \"" + r.text + "\" against \"" + d.text +
+                   "\"";
     }
     if (rd.elements.size() != dom.elements.size())
         return std::to_string(rd.elements.size()) + " elements against " + std::to_string(dom.elements.size());

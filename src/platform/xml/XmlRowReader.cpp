@@ -27,7 +27,9 @@ namespace {
 // multi-byte character and go on with those, digits, '-' and '.'. The bytes of multi-byte
 // characters also stop the scans of names, values and text, so that they are checked as UTF-8
 // where the file's encoding is not decided yet.
-enum : uint8_t { kSpace = 1, kNameStart = 2, kName = 4, kValueStop = 8, kNameAscii = 16, kTextStop = 32 };
+enum : uint8_t {
+    kSpace = 1, kNameStart = 2, kName = 4, kValueStop = 8, kNameAscii = 16, kTextStop = 32, kTextValueStop = 64
+};
 
 constexpr std::array<uint8_t, 256> makeClasses()
 {
@@ -47,6 +49,8 @@ constexpr std::array<uint8_t, 256> makeClasses()
             v |= kValueStop;
         if (c == 0 || c == '<' || c >= 0x80)
             v |= kTextStop;
+        if (c == 0 || c == '<' || c == '&' || c == '\r' || c >= 0x80)
+            v |= kTextValueStop;
         t[static_cast<size_t>(c)] = v;
     }
     return t;
@@ -426,6 +430,57 @@ void XmlRowReader::checkSpan(const char* from, const char* to)
     }
 }
 
+// Text inside the innermost open element, which has no text yet, from `s` (not '<'): taken as
+// the element's text unless it is white space only and the element has a child before it or more
+// children after it. Decoded in place; returns the position of the '<' or zero byte after it.
+char* XmlRowReader::elementText(char* s)
+{
+    Open& top = open_.back();
+    char* const from = s;
+    skipSpace(s);
+    if ((*s == '<' || *s == 0) && (s[0] != '<' || s[1] != '/' || top.child))
+        return s;
+    s = from;
+    char* w = s;
+    bool zero = false;
+    for (;;) {
+        if (w == s) {
+            while (!is(*s, kTextValueStop))
+                ++s;
+            w = s;
+        } else {
+            while (!is(*s, kTextValueStop))
+                *w++ = *s++;
+        }
+        const char c = *s;
+        if (c == '<' || c == 0)
+            break;
+        if (high(c)) {
+            char* e = highRun(s);
+            if (w != s)
+                std::memmove(w, s, static_cast<size_t>(e - s));
+            w += e - s;
+            s = e;
+        } else if (c == '\r') {
+            beforeWrite();
+            *w++ = '\n';
+            ++s;
+            if (*s == '\n')
+                ++s;
+        } else { // '&'
+            beforeWrite();
+            s = entity(s, w, zero);
+        }
+    }
+    size_t len = static_cast<size_t>(w - from);
+    if (zero) // a reference to character 0 ends the text, as a C string would
+        len = static_cast<size_t>(std::find(from, w, '\0') - from);
+    top.text = std::string_view(from, len);
+    top.hasText = true;
+    top.child = true;
+    return s;
+}
+
 XmlRowReader::TagEnd XmlRowReader::attributesOf(char*& s)
 {
     for (;;) {
@@ -646,19 +701,23 @@ bool XmlRowReader::exclamation(char*& s)
             if (s[0] == '-' && s[1] == '-' && s[2] == '>') {
                 s += 3;
                 checkSpan(from, s);
+                childNode();
                 return true;
             }
         }
     }
     if (*s == '[') {
         if (*++s == 'C' && *++s == 'D' && *++s == 'A' && *++s == 'T' && *++s == 'A' && *++s == '[') {
-            ++s;
+            char* const content = ++s;
             for (;; ++s) {
                 if (*s == 0)
                     return fail(BadCdata, s), false;
                 if (s[0] == ']' && s[1] == ']' && s[2] == '>') {
+                    checkSpan(from, s + 3);
+                    if (readText_ && !open_.empty() && !open_.back().hasText && !open_.back().declaration)
+                        cdataText(content, s);
+                    childNode();
                     s += 3;
-                    checkSpan(from, s);
                     return true;
                 }
             }
@@ -677,6 +736,27 @@ bool XmlRowReader::exclamation(char*& s)
         return true;
     }
     return fail(UnrecognizedTag, s), false;
+}
+
+// The contents of a CDATA section as the innermost open element's text: only line ends change
+// (CR LF and a lone CR become LF).
+void XmlRowReader::cdataText(char* from, char* to)
+{
+    char* w = from;
+    for (char* s = from; s < to;) {
+        if (*s == '\r') {
+            beforeWrite();
+            *w++ = '\n';
+            ++s;
+            if (s < to && *s == '\n')
+                ++s;
+        } else {
+            *w++ = *s++;
+        }
+    }
+    Open& top = open_.back();
+    top.text = std::string_view(from, static_cast<size_t>(w - from));
+    top.hasText = true;
 }
 
 XmlRowReader::Event XmlRowReader::next()
@@ -720,6 +800,7 @@ XmlRowReader::Event XmlRowReader::restart()
     sawRoot_ = false;
     depth_ = 0;
     name_ = {};
+    text_ = {};
     attrs_.clear();
     first_ = out_->size();
     open_.clear();
@@ -740,7 +821,11 @@ XmlRowReader::Event XmlRowReader::step()
     char* s = s_;
     while (*s != 0) {
         if (*s != '<') {
-            // Text: white space or not, it has no part in the rows.
+            if (readText_ && !open_.empty() && !open_.back().hasText && !open_.back().declaration) {
+                s = elementText(s);
+                continue;
+            }
+            // Text not asked for, or after an element's first: it has no part in the rows.
             while (!is(*s, kTextStop))
                 ++s;
             if (high(*s))
@@ -752,6 +837,8 @@ XmlRowReader::Event XmlRowReader::step()
             char* start = s;
             s = scanName(s);
             name_ = std::string_view(start, static_cast<size_t>(s - start));
+            text_ = {};
+            childNode();
             depth_ = static_cast<int>(open_.size());
             if (out_ == &attrs_)
                 attrs_.clear();
@@ -805,6 +892,7 @@ XmlRowReader::Event XmlRowReader::step()
             if (top.declaration)
                 continue;
             name_ = top.name;
+            text_ = top.text;
             depth_ = static_cast<int>(open_.size());
             if (out_ == &attrs_)
                 attrs_.clear();

@@ -39,8 +39,14 @@
 // reports as Restart. Everything handed over before a Restart is void (its views included);
 // a reader of the events drops what it has gathered and goes on.
 //
-// Values are decoded in place in the reader's own copy of the file, so every name and value view
-// stays valid as long as the reader lives.
+// Element text (asked for with readText()) is what the DOM gives as an element's text: its first
+// text or CDATA child, wherever it stands among the element's children. Text is decoded as the
+// DOM decodes it (the five entities and numeric references, CR LF and a lone CR as LF; CDATA
+// keeps references as written), and text made only of white space counts only where it is the
+// element's only child.
+//
+// Values are decoded in place in the reader's own copy of the file, so every name, value and
+// text view stays valid as long as the reader lives.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -126,6 +132,13 @@ public:
         first_ = list.size();
     }
 
+    // From now on each element's text is gathered as well; text() gives it at the element's
+    // end. Readers of attributes only leave it off: text is then passed over unread.
+    void readText() { readText_ = true; }
+    // Of the element just ended (with readText()): its text, empty when it has none. Empty at a
+    // start.
+    std::string_view text() const { return text_; }
+
     // Why the document was refused, with the byte offset: "Start-end tags mismatch at offset 40".
     const QString& error() const { return error_; }
 
@@ -133,6 +146,11 @@ private:
     struct Open {
         std::string_view name;
         bool declaration; // a declaration closed by '>' opens a scope the DOM keeps as a node
+        // With readText(): whether a child node (element, text, comment, CDATA) came yet, and
+        // the first text or CDATA child.
+        bool child = false;
+        bool hasText = false;
+        std::string_view text{};
     };
     enum Status : int;
     enum class TagEnd { Open, Closed, Failed };
@@ -155,6 +173,13 @@ private:
     }
     void keepOriginal();
     char* attributeValue(char* s, char quote, char*& end, bool& zero);
+    char* elementText(char* s);
+    void cdataText(char* from, char* to);
+    void childNode()
+    {
+        if (readText_ && !open_.empty())
+            open_.back().child = true;
+    }
     Event fail(Status status, const char* at);
     TagEnd attributesOf(char*& s);
     bool question(char*& s, Event& event);
@@ -175,6 +200,8 @@ private:
     bool sawRoot_ = false;
     int depth_ = 0;
     std::string_view name_;
+    bool readText_ = false;
+    std::string_view text_;
     std::vector<XmlRowAttribute> attrs_;
     std::vector<XmlRowAttribute>* out_ = &attrs_; // where the attributes of elements go
     size_t first_ = 0;                             // the element's first attribute in *out_

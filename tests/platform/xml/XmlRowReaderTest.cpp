@@ -1,5 +1,6 @@
 // The streaming reader against the DOM: both must accept and refuse the same documents and,
-// when they accept, give the same elements at the same depths with the same attributes.
+// when they accept, give the same elements at the same depths with the same attributes and, when
+// the reader is asked for it, the same element text.
 #include "support/XmlAgreement.h"
 
 #include <QList>
@@ -38,6 +39,12 @@ const char* const kSeeds[] = {
     "<T a=\"&\" b=\"&unknown;\" c=\"&#xZ;\" d=\"&#;\" e=\"&#x;\" f=\"<\" g=\"&am\" h=\"&#0;cut\" i=\"&#X41;\" j=\"&#65\"/>",
     "<T><S>\n<r x=\"1\" x=\"2\"/>\n</S><S><r/></S></T><U/>junk",
     "<?xml version='1.0'?><!-- before --><R:x a.b-c_d:e='1'><\xC3\xA9l\xC3\xA9ment \xC3\xA9='\xE2\x82\xAC'/></R:x >",
+    // a document of element texts, as the device templates are written
+    "<Template>\r\n  <Device_Type><Type>7</Type></Device_Type>\r\n  <List_Variables>\r\n    <Var><FrameNumber> 1 "
+    "</FrameNumber><Description>a &amp; \xC3\xA9&#0;cut</Description><ON_Split1>  </ON_Split1><E></E><Frame>"
+    "<Byte_Frame>$10</Byte_Frame><Byte_Frame>\r\n5\r</Byte_Frame></Frame></Var>\r\n    <Var><Units><![CDATA[ 9\r\n"
+    " ]]>x</Units><Options><!-- c -->  </Options><Step>  <!-- c -->4</Step><Reply> <b/> 1 </Reply></Var>\r\n"
+    "  </List_Variables>\r\n</Template>",
 };
 
 } // namespace
@@ -77,6 +84,27 @@ TEST(XmlRowReader, GoodAndBadDocumentsAgreeWithTheDom)
         {"<?xml v='1'>inside?></xml><a/>"sv, true},
         {"<?xml v='1'><b/>?></xml><a/>"sv, true},
         {"<a/>\n<"sv, false},
+        // element text: the first text or CDATA child; white space only when it is the only child
+        {"<a>  </a>"sv, true},
+        {"<a>\t<b/></a>"sv, true},
+        {"<a><b/>\n</a>"sv, true},
+        {"<a><!--c-->  </a>"sv, true},
+        {"<a>  <!--c--></a>"sv, true},
+        {"<a><?pi x?>  </a>"sv, true},
+        {"<a> x <b>1</b>tail</a>"sv, true},
+        {"<a><b>1</b>tail<c/>more</a>"sv, true},
+        {"<a>x<![CDATA[y]]></a>"sv, true},
+        {"<a><![CDATA[y\r\nz\r]]>x</a>"sv, true},
+        {"<a> <![CDATA[]]></a>"sv, true},
+        {"<a>&#0;x</a>"sv, true},
+        {"<a>1&#0;</a>"sv, true},
+        {"<a>\r\n\r\r\n</a>"sv, true},
+        {"<a>&lt;&#x41;&#66;&bad;&amp&#;&#x;</a>"sv, true},
+        {"<a>&quot;&apos;&gt;</a>"sv, true},
+        {"<a>]]></a>"sv, true},
+        {"<?xml v='1'>text<b>in</b>?></xml><a>out</a>"sv, true},
+        {"<a>text"sv, false},
+        {"<a>text\0</a>"sv, false},
         // refused
         {""sv, false},
         {"   "sv, false},
