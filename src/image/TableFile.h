@@ -12,7 +12,9 @@
 #include "platform/xml/XmlRowReader.h"
 
 #include <QString>
+#include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -78,6 +80,59 @@ private:
     const TableRow& row_;
     const platform::XmlRowAttribute* attrs_;
     int count_;
+};
+
+// The columns a loader takes from every row of a table, found in one walk over each row's
+// attributes: read(row) sets every column to the row's first attribute of that name (or to
+// missing), and the typed reads then go by column number, with the messages of RowValues.
+//
+// Rows of a table list their attributes in the same order, so the walk first tries the column
+// that stood at the same place in the last row read; a row that differs only costs a search
+// among the column names. One object serves one loader at a time, on one thread.
+class RowColumns {
+public:
+    static constexpr int kMaxColumns = 16;
+
+    // The names must outlive the object (literals).
+    RowColumns(std::initializer_list<std::string_view> names);
+    RowColumns(const RowColumns&) = delete;
+    RowColumns& operator=(const RowColumns&) = delete;
+
+    // Finds the columns of `row`, which must live as long as the reads of its values.
+    void read(const TableRow& row);
+
+    const TableRow& row() const { return *row_; }
+    // Whether the row holds the column, and its text (empty when it does not).
+    bool has(int column) const { return (found_ & (1u << column)) != 0; }
+    std::string_view value(int column) const { return has(column) ? values_[static_cast<size_t>(column)] : std::string_view(); }
+    std::optional<std::string_view> raw(int column) const
+    {
+        if (found_ & (1u << column))
+            return values_[static_cast<size_t>(column)];
+        return std::nullopt;
+    }
+    std::string_view rawOr(int column, std::string_view def) const { return raw(column).value_or(def); }
+    std::string_view requiredRaw(int column) const;
+    std::optional<QString> text(int column) const;
+    QString textOr(int column, const QString& def) const;
+    bool is(int column, std::string_view upperWord) const;
+    bool yes(int column) const { return is(column, "Y"); }
+    int32_t requiredInt(int column) const;
+    int64_t requiredInt64(int column) const;
+    int32_t intOr(int column, int32_t def) const;
+    QString errorText(int column, const QString& problem) const;
+
+private:
+    static constexpr int kHintedPlaces = 32;
+    int columnOf(std::string_view name) const;
+
+    std::array<std::string_view, kMaxColumns> names_{};
+    int count_ = 0;
+    // The column found at each attribute place of the last row read, -1 for none.
+    std::array<int8_t, kHintedPlaces> hints_;
+    std::array<std::string_view, kMaxColumns> values_{};
+    uint32_t found_ = 0;
+    const TableRow* row_ = nullptr;
 };
 
 // Upper-cases a-z only, like platform::upperAscii, and compares with an upper-case ASCII word.
