@@ -1,3 +1,4 @@
+#include "image/CodeMemo.h"
 #include "image/TableFile.h"
 #include "platform/text/Text.h"
 #include "platform/text/UserError.h"
@@ -258,4 +259,35 @@ TEST(TableFile, ColumnReadsGiveTheMessagesOfTheReadsByName)
     }
     EXPECT_EQ(message([&] { cols.requiredRaw(Gone); }),
               QStringLiteral("t.xml, section \"S\", row 1: the attribute \"gone\" is missing."));
+}
+
+namespace {
+int g_conversions = 0;
+// A code that tells the texts below apart: their length and their first character.
+int codeOf(const QString& text) { return text.size() * 1000 + (text.isEmpty() ? 0 : text[0].unicode()); }
+int countedCode(const QString& text)
+{
+    ++g_conversions;
+    return codeOf(text);
+}
+} // namespace
+
+TEST(CodeMemo, GivesEveryTextItsOwnCodeAndConvertsAKeptTextOnce)
+{
+    // Columns cycling through a few words, then more words than the memo keeps, then the
+    // first words again after they have been pushed out.
+    std::vector<std::string> texts;
+    for (int round = 0; round < 5; ++round)
+        for (const char* w : {"Write", "Read", "Normal", "Low"})
+            texts.emplace_back(w);
+    for (int i = 0; i < 12; ++i)
+        texts.push_back("w" + std::to_string(i));
+    for (const char* w : {"Write", "Read", "", "\xC3\xA9t\xC3\xA9"})
+        texts.emplace_back(w);
+    g_conversions = 0;
+    CodeMemo memo(&countedCode);
+    for (const std::string& t : texts)
+        EXPECT_EQ(memo(t), codeOf(QString::fromStdString(t))) << t;
+    // 4 words once, 12 new ones, then 4 that had been pushed out or never seen.
+    EXPECT_EQ(g_conversions, 4 + 12 + 4);
 }
