@@ -38,7 +38,9 @@ struct Candidate {
 };
 static_assert(sizeof(Candidate) <= 32);
 
-enum ObjectColumn { kDataType, kEngUnit, kPosition, kBit, kLength, kSwap, kMnemonic };
+struct ObjectColumn {
+    enum : int { DataType, EngUnit, Position, Bit, Length, Swap, Mnemonic };
+};
 
 // The column's whole number; false when it is missing or no whole number.
 bool wholeNumber(const RowColumns& cols, int column, int32_t& out)
@@ -169,15 +171,15 @@ void Load_BACnet_Objects(BacnetObjectTable& t, std::array<uint32_t, kObjectTypeC
     auto take = [&](const std::vector<TableRow>& rows, int rowBase, bool written) {
         for (const TableRow& row : rows) {
             cols.read(row);
-            const int code = objectTypeCode(cols.value(kDataType));
+            const int code = objectTypeCode(cols.value(ObjectColumn::DataType));
             if (code < 0)
                 continue; // a type the gateway does not know is not an object
             ++added[static_cast<size_t>(code)];
             int32_t unit = 0;
             int32_t position = 0;
             int32_t length = 0;
-            if (!(wholeNumber(cols, kEngUnit, unit) & wholeNumber(cols, kPosition, position) &
-                  wholeNumber(cols, kLength, length))) {
+            if (!(wholeNumber(cols, ObjectColumn::EngUnit, unit) & wholeNumber(cols, ObjectColumn::Position, position) &
+                  wholeNumber(cols, ObjectColumn::Length, length))) {
                 if (!firstBad || code < firstBadCode) {
                     firstBad = &row;
                     firstBadCode = static_cast<uint8_t>(code);
@@ -188,14 +190,15 @@ void Load_BACnet_Objects(BacnetObjectTable& t, std::array<uint32_t, kObjectTypeC
                 continue; // nothing will be stored; only the count goes on
             int32_t bit = 0;
             Candidate& c = objects.emplace_back();
-            c.mnemonic = cols.value(kMnemonic);
+            c.mnemonic = cols.value(ObjectColumn::Mnemonic);
             c.Position = static_cast<uint32_t>(position);
             c.Eng_Unit = static_cast<uint16_t>(unit);
             c.rowNumber = static_cast<uint16_t>(rowBase + row.number());
             c.Length = static_cast<uint8_t>(length);
-            c.Bit = static_cast<uint8_t>(wholeNumber(cols, kBit, bit) ? bit : 0);
+            c.Bit = static_cast<uint8_t>(wholeNumber(cols, ObjectColumn::Bit, bit) ? bit : 0);
             c.code = static_cast<uint8_t>(code);
-            const bool swap = swaps && cols.has(kSwap) && cols.value(kSwap) == std::string_view("Y");
+            const bool swap =
+                swaps && cols.has(ObjectColumn::Swap) && cols.value(ObjectColumn::Swap) == std::string_view("Y");
             c.Flags = static_cast<uint8_t>((written ? 1 : 0) | (swap ? 2 : 0));
         }
     };
@@ -215,9 +218,9 @@ void Load_BACnet_Objects(BacnetObjectTable& t, std::array<uint32_t, kObjectTypeC
     // are read again, in its order, for the message. Nothing has been stored yet.
     if (firstBad) {
         cols.read(*firstBad);
-        cols.requiredInt(kEngUnit);
-        cols.requiredInt(kPosition);
-        cols.requiredInt(kLength);
+        cols.requiredInt(ObjectColumn::EngUnit);
+        cols.requiredInt(ObjectColumn::Position);
+        cols.requiredInt(ObjectColumn::Length);
     }
 
     // The entries are filled in place, code by code, each code's objects in row order.

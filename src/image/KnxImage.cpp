@@ -66,22 +66,11 @@ uint32_t addressCode(std::string_view text, bool group)
 
 
 // The columns of the KNX table that reach the image.
-enum KnxColumn {
-    kEnable,
-    kApci,
-    kPriority,
-    kExtended,
-    kDestination,
-    kReTest,
-    kSource,
-    kOnCommand,
-    kOnChange,
-    kOnTimer,
-    kPollTime,
-    kFormat,
-    kBitMode,
-    kPosition,
-    kLength,
+struct KnxColumn {
+    enum : int {
+        Enable, Apci, Priority, Extended, Destination, ReTest, Source, OnCommand,
+        OnChange, OnTimer, PollTime, Format, BitMode, Position, Length,
+    };
 };
 
 RowColumns knxColumns()
@@ -94,7 +83,7 @@ RowColumns knxColumns()
 // A row is used when its "Enable", trimmed, is "Y" in any case, or when it has none.
 bool enabled(const RowColumns& r)
 {
-    return !r.has(kEnable) || equalsUpperAscii(trimmed(r.value(kEnable)), "Y");
+    return !r.has(KnxColumn::Enable) || equalsUpperAscii(trimmed(r.value(KnxColumn::Enable)), "Y");
 }
 
 bool yes(std::string_view v) { return equalsUpperAscii(v, "Y"); }
@@ -108,29 +97,29 @@ struct RowCodes {
 KnxRecord readRow(const RowColumns& r, RowCodes& codes)
 {
     KnxRecord k;
-    k.APCI = static_cast<uint16_t>(codes.apci(r.requiredRaw(kApci)));
-    k.Priority = static_cast<uint8_t>(codes.priority(r.requiredRaw(kPriority)));
+    k.APCI = static_cast<uint16_t>(codes.apci(r.requiredRaw(KnxColumn::Apci)));
+    k.Priority = static_cast<uint8_t>(codes.priority(r.requiredRaw(KnxColumn::Priority)));
     uint32_t flags = 0;
-    if (yes(r.requiredRaw(kExtended)))
+    if (yes(r.requiredRaw(KnxColumn::Extended)))
         flags |= 0x0010;
-    const std::string_view destination = r.requiredRaw(kDestination);
+    const std::string_view destination = r.requiredRaw(KnxColumn::Destination);
     const bool group = workspace::Is_KNX_Group_Address(destination);
     if (group)
         flags |= 0x0020;
-    if (yes(r.requiredRaw(kReTest)))
+    if (yes(r.requiredRaw(KnxColumn::ReTest)))
         flags |= 0x0002;
-    k.Source_Address = static_cast<uint16_t>(addressCode(r.requiredRaw(kSource), false));
+    k.Source_Address = static_cast<uint16_t>(addressCode(r.requiredRaw(KnxColumn::Source), false));
     k.Destination_Address = static_cast<uint16_t>(addressCode(destination, group));
-    if (r.has(kOnCommand) && yes(r.value(kOnCommand)))
+    if (r.has(KnxColumn::OnCommand) && yes(r.value(KnxColumn::OnCommand)))
         flags |= 0x0008;
-    if (yes(r.requiredRaw(kOnChange)))
+    if (yes(r.requiredRaw(KnxColumn::OnChange)))
         flags |= 0x0001;
-    if (r.has(kOnTimer) && yes(r.value(kOnTimer)) && r.has(kPollTime))
-        k.Poll_Time = static_cast<uint32_t>(platform::toInt(r.value(kPollTime)).value_or(1000));
-    if (r.has(kFormat))
-        flags |= static_cast<uint32_t>(codes.format(r.value(kFormat)));
-    const std::string_view bitMode = r.requiredRaw(kBitMode);
-    const int32_t position = platform::toInt(r.requiredRaw(kPosition)).value_or(0);
+    if (r.has(KnxColumn::OnTimer) && yes(r.value(KnxColumn::OnTimer)) && r.has(KnxColumn::PollTime))
+        k.Poll_Time = static_cast<uint32_t>(platform::toInt(r.value(KnxColumn::PollTime)).value_or(1000));
+    if (r.has(KnxColumn::Format))
+        flags |= static_cast<uint32_t>(codes.format(r.value(KnxColumn::Format)));
+    const std::string_view bitMode = r.requiredRaw(KnxColumn::BitMode);
+    const int32_t position = platform::toInt(r.requiredRaw(KnxColumn::Position)).value_or(0);
     if (equalsUpperAscii(bitMode, "NO")) {
         k.Position = static_cast<uint16_t>(position);
     } else {
@@ -138,7 +127,7 @@ KnxRecord readRow(const RowColumns& r, RowCodes& codes)
         k.Position = static_cast<uint16_t>(static_cast<uint32_t>(position) * 8u +
                                            static_cast<uint32_t>(platform::toInt(bitMode).value_or(0)));
     }
-    k.Length = static_cast<uint8_t>(platform::toInt(r.requiredRaw(kLength)).value_or(1));
+    k.Length = static_cast<uint8_t>(platform::toInt(r.requiredRaw(KnxColumn::Length)).value_or(1));
     k.Flags = static_cast<uint16_t>(flags);
     return k;
 }

@@ -91,7 +91,7 @@ private:
 // among the column names. One object serves one loader at a time, on one thread.
 class RowColumns {
 public:
-    static constexpr int kMaxColumns = 16;
+    static constexpr int kMaxColumns = 24;
 
     // The names must outlive the object (literals).
     RowColumns(std::initializer_list<std::string_view> names);
@@ -104,7 +104,10 @@ public:
     const TableRow& row() const { return *row_; }
     // Whether the row holds the column, and its text (empty when it does not).
     bool has(int column) const { return (found_ & (1u << column)) != 0; }
-    std::string_view value(int column) const { return has(column) ? values_[static_cast<size_t>(column)] : std::string_view(); }
+    std::string_view value(int column) const
+    {
+        return has(column) ? values_[static_cast<size_t>(column)] : std::string_view();
+    }
     std::optional<std::string_view> raw(int column) const
     {
         if (found_ & (1u << column))
