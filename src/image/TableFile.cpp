@@ -23,39 +23,12 @@ QString qs(std::string_view v) { return QString::fromUtf8(v.data(), static_cast<
 
 RowValues::RowValues(const TableRow& row) : row_(row), attrs_(row.attributes()), count_(row.attributeCount()) {}
 
-namespace {
-
-// Every row of a table lists its attributes in the same order, so where a name was found in the
-// last row is where it stands in this one. The hint is keyed by the address of the caller's name
-// (a literal, fixed for the life of the program); a wrong or stale hint only costs the search.
-struct ColumnHint {
-    const char* name = nullptr;
-    int index = 0;
-};
-thread_local std::array<ColumnHint, 64> t_columnHints{};
-
-ColumnHint& hintFor(std::string_view attr)
-{
-    // Literals stand a few bytes apart: a multiplicative hash spreads neighbours over the slots.
-    const uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(attr.data()));
-    return t_columnHints[(key * 0x9E3779B97F4A7C15ull) >> 58];
-}
-
-} // namespace
-
-
 std::optional<std::string_view> RowValues::raw(std::string_view attr) const
 {
-    auto same = [attr](std::string_view name) { return platform::sameName(name, attr); };
-    ColumnHint& hint = hintFor(attr);
-    if (hint.name == attr.data() && hint.index < count_ && same(attrs_[hint.index].name))
-        return attrs_[hint.index].value;
-    for (int i = 0; i < count_; ++i) {
-        if (same(attrs_[i].name)) {
-            hint = {attr.data(), i};
+    // The first attribute of the name counts, whatever the rows before held.
+    for (int i = 0; i < count_; ++i)
+        if (platform::sameName(attrs_[i].name, attr))
             return attrs_[i].value;
-        }
-    }
     return std::nullopt;
 }
 

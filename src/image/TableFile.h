@@ -47,8 +47,8 @@ private:
     int count_;
 };
 
-// The values of one row. A name is looked up where the same caller found it in the last row,
-// then among all the row's attributes.
+// The values of one row, looked up by name among the row's attributes. Loaders of large tables
+// take their columns with RowColumns instead.
 class RowValues {
 public:
     explicit RowValues(const TableRow& row);

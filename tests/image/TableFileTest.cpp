@@ -174,7 +174,7 @@ TEST(TableFile, RequiredTextsNameTheRowAndDefaultedTextsFillOnlyMissingAttribute
     }
 }
 
-TEST(TableFile, ColumnsTakeEachRowsOwnValuesWhateverTheOrderOfTheRowsBefore)
+TEST(TableFile, ColumnsAndNamesTakeEachRowsOwnValuesWhateverTheOrderOfTheRowsBefore)
 {
     // Every row read with one RowColumns, twice over (the second pass starts with what the
     // first left behind): reordered, missing, repeated and extra attributes, and columns that
@@ -214,6 +214,11 @@ TEST(TableFile, ColumnsTakeEachRowsOwnValuesWhateverTheOrderOfTheRowsBefore)
             EXPECT_TRUE(same(cols.raw(2), want[i].c)) << cols.rawOr(2, "(none)");
             EXPECT_EQ(cols.has(0), want[i].a != nullptr);
             EXPECT_EQ(cols.value(2), want[i].c ? std::string_view(want[i].c) : std::string_view());
+            // The lookups by name give the same.
+            const RowValues byName(rows[i]);
+            EXPECT_TRUE(same(byName.raw("a"), want[i].a)) << byName.rawOr("a", "(none)");
+            EXPECT_TRUE(same(byName.raw("b"), want[i].b)) << byName.rawOr("b", "(none)");
+            EXPECT_TRUE(same(byName.raw("c"), want[i].c)) << byName.rawOr("c", "(none)");
         }
 }
 
