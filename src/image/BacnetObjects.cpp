@@ -151,29 +151,23 @@ void Load_BACnet_Objects(BacnetObjectTable& t, std::array<uint32_t, kObjectTypeC
         return;
 
     const TableFile file(path);
-    std::vector<TableRow> readRows;
-    std::vector<TableRow> writeRows;
-    if (sections != ObjectSections::WriteOnly)
-        readRows = file.section("BACnet_in_Read");
-    if (sections != ObjectSections::ReadOnly)
-        writeRows = file.section("BACnet_in_Write");
 
     // One pass over the rows in file order (read rows, then write rows) takes each object's
     // values while its row is at hand; the entries are then filled code by code from these.
     const bool swaps = swapApplies(converterType);
     RowColumns cols({"Data_Type", "Eng_Unit", "Position", "Bit", "Length", "Swap", "Mnemonic"});
     std::vector<Candidate> objects;
-    objects.reserve(readRows.size() + writeRows.size());
+    objects.reserve(static_cast<size_t>(n)); // a table of more is refused
     std::array<uint32_t, kObjectTypeCodes> added{};
     // The bad row the filling would meet first: the lowest code, then the earliest row.
-    const TableRow* firstBad = nullptr;
+    std::optional<TableRow> firstBad;
     uint8_t firstBadCode = 0;
-    auto take = [&](const std::vector<TableRow>& rows, int rowBase, bool written) {
-        for (const TableRow& row : rows) {
+    auto take = [&](const char* section, int rowBase, bool written) {
+        return file.forEachRow(section, [&](const TableRow& row) {
             cols.read(row);
             const int code = objectTypeCode(cols.value(ObjectColumn::DataType));
             if (code < 0)
-                continue; // a type the gateway does not know is not an object
+                return; // a type the gateway does not know is not an object
             ++added[static_cast<size_t>(code)];
             int32_t unit = 0;
             int32_t position = 0;
@@ -181,13 +175,13 @@ void Load_BACnet_Objects(BacnetObjectTable& t, std::array<uint32_t, kObjectTypeC
             if (!(wholeNumber(cols, ObjectColumn::EngUnit, unit) & wholeNumber(cols, ObjectColumn::Position, position) &
                   wholeNumber(cols, ObjectColumn::Length, length))) {
                 if (!firstBad || code < firstBadCode) {
-                    firstBad = &row;
+                    firstBad = row;
                     firstBadCode = static_cast<uint8_t>(code);
                 }
-                continue;
+                return;
             }
             if (firstBad)
-                continue; // nothing will be stored; only the count goes on
+                return; // nothing will be stored; only the count goes on
             int32_t bit = 0;
             Candidate& c = objects.emplace_back();
             c.mnemonic = cols.value(ObjectColumn::Mnemonic);
@@ -200,10 +194,12 @@ void Load_BACnet_Objects(BacnetObjectTable& t, std::array<uint32_t, kObjectTypeC
             const bool swap =
                 swaps && cols.has(ObjectColumn::Swap) && cols.value(ObjectColumn::Swap) == std::string_view("Y");
             c.Flags = static_cast<uint8_t>((written ? 1 : 0) | (swap ? 2 : 0));
-        }
+        });
     };
-    take(readRows, 0, false);
-    take(writeRows, static_cast<int>(readRows.size()), true);
+    // The write rows are numbered on from the read rows taken.
+    const int readCount = sections != ObjectSections::WriteOnly ? take("BACnet_in_Read", 0, false) : 0;
+    if (sections != ObjectSections::ReadOnly)
+        take("BACnet_in_Write", readCount, true);
     uint32_t total = 0;
     for (const uint32_t a : added)
         total += a;

@@ -275,10 +275,22 @@ const TableFile::Child* TableFile::findSection(std::string_view name) const
     return nullptr;
 }
 
-std::vector<TableRow> TableFile::rowsOf(const Child& c, const char* name, std::optional<std::string_view> element) const
+const QString* TableFile::keptName(const char* name) const
 {
     sectionNames_.push_back(std::make_unique<QString>(QString::fromLatin1(name)));
-    const QString* n = sectionNames_.back().get();
+    return sectionNames_.back().get();
+}
+
+const TableFile::Child& TableFile::requiredSection(const char* name) const
+{
+    if (const Child* c = findSection(name))
+        return *c;
+    throw UserError(QStringLiteral("The file %1 has no section \"%2\".").arg(fileName_, QString::fromLatin1(name)));
+}
+
+std::vector<TableRow> TableFile::rowsOf(const Child& c, const char* name, std::optional<std::string_view> element) const
+{
+    const QString* n = keptName(name);
     std::vector<TableRow> rows;
     rows.reserve(c.rowCount);
     for (uint32_t k = 0; k < c.rowCount; ++k) {
@@ -291,9 +303,7 @@ std::vector<TableRow> TableFile::rowsOf(const Child& c, const char* name, std::o
 
 std::vector<TableRow> TableFile::section(const char* name) const
 {
-    if (const Child* c = findSection(name))
-        return rowsOf(*c, name, std::nullopt);
-    throw UserError(QStringLiteral("The file %1 has no section \"%2\".").arg(fileName_, QString::fromLatin1(name)));
+    return rowsOf(requiredSection(name), name, std::nullopt);
 }
 
 bool TableFile::hasSection(const char* name) const { return findSection(name) != nullptr; }

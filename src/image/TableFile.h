@@ -27,7 +27,7 @@ class TableRow {
 public:
     TableRow(const QString* fileName, const QString* section, int number, const platform::XmlRowAttribute* attrs,
              int count)
-        : file_(fileName), section_(section), number_(number), attrs_(attrs), count_(count) {}
+        : file_(fileName), section_(section), attrs_(attrs), number_(number), count_(count) {}
 
     // 1-based position of the row in its section (or in the root).
     int number() const { return number_; }
@@ -42,8 +42,8 @@ public:
 private:
     const QString* file_;
     const QString* section_;
-    int number_;
     const platform::XmlRowAttribute* attrs_;
+    int number_;
     int count_;
 };
 
@@ -166,6 +166,17 @@ public:
     // The rows of a section element of the root; throws when the section is missing. The rows
     // refer to this object and live no longer than it.
     std::vector<TableRow> section(const char* name) const;
+    // The rows of a section handed to `fn` one by one, as section() numbers them, without a
+    // list of them; each row refers to this object. Throws like section(); returns the count.
+    template <typename Fn>
+    int forEachRow(const char* name, Fn&& fn) const
+    {
+        const Child& c = requiredSection(name);
+        const QString* n = keptName(name);
+        for (uint32_t k = 0; k < c.rowCount; ++k)
+            fn(rowAt(sectionRows_[c.firstRow + k], n, static_cast<int>(k) + 1));
+        return static_cast<int>(c.rowCount);
+    }
     // True when the root holds a section element of this name.
     bool hasSection(const char* name) const;
     // The elements of a section that carry the name `element`, numbered among themselves: the
@@ -191,6 +202,9 @@ private:
     };
     TableRow rowAt(const Row& r, const QString* sectionName, int number) const;
     const Child* findSection(std::string_view name) const;
+    const Child& requiredSection(const char* name) const;
+    // The section's name as the rows' messages give it, kept as long as this object.
+    const QString* keptName(const char* name) const;
     // The rows of a section, all of them or those named `element`.
     std::vector<TableRow> rowsOf(const Child& c, const char* name, std::optional<std::string_view> element) const;
 
