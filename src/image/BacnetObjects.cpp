@@ -2,10 +2,13 @@
 
 #include "image/TableFile.h"
 #include "platform/fs/Files.h"
+#include "platform/text/Text.h"
 #include "platform/text/UserError.h"
 
 #include <algorithm>
-#include <memory>
+#include <cstring>
+#include <type_traits>
+#include <optional>
 #include <vector>
 
 namespace image {
@@ -21,12 +24,33 @@ constexpr std::string_view kTypeTexts[kObjectTypeCodes] = {
     "ACCESS DOOR",          "ACCUMULATOR",       "OCTET STRING",
 };
 
-// A row of a known data type, waiting for its place in the table.
+// An object's values, taken from its row, waiting for its place in the table. Kept small: a
+// full table holds thousands and they are written and read once.
 struct Candidate {
-    const TableRow* row;
+    std::string_view mnemonic;
+    uint32_t Position;
+    uint16_t Eng_Unit;
     uint16_t rowNumber;
-    bool written;
+    uint8_t Length;
+    uint8_t Bit;
+    uint8_t code;
+    uint8_t Flags; // the entry's: bit 0 written from BACnet, bit 1 swap
 };
+static_assert(sizeof(Candidate) <= 32);
+
+struct ObjectColumn {
+    enum : int { DataType, EngUnit, Position, Bit, Length, Swap, Mnemonic };
+};
+
+// The column's whole number; false when it is missing or no whole number.
+bool wholeNumber(const RowColumns& cols, int column, int32_t& out)
+{
+    if (!cols.has(column))
+        return false;
+    const std::optional<int32_t> v = platform::toInt(cols.value(column));
+    out = v.value_or(0);
+    return v.has_value();
+}
 
 // Stores a name at the next free pool byte, one byte per character (the low 8 bits of its
 // UTF-16 code unit), cut to `limit` characters, with its zero byte; returns its length.
@@ -108,8 +132,10 @@ int objectTypeCode(const QString& dataType)
 
 void Clear_BACnet_Objects(BacnetObjectTable& t)
 {
-    t.entries.fill(BacnetObjectEntry{});
-    t.pool.fill(0);
+    // Plain stores of zero: the entries hold only numbers.
+    static_assert(std::is_trivially_copyable_v<BacnetObjectEntry>);
+    std::memset(static_cast<void*>(t.entries.data()), 0, sizeof t.entries);
+    std::memset(t.pool.data(), 0, t.pool.size());
     t.count = 0;
     t.poolNext = 1;
 }
@@ -125,66 +151,106 @@ void Load_BACnet_Objects(BacnetObjectTable& t, std::array<uint32_t, kObjectTypeC
         return;
 
     const TableFile file(path);
-    std::vector<TableRow> readRows;
-    std::vector<TableRow> writeRows;
-    if (sections != ObjectSections::WriteOnly)
-        readRows = file.section("BACnet_in_Read");
-    if (sections != ObjectSections::ReadOnly)
-        writeRows = file.section("BACnet_in_Write");
 
-    // Group the rows by data type code (read rows, then write rows, each in file order) and
-    // count them against the table before anything is stored.
-    std::array<std::vector<Candidate>, kObjectTypeCodes> byCode;
-    int objects = 0;
-    auto classify = [&](const std::vector<TableRow>& rows, int rowBase, bool written) {
-        for (const TableRow& row : rows) {
-            const int code = objectTypeCode(RowValues(row).rawOr("Data_Type", {}));
+    // One pass over the rows in file order (read rows, then write rows) takes each object's
+    // values while its row is at hand; the entries are then filled code by code from these.
+    const bool swaps = swapApplies(converterType);
+    RowColumns cols({"Data_Type", "Eng_Unit", "Position", "Bit", "Length", "Swap", "Mnemonic"});
+    std::vector<Candidate> objects;
+    objects.reserve(static_cast<size_t>(n)); // a table of more is refused
+    std::array<uint32_t, kObjectTypeCodes> added{};
+    // The bad row the filling would meet first: the lowest code, then the earliest row.
+    std::optional<TableRow> firstBad;
+    uint8_t firstBadCode = 0;
+    auto take = [&](const char* section, int rowBase, bool written) {
+        return file.forEachRow(section, [&](const TableRow& row) {
+            cols.read(row);
+            const int code = objectTypeCode(cols.value(ObjectColumn::DataType));
             if (code < 0)
-                continue; // a type the gateway does not know is not an object
-            byCode[static_cast<size_t>(code)].push_back(
-                {&row, static_cast<uint16_t>(rowBase + row.number()), written});
-            ++objects;
-        }
+                return; // a type the gateway does not know is not an object
+            ++added[static_cast<size_t>(code)];
+            int32_t unit = 0;
+            int32_t position = 0;
+            int32_t length = 0;
+            if (!(wholeNumber(cols, ObjectColumn::EngUnit, unit) & wholeNumber(cols, ObjectColumn::Position, position) &
+                  wholeNumber(cols, ObjectColumn::Length, length))) {
+                if (!firstBad || code < firstBadCode) {
+                    firstBad = row;
+                    firstBadCode = static_cast<uint8_t>(code);
+                }
+                return;
+            }
+            if (firstBad)
+                return; // nothing will be stored; only the count goes on
+            int32_t bit = 0;
+            Candidate& c = objects.emplace_back();
+            c.mnemonic = cols.value(ObjectColumn::Mnemonic);
+            c.Position = static_cast<uint32_t>(position);
+            c.Eng_Unit = static_cast<uint16_t>(unit);
+            c.rowNumber = static_cast<uint16_t>(rowBase + row.number());
+            c.Length = static_cast<uint8_t>(length);
+            c.Bit = static_cast<uint8_t>(wholeNumber(cols, ObjectColumn::Bit, bit) ? bit : 0);
+            c.code = static_cast<uint8_t>(code);
+            const bool swap =
+                swaps && cols.has(ObjectColumn::Swap) && cols.value(ObjectColumn::Swap) == std::string_view("Y");
+            c.Flags = static_cast<uint8_t>((written ? 1 : 0) | (swap ? 2 : 0));
+        });
     };
-    classify(readRows, 0, false);
-    classify(writeRows, static_cast<int>(readRows.size()), true);
-    if (objects > n)
+    // The write rows are numbered on from the read rows taken.
+    const int readCount = sections != ObjectSections::WriteOnly ? take("BACnet_in_Read", 0, false) : 0;
+    if (sections != ObjectSections::ReadOnly)
+        take("BACnet_in_Write", readCount, true);
+    uint32_t total = 0;
+    for (const uint32_t a : added)
+        total += a;
+    if (total > static_cast<uint32_t>(n))
         throw platform::UserError(
             QStringLiteral("The file %1 holds %2 BACnet objects; the BACnet object table of the image has room "
                            "for %3.")
                 .arg(file.fileName())
-                .arg(objects)
+                .arg(total)
                 .arg(n));
-
-    // The values are converted code by code, in the order the entries are filled, so that of
-    // several bad rows the one the gateway's own loader meets first is reported.
-    const bool swaps = swapApplies(converterType);
-    auto filledPtr = std::make_unique<BacnetObjectTable>();
-    BacnetObjectTable& filled = *filledPtr;
-    filled.Object_Base_Address = t.Object_Base_Address;
-    std::array<uint32_t, kObjectTypeCodes> added{};
-    for (int code = 0; code < kObjectTypeCodes; ++code) {
-        for (const Candidate& c : byCode[static_cast<size_t>(code)]) {
-            const RowValues r(*c.row);
-            BacnetObjectEntry& e = filled.entries[static_cast<size_t>(filled.count)];
-            e.Eng_Unit = static_cast<uint16_t>(r.requiredInt("Eng_Unit"));
-            e.Position = static_cast<uint32_t>(r.requiredInt("Position"));
-            e.Bit = static_cast<uint8_t>(r.intOr("Bit", 0));
-            e.Length = static_cast<uint8_t>(r.requiredInt("Length"));
-            e.Row_Number = c.rowNumber;
-            const int len =
-                storeName(filled, r.rawOr("Mnemonic", {}), nameLimit, file.fileName());
-            e.Mnemonic_Address = len == 0 ? poolAddress : poolAddress + static_cast<uint32_t>(filled.poolNext);
-            filled.poolNext += len == 0 ? 0 : len + 1;
-            e.Flags = c.written ? 1 : 0;
-            if (swaps && r.raw("Swap") == std::string_view("Y"))
-                e.Flags |= 2;
-            ++added[static_cast<size_t>(code)];
-            ++filled.count;
-        }
+    // Of several bad rows the one the gateway's own loader meets first is reported: its values
+    // are read again, in its order, for the message. Nothing has been stored yet.
+    if (firstBad) {
+        cols.read(*firstBad);
+        cols.requiredInt(ObjectColumn::EngUnit);
+        cols.requiredInt(ObjectColumn::Position);
+        cols.requiredInt(ObjectColumn::Length);
     }
-    // Only a table read without error reaches the image and the counts.
-    t = filled;
+
+    // The entries are filled in place, code by code, each code's objects in row order.
+    std::array<uint32_t, kObjectTypeCodes> next{};
+    uint32_t at = 0;
+    for (int code = 0; code < kObjectTypeCodes; ++code) {
+        next[static_cast<size_t>(code)] = at;
+        at += added[static_cast<size_t>(code)];
+    }
+    std::vector<uint16_t> order(objects.size());
+    for (size_t k = 0; k < objects.size(); ++k)
+        order[next[objects[k].code]++] = static_cast<uint16_t>(k);
+    if (t.count != 0 || t.poolNext != 1)
+        Clear_BACnet_Objects(t);
+    try {
+        for (const uint16_t k : order) {
+            const Candidate& c = objects[k];
+            BacnetObjectEntry& e = t.entries[static_cast<size_t>(t.count)];
+            e.Eng_Unit = c.Eng_Unit;
+            e.Position = c.Position;
+            e.Bit = c.Bit;
+            e.Length = c.Length;
+            e.Row_Number = c.rowNumber;
+            const int len = storeName(t, c.mnemonic, nameLimit, file.fileName());
+            e.Mnemonic_Address = len == 0 ? poolAddress : poolAddress + static_cast<uint32_t>(t.poolNext);
+            t.poolNext += len == 0 ? 0 : len + 1;
+            e.Flags = c.Flags;
+            ++t.count;
+        }
+    } catch (...) {
+        // Only a table read without error reaches the image and the counts.
+        Clear_BACnet_Objects(t);
+        throw;
+    }
     for (int code = 0; code < kObjectTypeCodes; ++code)
         counts[static_cast<size_t>(code)] += added[static_cast<size_t>(code)];
 }
@@ -193,10 +259,24 @@ int32_t Write_BACnet_Objects(BankBuffer& bank, const BacnetObjectTable& t, uint8
 {
     const int n = objectTableSize(flag);
     BankWriter w(bank, offset);
-    for (int i = 0; i < n; ++i) {
-        const BacnetObjectEntry& e = t.entries[static_cast<size_t>(i)];
-        w.u32(e.Position).u16(e.Eng_Unit).u8(e.Length).u8(e.Flags);
-        w.u32(e.Mnemonic_Address).u16(e.Row_Number).u8(e.Bit).u8(0);
+    // The entries are encoded a block at a time and written as bytes.
+    constexpr int kBlock = 64;
+    uint8_t block[kBlock * kObjectEntrySize];
+    for (int first = 0; first < n; first += kBlock) {
+        const int count = std::min(kBlock, n - first);
+        uint8_t* p = block;
+        for (int i = first; i < first + count; ++i, p += kObjectEntrySize) {
+            const BacnetObjectEntry& e = t.entries[static_cast<size_t>(i)];
+            putLE32(p, e.Position);
+            putLE16(p + 4, e.Eng_Unit);
+            p[6] = e.Length;
+            p[7] = e.Flags;
+            putLE32(p + 8, e.Mnemonic_Address);
+            putLE16(p + 12, e.Row_Number);
+            p[14] = e.Bit;
+            p[15] = 0;
+        }
+        w.bytes(block, count * kObjectEntrySize);
     }
     w.bytes(t.pool.data(), kMnemonicPoolSize);
     w.zeros(offset + kObjectAreaSize - w.offset());

@@ -76,6 +76,16 @@ private:
 uint32_t byteSum(const uint8_t* p, size_t n);
 uint32_t readLE32(const uint8_t* p);
 uint16_t readLE16(const uint8_t* p);
+inline void putLE16(uint8_t* p, uint32_t v)
+{
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+inline void putLE32(uint8_t* p, uint32_t v)
+{
+    putLE16(p, v);
+    putLE16(p + 2, v >> 16);
+}
 
 // An IPv4 address inside table records: a 32-bit number whose most significant byte is the
 // first part of the dotted text (stored little-endian like every other number).

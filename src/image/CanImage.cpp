@@ -60,12 +60,14 @@ void readFrame(CanFrameRecord& f, const RowValues& r)
 void readInfo(CanFrameTable& t, int first, int frames, const std::vector<TableRow>& infoRows)
 {
     const int n = std::min(frames, static_cast<int>(infoRows.size()));
+    RowColumns r({kInfoAttrs[0], kInfoAttrs[1], kInfoAttrs[2], kInfoAttrs[3], kInfoAttrs[4], kInfoAttrs[5],
+                  kInfoAttrs[6], kInfoAttrs[7]});
     for (int i = 0; i < n; ++i) {
-        const RowValues r(infoRows[static_cast<size_t>(i)]);
+        r.read(infoRows[static_cast<size_t>(i)]);
         CanFrameRecord& f = t[static_cast<size_t>(first + i)];
         for (int k = 0; k < 8; ++k)
             f.Position[static_cast<size_t>(k)] =
-                k < f.Data_Length ? static_cast<uint16_t>(r.requiredInt(kInfoAttrs[k])) : kNoPosition;
+                k < f.Data_Length ? static_cast<uint16_t>(r.requiredInt(k)) : kNoPosition;
     }
 }
 

@@ -124,7 +124,8 @@ std::optional<QString> deviceInstanceError(int32_t type)
     ParGenKeys keys;
     if (readProjectParGen(keys) != ParGenKeys::Status::Loaded)
         return std::nullopt;
-    const parameters::CheckResult r = parameters::checkDeviceInstance(parameters::readParGen(keys.file(), type), type);
+    const parameters::CheckResult r = parameters::checkDeviceInstance(
+        parameters::readParGenKeys(keys.file(), type, parameters::kDeviceInstanceKeys), type);
     if (r.ok)
         return std::nullopt;
     return r.message();

@@ -9,6 +9,7 @@
 #include "workspace/Validators.h"
 #include "workspace/Workspace.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace image {
@@ -63,13 +64,26 @@ uint32_t addressCode(std::string_view text, bool group)
                                  (partValue(c, 0) & 0xFF));
 }
 
-QString qs(std::string_view v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); }
+
+// The columns of the KNX table that reach the image.
+struct KnxColumn {
+    enum : int {
+        Enable, Apci, Priority, Extended, Destination, ReTest, Source, OnCommand,
+        OnChange, OnTimer, PollTime, Format, BitMode, Position, Length,
+    };
+};
+
+RowColumns knxColumns()
+{
+    return RowColumns({"Enable", "APCI", "Priority", "Extended", "Destination_Address", "ReTest", "Source_Address",
+                       "On_Command", "On_Change", "On_Timer", "Poll_Time", "Format", "Bit_Mode", "Position",
+                       "Length"});
+}
 
 // A row is used when its "Enable", trimmed, is "Y" in any case, or when it has none.
-bool enabled(const RowValues& r)
+bool enabled(const RowColumns& r)
 {
-    const std::optional<std::string_view> e = r.raw("Enable");
-    return !e || equalsUpperAscii(trimmed(*e), "Y");
+    return !r.has(KnxColumn::Enable) || equalsUpperAscii(trimmed(r.value(KnxColumn::Enable)), "Y");
 }
 
 bool yes(std::string_view v) { return equalsUpperAscii(v, "Y"); }
@@ -80,34 +94,32 @@ struct RowCodes {
     CodeMemo format{&workspace::Conversion_Code};
 };
 
-KnxRecord readRow(const RowValues& r, RowCodes& codes)
+KnxRecord readRow(const RowColumns& r, RowCodes& codes)
 {
     KnxRecord k;
-    k.APCI = static_cast<uint16_t>(codes.apci(r.requiredRaw("APCI")));
-    k.Priority = static_cast<uint8_t>(codes.priority(r.requiredRaw("Priority")));
+    k.APCI = static_cast<uint16_t>(codes.apci(r.requiredRaw(KnxColumn::Apci)));
+    k.Priority = static_cast<uint8_t>(codes.priority(r.requiredRaw(KnxColumn::Priority)));
     uint32_t flags = 0;
-    if (yes(r.requiredRaw("Extended")))
+    if (yes(r.requiredRaw(KnxColumn::Extended)))
         flags |= 0x0010;
-    const std::string_view destination = r.requiredRaw("Destination_Address");
-    const bool group = workspace::Is_KNX_Group_Address(qs(destination));
+    const std::string_view destination = r.requiredRaw(KnxColumn::Destination);
+    const bool group = workspace::Is_KNX_Group_Address(destination);
     if (group)
         flags |= 0x0020;
-    if (yes(r.requiredRaw("ReTest")))
+    if (yes(r.requiredRaw(KnxColumn::ReTest)))
         flags |= 0x0002;
-    k.Source_Address = static_cast<uint16_t>(addressCode(r.requiredRaw("Source_Address"), false));
+    k.Source_Address = static_cast<uint16_t>(addressCode(r.requiredRaw(KnxColumn::Source), false));
     k.Destination_Address = static_cast<uint16_t>(addressCode(destination, group));
-    if (const std::optional<std::string_view> command = r.raw("On_Command"); command && yes(*command))
+    if (r.has(KnxColumn::OnCommand) && yes(r.value(KnxColumn::OnCommand)))
         flags |= 0x0008;
-    if (yes(r.requiredRaw("On_Change")))
+    if (yes(r.requiredRaw(KnxColumn::OnChange)))
         flags |= 0x0001;
-    if (const std::optional<std::string_view> timer = r.raw("On_Timer"); timer && yes(*timer)) {
-        if (const std::optional<std::string_view> poll = r.raw("Poll_Time"))
-            k.Poll_Time = static_cast<uint32_t>(platform::toInt(*poll).value_or(1000));
-    }
-    if (const std::optional<std::string_view> format = r.raw("Format"))
-        flags |= static_cast<uint32_t>(codes.format(*format));
-    const std::string_view bitMode = r.requiredRaw("Bit_Mode");
-    const int32_t position = platform::toInt(r.requiredRaw("Position")).value_or(0);
+    if (r.has(KnxColumn::OnTimer) && yes(r.value(KnxColumn::OnTimer)) && r.has(KnxColumn::PollTime))
+        k.Poll_Time = static_cast<uint32_t>(platform::toInt(r.value(KnxColumn::PollTime)).value_or(1000));
+    if (r.has(KnxColumn::Format))
+        flags |= static_cast<uint32_t>(codes.format(r.value(KnxColumn::Format)));
+    const std::string_view bitMode = r.requiredRaw(KnxColumn::BitMode);
+    const int32_t position = platform::toInt(r.requiredRaw(KnxColumn::Position)).value_or(0);
     if (equalsUpperAscii(bitMode, "NO")) {
         k.Position = static_cast<uint16_t>(position);
     } else {
@@ -115,7 +127,7 @@ KnxRecord readRow(const RowValues& r, RowCodes& codes)
         k.Position = static_cast<uint16_t>(static_cast<uint32_t>(position) * 8u +
                                            static_cast<uint32_t>(platform::toInt(bitMode).value_or(0)));
     }
-    k.Length = static_cast<uint8_t>(platform::toInt(r.requiredRaw("Length")).value_or(1));
+    k.Length = static_cast<uint8_t>(platform::toInt(r.requiredRaw(KnxColumn::Length)).value_or(1));
     k.Flags = static_cast<uint16_t>(flags);
     return k;
 }
@@ -153,9 +165,12 @@ void Load_KNX_Table(KnxTable& t, ParGenKDD& p, const QString& path)
     const TableFile file(path);
     // The read section is the editor's and never reaches the image.
     const std::vector<TableRow> rows = file.section("KNX_in_Write");
+    RowColumns cols = knxColumns();
     size_t used = 0;
-    for (const TableRow& row : rows)
-        used += enabled(RowValues(row)) ? 1 : 0;
+    for (const TableRow& row : rows) {
+        cols.read(row);
+        used += enabled(cols) ? 1 : 0;
+    }
     if (used > static_cast<size_t>(kKnxRecords))
         throw platform::UserError(
             QStringLiteral("The file %1 holds %2 enabled rows in its section \"KNX_in_Write\"; the KNX table of "
@@ -166,9 +181,9 @@ void Load_KNX_Table(KnxTable& t, ParGenKDD& p, const QString& path)
     uint32_t count = 0;
     RowCodes codes;
     for (const TableRow& row : rows) {
-        const RowValues r(row);
-        if (enabled(r))
-            t[count++] = readRow(r, codes);
+        cols.read(row);
+        if (enabled(cols))
+            t[count++] = readRow(cols, codes);
     }
     p.KNX_Write_Count = count;
 }
@@ -176,9 +191,25 @@ void Load_KNX_Table(KnxTable& t, ParGenKDD& p, const QString& path)
 int32_t Write_KNX_Table(BankBuffer& bank, const KnxTable& t, int32_t offset)
 {
     BankWriter w(bank, offset);
-    for (const KnxRecord& k : t) {
-        w.u32(k.Poll_Time).u32(0).u8(k.Priority).u8(k.Length).u16(k.Flags);
-        w.u16(k.APCI).u16(k.Source_Address).u16(k.Destination_Address).u16(k.Position);
+    // The records are encoded a block at a time and written as bytes.
+    constexpr size_t kBlock = 64;
+    uint8_t block[kBlock * kKnxRecordSize];
+    for (size_t first = 0; first < t.size(); first += kBlock) {
+        const size_t count = std::min(kBlock, t.size() - first);
+        uint8_t* p = block;
+        for (size_t i = first; i < first + count; ++i, p += kKnxRecordSize) {
+            const KnxRecord& k = t[i];
+            putLE32(p, k.Poll_Time);
+            putLE32(p + 4, 0);
+            p[8] = k.Priority;
+            p[9] = k.Length;
+            putLE16(p + 10, k.Flags);
+            putLE16(p + 12, k.APCI);
+            putLE16(p + 14, k.Source_Address);
+            putLE16(p + 16, k.Destination_Address);
+            putLE16(p + 18, k.Position);
+        }
+        w.bytes(block, static_cast<int32_t>(count) * kKnxRecordSize);
     }
     return w.offset();
 }

@@ -5,7 +5,9 @@
 #include "platform/text/Text.h"
 #include "platform/text/UserError.h"
 
-#include <memory>
+#include <algorithm>
+#include <cstddef>
+#include <vector>
 
 namespace image {
 
@@ -16,15 +18,29 @@ constexpr std::string_view kOperations[] = {"NONE",   ": 10",   ": 100",  ": 100
                                    "X 10",   "X 100",  "X 1000", "X 10000", ": 256",
                                    "X 256",  ": 0.08", "X 0.08", ": 0.008", "X 0.008"};
 
+// The columns of the access table that reach the image.
+struct AccessColumn {
+    enum : int {
+        IpAddress, Port, SlaveId, Type, NPoint, Address, PollTime, MaxError, Position, Bit,
+        FloatConv, Endian, Operation, Signed, SwapW, OnChange, ForceF16,
+    };
+};
+
+RowColumns accessColumns()
+{
+    return RowColumns({"IP_Address", "Port", "Slave_ID", "Type", "NPoint", "Address", "PollTime", "MaxError",
+                       "Position", "Bit", "Float_Conv", "Endian", "Operation", "Signed", "Swap_W", "OnChange",
+                       "Force_F16"});
+}
+
 // The slave's address: four whole numbers 0..255 between the first three dots. Anything else
 // stops the build: a wrong address would send the gateway's requests to another device.
-uint32_t slaveAddress(const RowValues& r)
+uint32_t slaveAddress(const RowColumns& r)
 {
-    const char* attr = "IP_Address";
-    const std::string_view text = r.requiredRaw(attr);
+    const std::string_view text = r.requiredRaw(AccessColumn::IpAddress);
     auto bad = [&] {
         return platform::UserError(r.errorText(
-            attr, QStringLiteral("must be an IPv4 address, not \"%1\".")
+            AccessColumn::IpAddress, QStringLiteral("must be an IPv4 address, not \"%1\".")
                       .arg(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())))));
     };
     std::string_view rest = text;
@@ -72,11 +88,11 @@ uint8_t writeFunctionCode(std::string_view type, uint16_t nPoint)
     return 0;
 }
 
-void readAddressAndPort(ModbusAccessRecord& rec, const RowValues& r, ModbusMaster master)
+void readAddressAndPort(ModbusAccessRecord& rec, const RowColumns& r, ModbusMaster master)
 {
     if (master == ModbusMaster::Tcp) {
         rec.IP_Address = slaveAddress(r);
-        rec.Port = static_cast<uint16_t>(r.intOr("Port", 502));
+        rec.Port = static_cast<uint16_t>(r.intOr(AccessColumn::Port, 502));
     } else {
         rec.IP_Address = 0;
         rec.Port = 0;
@@ -84,60 +100,58 @@ void readAddressAndPort(ModbusAccessRecord& rec, const RowValues& r, ModbusMaste
 }
 
 // Float conversion, signed values and word swap, the same for read and write rows.
-void readConversion(ModbusAccessRecord& rec, const RowValues& r, ModbusMaster master)
+void readConversion(ModbusAccessRecord& rec, const RowColumns& r, ModbusMaster master)
 {
     rec.Conversion_Flags = 0;
-    if (r.yes("Float_Conv")) {
+    if (r.yes(AccessColumn::FloatConv)) {
         rec.Conversion_Flags |= 2;
-        if (r.is("Endian", "LITTLE"))
+        if (r.is(AccessColumn::Endian, "LITTLE"))
             rec.Conversion_Flags |= 1;
-        rec.Operation = modbusOperationCode(r.rawOr("Operation", {}), master);
+        rec.Operation = modbusOperationCode(r.value(AccessColumn::Operation), master);
     }
-    if (r.yes("Signed"))
+    if (r.yes(AccessColumn::Signed))
         rec.Conversion_Flags |= 4;
-    if (r.yes("Swap_W"))
+    if (r.yes(AccessColumn::SwapW))
         rec.Access_Flags |= 8;
 }
 
 // The attributes are read in the gateway loader's order, so that a row with several bad values
 // reports the same one first: the point count before the address.
-ModbusAccessRecord readRow(const TableRow& row, ModbusMaster master)
+ModbusAccessRecord readRow(const RowColumns& r, ModbusMaster master)
 {
-    const RowValues r(row);
     ModbusAccessRecord rec;
     readAddressAndPort(rec, r, master);
-    rec.Slave_ID = static_cast<uint8_t>(r.requiredInt("Slave_ID"));
-    rec.Function_Code = readFunctionCode(r.rawOr("Type", {}));
-    rec.NPoint = static_cast<uint16_t>(r.requiredInt("NPoint"));
+    rec.Slave_ID = static_cast<uint8_t>(r.requiredInt(AccessColumn::SlaveId));
+    rec.Function_Code = readFunctionCode(r.value(AccessColumn::Type));
+    rec.NPoint = static_cast<uint16_t>(r.requiredInt(AccessColumn::NPoint));
     if (rec.Function_Code == 1 || rec.Function_Code == 2)
         rec.Byte_Count = static_cast<uint8_t>((rec.NPoint + 7) / 8);
     else
         rec.Byte_Count = static_cast<uint8_t>((rec.NPoint & 0xFF) * 2);
-    rec.Address = static_cast<uint16_t>(r.requiredInt("Address"));
-    rec.PollTime = static_cast<uint32_t>(r.requiredInt64("PollTime"));
-    rec.MaxError = static_cast<uint32_t>(r.requiredInt64("MaxError"));
-    rec.Position = static_cast<uint16_t>(r.requiredInt("Position"));
-    rec.Bit = static_cast<uint16_t>(r.requiredInt("Bit"));
+    rec.Address = static_cast<uint16_t>(r.requiredInt(AccessColumn::Address));
+    rec.PollTime = static_cast<uint32_t>(r.requiredInt64(AccessColumn::PollTime));
+    rec.MaxError = static_cast<uint32_t>(r.requiredInt64(AccessColumn::MaxError));
+    rec.Position = static_cast<uint16_t>(r.requiredInt(AccessColumn::Position));
+    rec.Bit = static_cast<uint16_t>(r.requiredInt(AccessColumn::Bit));
     readConversion(rec, r, master);
     return rec;
 }
 
-ModbusAccessRecord writeRow(const TableRow& row, ModbusMaster master)
+ModbusAccessRecord writeRow(const RowColumns& r, ModbusMaster master)
 {
-    const RowValues r(row);
     ModbusAccessRecord rec;
     readAddressAndPort(rec, r, master);
-    rec.Slave_ID = static_cast<uint8_t>(r.requiredInt("Slave_ID"));
-    rec.NPoint = static_cast<uint16_t>(r.requiredInt("NPoint"));
-    rec.Function_Code = writeFunctionCode(r.rawOr("Type", {}), rec.NPoint);
-    rec.Address = static_cast<uint16_t>(r.requiredInt("Address"));
-    rec.PollTime = static_cast<uint32_t>(r.requiredInt64("PollTime"));
-    rec.Access_Flags = r.yes("OnChange") ? 1 : 0;
-    rec.MaxError = static_cast<uint32_t>(r.requiredInt64("MaxError"));
-    rec.Position = static_cast<uint16_t>(r.requiredInt("Position"));
-    rec.Bit = static_cast<uint16_t>(r.requiredInt("Bit"));
+    rec.Slave_ID = static_cast<uint8_t>(r.requiredInt(AccessColumn::SlaveId));
+    rec.NPoint = static_cast<uint16_t>(r.requiredInt(AccessColumn::NPoint));
+    rec.Function_Code = writeFunctionCode(r.value(AccessColumn::Type), rec.NPoint);
+    rec.Address = static_cast<uint16_t>(r.requiredInt(AccessColumn::Address));
+    rec.PollTime = static_cast<uint32_t>(r.requiredInt64(AccessColumn::PollTime));
+    rec.Access_Flags = r.yes(AccessColumn::OnChange) ? 1 : 0;
+    rec.MaxError = static_cast<uint32_t>(r.requiredInt64(AccessColumn::MaxError));
+    rec.Position = static_cast<uint16_t>(r.requiredInt(AccessColumn::Position));
+    rec.Bit = static_cast<uint16_t>(r.requiredInt(AccessColumn::Bit));
     readConversion(rec, r, master);
-    if (master == ModbusMaster::Rtu && r.yes("Force_F16")) {
+    if (master == ModbusMaster::Rtu && r.yes(AccessColumn::ForceF16)) {
         if (rec.Function_Code == 5)
             rec.Function_Code = 15;
         else if (rec.Function_Code == 6)
@@ -182,13 +196,20 @@ void loadModbusAccess(ModbusAccessTable& t, ParGenStd& p, const QString& path, M
                 .arg(total)
                 .arg(kModbusAccessRecords));
 
-    auto filled = std::make_unique<ModbusAccessTable>();
-    size_t next = 0;
-    for (const TableRow& r : readRows)
-        (*filled)[next++] = readRow(r, master);
-    for (const TableRow& r : writeRows)
-        (*filled)[next++] = writeRow(r, master);
-    t = *filled;
+    // The records are read aside: a bad row leaves the table as it was.
+    std::vector<ModbusAccessRecord> filled;
+    filled.reserve(total);
+    RowColumns cols = accessColumns();
+    for (const TableRow& r : readRows) {
+        cols.read(r);
+        filled.push_back(readRow(cols, master));
+    }
+    for (const TableRow& r : writeRows) {
+        cols.read(r);
+        filled.push_back(writeRow(cols, master));
+    }
+    std::copy(filled.begin(), filled.end(), t.begin());
+    std::fill(t.begin() + static_cast<std::ptrdiff_t>(total), t.end(), ModbusAccessRecord{});
     p.Modbus_Access_Count = static_cast<uint32_t>(total);
 }
 
@@ -205,10 +226,31 @@ void Load_Modbus_TCP_Access(ModbusAccessTable& t, ParGenStd& p, const QString& p
 int32_t Write_Modbus_Access(BankBuffer& bank, const ModbusAccessTable& t, int32_t offset)
 {
     BankWriter w(bank, offset);
-    for (const ModbusAccessRecord& r : t) {
-        w.u16(r.Position).u16(r.Bit).u32(r.PollTime).u8(r.Slave_ID).u8(r.Function_Code);
-        w.u16(r.Address).u16(r.NPoint).u16(r.Port).u32(r.IP_Address).u32(0).u32(r.MaxError);
-        w.u8(r.Operation).u8(r.Conversion_Flags).u8(r.Byte_Count).u8(r.Access_Flags);
+    // The records are encoded a block at a time and written as bytes.
+    constexpr size_t kBlock = 32;
+    uint8_t block[kBlock * kModbusAccessRecordSize];
+    for (size_t first = 0; first < t.size(); first += kBlock) {
+        const size_t count = std::min(kBlock, t.size() - first);
+        uint8_t* p = block;
+        for (size_t i = first; i < first + count; ++i, p += kModbusAccessRecordSize) {
+            const ModbusAccessRecord& r = t[i];
+            putLE16(p, r.Position);
+            putLE16(p + 2, r.Bit);
+            putLE32(p + 4, r.PollTime);
+            p[8] = r.Slave_ID;
+            p[9] = r.Function_Code;
+            putLE16(p + 10, r.Address);
+            putLE16(p + 12, r.NPoint);
+            putLE16(p + 14, r.Port);
+            putLE32(p + 16, r.IP_Address);
+            putLE32(p + 20, 0);
+            putLE32(p + 24, r.MaxError);
+            p[28] = r.Operation;
+            p[29] = r.Conversion_Flags;
+            p[30] = r.Byte_Count;
+            p[31] = r.Access_Flags;
+        }
+        w.bytes(block, static_cast<int32_t>(count) * kModbusAccessRecordSize);
     }
     return w.offset();
 }

@@ -81,32 +81,61 @@ uint8_t conversionCode(const QString& text, bool withDivisions)
     return conversionCode(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())), withDivisions);
 }
 
-SnmpTrapEntry trapEntry(const RowValues& r, bool read)
+// The columns of the trap and manager tables that reach the image.
+struct TrapColumn {
+    enum : int {
+        Enable, CommunityName, Type, OnChange, OnCommand, OnTimer, Time, Position, Bit, NumBits,
+        Description, IPAddress, Conversion,
+    };
+};
+
+RowColumns trapColumns()
+{
+    return RowColumns({"Enable", "Community_Name", "Type", "On_Change", "On_Command", "On_Timer", "Time", "Position",
+                       "Bit", "NumBits", "Description", "IP_Address", "Conversion"});
+}
+
+struct ManagerColumn {
+    enum : int {
+        Enable, IPAddress, Version, CommunityString, OID, Type, Mode, OnChange, OnCommand, OnTimer,
+        Time, Position, NumberBytes, ConvertFrom, User, AuthPass, PrivPass, SecurityLevel, AuthMode,
+        PrivMode,
+    };
+};
+
+RowColumns managerColumns()
+{
+    return RowColumns({"Enable", "IP_Address", "Version", "Community_String", "OID", "Type", "Mode", "On_Change",
+                       "On_Command", "On_Timer", "Time", "Position", "Number_Bytes", "ConvertFrom", "User",
+                       "Auth_Pass", "Priv_Pass", "Security_Level", "Auth_Mode", "Priv_Mode"});
+}
+
+SnmpTrapEntry trapEntry(const RowColumns& r, bool read)
 {
     SnmpTrapEntry e;
-    storeText(e.Community_Name, r.rawOr("Community_Name", {}), 16);
-    const bool integer = r.is("Type", "INT");
+    storeText(e.Community_Name, r.rawOr(TrapColumn::CommunityName, {}), 16);
+    const bool integer = r.is(TrapColumn::Type, "INT");
     if (integer)
         e.Flags |= 8;
     if (read) {
-        if (r.yes("On_Change"))
+        if (r.yes(TrapColumn::OnChange))
             e.Flags |= 1;
-        if (r.yes("On_Command"))
+        if (r.yes(TrapColumn::OnCommand))
             e.Flags |= 2;
-        if (r.yes("On_Timer"))
+        if (r.yes(TrapColumn::OnTimer))
             e.Flags |= 4;
-        e.Time = static_cast<uint32_t>(r.intOr("Time", 0));
+        e.Time = static_cast<uint32_t>(r.intOr(TrapColumn::Time, 0));
     }
-    e.Position = static_cast<uint16_t>(r.intOr("Position", 0));
-    e.Bit = static_cast<uint16_t>(r.intOr("Bit", 0));
-    e.NumBits = static_cast<uint16_t>(r.raw("NumBits") ? r.intOr("NumBits", 1) : 0);
+    e.Position = static_cast<uint16_t>(r.intOr(TrapColumn::Position, 0));
+    e.Bit = static_cast<uint16_t>(r.intOr(TrapColumn::Bit, 0));
+    e.NumBits = static_cast<uint16_t>(r.raw(TrapColumn::NumBits) ? r.intOr(TrapColumn::NumBits, 1) : 0);
     // A string's length is given in bytes; the gateway counts bits.
     if (!integer)
         e.NumBits = static_cast<uint16_t>(e.NumBits * 8);
-    storeText(e.Description, r.rawOr("Description", {}), 16);
+    storeText(e.Description, r.rawOr(TrapColumn::Description, {}), 16);
     if (read)
-        e.IP_Address = addressNumber(r.raw("IP_Address"));
-    e.Conversion = conversionCode(r.rawOr("Conversion", {}), true);
+        e.IP_Address = addressNumber(r.raw(TrapColumn::IPAddress));
+    e.Conversion = conversionCode(r.rawOr(TrapColumn::Conversion, {}), true);
     return e;
 }
 
@@ -115,9 +144,10 @@ uint32_t loadTrapSection(const TableFile& file, const char* section, bool read, 
     if (!file.hasSection(section))
         return 0;
     uint32_t count = 0;
+    RowColumns r = trapColumns();
     for (const TableRow& row : file.section(section)) {
-        const RowValues r(row);
-        if (!r.yes("Enable"))
+        r.read(row);
+        if (!r.yes(TrapColumn::Enable))
             continue;
         if (count == kSnmpTrapEntries)
             break; // the table is full: further rows are not sent to the gateway
@@ -132,39 +162,40 @@ struct SnmpV3Codes {
     CodeMemo priv{&workspace::SNMPv3_Priv_Code};
 };
 
-SnmpManagerEntry managerEntry(const RowValues& r, SnmpV3Codes& codes)
+SnmpManagerEntry managerEntry(const RowColumns& r, SnmpV3Codes& codes)
 {
     SnmpManagerEntry e;
-    e.IP_Address = addressNumber(r.raw("IP_Address"));
-    const int32_t version = r.intOr("Version", 1);
+    e.IP_Address = addressNumber(r.raw(ManagerColumn::IPAddress));
+    const int32_t version = r.intOr(ManagerColumn::Version, 1);
     e.Flags |= version == 1 ? 0x10u : version == 2 ? 0x20u : 0x40u;
-    storeText(e.Community, r.rawOr("Community_String", "kelpie"), 15);
-    storeText(e.OID, r.rawOr("OID", {}), 62);
-    if (r.is("Type", "INT"))
+    storeText(e.Community, r.rawOr(ManagerColumn::CommunityString, "kelpie"), 15);
+    storeText(e.OID, r.rawOr(ManagerColumn::OID, {}), 62);
+    if (r.is(ManagerColumn::Type, "INT"))
         e.Flags |= 0x8;
-    e.Mode = r.is("Mode", "GET") ? 0 : r.is("Mode", "SET") ? 1 : 2;
-    if (r.yes("On_Change"))
+    e.Mode = r.is(ManagerColumn::Mode, "GET") ? 0 : r.is(ManagerColumn::Mode, "SET") ? 1 : 2;
+    if (r.yes(ManagerColumn::OnChange))
         e.Flags |= 0x1;
-    if (r.yes("On_Command"))
+    if (r.yes(ManagerColumn::OnCommand))
         e.Flags |= 0x2;
-    if (r.yes("On_Timer"))
+    if (r.yes(ManagerColumn::OnTimer))
         e.Flags |= 0x4;
-    e.Time = static_cast<uint32_t>(r.intOr("Time", 1000));
-    e.Position = static_cast<uint16_t>(r.intOr("Position", 0));
+    e.Time = static_cast<uint32_t>(r.intOr(ManagerColumn::Time, 1000));
+    e.Position = static_cast<uint16_t>(r.intOr(ManagerColumn::Position, 0));
     // The gateway keeps the byte count in one byte while the editor allows up to 1024: a larger
     // count would reach it cut (256 as 0), so it is refused.
-    const int32_t bytes = r.intOr("Number_Bytes", 1);
+    const int32_t bytes = r.intOr(ManagerColumn::NumberBytes, 1);
     if (bytes < 0 || bytes > 255)
         throw platform::UserError(r.errorText(
-            "Number_Bytes", QStringLiteral("must lie between 0 and 255 for the gateway, not %1.").arg(bytes)));
+            ManagerColumn::NumberBytes,
+            QStringLiteral("must lie between 0 and 255 for the gateway, not %1.").arg(bytes)));
     e.Number_Bytes = static_cast<uint8_t>(bytes);
-    e.Conversion = conversionCode(r.rawOr("ConvertFrom", {}), false);
+    e.Conversion = conversionCode(r.rawOr(ManagerColumn::ConvertFrom, {}), false);
     if (e.Flags & 0x40) {
         e.Community.fill(0);
-        storeText(e.Community, r.rawOr("User", "admin"), 15);
-        storeText(e.Auth_Pass, r.rawOr("Auth_Pass", "Vusterlanoke"), 15);
-        storeText(e.Priv_Pass, r.rawOr("Priv_Pass", "Dransolipech"), 15);
-        const int level = codes.level(r.rawOr("Security_Level", {}));
+        storeText(e.Community, r.rawOr(ManagerColumn::User, "admin"), 15);
+        storeText(e.Auth_Pass, r.rawOr(ManagerColumn::AuthPass, "Vusterlanoke"), 15);
+        storeText(e.Priv_Pass, r.rawOr(ManagerColumn::PrivPass, "Dransolipech"), 15);
+        const int level = codes.level(r.rawOr(ManagerColumn::SecurityLevel, {}));
         if (level > 0) {
             if (level & 1)
                 e.Flags |= 0x1000;
@@ -172,9 +203,9 @@ SnmpManagerEntry managerEntry(const RowValues& r, SnmpV3Codes& codes)
                 e.Flags |= 0x2000;
         }
         if (e.Flags & 0x1000)
-            e.Flags |= (codes.auth(r.rawOr("Auth_Mode", {})) & 1) ? 0x4000u : 0x8000u;
+            e.Flags |= (codes.auth(r.rawOr(ManagerColumn::AuthMode, {})) & 1) ? 0x4000u : 0x8000u;
         if (e.Flags & 0x2000)
-            e.Flags |= (codes.priv(r.rawOr("Priv_Mode", {})) & 1) ? 0x10000u : 0x20000u;
+            e.Flags |= (codes.priv(r.rawOr(ManagerColumn::PrivMode, {})) & 1) ? 0x10000u : 0x20000u;
     }
     return e;
 }
@@ -292,10 +323,10 @@ void Load_SNMP_Manager(SnmpManagerTable& t, ParGenSNMP& p, const QString& path)
     const TableFile file(path);
     uint32_t count = 0;
     SnmpV3Codes codes;
+    RowColumns r = managerColumns();
     for (const TableRow& row : file.rootRows()) {
-        const RowValues r(row);
-        const std::optional<std::string_view> enable = r.raw("Enable");
-        if (enable && !equalsUpperAscii(trimmed(*enable), "Y"))
+        r.read(row);
+        if (r.has(ManagerColumn::Enable) && !equalsUpperAscii(trimmed(r.value(ManagerColumn::Enable)), "Y"))
             continue;
         if (count == kSnmpManagerEntries)
             break; // the table is full: further rows are not sent to the gateway

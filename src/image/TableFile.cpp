@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 
 namespace image {
 
@@ -22,39 +23,12 @@ QString qs(std::string_view v) { return QString::fromUtf8(v.data(), static_cast<
 
 RowValues::RowValues(const TableRow& row) : row_(row), attrs_(row.attributes()), count_(row.attributeCount()) {}
 
-namespace {
-
-// Every row of a table lists its attributes in the same order, so where a name was found in the
-// last row is where it stands in this one. The hint is keyed by the address of the caller's name
-// (a literal, fixed for the life of the program); a wrong or stale hint only costs the search.
-struct ColumnHint {
-    const char* name = nullptr;
-    int index = 0;
-};
-thread_local std::array<ColumnHint, 64> t_columnHints{};
-
-ColumnHint& hintFor(std::string_view attr)
-{
-    // Literals stand a few bytes apart: a multiplicative hash spreads neighbours over the slots.
-    const uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(attr.data()));
-    return t_columnHints[(key * 0x9E3779B97F4A7C15ull) >> 58];
-}
-
-} // namespace
-
-
 std::optional<std::string_view> RowValues::raw(std::string_view attr) const
 {
-    auto same = [attr](std::string_view name) { return platform::sameName(name, attr); };
-    ColumnHint& hint = hintFor(attr);
-    if (hint.name == attr.data() && hint.index < count_ && same(attrs_[hint.index].name))
-        return attrs_[hint.index].value;
-    for (int i = 0; i < count_; ++i) {
-        if (same(attrs_[i].name)) {
-            hint = {attr.data(), i};
+    // The first attribute of the name counts, whatever the rows before held.
+    for (int i = 0; i < count_; ++i)
+        if (platform::sameName(attrs_[i].name, attr))
             return attrs_[i].value;
-        }
-    }
     return std::nullopt;
 }
 
@@ -92,38 +66,140 @@ QString TableRow::errorText(std::string_view attr, const QString& problem) const
         .arg(place(), QString::fromLatin1(attr.data(), static_cast<qsizetype>(attr.size())), problem);
 }
 
-std::string_view RowValues::requiredRaw(std::string_view attr) const
+namespace {
+
+// The typed reads of a value found (or not) under the attribute `attr` of `row`, shared by the
+// lookups by name and by column.
+std::string_view requiredRawOf(const TableRow& row, std::string_view attr, std::optional<std::string_view> t)
 {
-    const std::optional<std::string_view> t = raw(attr);
     if (!t)
-        throw UserError(errorText(attr, QStringLiteral("is missing.")));
+        throw UserError(row.errorText(attr, QStringLiteral("is missing.")));
     return *t;
 }
 
-int64_t RowValues::requiredInt64(std::string_view attr) const
+[[noreturn]] void notWholeNumber(const TableRow& row, std::string_view attr, std::string_view t)
 {
-    const std::string_view t = requiredRaw(attr);
+    throw UserError(row.errorText(attr, QStringLiteral("must be a whole number, not \"%1\".").arg(qs(t))));
+}
+
+int64_t requiredInt64Of(const TableRow& row, std::string_view attr, std::optional<std::string_view> raw)
+{
+    const std::string_view t = requiredRawOf(row, attr, raw);
     const std::optional<int64_t> v = platform::toInt64(t);
     if (!v)
-        throw UserError(errorText(attr, QStringLiteral("must be a whole number, not \"%1\".").arg(qs(t))));
+        notWholeNumber(row, attr, t);
     return *v;
 }
 
-int32_t RowValues::requiredInt(std::string_view attr) const
+int32_t requiredIntOf(const TableRow& row, std::string_view attr, std::optional<std::string_view> raw)
 {
-    const std::string_view t = requiredRaw(attr);
+    const std::string_view t = requiredRawOf(row, attr, raw);
     const std::optional<int32_t> v = platform::toInt(t);
     if (!v)
-        throw UserError(errorText(attr, QStringLiteral("must be a whole number, not \"%1\".").arg(qs(t))));
+        notWholeNumber(row, attr, t);
     return *v;
 }
 
-int32_t RowValues::intOr(std::string_view attr, int32_t def) const
+int32_t intOrOf(std::optional<std::string_view> t, int32_t def)
 {
-    const std::optional<std::string_view> t = raw(attr);
     if (!t)
         return def;
     return platform::toInt(*t).value_or(def);
+}
+
+} // namespace
+
+std::string_view RowValues::requiredRaw(std::string_view attr) const { return requiredRawOf(row_, attr, raw(attr)); }
+
+int64_t RowValues::requiredInt64(std::string_view attr) const { return requiredInt64Of(row_, attr, raw(attr)); }
+
+int32_t RowValues::requiredInt(std::string_view attr) const { return requiredIntOf(row_, attr, raw(attr)); }
+
+int32_t RowValues::intOr(std::string_view attr, int32_t def) const { return intOrOf(raw(attr), def); }
+
+RowColumns::RowColumns(std::initializer_list<std::string_view> names)
+{
+    if (names.size() > static_cast<size_t>(kMaxColumns))
+        throw std::length_error("RowColumns: too many columns");
+    for (const std::string_view n : names)
+        names_[static_cast<size_t>(count_++)] = n;
+    hints_.fill(-1);
+}
+
+int RowColumns::columnOf(std::string_view name) const
+{
+    for (int c = 0; c < count_; ++c)
+        if (platform::sameName(name, names_[static_cast<size_t>(c)]))
+            return c;
+    return -1;
+}
+
+void RowColumns::read(const TableRow& row)
+{
+    row_ = &row;
+    found_ = 0;
+    const uint32_t all = (1u << count_) - 1;
+    const platform::XmlRowAttribute* attrs = row.attributes();
+    const int n = row.attributeCount();
+    for (int i = 0; i < n && found_ != all; ++i) {
+        const std::string_view name = attrs[i].name;
+        int c = i < kHintedPlaces ? hints_[static_cast<size_t>(i)] : -1;
+        if (c < 0 || !platform::sameName(name, names_[static_cast<size_t>(c)])) {
+            c = columnOf(name);
+            if (i < kHintedPlaces)
+                hints_[static_cast<size_t>(i)] = static_cast<int8_t>(c);
+            if (c < 0)
+                continue;
+        }
+        // Of a name the row repeats, the first one counts.
+        const uint32_t bit = 1u << c;
+        if (!(found_ & bit)) {
+            found_ |= bit;
+            values_[static_cast<size_t>(c)] = attrs[i].value;
+        }
+    }
+}
+
+std::string_view RowColumns::requiredRaw(int column) const
+{
+    return requiredRawOf(*row_, names_[static_cast<size_t>(column)], raw(column));
+}
+
+std::optional<QString> RowColumns::text(int column) const
+{
+    const std::optional<std::string_view> v = raw(column);
+    if (!v)
+        return std::nullopt;
+    return qs(*v);
+}
+
+QString RowColumns::textOr(int column, const QString& def) const
+{
+    const std::optional<std::string_view> v = raw(column);
+    return v ? qs(*v) : def;
+}
+
+bool RowColumns::is(int column, std::string_view upperWord) const
+{
+    const std::optional<std::string_view> v = raw(column);
+    return v && equalsUpperAscii(*v, upperWord);
+}
+
+int32_t RowColumns::requiredInt(int column) const
+{
+    return requiredIntOf(*row_, names_[static_cast<size_t>(column)], raw(column));
+}
+
+int64_t RowColumns::requiredInt64(int column) const
+{
+    return requiredInt64Of(*row_, names_[static_cast<size_t>(column)], raw(column));
+}
+
+int32_t RowColumns::intOr(int column, int32_t def) const { return intOrOf(raw(column), def); }
+
+QString RowColumns::errorText(int column, const QString& problem) const
+{
+    return row_->errorText(names_[static_cast<size_t>(column)], problem);
 }
 
 TableFile::TableFile(const QString& path) : fileName_(QFileInfo(path).fileName())
@@ -134,7 +210,7 @@ TableFile::TableFile(const QString& path) : fileName_(QFileInfo(path).fileName()
         throw UserError(QStringLiteral("The file %1 cannot be read: %2").arg(fileName_, error));
     // A table's attributes take some twenty bytes of text each: room for them up front spares
     // the copies of a growing list.
-    attrs_.reserve(static_cast<size_t>(bytes->size()) / 20);
+    attrs_.reserve(static_cast<size_t>(bytes->size()) / 12);
     reader_ = std::make_unique<platform::XmlRowReader>(std::move(*bytes));
     platform::XmlRowReader& r = *reader_;
 
@@ -199,10 +275,22 @@ const TableFile::Child* TableFile::findSection(std::string_view name) const
     return nullptr;
 }
 
-std::vector<TableRow> TableFile::rowsOf(const Child& c, const char* name, std::optional<std::string_view> element) const
+const QString* TableFile::keptName(const char* name) const
 {
     sectionNames_.push_back(std::make_unique<QString>(QString::fromLatin1(name)));
-    const QString* n = sectionNames_.back().get();
+    return sectionNames_.back().get();
+}
+
+const TableFile::Child& TableFile::requiredSection(const char* name) const
+{
+    if (const Child* c = findSection(name))
+        return *c;
+    throw UserError(QStringLiteral("The file %1 has no section \"%2\".").arg(fileName_, QString::fromLatin1(name)));
+}
+
+std::vector<TableRow> TableFile::rowsOf(const Child& c, const char* name, std::optional<std::string_view> element) const
+{
+    const QString* n = keptName(name);
     std::vector<TableRow> rows;
     rows.reserve(c.rowCount);
     for (uint32_t k = 0; k < c.rowCount; ++k) {
@@ -215,9 +303,7 @@ std::vector<TableRow> TableFile::rowsOf(const Child& c, const char* name, std::o
 
 std::vector<TableRow> TableFile::section(const char* name) const
 {
-    if (const Child* c = findSection(name))
-        return rowsOf(*c, name, std::nullopt);
-    throw UserError(QStringLiteral("The file %1 has no section \"%2\".").arg(fileName_, QString::fromLatin1(name)));
+    return rowsOf(requiredSection(name), name, std::nullopt);
 }
 
 bool TableFile::hasSection(const char* name) const { return findSection(name) != nullptr; }

@@ -12,7 +12,9 @@
 #include "platform/xml/XmlRowReader.h"
 
 #include <QString>
+#include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -25,7 +27,7 @@ class TableRow {
 public:
     TableRow(const QString* fileName, const QString* section, int number, const platform::XmlRowAttribute* attrs,
              int count)
-        : file_(fileName), section_(section), number_(number), attrs_(attrs), count_(count) {}
+        : file_(fileName), section_(section), attrs_(attrs), number_(number), count_(count) {}
 
     // 1-based position of the row in its section (or in the root).
     int number() const { return number_; }
@@ -40,13 +42,13 @@ public:
 private:
     const QString* file_;
     const QString* section_;
-    int number_;
     const platform::XmlRowAttribute* attrs_;
+    int number_;
     int count_;
 };
 
-// The values of one row. A name is looked up where the same caller found it in the last row,
-// then among all the row's attributes.
+// The values of one row, looked up by name among the row's attributes. Loaders of large tables
+// take their columns with RowColumns instead.
 class RowValues {
 public:
     explicit RowValues(const TableRow& row);
@@ -80,6 +82,62 @@ private:
     int count_;
 };
 
+// The columns a loader takes from every row of a table, found in one walk over each row's
+// attributes: read(row) sets every column to the row's first attribute of that name (or to
+// missing), and the typed reads then go by column number, with the messages of RowValues.
+//
+// Rows of a table list their attributes in the same order, so the walk first tries the column
+// that stood at the same place in the last row read; a row that differs only costs a search
+// among the column names. One object serves one loader at a time, on one thread.
+class RowColumns {
+public:
+    static constexpr int kMaxColumns = 24;
+
+    // The names must outlive the object (literals).
+    RowColumns(std::initializer_list<std::string_view> names);
+    RowColumns(const RowColumns&) = delete;
+    RowColumns& operator=(const RowColumns&) = delete;
+
+    // Finds the columns of `row`, which must live as long as the reads of its values.
+    void read(const TableRow& row);
+
+    const TableRow& row() const { return *row_; }
+    // Whether the row holds the column, and its text (empty when it does not).
+    bool has(int column) const { return (found_ & (1u << column)) != 0; }
+    std::string_view value(int column) const
+    {
+        return has(column) ? values_[static_cast<size_t>(column)] : std::string_view();
+    }
+    std::optional<std::string_view> raw(int column) const
+    {
+        if (found_ & (1u << column))
+            return values_[static_cast<size_t>(column)];
+        return std::nullopt;
+    }
+    std::string_view rawOr(int column, std::string_view def) const { return raw(column).value_or(def); }
+    std::string_view requiredRaw(int column) const;
+    std::optional<QString> text(int column) const;
+    QString textOr(int column, const QString& def) const;
+    bool is(int column, std::string_view upperWord) const;
+    bool yes(int column) const { return is(column, "Y"); }
+    int32_t requiredInt(int column) const;
+    int64_t requiredInt64(int column) const;
+    int32_t intOr(int column, int32_t def) const;
+    QString errorText(int column, const QString& problem) const;
+
+private:
+    static constexpr int kHintedPlaces = 32;
+    int columnOf(std::string_view name) const;
+
+    std::array<std::string_view, kMaxColumns> names_{};
+    int count_ = 0;
+    // The column found at each attribute place of the last row read, -1 for none.
+    std::array<int8_t, kHintedPlaces> hints_;
+    std::array<std::string_view, kMaxColumns> values_{};
+    uint32_t found_ = 0;
+    const TableRow* row_ = nullptr;
+};
+
 // Upper-cases a-z only, like platform::upperAscii, and compares with an upper-case ASCII word.
 inline bool equalsUpperAscii(std::string_view text, std::string_view upperWord)
 {
@@ -108,6 +166,17 @@ public:
     // The rows of a section element of the root; throws when the section is missing. The rows
     // refer to this object and live no longer than it.
     std::vector<TableRow> section(const char* name) const;
+    // The rows of a section handed to `fn` one by one, as section() numbers them, without a
+    // list of them; each row refers to this object. Throws like section(); returns the count.
+    template <typename Fn>
+    int forEachRow(const char* name, Fn&& fn) const
+    {
+        const Child& c = requiredSection(name);
+        const QString* n = keptName(name);
+        for (uint32_t k = 0; k < c.rowCount; ++k)
+            fn(rowAt(sectionRows_[c.firstRow + k], n, static_cast<int>(k) + 1));
+        return static_cast<int>(c.rowCount);
+    }
     // True when the root holds a section element of this name.
     bool hasSection(const char* name) const;
     // The elements of a section that carry the name `element`, numbered among themselves: the
@@ -133,6 +202,9 @@ private:
     };
     TableRow rowAt(const Row& r, const QString* sectionName, int number) const;
     const Child* findSection(std::string_view name) const;
+    const Child& requiredSection(const char* name) const;
+    // The section's name as the rows' messages give it, kept as long as this object.
+    const QString* keptName(const char* name) const;
     // The rows of a section, all of them or those named `element`.
     std::vector<TableRow> rowsOf(const Child& c, const char* name, std::optional<std::string_view> element) const;
 

@@ -6,6 +6,7 @@
 #include "workspace/Validators.h"
 #include "workspace/Workspace.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -450,25 +451,42 @@ bool isBacnetTypeKey(const KeyDesc& k) { return k.member == KeyMember(&ParGen::B
 
 } // namespace
 
-ParGen readParGen(const ParGenFile& file, int32_t type)
+namespace {
+
+template <typename Wanted>
+ParGen readParGenWhere(const ParGenFile& file, int32_t type, Wanted wanted)
 {
     ParGen p;
     // The BACnet type decides which of the later keys belong to the file, so it comes first.
     int bt = 0;
     for (const KeyDesc& k : kKeys) {
         if (isBacnetTypeKey(k)) {
-            if (k.applies(type, 0, true) && type != 20)
+            if (k.applies(type, 0, true) && type != 20 && wanted(k))
                 readKey(k, file, type, p);
             bt = effectiveBacnetType(p, type);
             break;
         }
     }
     for (const KeyDesc& k : kKeys) {
-        if (isBacnetTypeKey(k) || !k.applies(type, bt, true))
+        if (isBacnetTypeKey(k) || !k.applies(type, bt, true) || !wanted(k))
             continue;
         readKey(k, file, type, p);
     }
     return p;
+}
+
+} // namespace
+
+ParGen readParGen(const ParGenFile& file, int32_t type)
+{
+    return readParGenWhere(file, type, [](const KeyDesc&) { return true; });
+}
+
+ParGen readParGenKeys(const ParGenFile& file, int32_t type, std::span<const std::string_view> keys)
+{
+    return readParGenWhere(file, type, [keys](const KeyDesc& k) {
+        return std::find(keys.begin(), keys.end(), std::string_view(k.key)) != keys.end();
+    });
 }
 
 ParGenLoad loadParGen(const QString& path, int32_t type)

@@ -26,6 +26,8 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <span>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -277,6 +279,9 @@ int effectiveBacnetType(const ParGen& p, int32_t converterType);
 
 // The model of a loaded file. Keys that do not belong to the device type are ignored.
 ParGen readParGen(const ParGenFile& file, int32_t converterType);
+// The same model with only the keys named in `keys` read from the file; every other member
+// holds its missing default. For the readers that check a few values of a file.
+ParGen readParGenKeys(const ParGenFile& file, int32_t converterType, std::span<const std::string_view> keys);
 
 struct ParGenLoad {
     ParGenFile::Status status = ParGenFile::Status::NoFile;

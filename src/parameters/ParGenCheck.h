@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <string_view>
 
 namespace parameters {
 
@@ -36,6 +37,8 @@ CheckResult Controllo_Dati(const ParGen& p);
 // the readers of ParGen.xml that write the instance into images and companion files: a file
 // edited by hand may hold what the window never lets through.
 CheckResult checkDeviceInstance(const ParGen& p, int32_t converterType);
+// The keys of ParGen.xml that checkDeviceInstance looks at.
+inline constexpr std::string_view kDeviceInstanceKeys[] = {"BACnet_Type", "BACnet_DEV_IDE", "BACnet_Ser_DEV_IDE"};
 
 // True when `str` holds a character other than 0-9, A-Z and a-z (the name is not valid);
 // an empty name gives false.

@@ -86,6 +86,8 @@ int Conversion_Code(const QString& text)
 
 bool Is_KNX_Group_Address(const QString& text) { return !text.contains(QLatin1Char('.')); }
 
+bool Is_KNX_Group_Address(std::string_view utf8) { return utf8.find('.') == std::string_view::npos; }
+
 int Check_KNX_Address(const QString& text, bool group, bool allowZero)
 {
     const QChar forbidden = group ? QLatin1Char('.') : QLatin1Char('/');

@@ -25,6 +25,8 @@ int Conversion_Code(const QString& text);
 
 // True when the text holds no "." (a group address rather than an individual one).
 bool Is_KNX_Group_Address(const QString& text);
+// The same rule on UTF-8 text.
+bool Is_KNX_Group_Address(std::string_view utf8);
 // 0 when valid, 1 when not. Group form: "main/sub" (0-31 / 0-2047), "main/middle/sub"
 // (0-31 / 0-7 / 0-255), not all parts 0, or a plain number 1-65535. Individual form:
 // "area.line.device" (0-15 . 0-15 . 0-255; 0.0.0 only with `allowZero`) or a number 1-65535.

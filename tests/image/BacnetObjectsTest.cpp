@@ -279,3 +279,17 @@ TEST(BacnetObjectTypeCode, DataTypesMatchWithAsciiLettersInAnyCaseAndNothingElse
         EXPECT_EQ(objectTypeCode(QString::fromUtf8(c.text)), c.code) << c.text;
     }
 }
+
+TEST_F(BacnetObjects, ARepeatedAttributeGivesItsFirstValueWhateverTheRowBefore)
+{
+    // The second row repeats "Position" where the first row had it: its first value counts,
+    // as it does for a row read alone.
+    prj->write(prj->ws().Path_BACnet_SetAccess,
+               "<BACnet_to_Modbus><BACnet_in_Read>"
+               "<row Data_Type=\"Analog Input\" Eng_Unit=\"62\" Bit=\"0\" Position=\"1\" Length=\"4\"/>"
+               "<row Data_Type=\"Analog Input\" Eng_Unit=\"62\" Position=\"5\" Position=\"9\" Length=\"4\"/>"
+               "</BACnet_in_Read><BACnet_in_Write/></BACnet_to_Modbus>");
+    const QByteArray a = area();
+    EXPECT_EQ(toHex(a.mid(0, 4)), QStringLiteral("01 00 00 00"));
+    EXPECT_EQ(toHex(a.mid(16, 4)), QStringLiteral("05 00 00 00"));
+}

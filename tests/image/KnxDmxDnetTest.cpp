@@ -176,6 +176,8 @@ TEST(DmxImage, DirectionChoosesTheObjectsAndTheChannelCount)
         EXPECT_EQ(le32(b, kDmxRec + 480), 0x68800u);
         // The one object in the image is the first entry, named from the chosen section.
         EXPECT_EQ(le32(b, 8), 0x57800u + 2047 * 16 + 1);
+        // Its row number counts the rows of the chosen section alone.
+        EXPECT_EQ(le16(b, 12), 1u);
         EXPECT_TRUE(checksumValid(b, kDmxRec));
     }
 

@@ -1,3 +1,4 @@
+#include "image/CodeMemo.h"
 #include "image/TableFile.h"
 #include "platform/text/Text.h"
 #include "platform/text/UserError.h"
@@ -171,4 +172,127 @@ TEST(TableFile, RequiredTextsNameTheRowAndDefaultedTextsFillOnlyMissingAttribute
     } catch (const platform::UserError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("t.xml, row 1: the attribute \"m\" is missing."));
     }
+}
+
+TEST(TableFile, ColumnsAndNamesTakeEachRowsOwnValuesWhateverTheOrderOfTheRowsBefore)
+{
+    // Every row read with one RowColumns, twice over (the second pass starts with what the
+    // first left behind): reordered, missing, repeated and extra attributes, and columns that
+    // stand past the places the reader remembers.
+    QByteArray wide = "<row";
+    for (int i = 0; i < 40; ++i)
+        wide += " x" + QByteArray::number(i) + "=\"0\"";
+    wide += " c=\"7\" b=\"8\" a=\"9\"/>";
+    const QByteArray xml = "<T><S>"
+                           "<row a=\"1\" b=\"2\" c=\"3\"/>"
+                           "<row c=\"30\" a=\"10\" b=\"20\"/>"
+                           "<row b=\"200\"/>"
+                           "<row a=\"1000\" a=\"1001\" b=\"2000\" c=\"3000\"/>"
+                           "<row z=\"0\" b=\"x\" a=\"5\" b=\"6\"/>"
+                           "<row ab=\"1\" A=\"2\" a=\"3\"/>" +
+                           wide + "<row a=\"11\" b=\"22\" c=\"33\"/></S></T>";
+    TempDir dir;
+    const TableFile file(dir.write(QStringLiteral("t.xml"), xml));
+    const std::vector<TableRow> rows = file.section("S");
+    const struct {
+        const char* a;
+        const char* b;
+        const char* c;
+    } want[] = {{"1", "2", "3"},   {"10", "20", "30"}, {nullptr, "200", nullptr}, {"1000", "2000", "3000"},
+                {"5", "x", nullptr}, {"3", nullptr, nullptr}, {"9", "8", "7"},         {"11", "22", "33"}};
+    ASSERT_EQ(rows.size(), std::size(want));
+    RowColumns cols({"a", "b", "c"});
+    auto same = [](std::optional<std::string_view> got, const char* expected) {
+        return expected ? got == std::string_view(expected) : !got.has_value();
+    };
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "pass " << pass << ", row " << i + 1);
+            cols.read(rows[i]);
+            EXPECT_TRUE(same(cols.raw(0), want[i].a)) << cols.rawOr(0, "(none)");
+            EXPECT_TRUE(same(cols.raw(1), want[i].b)) << cols.rawOr(1, "(none)");
+            EXPECT_TRUE(same(cols.raw(2), want[i].c)) << cols.rawOr(2, "(none)");
+            EXPECT_EQ(cols.has(0), want[i].a != nullptr);
+            EXPECT_EQ(cols.value(2), want[i].c ? std::string_view(want[i].c) : std::string_view());
+            // The lookups by name give the same.
+            const RowValues byName(rows[i]);
+            EXPECT_TRUE(same(byName.raw("a"), want[i].a)) << byName.rawOr("a", "(none)");
+            EXPECT_TRUE(same(byName.raw("b"), want[i].b)) << byName.rawOr("b", "(none)");
+            EXPECT_TRUE(same(byName.raw("c"), want[i].c)) << byName.rawOr("c", "(none)");
+        }
+}
+
+TEST(TableFile, ColumnReadsGiveTheMessagesOfTheReadsByName)
+{
+    TempDir dir;
+    const TableFile file(dir.write(QStringLiteral("t.xml"),
+                                   "<T><S><row n=\"$1F\" t=\"abc\" f=\"y\" e=\"\" big=\"8589934592\"/></S></T>"));
+    const std::vector<TableRow> rows = file.section("S");
+    ASSERT_EQ(rows.size(), 1u);
+    RowColumns cols({"n", "t", "f", "e", "big", "gone"});
+    enum { N, T, F, E, Big, Gone };
+    cols.read(rows[0]);
+    const RowValues byName(rows[0]);
+    EXPECT_EQ(cols.requiredInt(N), 31);
+    EXPECT_EQ(cols.requiredInt64(Big), int64_t(8589934592));
+    EXPECT_EQ(cols.intOr(T, -1), -1);
+    EXPECT_EQ(cols.intOr(Gone, -2), -2);
+    EXPECT_TRUE(cols.yes(F));
+    EXPECT_FALSE(cols.yes(E));
+    EXPECT_EQ(cols.text(Gone), std::nullopt);
+    EXPECT_EQ(cols.textOr(E, QStringLiteral("d")), QString());
+    EXPECT_EQ(cols.textOr(Gone, QStringLiteral("d")), QStringLiteral("d"));
+    auto message = [](auto read) {
+        try {
+            read();
+        } catch (const platform::UserError& e) {
+            return e.message();
+        }
+        return QStringLiteral("no error");
+    };
+    const struct {
+        int column;
+        const char* name;
+    } bad[] = {{T, "t"}, {Gone, "gone"}, {Big, "big"}};
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.name);
+        const QString got = message([&] { cols.requiredInt(b.column); });
+        EXPECT_EQ(got, message([&] { byName.requiredInt(b.name); }));
+        EXPECT_TRUE(got.startsWith(QStringLiteral("t.xml, section \"S\", row 1: the attribute \"%1\" ")
+                                       .arg(QLatin1String(b.name))))
+            << got.toStdString();
+    }
+    EXPECT_EQ(message([&] { cols.requiredRaw(Gone); }),
+              QStringLiteral("t.xml, section \"S\", row 1: the attribute \"gone\" is missing."));
+}
+
+namespace {
+int g_conversions = 0;
+// A code that tells the texts below apart: their length and their first character.
+int codeOf(const QString& text) { return text.size() * 1000 + (text.isEmpty() ? 0 : text[0].unicode()); }
+int countedCode(const QString& text)
+{
+    ++g_conversions;
+    return codeOf(text);
+}
+} // namespace
+
+TEST(CodeMemo, GivesEveryTextItsOwnCodeAndConvertsAKeptTextOnce)
+{
+    // Columns cycling through a few words, then more words than the memo keeps, then the
+    // first words again after they have been pushed out.
+    std::vector<std::string> texts;
+    for (int round = 0; round < 5; ++round)
+        for (const char* w : {"Write", "Read", "Normal", "Low"})
+            texts.emplace_back(w);
+    for (int i = 0; i < 12; ++i)
+        texts.push_back("w" + std::to_string(i));
+    for (const char* w : {"Write", "Read", "", "\xC3\xA9t\xC3\xA9"})
+        texts.emplace_back(w);
+    g_conversions = 0;
+    CodeMemo memo(&countedCode);
+    for (const std::string& t : texts)
+        EXPECT_EQ(memo(t), codeOf(QString::fromStdString(t))) << t;
+    // 4 words once, 12 new ones, then 4 that had been pushed out or never seen.
+    EXPECT_EQ(g_conversions, 4 + 12 + 4);
 }

@@ -343,3 +343,32 @@ TEST(CheckDeviceName, TrueWhenACharacterIsNotAnAsciiLetterOrDigit)
     for (const auto& c : cases)
         EXPECT_EQ(Check_Device_Name(QString::fromUtf16(c.name)), c.bad) << QString::fromUtf16(c.name).toStdString();
 }
+
+TEST(CheckDeviceInstance, TheKeysItNamesGiveTheResultOfTheWholeFile)
+{
+    // Files that pass and fail each branch of the check: for every device type the check on
+    // the named keys alone must say what the check on the whole model says.
+    workspace::Default_Texts();
+    const char* const files[] = {
+        "<Par_Gen/>",
+        "<Par_Gen><BACnet_Type>0</BACnet_Type><BACnet_DEV_IDE>-5</BACnet_DEV_IDE></Par_Gen>",
+        "<Par_Gen><BACnet_Type>0</BACnet_Type><BACnet_DEV_IDE>4194303</BACnet_DEV_IDE></Par_Gen>",
+        "<Par_Gen><BACnet_Type>1</BACnet_Type><BACnet_DEV_IDE>-5</BACnet_DEV_IDE>"
+        "<BACnet_Ser_DEV_IDE>4194304</BACnet_Ser_DEV_IDE></Par_Gen>",
+        "<Par_Gen><BACnet_Type>1</BACnet_Type><BACnet_Ser_DEV_IDE>12</BACnet_Ser_DEV_IDE></Par_Gen>",
+        "<Par_Gen><BACnet_Type>9</BACnet_Type><BACnet_DEV_IDE>x</BACnet_DEV_IDE></Par_Gen>",
+    };
+    for (const char* xml : files) {
+        ParGenFile file;
+        ASSERT_EQ(file.loadBytes(QByteArray(xml)), ParGenFile::Status::Loaded) << xml;
+        for (const int32_t type : kAllTypes) {
+            SCOPED_TRACE(testing::Message() << xml << " (device type " << type << ")");
+            const CheckResult whole = checkDeviceInstance(readParGen(file, type), type);
+            const CheckResult named = checkDeviceInstance(readParGenKeys(file, type, kDeviceInstanceKeys), type);
+            EXPECT_EQ(named.ok, whole.ok);
+            EXPECT_EQ(named.textIndex, whole.textIndex);
+            EXPECT_EQ(named.field, whole.field);
+            EXPECT_EQ(named.message(), whole.message());
+        }
+    }
+}

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 using namespace workspace;
 
 TEST(Validators, KnxIndividualAddress)
@@ -40,9 +42,12 @@ TEST(Validators, KnxGroupAddress)
         EXPECT_EQ(Check_KNX_Address(QString::fromLatin1(c.text), true, false), c.expected) << c.text;
         EXPECT_EQ(Check_KNX_Address(QString::fromLatin1(c.text), true, true), c.expected) << c.text;
     }
-    EXPECT_TRUE(Is_KNX_Group_Address(QStringLiteral("1/2/3")));
-    EXPECT_TRUE(Is_KNX_Group_Address(QStringLiteral("")));
-    EXPECT_FALSE(Is_KNX_Group_Address(QStringLiteral("1.2.3")));
+    // The QString and the UTF-8 forms of the rule agree.
+    for (const char* text : {"1/2/3", "", "1.2.3", "1/2.3", ".", "\xC3\xA9/1", "\xC3\xA9.1"}) {
+        const bool group = std::string_view(text).find('.') == std::string_view::npos;
+        EXPECT_EQ(Is_KNX_Group_Address(QString::fromUtf8(text)), group) << text;
+        EXPECT_EQ(Is_KNX_Group_Address(std::string_view(text)), group) << text;
+    }
 }
 
 TEST(Validators, KnxRowCodes)
