@@ -333,8 +333,10 @@ private:
     // `onlyInRect`, lines the clip hides entirely are left out.
     std::vector<TextLine> visibleLines(const QString& text, const Rect& r, unsigned flags, const TextFit& m,
                                        int& lineHeight, int& top, bool onlyInRect) const;
-    // The canvas' TextFit with tab stops set as the flags ask.
+    // The canvas' TextFit with tab stops set as the flags ask, measuring each text as its own
+    // characters allow, or (given the text drawText lays out) as that text is drawn.
     const TextFit& textFit(unsigned flags, int tabChars) const;
+    const TextFit& textFit(unsigned flags, int tabChars, QStringView text) const;
     void drawBitmap(const QRect& target, const Bitmap& bitmap, int opacity);
 
     // The drawing font and its metrics, made again only when the font changes.
@@ -348,11 +350,9 @@ private:
     // Puts the drawing font on the painter, outside any save/restore, unless the painter still
     // holds the font it made from it the last time.
     void usePainterFont(const QFont& f);
-    // Draws a run of plain Latin-1 text from the font's own glyphs and the advances the
-    // metrics give; false when the run or the font needs Qt's full text shaping.
+    // Draws a run of plain text (TextFit.h) from the font's own glyphs at the advances it is
+    // measured with; false when the run or the font needs Qt's text shaping.
     bool drawPlainRun(QPoint at, QStringView run, const TextFit& m);
-    struct PlainGlyphs;
-    std::shared_ptr<PlainGlyphs> m_plainGlyphs;
     QFont m_painterFontFrom;        // the drawing font last put on the painter
     QFont m_painterFont;            // the painter's own font made from it
     const QPainter* m_painterFontOn = nullptr;

@@ -173,10 +173,28 @@ int clampedWidth(qreal w) { return int(std::min<qreal>(w, std::numeric_limits<in
 
 } // namespace
 
+const TextFit& Canvas::textFit(unsigned flags, int tabChars, QStringView text) const
+{
+    drawFont();
+    const bool expandTabs = (flags & DT_EXPANDTABS) != 0;
+    m_cachedFit->setTabs(expandTabs, std::max(1, tabChars * m_cachedAverageCharWidth));
+    // A text is drawn plain or shaped as a whole (line breaks and expanded tabs show no glyph),
+    // and so measured; text in right-to-left reading order is always shaped.
+    bool plain = !(flags & DT_RTLREADING) && m_cachedFit->plain().usable;
+    for (qsizetype i = 0; plain && i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        plain = u < 256
+                && (m_cachedFit->plain().glyph[u] != 0 || u == u'\r' || u == u'\n' || (expandTabs && u == u'\t'));
+    }
+    m_cachedFit->setShaping(plain ? TextFit::Shaping::Plain : TextFit::Shaping::Shaped);
+    return *m_cachedFit;
+}
+
 const TextFit& Canvas::textFit(unsigned flags, int tabChars) const
 {
     drawFont();
     m_cachedFit->setTabs((flags & DT_EXPANDTABS) != 0, std::max(1, tabChars * m_cachedAverageCharWidth));
+    m_cachedFit->setShaping(TextFit::Shaping::Auto);
     return *m_cachedFit;
 }
 
@@ -302,61 +320,24 @@ void Canvas::usePainterFont(const QFont& f)
     m_painterFontOn = m_painter;
 }
 
-// The glyphs of the painter's font for the Latin-1 characters, looked up once per font.
-struct Canvas::PlainGlyphs {
-    QFont font; // the painter's font they belong to
-    QRawFont raw;
-    std::array<quint32, 256> glyph{}; // 0: not in the font itself, or a control character
-    bool usable = false;
-};
-
 bool Canvas::drawPlainRun(QPoint at, QStringView run, const TextFit& m)
 {
     // Qt shapes every text it draws (script runs, font fallback, kerning, ligatures), which
-    // for the short texts of cells costs more than drawing their glyphs. A run of Latin-1
-    // characters the font itself holds needs none of that: each character is its glyph, placed
-    // by the advances the metrics give, without kerning, as the text functions this canvas
-    // follows draw it. Anything else goes to Qt's text drawing.
+    // for the short texts of cells costs more than drawing their glyphs. Plain text (see
+    // TextFit.h) needs none of that: each character is its glyph, placed at the advances it
+    // was measured with. Anything else goes to Qt's text drawing.
     // Every length takes the same way: a part of a long line must show as the whole line does.
-    if (run.isEmpty())
-        return false;
-    if (!m_plainGlyphs || !m_plainGlyphs->font.isCopyOf(m_painterFont)) {
-        auto g = std::make_shared<PlainGlyphs>();
-        g->font = m_painterFont;
-        const QFont& f = m_painterFont;
-        const bool decorated = f.underline() || f.overline() || f.strikeOut() || f.letterSpacing() != 0
-                               || f.wordSpacing() != 0 || f.capitalization() != QFont::MixedCase
-                               || (f.stretch() != QFont::AnyStretch && f.stretch() != QFont::Unstretched);
-        if (!decorated) {
-            g->raw = QRawFont::fromFont(f);
-            if (g->raw.isValid()) {
-                QChar chars[256];
-                for (int c = 0; c < 256; ++c)
-                    chars[c] = QChar(char16_t(c));
-                int n = 256;
-                g->usable = g->raw.glyphIndexesForChars(chars, 256, g->glyph.data(), &n) && n == 256;
-                for (int c = 0; c < 0x20; ++c)
-                    g->glyph[size_t(c)] = 0;
-                for (int c = 0x7F; c < 0xA0; ++c)
-                    g->glyph[size_t(c)] = 0;
-                g->glyph[0xAD] = 0; // the soft hyphen shows only at a break
-            }
-        }
-        m_plainGlyphs = std::move(g);
-    }
-    const PlainGlyphs& g = *m_plainGlyphs;
-    if (!g.usable)
+    const PlainGlyphs& g = m.plain();
+    if (!g.covers(run))
         return false;
     QList<quint32> glyphs(run.size());
     QList<QPointF> positions(run.size());
-    qreal x = 0;
+    qint64 x = 0;
     for (qsizetype i = 0; i < run.size(); ++i) {
         const char16_t c = run[i].unicode();
-        if (c >= 256 || g.glyph[c] == 0)
-            return false;
         glyphs[i] = g.glyph[c];
-        positions[i] = QPointF(x, 0);
-        x += m.advanceOf(run, i);
+        positions[i] = QPointF(qreal(x), 0);
+        x += g.advance[c];
     }
     QGlyphRun glyphRun;
     glyphRun.setRawFont(g.raw);
@@ -441,7 +422,7 @@ QStringList Canvas::drawnLines(const QString& text, const Rect& r, unsigned flag
         return out;
     const int tabChars = tabStopChars(flags);
     int lineHeight = 0, top = 0;
-    for (const TextLine& l : visibleLines(text, r, flags, textFit(flags, tabChars), lineHeight, top, false))
+    for (const TextLine& l : visibleLines(text, r, flags, textFit(flags, tabChars, text), lineHeight, top, false))
         out << l.text;
     return out;
 }
@@ -451,7 +432,7 @@ int Canvas::textLineCount(const QString& text, int width, unsigned flags, int at
     if (text.isEmpty() || atMost <= 0)
         return 0;
     const int tabChars = tabStopChars(flags);
-    return int(layoutText(text, flags, width, textFit(flags, tabChars), size_t(atMost)).size());
+    return int(layoutText(text, flags, width, textFit(flags, tabChars, text), size_t(atMost)).size());
 }
 
 int Canvas::drawText(const QString& text, Rect& r, unsigned flags)
@@ -459,7 +440,7 @@ int Canvas::drawText(const QString& text, Rect& r, unsigned flags)
     const int tabChars = tabStopChars(flags);
     const QFont& f = drawFont();
     const QFontMetrics& fm = metrics();
-    const TextFit& m = textFit(flags, tabChars);
+    const TextFit& m = textFit(flags, tabChars, text);
     if (text.isEmpty()) {
         if (flags & DT_CALCRECT) {
             r.right = r.left;
@@ -493,9 +474,8 @@ int Canvas::drawText(const QString& text, Rect& r, unsigned flags)
         m_painter->setLayoutDirection(Qt::RightToLeft);
     const QColor ink = toQColor(m_font.color == clNone ? clBlack : m_font.color);
     const bool opaque = textBackgroundOpaque();
-    const bool plain = !(flags & DT_RTLREADING);
     auto drawPart = [&](QPoint at, QStringView part) {
-        if (!plain || !drawPlainRun(at, part, m))
+        if (!m.isPlain(part) || !drawPlainRun(at, part, m))
             m_painter->drawText(at, part.toString());
     };
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -590,7 +570,8 @@ void Canvas::textOut(int x, int y, const QString& text)
         if (textBackgroundOpaque())
             m_painter->fillRect(QRect(0, 0, w, fm.height()), toQColor(m_brush.color));
         m_painter->setPen(toQColor(m_font.color == clNone ? clBlack : m_font.color));
-        m_painter->drawText(QPoint(0, fm.ascent()), text);
+        if (!drawPlainRun(QPoint(0, fm.ascent()), text, textFit()))
+            m_painter->drawText(QPoint(0, fm.ascent()), text);
         m_painter->restore();
     }
     m_penPos = QPoint(x + w, y);
@@ -613,7 +594,8 @@ void Canvas::textRect(const Rect& r, int x, int y, const QString& text)
     if (m_font.orientation != 0)
         m_painter->rotate(-m_font.orientation / 10.0);
     m_painter->setPen(toQColor(m_font.color == clNone ? clBlack : m_font.color));
-    m_painter->drawText(QPoint(0, fm.ascent()), text);
+    if (!drawPlainRun(QPoint(0, fm.ascent()), text, textFit()))
+        m_painter->drawText(QPoint(0, fm.ascent()), text);
     m_painter->restore();
 }
 
