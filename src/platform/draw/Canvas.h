@@ -36,10 +36,12 @@
 #include "platform/draw/Geometry.h"
 #include "platform/draw/Region.h"
 
+#include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
@@ -56,6 +58,7 @@ class QTextDocument;
 namespace platform {
 
 class TextFit;
+struct PlainGlyphs;
 
 enum class PenStyle { Solid, Dot, Clear };
 struct Pen {
@@ -351,8 +354,17 @@ private:
     // holds the font it made from it the last time.
     void usePainterFont(const QFont& f);
     // Draws a run of plain text (TextFit.h) from the font's own glyphs at the advances it is
-    // measured with; false when the run or the font needs Qt's text shaping.
+    // measured with, in the painter's pen; false when the run or the font needs Qt's text
+    // shaping.
     bool drawPlainRun(QPoint at, QStringView run, const TextFit& m);
+    // Writes the pixels of a plain run's glyphs in `color` into the image under the canvas, as
+    // Qt draws them, inside the canvas' clip and `textClip` (in the painter's coordinates);
+    // false when the painter's state or a glyph asks for Qt's drawing.
+    bool blitPlainRun(QPoint at, QStringView run, const PlainGlyphs& g, const QRect* textClip, const QColor& color);
+    // The clip region in device pixels while known (a painter whose clip was set under a turned
+    // or scaled transform is left to Qt); none: no clip.
+    std::optional<QRegion> m_deviceClip;
+    bool m_deviceClipKnown = true;
     QFont m_painterFontFrom;        // the drawing font last put on the painter
     QFont m_painterFont;            // the painter's own font made from it
     const QPainter* m_painterFontOn = nullptr;

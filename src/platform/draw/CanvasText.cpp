@@ -320,6 +320,75 @@ void Canvas::usePainterFont(const QFont& f)
     m_painterFontOn = m_painter;
 }
 
+bool Canvas::blitPlainRun(QPoint at, QStringView run, const PlainGlyphs& g, const QRect* textClip, const QColor& color)
+{
+    // Only a canvas that owns its painter knows every clip the painter has.
+    if (!m_owned || !m_image || !m_deviceClipKnown || m_painter->device() != m_image)
+        return false;
+    const QImage::Format format = m_image->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_ARGB32)
+        return false;
+    const QTransform& t = m_painter->deviceTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+        return false;
+    if (m_painter->opacity() != 1.0 || m_painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    if (color.alpha() != 255 || run.isEmpty())
+        return false;
+    for (const QChar c : run)
+        if (!g.mask(c.unicode()).usable)
+            return false;
+
+    const int tx = int(t.dx());
+    const int ty = int(t.dy());
+    const quint32 ink = 0xFF000000u | color.rgb();
+    uchar* bits = const_cast<uchar*>(m_image->constBits()); // painted on: never shared (QImage copies it)
+    const qsizetype bytesPerLine = m_image->bytesPerLine();
+    QRect area = m_image->rect();
+    if (textClip)
+        area &= textClip->translated(tx, ty);
+    // No glyph's ink reaches further from its pen position than half its probe.
+    const qint64 reach = qint64(std::ceil(g.raw.pixelSize())) * 2 + 8;
+    auto blitIn = [&](const QRect& clip) {
+        qint64 x = qint64(at.x()) + tx;
+        const int y = at.y() + ty;
+        for (const QChar ch : run) {
+            const char16_t c = ch.unicode();
+            const qint64 penX = x;
+            x += g.advance[c];
+            if (penX + reach < clip.left())
+                continue;
+            if (penX - reach > clip.right())
+                break;
+            const GlyphMask& m = g.mask(c);
+            const qint64 gx = penX + m.dx;
+            const int gy = y + m.dy;
+            const int x0 = int(std::max<qint64>(gx, clip.left()));
+            const int x1 = int(std::min<qint64>(gx + m.width - 1, clip.right()));
+            const int y0 = std::max(gy, clip.top());
+            const int y1 = std::min(gy + m.height - 1, clip.bottom());
+            for (int py = y0; py <= y1; ++py) {
+                auto* line = reinterpret_cast<quint32*>(bits + qsizetype(py) * bytesPerLine);
+                const unsigned char* src = m.ink.data() + size_t(py - gy) * size_t(m.width);
+                for (int px = x0; px <= x1; ++px)
+                    if (src[px - gx])
+                        line[px] = ink;
+            }
+        }
+    };
+    if (!m_deviceClip) {
+        if (!area.isEmpty())
+            blitIn(area);
+    } else {
+        for (const QRect& r : *m_deviceClip) {
+            const QRect part = r & area;
+            if (!part.isEmpty())
+                blitIn(part);
+        }
+    }
+    return true;
+}
+
 bool Canvas::drawPlainRun(QPoint at, QStringView run, const TextFit& m)
 {
     // Qt shapes every text it draws (script runs, font fallback, kerning, ligatures), which
@@ -466,16 +535,30 @@ int Canvas::drawText(const QString& text, Rect& r, unsigned flags)
     int lineHeight = 0, top = 0;
     std::vector<TextLine> lines = visibleLines(text, r, flags, m, lineHeight, top, true);
     usePainterFont(f);
-    m_painter->save();
     const bool clip = !(flags & DT_NOCLIP);
-    if (clip)
-        m_painter->setClipRect(r.toQRect(), Qt::IntersectClip);
-    if (flags & DT_RTLREADING)
-        m_painter->setLayoutDirection(Qt::RightToLeft);
+    const QRect clipRect = r.toQRect();
     const QColor ink = toQColor(m_font.color == clNone ? clBlack : m_font.color);
+    // The painter is set up (clip, reading order, pen) only for what it draws itself: plain
+    // text on an image is written directly, within the same clip.
+    bool prepared = false;
+    auto prepare = [&] {
+        if (prepared)
+            return;
+        prepared = true;
+        m_painter->save();
+        if (clip)
+            m_painter->setClipRect(clipRect, Qt::IntersectClip);
+        if (flags & DT_RTLREADING)
+            m_painter->setLayoutDirection(Qt::RightToLeft);
+        m_painter->setPen(ink);
+    };
     const bool opaque = textBackgroundOpaque();
     auto drawPart = [&](QPoint at, QStringView part) {
-        if (!m.isPlain(part) || !drawPlainRun(at, part, m))
+        const bool plain = m.isPlain(part);
+        if (plain && blitPlainRun(at, part, m.plain(), clip ? &clipRect : nullptr, ink))
+            return;
+        prepare();
+        if (!plain || !drawPlainRun(at, part, m))
             m_painter->drawText(at, part.toString());
     };
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -502,11 +585,13 @@ int Canvas::drawText(const QString& text, Rect& r, unsigned flags)
                 x = r.left + (r.width() - l.measured(m)) / 2;
             else if (flags & DT_RIGHT)
                 x = r.right - l.measured(m);
-            if (opaque && !l.text.isEmpty())
+            if (opaque && !l.text.isEmpty()) {
+                prepare();
                 m_painter->fillRect(QRect(x, y, l.measured(m), lineHeight), toQColor(m_brush.color));
-            m_painter->setPen(ink);
+            }
             drawRun(drawPart, m, line, x, 0, baseline, std::numeric_limits<int>::max());
             if (l.underline >= 0 && !(flags & DT_HIDEPREFIX)) {
+                prepare();
                 const int ux = x + m.width(line.first(l.underline));
                 const int uw = fm.horizontalAdvance(l.text.mid(l.underline, 1));
                 m_painter->fillRect(QRect(ux, y + fm.ascent() + fm.underlinePos(), uw, std::max(1, fm.lineWidth())), ink);
@@ -520,8 +605,10 @@ int Canvas::drawText(const QString& text, Rect& r, unsigned flags)
             w = clampedWidth(m.estimate(line, 0, n));
             x = (flags & DT_CENTER) ? r.left + (r.width() - w) / 2 : r.right - w;
         }
-        if (opaque)
+        if (opaque) {
+            prepare();
             m_painter->fillRect(QRect(x, y, w, lineHeight), toQColor(m_brush.color));
+        }
         // The characters from a little left of the rect to a little right of it.
         const int margin = 2 * std::max(fm.maxWidth(), m.expandsTabs() ? m.tabWidth() : 0) + 8;
         qsizetype a = 0;
@@ -542,15 +629,16 @@ int Canvas::drawText(const QString& text, Rect& r, unsigned flags)
         while (b < n && continuesCharacter(line, b))
             ++b;
         const int rel = int(std::lround(ax));
-        m_painter->setPen(ink);
         drawRun(drawPart, m, line.mid(a, b - a), x, rel, baseline, r.right);
         if (l.underline >= a && l.underline < b && !(flags & DT_HIDEPREFIX)) {
+            prepare();
             const int ux = x + rel + m.width(line.mid(a, l.underline - a));
             const int uw = fm.horizontalAdvance(l.text.mid(l.underline, 1));
             m_painter->fillRect(QRect(ux, y + fm.ascent() + fm.underlinePos(), uw, std::max(1, fm.lineWidth())), ink);
         }
     }
-    m_painter->restore();
+    if (prepared)
+        m_painter->restore();
     return int(lines.size()) * lineHeight;
 }
 

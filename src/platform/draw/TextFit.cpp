@@ -1,6 +1,9 @@
 #include "platform/draw/TextFit.h"
 
+#include <QGlyphRun>
+#include <QImage>
 #include <QPaintDevice>
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -69,20 +72,34 @@ std::shared_ptr<const PlainGlyphs> makePlainGlyphs(const QFont& font, const QPai
 // the key: the font's description, kerning, hinting, antialiasing and the device's resolution.
 const KeptFont& keptFor(const QFont& font, const QPaintDevice* device)
 {
-    thread_local QHash<QString, KeptFont> fonts;
+    // Painting sets the same font again and again: the last one is found without making its
+    // key. (QFont's equality covers every property the key holds.)
+    struct Last {
+        QFont font;
+        int dpiX = 0, dpiY = 0;
+        std::shared_ptr<const KeptFont> kept;
+    };
+    thread_local Last last;
+    const int dpiX = device ? device->logicalDpiX() : 0;
+    const int dpiY = device ? device->logicalDpiY() : 0;
+    if (last.kept && last.dpiX == dpiX && last.dpiY == dpiY && last.font == font)
+        return *last.kept;
+
+    thread_local QHash<QString, std::shared_ptr<const KeptFont>> fonts;
     const QString key = font.toString() + QLatin1Char('/') + QString::number(int(font.kerning())) + QLatin1Char('/')
                         + QString::number(int(font.hintingPreference())) + QLatin1Char('/')
                         + QString::number(int(font.styleStrategy())) + QLatin1Char('/')
-                        + QString::number(device ? device->logicalDpiX() : 0) + QLatin1Char('x')
-                        + QString::number(device ? device->logicalDpiY() : 0);
+                        + QString::number(dpiX) + QLatin1Char('x') + QString::number(dpiY);
     auto it = fonts.find(key);
     if (it == fonts.end()) {
         if (fonts.size() >= kKeptFonts)
             fonts.clear(); // measurers still holding theirs keep them
-        it = fonts.insert(key, KeptFont{});
-        it->plain = makePlainGlyphs(font, device);
+        auto kept = std::make_shared<KeptFont>();
+        kept->plain = makePlainGlyphs(font, device);
+        it = fonts.insert(key, std::move(kept));
     }
-    return *it;
+    last = Last{font, dpiX, dpiY, *it};
+    return **it;
 }
 
 // Qt ends a measured text at its first U+009C (the separator of a text's variants).
@@ -93,6 +110,61 @@ QStringView beforeSeparator(QStringView s)
 }
 
 } // namespace
+
+const GlyphMask& PlainGlyphs::mask(char16_t c) const
+{
+    GlyphMask& m = masks[c];
+    if (m.made)
+        return m;
+    m.made = true;
+    if (!usable || glyph[c] == 0)
+        return m;
+    // Qt draws the glyph once, pen position in the middle of a probe well larger than the font.
+    const int side = int(std::ceil(raw.pixelSize())) * 4 + 16;
+    const int origin = side / 2;
+    QImage probe(side, side, QImage::Format_RGB32);
+    probe.fill(0xFFFFFFFFu);
+    {
+        QPainter p(&probe);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        p.setPen(QColor(0, 0, 0));
+        QGlyphRun run;
+        run.setRawFont(raw);
+        run.setGlyphIndexes({glyph[c]});
+        run.setPositions({QPointF(0, 0)});
+        p.drawGlyphRun(QPointF(origin, origin), run);
+    }
+    int left = side, top = side, right = -1, bottom = -1;
+    for (int y = 0; y < side; ++y) {
+        const auto* line = reinterpret_cast<const quint32*>(probe.constScanLine(y));
+        for (int x = 0; x < side; ++x) {
+            const quint32 px = line[x];
+            if (px == 0xFFFFFFFFu)
+                continue;
+            if (px != 0xFF000000u || x == 0 || y == 0 || x == side - 1 || y == side - 1)
+                return m; // shades, or ink that may go on past the probe: Qt draws it
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right >= 0) {
+        m.dx = left - origin;
+        m.dy = top - origin;
+        m.width = right - left + 1;
+        m.height = bottom - top + 1;
+        m.ink.resize(size_t(m.width) * size_t(m.height));
+        for (int y = 0; y < m.height; ++y) {
+            const auto* line = reinterpret_cast<const quint32*>(probe.constScanLine(top + y));
+            for (int x = 0; x < m.width; ++x)
+                m.ink[size_t(y) * size_t(m.width) + size_t(x)] = line[left + x] == 0xFF000000u ? 1 : 0;
+        }
+    }
+    m.usable = true;
+    return m;
+}
 
 TextFit::TextFit(const QFont& font, const QPaintDevice* device)
     : m_fm(font, device)

@@ -33,10 +33,21 @@
 #include <QStringView>
 #include <array>
 #include <memory>
+#include <vector>
 
 class QPaintDevice;
 
 namespace platform {
+
+// The pixels one glyph sets when Qt draws it, without antialiasing, with its pen position at
+// a whole pixel: a box relative to the pen position on the baseline and a byte per pixel (1:
+// ink). Not `usable` when Qt draws the glyph in shades, or larger than the probe.
+struct GlyphMask {
+    bool made = false;
+    bool usable = false;
+    int dx = 0, dy = 0, width = 0, height = 0;
+    std::vector<unsigned char> ink;
+};
 
 // The glyphs and advances of a font's Latin-1 characters, looked up once per font and device.
 struct PlainGlyphs {
@@ -46,6 +57,9 @@ struct PlainGlyphs {
     std::array<quint32, 256> glyph{};
     std::array<qint32, 256> advance{}; // whole pixels, as the text functions the controls follow
     bool usable = false;               // false: every text takes Qt's text shaping
+    // The glyphs' pixels, made on first use (see Canvas::drawPlainRun).
+    mutable std::array<GlyphMask, 256> masks;
+    const GlyphMask& mask(char16_t c) const;
 
     // Whether every character of s is drawn from its glyph (false for an empty s).
     bool covers(QStringView s) const

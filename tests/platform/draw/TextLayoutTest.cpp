@@ -527,3 +527,66 @@ TEST(TextLayout, TextIsDrawnAsWideAsItMeasures)
         }
     }
 }
+
+// Plain text on a bitmap is written into it directly; through a painter it is drawn by Qt. Both
+// show the same pixels: every Latin-1 character in plain, bold and italic, under clip regions
+// of more than one rect, moved origins, a clip narrower than the text and none.
+TEST(TextLayout, TextWrittenIntoABitmapShowsAsQtDrawsIt)
+{
+    QString latin;
+    for (char16_t c = 0x20; c < 0x100; ++c)
+        if (c < 0x7F || c >= 0xA0)
+            latin += QChar(c);
+    const QString texts[] = {latin.left(48), latin.mid(48, 48), latin.mid(96, 48), latin.mid(144), QStringLiteral("Value 12.3 AV To")};
+    struct Setting {
+        const char* name;
+        int originX, originY;
+        bool twoRectClip;
+        unsigned flags;
+    };
+    const Setting settings[] = {
+        {"plain", 0, 0, false, DT_SINGLELINE | DT_NOPREFIX},
+        {"moved origin", 7, -3, false, DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER},
+        {"two-rect clip", 0, 0, true, DT_SINGLELINE | DT_NOPREFIX},
+        {"moved, clipped, no text clip", -5, 4, true, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP},
+        {"right-aligned, cut", 3, 0, false, DT_SINGLELINE | DT_NOPREFIX | DT_RIGHT},
+        {"word-broken", 0, 0, false, DT_WORDBREAK | DT_NOPREFIX},
+    };
+    auto paint = [&](Canvas& c, const QFont& font, const QString& text, const Setting& s) {
+        c.font() = Font{font, rgb(20, 90, 160)};
+        c.brush().style = BrushStyle::Clear;
+        c.painter().setWorldTransform(QTransform::fromTranslate(s.originX, s.originY));
+        if (s.twoRectClip) {
+            Region clip(Rect{0, 0, 150, 40});
+            clip = CombineRgn(clip, Region(Rect{180, 10, 400, 30}), RGN_OR);
+            c.selectClipRegion(&clip);
+        }
+        Rect r{2, 3, 330, 38};
+        c.drawText(text, r, s.flags);
+    };
+    QFont bold = drawingFont();
+    bold.setBold(true);
+    QFont italic = drawingFont();
+    italic.setItalic(true);
+    for (const QFont& font : {drawingFont(), bold, italic}) {
+        for (const QString& text : texts) {
+            for (const Setting& s : settings) {
+                SCOPED_TRACE(::testing::Message() << font.toString().toStdString() << " " << s.name << " \""
+                                                  << text.toStdString() << "\"");
+                Bitmap written(400, 40, kGround);
+                {
+                    Canvas c(written);
+                    paint(c, font, text, s);
+                }
+                Bitmap drawn(400, 40, kGround);
+                {
+                    QPainter painter(&drawn.image());
+                    Canvas c(painter);
+                    paint(c, font, text, s);
+                }
+                ASSERT_GT(inkBox(written, rgb(20, 90, 160)).count, 20);
+                ASSERT_TRUE(samePixels(written, drawn));
+            }
+        }
+    }
+}
