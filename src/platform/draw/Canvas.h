@@ -329,9 +329,14 @@ private:
     Region wholeSurface() const;
     bool textBackgroundOpaque() const;
     // The lines of the text at `width`, at most maxLines of them; `more` tells whether the
-    // text goes on after the last line laid out.
+    // text goes on after the last line laid out. With `size`, the lines of a text broken into
+    // several are only counted and measured there, not returned.
+    struct TextSize {
+        size_t lines = 0;
+        int widest = 0;
+    };
     std::vector<TextLine> layoutText(const QString& text, unsigned flags, int width, const TextFit& m,
-                                     size_t maxLines = size_t(-1), bool* more = nullptr) const;
+                                     size_t maxLines = size_t(-1), bool* more = nullptr, TextSize* size = nullptr) const;
     // The lines of drawText as they show in r: which are visible, and their ellipses. With
     // `onlyInRect`, lines the clip hides entirely are left out.
     std::vector<TextLine> visibleLines(const QString& text, const Rect& r, unsigned flags, const TextFit& m,

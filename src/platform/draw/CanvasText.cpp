@@ -201,7 +201,7 @@ const TextFit& Canvas::textFit(unsigned flags, int tabChars) const
 const TextFit& Canvas::textFit() const { return textFit(0, 8); }
 
 std::vector<Canvas::TextLine> Canvas::layoutText(const QString& text, unsigned flags, int width, const TextFit& m,
-                                                 size_t maxLines, bool* more) const
+                                                 size_t maxLines, bool* more, TextSize* size) const
 {
     if (more)
         *more = false;
@@ -235,6 +235,11 @@ std::vector<Canvas::TextLine> Canvas::layoutText(const QString& text, unsigned f
             if (more)
                 *more = true;
             return false;
+        }
+        if (size) {
+            size->widest = std::max(size->widest, m.width(QStringView(shown).mid(start, length)));
+            ++size->lines;
+            return true;
         }
         TextLine l;
         l.text = shown.mid(start, length);
@@ -519,12 +524,15 @@ int Canvas::drawText(const QString& text, Rect& r, unsigned flags)
     }
     if (flags & DT_CALCRECT) {
         const int lineHeight = lineHeightOf(fm, flags);
-        std::vector<TextLine> lines = layoutText(text, flags, r.width(), m);
-        int widest = 0;
-        for (TextLine& l : lines)
-            widest = std::max(widest, l.measured(m));
-        r.right = r.left + widest;
-        r.bottom = r.top + int(lines.size()) * lineHeight;
+        // Only the widths: a text broken into many lines makes no copy of them.
+        TextSize size;
+        std::vector<TextLine> lines = layoutText(text, flags, r.width(), m, size_t(-1), nullptr, &size);
+        for (TextLine& l : lines) {
+            size.widest = std::max(size.widest, l.measured(m));
+            ++size.lines;
+        }
+        r.right = r.left + size.widest;
+        r.bottom = r.top + int(size.lines) * lineHeight;
         return r.height();
     }
     if (!m_painter->isActive())
