@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QPolygon>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace platform {
@@ -147,12 +148,19 @@ void Canvas::applyClip()
         return;
     if (!m_clip && !m_baseClip) {
         m_painter->setClipping(false);
+        m_deviceClip.reset();
+        m_deviceClipKnown = true;
         return;
     }
     QRegion r = m_clip ? m_clip->qregion() : wholeSurface().qregion();
     if (m_baseClip)
         r = r.intersected(*m_baseClip);
     m_painter->setClipRegion(r);
+    // The painter keeps the region in device pixels, moved by the transform of this moment.
+    const QTransform& t = m_painter->deviceTransform();
+    m_deviceClipKnown = t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
+    if (m_deviceClipKnown)
+        m_deviceClip = r.translated(int(t.dx()), int(t.dy()));
 }
 
 void Canvas::selectClipRegion(const Region* region)

@@ -36,10 +36,12 @@
 #include "platform/draw/Geometry.h"
 #include "platform/draw/Region.h"
 
+#include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
@@ -56,6 +58,7 @@ class QTextDocument;
 namespace platform {
 
 class TextFit;
+struct PlainGlyphs;
 
 enum class PenStyle { Solid, Dot, Clear };
 struct Pen {
@@ -326,15 +329,22 @@ private:
     Region wholeSurface() const;
     bool textBackgroundOpaque() const;
     // The lines of the text at `width`, at most maxLines of them; `more` tells whether the
-    // text goes on after the last line laid out.
+    // text goes on after the last line laid out. With `size`, the lines of a text broken into
+    // several are only counted and measured there, not returned.
+    struct TextSize {
+        size_t lines = 0;
+        int widest = 0;
+    };
     std::vector<TextLine> layoutText(const QString& text, unsigned flags, int width, const TextFit& m,
-                                     size_t maxLines = size_t(-1), bool* more = nullptr) const;
+                                     size_t maxLines = size_t(-1), bool* more = nullptr, TextSize* size = nullptr) const;
     // The lines of drawText as they show in r: which are visible, and their ellipses. With
     // `onlyInRect`, lines the clip hides entirely are left out.
     std::vector<TextLine> visibleLines(const QString& text, const Rect& r, unsigned flags, const TextFit& m,
                                        int& lineHeight, int& top, bool onlyInRect) const;
-    // The canvas' TextFit with tab stops set as the flags ask.
+    // The canvas' TextFit with tab stops set as the flags ask, measuring each text as its own
+    // characters allow, or (given the text drawText lays out) as that text is drawn.
     const TextFit& textFit(unsigned flags, int tabChars) const;
+    const TextFit& textFit(unsigned flags, int tabChars, QStringView text) const;
     void drawBitmap(const QRect& target, const Bitmap& bitmap, int opacity);
 
     // The drawing font and its metrics, made again only when the font changes.
@@ -348,11 +358,18 @@ private:
     // Puts the drawing font on the painter, outside any save/restore, unless the painter still
     // holds the font it made from it the last time.
     void usePainterFont(const QFont& f);
-    // Draws a run of plain Latin-1 text from the font's own glyphs and the advances the
-    // metrics give; false when the run or the font needs Qt's full text shaping.
+    // Draws a run of plain text (TextFit.h) from the font's own glyphs at the advances it is
+    // measured with, in the painter's pen; false when the run or the font needs Qt's text
+    // shaping.
     bool drawPlainRun(QPoint at, QStringView run, const TextFit& m);
-    struct PlainGlyphs;
-    std::shared_ptr<PlainGlyphs> m_plainGlyphs;
+    // Writes the pixels of a plain run's glyphs in `color` into the image under the canvas, as
+    // Qt draws them, inside the canvas' clip and `textClip` (in the painter's coordinates);
+    // false when the painter's state or a glyph asks for Qt's drawing.
+    bool blitPlainRun(QPoint at, QStringView run, const PlainGlyphs& g, const QRect* textClip, const QColor& color);
+    // The clip region in device pixels while known (a painter whose clip was set under a turned
+    // or scaled transform is left to Qt); none: no clip.
+    std::optional<QRegion> m_deviceClip;
+    bool m_deviceClipKnown = true;
     QFont m_painterFontFrom;        // the drawing font last put on the painter
     QFont m_painterFont;            // the painter's own font made from it
     const QPainter* m_painterFontOn = nullptr;

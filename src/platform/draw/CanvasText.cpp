@@ -173,17 +173,35 @@ int clampedWidth(qreal w) { return int(std::min<qreal>(w, std::numeric_limits<in
 
 } // namespace
 
+const TextFit& Canvas::textFit(unsigned flags, int tabChars, QStringView text) const
+{
+    drawFont();
+    const bool expandTabs = (flags & DT_EXPANDTABS) != 0;
+    m_cachedFit->setTabs(expandTabs, std::max(1, tabChars * m_cachedAverageCharWidth));
+    // A text is drawn plain or shaped as a whole (line breaks and expanded tabs show no glyph),
+    // and so measured; text in right-to-left reading order is always shaped.
+    bool plain = !(flags & DT_RTLREADING) && m_cachedFit->plain().usable;
+    for (qsizetype i = 0; plain && i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        plain = u < 256
+                && (m_cachedFit->plain().glyph[u] != 0 || u == u'\r' || u == u'\n' || (expandTabs && u == u'\t'));
+    }
+    m_cachedFit->setShaping(plain ? TextFit::Shaping::Plain : TextFit::Shaping::Shaped);
+    return *m_cachedFit;
+}
+
 const TextFit& Canvas::textFit(unsigned flags, int tabChars) const
 {
     drawFont();
     m_cachedFit->setTabs((flags & DT_EXPANDTABS) != 0, std::max(1, tabChars * m_cachedAverageCharWidth));
+    m_cachedFit->setShaping(TextFit::Shaping::Auto);
     return *m_cachedFit;
 }
 
 const TextFit& Canvas::textFit() const { return textFit(0, 8); }
 
 std::vector<Canvas::TextLine> Canvas::layoutText(const QString& text, unsigned flags, int width, const TextFit& m,
-                                                 size_t maxLines, bool* more) const
+                                                 size_t maxLines, bool* more, TextSize* size) const
 {
     if (more)
         *more = false;
@@ -217,6 +235,11 @@ std::vector<Canvas::TextLine> Canvas::layoutText(const QString& text, unsigned f
             if (more)
                 *more = true;
             return false;
+        }
+        if (size) {
+            size->widest = std::max(size->widest, m.width(QStringView(shown).mid(start, length)));
+            ++size->lines;
+            return true;
         }
         TextLine l;
         l.text = shown.mid(start, length);
@@ -302,61 +325,93 @@ void Canvas::usePainterFont(const QFont& f)
     m_painterFontOn = m_painter;
 }
 
-// The glyphs of the painter's font for the Latin-1 characters, looked up once per font.
-struct Canvas::PlainGlyphs {
-    QFont font; // the painter's font they belong to
-    QRawFont raw;
-    std::array<quint32, 256> glyph{}; // 0: not in the font itself, or a control character
-    bool usable = false;
-};
+bool Canvas::blitPlainRun(QPoint at, QStringView run, const PlainGlyphs& g, const QRect* textClip, const QColor& color)
+{
+    // Only a canvas that owns its painter knows every clip the painter has.
+    if (!m_owned || !m_image || !m_deviceClipKnown || m_painter->device() != m_image)
+        return false;
+    const QImage::Format format = m_image->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_ARGB32)
+        return false;
+    const QTransform& t = m_painter->deviceTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+        return false;
+    if (m_painter->opacity() != 1.0 || m_painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    if (color.alpha() != 255 || run.isEmpty())
+        return false;
+    for (const QChar c : run)
+        if (!g.mask(c.unicode()).usable)
+            return false;
+
+    const int tx = int(t.dx());
+    const int ty = int(t.dy());
+    const quint32 ink = 0xFF000000u | color.rgb();
+    uchar* bits = const_cast<uchar*>(m_image->constBits()); // painted on: never shared (QImage copies it)
+    const qsizetype bytesPerLine = m_image->bytesPerLine();
+    QRect area = m_image->rect();
+    if (textClip)
+        area &= textClip->translated(tx, ty);
+    // No glyph's ink reaches further from its pen position than half its probe.
+    const qint64 reach = qint64(std::ceil(g.raw.pixelSize())) * 2 + 8;
+    auto blitIn = [&](const QRect& clip) {
+        qint64 x = qint64(at.x()) + tx;
+        const int y = at.y() + ty;
+        for (const QChar ch : run) {
+            const char16_t c = ch.unicode();
+            const qint64 penX = x;
+            x += g.advance[c];
+            if (penX + reach < clip.left())
+                continue;
+            if (penX - reach > clip.right())
+                break;
+            const GlyphMask& m = g.mask(c);
+            const qint64 gx = penX + m.dx;
+            const int gy = y + m.dy;
+            const int x0 = int(std::max<qint64>(gx, clip.left()));
+            const int x1 = int(std::min<qint64>(gx + m.width - 1, clip.right()));
+            const int y0 = std::max(gy, clip.top());
+            const int y1 = std::min(gy + m.height - 1, clip.bottom());
+            for (int py = y0; py <= y1; ++py) {
+                auto* line = reinterpret_cast<quint32*>(bits + qsizetype(py) * bytesPerLine);
+                const unsigned char* src = m.ink.data() + size_t(py - gy) * size_t(m.width);
+                for (int px = x0; px <= x1; ++px)
+                    if (src[px - gx])
+                        line[px] = ink;
+            }
+        }
+    };
+    if (!m_deviceClip) {
+        if (!area.isEmpty())
+            blitIn(area);
+    } else {
+        for (const QRect& r : *m_deviceClip) {
+            const QRect part = r & area;
+            if (!part.isEmpty())
+                blitIn(part);
+        }
+    }
+    return true;
+}
 
 bool Canvas::drawPlainRun(QPoint at, QStringView run, const TextFit& m)
 {
     // Qt shapes every text it draws (script runs, font fallback, kerning, ligatures), which
-    // for the short texts of cells costs more than drawing their glyphs. A run of Latin-1
-    // characters the font itself holds needs none of that: each character is its glyph, placed
-    // by the advances the metrics give, without kerning, as the text functions this canvas
-    // follows draw it. Anything else goes to Qt's text drawing.
+    // for the short texts of cells costs more than drawing their glyphs. Plain text (see
+    // TextFit.h) needs none of that: each character is its glyph, placed at the advances it
+    // was measured with. Anything else goes to Qt's text drawing.
     // Every length takes the same way: a part of a long line must show as the whole line does.
-    if (run.isEmpty())
-        return false;
-    if (!m_plainGlyphs || !m_plainGlyphs->font.isCopyOf(m_painterFont)) {
-        auto g = std::make_shared<PlainGlyphs>();
-        g->font = m_painterFont;
-        const QFont& f = m_painterFont;
-        const bool decorated = f.underline() || f.overline() || f.strikeOut() || f.letterSpacing() != 0
-                               || f.wordSpacing() != 0 || f.capitalization() != QFont::MixedCase
-                               || (f.stretch() != QFont::AnyStretch && f.stretch() != QFont::Unstretched);
-        if (!decorated) {
-            g->raw = QRawFont::fromFont(f);
-            if (g->raw.isValid()) {
-                QChar chars[256];
-                for (int c = 0; c < 256; ++c)
-                    chars[c] = QChar(char16_t(c));
-                int n = 256;
-                g->usable = g->raw.glyphIndexesForChars(chars, 256, g->glyph.data(), &n) && n == 256;
-                for (int c = 0; c < 0x20; ++c)
-                    g->glyph[size_t(c)] = 0;
-                for (int c = 0x7F; c < 0xA0; ++c)
-                    g->glyph[size_t(c)] = 0;
-                g->glyph[0xAD] = 0; // the soft hyphen shows only at a break
-            }
-        }
-        m_plainGlyphs = std::move(g);
-    }
-    const PlainGlyphs& g = *m_plainGlyphs;
-    if (!g.usable)
+    const PlainGlyphs& g = m.plain();
+    if (!g.covers(run))
         return false;
     QList<quint32> glyphs(run.size());
     QList<QPointF> positions(run.size());
-    qreal x = 0;
+    qint64 x = 0;
     for (qsizetype i = 0; i < run.size(); ++i) {
         const char16_t c = run[i].unicode();
-        if (c >= 256 || g.glyph[c] == 0)
-            return false;
         glyphs[i] = g.glyph[c];
-        positions[i] = QPointF(x, 0);
-        x += m.advanceOf(run, i);
+        positions[i] = QPointF(qreal(x), 0);
+        x += g.advance[c];
     }
     QGlyphRun glyphRun;
     glyphRun.setRawFont(g.raw);
@@ -441,7 +496,7 @@ QStringList Canvas::drawnLines(const QString& text, const Rect& r, unsigned flag
         return out;
     const int tabChars = tabStopChars(flags);
     int lineHeight = 0, top = 0;
-    for (const TextLine& l : visibleLines(text, r, flags, textFit(flags, tabChars), lineHeight, top, false))
+    for (const TextLine& l : visibleLines(text, r, flags, textFit(flags, tabChars, text), lineHeight, top, false))
         out << l.text;
     return out;
 }
@@ -451,7 +506,7 @@ int Canvas::textLineCount(const QString& text, int width, unsigned flags, int at
     if (text.isEmpty() || atMost <= 0)
         return 0;
     const int tabChars = tabStopChars(flags);
-    return int(layoutText(text, flags, width, textFit(flags, tabChars), size_t(atMost)).size());
+    return int(layoutText(text, flags, width, textFit(flags, tabChars, text), size_t(atMost)).size());
 }
 
 int Canvas::drawText(const QString& text, Rect& r, unsigned flags)
@@ -459,7 +514,7 @@ int Canvas::drawText(const QString& text, Rect& r, unsigned flags)
     const int tabChars = tabStopChars(flags);
     const QFont& f = drawFont();
     const QFontMetrics& fm = metrics();
-    const TextFit& m = textFit(flags, tabChars);
+    const TextFit& m = textFit(flags, tabChars, text);
     if (text.isEmpty()) {
         if (flags & DT_CALCRECT) {
             r.right = r.left;
@@ -469,12 +524,15 @@ int Canvas::drawText(const QString& text, Rect& r, unsigned flags)
     }
     if (flags & DT_CALCRECT) {
         const int lineHeight = lineHeightOf(fm, flags);
-        std::vector<TextLine> lines = layoutText(text, flags, r.width(), m);
-        int widest = 0;
-        for (TextLine& l : lines)
-            widest = std::max(widest, l.measured(m));
-        r.right = r.left + widest;
-        r.bottom = r.top + int(lines.size()) * lineHeight;
+        // Only the widths: a text broken into many lines makes no copy of them.
+        TextSize size;
+        std::vector<TextLine> lines = layoutText(text, flags, r.width(), m, size_t(-1), nullptr, &size);
+        for (TextLine& l : lines) {
+            size.widest = std::max(size.widest, l.measured(m));
+            ++size.lines;
+        }
+        r.right = r.left + size.widest;
+        r.bottom = r.top + int(size.lines) * lineHeight;
         return r.height();
     }
     if (!m_painter->isActive())
@@ -485,16 +543,29 @@ int Canvas::drawText(const QString& text, Rect& r, unsigned flags)
     int lineHeight = 0, top = 0;
     std::vector<TextLine> lines = visibleLines(text, r, flags, m, lineHeight, top, true);
     usePainterFont(f);
-    m_painter->save();
     const bool clip = !(flags & DT_NOCLIP);
-    if (clip)
-        m_painter->setClipRect(r.toQRect(), Qt::IntersectClip);
-    if (flags & DT_RTLREADING)
-        m_painter->setLayoutDirection(Qt::RightToLeft);
+    const QRect clipRect = r.toQRect();
     const QColor ink = toQColor(m_font.color == clNone ? clBlack : m_font.color);
+    // The painter is set up (clip, reading order, pen) only for what it draws itself: plain
+    // text on an image is written directly, within the same clip.
+    bool prepared = false;
+    auto prepare = [&] {
+        if (prepared)
+            return;
+        prepared = true;
+        m_painter->save();
+        if (clip)
+            m_painter->setClipRect(clipRect, Qt::IntersectClip);
+        if (flags & DT_RTLREADING)
+            m_painter->setLayoutDirection(Qt::RightToLeft);
+        m_painter->setPen(ink);
+    };
     const bool opaque = textBackgroundOpaque();
-    const bool plain = !(flags & DT_RTLREADING);
     auto drawPart = [&](QPoint at, QStringView part) {
+        const bool plain = m.isPlain(part);
+        if (plain && blitPlainRun(at, part, m.plain(), clip ? &clipRect : nullptr, ink))
+            return;
+        prepare();
         if (!plain || !drawPlainRun(at, part, m))
             m_painter->drawText(at, part.toString());
     };
@@ -522,11 +593,13 @@ int Canvas::drawText(const QString& text, Rect& r, unsigned flags)
                 x = r.left + (r.width() - l.measured(m)) / 2;
             else if (flags & DT_RIGHT)
                 x = r.right - l.measured(m);
-            if (opaque && !l.text.isEmpty())
+            if (opaque && !l.text.isEmpty()) {
+                prepare();
                 m_painter->fillRect(QRect(x, y, l.measured(m), lineHeight), toQColor(m_brush.color));
-            m_painter->setPen(ink);
+            }
             drawRun(drawPart, m, line, x, 0, baseline, std::numeric_limits<int>::max());
             if (l.underline >= 0 && !(flags & DT_HIDEPREFIX)) {
+                prepare();
                 const int ux = x + m.width(line.first(l.underline));
                 const int uw = fm.horizontalAdvance(l.text.mid(l.underline, 1));
                 m_painter->fillRect(QRect(ux, y + fm.ascent() + fm.underlinePos(), uw, std::max(1, fm.lineWidth())), ink);
@@ -540,8 +613,10 @@ int Canvas::drawText(const QString& text, Rect& r, unsigned flags)
             w = clampedWidth(m.estimate(line, 0, n));
             x = (flags & DT_CENTER) ? r.left + (r.width() - w) / 2 : r.right - w;
         }
-        if (opaque)
+        if (opaque) {
+            prepare();
             m_painter->fillRect(QRect(x, y, w, lineHeight), toQColor(m_brush.color));
+        }
         // The characters from a little left of the rect to a little right of it.
         const int margin = 2 * std::max(fm.maxWidth(), m.expandsTabs() ? m.tabWidth() : 0) + 8;
         qsizetype a = 0;
@@ -562,15 +637,16 @@ int Canvas::drawText(const QString& text, Rect& r, unsigned flags)
         while (b < n && continuesCharacter(line, b))
             ++b;
         const int rel = int(std::lround(ax));
-        m_painter->setPen(ink);
         drawRun(drawPart, m, line.mid(a, b - a), x, rel, baseline, r.right);
         if (l.underline >= a && l.underline < b && !(flags & DT_HIDEPREFIX)) {
+            prepare();
             const int ux = x + rel + m.width(line.mid(a, l.underline - a));
             const int uw = fm.horizontalAdvance(l.text.mid(l.underline, 1));
             m_painter->fillRect(QRect(ux, y + fm.ascent() + fm.underlinePos(), uw, std::max(1, fm.lineWidth())), ink);
         }
     }
-    m_painter->restore();
+    if (prepared)
+        m_painter->restore();
     return int(lines.size()) * lineHeight;
 }
 
@@ -590,7 +666,8 @@ void Canvas::textOut(int x, int y, const QString& text)
         if (textBackgroundOpaque())
             m_painter->fillRect(QRect(0, 0, w, fm.height()), toQColor(m_brush.color));
         m_painter->setPen(toQColor(m_font.color == clNone ? clBlack : m_font.color));
-        m_painter->drawText(QPoint(0, fm.ascent()), text);
+        if (!drawPlainRun(QPoint(0, fm.ascent()), text, textFit()))
+            m_painter->drawText(QPoint(0, fm.ascent()), text);
         m_painter->restore();
     }
     m_penPos = QPoint(x + w, y);
@@ -613,7 +690,8 @@ void Canvas::textRect(const Rect& r, int x, int y, const QString& text)
     if (m_font.orientation != 0)
         m_painter->rotate(-m_font.orientation / 10.0);
     m_painter->setPen(toQColor(m_font.color == clNone ? clBlack : m_font.color));
-    m_painter->drawText(QPoint(0, fm.ascent()), text);
+    if (!drawPlainRun(QPoint(0, fm.ascent()), text, textFit()))
+        m_painter->drawText(QPoint(0, fm.ascent()), text);
     m_painter->restore();
 }
 

@@ -1,6 +1,9 @@
 #include "platform/draw/TextFit.h"
 
+#include <QGlyphRun>
+#include <QImage>
 #include <QPaintDevice>
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -23,22 +26,80 @@ constexpr qsizetype kKeptLength = 64;
 constexpr qsizetype kKeptWidths = 8192;
 constexpr qsizetype kKeptFonts = 32;
 
-// The kept widths of a font on this thread. Everything that decides a width is in the key: the
-// font's description, kerning, hinting and the device's resolution.
-std::shared_ptr<QHash<QString, int>> keptWidthsFor(const QFont& font, const QPaintDevice* device)
+// What is kept per font on this thread: the widths of short texts and the plain glyphs.
+struct KeptFont {
+    std::shared_ptr<QHash<QString, int>> widths = std::make_shared<QHash<QString, int>>();
+    std::shared_ptr<const PlainGlyphs> plain;
+};
+
+std::shared_ptr<const PlainGlyphs> makePlainGlyphs(const QFont& font, const QPaintDevice* device)
 {
-    thread_local QHash<QString, std::shared_ptr<QHash<QString, int>>> fonts;
+    auto g = std::make_shared<PlainGlyphs>();
+    const QFont f = device ? QFont(font, device) : font;
+    // Spacing, capitals and stretching change what Qt draws for each character; underlines and
+    // strike-outs are drawn by Qt with the text.
+    const bool decorated = f.underline() || f.overline() || f.strikeOut() || f.letterSpacing() != 0
+                           || f.wordSpacing() != 0 || f.capitalization() != QFont::MixedCase
+                           || (f.stretch() != QFont::AnyStretch && f.stretch() != QFont::Unstretched);
+    if (decorated)
+        return g;
+    g->raw = QRawFont::fromFont(f);
+    if (!g->raw.isValid())
+        return g;
+    QChar chars[256];
+    for (int c = 0; c < 256; ++c)
+        chars[c] = QChar(char16_t(c));
+    int n = 256;
+    if (!g->raw.glyphIndexesForChars(chars, 256, g->glyph.data(), &n) || n != 256)
+        return g;
+    for (int c = 0; c < 0x20; ++c)
+        g->glyph[size_t(c)] = 0;
+    for (int c = 0x7F; c < 0xA0; ++c)
+        g->glyph[size_t(c)] = 0;
+    g->glyph[0xAD] = 0; // the soft hyphen shows only at a break
+    // Whole pixels, so that a text drawn in pieces, each where the one before measured its end,
+    // shows as the text drawn whole.
+    const QFontMetricsF fm(f, device);
+    for (int c = 0; c < 256; ++c) {
+        if (g->glyph[size_t(c)] != 0)
+            g->advance[size_t(c)] = std::max<qint32>(0, qint32(std::lround(fm.horizontalAdvance(QChar(char16_t(c))))));
+    }
+    g->usable = true;
+    return g;
+}
+
+// The kept values of a font on this thread. Everything that decides a width or a glyph is in
+// the key: the font's description, kerning, hinting, antialiasing and the device's resolution.
+const KeptFont& keptFor(const QFont& font, const QPaintDevice* device)
+{
+    // Painting sets the same font again and again: the last one is found without making its
+    // key. (QFont's equality covers every property the key holds.)
+    struct Last {
+        QFont font;
+        int dpiX = 0, dpiY = 0;
+        std::shared_ptr<const KeptFont> kept;
+    };
+    thread_local Last last;
+    const int dpiX = device ? device->logicalDpiX() : 0;
+    const int dpiY = device ? device->logicalDpiY() : 0;
+    if (last.kept && last.dpiX == dpiX && last.dpiY == dpiY && last.font == font)
+        return *last.kept;
+
+    thread_local QHash<QString, std::shared_ptr<const KeptFont>> fonts;
     const QString key = font.toString() + QLatin1Char('/') + QString::number(int(font.kerning())) + QLatin1Char('/')
                         + QString::number(int(font.hintingPreference())) + QLatin1Char('/')
-                        + QString::number(device ? device->logicalDpiX() : 0) + QLatin1Char('x')
-                        + QString::number(device ? device->logicalDpiY() : 0);
+                        + QString::number(int(font.styleStrategy())) + QLatin1Char('/')
+                        + QString::number(dpiX) + QLatin1Char('x') + QString::number(dpiY);
     auto it = fonts.find(key);
     if (it == fonts.end()) {
         if (fonts.size() >= kKeptFonts)
             fonts.clear(); // measurers still holding theirs keep them
-        it = fonts.insert(key, std::make_shared<QHash<QString, int>>());
+        auto kept = std::make_shared<KeptFont>();
+        kept->plain = makePlainGlyphs(font, device);
+        it = fonts.insert(key, std::move(kept));
     }
-    return *it;
+    last = Last{font, dpiX, dpiY, *it};
+    return **it;
 }
 
 // Qt ends a measured text at its first U+009C (the separator of a text's variants).
@@ -50,11 +111,68 @@ QStringView beforeSeparator(QStringView s)
 
 } // namespace
 
+const GlyphMask& PlainGlyphs::mask(char16_t c) const
+{
+    GlyphMask& m = masks[c];
+    if (m.made)
+        return m;
+    m.made = true;
+    if (!usable || glyph[c] == 0)
+        return m;
+    // Qt draws the glyph once, pen position in the middle of a probe well larger than the font.
+    const int side = int(std::ceil(raw.pixelSize())) * 4 + 16;
+    const int origin = side / 2;
+    QImage probe(side, side, QImage::Format_RGB32);
+    probe.fill(0xFFFFFFFFu);
+    {
+        QPainter p(&probe);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        p.setPen(QColor(0, 0, 0));
+        QGlyphRun run;
+        run.setRawFont(raw);
+        run.setGlyphIndexes({glyph[c]});
+        run.setPositions({QPointF(0, 0)});
+        p.drawGlyphRun(QPointF(origin, origin), run);
+    }
+    int left = side, top = side, right = -1, bottom = -1;
+    for (int y = 0; y < side; ++y) {
+        const auto* line = reinterpret_cast<const quint32*>(probe.constScanLine(y));
+        for (int x = 0; x < side; ++x) {
+            const quint32 px = line[x];
+            if (px == 0xFFFFFFFFu)
+                continue;
+            if (px != 0xFF000000u || x == 0 || y == 0 || x == side - 1 || y == side - 1)
+                return m; // shades, or ink that may go on past the probe: Qt draws it
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right >= 0) {
+        m.dx = left - origin;
+        m.dy = top - origin;
+        m.width = right - left + 1;
+        m.height = bottom - top + 1;
+        m.ink.resize(size_t(m.width) * size_t(m.height));
+        for (int y = 0; y < m.height; ++y) {
+            const auto* line = reinterpret_cast<const quint32*>(probe.constScanLine(top + y));
+            for (int x = 0; x < m.width; ++x)
+                m.ink[size_t(y) * size_t(m.width) + size_t(x)] = line[left + x] == 0xFF000000u ? 1 : 0;
+        }
+    }
+    m.usable = true;
+    return m;
+}
+
 TextFit::TextFit(const QFont& font, const QPaintDevice* device)
     : m_fm(font, device)
     , m_fmf(font, device)
-    , m_widths(keptWidthsFor(font, device))
 {
+    const KeptFont& kept = keptFor(font, device);
+    m_widths = kept.widths;
+    m_plain = kept.plain;
     m_latin.fill(-1);
 }
 
@@ -64,8 +182,31 @@ void TextFit::setTabs(bool expand, int tabWidth)
     m_tabWidth = std::max(1, tabWidth);
 }
 
-int TextFit::exactWidth(QStringView s) const
+bool TextFit::isPlain(QStringView s) const
 {
+    switch (m_shaping) {
+    case Shaping::Plain:
+        return m_plain->usable;
+    case Shaping::Shaped:
+        return false;
+    case Shaping::Auto:
+        break;
+    }
+    if (!m_plain->usable)
+        return false;
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u >= 256 || (m_plain->glyph[u] == 0 && !(m_expandTabs && u == u'\t')))
+            return false;
+    }
+    return true;
+}
+
+int TextFit::exactWidth(QStringView s, bool plain) const
+{
+    qint64 w = 0;
+    if (plain && m_plain->measure(s, w))
+        return int(std::min<qint64>(w, std::numeric_limits<int>::max()));
     s = beforeSeparator(s);
     if (s.size() <= kKeptLength) {
         QString text = s.toString();
@@ -92,15 +233,17 @@ int TextFit::exactWidth(QStringView s) const
     return x;
 }
 
-int TextFit::width(QStringView s) const
+int TextFit::width(QStringView s) const { return widthAs(s, isPlain(s)); }
+
+int TextFit::widthAs(QStringView s, bool plain) const
 {
     if (!m_expandTabs || !s.contains(QLatin1Char('\t')))
-        return exactWidth(s);
+        return exactWidth(s, plain);
     int x = 0;
     qsizetype start = 0;
     for (;;) {
         const qsizetype tab = s.indexOf(QLatin1Char('\t'), start);
-        x += exactWidth(s.mid(start, (tab < 0 ? s.size() : tab) - start));
+        x += exactWidth(s.mid(start, (tab < 0 ? s.size() : tab) - start), plain);
         if (tab < 0)
             return x;
         x = (x / m_tabWidth + 1) * m_tabWidth;
@@ -108,15 +251,15 @@ int TextFit::width(QStringView s) const
     }
 }
 
-int TextFit::exactWidthWith(QStringView s, QStringView suffix) const
+int TextFit::exactWidthWith(QStringView s, QStringView suffix, bool plain) const
 {
     if (suffix.isEmpty())
-        return width(s);
+        return widthAs(s, plain);
     QString joined;
     joined.reserve(s.size() + suffix.size());
     joined.append(s);
     joined.append(suffix);
-    return width(joined);
+    return widthAs(joined, plain);
 }
 
 qreal TextFit::tabStop(qreal x) const { return (std::floor(x / m_tabWidth) + 1) * m_tabWidth; }
@@ -127,7 +270,8 @@ qreal TextFit::advanceOf(QStringView s, qsizetype i) const
     if (c.unicode() < 256) {
         qreal& a = m_latin[c.unicode()];
         if (a < 0)
-            a = m_fmf.horizontalAdvance(c);
+            a = m_plain->usable && m_plain->glyph[c.unicode()] != 0 ? qreal(m_plain->advance[c.unicode()])
+                                                                  : m_fmf.horizontalAdvance(c);
         return a;
     }
     char32_t key = c.unicode();
@@ -159,8 +303,31 @@ qsizetype TextFit::fit(QStringView s, int limit, QStringView suffix) const
     const qsizetype n = s.size();
     if (n == 0 || limit < 0)
         return 0;
+    // Plain text: its prefixes grow by their characters' advances, so counting them up to the
+    // limit answers, going no further into s than what fits.
+    qint64 suffixWidth = 0;
+    const bool plain = isPlain(s) && (suffix.isEmpty() || m_plain->measure(suffix, suffixWidth));
+    if (plain) {
+        const qint64 room = limit;
+        const PlainGlyphs& g = *m_plain;
+        qint64 x = suffixWidth;
+        qsizetype k = 0;
+        if (x <= room) {
+            for (; k < n; ++k) {
+                const char16_t c = s[k].unicode();
+                if (c >= 256 || g.glyph[c] == 0)
+                    break;
+                x += g.advance[c];
+                if (x > room)
+                    return k;
+            }
+        }
+        if (k == n || x > room)
+            return k;
+    }
+
     // Whether the first k units fit; no units count as fitting, so the answer is at least 0.
-    auto fitsAt = [&](qsizetype k) { return k == 0 || exactWidthWith(s.first(k), suffix) <= limit; };
+    auto fitsAt = [&](qsizetype k) { return k == 0 || exactWidthWith(s.first(k), suffix, plain) <= limit; };
     if (n <= kShort && fitsAt(n))
         return n;
 

@@ -15,18 +15,77 @@
 // are measured again on every paint (each repaint of a tree or grid measures every cell it
 // shows, and rows of records repeat their captions). So the widths of short texts are kept, per
 // font and device resolution, for every measurer on the thread, up to a bounded number.
+//
+// Plain text is not shaped at all. The text functions the controls are written for place each
+// character's glyph at the advance of the one before, without kerning or ligatures, and so does
+// the canvas for text whose characters are all Latin-1 characters that the font itself holds
+// (no fallback font, no control character, no soft hyphen) in a font without letter spacing,
+// capitals or stretching: such a text is as wide as its characters' advances together, and is
+// drawn at exactly those advances (PlainGlyphs). Any other text is measured and drawn by Qt.
+// The choice is made once for a whole text, so that its pieces, prefixes and lines are measured
+// the way the whole is drawn: a prefix is never wider than the text it begins.
 #include <QFont>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QRawFont>
 #include <QString>
 #include <QStringView>
 #include <array>
 #include <memory>
+#include <vector>
 
 class QPaintDevice;
 
 namespace platform {
+
+// The pixels one glyph sets when Qt draws it, without antialiasing, with its pen position at
+// a whole pixel: a box relative to the pen position on the baseline and a byte per pixel (1:
+// ink). Not `usable` when Qt draws the glyph in shades, or larger than the probe.
+struct GlyphMask {
+    bool made = false;
+    bool usable = false;
+    int dx = 0, dy = 0, width = 0, height = 0;
+    std::vector<unsigned char> ink;
+};
+
+// The glyphs and advances of a font's Latin-1 characters, looked up once per font and device.
+struct PlainGlyphs {
+    QRawFont raw;
+    // 0: the character takes Qt's text shaping (a control character, the soft hyphen, or a
+    // character the font does not hold).
+    std::array<quint32, 256> glyph{};
+    std::array<qint32, 256> advance{}; // whole pixels, as the text functions the controls follow
+    bool usable = false;               // false: every text takes Qt's text shaping
+    // The glyphs' pixels, made on first use (see Canvas::drawPlainRun).
+    mutable std::array<GlyphMask, 256> masks;
+    const GlyphMask& mask(char16_t c) const;
+
+    // Whether every character of s is drawn from its glyph (false for an empty s).
+    bool covers(QStringView s) const
+    {
+        if (!usable || s.isEmpty())
+            return false;
+        for (const QChar c : s)
+            if (c.unicode() >= 256 || glyph[c.unicode()] == 0)
+                return false;
+        return true;
+    }
+    // The advance of s when it covers s.
+    bool measure(QStringView s, qint64& width) const
+    {
+        if (!usable)
+            return false;
+        qint64 x = 0;
+        for (const QChar c : s) {
+            if (c.unicode() >= 256 || glyph[c.unicode()] == 0)
+                return false;
+            x += advance[c.unicode()];
+        }
+        width = x;
+        return true;
+    }
+};
 
 class TextFit {
 public:
@@ -34,9 +93,17 @@ public:
 
     // Tabs move to the next multiple of tabWidth (pixels) instead of being measured as glyphs.
     void setTabs(bool expand, int tabWidth);
+    // How texts are measured: each as its own characters allow (Auto), or as parts of a text
+    // that is drawn plain or shaped as a whole.
+    enum class Shaping { Auto, Plain, Shaped };
+    void setShaping(Shaping shaping) { m_shaping = shaping; }
+    // Whether s is measured (and drawn) plain under the current setting.
+    bool isPlain(QStringView s) const;
     bool expandsTabs() const { return m_expandTabs; }
     int tabWidth() const { return m_tabWidth; }
     const QFontMetrics& metrics() const { return m_fm; }
+    // The font's plain glyphs (see the header comment); never null.
+    const PlainGlyphs& plain() const { return *m_plain; }
 
     // The width of s (with tabs expanded when set). A very long text is measured piece by
     // piece, so its cost is linear in its length.
@@ -65,18 +132,21 @@ public:
     qreal advanceOf(QStringView s, qsizetype i) const;
 
 private:
-    int exactWidth(QStringView s) const;
-    int exactWidthWith(QStringView s, QStringView suffix) const;
+    int exactWidth(QStringView s, bool plain) const;
+    int widthAs(QStringView s, bool plain) const;
+    int exactWidthWith(QStringView s, QStringView suffix, bool plain) const;
     qreal tabStop(qreal x) const;
 
     QFontMetrics m_fm;
     QFontMetricsF m_fmf;
     bool m_expandTabs = false;
     int m_tabWidth = 8;
+    Shaping m_shaping = Shaping::Auto;
     mutable std::array<qreal, 256> m_latin;
     mutable QHash<char32_t, qreal> m_other;
     // The kept widths of short texts in this font (shared by the measurers of the same font).
     std::shared_ptr<QHash<QString, int>> m_widths;
+    std::shared_ptr<const PlainGlyphs> m_plain;
 };
 
 } // namespace platform

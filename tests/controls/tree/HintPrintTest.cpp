@@ -115,7 +115,11 @@ TEST(Hint, AHintNearTheScreenCornerIsMovedOntoTheDesktop)
     const platform::Rect size = window.CalcHintRect(800, QStringLiteral(" "), info.HintData);
     const QFontMetrics fm(QToolTip::font());
     EXPECT_EQ(size.height(), fm.height() + 6);
-    EXPECT_EQ(size.width(), fm.horizontalAdvance(QStringLiteral("A hint of the node")) + t->TextMargin() + fm.height());
+    // The text as wide as it is drawn: the canvas measures what it draws.
+    platform::Bitmap surface(1, 1);
+    platform::Canvas measure(surface);
+    measure.font().font = QToolTip::font();
+    EXPECT_EQ(size.width(), measure.textWidth(QStringLiteral("A hint of the node")) + t->TextMargin() + fm.height());
     const QRect desk = QGuiApplication::primaryScreen()->availableGeometry();
     window.ActivateHint(size.offset(desk.right() - 10, desk.bottom() - 5), QStringLiteral(" "));
     EXPECT_TRUE(desk.contains(window.geometry())) << window.geometry().x() << "," << window.geometry().y();

@@ -75,7 +75,11 @@ TEST(StringTree, TheStringTreeHasItsOwnOptionsAndTheWidthCache)
         const platform::Rect r = t.tree->GetDisplayRect(a, NoColumn, true);
         return r.toQRect();
     }();
-    const int expected = QFontMetrics(t.tree->font()).horizontalAdvance(QStringLiteral("Alpha")) + 2 * t.tree->TextMargin();
+    // The width the text is drawn at: the canvas measures what it draws.
+    platform::Bitmap surface(1, 1);
+    platform::Canvas measure(surface);
+    measure.font().font = t.tree->font();
+    const int expected = measure.textWidth(QStringLiteral("Alpha")) + 2 * t.tree->TextMargin();
     EXPECT_EQ(text.width(), expected);
     EXPECT_EQ(*cache, expected);
     t.asked = 0;

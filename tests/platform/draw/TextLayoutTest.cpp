@@ -9,6 +9,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRawFont>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -25,19 +26,67 @@ constexpr Color kInk = rgb(0, 0, 0);
 
 // --- the reference: every prefix measured from the line's start ---------------------------------
 
+// The width of one line as drawn. A text of Latin-1 characters that the font itself holds (no
+// control character, no soft hyphen; line breaks and expanded tabs show none), in a font without
+// spacing, capitals, stretching or lines, is drawn unshaped: each glyph at the advance of the one
+// before, so each of its lines is as wide as its characters' advances (in whole pixels)
+// together. The lines of other texts have Qt's shaped widths.
+struct DrawnWidth {
+    QFontMetrics fm;
+    QFontMetricsF fmf;
+    QRawFont raw;
+    bool plainFont;
+    DrawnWidth(const QFont& f, const QPaintDevice* device)
+        : fm(f, device)
+        , fmf(f, device)
+        , raw(QRawFont::fromFont(device ? QFont(f, device) : f))
+        , plainFont(!f.underline() && !f.overline() && !f.strikeOut() && f.letterSpacing() == 0 && f.wordSpacing() == 0
+                    && f.capitalization() == QFont::MixedCase
+                    && (f.stretch() == QFont::AnyStretch || f.stretch() == QFont::Unstretched))
+    {
+    }
+    // Whether a text is drawn plain: as a single line (line breaks are characters), or as the
+    // lines drawText lays it out in.
+    bool plainText(const QString& text, bool expandTabs = false, bool lineBreaks = false) const
+    {
+        if (!plainFont)
+            return false;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if ((lineBreaks && (u == u'\r' || u == u'\n')) || (expandTabs && u == u'\t'))
+                continue;
+            if (u >= 256 || u < 0x20 || (u >= 0x7F && u < 0xA0) || u == 0xAD || !raw.supportsCharacter(c))
+                return false;
+        }
+        return true;
+    }
+    int operator()(const QString& s) const { return as(s, plainText(s)); }
+    // The width of s, a line of a text drawn plain or shaped.
+    int as(const QString& s, bool plain) const
+    {
+        if (!plain)
+            return fm.horizontalAdvance(s);
+        int x = 0;
+        for (const QChar c : s)
+            x += int(std::lround(fmf.horizontalAdvance(c)));
+        return x;
+    }
+};
+
 struct RefMeasure {
-    const QFontMetrics& fm;
+    const DrawnWidth& drawn;
+    bool plain = false; // the text is drawn plain
     bool expandTabs = false;
     int tabWidth = 8;
     int width(const QString& s) const
     {
         if (!expandTabs || !s.contains(QLatin1Char('\t')))
-            return fm.horizontalAdvance(s);
+            return drawn.as(s, plain);
         int x = 0;
         qsizetype start = 0;
         for (;;) {
             const qsizetype tab = s.indexOf(QLatin1Char('\t'), start);
-            x += fm.horizontalAdvance(s.mid(start, (tab < 0 ? s.size() : tab) - start));
+            x += drawn.as(s.mid(start, (tab < 0 ? s.size() : tab) - start), plain);
             if (tab < 0)
                 return x;
             x = (x / tabWidth + 1) * tabWidth;
@@ -229,6 +278,7 @@ TEST(TextLayout, BreaksAndEllipsesAgreeWithMeasuringEveryLineFromItsStart)
     TextCanvas t;
     Canvas& c = t.canvas;
     const QFontMetrics fm(drawingFont(), c.painter().device());
+    const DrawnWidth drawn(drawingFont(), c.painter().device());
     const int lineHeight = fm.height();
     const unsigned flagSets[] = {
         DT_WORDBREAK,
@@ -250,7 +300,8 @@ TEST(TextLayout, BreaksAndEllipsesAgreeWithMeasuringEveryLineFromItsStart)
         for (unsigned flags : flagSets) {
             SCOPED_TRACE(::testing::Message() << "text \"" << text.toStdString() << "\" width " << width << " height "
                                               << height << " flags $" << std::hex << flags);
-            const RefMeasure m{fm, (flags & DT_EXPANDTABS) != 0, 8 * std::max(1, fm.averageCharWidth())};
+            const bool expandTabs = (flags & DT_EXPANDTABS) != 0;
+            const RefMeasure m{drawn, drawn.plainText(text, expandTabs, true), expandTabs, 8 * std::max(1, fm.averageCharWidth())};
             const Rect r{3, 5, 3 + width, 5 + height};
             ASSERT_EQ(c.drawnLines(text, r, flags), refShown(text, r, flags, m, lineHeight));
 
@@ -272,20 +323,21 @@ TEST(TextLayout, BreaksAndEllipsesAgreeWithMeasuringEveryLineFromItsStart)
 TEST(TextLayout, FitAndElideAgreeWithTryingEveryPrefix)
 {
     const TextFit fit(drawingFont());
-    const QFontMetrics& fm = fit.metrics();
+    const DrawnWidth drawn(drawingFont(), nullptr);
     std::mt19937 rng(7);
     for (int i = 0; i < 200; ++i) {
         const QString text = randomText(rng);
         const int limit = std::uniform_int_distribution<int>(-2, 400)(rng);
         SCOPED_TRACE(::testing::Message() << "text \"" << text.toStdString() << "\" limit " << limit);
+        const bool plain = drawn.plainText(text);
         qsizetype expected = 0;
-        while (expected < text.size() && fm.horizontalAdvance(text.left(expected + 1)) <= limit)
+        while (expected < text.size() && drawn.as(text.left(expected + 1), plain) <= limit)
             ++expected;
         ASSERT_EQ(fit.fit(text, limit), expected);
-        const RefMeasure m{fm};
+        const RefMeasure m{drawn, plain};
         ASSERT_EQ(fit.elide(text, limit), refElide(text, limit, m, false));
         ASSERT_EQ(fit.elide(text, limit, true), refElide(text, limit, m, true));
-        const int w = fm.horizontalAdvance(text);
+        const int w = drawn(text);
         ASSERT_EQ(fit.width(text), w);
         if (w <= limit)
             ASSERT_EQ(fit.widthUpTo(text, limit), w);
@@ -380,7 +432,7 @@ TEST(TextLayout, ALongLineShowsWhatDrawingItWholeShows)
 
 // Widths of short texts are kept between measurers, so everything that changes a width must
 // keep them apart: measured in turn, fonts that differ in one thing each, and the same font on
-// devices of other resolutions, give Qt's own widths every time.
+// devices of other resolutions, give the widths the texts are drawn at every time.
 TEST(TextLayout, KeptWidthsBelongToTheirFontAndDevice)
 {
     const QString texts[] = {QStringLiteral("AVAVAV To Wa"), QStringLiteral("Value 12.3"), QStringLiteral("ffi fl")};
@@ -409,17 +461,132 @@ TEST(TextLayout, KeptWidthsBelongToTheirFontAndDevice)
         for (const QFont& f : fonts) {
             for (const QImage* device : {&normal, &dense}) {
                 const TextFit fit(f, device);
-                const QFontMetrics fm(f, device);
+                const DrawnWidth drawn(f, device);
                 for (const QString& text : texts) {
                     SCOPED_TRACE(::testing::Message() << f.toString().toStdString() << " dpi " << device->logicalDpiY()
                                                       << " \"" << text.toStdString() << "\"");
-                    ASSERT_EQ(fit.width(text), fm.horizontalAdvance(text));
-                    ASSERT_EQ(fit.fit(text, fm.horizontalAdvance(text)), text.size());
-                    ASSERT_LT(fit.fit(text, fm.horizontalAdvance(text) - 1), text.size());
-                    someDiffer = someDiffer || fm.horizontalAdvance(text) != QFontMetrics(base, &normal).horizontalAdvance(text);
+                    ASSERT_EQ(fit.width(text), drawn(text));
+                    ASSERT_EQ(fit.fit(text, drawn(text)), text.size());
+                    ASSERT_LT(fit.fit(text, drawn(text) - 1), text.size());
+                    someDiffer = someDiffer || drawn(text) != DrawnWidth(base, &normal)(text);
                 }
             }
         }
     }
     EXPECT_TRUE(someDiffer);
+}
+
+// A text is drawn as wide as it measures: drawn in two pieces, the second where the first's
+// measured width ends, it shows the same pixels as drawn whole, with textOut and drawText, in
+// plain and bold, kerning pairs and ligatures of the font included.
+TEST(TextLayout, TextIsDrawnAsWideAsItMeasures)
+{
+    const QString pieces[][2] = {
+        {QStringLiteral("AVAVA"), QStringLiteral("V To Wa")},
+        {QStringLiteral("Value 1"), QStringLiteral("2.3 ffi fl")},
+        {QString::fromUtf8("W\xC3\x84\xC3\x9F"), QString::fromUtf8("\xC3\xA9\xC3\xBF Ty")},
+    };
+    for (const bool bold : {false, true}) {
+        for (const auto& [first, second] : pieces) {
+            SCOPED_TRACE(::testing::Message() << (bold ? "bold " : "") << "\"" << first.toStdString() << "\" + \""
+                                              << second.toStdString() << "\"");
+            auto draw = [&](auto&& paint) {
+                auto t = std::make_unique<TextCanvas>(300, 40);
+                t->canvas.font().font.setBold(bold);
+                paint(t->canvas);
+                return t;
+            };
+            const auto wholeOut = draw([&](Canvas& c) { c.textOut(4, 3, first + second); });
+            const auto partsOut = draw([&](Canvas& c) {
+                c.textOut(4, 3, first);
+                EXPECT_EQ(c.penPos().x(), 4 + c.textWidth(first));
+                c.textOut(c.penPos().x(), 3, second);
+            });
+            ASSERT_FALSE(inkBox(wholeOut->bitmap, kInk).empty());
+            EXPECT_TRUE(samePixels(wholeOut->bitmap, partsOut->bitmap));
+
+            const unsigned flags = DT_SINGLELINE | DT_NOPREFIX;
+            const auto wholeText = draw([&](Canvas& c) {
+                Rect r{4, 20, 300, 40};
+                c.drawText(first + second, r, flags);
+            });
+            const auto partsText = draw([&](Canvas& c) {
+                Rect r{4, 20, 300, 40};
+                c.drawText(first, r, flags);
+                r.left += c.textWidth(first);
+                c.drawText(second, r, flags);
+            });
+            EXPECT_TRUE(samePixels(wholeText->bitmap, partsText->bitmap));
+            // Right-aligned, the text ends at the rect's right edge as it does left-aligned at
+            // its measured width.
+            const auto right = draw([&](Canvas& c) {
+                Rect r{0, 20, 4 + c.textWidth(first + second), 40};
+                c.drawText(first + second, r, flags | DT_RIGHT);
+            });
+            EXPECT_TRUE(samePixels(wholeText->bitmap, right->bitmap));
+        }
+    }
+}
+
+// Plain text on a bitmap is written into it directly; through a painter it is drawn by Qt. Both
+// show the same pixels: every Latin-1 character in plain, bold and italic, under clip regions
+// of more than one rect, moved origins, a clip narrower than the text and none.
+TEST(TextLayout, TextWrittenIntoABitmapShowsAsQtDrawsIt)
+{
+    QString latin;
+    for (char16_t c = 0x20; c < 0x100; ++c)
+        if (c < 0x7F || c >= 0xA0)
+            latin += QChar(c);
+    const QString texts[] = {latin.left(48), latin.mid(48, 48), latin.mid(96, 48), latin.mid(144), QStringLiteral("Value 12.3 AV To")};
+    struct Setting {
+        const char* name;
+        int originX, originY;
+        bool twoRectClip;
+        unsigned flags;
+    };
+    const Setting settings[] = {
+        {"plain", 0, 0, false, DT_SINGLELINE | DT_NOPREFIX},
+        {"moved origin", 7, -3, false, DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER},
+        {"two-rect clip", 0, 0, true, DT_SINGLELINE | DT_NOPREFIX},
+        {"moved, clipped, no text clip", -5, 4, true, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP},
+        {"right-aligned, cut", 3, 0, false, DT_SINGLELINE | DT_NOPREFIX | DT_RIGHT},
+        {"word-broken", 0, 0, false, DT_WORDBREAK | DT_NOPREFIX},
+    };
+    auto paint = [&](Canvas& c, const QFont& font, const QString& text, const Setting& s) {
+        c.font() = Font{font, rgb(20, 90, 160)};
+        c.brush().style = BrushStyle::Clear;
+        c.painter().setWorldTransform(QTransform::fromTranslate(s.originX, s.originY));
+        if (s.twoRectClip) {
+            Region clip(Rect{0, 0, 150, 40});
+            clip = CombineRgn(clip, Region(Rect{180, 10, 400, 30}), RGN_OR);
+            c.selectClipRegion(&clip);
+        }
+        Rect r{2, 3, 330, 38};
+        c.drawText(text, r, s.flags);
+    };
+    QFont bold = drawingFont();
+    bold.setBold(true);
+    QFont italic = drawingFont();
+    italic.setItalic(true);
+    for (const QFont& font : {drawingFont(), bold, italic}) {
+        for (const QString& text : texts) {
+            for (const Setting& s : settings) {
+                SCOPED_TRACE(::testing::Message() << font.toString().toStdString() << " " << s.name << " \""
+                                                  << text.toStdString() << "\"");
+                Bitmap written(400, 40, kGround);
+                {
+                    Canvas c(written);
+                    paint(c, font, text, s);
+                }
+                Bitmap drawn(400, 40, kGround);
+                {
+                    QPainter painter(&drawn.image());
+                    Canvas c(painter);
+                    paint(c, font, text, s);
+                }
+                ASSERT_GT(inkBox(written, rgb(20, 90, 160)).count, 20);
+                ASSERT_TRUE(samePixels(written, drawn));
+            }
+        }
+    }
 }
