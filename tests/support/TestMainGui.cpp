@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QStyleFactory>
 #include <gtest/gtest.h>
 
@@ -19,6 +20,9 @@ int main(int argc, char** argv)
     f.setPixelSize(11);
     QApplication::setFont(f);
     testing_support::installGuiStateReset();
+    // The font database is read on the first text measured; read here, once, every child finds it
+    // read (the same fonts a child would read for itself).
+    (void)QFontMetrics(QApplication::font()).height();
     // Each test alone starts from here: the children are forked with the application made.
     if (const auto code = alone.run())
         return *code;

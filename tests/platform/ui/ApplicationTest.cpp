@@ -5,6 +5,7 @@
 #include "support/FakeDialogs.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QTest>
@@ -84,6 +85,7 @@ int main(int argc, char** argv)
     f.setPixelSize(11);
     QApplication::setFont(f);
     testing_support::installGuiStateReset();
+    (void)QFontMetrics(QApplication::font()).height(); // read once for every child (TestMainGui.cpp)
     // Each test alone starts from here: the children are forked with the application made.
     if (const auto code = alone.run())
         return *code;

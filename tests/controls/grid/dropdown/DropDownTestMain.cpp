@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QStyleFactory>
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     f.setPixelSize(11);
     QApplication::setFont(f);
     testing_support::installGuiStateReset();
+    (void)QFontMetrics(QApplication::font()).height(); // read once for every child (TestMainGui.cpp)
     // Each test alone starts from here: the children are forked with the application made.
     if (const auto code = alone.run())
         return *code;
