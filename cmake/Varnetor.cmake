@@ -205,17 +205,21 @@ function(vn_test name)
 endfunction()
 
 # vn_test_entries(NAME [TIMEOUT seconds]): the ctest entries of a GoogleTest program whose main
-# calls testing_support::runEachAlone (every test main of tests/support does). Every test must
-# pass alone, in a fresh process, and with its whole binary in any order; three kinds of entries
-# prove it:
-# - NAME.alone runs every test of the binary alone: the binary starts once and forks a child per
-#   test before any application object or test state exists, so each test still starts from a
-#   fresh process state, without paying once per test for loading, sanitizer set-up and static
-#   initialisation (with ASan, a fifth to a quarter of a short test's cost). TIMEOUT bounds each
-#   test there (1500 s, ctest's usual bound, without one).
+# runs its tests through testing_support::EachAlone (every test main of tests/support does).
+# Every test must pass alone, in a fresh process, and with its whole binary in any order; three
+# kinds of entries prove it:
+# - NAME.alone runs every test of the binary alone: the binary starts once, makes its application
+#   object (and reads the fonts, for window tests) and forks a child per test before any test
+#   state exists, so each test still starts from the same fresh state, without paying once per
+#   test for loading, sanitizer set-up, static initialisation and the application (with ASan
+#   they cost more than most tests). A child leaves as soon as its test has reported, without
+#   the exit work (the application's and the statics' destruction, the leak check): the
+#   NAME.whole entry runs every one of these tests in one process and does that work once, so
+#   every test's leaks and every destructor are still checked. TIMEOUT bounds each test there
+#   (1500 s, ctest's usual bound, without one).
 # - NAME.whole runs the binary whole in a shuffled order (the seed is printed), so a test that
 #   leans on or spoils another's leftovers fails; ASan also catches handlers that write to a
-#   finished test's locals there.
+#   finished test's locals there, and the leak check at its exit covers every test.
 # - With VARNETOR_SINGLE_TESTS (on by default), one entry per test, found by
 #   gtest_discover_tests when ctest starts and labelled `single`, so that `ctest -R <test name>`
 #   runs one test. They repeat what NAME.alone proves at one process start each, and finding

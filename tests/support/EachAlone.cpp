@@ -2,17 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -165,27 +171,114 @@ std::string describeEnd(int status, bool timedOut, int timeoutSeconds)
     return "ended with status " + std::to_string(status);
 }
 
+// The threads of this process (1 when only the main thread runs).
+int threadCount()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("Threads:"))
+            return std::atoi(line.c_str() + 8);
+    }
+    return -1;
+}
+
+// The open descriptors of this process and what each refers to ("socket:[123]",
+// "anon_inode:[eventfd]", a path).
+std::vector<std::pair<int, std::string>> openDescriptors()
+{
+    std::vector<std::pair<int, std::string>> fds;
+    DIR* dir = opendir("/proc/self/fd");
+    if (!dir)
+        return fds;
+    const int own = dirfd(dir);
+    while (const dirent* e = readdir(dir)) {
+        if (e->d_name[0] == '.')
+            continue;
+        const int fd = std::atoi(e->d_name);
+        if (fd == own)
+            continue;
+        char target[256];
+        const ssize_t n = readlinkat(own, e->d_name, target, sizeof target - 1);
+        fds.emplace_back(fd, n > 0 ? std::string(target, static_cast<size_t>(n)) : std::string());
+    }
+    closedir(dir);
+    return fds;
+}
+
+bool isIn(int fd, const std::vector<std::pair<int, std::string>>& fds)
+{
+    return std::any_of(fds.begin(), fds.end(), [fd](const auto& f) { return f.first == fd; });
+}
+
+// Why the children may not be forked from this process, or nothing. A copy of a process with
+// other threads holds their locks in whatever state they were, and a connection the set-up opened
+// (a display, a bus) would be shared by every child: each would read the replies meant for
+// another. Descriptors the binary was started with (its output, a socket of the caller's) are
+// the caller's business, as in any run.
+std::optional<std::string> unsafeToFork(const std::vector<std::pair<int, std::string>>& inherited)
+{
+    const int threads = threadCount();
+    if (threads != 1)
+        return "the set-up before the tests runs " + std::to_string(threads) + " threads";
+    for (const auto& [fd, target] : openDescriptors()) {
+        struct stat st{};
+        if (!isIn(fd, inherited) && fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode))
+            return "the set-up before the tests holds a connection (descriptor " + std::to_string(fd) + ", " + target + ")";
+    }
+    return std::nullopt;
+}
+
+// The application's event loop is woken through an eventfd (a counter in the kernel). A forked
+// child shares it with the parent and with every later child: a wake-up one child leaves
+// pending would reach the next. Each child gets a counter of its own at zero under the same
+// descriptor number, as an application made in the child would have.
+void freshWakeUps(const std::vector<std::pair<int, std::string>>& inherited)
+{
+    for (const auto& [fd, target] : openDescriptors()) {
+        if (target != "anon_inode:[eventfd]" || isIn(fd, inherited))
+            continue;
+        const int statusFlags = fcntl(fd, F_GETFL);
+        const int fdFlags = fcntl(fd, F_GETFD);
+        const int fresh = eventfd(0, statusFlags >= 0 && (statusFlags & O_NONBLOCK) ? EFD_NONBLOCK : 0);
+        if (fresh < 0)
+            continue;
+        dup3(fresh, fd, fdFlags >= 0 && (fdFlags & FD_CLOEXEC) ? O_CLOEXEC : 0);
+        close(fresh);
+    }
+}
+
 } // namespace
 
-std::optional<int> runEachAlone(int& argc, char** argv)
+EachAlone::EachAlone(int& argc, char** argv)
 {
-    bool wanted = false;
-    int timeoutSeconds = 0;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == kFlag) {
-            wanted = true;
+            wanted_ = true;
         } else if (arg.starts_with(kTimeoutFlag)) {
-            timeoutSeconds = std::atoi(argv[i] + kTimeoutFlag.size());
+            timeoutSeconds_ = std::atoi(argv[i] + kTimeoutFlag.size());
         } else {
             argv[kept++] = argv[i];
         }
     }
     argc = kept;
     argv[argc] = nullptr;
-    if (!wanted)
+    if (wanted_)
+        inherited_ = openDescriptors();
+}
+
+std::optional<int> EachAlone::run()
+{
+    if (!wanted_ || child_)
         return std::nullopt;
+    const int timeoutSeconds = timeoutSeconds_;
+    if (const auto why = unsafeToFork(inherited_)) {
+        std::printf("[  FAILED  ] the tests cannot run each alone: %s, and every child would share it.\n", why->c_str());
+        std::fflush(stdout);
+        return 1;
+    }
 
     const std::vector<std::string> tests = selectedTests();
     std::vector<std::string> failed;
@@ -204,6 +297,8 @@ std::optional<int> runEachAlone(int& argc, char** argv)
         const auto testStarted = std::chrono::steady_clock::now();
         const pid_t pid = fork();
         if (pid == 0) {
+            child_ = true;
+            freshWakeUps(inherited_);
             dup2(fileno(out), STDOUT_FILENO);
             dup2(fileno(out), STDERR_FILENO);
             std::fclose(out);
@@ -256,6 +351,15 @@ std::optional<int> runEachAlone(int& argc, char** argv)
     }
     std::fflush(stdout);
     return failed.empty() ? 0 : 1;
+}
+
+int EachAlone::end(int code) const
+{
+    if (!child_)
+        return code;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(code);
 }
 
 } // namespace testing_support

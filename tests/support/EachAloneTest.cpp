@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QEvent>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -9,7 +10,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <thread>
+
+#include <dirent.h>
+#include <poll.h>
+#include <unistd.h>
 
 // The test runner's --each_alone, seen from outside: this binary runs itself with it over the
 // disabled tests below, which only act in such a child run (VN_EACH_ALONE_CHILD set).
@@ -131,6 +137,60 @@ TEST(EachAloneChild, DISABLED_Hangs)
     std::this_thread::sleep_for(std::chrono::minutes(5));
 }
 
+namespace {
+
+// The application's wake-up counter (its eventfd), 0 when none is found.
+int wakeUpDescriptor()
+{
+    int found = 0;
+    DIR* dir = opendir("/proc/self/fd");
+    while (dir && found == 0) {
+        const dirent* e = readdir(dir);
+        if (!e)
+            break;
+        char target[64];
+        const ssize_t n = readlinkat(dirfd(dir), e->d_name, target, sizeof target - 1);
+        if (n > 0 && std::string_view(target, static_cast<size_t>(n)) == "anon_inode:[eventfd]")
+            found = std::atoi(e->d_name);
+    }
+    if (dir)
+        closedir(dir);
+    return found;
+}
+
+} // namespace
+
+// A posted event wakes the event loop; left unhandled, the wake-up stays pending when the test ends.
+TEST(EachAloneWakeUp, DISABLED_LeavesOnePending)
+{
+    if (!inChildRun())
+        GTEST_SKIP() << "only run by the runner's own tests";
+    QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::User));
+    const int fd = wakeUpDescriptor();
+    ASSERT_NE(fd, 0);
+    pollfd p{fd, POLLIN, 0};
+    EXPECT_EQ(poll(&p, 1, 0), 1) << "the posted event did not wake the loop: this test proves nothing";
+}
+
+TEST(EachAloneWakeUp, DISABLED_FindsNonePending)
+{
+    if (!inChildRun())
+        GTEST_SKIP() << "only run by the runner's own tests";
+    const int fd = wakeUpDescriptor();
+    ASSERT_NE(fd, 0);
+    pollfd p{fd, POLLIN, 0};
+    EXPECT_EQ(poll(&p, 1, 0), 0) << "a wake-up of an earlier test reached this one";
+}
+
+namespace {
+// With VN_EACH_ALONE_THREAD set, a thread runs from before main to the end of the process.
+const bool threadBeforeMain = [] {
+    if (std::getenv("VN_EACH_ALONE_THREAD"))
+        std::thread([] { std::this_thread::sleep_for(std::chrono::hours(1)); }).detach();
+    return true;
+}();
+} // namespace
+
 // Names that share a start, for the filter checks.
 TEST(EachAlonePick, DISABLED_A) {}
 TEST(EachAlonePick, DISABLED_AB) {}
@@ -148,6 +208,29 @@ TEST(EachAlone, EveryTestStartsFromAFreshProcess)
     // The same two in one process: the second sees the first's count. This is what the fork spares.
     const ChildRun together = runSelf({"--gtest_filter=" + both});
     EXPECT_NE(together.exitCode, 0) << together.out.toStdString();
+}
+
+// The children are forked with the application made, and each still meets its own event loop as a
+// fresh start would: a wake-up one test left pending does not reach the next.
+TEST(EachAlone, AWakeUpLeftPendingStaysWithItsTest)
+{
+    const ChildRun r = runSelf({"--each_alone", "--gtest_filter=EachAloneWakeUp.*"});
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
+    EXPECT_EQ(passedAlone(r), QStringList({"EachAloneWakeUp.DISABLED_FindsNonePending", "EachAloneWakeUp.DISABLED_LeavesOnePending"}))
+        << r.out.toStdString();
+}
+
+// A process with a second thread is no safe copy for a child (the thread is not copied, its locks
+// are): the run refuses before any test and says why.
+TEST(EachAlone, RefusesToForkBesideAnotherThread)
+{
+    qputenv("VN_EACH_ALONE_THREAD", "1");
+    const ChildRun r = runSelf({"--each_alone", "--gtest_filter=EachAloneChild.DISABLED_FindsAFreshProcess"});
+    qunsetenv("VN_EACH_ALONE_THREAD");
+    EXPECT_EQ(r.exitCode, 1) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("[  FAILED  ] the tests cannot run each alone: the set-up before the tests runs 2 threads")))
+        << r.out.toStdString();
+    EXPECT_EQ(passedAlone(r), QStringList()) << r.out.toStdString();
 }
 
 TEST(EachAlone, AFailureOfAnyKindFailsTheRunAndIsShown)

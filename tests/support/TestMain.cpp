@@ -6,8 +6,10 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    if (const auto code = testing_support::runEachAlone(argc, argv))
-        return *code;
+    testing_support::EachAlone alone(argc, argv);
     QCoreApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    // Each test alone starts from here: the children are forked with the application made.
+    if (const auto code = alone.run())
+        return *code;
+    return alone.end(RUN_ALL_TESTS());
 }

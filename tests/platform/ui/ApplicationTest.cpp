@@ -5,6 +5,7 @@
 #include "support/FakeDialogs.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QTest>
@@ -77,13 +78,16 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
-    if (const auto code = testing_support::runEachAlone(argc, argv))
-        return *code;
+    testing_support::EachAlone alone(argc, argv);
     platform::Application app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPixelSize(11);
     QApplication::setFont(f);
     testing_support::installGuiStateReset();
-    return RUN_ALL_TESTS();
+    (void)QFontMetrics(QApplication::font()).height(); // read once for every child (TestMainGui.cpp)
+    // Each test alone starts from here: the children are forked with the application made.
+    if (const auto code = alone.run())
+        return *code;
+    return alone.end(RUN_ALL_TESTS());
 }

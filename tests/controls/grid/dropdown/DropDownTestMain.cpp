@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QStyleFactory>
 #include <gtest/gtest.h>
 
@@ -12,13 +13,16 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" VN_TEST_DATA_DIR "/dropdown/screen1280x1024.json");
     ::testing::InitGoogleTest(&argc, argv);
-    if (const auto code = testing_support::runEachAlone(argc, argv))
-        return *code;
+    testing_support::EachAlone alone(argc, argv);
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPixelSize(11);
     QApplication::setFont(f);
     testing_support::installGuiStateReset();
-    return RUN_ALL_TESTS();
+    (void)QFontMetrics(QApplication::font()).height(); // read once for every child (TestMainGui.cpp)
+    // Each test alone starts from here: the children are forked with the application made.
+    if (const auto code = alone.run())
+        return *code;
+    return alone.end(RUN_ALL_TESTS());
 }
