@@ -32,6 +32,7 @@
 #include "controls/grid/core/GridSettings.h"
 #include "controls/grid/style/ExtStyle.h"
 #include "platform/core/DateTime.h"
+#include "platform/draw/TextFit.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -854,7 +855,9 @@ public:
     // Autosizing at scale: one set of font metrics per row class of a column (fixed rows, data
     // rows, footer rows), made for the first plain cell of the class and kept for the others.
     struct TTextMeasureCache {
-        std::optional<QFontMetrics> Metrics[3];
+        // Measured the way the canvas measures (and draws) text, so the shared metrics give
+        // the widths of the full measure.
+        std::optional<platform::TextFit> Metrics[3];
     };
     // True when every cell of the column that has no properties measures as its plain text in
     // its row class's font: no hook may change a text or a font cell by cell, and no such cell

@@ -471,7 +471,7 @@ int TExtStringGridPaint::PlainTextWidth(int col, int realCol, int row, const QSt
     if (EnableHTML && text.contains(u'<'))
         return -1;
     const int rowClass = row < FixedRows() ? 0 : row >= RowCount() - FixedFooters() ? 2 : 1;
-    std::optional<QFontMetrics>& fm = cache.Metrics[rowClass];
+    std::optional<platform::TextFit>& fm = cache.Metrics[rowClass];
     if (!fm) {
         // The first plain cell of its class sets the class's font the way CalcCellTextSize sets
         // a cell's, on the same kind of surface.
@@ -491,7 +491,7 @@ int TExtStringGridPaint::PlainTextWidth(int col, int realCol, int row, const QSt
     for (;;) {
         const qsizetype end = text.indexOf(u'\r', start);
         const qsizetype stop = end < 0 ? text.size() : end;
-        w = std::max(w, fm->horizontalAdvance(QString::fromRawData(text.constData() + start, stop - start)));
+        w = std::max(w, fm->width(QStringView(text).mid(start, stop - start)));
         if (end < 0 || !Multilinecells)
             break;
         start = end + 1;
