@@ -259,25 +259,17 @@ int32_t Write_BACnet_Objects(BankBuffer& bank, const BacnetObjectTable& t, uint8
 {
     const int n = objectTableSize(flag);
     BankWriter w(bank, offset);
-    // The entries are encoded a block at a time and written as bytes.
-    constexpr int kBlock = 64;
-    uint8_t block[kBlock * kObjectEntrySize];
-    for (int first = 0; first < n; first += kBlock) {
-        const int count = std::min(kBlock, n - first);
-        uint8_t* p = block;
-        for (int i = first; i < first + count; ++i, p += kObjectEntrySize) {
-            const BacnetObjectEntry& e = t.entries[static_cast<size_t>(i)];
-            putLE32(p, e.Position);
-            putLE16(p + 4, e.Eng_Unit);
-            p[6] = e.Length;
-            p[7] = e.Flags;
-            putLE32(p + 8, e.Mnemonic_Address);
-            putLE16(p + 12, e.Row_Number);
-            p[14] = e.Bit;
-            p[15] = 0;
-        }
-        w.bytes(block, count * kObjectEntrySize);
-    }
+    writeRecords<kObjectEntrySize>(w, static_cast<size_t>(n), [&](size_t i, uint8_t* p) {
+        const BacnetObjectEntry& e = t.entries[i];
+        putLE32(p, e.Position);
+        putLE16(p + 4, e.Eng_Unit);
+        p[6] = e.Length;
+        p[7] = e.Flags;
+        putLE32(p + 8, e.Mnemonic_Address);
+        putLE16(p + 12, e.Row_Number);
+        p[14] = e.Bit;
+        p[15] = 0;
+    });
     w.bytes(t.pool.data(), kMnemonicPoolSize);
     w.zeros(offset + kObjectAreaSize - w.offset());
     return w.offset();

@@ -3,6 +3,7 @@
 // of the builder uses. A serializer appends at a given offset and hands back the offset after
 // what it wrote; the build routine stores the final offset as the buffer's length.
 #include <QByteArray>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -71,6 +72,22 @@ private:
     int32_t offset_;
     uint32_t sum_ = 0;
 };
+
+// Writes `count` fixed-size records: `encode(i, p)` fills record i at p. The records are encoded
+// a block at a time into a buffer on the stack and each block is written as bytes, so the bank's
+// bounds are checked once per block rather than once per field.
+template <int32_t RecordSize, typename Encode>
+void writeRecords(BankWriter& w, size_t count, Encode encode)
+{
+    constexpr size_t kBlock = std::max<size_t>(1, 1024 / RecordSize);
+    uint8_t block[kBlock * RecordSize];
+    for (size_t first = 0; first < count; first += kBlock) {
+        const size_t n = std::min(kBlock, count - first);
+        for (size_t i = 0; i < n; ++i)
+            encode(first + i, block + i * RecordSize);
+        w.bytes(block, static_cast<int32_t>(n * RecordSize));
+    }
+}
 
 // 32-bit sum of the unsigned values of n bytes (wraps like the gateway's own sum).
 uint32_t byteSum(const uint8_t* p, size_t n);

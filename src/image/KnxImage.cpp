@@ -191,26 +191,18 @@ void Load_KNX_Table(KnxTable& t, ParGenKDD& p, const QString& path)
 int32_t Write_KNX_Table(BankBuffer& bank, const KnxTable& t, int32_t offset)
 {
     BankWriter w(bank, offset);
-    // The records are encoded a block at a time and written as bytes.
-    constexpr size_t kBlock = 64;
-    uint8_t block[kBlock * kKnxRecordSize];
-    for (size_t first = 0; first < t.size(); first += kBlock) {
-        const size_t count = std::min(kBlock, t.size() - first);
-        uint8_t* p = block;
-        for (size_t i = first; i < first + count; ++i, p += kKnxRecordSize) {
-            const KnxRecord& k = t[i];
-            putLE32(p, k.Poll_Time);
-            putLE32(p + 4, 0);
-            p[8] = k.Priority;
-            p[9] = k.Length;
-            putLE16(p + 10, k.Flags);
-            putLE16(p + 12, k.APCI);
-            putLE16(p + 14, k.Source_Address);
-            putLE16(p + 16, k.Destination_Address);
-            putLE16(p + 18, k.Position);
-        }
-        w.bytes(block, static_cast<int32_t>(count) * kKnxRecordSize);
-    }
+    writeRecords<kKnxRecordSize>(w, t.size(), [&](size_t i, uint8_t* p) {
+        const KnxRecord& k = t[i];
+        putLE32(p, k.Poll_Time);
+        putLE32(p + 4, 0);
+        p[8] = k.Priority;
+        p[9] = k.Length;
+        putLE16(p + 10, k.Flags);
+        putLE16(p + 12, k.APCI);
+        putLE16(p + 14, k.Source_Address);
+        putLE16(p + 16, k.Destination_Address);
+        putLE16(p + 18, k.Position);
+    });
     return w.offset();
 }
 

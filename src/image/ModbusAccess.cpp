@@ -226,32 +226,24 @@ void Load_Modbus_TCP_Access(ModbusAccessTable& t, ParGenStd& p, const QString& p
 int32_t Write_Modbus_Access(BankBuffer& bank, const ModbusAccessTable& t, int32_t offset)
 {
     BankWriter w(bank, offset);
-    // The records are encoded a block at a time and written as bytes.
-    constexpr size_t kBlock = 32;
-    uint8_t block[kBlock * kModbusAccessRecordSize];
-    for (size_t first = 0; first < t.size(); first += kBlock) {
-        const size_t count = std::min(kBlock, t.size() - first);
-        uint8_t* p = block;
-        for (size_t i = first; i < first + count; ++i, p += kModbusAccessRecordSize) {
-            const ModbusAccessRecord& r = t[i];
-            putLE16(p, r.Position);
-            putLE16(p + 2, r.Bit);
-            putLE32(p + 4, r.PollTime);
-            p[8] = r.Slave_ID;
-            p[9] = r.Function_Code;
-            putLE16(p + 10, r.Address);
-            putLE16(p + 12, r.NPoint);
-            putLE16(p + 14, r.Port);
-            putLE32(p + 16, r.IP_Address);
-            putLE32(p + 20, 0);
-            putLE32(p + 24, r.MaxError);
-            p[28] = r.Operation;
-            p[29] = r.Conversion_Flags;
-            p[30] = r.Byte_Count;
-            p[31] = r.Access_Flags;
-        }
-        w.bytes(block, static_cast<int32_t>(count) * kModbusAccessRecordSize);
-    }
+    writeRecords<kModbusAccessRecordSize>(w, t.size(), [&](size_t i, uint8_t* p) {
+        const ModbusAccessRecord& r = t[i];
+        putLE16(p, r.Position);
+        putLE16(p + 2, r.Bit);
+        putLE32(p + 4, r.PollTime);
+        p[8] = r.Slave_ID;
+        p[9] = r.Function_Code;
+        putLE16(p + 10, r.Address);
+        putLE16(p + 12, r.NPoint);
+        putLE16(p + 14, r.Port);
+        putLE32(p + 16, r.IP_Address);
+        putLE32(p + 20, 0);
+        putLE32(p + 24, r.MaxError);
+        p[28] = r.Operation;
+        p[29] = r.Conversion_Flags;
+        p[30] = r.Byte_Count;
+        p[31] = r.Access_Flags;
+    });
     return w.offset();
 }
 
