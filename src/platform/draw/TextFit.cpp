@@ -86,7 +86,9 @@ const KeptFont& keptFor(const QFont& font, const QPaintDevice* device)
         return *last.kept;
 
     thread_local QHash<QString, std::shared_ptr<const KeptFont>> fonts;
-    const QString key = font.toString() + QLatin1Char('/') + QString::number(int(font.kerning())) + QLatin1Char('/')
+    // toString() leaves out the overline, which the captured glyphs would carry.
+    const QString key = font.toString() + QLatin1Char('/') + QString::number(int(font.overline())) + QLatin1Char('/')
+                        + QString::number(int(font.kerning())) + QLatin1Char('/')
                         + QString::number(int(font.hintingPreference())) + QLatin1Char('/')
                         + QString::number(int(font.styleStrategy())) + QLatin1Char('/')
                         + QString::number(dpiX) + QLatin1Char('x') + QString::number(dpiY);

@@ -448,6 +448,7 @@ TEST(TextLayout, KeptWidthsBelongToTheirFontAndDevice)
     vary([](QFont& f) { f.setItalic(true); });
     vary([](QFont& f) { f.setKerning(false); });
     vary([](QFont& f) { f.setLetterSpacing(QFont::AbsoluteSpacing, 2); });
+    vary([](QFont& f) { f.setOverline(true); });
     vary([](QFont& f) { f.setHintingPreference(QFont::PreferNoHinting); });
     vary([](QFont& f) { f.setFamily(QStringLiteral("DejaVu Serif")); });
     vary([](QFont& f) { f.setPointSize(9); });
