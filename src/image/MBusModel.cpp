@@ -61,32 +61,74 @@ private:
     const std::string_view* names_;
 };
 
+// The number rules of the views. Nearly every value of the file is one or two plain digits; those
+// are read here, inline where each field is read, so that the branches follow each field's own
+// length row after row. Everything else goes through the general rule, which reads plain digits
+// the same way.
+[[gnu::always_inline]] inline bool fewDigits(std::string_view v, uint32_t& value)
+{
+    const size_t n = v.size();
+    if (n - 1 > 1) // neither 1 nor 2 characters
+        return false;
+    const uint32_t first = static_cast<uint32_t>(static_cast<unsigned char>(v[0])) - '0';
+    if (n == 1) {
+        value = first;
+        return first <= 9;
+    }
+    const uint32_t second = static_cast<uint32_t>(static_cast<unsigned char>(v[1])) - '0';
+    value = first * 10 + second;
+    return first <= 9 && second <= 9;
+}
+
+[[gnu::always_inline]] inline std::optional<int32_t> viewInt(std::string_view v)
+{
+    uint32_t value;
+    if (fewDigits(v, value))
+        return static_cast<int32_t>(value);
+    return platform::toInt(v);
+}
+
+[[gnu::always_inline]] inline std::optional<int64_t> viewInt64(std::string_view v)
+{
+    uint32_t value;
+    if (fewDigits(v, value))
+        return static_cast<int64_t>(value);
+    return platform::toInt64(v);
+}
+
 // The same on the views of the streaming reading: one slot per attribute the builds read.
+// A value of the streaming reading as the DOM gives it: a leading byte-order mark is a
+// character of it.
+QString viewText(std::string_view v)
+{
+    if (v.empty() || v[0] != '\xEF') // the common case: one conversion, no joining
+        return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()));
+    QString lead;
+    while (v.size() >= 3 && v[0] == '\xEF' && v[1] == '\xBB' && v[2] == '\xBF') {
+        lead += QChar(0xFEFF);
+        v.remove_prefix(3);
+    }
+    return lead + QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()));
+}
+
 template <size_t N>
 class ViewAttributes {
 public:
     std::optional<QString> text(int k) const
     {
-        if (!has(k))
-            return std::nullopt;
-        // As the DOM gives a value: a leading byte-order mark is a character of it.
-        std::string_view v = values_[static_cast<size_t>(k)];
-        if (v.empty() || v[0] != '\xEF') // the common case: one conversion, no joining
-            return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()));
-        QString lead;
-        while (v.size() >= 3 && v[0] == '\xEF' && v[1] == '\xBB' && v[2] == '\xBF') {
-            lead += QChar(0xFEFF);
-            v.remove_prefix(3);
-        }
-        return lead + QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()));
+        return has(k) ? std::optional<QString>(viewText(values_[static_cast<size_t>(k)])) : std::nullopt;
     }
-    std::optional<int32_t> number(int k) const
+    std::optional<std::string_view> view(int k) const
     {
-        return has(k) ? platform::toInt(values_[static_cast<size_t>(k)]) : std::nullopt;
+        return has(k) ? std::optional<std::string_view>(values_[static_cast<size_t>(k)]) : std::nullopt;
     }
-    std::optional<int64_t> number64(int k) const
+    [[gnu::always_inline]] std::optional<int32_t> number(int k) const
     {
-        return has(k) ? platform::toInt64(values_[static_cast<size_t>(k)]) : std::nullopt;
+        return has(k) ? viewInt(values_[static_cast<size_t>(k)]) : std::nullopt;
+    }
+    [[gnu::always_inline]] std::optional<int64_t> number64(int k) const
+    {
+        return has(k) ? viewInt64(values_[static_cast<size_t>(k)]) : std::nullopt;
     }
     bool isOne(int k) const { return has(k) && values_[static_cast<size_t>(k)] == "1"; }
 
@@ -126,19 +168,19 @@ private:
 };
 
 template <typename A>
-int32_t numberOr(const A& a, int k, int32_t def)
+[[gnu::always_inline]] inline int32_t numberOr(const A& a, int k, int32_t def)
 {
     return a.number(k).value_or(def);
 }
 
 template <typename A>
-int64_t number64Or(const A& a, int k, int64_t def)
+[[gnu::always_inline]] inline int64_t number64Or(const A& a, int k, int64_t def)
 {
     return a.number64(k).value_or(def);
 }
 
 template <typename A>
-uint8_t u8(const A& a, int k, int32_t def = 0)
+[[gnu::always_inline]] inline uint8_t u8(const A& a, int k, int32_t def = 0)
 {
     return static_cast<uint8_t>(numberOr(a, k, def));
 }
@@ -190,10 +232,10 @@ TMBus_Nodo wirelessNode(const A& a, WMBusMeter& m)
     return n;
 }
 
+// The numbers of a variable; its texts come from variableTexts.
 template <typename A>
-TMBus_Variabile variable(const A& a)
+void variableNumbers(const A& a, TMBus_Variabile& v)
 {
-    TMBus_Variabile v;
     v.Type_Of_Data = u8(a, Type);
     // The editor lists minimum before maximum; the frames code maximum as 1, minimum as 2.
     v.Function_Field = u8(a, Fun_Field);
@@ -207,12 +249,6 @@ TMBus_Variabile variable(const A& a)
     v.Tarif = static_cast<uint32_t>(number64Or(a, Tariff, 0));
     v.VIFE = u8(a, VIFE);
     v.BCDtoINT = u8(a, BCDtoINT);
-    if (v.Type_Of_Data == 21) {
-        v.VIF_ASCII = a.text(VIF_ASCII).value_or(QString());
-        v.Len_VIF_ASCII = static_cast<uint8_t>(v.VIF_ASCII.size());
-    } else {
-        v.Len_VIF_ASCII = 0;
-    }
     v.Length = u8(a, Length);
     v.Position = u8(a, Position, 1);
     if (v.Dimension != 7)
@@ -220,8 +256,20 @@ TMBus_Variabile variable(const A& a)
     v.BACnet_EngUnit = static_cast<uint16_t>(numberOr(a, BACnet_EngUnits, 95));
     v.BACnet_DataType = static_cast<uint16_t>(numberOr(a, BACnet_DataType, 0));
     v.Post_Ope = u8(a, Post_Operation);
-    v.Desc = a.text(Desc).value_or(QString());
-    return v;
+}
+
+// The texts of a variable whose numbers are read: the unit text only for type of data 21.
+// `text(k)` gives the attribute's text, if any.
+template <typename TextOf>
+void variableTexts(const TextOf& text, TMBus_Variabile& v)
+{
+    if (v.Type_Of_Data == 21) {
+        v.VIF_ASCII = text(VIF_ASCII).value_or(QString());
+        v.Len_VIF_ASCII = static_cast<uint8_t>(v.VIF_ASCII.size());
+    } else {
+        v.Len_VIF_ASCII = 0;
+    }
+    v.Desc = text(Desc).value_or(QString());
 }
 
 // The data addresses of one list, continuing from `d`.
@@ -313,7 +361,14 @@ public:
     size_t varCount(size_t i) const { return t_[i].variables.size(); }
     TextAttributes node(size_t i) const { return {t_[i].attributes, kNodeNames.data()}; }
     bool enabled(size_t i, size_t k) const { return var(i, k).isOne(Enable); }
-    TMBus_Variabile variable(size_t i, size_t k) const { return image::variable(var(i, k)); }
+    TMBus_Variabile variable(size_t i, size_t k) const
+    {
+        const TextAttributes a = var(i, k);
+        TMBus_Variabile v;
+        variableNumbers(a, v);
+        variableTexts([&a](int key) { return a.text(key); }, v);
+        return v;
+    }
 
 private:
     TextAttributes var(size_t i, size_t k) const { return {t_[i].variables[k], kVarNames.data()}; }
@@ -331,10 +386,14 @@ struct MBusNetworkFile::Rows {
     std::unique_ptr<platform::XmlRowReader> reader; // holds the text every view points into
     std::vector<Node> nodes;
     // Looked up once, as the file is read, for every model made from it: the attributes of each
-    // node, and each variable as every build reads it.
+    // node, and the numbers of each variable as every build reads them. Its texts stay views
+    // until a model takes the variable: made there, they go straight into the model, with no
+    // string kept here to share and to free.
     struct Variable {
         bool enabled = false;
-        TMBus_Variabile v;
+        TMBus_Variabile v; // its texts empty
+        std::optional<std::string_view> desc;
+        std::optional<std::string_view> vifAscii;
     };
     std::vector<ViewAttributes<kNodeAttrs>> nodeValues;
     std::vector<Variable> varValues;
@@ -349,7 +408,18 @@ public:
     size_t varCount(size_t i) const { return r_.nodes[i].varCount; }
     const ViewAttributes<kNodeAttrs>& node(size_t i) const { return r_.nodeValues[i]; }
     bool enabled(size_t i, size_t k) const { return at(i, k).enabled; }
-    const TMBus_Variabile& variable(size_t i, size_t k) const { return at(i, k).v; }
+    TMBus_Variabile variable(size_t i, size_t k) const
+    {
+        const MBusNetworkFile::Rows::Variable& x = at(i, k);
+        TMBus_Variabile v = x.v;
+        variableTexts(
+            [&x](int key) {
+                const std::optional<std::string_view>& view = key == Desc ? x.desc : x.vifAscii;
+                return view ? std::optional<QString>(viewText(*view)) : std::nullopt;
+            },
+            v);
+        return v;
+    }
 
 private:
     const MBusNetworkFile::Rows::Variable& at(size_t i, size_t k) const
@@ -429,8 +499,11 @@ void MBusNetworkFile::parse(QByteArray bytes, const QString& fileName)
             Rows::Variable& out = rows.varValues.emplace_back();
             out.enabled = a.isOne(Enable);
             // Only a taken variable is ever read.
-            if (out.enabled)
-                out.v = variable(a);
+            if (out.enabled) {
+                variableNumbers(a, out.v);
+                out.desc = a.view(Desc);
+                out.vifAscii = a.view(VIF_ASCII);
+            }
             ++rows.nodes.back().varCount;
         }
     }
