@@ -49,10 +49,11 @@ public:
         const std::optional<QString> v = text(k);
         return v ? platform::toInt(*v) : std::nullopt;
     }
-    std::optional<int64_t> number64(int k) const
+    int32_t numberOr(int k, int32_t def) const { return number(k).value_or(def); }
+    int64_t number64Or(int k, int64_t def) const
     {
         const std::optional<QString> v = text(k);
-        return v ? platform::toInt64(*v) : std::nullopt;
+        return (v ? platform::toInt64(*v) : std::nullopt).value_or(def);
     }
     bool isOne(int k) const { return text(k) == QStringLiteral("1"); }
 
@@ -80,20 +81,22 @@ private:
     return first <= 9 && second <= 9;
 }
 
-[[gnu::always_inline]] inline std::optional<int32_t> viewInt(std::string_view v)
+// The value, or `def` for a text that is no number. Plain integers, not optionals: an optional
+// passed through memory is written in two parts and read back in one, which stalls.
+[[gnu::always_inline]] inline int32_t viewIntOr(std::string_view v, int32_t def)
 {
     uint32_t value;
     if (fewDigits(v, value))
         return static_cast<int32_t>(value);
-    return platform::toInt(v);
+    return platform::toInt(v).value_or(def);
 }
 
-[[gnu::always_inline]] inline std::optional<int64_t> viewInt64(std::string_view v)
+[[gnu::always_inline]] inline int64_t viewInt64Or(std::string_view v, int64_t def)
 {
     uint32_t value;
     if (fewDigits(v, value))
         return static_cast<int64_t>(value);
-    return platform::toInt64(v);
+    return platform::toInt64(v).value_or(def);
 }
 
 // The same on the views of the streaming reading: one slot per attribute the builds read.
@@ -122,13 +125,17 @@ public:
     {
         return has(k) ? std::optional<std::string_view>(values_[static_cast<size_t>(k)]) : std::nullopt;
     }
-    [[gnu::always_inline]] std::optional<int32_t> number(int k) const
+    std::optional<int32_t> number(int k) const
     {
-        return has(k) ? viewInt(values_[static_cast<size_t>(k)]) : std::nullopt;
+        return has(k) ? platform::toInt(values_[static_cast<size_t>(k)]) : std::nullopt;
     }
-    [[gnu::always_inline]] std::optional<int64_t> number64(int k) const
+    [[gnu::always_inline]] int32_t numberOr(int k, int32_t def) const
     {
-        return has(k) ? viewInt64(values_[static_cast<size_t>(k)]) : std::nullopt;
+        return has(k) ? viewIntOr(values_[static_cast<size_t>(k)], def) : def;
+    }
+    [[gnu::always_inline]] int64_t number64Or(int k, int64_t def) const
+    {
+        return has(k) ? viewInt64Or(values_[static_cast<size_t>(k)], def) : def;
     }
     bool isOne(int k) const { return has(k) && values_[static_cast<size_t>(k)] == "1"; }
 
@@ -170,13 +177,13 @@ private:
 template <typename A>
 [[gnu::always_inline]] inline int32_t numberOr(const A& a, int k, int32_t def)
 {
-    return a.number(k).value_or(def);
+    return a.numberOr(k, def);
 }
 
 template <typename A>
 [[gnu::always_inline]] inline int64_t number64Or(const A& a, int k, int64_t def)
 {
-    return a.number64(k).value_or(def);
+    return a.number64Or(k, def);
 }
 
 template <typename A>
