@@ -121,10 +121,9 @@ public:
     {
         return has(k) ? std::optional<QString>(viewText(values_[static_cast<size_t>(k)])) : std::nullopt;
     }
-    std::optional<std::string_view> view(int k) const
-    {
-        return has(k) ? std::optional<std::string_view>(values_[static_cast<size_t>(k)]) : std::nullopt;
-    }
+    // Whether the element has the attribute, and its value as written (empty when it has none).
+    bool has(int k) const { return (present_ >> k) & 1u; }
+    std::string_view view(int k) const { return values_[static_cast<size_t>(k)]; }
     std::optional<int32_t> number(int k) const
     {
         return has(k) ? platform::toInt(values_[static_cast<size_t>(k)]) : std::nullopt;
@@ -169,7 +168,6 @@ public:
 
 private:
     static_assert(N <= 64);
-    bool has(int k) const { return (present_ >> k) & 1u; }
     std::array<std::string_view, N> values_{};
     uint64_t present_ = 0;
 };
@@ -398,9 +396,12 @@ struct MBusNetworkFile::Rows {
     // string kept here to share and to free.
     struct Variable {
         bool enabled = false;
+        // Flags and views, not optionals: those would be written in parts and read back whole.
+        bool hasDesc = false;
+        bool hasVifAscii = false;
+        std::string_view desc;
+        std::string_view vifAscii;
         TMBus_Variabile v; // its texts empty
-        std::optional<std::string_view> desc;
-        std::optional<std::string_view> vifAscii;
     };
     std::vector<ViewAttributes<kNodeAttrs>> nodeValues;
     std::vector<Variable> varValues;
@@ -421,8 +422,8 @@ public:
         TMBus_Variabile v = x.v;
         variableTexts(
             [&x](int key) {
-                const std::optional<std::string_view>& view = key == Desc ? x.desc : x.vifAscii;
-                return view ? std::optional<QString>(viewText(*view)) : std::nullopt;
+                const bool has = key == Desc ? x.hasDesc : x.hasVifAscii;
+                return has ? std::optional<QString>(viewText(key == Desc ? x.desc : x.vifAscii)) : std::nullopt;
             },
             v);
         return v;
@@ -508,6 +509,8 @@ void MBusNetworkFile::parse(QByteArray bytes, const QString& fileName)
             // Only a taken variable is ever read.
             if (out.enabled) {
                 variableNumbers(a, out.v);
+                out.hasDesc = a.has(Desc);
+                out.hasVifAscii = a.has(VIF_ASCII);
                 out.desc = a.view(Desc);
                 out.vifAscii = a.view(VIF_ASCII);
             }
@@ -600,26 +603,56 @@ void assignRecordAddresses(std::vector<TMBus_Nodo>& nodes, uint32_t nodeTable)
 
 void writeNodeTables(BankWriter& w, const std::vector<TMBus_Nodo>& nodes, const std::vector<TMBus_Add_Nodo>& adds)
 {
-    for (size_t i = 0; i < nodes.size(); ++i) {
+    // Put together in memory and written in one piece: thousands of records of a few bytes
+    // each, written one by one, cost more than all the rest of the tables' work.
+    const auto size = static_cast<size_t>(nodeTablesSize(nodes));
+    const auto tables = std::make_unique_for_overwrite<uint8_t[]>(size);
+    uint8_t* r = tables.get();
+    for (size_t i = 0; i < nodes.size(); ++i, r += kNodeRecordSize) {
         const TMBus_Nodo& n = nodes[i];
         const TMBus_Add_Nodo& a = adds[i];
-        w.u8(n.ID_Type);
-        w.u8(n.ID >> 24).u8(n.ID >> 16).u8(n.ID >> 8).u8(n.ID); // the one big-endian field
-        w.u16(static_cast<uint32_t>(n.Vars.size())).u32(n.Add).u8(n.SND_NKE).u8(n.Reset_App);
-        w.u8(n.Node_State).u16(a.Add_NS).u8(n.Ident_Num).u16(a.Add_IN);
-        w.u8(n.BCDtoINT_IN).u8(n.Swap_IN).u8(n.Var_Type).u8(n.Cut_After);
+        r[0] = n.ID_Type;
+        r[1] = static_cast<uint8_t>(n.ID >> 24); // the one big-endian field
+        r[2] = static_cast<uint8_t>(n.ID >> 16);
+        r[3] = static_cast<uint8_t>(n.ID >> 8);
+        r[4] = static_cast<uint8_t>(n.ID);
+        putLE16(r + 5, static_cast<uint32_t>(n.Vars.size()));
+        putLE32(r + 7, n.Add);
+        r[11] = n.SND_NKE;
+        r[12] = n.Reset_App;
+        r[13] = n.Node_State;
+        putLE16(r + 14, a.Add_NS);
+        r[16] = n.Ident_Num;
+        putLE16(r + 17, a.Add_IN);
+        r[19] = n.BCDtoINT_IN;
+        r[20] = n.Swap_IN;
+        r[21] = n.Var_Type;
+        r[22] = n.Cut_After;
     }
     for (const TMBus_Nodo& n : nodes)
         for (const TMBus_Variabile& v : n.Vars) {
-            w.u8(v.Type_Of_Data).u8(v.Function_Field).u8(dimensionCode(v.Dimension)).u16(v.Data_Address);
-            w.u8(v.Unita).u32(v.Storage_Num).u32(v.Tarif).u8(v.VIFE).u8(v.BCDtoINT).u8(v.Length);
-            w.u8(v.Len_VIF_ASCII).u32(v.Address_VIF_ASCII).u8(v.Position).u8(v.Post_Ope);
+            r[0] = v.Type_Of_Data;
+            r[1] = v.Function_Field;
+            r[2] = dimensionCode(v.Dimension);
+            putLE16(r + 3, v.Data_Address);
+            r[5] = v.Unita;
+            putLE32(r + 6, v.Storage_Num);
+            putLE32(r + 10, v.Tarif);
+            r[14] = v.VIFE;
+            r[15] = v.BCDtoINT;
+            r[16] = v.Length;
+            r[17] = v.Len_VIF_ASCII;
+            putLE32(r + 18, v.Address_VIF_ASCII);
+            r[22] = v.Position;
+            r[23] = v.Post_Ope;
+            r += kVariableRecordSize;
         }
     // The gateway reads each unit text from its end.
     for (const TMBus_Nodo& n : nodes)
         for (const TMBus_Variabile& v : n.Vars)
             for (int k = v.Len_VIF_ASCII - 1; k >= 0; --k)
-                w.u8(k < v.VIF_ASCII.size() ? v.VIF_ASCII[k].unicode() & 0xFF : 0);
+                *r++ = k < v.VIF_ASCII.size() ? static_cast<uint8_t>(v.VIF_ASCII[k].unicode() & 0xFF) : 0;
+    w.bytes(tables.get(), static_cast<int32_t>(size));
 }
 
 MeterParams readMeterParams(const ParGenKeys& keys)

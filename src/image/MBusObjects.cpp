@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace image {
 
@@ -205,11 +206,22 @@ namespace {
 
 void writeEntries(BankWriter& w, const BacnetObjectTable& t, int n)
 {
-    for (int i = 0; i < n; ++i) {
-        const BacnetObjectEntry& e = t.entries[static_cast<size_t>(i)];
-        w.u32(e.Position).u16(e.Eng_Unit).u8(e.Length).u8(e.Flags);
-        w.u32(e.Mnemonic_Address).u16(e.Row_Number).u8(e.Bit).u8(0);
+    // Put together in memory and written in one piece (thousands of entries).
+    const auto count = static_cast<size_t>(std::max(n, 0));
+    const auto entries = std::make_unique_for_overwrite<uint8_t[]>(16 * count);
+    uint8_t* r = entries.get();
+    for (size_t i = 0; i < count; ++i, r += 16) {
+        const BacnetObjectEntry& e = t.entries[i];
+        putLE32(r, e.Position);
+        putLE16(r + 4, e.Eng_Unit);
+        r[6] = e.Length;
+        r[7] = e.Flags;
+        putLE32(r + 8, e.Mnemonic_Address);
+        putLE16(r + 12, e.Row_Number);
+        r[14] = e.Bit;
+        r[15] = 0;
     }
+    w.bytes(entries.get(), static_cast<int32_t>(16 * count));
 }
 
 } // namespace
