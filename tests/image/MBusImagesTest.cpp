@@ -1,10 +1,15 @@
 #include "MBusFixture.h"
 #include "image/ImageBuilder.h"
 #include "image/MBusImages.h"
+#include "image/MBusModel.h"
+#include "mbus/MBusNetwork.h"
 #include "platform/text/UserError.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
 
 using namespace image;
 using namespace image_test;
@@ -455,6 +460,81 @@ TEST(MBusObjects, TableAndNamePoolLimits)
             EXPECT_FALSE(c.error);
         } catch (const platform::UserError& e) {
             EXPECT_EQ(e.message(), QLatin1String(c.error ? c.error : ""));
+        }
+    }
+}
+
+// The numbers of M_Bus.xml follow the whole-integer rule, whatever path the reading takes: the
+// file read as views and the same file read as texts give the same model, and the values below.
+// A text that is no number gives the field's default (Unit 0, BACnet_EngUnits 95, Position 1,
+// StoNumber 0); StoNumber is read to 64 bits and then keeps its low 32.
+TEST(MBusModel, NumbersFollowTheIntegerRuleOnEveryPath)
+{
+    constexpr std::optional<int32_t> none;
+    constexpr std::optional<int64_t> none64;
+    const struct {
+        const char* text;
+        std::optional<int32_t> value;
+        std::optional<int64_t> value64;
+    } cases[] = {
+        {"7", 7, 7},
+        {"42", 42, 42},
+        {"99", 99, 99},
+        {"07", 7, 7},
+        {"007", 7, 7},
+        {"00000000000000000000005", 5, 5}, // leading zeros past any digit count
+        {"255", 255, 255},
+        {"65537", 65537, 65537},
+        {"", none, none64},
+        {" 5", 5, 5},
+        {"  12", 12, 12},
+        {"5 ", none, none64},
+        {"1 2", none, none64},
+        {"+5", 5, 5},
+        {"-1", -1, -1},
+        {"-0", 0, 0},
+        {"-", none, none64},
+        {"+", none, none64},
+        {"/", none, none64}, // the characters either side of the digits
+        {":", none, none64},
+        {"1/", none, none64},
+        {"9:", none, none64},
+        {"/5", none, none64},
+        {"a1", none, none64},
+        {"1a", none, none64},
+        {"x", none, none64},
+        {"0x1F", 31, 31},
+        {"$10", 16, 16},
+        {"XFFFFFFFF", -1, 4294967295LL},
+        {"1.5", none, none64},
+        {"\xD9\xA3", none, none64}, // a digit outside ASCII
+        {"2147483647", 2147483647, 2147483647LL},
+        {"2147483648", none, 2147483648LL},
+        {"-2147483648", INT32_MIN, -2147483648LL},
+        {"-2147483649", none, -2147483649LL},
+        {"4294967297", none, 4294967297LL},
+        {"9223372036854775807", none, INT64_MAX},
+        {"9223372036854775808", none, none64},
+        {"-9223372036854775808", none, INT64_MIN},
+        {"99999999999999999999", none, none64},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        SCOPED_TRACE(c.text);
+        const QByteArray bytes = network({mnode(
+            {}, {mvar({{"Unit", text}, {"BACnet_EngUnits", text}, {"Position", text}, {"StoNumber", text}})})});
+        MBusNetworkModel fromViews;
+        readMBusModel(MBusNetworkFile(bytes, QStringLiteral("M_Bus.xml")), NetworkReading::BacnetIp, true, fromViews);
+        MBusNetworkModel fromTexts;
+        readMBusModel(mbus::parseNetworkTexts(bytes), NetworkReading::BacnetIp, true, fromTexts);
+        for (const MBusNetworkModel* m : {&fromViews, &fromTexts}) {
+            ASSERT_EQ(m->wired.size(), 1u);
+            ASSERT_EQ(m->wired[0].Vars.size(), 1u);
+            const TMBus_Variabile& v = m->wired[0].Vars[0];
+            EXPECT_EQ(v.Unita, static_cast<uint8_t>(c.value.value_or(0)));
+            EXPECT_EQ(v.BACnet_EngUnit, static_cast<uint16_t>(c.value.value_or(95)));
+            EXPECT_EQ(v.Position, static_cast<uint8_t>(c.value.value_or(1)));
+            EXPECT_EQ(v.Storage_Num, static_cast<uint32_t>(c.value64.value_or(0)));
         }
     }
 }
