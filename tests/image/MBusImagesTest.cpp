@@ -538,3 +538,30 @@ TEST(MBusModel, NumbersFollowTheIntegerRuleOnEveryPath)
         }
     }
 }
+
+// The texts of a variable on both paths: a missing description is empty, a leading byte-order
+// mark stays a character of the text, and the unit text is kept for type of data 21 only.
+TEST(MBusModel, VariableTextsOnEveryPath)
+{
+    const QByteArray bytes = network({mnode(
+        {}, {mvar({{"Desc", QString()}, {"Type", "21"}, {"VIF_ASCII", QStringLiteral("m\u00B3")}}),
+             mvar({{"Desc", QStringLiteral("\uFEFF\uFEFFflow")}, {"VIF_ASCII", QStringLiteral("kWh")}}),
+             mvar({{"Desc", QStringLiteral("\u00E9t\u00E9")}, {"Type", "21"}, {"VIF_ASCII", QString()}})})});
+    MBusNetworkModel fromViews;
+    readMBusModel(MBusNetworkFile(bytes, QStringLiteral("M_Bus.xml")), NetworkReading::Bank, true, fromViews);
+    MBusNetworkModel fromTexts;
+    readMBusModel(mbus::parseNetworkTexts(bytes), NetworkReading::Bank, true, fromTexts);
+    for (const MBusNetworkModel* m : {&fromViews, &fromTexts}) {
+        ASSERT_EQ(m->wired.size(), 1u);
+        const std::vector<TMBus_Variabile>& v = m->wired[0].Vars;
+        ASSERT_EQ(v.size(), 3u);
+        EXPECT_TRUE(v[0].Desc.isEmpty());
+        EXPECT_EQ(v[0].VIF_ASCII, QStringLiteral("m\u00B3"));
+        EXPECT_EQ(v[0].Len_VIF_ASCII, 2);
+        EXPECT_EQ(v[1].Desc, QStringLiteral("\uFEFF\uFEFFflow"));
+        EXPECT_TRUE(v[1].VIF_ASCII.isEmpty());
+        EXPECT_EQ(v[1].Len_VIF_ASCII, 0);
+        EXPECT_EQ(v[2].Desc, QStringLiteral("\u00E9t\u00E9"));
+        EXPECT_EQ(v[2].Len_VIF_ASCII, 0);
+    }
+}
