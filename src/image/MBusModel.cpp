@@ -56,6 +56,8 @@ public:
         return (v ? platform::toInt64(*v) : std::nullopt).value_or(def);
     }
     bool isOne(int k) const { return text(k) == QStringLiteral("1"); }
+    // The text into `s`: null when the element has no such attribute.
+    void setText(int k, QString& s) const { s = text(k).value_or(QString()); }
 
 private:
     const XmlAttributes& a_;
@@ -114,12 +116,40 @@ QString viewText(std::string_view v)
     return lead + QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()));
 }
 
+// Puts a value into `s` as viewText makes it. A build of the same project again finds last
+// build's text here: a plain ASCII value is written into its room when it fits, instead of
+// freeing it and taking new room for a text that is most often the same length.
+void setViewText(QString& s, std::string_view v)
+{
+    const auto n = static_cast<qsizetype>(v.size());
+    if (n > 0 && n <= s.capacity() && s.isDetached()) {
+        bool ascii = true;
+        for (const char c : v)
+            ascii &= static_cast<unsigned char>(c) < 0x80;
+        if (ascii) {
+            s.resize(n);
+            char16_t* out = reinterpret_cast<char16_t*>(s.data());
+            for (qsizetype i = 0; i < n; ++i)
+                out[i] = static_cast<char16_t>(v[static_cast<size_t>(i)]);
+            return;
+        }
+    }
+    s = viewText(v);
+}
+
 template <size_t N>
 class ViewAttributes {
 public:
     std::optional<QString> text(int k) const
     {
         return has(k) ? std::optional<QString>(viewText(values_[static_cast<size_t>(k)])) : std::nullopt;
+    }
+    void setText(int k, QString& s) const
+    {
+        if (has(k))
+            setViewText(s, values_[static_cast<size_t>(k)]);
+        else
+            s = QString();
     }
     // Whether the element has the attribute, and its value as written (empty when it has none).
     bool has(int k) const { return (present_ >> k) & 1u; }
@@ -202,7 +232,6 @@ void readNodeCommon(const A& a, NetworkReading reading, TMBus_Nodo& n)
     // A node state published as an Analog Input object is marked in the high bit.
     if (reading != NetworkReading::Mstp && n.Node_State == 1 && numberOr(a, NS_VarType, 0) == 1)
         n.Node_State = 129;
-    n.Desc = a.text(Descrizione).value_or(QString());
 }
 
 template <typename A>
@@ -237,9 +266,26 @@ TMBus_Nodo wirelessNode(const A& a, WMBusMeter& m)
     return n;
 }
 
-// The numbers of a variable; its texts come from variableTexts.
+// The numbers of a variable as the file gives them; the rest of a model's variable is its
+// texts and what the build computes.
+struct VariableNumbers {
+    uint8_t Type_Of_Data = 0;
+    uint8_t Function_Field = 0;
+    uint8_t Dimension = 0;
+    uint8_t Unita = 0;
+    uint32_t Storage_Num = 0;
+    uint32_t Tarif = 0;
+    uint8_t VIFE = 0;
+    uint8_t BCDtoINT = 0;
+    uint8_t Length = 0;
+    uint8_t Position = 0;
+    uint16_t BACnet_EngUnit = 0;
+    uint16_t BACnet_DataType = 0;
+    uint8_t Post_Ope = 0;
+};
+
 template <typename A>
-void variableNumbers(const A& a, TMBus_Variabile& v)
+void variableNumbers(const A& a, VariableNumbers& v)
 {
     v.Type_Of_Data = u8(a, Type);
     // The editor lists minimum before maximum; the frames code maximum as 1, minimum as 2.
@@ -263,18 +309,36 @@ void variableNumbers(const A& a, TMBus_Variabile& v)
     v.Post_Ope = u8(a, Post_Operation);
 }
 
-// The texts of a variable whose numbers are read: the unit text only for type of data 21.
-// `text(k)` gives the attribute's text, if any.
-template <typename TextOf>
-void variableTexts(const TextOf& text, TMBus_Variabile& v)
+// Makes `v` the variable of these numbers and texts, with nothing computed yet. `setText(k, s)`
+// puts the attribute's text into s; v's own texts are overwritten in their room.
+template <typename SetText>
+void setVariable(TMBus_Variabile& v, const VariableNumbers& n, const SetText& setText)
 {
-    if (v.Type_Of_Data == 21) {
-        v.VIF_ASCII = text(VIF_ASCII).value_or(QString());
-        v.Len_VIF_ASCII = static_cast<uint8_t>(v.VIF_ASCII.size());
+    TMBus_Variabile fresh;
+    fresh.Type_Of_Data = n.Type_Of_Data;
+    fresh.Function_Field = n.Function_Field;
+    fresh.Dimension = n.Dimension;
+    fresh.Unita = n.Unita;
+    fresh.Storage_Num = n.Storage_Num;
+    fresh.Tarif = n.Tarif;
+    fresh.VIFE = n.VIFE;
+    fresh.BCDtoINT = n.BCDtoINT;
+    fresh.Length = n.Length;
+    fresh.Position = n.Position;
+    fresh.BACnet_EngUnit = n.BACnet_EngUnit;
+    fresh.BACnet_DataType = n.BACnet_DataType;
+    fresh.Post_Ope = n.Post_Ope;
+    fresh.Desc.swap(v.Desc);
+    fresh.VIF_ASCII.swap(v.VIF_ASCII);
+    // The unit text only for type of data 21.
+    if (fresh.Type_Of_Data == 21) {
+        setText(VIF_ASCII, fresh.VIF_ASCII);
+        fresh.Len_VIF_ASCII = static_cast<uint8_t>(fresh.VIF_ASCII.size());
     } else {
-        v.Len_VIF_ASCII = 0;
+        fresh.VIF_ASCII = QString();
     }
-    v.Desc = text(Desc).value_or(QString());
+    setText(Desc, fresh.Desc);
+    v = std::move(fresh);
 }
 
 // The data addresses of one list, continuing from `d`.
@@ -320,11 +384,11 @@ namespace {
 template <typename NodeSource>
 void readModel(NodeSource& src, NetworkReading reading, bool wiredAllowed, MBusNetworkModel& model)
 {
-    // Emptied, not made anew: a build of the same project again finds the room it needs taken.
-    model.wired.clear();
-    model.wiredAdd.clear();
-    model.wireless.clear();
-    model.wirelessAdd.clear();
+    // Filled in place: a build of the same project again finds its nodes, their variables and
+    // the room of their texts where the last one left them, and overwrites them instead of
+    // freeing them and taking them anew.
+    size_t wiredUsed = 0;
+    size_t wirelessUsed = 0;
     model.meters.clear();
     const size_t nodes = src.nodeCount();
     for (size_t i = 0; i < nodes; ++i) {
@@ -335,27 +399,38 @@ void readModel(NodeSource& src, NetworkReading reading, bool wiredAllowed, MBusN
         if (wired && !wiredAllowed)
             continue;
         // The node joins its list with its first taken variable.
-        std::optional<TMBus_Nodo> node;
+        TMBus_Nodo* node = nullptr;
+        size_t taken = 0;
         WMBusMeter meter;
         const size_t vars = src.varCount(i);
         for (size_t k = 0; k < vars; ++k) {
             if (!src.enabled(i, k))
                 continue;
             if (!node) {
-                node = wired ? wiredNode(a, reading) : wirelessNode(a, meter);
+                std::vector<TMBus_Nodo>& list = wired ? model.wired : model.wireless;
+                size_t& used = wired ? wiredUsed : wirelessUsed;
+                if (used == list.size())
+                    list.emplace_back();
+                node = &list[used++];
+                TMBus_Nodo fresh = wired ? wiredNode(a, reading) : wirelessNode(a, meter);
+                fresh.Vars.swap(node->Vars);
+                fresh.Desc.swap(node->Desc);
+                a.setText(Descrizione, fresh.Desc);
+                *node = std::move(fresh);
                 node->Vars.reserve(vars);
             }
-            node->Vars.push_back(src.variable(i, k));
+            if (taken == node->Vars.size())
+                node->Vars.emplace_back();
+            src.variable(i, k, node->Vars[taken++]);
         }
         if (!node)
             continue;
-        if (wired) {
-            model.wired.push_back(std::move(*node));
-        } else {
-            model.wireless.push_back(std::move(*node));
+        node->Vars.erase(node->Vars.begin() + static_cast<std::ptrdiff_t>(taken), node->Vars.end());
+        if (!wired)
             model.meters.push_back(meter);
-        }
     }
+    model.wired.erase(model.wired.begin() + static_cast<std::ptrdiff_t>(wiredUsed), model.wired.end());
+    model.wireless.erase(model.wireless.begin() + static_cast<std::ptrdiff_t>(wirelessUsed), model.wireless.end());
     setDataAddresses(model, reading);
 }
 
@@ -366,13 +441,12 @@ public:
     size_t varCount(size_t i) const { return t_[i].variables.size(); }
     TextAttributes node(size_t i) const { return {t_[i].attributes, kNodeNames.data()}; }
     bool enabled(size_t i, size_t k) const { return var(i, k).isOne(Enable); }
-    TMBus_Variabile variable(size_t i, size_t k) const
+    void variable(size_t i, size_t k, TMBus_Variabile& v) const
     {
         const TextAttributes a = var(i, k);
-        TMBus_Variabile v;
-        variableNumbers(a, v);
-        variableTexts([&a](int key) { return a.text(key); }, v);
-        return v;
+        VariableNumbers n;
+        variableNumbers(a, n);
+        setVariable(v, n, [&a](int key, QString& s) { a.setText(key, s); });
     }
 
 private:
@@ -399,9 +473,9 @@ struct MBusNetworkFile::Rows {
         // Flags and views, not optionals: those would be written in parts and read back whole.
         bool hasDesc = false;
         bool hasVifAscii = false;
+        VariableNumbers numbers;
         std::string_view desc;
         std::string_view vifAscii;
-        TMBus_Variabile v; // its texts empty
     };
     std::vector<ViewAttributes<kNodeAttrs>> nodeValues;
     std::vector<Variable> varValues;
@@ -416,17 +490,15 @@ public:
     size_t varCount(size_t i) const { return r_.nodes[i].varCount; }
     const ViewAttributes<kNodeAttrs>& node(size_t i) const { return r_.nodeValues[i]; }
     bool enabled(size_t i, size_t k) const { return at(i, k).enabled; }
-    TMBus_Variabile variable(size_t i, size_t k) const
+    void variable(size_t i, size_t k, TMBus_Variabile& v) const
     {
         const MBusNetworkFile::Rows::Variable& x = at(i, k);
-        TMBus_Variabile v = x.v;
-        variableTexts(
-            [&x](int key) {
-                const bool has = key == Desc ? x.hasDesc : x.hasVifAscii;
-                return has ? std::optional<QString>(viewText(key == Desc ? x.desc : x.vifAscii)) : std::nullopt;
-            },
-            v);
-        return v;
+        setVariable(v, x.numbers, [&x](int key, QString& s) {
+            if (key == Desc ? x.hasDesc : x.hasVifAscii)
+                setViewText(s, key == Desc ? x.desc : x.vifAscii);
+            else
+                s = QString();
+        });
     }
 
 private:
@@ -508,7 +580,7 @@ void MBusNetworkFile::parse(QByteArray bytes, const QString& fileName)
             out.enabled = a.isOne(Enable);
             // Only a taken variable is ever read.
             if (out.enabled) {
-                variableNumbers(a, out.v);
+                variableNumbers(a, out.numbers);
                 out.hasDesc = a.has(Desc);
                 out.hasVifAscii = a.has(VIF_ASCII);
                 out.desc = a.view(Desc);
