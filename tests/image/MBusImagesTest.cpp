@@ -565,3 +565,58 @@ TEST(MBusModel, VariableTextsOnEveryPath)
         EXPECT_EQ(v[2].Len_VIF_ASCII, 0);
     }
 }
+
+// A build keeps its model and the next one fills it in place. Whatever the last build left there
+// (more or fewer nodes and variables, longer or shorter texts, texts that are gone, unit texts
+// of other types of data, wireless nodes), the next build gives the image, and the model, that a
+// build in a fresh state gives.
+TEST(MBusModel, ABuildAgainGivesWhatAFreshBuildGives)
+{
+    const QByteArray big = network(
+        {mnode({{"Descrizione", "first meter"}, {"Node_State", "1"}},
+               {mvar({{"Desc", "alpha"}, {"Type", "21"}, {"VIF_ASCII", "kWh"}}), mvar({{"Desc", "a longer name"}}),
+                mvar({{"Desc", "gamma"}, {"Dim", "7"}, {"Length", "6"}})}),
+         mnode({{"Descrizione", "second"}, {"Cut_After", "3"}, {"Send_SND_NKE", "1"}},
+               {mvar({{"Desc", "d"}, {"Enable", "0"}}), mvar({{"Desc", "e"}, {"Type", "21"}, {"VIF_ASCII", "m3/h"}})}),
+         mnode({{"Descrizione", "radio"}, {"MBus_Type", "0"}, {"wMBus_Add", "305419896"}, {"wMBus_En_Key", "1"},
+                {"wMBus_Key_3", "7"}},
+               {mvar({{"Desc", "r1"}}), mvar({{"Desc", "r2"}, {"Type", "21"}, {"VIF_ASCII", "l"}})})});
+    const QByteArray small = network(
+        {mnode({{"Descrizione", QString()}},
+               {mvar({{"Desc", QString()}, {"VIF_ASCII", "kWh"}}),
+                mvar({{"Desc", QStringLiteral("\u00E9t\u00E9 and a description longer than any before")},
+                      {"Type", "21"}, {"VIF_ASCII", QStringLiteral("\u00B0C")}})}),
+         mnode({{"Descrizione", "n"}, {"Enable_Node", "0"}})});
+    const QByteArray empty = network({});
+    auto banks = [](const ImageState& st) {
+        return std::vector<QByteArray>{st.bank1.filled(), st.bank2.filled(), st.bank3.filled()};
+    };
+    auto texts = [](const MBusNetworkModel& m) {
+        std::vector<std::pair<QString, bool>> out;
+        for (const std::vector<TMBus_Nodo>* list : {&m.wired, &m.wireless})
+            for (const TMBus_Nodo& n : *list) {
+                out.emplace_back(n.Desc, n.Desc.isNull());
+                for (const TMBus_Variabile& v : n.Vars) {
+                    out.emplace_back(v.Desc, v.Desc.isNull());
+                    out.emplace_back(v.VIF_ASCII, v.VIF_ASCII.isNull());
+                }
+            }
+        return out;
+    };
+    for (const int32_t type : {1, 21}) {
+        SCOPED_TRACE(type);
+        Project prj(type);
+        prj.parGen(meterKeys({{"Sel_Dev_MBus_Present", "1"}}));
+        int step = 0;
+        for (const QByteArray* file : {&big, &small, &big, &empty, &big}) {
+            SCOPED_TRACE(step++);
+            prj.write(prj.ws().Path_M_Bus, *file);
+            build(prj);
+            const auto fresh = std::make_unique<ImageState>();
+            const BuildResult r = Build_Bin(*fresh);
+            ASSERT_TRUE(r.ok) << r.error.toStdString();
+            EXPECT_EQ(banks(prj.st()), banks(*fresh));
+            EXPECT_EQ(texts(prj.st().mbus), texts(fresh->mbus));
+        }
+    }
+}
