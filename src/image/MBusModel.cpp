@@ -101,7 +101,6 @@ private:
     return platform::toInt64(v).value_or(def);
 }
 
-// The same on the views of the streaming reading: one slot per attribute the builds read.
 // A value of the streaming reading as the DOM gives it: a leading byte-order mark is a
 // character of it.
 QString viewText(std::string_view v)
@@ -137,13 +136,10 @@ void setViewText(QString& s, std::string_view v)
     s = viewText(v);
 }
 
+// The same on the views of the streaming reading: one slot per attribute the builds read.
 template <size_t N>
 class ViewAttributes {
 public:
-    std::optional<QString> text(int k) const
-    {
-        return has(k) ? std::optional<QString>(viewText(values_[static_cast<size_t>(k)])) : std::nullopt;
-    }
     void setText(int k, QString& s) const
     {
         if (has(k))
