@@ -671,12 +671,7 @@ void assignRecordAddresses(std::vector<TMBus_Nodo>& nodes, uint32_t nodeTable)
 
 void writeNodeTables(BankWriter& w, const std::vector<TMBus_Nodo>& nodes, const std::vector<TMBus_Add_Nodo>& adds)
 {
-    // Put together in memory and written in one piece: thousands of records of a few bytes
-    // each, written one by one, cost more than all the rest of the tables' work.
-    const auto size = static_cast<size_t>(nodeTablesSize(nodes));
-    const auto tables = std::make_unique_for_overwrite<uint8_t[]>(size);
-    uint8_t* r = tables.get();
-    for (size_t i = 0; i < nodes.size(); ++i, r += kNodeRecordSize) {
+    writeRecords<kNodeRecordSize>(w, nodes.size(), [&](size_t i, uint8_t* r) {
         const TMBus_Nodo& n = nodes[i];
         const TMBus_Add_Nodo& a = adds[i];
         r[0] = n.ID_Type;
@@ -696,31 +691,40 @@ void writeNodeTables(BankWriter& w, const std::vector<TMBus_Nodo>& nodes, const 
         r[20] = n.Swap_IN;
         r[21] = n.Var_Type;
         r[22] = n.Cut_After;
-    }
+    });
+    // The variables of every node, one after the other: the records are encoded in order, so a
+    // cursor walks through them.
+    size_t vars = 0;
     for (const TMBus_Nodo& n : nodes)
-        for (const TMBus_Variabile& v : n.Vars) {
-            r[0] = v.Type_Of_Data;
-            r[1] = v.Function_Field;
-            r[2] = dimensionCode(v.Dimension);
-            putLE16(r + 3, v.Data_Address);
-            r[5] = v.Unita;
-            putLE32(r + 6, v.Storage_Num);
-            putLE32(r + 10, v.Tarif);
-            r[14] = v.VIFE;
-            r[15] = v.BCDtoINT;
-            r[16] = v.Length;
-            r[17] = v.Len_VIF_ASCII;
-            putLE32(r + 18, v.Address_VIF_ASCII);
-            r[22] = v.Position;
-            r[23] = v.Post_Ope;
-            r += kVariableRecordSize;
+        vars += n.Vars.size();
+    size_t node = 0;
+    size_t var = 0;
+    writeRecords<kVariableRecordSize>(w, vars, [&](size_t, uint8_t* r) {
+        while (var == nodes[node].Vars.size()) {
+            ++node;
+            var = 0;
         }
+        const TMBus_Variabile& v = nodes[node].Vars[var++];
+        r[0] = v.Type_Of_Data;
+        r[1] = v.Function_Field;
+        r[2] = dimensionCode(v.Dimension);
+        putLE16(r + 3, v.Data_Address);
+        r[5] = v.Unita;
+        putLE32(r + 6, v.Storage_Num);
+        putLE32(r + 10, v.Tarif);
+        r[14] = v.VIFE;
+        r[15] = v.BCDtoINT;
+        r[16] = v.Length;
+        r[17] = v.Len_VIF_ASCII;
+        putLE32(r + 18, v.Address_VIF_ASCII);
+        r[22] = v.Position;
+        r[23] = v.Post_Ope;
+    });
     // The gateway reads each unit text from its end.
     for (const TMBus_Nodo& n : nodes)
         for (const TMBus_Variabile& v : n.Vars)
             for (int k = v.Len_VIF_ASCII - 1; k >= 0; --k)
-                *r++ = k < v.VIF_ASCII.size() ? static_cast<uint8_t>(v.VIF_ASCII[k].unicode() & 0xFF) : 0;
-    w.bytes(tables.get(), static_cast<int32_t>(size));
+                w.u8(k < v.VIF_ASCII.size() ? v.VIF_ASCII[k].unicode() & 0xFF : 0);
 }
 
 MeterParams readMeterParams(const ParGenKeys& keys)

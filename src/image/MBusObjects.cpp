@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 
 namespace image {
 
@@ -206,11 +205,7 @@ namespace {
 
 void writeEntries(BankWriter& w, const BacnetObjectTable& t, int n)
 {
-    // Put together in memory and written in one piece (thousands of entries).
-    const auto count = static_cast<size_t>(std::max(n, 0));
-    const auto entries = std::make_unique_for_overwrite<uint8_t[]>(16 * count);
-    uint8_t* r = entries.get();
-    for (size_t i = 0; i < count; ++i, r += 16) {
+    writeRecords<kObjectEntrySize>(w, static_cast<size_t>(std::max(n, 0)), [&t](size_t i, uint8_t* r) {
         const BacnetObjectEntry& e = t.entries[i];
         putLE32(r, e.Position);
         putLE16(r + 4, e.Eng_Unit);
@@ -220,8 +215,7 @@ void writeEntries(BankWriter& w, const BacnetObjectTable& t, int n)
         putLE16(r + 12, e.Row_Number);
         r[14] = e.Bit;
         r[15] = 0;
-    }
-    w.bytes(entries.get(), static_cast<int32_t>(16 * count));
+    });
 }
 
 } // namespace
