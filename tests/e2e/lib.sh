@@ -350,7 +350,14 @@ pick_first_unit_of() { # category
 # Waits up to 10 s for the program to end; fails unless it ended with status 0.
 e2e_expect_exit() {
   for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$app_pid" 2>/dev/null; then fail "the program did not end"; fi
+  if kill -0 "$app_pid" 2>/dev/null; then
+    # What kept it: the windows it still shows, which one has the focus, what it wrote.
+    local shown
+    shown=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | while read -r w; do
+      printf '%s "%s"; ' "$w" "$(xdotool getwindowname "$w" 2>/dev/null || true)"
+    done || true)
+    fail "the program did not end; its windows: ${shown:-none}; active: $(xdotool getactivewindow getwindowname 2>/dev/null || echo none); log: $(tail -n 20 "$work/app.log")"
+  fi
   local status=0
   wait "$app_pid" || status=$?
   app_pid=""
