@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 
@@ -63,6 +66,51 @@ inline void skipSpace(char*& s)
 {
     while (is(*s, kSpace))
         ++s;
+}
+
+// The runs between tags of an indented file (a line end and the next line's indentation, and in
+// readers of attributes only any text at all) are passed over sixteen bytes at a time while the
+// buffer has that many left, `end` being its closing zero byte; the rest a byte at a time.
+#if defined(__SSE2__)
+inline unsigned byteMask(__m128i v, char c) { return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c)))); }
+#endif
+
+// White space from `s` on; returns the first other byte.
+inline char* skipSpaceRun(char* s, const char* end)
+{
+#if defined(__SSE2__)
+    while (end - s >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        const unsigned other = ~(byteMask(v, ' ') | byteMask(v, '\n') | byteMask(v, '\t') | byteMask(v, '\r')) & 0xFFFFu;
+        if (other)
+            return s + __builtin_ctz(other);
+        s += 16;
+    }
+#else
+    (void)end;
+#endif
+    while (is(*s, kSpace))
+        ++s;
+    return s;
+}
+
+// Bytes up to the next '<', zero byte or byte from 0x80 (kTextStop).
+inline char* skipToTextStop(char* s, const char* end)
+{
+#if defined(__SSE2__)
+    while (end - s >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        const unsigned stop = byteMask(v, '<') | byteMask(v, 0) | static_cast<unsigned>(_mm_movemask_epi8(v));
+        if (stop)
+            return s + __builtin_ctz(stop);
+        s += 16;
+    }
+#else
+    (void)end;
+#endif
+    while (!is(*s, kTextStop))
+        ++s;
+    return s;
 }
 
 
@@ -274,6 +322,7 @@ XmlRowReader::XmlRowReader(QByteArray bytes)
     // Parsing stops at the zero byte that ends the buffer, or at an earlier one.
     char* d = buf_.data();
     begin_ = d;
+    end_ = d + buf_.size();
     s_ = d;
     if (s_[0] == '\xEF' && s_[1] == '\xBB' && s_[2] == '\xBF')
         s_ += 3;
@@ -383,51 +432,63 @@ void XmlRowReader::checkSpan(const char* from, const char* to)
         notUtf8_ = true;
 }
 
-// An attribute value from just after its opening quote, decoded in place. Returns the position
-// after the closing quote and sets `end`; nullptr when the document ends first.
-[[gnu::always_inline]] inline char* XmlRowReader::attributeValue(char* s, char quote, char*& end, bool& zero)
+// Decodes a run of an attribute value (`Attribute`) or of element text in place from `s` on, with
+// `w` the write position (never past `s`): references become their characters, the bytes from
+// 0x80 are checked on the way, and line ends are normalized as the DOM does (CR LF and a lone CR
+// become a space in a value, LF in text; tab and LF in a value become a space). Stops at `end`
+// or at a zero byte and returns its position.
+template <bool Attribute>
+[[gnu::always_inline]] inline char* XmlRowReader::decodeInPlace(char* s, char*& w, char end, bool& zero)
 {
-    char* w = s;
+    constexpr uint8_t stop = Attribute ? kValueStop : kTextValueStop;
     for (;;) {
         if (w == s) {
-            while (!is(*s, kValueStop))
+            while (!is(*s, stop))
                 ++s;
             w = s;
         } else {
-            while (!is(*s, kValueStop))
+            while (!is(*s, stop))
                 *w++ = *s++;
         }
         const char c = *s;
-        if (c == quote) {
-            end = w;
-            return s + 1;
-        }
+        if (c == end || c == 0)
+            return s;
         if (high(c)) {
             char* e = highRun(s);
             if (w != s)
                 std::memmove(w, s, static_cast<size_t>(e - s));
             w += e - s;
             s = e;
-        } else if (c == '\t' || c == '\n') {
-            beforeWrite();
-            *w++ = ' ';
-            ++s;
-        } else if (c == '\r') {
-            beforeWrite();
-            *w++ = ' ';
-            ++s;
-            if (*s == '\n')
-                ++s;
         } else if (c == '&') {
             beforeWrite();
             s = entity(s, w, zero);
-        } else if (c == 0) {
-            return nullptr;
+        } else if (c == '\r') {
+            beforeWrite();
+            *w++ = Attribute ? ' ' : '\n';
+            ++s;
+            if (*s == '\n')
+                ++s;
+        } else if (Attribute && (c == '\t' || c == '\n')) {
+            beforeWrite();
+            *w++ = ' ';
+            ++s;
         } else {
-            *w++ = c; // the other quote
+            *w++ = c; // in a value, the other quote
             ++s;
         }
     }
+}
+
+// An attribute value from just after its opening quote, decoded in place. Returns the position
+// after the closing quote and sets `end`; nullptr when the document ends first.
+[[gnu::always_inline]] inline char* XmlRowReader::attributeValue(char* s, char quote, char*& end, bool& zero)
+{
+    char* w = s;
+    s = decodeInPlace<true>(s, w, quote, zero);
+    if (*s == 0)
+        return nullptr;
+    end = w;
+    return s + 1;
 }
 
 // Text inside the innermost open element, which has no text yet, from `s` (not '<'): taken as
@@ -437,41 +498,13 @@ char* XmlRowReader::elementText(char* s)
 {
     Open& top = open_.back();
     char* const from = s;
-    skipSpace(s);
+    s = skipSpaceRun(s, end_);
     if ((*s == '<' || *s == 0) && (s[0] != '<' || s[1] != '/' || top.child))
         return s;
     s = from;
     char* w = s;
     bool zero = false;
-    for (;;) {
-        if (w == s) {
-            while (!is(*s, kTextValueStop))
-                ++s;
-            w = s;
-        } else {
-            while (!is(*s, kTextValueStop))
-                *w++ = *s++;
-        }
-        const char c = *s;
-        if (c == '<' || c == 0)
-            break;
-        if (high(c)) {
-            char* e = highRun(s);
-            if (w != s)
-                std::memmove(w, s, static_cast<size_t>(e - s));
-            w += e - s;
-            s = e;
-        } else if (c == '\r') {
-            beforeWrite();
-            *w++ = '\n';
-            ++s;
-            if (*s == '\n')
-                ++s;
-        } else { // '&'
-            beforeWrite();
-            s = entity(s, w, zero);
-        }
-    }
+    s = decodeInPlace<false>(s, w, '<', zero);
     size_t len = static_cast<size_t>(w - from);
     if (zero) // a reference to character 0 ends the text, as a C string would
         len = static_cast<size_t>(std::find(from, w, '\0') - from);
@@ -793,6 +826,7 @@ XmlRowReader::Event XmlRowReader::restart()
     notUtf8_ = false;
     empty_ = buf_.isEmpty();
     begin_ = empty_ ? nullptr : buf_.data();
+    end_ = empty_ ? nullptr : begin_ + buf_.size();
     s_ = begin_;
     pendingEnd_ = false;
     done_ = false;
@@ -826,8 +860,7 @@ XmlRowReader::Event XmlRowReader::step()
                 continue;
             }
             // Text not asked for, or after an element's first: it has no part in the rows.
-            while (!is(*s, kTextStop))
-                ++s;
+            s = skipToTextStop(s, end_);
             if (high(*s))
                 s = highRun(s);
             continue;
@@ -873,26 +906,26 @@ XmlRowReader::Event XmlRowReader::step()
             char* mark = s;
             if (open_.empty())
                 return fail(EndElementMismatch, mark);
-            const Open top = open_.back();
-            const char* n = top.name.data();
-            const char* ne = n + top.name.size();
-            while (is(*s, kName)) {
-                if (n == ne || *s != *n)
-                    return fail(EndElementMismatch, mark);
-                ++s;
-                ++n;
-            }
-            if (n != ne)
+            // The name as it was opened, and then no more of a name. The fields are read one by
+            // one: the element's flags were just written byte by byte, and a copy of the whole
+            // entry waits for those writes.
+            const Open& top = open_.back();
+            const std::string_view name = top.name;
+            const size_t n = name.size();
+            if (static_cast<size_t>(end_ - s) < n || !sameName(std::string_view(s, n), name) || is(s[n], kName))
                 return fail(EndElementMismatch, mark);
+            s += n;
+            const bool declaration = top.declaration;
+            const std::string_view text = top.text;
             open_.pop_back();
             skipSpace(s);
             if (*s != '>')
                 return fail(BadEndElement, s);
             ++s;
-            if (top.declaration)
+            if (declaration)
                 continue;
-            name_ = top.name;
-            text_ = top.text;
+            name_ = name;
+            text_ = text;
             depth_ = static_cast<int>(open_.size());
             if (out_ == &attrs_)
                 attrs_.clear();

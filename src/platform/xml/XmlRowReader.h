@@ -172,6 +172,8 @@ private:
             keepOriginal();
     }
     void keepOriginal();
+    template <bool Attribute>
+    char* decodeInPlace(char* s, char*& w, char end, bool& zero);
     char* attributeValue(char* s, char quote, char*& end, bool& zero);
     char* elementText(char* s);
     void cdataText(char* from, char* to);
@@ -192,6 +194,7 @@ private:
     bool notUtf8_ = false;   // a byte seen that is not UTF-8
     QByteArray original_;    // the bytes as they came, kept once the buffer is rewritten
     char* begin_ = nullptr;
+    const char* end_ = nullptr; // the zero byte after the buffer's bytes
     char* s_ = nullptr;
     bool empty_ = false;
     bool pendingEnd_ = false;
