@@ -14,12 +14,14 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string_view>
 #include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 namespace image {
 
@@ -46,19 +48,23 @@ struct FieldBytes {
     }
 };
 
-// A 64-byte text field from the pieces of a text, cut at 64 and zero-filled after it. Each piece
-// is copied whole with the zeros after its text, which the next piece overwrites: copies of one
+// A 64-byte text field from the pieces of a text, cut at 64 and zero-filled after it, written at
+// `out`, which has room for 128 bytes: the 64 after the field are overwritten too. Each piece is
+// copied whole with the zeros after its text, which the next piece overwrites: copies of one
 // fixed size, and the zeros after the last piece are in place.
-std::array<uint8_t, 64> textField(std::initializer_list<const FieldBytes*> pieces)
+void writeTextField(uint8_t* out, std::initializer_list<const FieldBytes*> pieces)
 {
-    if (pieces.size() == 0)
-        return {};
-    std::array<uint8_t, 128> f; // every byte read below is written first: the first piece is
-    size_t n = 0;               // copied at 0, and each piece brings its zeros to n + 64
+    size_t n = 0;
     for (const FieldBytes* piece : pieces) {
-        std::memcpy(f.data() + n, piece->bytes.data(), 64);
+        std::memcpy(out + n, piece->bytes.data(), 64);
         n = std::min<size_t>(n + piece->size, 64);
     }
+}
+
+std::array<uint8_t, 64> textField(std::initializer_list<const FieldBytes*> pieces)
+{
+    std::array<uint8_t, 128> f{};
+    writeTextField(f.data(), pieces);
     std::array<uint8_t, 64> out;
     std::memcpy(out.data(), f.data(), 64);
     return out;
@@ -414,7 +420,11 @@ TVar_BACnet& addObject(std::vector<TVar_BACnet>& objects, const TemplateItem& v,
     }
     const FieldBytes* splits[] = {&v.nameSplit(0), &v.nameSplit(1), &v.nameSplit(2), &v.nameSplit(3)};
     const std::array<uint8_t, 64>& description = v.descriptionField();
-    TVar_BACnet& o = objects.emplace_back();
+    // Thousands of objects: a copy of a blank one is cheaper than clearing a new one, and the
+    // name is written in its place (running on into the description, which comes after it),
+    // not made aside and copied, which would read the bytes back before they are stored.
+    static constexpr TVar_BACnet kBlank{};
+    TVar_BACnet& o = objects.emplace_back(kBlank);
     o.FrameNum = frame;
     o.Pos_Frame = static_cast<uint8_t>(positionInFrame);
     o.Units = static_cast<uint16_t>(units);
@@ -424,7 +434,10 @@ TVar_BACnet& addObject(std::vector<TVar_BACnet>& objects, const TemplateItem& v,
     position += o.Dimension;
     o.Option = static_cast<uint8_t>(options);
     if (texts) {
-        o.ObjectName = textField({splits[0], &np.msb, splits[1], &np.sst, splits[2], &np.third, splits[3]});
+        static_assert(std::is_trivially_copyable_v<TVar_BACnet> && std::is_standard_layout_v<TVar_BACnet>);
+        static_assert(offsetof(TVar_BACnet, Description) == offsetof(TVar_BACnet, ObjectName) + 64);
+        writeTextField(reinterpret_cast<uint8_t*>(&o) + offsetof(TVar_BACnet, ObjectName),
+                       {splits[0], &np.msb, splits[1], &np.sst, splits[2], &np.third, splits[3]});
         o.Description = description;
     }
     return o;
