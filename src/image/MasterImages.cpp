@@ -141,6 +141,39 @@ std::unique_ptr<platform::XmlRowReader> openRows(const QString& path, const char
         QStringLiteral("The %1 %2 cannot be read: %3").arg(QLatin1String(noun), fileName, r.error()));
 }
 
+// Hands the elements inside a project file's root (its first element) to `rows`, in one pass:
+// rows.start(depth, name) at each start and rows.end(depth, name, text) at each end, depth 1
+// being the root's children. Elements after the root at document level are passed over with
+// all they hold. When the file has to be read again (as Windows-1252), rows.restart() drops
+// what was gathered; a file the reader refuses stops the build with its message.
+template <typename Rows>
+void readRootRows(platform::XmlRowReader& r, const QString& path, const char* noun, Rows& rows)
+{
+    bool haveRoot = false, inRoot = false;
+    for (;;) {
+        const Event ev = r.next();
+        if (ev == Event::Done)
+            return;
+        if (ev == Event::Error)
+            refused(r, path, noun);
+        if (ev == Event::Restart) {
+            haveRoot = inRoot = false;
+            rows.restart();
+            continue;
+        }
+        const int depth = r.depth();
+        if (depth == 0) {
+            inRoot = ev == Event::StartElement && !haveRoot;
+            haveRoot = true;
+        } else if (!inRoot) {
+        } else if (ev == Event::StartElement) {
+            rows.start(depth, r.name());
+        } else {
+            rows.end(depth, r.name(), r.text());
+        }
+    }
+}
+
 // A `Var` or a `Request` of a template, read once for every device of the template: the first
 // child element of each name the build reads, and the bytes of the first `Frame`. An element
 // the build reads must be there, but only when it is read: a missing one stops the build at the
@@ -300,79 +333,74 @@ struct TemplateFile {
     {
         where = QStringLiteral("Template %1").arg(QFileInfo(path).fileName());
         const std::unique_ptr<platform::XmlRowReader> reader = openRows(path, "template");
-        platform::XmlRowReader& r = *reader;
+        Rows rows{*this};
+        readRootRows(*reader, path, "template", rows);
+    }
+
+private:
+    // The reading of the root's elements.
+    struct Rows {
+        TemplateFile& f;
         enum class Section { None, DeviceType, Vars, Requests };
         Section section = Section::None;
-        bool haveRoot = false, inRoot = false, hasDeviceType = false, hasType = false, inFrame = false;
+        bool hasDeviceType = false, hasType = false, inFrame = false;
         TemplateItem* item = nullptr;
-        for (;;) {
-            const Event ev = r.next();
-            if (ev == Event::Done)
-                break;
-            if (ev == Event::Error)
-                refused(r, path, "template");
-            if (ev == Event::Restart) { // read again as Windows-1252
-                deviceType.reset();
-                hasListVariables = hasListRequests = false;
-                vars.clear();
-                requests.clear();
+
+        void restart()
+        {
+            f.deviceType.reset();
+            f.hasListVariables = f.hasListRequests = false;
+            f.vars.clear();
+            f.requests.clear();
+            section = Section::None;
+            hasDeviceType = hasType = inFrame = false;
+            item = nullptr;
+        }
+        void start(int depth, std::string_view name)
+        {
+            if (depth == 1) {
                 section = Section::None;
-                haveRoot = inRoot = hasDeviceType = hasType = inFrame = false;
-                item = nullptr;
-                continue;
-            }
-            const int depth = r.depth();
-            const std::string_view name = r.name();
-            if (ev == Event::StartElement) {
-                if (depth == 0) {
-                    inRoot = !haveRoot;
-                    haveRoot = true;
-                } else if (!inRoot) {
-                } else if (depth == 1) {
-                    section = Section::None;
-                    if (!hasDeviceType && sameName(name, "Device_Type")) {
-                        hasDeviceType = true;
-                        section = Section::DeviceType;
-                    } else if (!hasListVariables && sameName(name, "List_Variables")) {
-                        hasListVariables = true;
-                        section = Section::Vars;
-                    } else if (!hasListRequests && sameName(name, "List_Requests")) {
-                        hasListRequests = true;
-                        section = Section::Requests;
-                    }
-                } else if (depth == 2) {
-                    item = nullptr;
-                    if (section == Section::Vars && sameName(name, "Var"))
-                        item = &vars.emplace_back(where, "variable", vars.size() + 1);
-                    else if (section == Section::Requests && sameName(name, "Request"))
-                        item = &requests.emplace_back(where, "request", requests.size() + 1);
-                } else if (depth == 3 && item) {
-                    inFrame = sameName(name, "Frame") && item->frameStarts();
+                if (!hasDeviceType && sameName(name, "Device_Type")) {
+                    hasDeviceType = true;
+                    section = Section::DeviceType;
+                } else if (!f.hasListVariables && sameName(name, "List_Variables")) {
+                    f.hasListVariables = true;
+                    section = Section::Vars;
+                } else if (!f.hasListRequests && sameName(name, "List_Requests")) {
+                    f.hasListRequests = true;
+                    section = Section::Requests;
                 }
-                continue;
+            } else if (depth == 2) {
+                item = nullptr;
+                if (section == Section::Vars && sameName(name, "Var"))
+                    item = &f.vars.emplace_back(f.where, "variable", f.vars.size() + 1);
+                else if (section == Section::Requests && sameName(name, "Request"))
+                    item = &f.requests.emplace_back(f.where, "request", f.requests.size() + 1);
+            } else if (depth == 3 && item) {
+                inFrame = sameName(name, "Frame") && item->frameStarts();
             }
-            if (depth == 0) {
-                inRoot = false;
-            } else if (!inRoot) {
-            } else if (depth == 1) {
+        }
+        void end(int depth, std::string_view name, std::string_view text)
+        {
+            if (depth == 1) {
                 section = Section::None;
             } else if (depth == 2) {
                 if (section == Section::DeviceType && !hasType && sameName(name, "Type")) {
                     hasType = true;
-                    deviceType = textOf(r.text());
+                    f.deviceType = textOf(text);
                 }
                 if (item)
                     item->finish();
                 item = nullptr;
             } else if (depth == 3 && item) {
                 if (!sameName(name, "Frame"))
-                    item->child(name, r.text());
+                    item->child(name, text);
                 inFrame = false;
             } else if (depth == 4 && item && inFrame && sameName(name, "Byte_Frame")) {
-                item->frameByte(r.text());
+                item->frameByte(text);
             }
         }
-    }
+    };
 };
 
 // The templates of one build, by the name the device list gives and by file.
@@ -509,29 +537,15 @@ private:
 // The views stay valid while `reader` lives.
 std::vector<DeviceView> readDevices(platform::XmlRowReader& r, const QString& path)
 {
-    std::vector<DeviceView> devices;
-    bool haveRoot = false, inRoot = false, hasList = false, inList = false, inVars = false, inVar = false;
-    DeviceView* device = nullptr;
-    for (;;) {
-        const Event ev = r.next();
-        if (ev == Event::Done)
-            return devices;
-        if (ev == Event::Error)
-            refused(r, path, "file");
-        if (ev == Event::Restart) { // read again as Windows-1252
-            devices.clear();
-            haveRoot = inRoot = hasList = inList = inVars = inVar = false;
-            device = nullptr;
-            continue;
-        }
-        const int depth = r.depth();
-        const std::string_view name = r.name();
-        if (ev == Event::StartElement) {
-            if (depth == 0) {
-                inRoot = !haveRoot;
-                haveRoot = true;
-            } else if (!inRoot) {
-            } else if (depth == 1) {
+    struct Rows {
+        std::vector<DeviceView> devices;
+        bool hasList = false, inList = false, inVars = false, inVar = false;
+        DeviceView* device = nullptr;
+
+        void restart() { *this = Rows{}; }
+        void start(int depth, std::string_view name)
+        {
+            if (depth == 1) {
                 inList = !hasList && sameName(name, "List_Devices");
                 hasList = hasList || inList;
             } else if (depth == 2) {
@@ -550,24 +564,26 @@ std::vector<DeviceView> readDevices(platform::XmlRowReader& r, const QString& pa
                 if (inVar)
                     device->vars.emplace_back();
             }
-            continue;
         }
-        if (depth == 0) {
-            inRoot = false;
-        } else if (!inRoot) {
-        } else if (depth == 1) {
-            inList = false;
-        } else if (depth == 2) {
-            device = nullptr;
-        } else if (depth == 3 && device) {
-            device->child(name, r.text());
-            inVars = false;
-        } else if (depth == 4) {
-            inVar = false;
-        } else if (depth == 5 && inVar && !device->vars.back() && sameName(name, "Enable")) {
-            device->vars.back() = r.text();
+        void end(int depth, std::string_view name, std::string_view text)
+        {
+            if (depth == 1) {
+                inList = false;
+            } else if (depth == 2) {
+                device = nullptr;
+            } else if (depth == 3 && device) {
+                device->child(name, text);
+                inVars = false;
+            } else if (depth == 4) {
+                inVar = false;
+            } else if (depth == 5 && inVar && !device->vars.back() && sameName(name, "Enable")) {
+                device->vars.back() = text;
+            }
         }
-    }
+    };
+    Rows rows;
+    readRootRows(r, path, "file", rows);
+    return std::move(rows.devices);
 }
 
 void loadDevice(MasterModel& m, Templates& templates, const DeviceView& d, int index, uint32_t& position, bool texts)

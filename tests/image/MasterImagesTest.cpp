@@ -543,3 +543,37 @@ TEST(MasterImages, FilesThatSayTheSameInOtherWordsBuildTheSameImages)
     EXPECT_EQ(odd.first, plain.first);
     EXPECT_EQ(odd.second, plain.second);
 }
+
+TEST(MasterImages, DeviceListsReadAgainOrFollowedByMoreElementsBuildTheSameImages)
+{
+    // A device list whose last device holds a byte that is not UTF-8 is read again from its start
+    // as Windows-1252: the devices gathered before must not count twice. Elements at document
+    // level after the root are no part of the list, however much they look like it.
+    const QString devices = device("M.xml", {"1", "0"}, "1", "0") + device("M.xml", {"1", "1"}, "0", "1", "4");
+    const QByteArray list = ("<Configuration_MBus_BACnet><Type_Converter><Index>0</Index></Type_Converter>"
+                             "<List_Devices>" + devices + "</List_Devices></Configuration_MBus_BACnet>")
+                                .toUtf8();
+    const int lastDescription = list.lastIndexOf("<Description>d</Description>");
+    ASSERT_GT(lastDescription, 0);
+    QByteArray eightBit = list;
+    eightBit.insert(lastDescription + int(strlen("<Description>d")), "caf\xE9");
+    const QByteArray followed = list + "\n<Configuration_MBus_BACnet><List_Devices>" +
+                                device("M.xml", {"1", "1"}, "1", "1", "7").toUtf8() +
+                                "</List_Devices></Configuration_MBus_BACnet>";
+
+    auto images = [](const QByteArray& deviceList) {
+        MasterProject prj(1001);
+        prj.tpl("M.xml", leadingAnd({var(1, 1, 2, "A xx'yy'zzz'", "a"), var(2, 5, 4, "B_xx'yy'zzz'", "b")}));
+        prj.write(prj.ws().Path_M_Bus_Custom_QV, deviceList);
+        const BuildResult r = Build_Bin(prj.st());
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        return std::pair{toHex(prj.bank3()), toHex(prj.bank4())};
+    };
+    const auto plain = images(list);
+    EXPECT_NE(plain.second, "");
+    for (const QByteArray& other : {eightBit, followed}) {
+        const auto image = images(other);
+        EXPECT_EQ(image.first, plain.first) << other.toStdString();
+        EXPECT_EQ(image.second, plain.second) << other.toStdString();
+    }
+}
