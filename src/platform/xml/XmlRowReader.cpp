@@ -642,7 +642,7 @@ bool XmlRowReader::question(char*& s, Event& event)
         return false;
     }
     if (end == TagEnd::Open)
-        open_.push_back({name, true});
+        open_.emplace_back(name, true);
     return true;
 }
 
@@ -880,7 +880,9 @@ XmlRowReader::Event XmlRowReader::step()
             bool open = true;
             if (ch == '>') {
             } else if (is(ch, kSpace)) {
-                const TagEnd end = attributesOf(s);
+                char* at = s; // a copy: `s` itself stays in a register
+                const TagEnd end = attributesOf(at);
+                s = at;
                 if (end == TagEnd::Failed)
                     return last_;
                 open = end == TagEnd::Open;
@@ -895,7 +897,7 @@ XmlRowReader::Event XmlRowReader::step()
             if (depth_ == 0)
                 sawRoot_ = true;
             if (open)
-                open_.push_back({name_, false});
+                open_.emplace_back(name_, false);
             else
                 pendingEnd_ = true;
             s_ = s;
@@ -935,13 +937,17 @@ XmlRowReader::Event XmlRowReader::step()
         }
         if (*s == '?') {
             Event event = Event::Error;
-            if (!question(s, event))
+            char* at = s;
+            if (!question(at, event))
                 return event;
+            s = at;
             continue;
         }
         if (*s == '!') {
-            if (!exclamation(s))
+            char* at = s;
+            if (!exclamation(at))
                 return last_;
+            s = at;
             continue;
         }
         return fail(UnrecognizedTag, s);

@@ -144,6 +144,9 @@ public:
 
 private:
     struct Open {
+        // Made in place, field by field: a whole entry made aside and copied in is read back
+        // before its narrow writes have landed, which stalls.
+        Open(std::string_view n, bool d) : name(n), declaration(d) {}
         std::string_view name;
         bool declaration; // a declaration closed by '>' opens a scope the DOM keeps as a node
         // With readText(): whether a child node (element, text, comment, CDATA) came yet, and
