@@ -49,14 +49,17 @@ struct FieldBytes {
 };
 
 // A 64-byte text field from the pieces of a text, cut at 64 and zero-filled after it, written at
-// `out`, which has room for 128 bytes: the 64 after the field are overwritten too. Each piece is
-// copied whole with the zeros after its text, which the next piece overwrites: copies of one
-// fixed size, and the zeros after the last piece are in place.
+// `out`, which has room for 128 bytes and holds zeros in its first 64: the 64 after the field
+// are overwritten too. Each piece is copied with the zeros after its text (sixteen bytes for a
+// short piece, else all 64), which the next piece overwrites; bytes beyond are zero already.
 void writeTextField(uint8_t* out, std::initializer_list<const FieldBytes*> pieces)
 {
     size_t n = 0;
     for (const FieldBytes* piece : pieces) {
-        std::memcpy(out + n, piece->bytes.data(), 64);
+        if (piece->size <= 16)
+            std::memcpy(out + n, piece->bytes.data(), 16);
+        else
+            std::memcpy(out + n, piece->bytes.data(), 64);
         n = std::min<size_t>(n + piece->size, 64);
     }
 }
