@@ -5,9 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace platform {
 
@@ -67,52 +64,6 @@ inline void skipSpace(char*& s)
     while (is(*s, kSpace))
         ++s;
 }
-
-// The runs between tags of an indented file (a line end and the next line's indentation, and in
-// readers of attributes only any text at all) are passed over sixteen bytes at a time while the
-// buffer has that many left, `end` being its closing zero byte; the rest a byte at a time.
-#if defined(__SSE2__)
-inline unsigned byteMask(__m128i v, char c) { return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c)))); }
-#endif
-
-// White space from `s` on; returns the first other byte.
-inline char* skipSpaceRun(char* s, const char* end)
-{
-#if defined(__SSE2__)
-    while (end - s >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-        const unsigned other = ~(byteMask(v, ' ') | byteMask(v, '\n') | byteMask(v, '\t') | byteMask(v, '\r')) & 0xFFFFu;
-        if (other)
-            return s + __builtin_ctz(other);
-        s += 16;
-    }
-#else
-    (void)end;
-#endif
-    while (is(*s, kSpace))
-        ++s;
-    return s;
-}
-
-// Bytes up to the next '<', zero byte or byte from 0x80 (kTextStop).
-inline char* skipToTextStop(char* s, const char* end)
-{
-#if defined(__SSE2__)
-    while (end - s >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-        const unsigned stop = byteMask(v, '<') | byteMask(v, 0) | static_cast<unsigned>(_mm_movemask_epi8(v));
-        if (stop)
-            return s + __builtin_ctz(stop);
-        s += 16;
-    }
-#else
-    (void)end;
-#endif
-    while (!is(*s, kTextStop))
-        ++s;
-    return s;
-}
-
 
 // A character as UTF-8, written the way the DOM's parser writes it: any number below 2^32 gets
 // bytes (values beyond U+10FFFF and surrogates are not refused, as there).
@@ -498,7 +449,7 @@ char* XmlRowReader::elementText(char* s)
 {
     Open& top = open_.back();
     char* const from = s;
-    s = skipSpaceRun(s, end_);
+    skipSpace(s);
     if ((*s == '<' || *s == 0) && (s[0] != '<' || s[1] != '/' || top.child))
         return s;
     s = from;
@@ -860,7 +811,8 @@ XmlRowReader::Event XmlRowReader::step()
                 continue;
             }
             // Text not asked for, or after an element's first: it has no part in the rows.
-            s = skipToTextStop(s, end_);
+            while (!is(*s, kTextStop))
+                ++s;
             if (high(*s))
                 s = highRun(s);
             continue;
