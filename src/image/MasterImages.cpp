@@ -97,6 +97,43 @@ struct NameParts {
     FieldBytes msb, sst, third;
 };
 
+// Looks a child element's name up among the names a reader takes (thousands of children, each
+// against up to twenty names): only the names of its length are compared.
+template <size_t N>
+class NameIndex {
+public:
+    explicit constexpr NameIndex(const std::string_view (&names)[N]) : names_(names)
+    {
+        for (auto& bucket : byLength_)
+            bucket.fill(-1);
+        for (size_t k = 0; k < N; ++k) {
+            auto& bucket = byLength_[names[k].size()]; // a name too long does not compile
+            size_t i = 0;
+            while (bucket[i] >= 0)
+                ++i;                                    // nor does a bucket too small
+            bucket[i] = static_cast<int8_t>(k);
+        }
+    }
+    // The place of `name` in the names, or -1.
+    int find(std::string_view name) const
+    {
+        if (name.size() >= kLongest)
+            return -1;
+        for (const int8_t k : byLength_[name.size()]) {
+            if (k < 0)
+                return -1;
+            if (platform::sameName(name, names_[k]))
+                return k;
+        }
+        return -1;
+    }
+
+private:
+    static constexpr size_t kLongest = 24;
+    const std::string_view* names_;
+    std::array<std::array<int8_t, 6>, kLongest> byLength_{};
+};
+
 // The elements of a template variable or request that the build reads.
 enum ItemField : int {
     FrameNumber, PositionInFrame, ObjectType, Dimension, UsedInMoreVars, PostOperation, LengthWriteFrame, Units,
@@ -107,6 +144,7 @@ constexpr std::string_view kItemFieldNames[kItemFields] = {
     "FrameNumber", "PositionInFrame", "ObjectType", "Dimension",  "UsedInMoreVars", "PostOperation", "LengthWriteFrame",
     "Units",       "Options",         "ON_Split1",  "ON_Split2",  "ON_Split3",      "ON_Split4",     "Description",
     "Step",        "FrameLength",     "ByteToChange", "Reply",    "NextStep",       "VariablesForFrame"};
+constexpr NameIndex kItemFieldIndex(kItemFieldNames);
 constexpr size_t kMaxFrame = 26;
 
 // A text of the files as the DOM gives it: a leading byte-order mark is a character of it.
@@ -191,16 +229,14 @@ public:
     // `Byte_Frame` of the first `Frame`.
     void child(std::string_view name, std::string_view text)
     {
-        for (int k = 0; k < kItemFields; ++k) {
-            Field& f = fields_[static_cast<size_t>(k)];
-            if (sameName(name, kItemFieldNames[k])) {
-                if (!f.present) {
-                    f.present = true;
-                    f.view = text;
-                    f.number = platform::toInt(text);
-                }
-                return;
-            }
+        const int k = kItemFieldIndex.find(name);
+        if (k < 0)
+            return;
+        Field& f = fields_[static_cast<size_t>(k)];
+        if (!f.present) {
+            f.present = true;
+            f.view = text;
+            f.number = platform::toInt(text);
         }
     }
     // Whether a `Frame` starting now is the frame (the first one).
@@ -497,6 +533,7 @@ int typeGroup(int32_t objectType)
 enum DeviceField : int { Template, ID_Type, ID_MBus, Node_State, Identification_Number, MSB, SST, Third_Field, kDeviceFields };
 constexpr std::string_view kDeviceFieldNames[kDeviceFields] = {"Template", "ID_Type", "ID_MBus", "Node_State",
                                                           "Identification_Number", "MSB", "SST", "Third_Field"};
+constexpr NameIndex kDeviceFieldIndex(kDeviceFieldNames);
 
 // A `Device` element of the device list as views of the file's texts: the first child element
 // of each name the build reads, and the `Enable` of each `Var` of its first `List_Vars` (none for
@@ -508,12 +545,9 @@ public:
     // While the device is read: a child element with its text.
     void child(std::string_view name, std::string_view text)
     {
-        for (int k = 0; k < kDeviceFields; ++k)
-            if (sameName(name, kDeviceFieldNames[k])) {
-                if (!fields_[static_cast<size_t>(k)])
-                    fields_[static_cast<size_t>(k)] = text;
-                return;
-            }
+        const int k = kDeviceFieldIndex.find(name);
+        if (k >= 0 && !fields_[static_cast<size_t>(k)])
+            fields_[static_cast<size_t>(k)] = text;
     }
 
     std::string_view view(DeviceField k) const
