@@ -562,8 +562,11 @@ public:
     QString text(DeviceField k) const { return textOf(view(k)); }
     int32_t number(DeviceField k, int32_t def) const { return platform::toInt(view(k)).value_or(def); }
 
+    // The `Enable` of a `Var`, decided while the file is read (a byte each, not a view of the
+    // file to compare later).
+    enum class Enable : uint8_t { Missing, On, Off };
     bool hasListVars = false;
-    std::vector<std::optional<std::string_view>> vars;
+    std::vector<Enable> vars;
 
 private:
     int index_;
@@ -599,7 +602,7 @@ std::vector<DeviceView> readDevices(platform::XmlRowReader& r, const QString& pa
             } else if (depth == 4 && inVars) {
                 inVar = sameName(name, "Var");
                 if (inVar)
-                    device->vars.emplace_back();
+                    device->vars.push_back(DeviceView::Enable::Missing);
             }
         }
         void end(int depth, std::string_view name, std::string_view text)
@@ -613,8 +616,9 @@ std::vector<DeviceView> readDevices(platform::XmlRowReader& r, const QString& pa
                 inVars = false;
             } else if (depth == 4) {
                 inVar = false;
-            } else if (depth == 5 && inVar && !device->vars.back() && sameName(name, "Enable")) {
-                device->vars.back() = text;
+            } else if (depth == 5 && inVar && device->vars.back() == DeviceView::Enable::Missing &&
+                       sameName(name, "Enable")) {
+                device->vars.back() = text == "1" ? DeviceView::Enable::On : DeviceView::Enable::Off;
             }
         }
     };
@@ -671,13 +675,13 @@ void loadDevice(MasterModel& m, Templates& templates, const DeviceView& d, int i
                 QStringLiteral("M_Bus_Custom_QV.xml, device %1: it has fewer variables than its template %2.")
                     .arg(index + 1)
                     .arg(templateName));
-        const std::optional<std::string_view> enable = d.vars[c++];
-        if (!enable)
+        const DeviceView::Enable enable = d.vars[c++];
+        if (enable == DeviceView::Enable::Missing)
             throw platform::UserError(
                 QStringLiteral("M_Bus_Custom_QV.xml, device %1, variable %2: the element Enable is missing.")
                     .arg(index + 1)
                     .arg(c));
-        if (*enable != "1")
+        if (enable != DeviceView::Enable::On)
             continue;
         const TemplateItem::VarValues* p = v.prepared();
         const uint8_t frame = p ? p->frame : static_cast<uint8_t>(v.number(FrameNumber, 1));
@@ -695,7 +699,7 @@ void loadDevice(MasterModel& m, Templates& templates, const DeviceView& d, int i
             r.Pos_Array = position;
             const int32_t lengthWrite = p ? p->lengthWrite : v.number(LengthWriteFrame, 0);
             if (lengthWrite > 0) {
-                TVars_W_MBus x;
+                TVars_W_MBus& x = node.List_Vars_W_MBus.emplace_back(); // filled in place
                 x.FrameNum = r.FrameNum;
                 x.Pos_Frame = r.Pos_Frame;
                 x.ObjType = r.ObjType;
@@ -706,7 +710,6 @@ void loadDevice(MasterModel& m, Templates& templates, const DeviceView& d, int i
                 x.Frame = v.frame<10>();
                 const int32_t made = workspace::Get_Obj_Counter(type);
                 x.ObjInstance = made > 0 ? static_cast<uint32_t>(made - 1) : 0;
-                node.List_Vars_W_MBus.push_back(x);
             }
         }
         addObject(m.objects, v, frame, np, position, texts);
