@@ -743,11 +743,8 @@ void XmlRowReader::cdataText(char* from, char* to)
     top.hasText = true;
 }
 
-XmlRowReader::Event XmlRowReader::next()
+XmlRowReader::Event XmlRowReader::settle(Event event)
 {
-    const Event event = step();
-    if (!checkUtf8_)
-        return event;
     if (notUtf8_)
         return restart();
     if (event == Event::Done) {

@@ -110,7 +110,14 @@ public:
     // The next element start or end. An empty element gives a start and then an end. After
     // Done or Error every call gives the same again. Restart comes at most once, before Done or
     // Error (see above).
-    Event next();
+    Event next()
+    {
+        // Called once per element start and end: the common case stays in the caller.
+        const Event event = step();
+        if (checkUtf8_ && (notUtf8_ || event == Event::Done || event == Event::Error))
+            return settle(event);
+        return event;
+    }
 
     // Of the element just started or ended: the number of elements open around it (0 for an
     // element at document level), its name and (for a start) its attributes in document order.
@@ -160,6 +167,9 @@ private:
 
     static const char* describe(int status);
     Event step();
+    // Of an undecided file, after a step: a Restart once a byte is not UTF-8, else the file is
+    // decided at its end (Done or Error).
+    Event settle(Event event);
     Event restart();
     // The checks of an undecided file: a run of bytes from 0x80 up from `s` on (returns the
     // byte after it), and a span of text that the reader passes over.
