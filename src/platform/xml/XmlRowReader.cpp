@@ -445,7 +445,9 @@ template <bool Attribute>
 // Text inside the innermost open element, which has no text yet, from `s` (not '<'): taken as
 // the element's text unless it is white space only and the element has a child before it or more
 // children after it. Decoded in place; returns the position of the '<' or zero byte after it.
-char* XmlRowReader::elementText(char* s)
+// Kept in the step's loop: in an indented file it runs after nearly every tag, mostly only to
+// pass over a line's indentation.
+[[gnu::always_inline]] inline char* XmlRowReader::elementText(char* s)
 {
     Open& top = open_.back();
     char* const from = s;
