@@ -3,18 +3,16 @@
 // (the rest of the input is that file; the other files of the project are small valid ones).
 // A build must either succeed with the model's image length and a valid record checksum, or
 // fail with a message and leave bank1 exactly as it was.
-#include "image/ImageBuilder.h"
+#include "ImageHarness.h"
 #include "workspace/Folders.h"
 #include "workspace/Workspace.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
@@ -62,18 +60,10 @@ QString pathOf(const workspace::Workspace& w, File f)
     return {};
 }
 
-void put(const QString& path, const QByteArray& bytes)
-{
-    if (path.isEmpty())
-        return;
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        std::abort();
-}
-
 // The small valid project every input starts from.
 void writeProject(const workspace::Workspace& w)
 {
+    using image_harness::put;
     put(w.Path_ParGen, "<Par_Gen><BACnet_EN_BBMD>1</BACnet_EN_BBMD><BACnet_NAME_STA>fz</BACnet_NAME_STA></Par_Gen>");
     put(w.Path_BACnet_SetAccess,
         "<BACnet_to_Modbus><BACnet_in_Read><row Data_Type=\"Analog Input\" Eng_Unit=\"62\" Position=\"0\" Bit=\"0\" "
@@ -86,17 +76,6 @@ void writeProject(const workspace::Workspace& w)
                              "B6=\"65535\" B7=\"65535\" B8=\"65535\"/></Receive_Frames_Info>");
 }
 
-struct Fixture {
-    QTemporaryDir dir;
-    std::unique_ptr<image::ImageState> st = std::make_unique<image::ImageState>();
-};
-
-Fixture& fixture()
-{
-    static Fixture* f = new Fixture; // lives for the whole run
-    return *f;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -104,27 +83,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const Case& c = kCases[data[0] % kCaseCount];
-    Fixture& fx = fixture();
+    image_harness::Fixture& fx = image_harness::fixture();
     workspace::ScopedWorkspace ws(c.type);
     ws->Project_Dir = fx.dir.path();
     for (const QString& name : QDir(fx.dir.path()).entryList(QDir::Files))
         QFile::remove(fx.dir.filePath(name));
     workspace::Set_Files();
     writeProject(*ws);
-    put(pathOf(*ws, c.file), QByteArray(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size - 1)));
+    image_harness::put(pathOf(*ws, c.file),
+                       QByteArray(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size - 1)));
 
-    const QByteArray before = fx.st->bank1.filled();
-    const image::BuildResult r = image::Build_Bin(*fx.st);
     const image::BankBuffer& bank = fx.st->bank1;
-    if (!r.ok) {
-        if (r.error.isEmpty() || bank.filled() != before)
-            std::abort();
-        return 0;
-    }
-    if (bank.length() != c.length)
-        std::abort();
-    const uint8_t* rec = bank.data() + c.recordOffset;
-    if (image::byteSum(rec, 2044) != image::readLE32(rec + 2044))
+    if (image_harness::buildChecked(bank, c.recordOffset) && bank.length() != c.length)
         std::abort();
     return 0;
 }

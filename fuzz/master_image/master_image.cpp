@@ -3,18 +3,15 @@
 // device list (the other file is a small valid one). Both files are read in one pass with their
 // element texts. A build must either succeed with a valid record checksum and the banks the
 // model says, or fail with a message and leave bank3 exactly as it was.
-#include "image/ImageBuilder.h"
+#include "ImageHarness.h"
 #include "workspace/Folders.h"
 #include "workspace/Workspace.h"
 
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
@@ -46,24 +43,6 @@ const char kDevices[] =
     "<List_Vars><Var><Enable>1</Enable></Var><Var><Enable>0</Enable></Var></List_Vars></Device>"
     "</List_Devices></Configuration_MBus_BACnet>";
 
-void put(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        std::abort();
-}
-
-struct Fixture {
-    QTemporaryDir dir;
-    std::unique_ptr<image::ImageState> st = std::make_unique<image::ImageState>();
-};
-
-Fixture& fixture()
-{
-    static Fixture* f = new Fixture; // lives for the whole run
-    return *f;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -73,28 +52,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int32_t type = kTypes[data[0] % 3];
     const bool fuzzTemplate = (data[0] / 3) % 2 == 0;
     const QByteArray input(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size - 1));
-    Fixture& fx = fixture();
+    image_harness::Fixture& fx = image_harness::fixture();
     workspace::ScopedWorkspace ws(type);
     ws->Project_Dir = fx.dir.path();
     workspace::Set_Files();
     ws->Template_Dir = fx.dir.filePath(QStringLiteral("TEMPLATE"));
     QDir(fx.dir.path()).mkpath(QStringLiteral("TEMPLATE"));
-    put(ws->Template_Dir + QStringLiteral("/M.xml"), fuzzTemplate ? input : QByteArray(kTemplate));
-    put(ws->Path_M_Bus_Custom_QV, fuzzTemplate ? QByteArray(kDevices) : input);
+    image_harness::put(ws->Template_Dir + QStringLiteral("/M.xml"), fuzzTemplate ? input : QByteArray(kTemplate));
+    image_harness::put(ws->Path_M_Bus_Custom_QV, fuzzTemplate ? QByteArray(kDevices) : input);
 
-    image::MasterImages& q = fx.st->qv;
-    const QByteArray before = q.bank3.filled();
-    const image::BuildResult r = image::Build_Bin(*fx.st);
-    if (!r.ok) {
-        if (r.error.isEmpty() || q.bank3.filled() != before)
-            std::abort();
+    const image::MasterImages& q = fx.st->qv;
+    if (!image_harness::buildChecked(q.bank3, 0))
         return 0;
-    }
-    if (q.bank3.length() < 2048)
-        std::abort();
-    const uint8_t* rec = q.bank3.data();
-    if (image::byteSum(rec, 2044) != image::readLE32(rec + 2044))
-        std::abort();
     const auto objects = static_cast<int64_t>(q.model.objects.size());
     if (type == 1001 && q.bank4.length() != 128 * objects)
         std::abort();

@@ -14,12 +14,14 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string_view>
 #include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 namespace image {
 
@@ -46,19 +48,26 @@ struct FieldBytes {
     }
 };
 
-// A 64-byte text field from the pieces of a text, cut at 64 and zero-filled after it. Each piece
-// is copied whole with the zeros after its text, which the next piece overwrites: copies of one
-// fixed size, and the zeros after the last piece are in place.
-std::array<uint8_t, 64> textField(std::initializer_list<const FieldBytes*> pieces)
+// A 64-byte text field from the pieces of a text, cut at 64 and zero-filled after it, written at
+// `out`, which has room for 128 bytes and holds zeros in its first 64: the 64 after the field
+// are overwritten too. Each piece is copied with the zeros after its text (sixteen bytes for a
+// short piece, else all 64), which the next piece overwrites; bytes beyond are zero already.
+void writeTextField(uint8_t* out, std::initializer_list<const FieldBytes*> pieces)
 {
-    if (pieces.size() == 0)
-        return {};
-    std::array<uint8_t, 128> f; // every byte read below is written first: the first piece is
-    size_t n = 0;               // copied at 0, and each piece brings its zeros to n + 64
+    size_t n = 0;
     for (const FieldBytes* piece : pieces) {
-        std::memcpy(f.data() + n, piece->bytes.data(), 64);
+        if (piece->size <= 16)
+            std::memcpy(out + n, piece->bytes.data(), 16);
+        else
+            std::memcpy(out + n, piece->bytes.data(), 64);
         n = std::min<size_t>(n + piece->size, 64);
     }
+}
+
+std::array<uint8_t, 64> textField(std::initializer_list<const FieldBytes*> pieces)
+{
+    std::array<uint8_t, 128> f{};
+    writeTextField(f.data(), pieces);
     std::array<uint8_t, 64> out;
     std::memcpy(out.data(), f.data(), 64);
     return out;
@@ -88,6 +97,43 @@ struct NameParts {
     FieldBytes msb, sst, third;
 };
 
+// Looks a child element's name up among the names a reader takes (thousands of children, each
+// against up to twenty names): only the names of its length are compared.
+template <size_t N>
+class NameIndex {
+public:
+    explicit constexpr NameIndex(const std::string_view (&names)[N]) : names_(names)
+    {
+        for (auto& bucket : byLength_)
+            bucket.fill(-1);
+        for (size_t k = 0; k < N; ++k) {
+            auto& bucket = byLength_[names[k].size()]; // a name too long does not compile
+            size_t i = 0;
+            while (bucket[i] >= 0)
+                ++i;                                    // nor does a bucket too small
+            bucket[i] = static_cast<int8_t>(k);
+        }
+    }
+    // The place of `name` in the names, or -1.
+    int find(std::string_view name) const
+    {
+        if (name.size() >= kLongest)
+            return -1;
+        for (const int8_t k : byLength_[name.size()]) {
+            if (k < 0)
+                return -1;
+            if (platform::sameName(name, names_[k]))
+                return k;
+        }
+        return -1;
+    }
+
+private:
+    static constexpr size_t kLongest = 24;
+    const std::string_view* names_;
+    std::array<std::array<int8_t, 6>, kLongest> byLength_{};
+};
+
 // The elements of a template variable or request that the build reads.
 enum ItemField : int {
     FrameNumber, PositionInFrame, ObjectType, Dimension, UsedInMoreVars, PostOperation, LengthWriteFrame, Units,
@@ -98,6 +144,7 @@ constexpr std::string_view kItemFieldNames[kItemFields] = {
     "FrameNumber", "PositionInFrame", "ObjectType", "Dimension",  "UsedInMoreVars", "PostOperation", "LengthWriteFrame",
     "Units",       "Options",         "ON_Split1",  "ON_Split2",  "ON_Split3",      "ON_Split4",     "Description",
     "Step",        "FrameLength",     "ByteToChange", "Reply",    "NextStep",       "VariablesForFrame"};
+constexpr NameIndex kItemFieldIndex(kItemFieldNames);
 constexpr size_t kMaxFrame = 26;
 
 // A text of the files as the DOM gives it: a leading byte-order mark is a character of it.
@@ -135,6 +182,39 @@ std::unique_ptr<platform::XmlRowReader> openRows(const QString& path, const char
         QStringLiteral("The %1 %2 cannot be read: %3").arg(QLatin1String(noun), fileName, r.error()));
 }
 
+// Hands the elements inside a project file's root (its first element) to `rows`, in one pass:
+// rows.start(depth, name) at each start and rows.end(depth, name, text) at each end, depth 1
+// being the root's children. Elements after the root at document level are passed over with
+// all they hold. When the file has to be read again (as Windows-1252), rows.restart() drops
+// what was gathered; a file the reader refuses stops the build with its message.
+template <typename Rows>
+void readRootRows(platform::XmlRowReader& r, const QString& path, const char* noun, Rows& rows)
+{
+    bool haveRoot = false, inRoot = false;
+    for (;;) {
+        const Event ev = r.next();
+        if (ev == Event::Done)
+            return;
+        if (ev == Event::Error)
+            refused(r, path, noun);
+        if (ev == Event::Restart) {
+            haveRoot = inRoot = false;
+            rows.restart();
+            continue;
+        }
+        const int depth = r.depth();
+        if (depth == 0) {
+            inRoot = ev == Event::StartElement && !haveRoot;
+            haveRoot = true;
+        } else if (!inRoot) {
+        } else if (ev == Event::StartElement) {
+            rows.start(depth, r.name());
+        } else {
+            rows.end(depth, r.name(), r.text());
+        }
+    }
+}
+
 // A `Var` or a `Request` of a template, read once for every device of the template: the first
 // child element of each name the build reads, and the bytes of the first `Frame`. An element
 // the build reads must be there, but only when it is read: a missing one stops the build at the
@@ -149,16 +229,14 @@ public:
     // `Byte_Frame` of the first `Frame`.
     void child(std::string_view name, std::string_view text)
     {
-        for (int k = 0; k < kItemFields; ++k) {
-            Field& f = fields_[static_cast<size_t>(k)];
-            if (sameName(name, kItemFieldNames[k])) {
-                if (!f.present) {
-                    f.present = true;
-                    f.view = text;
-                    f.number = platform::toInt(text);
-                }
-                return;
-            }
+        const int k = kItemFieldIndex.find(name);
+        if (k < 0)
+            return;
+        Field& f = fields_[static_cast<size_t>(k)];
+        if (!f.present) {
+            f.present = true;
+            f.view = text;
+            f.number = platform::toInt(text);
         }
     }
     // Whether a `Frame` starting now is the frame (the first one).
@@ -294,79 +372,74 @@ struct TemplateFile {
     {
         where = QStringLiteral("Template %1").arg(QFileInfo(path).fileName());
         const std::unique_ptr<platform::XmlRowReader> reader = openRows(path, "template");
-        platform::XmlRowReader& r = *reader;
+        Rows rows{*this};
+        readRootRows(*reader, path, "template", rows);
+    }
+
+private:
+    // The reading of the root's elements.
+    struct Rows {
+        TemplateFile& f;
         enum class Section { None, DeviceType, Vars, Requests };
         Section section = Section::None;
-        bool haveRoot = false, inRoot = false, hasDeviceType = false, hasType = false, inFrame = false;
+        bool hasDeviceType = false, hasType = false, inFrame = false;
         TemplateItem* item = nullptr;
-        for (;;) {
-            const Event ev = r.next();
-            if (ev == Event::Done)
-                break;
-            if (ev == Event::Error)
-                refused(r, path, "template");
-            if (ev == Event::Restart) { // read again as Windows-1252
-                deviceType.reset();
-                hasListVariables = hasListRequests = false;
-                vars.clear();
-                requests.clear();
+
+        void restart()
+        {
+            f.deviceType.reset();
+            f.hasListVariables = f.hasListRequests = false;
+            f.vars.clear();
+            f.requests.clear();
+            section = Section::None;
+            hasDeviceType = hasType = inFrame = false;
+            item = nullptr;
+        }
+        void start(int depth, std::string_view name)
+        {
+            if (depth == 1) {
                 section = Section::None;
-                haveRoot = inRoot = hasDeviceType = hasType = inFrame = false;
-                item = nullptr;
-                continue;
-            }
-            const int depth = r.depth();
-            const std::string_view name = r.name();
-            if (ev == Event::StartElement) {
-                if (depth == 0) {
-                    inRoot = !haveRoot;
-                    haveRoot = true;
-                } else if (!inRoot) {
-                } else if (depth == 1) {
-                    section = Section::None;
-                    if (!hasDeviceType && sameName(name, "Device_Type")) {
-                        hasDeviceType = true;
-                        section = Section::DeviceType;
-                    } else if (!hasListVariables && sameName(name, "List_Variables")) {
-                        hasListVariables = true;
-                        section = Section::Vars;
-                    } else if (!hasListRequests && sameName(name, "List_Requests")) {
-                        hasListRequests = true;
-                        section = Section::Requests;
-                    }
-                } else if (depth == 2) {
-                    item = nullptr;
-                    if (section == Section::Vars && sameName(name, "Var"))
-                        item = &vars.emplace_back(where, "variable", vars.size() + 1);
-                    else if (section == Section::Requests && sameName(name, "Request"))
-                        item = &requests.emplace_back(where, "request", requests.size() + 1);
-                } else if (depth == 3 && item) {
-                    inFrame = sameName(name, "Frame") && item->frameStarts();
+                if (!hasDeviceType && sameName(name, "Device_Type")) {
+                    hasDeviceType = true;
+                    section = Section::DeviceType;
+                } else if (!f.hasListVariables && sameName(name, "List_Variables")) {
+                    f.hasListVariables = true;
+                    section = Section::Vars;
+                } else if (!f.hasListRequests && sameName(name, "List_Requests")) {
+                    f.hasListRequests = true;
+                    section = Section::Requests;
                 }
-                continue;
+            } else if (depth == 2) {
+                item = nullptr;
+                if (section == Section::Vars && sameName(name, "Var"))
+                    item = &f.vars.emplace_back(f.where, "variable", f.vars.size() + 1);
+                else if (section == Section::Requests && sameName(name, "Request"))
+                    item = &f.requests.emplace_back(f.where, "request", f.requests.size() + 1);
+            } else if (depth == 3 && item) {
+                inFrame = sameName(name, "Frame") && item->frameStarts();
             }
-            if (depth == 0) {
-                inRoot = false;
-            } else if (!inRoot) {
-            } else if (depth == 1) {
+        }
+        void end(int depth, std::string_view name, std::string_view text)
+        {
+            if (depth == 1) {
                 section = Section::None;
             } else if (depth == 2) {
                 if (section == Section::DeviceType && !hasType && sameName(name, "Type")) {
                     hasType = true;
-                    deviceType = textOf(r.text());
+                    f.deviceType = textOf(text);
                 }
                 if (item)
                     item->finish();
                 item = nullptr;
             } else if (depth == 3 && item) {
                 if (!sameName(name, "Frame"))
-                    item->child(name, r.text());
+                    item->child(name, text);
                 inFrame = false;
             } else if (depth == 4 && item && inFrame && sameName(name, "Byte_Frame")) {
-                item->frameByte(r.text());
+                item->frameByte(text);
             }
         }
-    }
+    };
 };
 
 // The templates of one build, by the name the device list gives and by file.
@@ -414,7 +487,11 @@ TVar_BACnet& addObject(std::vector<TVar_BACnet>& objects, const TemplateItem& v,
     }
     const FieldBytes* splits[] = {&v.nameSplit(0), &v.nameSplit(1), &v.nameSplit(2), &v.nameSplit(3)};
     const std::array<uint8_t, 64>& description = v.descriptionField();
-    TVar_BACnet& o = objects.emplace_back();
+    // Thousands of objects: a copy of a blank one is cheaper than clearing a new one, and the
+    // name is written in its place (running on into the description, which comes after it),
+    // not made aside and copied, which would read the bytes back before they are stored.
+    static constexpr TVar_BACnet kBlank{};
+    TVar_BACnet& o = objects.emplace_back(kBlank);
     o.FrameNum = frame;
     o.Pos_Frame = static_cast<uint8_t>(positionInFrame);
     o.Units = static_cast<uint16_t>(units);
@@ -424,7 +501,10 @@ TVar_BACnet& addObject(std::vector<TVar_BACnet>& objects, const TemplateItem& v,
     position += o.Dimension;
     o.Option = static_cast<uint8_t>(options);
     if (texts) {
-        o.ObjectName = textField({splits[0], &np.msb, splits[1], &np.sst, splits[2], &np.third, splits[3]});
+        static_assert(std::is_trivially_copyable_v<TVar_BACnet> && std::is_standard_layout_v<TVar_BACnet>);
+        static_assert(offsetof(TVar_BACnet, Description) == offsetof(TVar_BACnet, ObjectName) + 64);
+        writeTextField(reinterpret_cast<uint8_t*>(&o) + offsetof(TVar_BACnet, ObjectName),
+                       {splits[0], &np.msb, splits[1], &np.sst, splits[2], &np.third, splits[3]});
         o.Description = description;
     }
     return o;
@@ -453,6 +533,7 @@ int typeGroup(int32_t objectType)
 enum DeviceField : int { Template, ID_Type, ID_MBus, Node_State, Identification_Number, MSB, SST, Third_Field, kDeviceFields };
 constexpr std::string_view kDeviceFieldNames[kDeviceFields] = {"Template", "ID_Type", "ID_MBus", "Node_State",
                                                           "Identification_Number", "MSB", "SST", "Third_Field"};
+constexpr NameIndex kDeviceFieldIndex(kDeviceFieldNames);
 
 // A `Device` element of the device list as views of the file's texts: the first child element
 // of each name the build reads, and the `Enable` of each `Var` of its first `List_Vars` (none for
@@ -464,12 +545,9 @@ public:
     // While the device is read: a child element with its text.
     void child(std::string_view name, std::string_view text)
     {
-        for (int k = 0; k < kDeviceFields; ++k)
-            if (sameName(name, kDeviceFieldNames[k])) {
-                if (!fields_[static_cast<size_t>(k)])
-                    fields_[static_cast<size_t>(k)] = text;
-                return;
-            }
+        const int k = kDeviceFieldIndex.find(name);
+        if (k >= 0 && !fields_[static_cast<size_t>(k)])
+            fields_[static_cast<size_t>(k)] = text;
     }
 
     std::string_view view(DeviceField k) const
@@ -484,8 +562,11 @@ public:
     QString text(DeviceField k) const { return textOf(view(k)); }
     int32_t number(DeviceField k, int32_t def) const { return platform::toInt(view(k)).value_or(def); }
 
+    // The `Enable` of a `Var`, decided while the file is read (a byte each, not a view of the
+    // file to compare later).
+    enum class Enable : uint8_t { Missing, On, Off };
     bool hasListVars = false;
-    std::vector<std::optional<std::string_view>> vars;
+    std::vector<Enable> vars;
 
 private:
     int index_;
@@ -496,29 +577,15 @@ private:
 // The views stay valid while `reader` lives.
 std::vector<DeviceView> readDevices(platform::XmlRowReader& r, const QString& path)
 {
-    std::vector<DeviceView> devices;
-    bool haveRoot = false, inRoot = false, hasList = false, inList = false, inVars = false, inVar = false;
-    DeviceView* device = nullptr;
-    for (;;) {
-        const Event ev = r.next();
-        if (ev == Event::Done)
-            return devices;
-        if (ev == Event::Error)
-            refused(r, path, "file");
-        if (ev == Event::Restart) { // read again as Windows-1252
-            devices.clear();
-            haveRoot = inRoot = hasList = inList = inVars = inVar = false;
-            device = nullptr;
-            continue;
-        }
-        const int depth = r.depth();
-        const std::string_view name = r.name();
-        if (ev == Event::StartElement) {
-            if (depth == 0) {
-                inRoot = !haveRoot;
-                haveRoot = true;
-            } else if (!inRoot) {
-            } else if (depth == 1) {
+    struct Rows {
+        std::vector<DeviceView> devices;
+        bool hasList = false, inList = false, inVars = false, inVar = false;
+        DeviceView* device = nullptr;
+
+        void restart() { *this = Rows{}; }
+        void start(int depth, std::string_view name)
+        {
+            if (depth == 1) {
                 inList = !hasList && sameName(name, "List_Devices");
                 hasList = hasList || inList;
             } else if (depth == 2) {
@@ -535,26 +602,29 @@ std::vector<DeviceView> readDevices(platform::XmlRowReader& r, const QString& pa
             } else if (depth == 4 && inVars) {
                 inVar = sameName(name, "Var");
                 if (inVar)
-                    device->vars.emplace_back();
+                    device->vars.push_back(DeviceView::Enable::Missing);
             }
-            continue;
         }
-        if (depth == 0) {
-            inRoot = false;
-        } else if (!inRoot) {
-        } else if (depth == 1) {
-            inList = false;
-        } else if (depth == 2) {
-            device = nullptr;
-        } else if (depth == 3 && device) {
-            device->child(name, r.text());
-            inVars = false;
-        } else if (depth == 4) {
-            inVar = false;
-        } else if (depth == 5 && inVar && !device->vars.back() && sameName(name, "Enable")) {
-            device->vars.back() = r.text();
+        void end(int depth, std::string_view name, std::string_view text)
+        {
+            if (depth == 1) {
+                inList = false;
+            } else if (depth == 2) {
+                device = nullptr;
+            } else if (depth == 3 && device) {
+                device->child(name, text);
+                inVars = false;
+            } else if (depth == 4) {
+                inVar = false;
+            } else if (depth == 5 && inVar && device->vars.back() == DeviceView::Enable::Missing &&
+                       sameName(name, "Enable")) {
+                device->vars.back() = text == "1" ? DeviceView::Enable::On : DeviceView::Enable::Off;
+            }
         }
-    }
+    };
+    Rows rows;
+    readRootRows(r, path, "file", rows);
+    return std::move(rows.devices);
 }
 
 void loadDevice(MasterModel& m, Templates& templates, const DeviceView& d, int index, uint32_t& position, bool texts)
@@ -605,13 +675,13 @@ void loadDevice(MasterModel& m, Templates& templates, const DeviceView& d, int i
                 QStringLiteral("M_Bus_Custom_QV.xml, device %1: it has fewer variables than its template %2.")
                     .arg(index + 1)
                     .arg(templateName));
-        const std::optional<std::string_view> enable = d.vars[c++];
-        if (!enable)
+        const DeviceView::Enable enable = d.vars[c++];
+        if (enable == DeviceView::Enable::Missing)
             throw platform::UserError(
                 QStringLiteral("M_Bus_Custom_QV.xml, device %1, variable %2: the element Enable is missing.")
                     .arg(index + 1)
                     .arg(c));
-        if (*enable != "1")
+        if (enable != DeviceView::Enable::On)
             continue;
         const TemplateItem::VarValues* p = v.prepared();
         const uint8_t frame = p ? p->frame : static_cast<uint8_t>(v.number(FrameNumber, 1));
@@ -629,7 +699,7 @@ void loadDevice(MasterModel& m, Templates& templates, const DeviceView& d, int i
             r.Pos_Array = position;
             const int32_t lengthWrite = p ? p->lengthWrite : v.number(LengthWriteFrame, 0);
             if (lengthWrite > 0) {
-                TVars_W_MBus x;
+                TVars_W_MBus& x = node.List_Vars_W_MBus.emplace_back(); // filled in place
                 x.FrameNum = r.FrameNum;
                 x.Pos_Frame = r.Pos_Frame;
                 x.ObjType = r.ObjType;
@@ -640,7 +710,6 @@ void loadDevice(MasterModel& m, Templates& templates, const DeviceView& d, int i
                 x.Frame = v.frame<10>();
                 const int32_t made = workspace::Get_Obj_Counter(type);
                 x.ObjInstance = made > 0 ? static_cast<uint32_t>(made - 1) : 0;
-                node.List_Vars_W_MBus.push_back(x);
             }
         }
         addObject(m.objects, v, frame, np, position, texts);

@@ -226,6 +226,45 @@ TEST(MasterImages, ObjectNamesAndTexts)
     EXPECT_EQ(le16(prj.bank3(), kTables), 6); // the template's device kind
 }
 
+TEST(MasterImages, LongObjectNamePiecesAreJoinedAndCutAt64)
+{
+    // The name is the four splits with the device's MSB, SST and third field between them; pieces
+    // of any length, and a whole that runs past the 64 bytes of the field.
+    struct Case {
+        QByteArray split1, split2, split3, split4, joined; // `joined` before the cut
+    };
+    const QByteArray s17 = "Seventeen_chars__";
+    const QByteArray s40 = QByteArray(40, 'L');
+    const Case cases[] = {
+        {s17, "_", "_", "", s17 + "05_12_007"},
+        {"A", s40, "_", "tail", "A05" + s40 + "12_007tail"},
+        {s40, s17, "_", "", s40 + "05" + s17 + "12_007"},
+        {"X", "_", "_", s40 + s40, "X05_12_007" + s40 + s40},
+    };
+    MasterProject prj(1001);
+    std::vector<QString> devices;
+    int k = 0;
+    for (const Case& c : cases) {
+        const QString name = QStringLiteral("N%1.xml").arg(k++);
+        prj.dir().write("TEMPLATE/" + name,
+                        "<Template><List_Variables><Var><FrameNumber>1</FrameNumber><PositionInFrame>1</PositionInFrame>"
+                        "<Dimension>4</Dimension><UsedInMoreVars>0</UsedInMoreVars><ObjectType>0</ObjectType>"
+                        "<PostOperation>0</PostOperation><LengthWriteFrame>0</LengthWriteFrame><Frame/><Units>62</Units>"
+                        "<Options>0</Options><ON_Split1>" + c.split1 + "</ON_Split1><ON_Split2>" + c.split2 +
+                            "</ON_Split2><ON_Split3>" + c.split3 + "</ON_Split3><ON_Split4>" + c.split4 +
+                            "</ON_Split4><Description>d</Description></Var></List_Variables><List_Requests/>"
+                            "<Device_Type><Type>6</Type></Device_Type></Template>");
+        devices.push_back(device(name, {"1"}, "0", "0", "5", "12", "7"));
+    }
+    prj.devices(devices);
+    build(prj);
+    const QByteArray b4 = prj.bank4();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(b4.mid(128 * qsizetype(i + 1), 64), text64(cases[i].joined.left(64))) << i;
+        EXPECT_EQ(b4.mid(128 * qsizetype(i + 1) + 64, 64), text64("d")) << i;
+    }
+}
+
 TEST(MasterImages, LeadingRowsGiveTheNodeStateAndIdentificationObjects)
 {
     const struct {
@@ -542,4 +581,38 @@ TEST(MasterImages, FilesThatSayTheSameInOtherWordsBuildTheSameImages)
     const auto odd = images(oddTpl, oddDevices, "<List_Devices>" + device("M.xml", {"1", "1"}) + "</List_Devices>");
     EXPECT_EQ(odd.first, plain.first);
     EXPECT_EQ(odd.second, plain.second);
+}
+
+TEST(MasterImages, DeviceListsReadAgainOrFollowedByMoreElementsBuildTheSameImages)
+{
+    // A device list whose last device holds a byte that is not UTF-8 is read again from its start
+    // as Windows-1252: the devices gathered before must not count twice. Elements at document
+    // level after the root are no part of the list, however much they look like it.
+    const QString devices = device("M.xml", {"1", "0"}, "1", "0") + device("M.xml", {"1", "1"}, "0", "1", "4");
+    const QByteArray list = ("<Configuration_MBus_BACnet><Type_Converter><Index>0</Index></Type_Converter>"
+                             "<List_Devices>" + devices + "</List_Devices></Configuration_MBus_BACnet>")
+                                .toUtf8();
+    const int lastDescription = list.lastIndexOf("<Description>d</Description>");
+    ASSERT_GT(lastDescription, 0);
+    QByteArray eightBit = list;
+    eightBit.insert(lastDescription + int(strlen("<Description>d")), "caf\xE9");
+    const QByteArray followed = list + "\n<Configuration_MBus_BACnet><List_Devices>" +
+                                device("M.xml", {"1", "1"}, "1", "1", "7").toUtf8() +
+                                "</List_Devices></Configuration_MBus_BACnet>";
+
+    auto images = [](const QByteArray& deviceList) {
+        MasterProject prj(1001);
+        prj.tpl("M.xml", leadingAnd({var(1, 1, 2, "A xx'yy'zzz'", "a"), var(2, 5, 4, "B_xx'yy'zzz'", "b")}));
+        prj.write(prj.ws().Path_M_Bus_Custom_QV, deviceList);
+        const BuildResult r = Build_Bin(prj.st());
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        return std::pair{toHex(prj.bank3()), toHex(prj.bank4())};
+    };
+    const auto plain = images(list);
+    EXPECT_NE(plain.second, "");
+    for (const QByteArray& other : {eightBit, followed}) {
+        const auto image = images(other);
+        EXPECT_EQ(image.first, plain.first) << other.toStdString();
+        EXPECT_EQ(image.second, plain.second) << other.toStdString();
+    }
 }

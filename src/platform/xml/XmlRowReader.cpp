@@ -65,7 +65,6 @@ inline void skipSpace(char*& s)
         ++s;
 }
 
-
 // A character as UTF-8, written the way the DOM's parser writes it: any number below 2^32 gets
 // bytes (values beyond U+10FFFF and surrogates are not refused, as there).
 char* putUtf8(char* out, uint32_t ch)
@@ -274,6 +273,7 @@ XmlRowReader::XmlRowReader(QByteArray bytes)
     // Parsing stops at the zero byte that ends the buffer, or at an earlier one.
     char* d = buf_.data();
     begin_ = d;
+    end_ = d + buf_.size();
     s_ = d;
     if (s_[0] == '\xEF' && s_[1] == '\xBB' && s_[2] == '\xBF')
         s_ += 3;
@@ -383,57 +383,71 @@ void XmlRowReader::checkSpan(const char* from, const char* to)
         notUtf8_ = true;
 }
 
-// An attribute value from just after its opening quote, decoded in place. Returns the position
-// after the closing quote and sets `end`; nullptr when the document ends first.
-[[gnu::always_inline]] inline char* XmlRowReader::attributeValue(char* s, char quote, char*& end, bool& zero)
+// Decodes a run of an attribute value (`Attribute`) or of element text in place from `s` on, with
+// `w` the write position (never past `s`): references become their characters, the bytes from
+// 0x80 are checked on the way, and line ends are normalized as the DOM does (CR LF and a lone CR
+// become a space in a value, LF in text; tab and LF in a value become a space). Stops at `end`
+// or at a zero byte and returns its position.
+template <bool Attribute>
+[[gnu::always_inline]] inline char* XmlRowReader::decodeInPlace(char* s, char*& w, char end, bool& zero)
 {
-    char* w = s;
+    constexpr uint8_t stop = Attribute ? kValueStop : kTextValueStop;
     for (;;) {
         if (w == s) {
-            while (!is(*s, kValueStop))
+            while (!is(*s, stop))
                 ++s;
             w = s;
         } else {
-            while (!is(*s, kValueStop))
+            while (!is(*s, stop))
                 *w++ = *s++;
         }
         const char c = *s;
-        if (c == quote) {
-            end = w;
-            return s + 1;
-        }
+        if (c == end || c == 0)
+            return s;
         if (high(c)) {
             char* e = highRun(s);
             if (w != s)
                 std::memmove(w, s, static_cast<size_t>(e - s));
             w += e - s;
             s = e;
-        } else if (c == '\t' || c == '\n') {
-            beforeWrite();
-            *w++ = ' ';
-            ++s;
-        } else if (c == '\r') {
-            beforeWrite();
-            *w++ = ' ';
-            ++s;
-            if (*s == '\n')
-                ++s;
         } else if (c == '&') {
             beforeWrite();
             s = entity(s, w, zero);
-        } else if (c == 0) {
-            return nullptr;
+        } else if (c == '\r') {
+            beforeWrite();
+            *w++ = Attribute ? ' ' : '\n';
+            ++s;
+            if (*s == '\n')
+                ++s;
+        } else if (Attribute && (c == '\t' || c == '\n')) {
+            beforeWrite();
+            *w++ = ' ';
+            ++s;
         } else {
-            *w++ = c; // the other quote
+            *w++ = c; // in a value, the other quote
             ++s;
         }
     }
 }
 
+// An attribute value from just after its opening quote, decoded in place. Returns the position
+// after the closing quote and sets `end`; nullptr when the document ends first.
+[[gnu::always_inline]] inline char* XmlRowReader::attributeValue(char* s, char quote, char*& end, bool& zero)
+{
+    char* w = s;
+    s = decodeInPlace<true>(s, w, quote, zero);
+    if (*s == 0)
+        return nullptr;
+    end = w;
+    return s + 1;
+}
+
 // Text inside the innermost open element, which has no text yet, from `s` (not '<'): taken as
 // the element's text unless it is white space only and the element has a child before it or more
 // children after it. Decoded in place; returns the position of the '<' or zero byte after it.
-char* XmlRowReader::elementText(char* s)
+// Kept in the step's loop: in an indented file it runs after nearly every tag, mostly only to
+// pass over a line's indentation.
+[[gnu::always_inline]] inline char* XmlRowReader::elementText(char* s)
 {
     Open& top = open_.back();
     char* const from = s;
@@ -443,35 +457,7 @@ char* XmlRowReader::elementText(char* s)
     s = from;
     char* w = s;
     bool zero = false;
-    for (;;) {
-        if (w == s) {
-            while (!is(*s, kTextValueStop))
-                ++s;
-            w = s;
-        } else {
-            while (!is(*s, kTextValueStop))
-                *w++ = *s++;
-        }
-        const char c = *s;
-        if (c == '<' || c == 0)
-            break;
-        if (high(c)) {
-            char* e = highRun(s);
-            if (w != s)
-                std::memmove(w, s, static_cast<size_t>(e - s));
-            w += e - s;
-            s = e;
-        } else if (c == '\r') {
-            beforeWrite();
-            *w++ = '\n';
-            ++s;
-            if (*s == '\n')
-                ++s;
-        } else { // '&'
-            beforeWrite();
-            s = entity(s, w, zero);
-        }
-    }
+    s = decodeInPlace<false>(s, w, '<', zero);
     size_t len = static_cast<size_t>(w - from);
     if (zero) // a reference to character 0 ends the text, as a C string would
         len = static_cast<size_t>(std::find(from, w, '\0') - from);
@@ -609,7 +595,7 @@ bool XmlRowReader::question(char*& s, Event& event)
         return false;
     }
     if (end == TagEnd::Open)
-        open_.push_back({name, true});
+        open_.emplace_back(name, true);
     return true;
 }
 
@@ -759,11 +745,8 @@ void XmlRowReader::cdataText(char* from, char* to)
     top.hasText = true;
 }
 
-XmlRowReader::Event XmlRowReader::next()
+XmlRowReader::Event XmlRowReader::settle(Event event)
 {
-    const Event event = step();
-    if (!checkUtf8_)
-        return event;
     if (notUtf8_)
         return restart();
     if (event == Event::Done) {
@@ -793,6 +776,7 @@ XmlRowReader::Event XmlRowReader::restart()
     notUtf8_ = false;
     empty_ = buf_.isEmpty();
     begin_ = empty_ ? nullptr : buf_.data();
+    end_ = empty_ ? nullptr : begin_ + buf_.size();
     s_ = begin_;
     pendingEnd_ = false;
     done_ = false;
@@ -847,7 +831,9 @@ XmlRowReader::Event XmlRowReader::step()
             bool open = true;
             if (ch == '>') {
             } else if (is(ch, kSpace)) {
-                const TagEnd end = attributesOf(s);
+                char* at = s; // a copy: `s` itself stays in a register
+                const TagEnd end = attributesOf(at);
+                s = at;
                 if (end == TagEnd::Failed)
                     return last_;
                 open = end == TagEnd::Open;
@@ -862,7 +848,7 @@ XmlRowReader::Event XmlRowReader::step()
             if (depth_ == 0)
                 sawRoot_ = true;
             if (open)
-                open_.push_back({name_, false});
+                open_.emplace_back(name_, false);
             else
                 pendingEnd_ = true;
             s_ = s;
@@ -873,26 +859,26 @@ XmlRowReader::Event XmlRowReader::step()
             char* mark = s;
             if (open_.empty())
                 return fail(EndElementMismatch, mark);
-            const Open top = open_.back();
-            const char* n = top.name.data();
-            const char* ne = n + top.name.size();
-            while (is(*s, kName)) {
-                if (n == ne || *s != *n)
-                    return fail(EndElementMismatch, mark);
-                ++s;
-                ++n;
-            }
-            if (n != ne)
+            // The name as it was opened, and then no more of a name. The fields are read one by
+            // one: the element's flags were just written byte by byte, and a copy of the whole
+            // entry waits for those writes.
+            const Open& top = open_.back();
+            const std::string_view name = top.name;
+            const size_t n = name.size();
+            if (static_cast<size_t>(end_ - s) < n || !sameName(std::string_view(s, n), name) || is(s[n], kName))
                 return fail(EndElementMismatch, mark);
+            s += n;
+            const bool declaration = top.declaration;
+            const std::string_view text = top.text;
             open_.pop_back();
             skipSpace(s);
             if (*s != '>')
                 return fail(BadEndElement, s);
             ++s;
-            if (top.declaration)
+            if (declaration)
                 continue;
-            name_ = top.name;
-            text_ = top.text;
+            name_ = name;
+            text_ = text;
             depth_ = static_cast<int>(open_.size());
             if (out_ == &attrs_)
                 attrs_.clear();
@@ -902,13 +888,17 @@ XmlRowReader::Event XmlRowReader::step()
         }
         if (*s == '?') {
             Event event = Event::Error;
-            if (!question(s, event))
+            char* at = s;
+            if (!question(at, event))
                 return event;
+            s = at;
             continue;
         }
         if (*s == '!') {
-            if (!exclamation(s))
+            char* at = s;
+            if (!exclamation(at))
                 return last_;
+            s = at;
             continue;
         }
         return fail(UnrecognizedTag, s);

@@ -110,7 +110,14 @@ public:
     // The next element start or end. An empty element gives a start and then an end. After
     // Done or Error every call gives the same again. Restart comes at most once, before Done or
     // Error (see above).
-    Event next();
+    Event next()
+    {
+        // Called once per element start and end: the common case stays in the caller.
+        const Event event = step();
+        if (checkUtf8_ && (notUtf8_ || event == Event::Done || event == Event::Error))
+            return settle(event);
+        return event;
+    }
 
     // Of the element just started or ended: the number of elements open around it (0 for an
     // element at document level), its name and (for a start) its attributes in document order.
@@ -144,6 +151,9 @@ public:
 
 private:
     struct Open {
+        // Made in place, field by field: a whole entry made aside and copied in is read back
+        // before its narrow writes have landed, which stalls.
+        Open(std::string_view n, bool d) : name(n), declaration(d) {}
         std::string_view name;
         bool declaration; // a declaration closed by '>' opens a scope the DOM keeps as a node
         // With readText(): whether a child node (element, text, comment, CDATA) came yet, and
@@ -157,6 +167,9 @@ private:
 
     static const char* describe(int status);
     Event step();
+    // Of an undecided file, after a step: a Restart once a byte is not UTF-8, else the file is
+    // decided at its end (Done or Error).
+    Event settle(Event event);
     Event restart();
     // The checks of an undecided file: a run of bytes from 0x80 up from `s` on (returns the
     // byte after it), and a span of text that the reader passes over.
@@ -172,6 +185,8 @@ private:
             keepOriginal();
     }
     void keepOriginal();
+    template <bool Attribute>
+    char* decodeInPlace(char* s, char*& w, char end, bool& zero);
     char* attributeValue(char* s, char quote, char*& end, bool& zero);
     char* elementText(char* s);
     void cdataText(char* from, char* to);
@@ -192,6 +207,7 @@ private:
     bool notUtf8_ = false;   // a byte seen that is not UTF-8
     QByteArray original_;    // the bytes as they came, kept once the buffer is rewritten
     char* begin_ = nullptr;
+    const char* end_ = nullptr; // the zero byte after the buffer's bytes
     char* s_ = nullptr;
     bool empty_ = false;
     bool pendingEnd_ = false;
