@@ -24,15 +24,17 @@ xvfb_pid=""
 wm_pid=""
 app_pid=""
 screen=""
+screen_reader_pid=""
 
 e2e_cleanup() {
+  [ -n "$screen_reader_pid" ] && kill "$screen_reader_pid" 2>/dev/null || true
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   # Only what e2e_start started: a helper of the caller's (a stand-in gateway) that outlives a
   # failed start would keep a plain `wait` waiting until the test's time-out.
   local pid
-  for pid in $app_pid $wm_pid $xvfb_pid; do wait "$pid" 2>/dev/null || true; done
+  for pid in $app_pid $wm_pid $xvfb_pid $screen_reader_pid; do wait "$pid" 2>/dev/null || true; done
   [ -n "$work" ] && rm -rf "$work"
 }
 
@@ -77,6 +79,7 @@ e2e_start() {
     wait "$xvfb_pid" 2>/dev/null || true
     [ "$attempt" = 3 ] && fail "Xvfb did not start or its display does not answer: $(cat "$work/xvfb.log")"
   done
+  [ "$keep_screen" = screen ] && _screen_reader_start
 
   # The window manager, with its settings in the work folder. On a busy machine its first
   # connection may still be refused like ours was: it is started again (three tries).
@@ -174,39 +177,47 @@ region_changes() { # x y width height fingerprint
   return 1
 }
 
-# A fingerprint of a rectangle of the screen (x y width height), read from the screen file
-# that e2e_start keeps with "screen" (an XWD dump: big-endian header, colour map, then rows).
-screen_u32() { od -An -t u4 --endian=big -j "$2" -N 4 "$1" | tr -d ' '; }
-# Where the screen file's rows begin and the bytes of one row: "start bytes".
-screen_rows() {
-  echo "$(($(screen_u32 "$screen" 0) + $(screen_u32 "$screen" 76) * 12)) $(screen_u32 "$screen" 48)"
-}
-# All rows of the rectangle are read by one process: a program per row made a tall rectangle
-# cost hundreds of process starts per look, slow on a loaded machine where the looks are polled.
-region_sum() {
-  python3 -c '
+# Fingerprints of the screen, read from the screen file that e2e_start keeps with "screen" (an
+# XWD dump: big-endian header, colour map, then rows). One reader serves the whole run: the
+# looks are polled, and a process started per look (or per row) cost more CPU than the program
+# under test on a loaded machine. It is started by e2e_start and answers one line per request.
+#   region_sum <x> <y> <w> <h>    the md5 of a rectangle
+#   rows_region_sum <y> <h>       the md5 of whole rows (cheap for a large area)
+_screen_reader_start() {
+  coproc SCREEN_READER {
+    exec python3 -u -c '
 import hashlib, struct, sys
-x, y, w, h = (int(a) for a in sys.argv[2:6])
-with open(sys.argv[1], "rb") as f:
-    head = f.read(100)
-    start = struct.unpack(">I", head[0:4])[0] + struct.unpack(">I", head[76:80])[0] * 12
-    bpl = struct.unpack(">I", head[48:52])[0]
-    f.seek(start + y * bpl)
-    rows = f.read(h * bpl)
-md5 = hashlib.md5()
-for r in range(h):
-    md5.update(rows[r * bpl + x * 4:r * bpl + (x + w) * 4])
-print(md5.hexdigest())
-' "$screen" "$@"
+path = sys.argv[1]
+for line in sys.stdin:
+    a = [int(v) for v in line.split()]
+    with open(path, "rb") as f:
+        head = f.read(100)
+        start = struct.unpack(">I", head[0:4])[0] + struct.unpack(">I", head[76:80])[0] * 12
+        bpl = struct.unpack(">I", head[48:52])[0]
+        y, h = (a[1], a[3]) if len(a) == 4 else (a[0], a[1])
+        f.seek(start + y * bpl)
+        rows = f.read(h * bpl)
+    md5 = hashlib.md5()
+    if len(a) == 4:
+        x, w = a[0], a[2]
+        for r in range(h):
+            md5.update(rows[r * bpl + x * 4:r * bpl + (x + w) * 4])
+    else:
+        md5.update(rows)
+    print(md5.hexdigest())
+' "$screen"
+  }
+  screen_reader_pid=$SCREEN_READER_PID
 }
-
-# The same for whole rows of the screen (y height), read in one piece: cheap for a large area.
-rows_region_sum() {
-  local start bpl
-  read -r start bpl <<<"$(screen_rows)"
-  dd if="$screen" bs=65536 iflag=skip_bytes,count_bytes skip=$((start + $1 * bpl)) count=$(($2 * bpl)) status=none |
-    md5sum | cut -d' ' -f1
+_screen_ask() {
+  [ -n "$screen_reader_pid" ] || fail "no screen reader: e2e_start was called without \"screen\""
+  local answer
+  printf '%s\n' "$*" >&"${SCREEN_READER[1]}"
+  IFS= read -r answer <&"${SCREEN_READER[0]}" || fail "the screen reader ended"
+  echo "$answer"
 }
+region_sum() { _screen_ask "$1" "$2" "$3" "$4"; } # x y width height
+rows_region_sum() { _screen_ask "$1" "$2"; }      # y height
 
 window_gone() { # window id, name -> waits up to 10 s for it to close
   for _ in $(seq 100); do
