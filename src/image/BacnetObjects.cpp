@@ -255,11 +255,9 @@ void Load_BACnet_Objects(BacnetObjectTable& t, std::array<uint32_t, kObjectTypeC
         counts[static_cast<size_t>(code)] += added[static_cast<size_t>(code)];
 }
 
-int32_t Write_BACnet_Objects(BankBuffer& bank, const BacnetObjectTable& t, uint8_t flag, int32_t offset)
+void writeObjectEntries(BankWriter& w, const BacnetObjectTable& t, int n)
 {
-    const int n = objectTableSize(flag);
-    BankWriter w(bank, offset);
-    writeRecords<kObjectEntrySize>(w, static_cast<size_t>(n), [&](size_t i, uint8_t* p) {
+    writeRecords<kObjectEntrySize>(w, static_cast<size_t>(std::max(n, 0)), [&t](size_t i, uint8_t* p) {
         const BacnetObjectEntry& e = t.entries[i];
         putLE32(p, e.Position);
         putLE16(p + 4, e.Eng_Unit);
@@ -270,6 +268,13 @@ int32_t Write_BACnet_Objects(BankBuffer& bank, const BacnetObjectTable& t, uint8
         p[14] = e.Bit;
         p[15] = 0;
     });
+}
+
+int32_t Write_BACnet_Objects(BankBuffer& bank, const BacnetObjectTable& t, uint8_t flag, int32_t offset)
+{
+    const int n = objectTableSize(flag);
+    BankWriter w(bank, offset);
+    writeObjectEntries(w, t, n);
     w.bytes(t.pool.data(), kMnemonicPoolSize);
     w.zeros(offset + kObjectAreaSize - w.offset());
     return w.offset();

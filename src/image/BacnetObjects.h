@@ -59,6 +59,10 @@ void Load_BACnet_Objects(BacnetObjectTable& t, std::array<uint32_t, kObjectTypeC
                          uint8_t descCharsLimitFlag, int32_t converterType, const QString& path,
                          ObjectSections sections = ObjectSections::Both);
 
+// Writes the first n entries of the table, 16 bytes each (the M-Bus models' object area uses the
+// same entries).
+void writeObjectEntries(BankWriter& w, const BacnetObjectTable& t, int n);
+
 // Writes the whole area at `offset` and returns offset + 67,584.
 int32_t Write_BACnet_Objects(BankBuffer& bank, const BacnetObjectTable& t, uint8_t descCharsLimitFlag,
                              int32_t offset);

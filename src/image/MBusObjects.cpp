@@ -201,29 +201,10 @@ uint32_t compactAreaPoolBase(int32_t a, uint32_t objectCount)
 
 uint32_t bankAreaPoolBase(uint8_t flag) { return 325632 + (flag ? 0x4000 : 0x8000); }
 
-namespace {
-
-void writeEntries(BankWriter& w, const BacnetObjectTable& t, int n)
-{
-    writeRecords<kObjectEntrySize>(w, static_cast<size_t>(std::max(n, 0)), [&t](size_t i, uint8_t* r) {
-        const BacnetObjectEntry& e = t.entries[i];
-        putLE32(r, e.Position);
-        putLE16(r + 4, e.Eng_Unit);
-        r[6] = e.Length;
-        r[7] = e.Flags;
-        putLE32(r + 8, e.Mnemonic_Address);
-        putLE16(r + 12, e.Row_Number);
-        r[14] = e.Bit;
-        r[15] = 0;
-    });
-}
-
-} // namespace
-
 int32_t Write_MBus_Objects(BankBuffer& bank, const BacnetObjectTable& t, uint8_t flag, int32_t offset)
 {
     BankWriter w(bank, offset);
-    writeEntries(w, t, flag ? 1024 : 2048);
+    writeObjectEntries(w, t, flag ? 1024 : 2048);
     w.bytes(t.pool.data(), kMnemonicPoolSize);
     return w.offset();
 }
@@ -231,7 +212,7 @@ int32_t Write_MBus_Objects(BankBuffer& bank, const BacnetObjectTable& t, uint8_t
 int32_t Write_MBus_Objects_Compact(BankBuffer& bank, const BacnetObjectTable& t, int n, int32_t a)
 {
     BankWriter w(bank, a);
-    writeEntries(w, t, n);
+    writeObjectEntries(w, t, n);
     w.bytes(t.pool.data(), kMnemonicPoolSize);
     return w.offset();
 }
