@@ -23,6 +23,18 @@ launcher="$1"
 gateway_program="$2"
 . "$(dirname "$0")/lib.sh"
 
+# The program listens on the gateways' fixed UDP port 10001: two runs of this script on one
+# machine (two checkouts tested at the same time) take turns. The lock goes with the script.
+exec {port_lock}>"${TMPDIR:-/tmp}/varnetor-e2e-udp10001.lock"
+flock -w 240 "$port_lock" || fail "another run held the UDP port 10001 for 4 minutes"
+# Waits while another program holds the port.
+wait_port_free() {
+  for _ in $(seq 120); do
+    ss -Hlun 2>/dev/null | grep -q ':10001 ' || return 0
+    sleep 0.5
+  done
+}
+
 gw_pid=""
 gw_log=""
 gw_hold=""
@@ -106,6 +118,7 @@ scan_region_changes() { region_changes $((sx + $1)) $((sy + $2)) "$3" "$4" "$5";
 # ---- 1. wired -----------------------------------------------------------------------------------
 # The scan is over in a moment; the gateway holds its answer to the analyzer's switching off
 # while this file exists, so that the window is seen running before it is seen ending.
+wait_port_free
 gw_hold=$(mktemp)
 start_gateway wired --hold-analyzer-off "$gw_hold"
 trap cleanup_all EXIT
@@ -188,11 +201,8 @@ trap - EXIT
 work=""; xvfb_pid=""; wm_pid=""; app_pid=""
 
 # ---- 2. wireless --------------------------------------------------------------------------------
-# The program listens on the wireless port of its model (10001): wait while another run holds it.
-for _ in $(seq 120); do
-  ss -Hlun 2>/dev/null | grep -q ':10001 ' || break
-  sleep 0.5
-done
+# The first program has let the port go by now, unless it is still ending.
+wait_port_free
 # The radio module passes no telegram on while this file exists: the grid is seen empty first.
 gw_hold=$(mktemp)
 start_gateway wireless --hold-telegrams "$gw_hold"
