@@ -101,23 +101,10 @@ private:
     return platform::toInt64(v).value_or(def);
 }
 
-// A value of the streaming reading as the DOM gives it: a leading byte-order mark is a
-// character of it.
-QString viewText(std::string_view v)
-{
-    if (v.empty() || v[0] != '\xEF') // the common case: one conversion, no joining
-        return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()));
-    QString lead;
-    while (v.size() >= 3 && v[0] == '\xEF' && v[1] == '\xBB' && v[2] == '\xBF') {
-        lead += QChar(0xFEFF);
-        v.remove_prefix(3);
-    }
-    return lead + QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()));
-}
-
-// Puts a value into `s` as viewText makes it. A build of the same project again finds last
-// build's text here: a plain ASCII value is written into its room when it fits, instead of
-// freeing it and taking new room for a text that is most often the same length.
+// Puts a value of the streaming reading into `s` as the DOM gives it (a leading byte-order mark
+// is a character of it). A build of the same project again finds last build's text here: a
+// plain ASCII value is written into its room when it fits, instead of freeing it and taking new
+// room for a text that is most often the same length.
 void setViewText(QString& s, std::string_view v)
 {
     const auto n = static_cast<qsizetype>(v.size());
@@ -133,7 +120,7 @@ void setViewText(QString& s, std::string_view v)
             return;
         }
     }
-    s = viewText(v);
+    s = platform::fromUtf8KeepingMarks(v);
 }
 
 // The same on the views of the streaming reading: one slot per attribute the builds read.
@@ -262,26 +249,8 @@ TMBus_Nodo wirelessNode(const A& a, WMBusMeter& m)
     return n;
 }
 
-// The numbers of a variable as the file gives them; the rest of a model's variable is its
-// texts and what the build computes.
-struct VariableNumbers {
-    uint8_t Type_Of_Data = 0;
-    uint8_t Function_Field = 0;
-    uint8_t Dimension = 0;
-    uint8_t Unita = 0;
-    uint32_t Storage_Num = 0;
-    uint32_t Tarif = 0;
-    uint8_t VIFE = 0;
-    uint8_t BCDtoINT = 0;
-    uint8_t Length = 0;
-    uint8_t Position = 0;
-    uint16_t BACnet_EngUnit = 0;
-    uint16_t BACnet_DataType = 0;
-    uint8_t Post_Ope = 0;
-};
-
 template <typename A>
-void variableNumbers(const A& a, VariableNumbers& v)
+void variableNumbers(const A& a, TMBus_VarNumbers& v)
 {
     v.Type_Of_Data = u8(a, Type);
     // The editor lists minimum before maximum; the frames code maximum as 1, minimum as 2.
@@ -308,22 +277,10 @@ void variableNumbers(const A& a, VariableNumbers& v)
 // Makes `v` the variable of these numbers and texts, with nothing computed yet. `setText(k, s)`
 // puts the attribute's text into s; v's own texts are overwritten in their room.
 template <typename SetText>
-void setVariable(TMBus_Variabile& v, const VariableNumbers& n, const SetText& setText)
+void setVariable(TMBus_Variabile& v, const TMBus_VarNumbers& n, const SetText& setText)
 {
     TMBus_Variabile fresh;
-    fresh.Type_Of_Data = n.Type_Of_Data;
-    fresh.Function_Field = n.Function_Field;
-    fresh.Dimension = n.Dimension;
-    fresh.Unita = n.Unita;
-    fresh.Storage_Num = n.Storage_Num;
-    fresh.Tarif = n.Tarif;
-    fresh.VIFE = n.VIFE;
-    fresh.BCDtoINT = n.BCDtoINT;
-    fresh.Length = n.Length;
-    fresh.Position = n.Position;
-    fresh.BACnet_EngUnit = n.BACnet_EngUnit;
-    fresh.BACnet_DataType = n.BACnet_DataType;
-    fresh.Post_Ope = n.Post_Ope;
+    static_cast<TMBus_VarNumbers&>(fresh) = n;
     fresh.Desc.swap(v.Desc);
     fresh.VIF_ASCII.swap(v.VIF_ASCII);
     // The unit text only for type of data 21.
@@ -440,7 +397,7 @@ public:
     void variable(size_t i, size_t k, TMBus_Variabile& v) const
     {
         const TextAttributes a = var(i, k);
-        VariableNumbers n;
+        TMBus_VarNumbers n;
         variableNumbers(a, n);
         setVariable(v, n, [&a](int key, QString& s) { a.setText(key, s); });
     }
@@ -469,7 +426,7 @@ struct MBusNetworkFile::Rows {
         // Flags and views, not optionals: those would be written in parts and read back whole.
         bool hasDesc = false;
         bool hasVifAscii = false;
-        VariableNumbers numbers;
+        TMBus_VarNumbers numbers;
         std::string_view desc;
         std::string_view vifAscii;
     };

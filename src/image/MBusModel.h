@@ -21,7 +21,9 @@
 
 namespace image {
 
-struct TMBus_Variabile {
+// The numbers of a variable as the file gives them. They are read apart from the texts, once
+// per reading of the file, and taken whole by every model made from it.
+struct TMBus_VarNumbers {
     uint8_t Type_Of_Data = 0;
     uint8_t Function_Field = 0; // the function code of the frame: 0 instantaneous, 1 maximum, 2 minimum, 3 error
     uint8_t Dimension = 0;
@@ -31,13 +33,17 @@ struct TMBus_Variabile {
     uint8_t VIFE = 0;
     uint8_t BCDtoINT = 0;
     uint8_t Length = 0;
-    uint8_t Len_VIF_ASCII = 0;
-    uint32_t Address_VIF_ASCII = 0;
-    QString VIF_ASCII;
     uint8_t Position = 0;
     uint16_t BACnet_EngUnit = 0;
     uint16_t BACnet_DataType = 0;
     uint8_t Post_Ope = 0;
+};
+
+// A variable of a model: its numbers, its texts and what the build computes.
+struct TMBus_Variabile : TMBus_VarNumbers {
+    uint8_t Len_VIF_ASCII = 0;
+    uint32_t Address_VIF_ASCII = 0;
+    QString VIF_ASCII;
     QString Desc;
     uint32_t Data_Address = 0; // where the value lies in the gateway's data area
 };

@@ -148,17 +148,7 @@ constexpr NameIndex kItemFieldIndex(kItemFieldNames);
 constexpr size_t kMaxFrame = 26;
 
 // A text of the files as the DOM gives it: a leading byte-order mark is a character of it.
-QString textOf(std::string_view utf8)
-{
-    if (utf8.empty() || utf8[0] != '\xEF') // the common case: one conversion, no joining
-        return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    QString lead;
-    while (utf8.size() >= 3 && utf8[0] == '\xEF' && utf8[1] == '\xBB' && utf8[2] == '\xBF') {
-        lead += QChar(0xFEFF);
-        utf8.remove_prefix(3);
-    }
-    return lead + QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
+QString textOf(std::string_view utf8) { return platform::fromUtf8KeepingMarks(utf8); }
 
 using platform::sameName;
 using Event = platform::XmlRowReader::Event;

@@ -16,7 +16,8 @@ using platform::UserError;
 
 namespace {
 
-QString qs(std::string_view v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); }
+// A value as the table windows read it through the DOM: a leading U+FEFF is a character of it.
+QString qs(std::string_view v) { return platform::fromUtf8KeepingMarks(v); }
 
 } // namespace
 

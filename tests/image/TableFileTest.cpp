@@ -75,6 +75,27 @@ TEST(TableFile, RowValuesFindAttributesInAnyOrderAndTellMissingFromEmpty)
     EXPECT_THROW(r.requiredInt("a"), platform::UserError);
 }
 
+TEST(TableFile, ATextKeepsItsLeadingZeroWidthNoBreakSpacesAsTheTableWindowsReadThem)
+{
+    // The file's own byte-order mark is no part of any value; a U+FEFF that begins a value is a
+    // character of it, as the windows that edit the table (which read it with the DOM) see it.
+    TempDir dir;
+    const TableFile file(dir.write(QStringLiteral("t.xml"), "\xEF\xBB\xBF<T><S><row a=\"\xEF\xBB\xBF\xEF\xBB\xBFx\" "
+                                                           "b=\"\xEF\xBB\xBF\" c=\"y\xEF\xBB\xBF\"/></S></T>"));
+    const std::vector<TableRow> rows = file.section("S");
+    ASSERT_EQ(rows.size(), 1u);
+    const QString want[] = {QStringLiteral("\uFEFF\uFEFFx"), QStringLiteral("\uFEFF"), QStringLiteral("y\uFEFF")};
+    const RowValues byName(rows[0]);
+    RowColumns cols({"a", "b", "c"});
+    cols.read(rows[0]);
+    const char* names[] = {"a", "b", "c"};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(byName.text(names[k]), want[k]) << names[k];
+        EXPECT_EQ(cols.text(k), want[k]) << names[k];
+        EXPECT_EQ(cols.textOr(k, QString()), want[k]) << names[k];
+    }
+}
+
 TEST(TableFile, RowsWithAttributesInAnotherOrderOrMissingReadTheirOwnValues)
 {
     // The lookup starts where the same name stood in the previous row; rows that differ from

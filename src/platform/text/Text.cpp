@@ -219,6 +219,18 @@ constexpr char16_t kCp1252High[32] = {
 };
 } // namespace
 
+QString fromUtf8KeepingMarks(std::string_view utf8)
+{
+    if (utf8.empty() || utf8[0] != '\xEF') // the common case: one conversion, no joining
+        return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    QString lead;
+    while (utf8.size() >= 3 && utf8[0] == '\xEF' && utf8[1] == '\xBB' && utf8[2] == '\xBF') {
+        lead += QChar(0xFEFF);
+        utf8.remove_prefix(3);
+    }
+    return lead + QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
 QString decodeCp1252(const QByteArray& bytes)
 {
     QString out;

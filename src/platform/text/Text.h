@@ -63,6 +63,11 @@ int64_t roundHalfEven(double v);
 QString intToStr(int64_t v);
 QString intToHex(uint64_t v, int digits);
 
+// UTF-8 text as the files mean it. QString::fromUtf8 takes a leading U+FEFF for a byte-order
+// mark and drops it; inside a file (a value, a cell, an element's text) it is a character, and
+// is kept.
+QString fromUtf8KeepingMarks(std::string_view utf8);
+
 // Windows-1252, the 8-bit code page of the gateway's files and images.
 QString decodeCp1252(const QByteArray& bytes);
 // Characters without a place in the code page become "?".

@@ -14,17 +14,9 @@ namespace {
 
 pugi::xml_node wrap(pugi::xml_node_struct* n) { return pugi::xml_node(n); }
 std::string u8(const QString& s) { return s.toStdString(); }
-// QString::fromUtf8 takes a leading U+FEFF for a byte-order mark and drops it; in a node's text
-// it is a character (pugixml has taken the document's mark off already).
-QString qs(const char* s)
-{
-    QString lead;
-    while (s[0] == '\xEF' && s[1] == '\xBB' && s[2] == '\xBF') {
-        lead += QChar(0xFEFF);
-        s += 3;
-    }
-    return lead + QString::fromUtf8(s);
-}
+// A leading U+FEFF in a node's text is a character (pugixml has taken the document's mark off
+// already).
+QString qs(const char* s) { return fromUtf8KeepingMarks(s); }
 
 // A value made only of blanks is still a value (a blank device name, a blank cell), so text that is
 // an element's only child is kept even when it is all white space.

@@ -145,6 +145,25 @@ TEST(TextFiles, ByteOrderMarkSelectsEncoding)
     EXPECT_EQ(detectBom(QByteArray("\xEF\xBB")).encoding, TextEncoding::Ansi);
 }
 
+TEST(TextHelpers, Utf8InsideAFileKeepsItsLeadingZeroWidthNoBreakSpaces)
+{
+    // Plain QString::fromUtf8 would take the first mark for the text's byte-order mark.
+    const struct {
+        std::string_view utf8;
+        QString want;
+    } cases[] = {
+        {"", QString()},
+        {"abc", QStringLiteral("abc")},
+        {"\xEF\xBB\xBF", QStringLiteral("\uFEFF")},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF\xC3\xA9", QStringLiteral("\uFEFF\uFEFF\u00E9")},
+        {"a\xEF\xBB\xBF", QStringLiteral("a\uFEFF")},
+        {"\xEF\xBB", QString::fromUtf8("\xEF\xBB")}, // a cut mark is no mark: as fromUtf8 reads it
+        {"\xEF\xBC\x91", QStringLiteral("\uFF11")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fromUtf8KeepingMarks(c.utf8), c.want) << c.want.toStdString();
+}
+
 TEST(TextFiles, SplitsAtEveryLineEnd)
 {
     EXPECT_EQ(splitLines(QStringLiteral("a\r\nb\nc\rd")), (QStringList{"a", "b", "c", "d"}));

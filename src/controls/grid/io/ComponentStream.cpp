@@ -1,5 +1,7 @@
 #include "controls/grid/io/ComponentStream.h"
 
+#include "platform/text/Text.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -8,17 +10,10 @@ namespace controls::grid::io {
 
 namespace {
 
-// UTF-8 bytes as text. QString::fromUtf8 takes a leading U+FEFF for a byte-order mark and drops
-// it; in a cell's text it is a character.
+// UTF-8 bytes as text; a leading U+FEFF in a cell's text is a character.
 QString utf8Text(const char* p, qsizetype n)
 {
-    QString lead;
-    while (n >= 3 && p[0] == '\xEF' && p[1] == '\xBB' && p[2] == '\xBF') {
-        lead += QChar(0xFEFF);
-        p += 3;
-        n -= 3;
-    }
-    return lead + QString::fromUtf8(p, n);
+    return platform::fromUtf8KeepingMarks(std::string_view(p, static_cast<size_t>(n)));
 }
 
 } // namespace
