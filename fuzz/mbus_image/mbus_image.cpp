@@ -7,6 +7,7 @@
 #include "platform/text/UserError.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -70,8 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         texts = mbus::parseNetworkTexts(bytes);
     } catch (const platform::UserError& e) {
-        if (e.message() != streamError)
+        if (e.message() != streamError) {
+            std::fprintf(stderr, "the DOM says \"%s\", the one-pass reading \"%s\"\n", qPrintable(e.message()),
+                         qPrintable(streamError));
             std::abort();
+        }
         return 0;
     }
     if (!file)

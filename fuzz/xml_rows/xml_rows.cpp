@@ -1,6 +1,7 @@
 // The table files' streaming row reader on arbitrary bytes: it must end in Done or Error, never
 // crash, report only balanced element starts and ends, and agree with the DOM on every document,
-// element text included (the same comparison the reader's tests make).
+// element text and the message of a refusal included (the same comparison the reader's tests
+// make).
 #include "platform/xml/XmlRowReader.h"
 #include "support/XmlAgreement.h"
 

@@ -1,7 +1,8 @@
 #pragma once
 // The table files' streaming row reader against the DOM: both must accept and refuse the same
-// documents and, when they accept, give the same elements at the same depths with the same
-// attributes and, read with element text, the same text. Shared by the reader's tests and its
+// documents, refuse with the same message (fault and offset), and, when they accept, give the
+// same elements at the same depths with the same attributes and, read with element text, the
+// same text. Shared by the reader's tests and its
 // fuzz harness, so both judge alike.
 #include "platform/xml/XmlDom.h"
 #include "platform/xml/XmlRowReader.h"
@@ -31,6 +32,7 @@ struct Outcome {
     bool ok = false;
     std::vector<Element> elements;
     std::string problem; // a fault of the event stream itself
+    std::string error;   // the message of a refusal
 };
 
 inline std::string str(std::string_view v) { return std::string(v); }
@@ -54,9 +56,12 @@ inline Outcome viaDom(const QByteArray& bytes)
 {
     Outcome o;
     XmlDocument d;
-    o.ok = d.loadBytes(bytes);
-    if (!o.ok)
+    QString error;
+    o.ok = d.loadBytes(bytes, &error);
+    if (!o.ok) {
+        o.error = error.toStdString();
         return o;
+    }
     for (int i = 0, n = d.childCount(); i < n; ++i) {
         const XmlNode c = d.child(i);
         if (c.isElement()) {
@@ -87,6 +92,7 @@ inline Outcome viaReader(const QByteArray& bytes, bool withText)
         if (ev == XmlRowReader::Event::Error) {
             if (r.error().isEmpty())
                 o.problem = "refused without a message";
+            o.error = r.error().toStdString();
             if (r.next() != XmlRowReader::Event::Error)
                 o.problem = "an error does not stay";
             return o;
@@ -168,7 +174,7 @@ inline std::string compare(const Outcome& rd, const Outcome& dom, bool withText)
         return std::string(rd.ok ? "the reader accepts" : "the reader refuses") + ", the DOM " +
                (dom.ok ? "accepts" : "refuses");
     if (!rd.ok)
-        return {};
+        return rd.error == dom.error ? std::string() : "message \"" + rd.error + "\" against \"" + dom.error + "\"";
     const size_t n = std::min(rd.elements.size(), dom.elements.size());
     for (size_t i = 0; i < n; ++i) {
         const Element& r = rd.elements[i];

@@ -229,8 +229,8 @@ QByteArray fromUtf32(const QByteArray& in, bool bigEndian)
 // The bytes in UTF-8. `undecided` is set for a file that is UTF-8 only if its bytes are.
 QByteArray toUtf8(QByteArray b, bool& undecided)
 {
-    if (b.size() < 4)
-        return b;
+    if (b.size() < 4) // no room for an element: decided here at once, as the DOM decides it
+        return xml::eightBitToUtf8(b, xml::eightBitEncoding(b));
     const auto* d = reinterpret_cast<const uint8_t*>(b.constData());
     const uint8_t d0 = d[0], d1 = d[1], d2 = d[2], d3 = d[3];
     if (d0 == 0 && d1 == 0 && d2 == 0xFE && d3 == 0xFF)
@@ -300,6 +300,11 @@ XmlRowReader::Event XmlRowReader::fail(Status status, const char* at)
     qlonglong offset = begin_ && at ? qlonglong(at - begin_) : 0;
     if (offset > 0 && offset == buf_.size()) // at the end: the last character is meant
         --offset;
+    return failAt(status, offset);
+}
+
+XmlRowReader::Event XmlRowReader::failAt(Status status, qlonglong offset)
+{
     error_ = QStringLiteral("%1 at offset %2").arg(QString::fromLatin1(describe(status))).arg(offset);
     done_ = true;
     last_ = Event::Error;
@@ -310,8 +315,8 @@ XmlRowReader::Event XmlRowReader::finish()
 {
     if (!open_.empty())
         return fail(EndElementMismatch, s_);
-    if (!sawRoot_)
-        return fail(NoDocumentElement, begin_ ? begin_ + buf_.size() : nullptr);
+    if (!sawRoot_) // found missing once the whole file is read: placed just past its end
+        return failAt(NoDocumentElement, begin_ ? buf_.size() : 0);
     done_ = true;
     last_ = Event::Done;
     return last_;
@@ -533,6 +538,10 @@ bool XmlRowReader::question(char*& s, Event& event)
         return false;
     }
     s = scanName(s);
+    if (!*s) { // the file ends in the target
+        event = fail(BadPi, s);
+        return false;
+    }
     auto closes = [](const char* p) { return p[0] == '?' && p[1] == '>'; };
     const bool declaration =
         s - target == 3 && (target[0] | ' ') == 'x' && (target[1] | ' ') == 'm' && (target[2] | ' ') == 'l';
@@ -546,6 +555,22 @@ bool XmlRowReader::question(char*& s, Event& event)
         }
         checkSpan(target, s);
         s += 2;
+        if (open_.empty() || !open_.back().declaration)
+            return true;
+        // Inside a declaration left open, the DOM reads on after an instruction as if still in
+        // the declaration's tag: more pseudo-attributes, then '>' or "/>".
+        std::vector<XmlRowAttribute>* const out = out_;
+        out_ = &attrs_;
+        attrs_.clear();
+        const TagEnd end = attributesOf(s);
+        attrs_.clear();
+        out_ = out;
+        if (end == TagEnd::Failed) {
+            event = last_;
+            return false;
+        }
+        if (end == TagEnd::Closed)
+            open_.pop_back();
         return true;
     }
     if (!open_.empty()) {
@@ -593,6 +618,12 @@ bool XmlRowReader::question(char*& s, Event& event)
     if (end == TagEnd::Failed) {
         event = last_;
         return false;
+    }
+    if (s <= close) {
+        // Ended before its "?>" (by a '>' that leaves it open, or by a "/>"): the DOM reads what
+        // follows with the '/' still in place of the '?'.
+        beforeWrite();
+        *close = '/';
     }
     if (end == TagEnd::Open)
         open_.emplace_back(name, true);
@@ -680,10 +711,10 @@ bool XmlRowReader::exclamation(char*& s)
         ++s;
         if (*s != '-')
             return fail(BadComment, s), false;
-        ++s;
+        char* const content = ++s;
         for (;; ++s) {
-            if (*s == 0)
-                return fail(BadComment, s), false;
+            if (*s == 0) // an open comment is placed where its text begins
+                return fail(BadComment, content), false;
             if (s[0] == '-' && s[1] == '-' && s[2] == '>') {
                 s += 3;
                 checkSpan(from, s);
@@ -696,8 +727,8 @@ bool XmlRowReader::exclamation(char*& s)
         if (*++s == 'C' && *++s == 'D' && *++s == 'A' && *++s == 'T' && *++s == 'A' && *++s == '[') {
             char* const content = ++s;
             for (;; ++s) {
-                if (*s == 0)
-                    return fail(BadCdata, s), false;
+                if (*s == 0) // so is an open section
+                    return fail(BadCdata, content), false;
                 if (s[0] == ']' && s[1] == ']' && s[2] == '>') {
                     checkSpan(from, s + 3);
                     if (readText_ && !open_.empty() && !open_.back().hasText && !open_.back().declaration)
@@ -789,6 +820,7 @@ XmlRowReader::Event XmlRowReader::restart()
     first_ = out_->size();
     open_.clear();
     error_.clear();
+    markupEnd_ = nullptr;
     return Event::Restart;
 }
 
@@ -843,7 +875,8 @@ XmlRowReader::Event XmlRowReader::step()
                 ++s;
                 open = false;
             } else {
-                return fail(BadStartElement, s);
+                // A name that runs into the end is refused on the end, not past it.
+                return fail(BadStartElement, ch == 0 ? s - 1 : s);
             }
             if (depth_ == 0)
                 sawRoot_ = true;
@@ -875,8 +908,10 @@ XmlRowReader::Event XmlRowReader::step()
             if (*s != '>')
                 return fail(BadEndElement, s);
             ++s;
-            if (declaration)
+            if (declaration) {
+                markupEnd_ = s;
                 continue;
+            }
             name_ = name;
             text_ = text;
             depth_ = static_cast<int>(open_.size());
@@ -892,6 +927,7 @@ XmlRowReader::Event XmlRowReader::step()
             if (!question(at, event))
                 return event;
             s = at;
+            markupEnd_ = s;
             continue;
         }
         if (*s == '!') {
@@ -899,7 +935,18 @@ XmlRowReader::Event XmlRowReader::step()
             if (!exclamation(at))
                 return last_;
             s = at;
+            markupEnd_ = s;
             continue;
+        }
+        // A file that ends in '<' after text in an open element: the DOM takes that text, meets
+        // the end with the element still open, and says so. Text of white space only it passes
+        // over, and then finds the '<' leads nowhere.
+        if (*s == 0 && !open_.empty()) {
+            // The text begins after the last markup: the last tag handed over, or anything
+            // passed over since.
+            const char* text = markupEnd_ && markupEnd_ > s_ ? markupEnd_ : s_;
+            if (std::any_of(text, static_cast<const char*>(s - 1), [](char c) { return !is(c, kSpace); }))
+                return fail(EndElementMismatch, s);
         }
         return fail(UnrecognizedTag, s);
     }

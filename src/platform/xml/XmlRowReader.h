@@ -195,7 +195,10 @@ private:
         if (readText_ && !open_.empty())
             open_.back().child = true;
     }
+    // Refuses the file at `at`, and names the place as the DOM does: a fault met on the zero
+    // byte that ends the buffer is placed on the last character.
     Event fail(Status status, const char* at);
+    Event failAt(Status status, qlonglong offset);
     TagEnd attributesOf(char*& s);
     bool question(char*& s, Event& event);
     bool exclamation(char*& s);
@@ -209,6 +212,7 @@ private:
     char* begin_ = nullptr;
     const char* end_ = nullptr; // the zero byte after the buffer's bytes
     char* s_ = nullptr;
+    const char* markupEnd_ = nullptr; // just past the last comment, instruction or declaration end
     bool empty_ = false;
     bool pendingEnd_ = false;
     bool done_ = false;

@@ -83,6 +83,15 @@ TEST(XmlRowReader, GoodAndBadDocumentsAgreeWithTheDom)
         {"<?xml v='1'>inside</xml><a/>"sv, false}, // no "?>" ends it
         {"<?xml v='1'>inside?></xml><a/>"sv, true},
         {"<?xml v='1'><b/>?></xml><a/>"sv, true},
+        // its end, "?>", is read as "/>" by what it holds
+        {"<?xml v='1'><b c='2'?></xml><a/>"sv, true},
+        {"<?xml v='1'><b c='\xE9'?></xml><a/>"sv, true}, // and again so when read as Windows-1252
+        {"<?xml v='1'><b c='2'?><a/>"sv, false},
+        {"<?xml v='1'/><a c='2'?>"sv, true},
+        // after an instruction inside it, what follows is read as more of the declaration's tag
+        {"<?xml v='1'><x?><?pi x?> w='2'></xml><a/>"sv, true},
+        {"<?xml v='1'><x?><?pi x?> w='2'/><a/>"sv, true},
+        {"<?xml v='1'><x?><?pi x?></xml><a/>"sv, false},
         {"<a/>\n<"sv, false},
         // element text: the first text or CDATA child; white space only when it is the only child
         {"<a>  </a>"sv, true},
@@ -291,6 +300,33 @@ TEST(XmlRowReader, RefusalNamesTheFaultAndWhere)
     EXPECT_EQ(r.next(), XmlRowReader::Event::StartElement);
     EXPECT_EQ(r.next(), XmlRowReader::Event::Error);
     EXPECT_EQ(r.error(), QStringLiteral("Start-end tags mismatch at offset 8"));
+}
+
+// The builds report a refused file with the reader's message, the windows with the DOM's: the
+// same file must get the same words and the same place from both, faults at the very end and
+// files without any element included.
+TEST(XmlRowReader, RefusalsGiveTheMessageOfTheDom)
+{
+    const QByteArray docs[] = {
+        QByteArray(), "   ", "<!--a-->", "<!--a-->\n", "\xEF\xBB\xBF<!--a-->", "<?xml version=\"1.0\"?>",
+        "<?xml version=\"1.0\"?><!--a--><!--b-->", "<T><S></T>", "<T>", "<T", "<T a=", "<T a=\"1\"", "<!--",
+        "<!--a--", "<T/><", "<T/>x<", "<T></T><!--", "<T>text", "<T><![CDATA[x", "<T></S>", "<T></T",
+        "<T/>\n</U>", "\xE9<!--x-->",
+        // a file that ends in '<': text before it in an open element, or only white space
+        "<T>DS>\n<", "<T>  \n<", "<T><!--c-->x<", "<T>x<!--c-->  <", "<T><b/>x <", "<T><?pi?> <", "x<", "<T/> <",
+        "<T><?xml a='1'>x</xml>  <",
+    };
+    for (const QByteArray& doc : docs) {
+        XmlDocument dom;
+        QString domError;
+        ASSERT_FALSE(dom.loadBytes(doc, &domError)) << doc.toStdString();
+        XmlRowReader r(doc);
+        XmlRowReader::Event ev;
+        while ((ev = r.next()) != XmlRowReader::Event::Error && ev != XmlRowReader::Event::Done) {
+        }
+        ASSERT_EQ(ev, XmlRowReader::Event::Error) << doc.toStdString();
+        EXPECT_EQ(r.error(), domError) << doc.toStdString();
+    }
 }
 
 // Mutated table documents (bytes inserted, deleted, replaced, slices repeated), from a fixed
