@@ -62,7 +62,9 @@ e2e_start() {
   local attempt
   for attempt in 1 2 3; do
     rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 "${fb[@]}" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    # -noreset: without it the server starts over each time its last client leaves, and a client
+    # that connects just then (the window manager, right after the check below) is refused.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 "${fb[@]}" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 100); do [ -s "$work/display" ] && break; kill -0 "$xvfb_pid" 2>/dev/null || break; sleep 0.1; done
     if [ -s "$work/display" ]; then
