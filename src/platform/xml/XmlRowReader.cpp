@@ -529,6 +529,18 @@ XmlRowReader::TagEnd XmlRowReader::attributesOf(char*& s)
     }
 }
 
+// A declaration's pseudo-attributes: read and checked like a start tag's, never handed over.
+XmlRowReader::TagEnd XmlRowReader::pseudoAttributes(char*& s)
+{
+    std::vector<XmlRowAttribute>* const out = out_;
+    out_ = &attrs_;
+    attrs_.clear();
+    const TagEnd end = attributesOf(s);
+    attrs_.clear();
+    out_ = out;
+    return end;
+}
+
 bool XmlRowReader::question(char*& s, Event& event)
 {
     ++s;
@@ -559,12 +571,7 @@ bool XmlRowReader::question(char*& s, Event& event)
             return true;
         // Inside a declaration left open, the DOM reads on after an instruction as if still in
         // the declaration's tag: more pseudo-attributes, then '>' or "/>".
-        std::vector<XmlRowAttribute>* const out = out_;
-        out_ = &attrs_;
-        attrs_.clear();
-        const TagEnd end = attributesOf(s);
-        attrs_.clear();
-        out_ = out;
+        const TagEnd end = pseudoAttributes(s);
         if (end == TagEnd::Failed) {
             event = last_;
             return false;
@@ -606,15 +613,10 @@ bool XmlRowReader::question(char*& s, Event& event)
     *close = '/';
     const bool keptBefore = !original_.isNull();
     s = value;
-    std::vector<XmlRowAttribute>* const out = out_;
-    out_ = &attrs_;
-    attrs_.clear();
-    const TagEnd end = attributesOf(s);
+    const TagEnd end = pseudoAttributes(s);
     *close = '?';
     if (!keptBefore && !original_.isNull()) // kept while the '/' stood there
         original_[static_cast<qsizetype>(close - begin_)] = '?';
-    attrs_.clear();
-    out_ = out;
     if (end == TagEnd::Failed) {
         event = last_;
         return false;

@@ -200,6 +200,7 @@ private:
     Event fail(Status status, const char* at);
     Event failAt(Status status, qlonglong offset);
     TagEnd attributesOf(char*& s);
+    TagEnd pseudoAttributes(char*& s);
     bool question(char*& s, Event& event);
     bool exclamation(char*& s);
     bool doctypeGroup(char*& s);
