@@ -2,8 +2,7 @@
 // The table files' streaming row reader against the DOM: both must accept and refuse the same
 // documents, refuse with the same message (fault and offset), and, when they accept, give the
 // same elements at the same depths with the same attributes and, read with element text, the
-// same text. Shared by the reader's tests and its
-// fuzz harness, so both judge alike.
+// same text. Shared by the reader's tests and its fuzz harness, so both judge alike.
 #include "platform/xml/XmlDom.h"
 #include "platform/xml/XmlRowReader.h"
 

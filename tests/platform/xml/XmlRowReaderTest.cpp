@@ -316,17 +316,8 @@ TEST(XmlRowReader, RefusalsGiveTheMessageOfTheDom)
         "<T>DS>\n<", "<T>  \n<", "<T><!--c-->x<", "<T>x<!--c-->  <", "<T><b/>x <", "<T><?pi?> <", "x<", "<T/> <",
         "<T><?xml a='1'>x</xml>  <",
     };
-    for (const QByteArray& doc : docs) {
-        XmlDocument dom;
-        QString domError;
-        ASSERT_FALSE(dom.loadBytes(doc, &domError)) << doc.toStdString();
-        XmlRowReader r(doc);
-        XmlRowReader::Event ev;
-        while ((ev = r.next()) != XmlRowReader::Event::Error && ev != XmlRowReader::Event::Done) {
-        }
-        ASSERT_EQ(ev, XmlRowReader::Event::Error) << doc.toStdString();
-        EXPECT_EQ(r.error(), domError) << doc.toStdString();
-    }
+    for (const QByteArray& doc : docs)
+        EXPECT_FALSE(agree(doc)) << show(doc);
 }
 
 // Mutated table documents (bytes inserted, deleted, replaced, slices repeated), from a fixed
