@@ -4,6 +4,8 @@
 #include "platform/text/UserError.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QApplication>
+#include <QChildEvent>
 #include <QCursor>
 #include <QEvent>
 #include <QFontMetrics>
@@ -54,6 +56,46 @@ QWidget* firstControl(QWidget* page)
     return nullptr;
 }
 
+// Every page control, newest last: the places a dragged client may dock.
+std::vector<TExtPageControl*>& pageControls()
+{
+    static std::vector<TExtPageControl*> controls;
+    return controls;
+}
+
+// Shown by its own setting: a window that shows, a control not hidden on purpose (a control of
+// a window not shown yet counts as shown).
+bool shownByItself(const QWidget* w)
+{
+    if (w->isWindow())
+        return w->isVisible();
+    return !(w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide));
+}
+
+// A page caption from a window title: up to the first line break.
+QString firstLine(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] == QLatin1Char('\r') || text[i] == QLatin1Char('\n'))
+            return text.left(i);
+    return text;
+}
+
+// The page a client is docked in, of whichever control, and that page's control (also for a
+// closed page, which stays with the control that made it).
+TExtTabSheet* dockPageOf(const QWidget* client)
+{
+    auto* page = client ? qobject_cast<TExtTabSheet*>(client->parentWidget()) : nullptr;
+    return page && page->dockClient() == client ? page : nullptr;
+}
+
+TExtPageControl* hostOf(const TExtTabSheet* page)
+{
+    if (!page)
+        return nullptr;
+    return page->pageControl() ? page->pageControl() : qobject_cast<TExtPageControl*>(page->parentWidget());
+}
+
 bool canTakeFocus(const QWidget* w)
 {
     for (const QWidget* p = w; p; p = p->parentWidget()) {
@@ -78,8 +120,11 @@ TExtTabSheet::TExtTabSheet(QWidget* owner) : QWidget(owner)
 
 TExtTabSheet::~TExtTabSheet()
 {
-    if (m_pageControl && !m_pageControl->m_destroying)
+    if (m_pageControl && !m_pageControl->m_destroying) {
+        if (m_pageControl->m_undockingPage == this)
+            m_pageControl->m_undockingPage = nullptr;
         m_pageControl->RemovePage(this);
+    }
 }
 
 void TExtTabSheet::setPageControl(TExtPageControl* control)
@@ -256,8 +301,17 @@ void TExtTabSheet::SetTabShowing(bool on)
     }
 }
 
-void TExtTabSheet::DoShow() { runHandler(OnShow, this); }
-void TExtTabSheet::DoHide() { runHandler(OnHide, this); }
+void TExtTabSheet::DoShow()
+{
+    if (OnShow)
+        runHandler(OnShow, this);
+}
+
+void TExtTabSheet::DoHide()
+{
+    if (OnHide)
+        runHandler(OnHide, this);
+}
 
 void TExtTabSheet::DoClose()
 {
@@ -283,6 +337,25 @@ void TExtTabSheet::hideEvent(QHideEvent* e)
 {
     QWidget::hideEvent(e);
     DoHide();
+}
+
+void TExtTabSheet::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    if (m_dockClient)
+        m_dockClient->setGeometry(rect());
+}
+
+void TExtTabSheet::childEvent(QChildEvent* e)
+{
+    QWidget::childEvent(e);
+    // The client left by itself (destroyed, or given another parent by other code): the page
+    // has nothing more to show and goes as at an undock.
+    if (e->type() == QEvent::ChildRemoved && m_dockClient && e->child() == m_dockClient) {
+        m_dockClient = nullptr;
+        if (TExtPageControl* host = hostOf(this))
+            host->ClientLeft(this);
+    }
 }
 
 void TExtTabSheet::paintEvent(QPaintEvent*)
@@ -321,15 +394,20 @@ TExtPageControl::TExtPageControl(QWidget* parent) : QWidget(parent)
     addKey(QKeySequence(Qt::CTRL | Qt::Key_Backtab), false);
     pointerPosition = [this] { return mapFromGlobal(QCursor::pos()); };
     UpdateDummyImageSize();
+    pageControls().push_back(this);
 }
 
 TExtPageControl::~TExtPageControl()
 {
-    // The pages belong to their owner: they are detached, not destroyed.
+    std::erase(pageControls(), this);
+    // The pages belong to their owner: they are detached, not destroyed. The pages made for
+    // docked clients belong to the control and go with it, with their clients.
     m_destroying = true;
     for (TExtTabSheet* p : m_pages) {
         p->m_pageControl = nullptr;
         p->m_tabShowing = false;
+        if (p->m_madeForDock)
+            continue;
         p->hide();
         p->setParent(parentWidget());
     }
@@ -522,6 +600,200 @@ void TExtPageControl::selectTab(int tabIndex)
         return;
     m_tabIndex = tabIndex;
     Change();
+}
+
+// --- docking ------------------------------------------------------------------------------------
+
+TExtTabSheet* TExtPageControl::PageOfClient(const QWidget* client) const
+{
+    TExtTabSheet* page = dockPageOf(client);
+    return page && page->m_pageControl == this ? page : nullptr;
+}
+
+void TExtPageControl::DockClient(QWidget* client)
+{
+    if (!client || client == this || client->isAncestorOf(this) || PageOfClient(client))
+        return;
+    TExtTabSheet* old = dockPageOf(client);
+    TExtPageControl* oldHost = hostOf(old);
+    if (old && (!oldHost || !oldHost->ReleaseClient(client, this)))
+        return;
+    auto* page = new TExtTabSheet(this);
+    page->m_madeForDock = true;
+    if (old) {
+        // Docked elsewhere before: where it came from first is where it floats back to.
+        page->m_clientParent = old->m_clientParent;
+        page->m_clientHadParent = old->m_clientHadParent;
+        page->m_clientWasWindow = old->m_clientWasWindow;
+        page->m_clientFlags = old->m_clientFlags;
+        page->m_clientSize = old->m_clientSize;
+    } else {
+        page->m_clientParent = client->parentWidget();
+        page->m_clientHadParent = client->parentWidget() != nullptr;
+        page->m_clientWasWindow = client->isWindow();
+        page->m_clientFlags = client->windowFlags();
+        page->m_clientSize = client->size();
+    }
+    const bool shown = shownByItself(client);
+    m_newDockSheet = page;
+    try {
+        if (client->isWindow())
+            page->setCaption(firstLine(client->windowTitle()));
+        page->setPageControl(this);
+        DoAddDockClient(client);
+    } catch (...) {
+        m_newDockSheet = nullptr;
+        if (client->parentWidget() == page)
+            client->setParent(page->m_clientParent, page->m_clientFlags);
+        delete page;
+        throw;
+    }
+    if (oldHost)
+        oldHost->DoRemoveDockClient();
+    page->m_dockClient = client;
+    client->setGeometry(page->rect());
+    // Reparenting hid the client; it shows again only when it showed before.
+    client->setVisible(shown);
+    client->installEventFilter(this);
+    page->setTabVisible(shown);
+    if (shown)
+        setActivePage(page);
+    m_newDockSheet = nullptr;
+}
+
+void TExtPageControl::DoAddDockClient(QWidget* client) { client->setParent(m_newDockSheet); }
+
+bool TExtPageControl::ReleaseClient(QWidget* client, QWidget* newTarget)
+{
+    TExtTabSheet* page = dockPageOf(client);
+    if (!page || hostOf(page) != this)
+        return false;
+    bool allow = true;
+    if (OnUnDock)
+        OnUnDock(this, client, newTarget, allow);
+    if (!allow)
+        return false;
+    // The page is remembered until the client has moved; the client no longer fills it.
+    m_undockingPage = page;
+    page->m_dockClient = nullptr;
+    client->removeEventFilter(this);
+    return true;
+}
+
+void TExtPageControl::DoRemoveDockClient()
+{
+    TExtTabSheet* page = m_undockingPage;
+    if (!page || m_destroying)
+        return;
+    if (page->m_pageControl == this)
+        SelectNextPage(true);
+    m_undockingPage = nullptr;
+    delete page;
+}
+
+void TExtPageControl::ClientLeft(TExtTabSheet* page)
+{
+    if (m_destroying)
+        return;
+    // As at an undock, but the page goes later: the client may be in the middle of its own
+    // destruction, called from the page's own handling.
+    if (page->m_pageControl == this) {
+        SelectNextPage(true);
+        page->setPageControl(nullptr);
+    }
+    page->deleteLater();
+}
+
+bool TExtPageControl::FloatClient(QWidget* client, const QRect& screenRect)
+{
+    TExtTabSheet* page = PageOfClient(client);
+    if (!page)
+        return false;
+    const QSize size = page->m_clientSize.isEmpty() ? client->size() : page->m_clientSize;
+    const QRect target = screenRect.isEmpty() ? QRect(client->mapToGlobal(QPoint(0, 0)), size) : screenRect;
+    if (!ReleaseClient(client, nullptr))
+        return false;
+    // Back with the parent it had; a parent gone since gives it this control's window.
+    QWidget* parent = nullptr;
+    if (page->m_clientHadParent)
+        parent = page->m_clientParent ? page->m_clientParent.data() : window();
+    client->setParent(parent, page->m_clientWasWindow ? page->m_clientFlags : Qt::WindowFlags(Qt::Tool));
+    client->setGeometry(target);
+    client->show();
+    DoRemoveDockClient();
+    return true;
+}
+
+bool TExtPageControl::GetSiteInfo(QWidget* client, QRect& influenceRect, QPoint mousePos)
+{
+    bool canDock = client && client != this && !client->isAncestorOf(this) && !PageOfClient(client);
+    influenceRect = QRect(mapToGlobal(QPoint(0, 0)), size());
+    if (OnGetSiteInfo)
+        OnGetSiteInfo(this, client, influenceRect, mousePos, canDock);
+    return canDock;
+}
+
+bool TExtPageControl::DockOver(QWidget* client, QPoint mousePos, QRect& dockRect)
+{
+    dockRect = QRect(mapToGlobal(QPoint(0, 0)), size());
+    bool accept = true;
+    const QPoint local = mapFromGlobal(mousePos);
+    if (OnDockOver)
+        OnDockOver(this, client, local.x(), local.y(), accept);
+    return accept;
+}
+
+void TExtPageControl::DockNotification(TExtTabSheet* page, QEvent* e)
+{
+    if (e->type() == QEvent::WindowTitleChange)
+        page->setCaption(firstLine(page->m_dockClient->windowTitle()));
+    else
+        page->setTabVisible(e->type() == QEvent::ShowToParent);
+}
+
+bool TExtPageControl::eventFilter(QObject* watched, QEvent* e)
+{
+    const QEvent::Type type = e->type();
+    if (type == QEvent::WindowTitleChange || type == QEvent::ShowToParent || type == QEvent::HideToParent) {
+        for (TExtTabSheet* p : m_pages)
+            if (p->m_dockClient && p->m_dockClient == watched) {
+                DockNotification(p, e);
+                break;
+            }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void TExtPageControl::EndDockDrag(QPoint globalPos, bool drop)
+{
+    const QPointer<QWidget> client = m_dragClient;
+    const bool moved = m_dockDragging;
+    m_dragClient = nullptr;
+    m_dockDragging = false;
+    unsetCursor();
+    TExtTabSheet* page = PageOfClient(client);
+    // Dropped back on its own control, the client stays where it is.
+    if (!drop || !moved || !page || rect().contains(mapFromGlobal(globalPos)))
+        return;
+    const std::vector<TExtPageControl*> sites = pageControls();
+    for (auto it = sites.rbegin(); it != sites.rend(); ++it) {
+        TExtPageControl* site = *it;
+        if (site == this || !site->m_dockSite || !site->isVisible())
+            continue;
+        QRect influence;
+        if (!site->GetSiteInfo(client, influence, globalPos) || !influence.contains(globalPos))
+            continue;
+        QRect dockRect;
+        if (!site->DockOver(client, globalPos, dockRect))
+            continue;
+        site->DockClient(client);
+        if (client && site->PageOfClient(client) && site->OnDockDrop) {
+            const QPoint local = site->mapFromGlobal(globalPos);
+            site->OnDockDrop(site, client, local.x(), local.y());
+        }
+        return;
+    }
+    FloatClient(client, QRect(globalPos, page->m_clientSize.isEmpty() ? client->size() : page->m_clientSize));
 }
 
 // --- pages and tab strings ----------------------------------------------------------------------
@@ -1057,13 +1329,36 @@ void TExtPageControl::mousePressEvent(QMouseEvent* e)
         const int tab = TabIndexAtPoint(p.x(), p.y());
         if (tab >= 0)
             selectTab(tab);
+        // The tab of a docked client starts dragging it once the pointer has moved far enough.
+        const TExtTabSheet* page = tabPage(tab);
+        if (m_dockSite && page && page->m_dockClient) {
+            m_dragClient = page->m_dockClient;
+            m_dragStart = p;
+            m_dockDragging = false;
+        }
     }
     QWidget::mousePressEvent(e);
+}
+
+void TExtPageControl::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    QWidget::mouseDoubleClickEvent(e);
+    const QPoint p = e->position().toPoint();
+    const TExtTabSheet* page = tabPage(TabIndexAtPoint(p.x(), p.y()));
+    if (e->button() == Qt::LeftButton && m_dockSite && page && page->m_dockClient) {
+        m_dragClient = nullptr;
+        m_dockDragging = false;
+        FloatClient(page->m_dockClient);
+    }
 }
 
 void TExtPageControl::mouseReleaseEvent(QMouseEvent* e)
 {
     const QPoint p = e->position().toPoint();
+    if (m_dragClient && e->button() == Qt::LeftButton) {
+        EndDockDrag(e->globalPosition().toPoint(), true);
+        return;
+    }
     if (m_closePressed) {
         m_closePressed = false;
         update();
@@ -1098,6 +1393,11 @@ void TExtPageControl::closeActivePage()
 void TExtPageControl::mouseMoveEvent(QMouseEvent* e)
 {
     QWidget::mouseMoveEvent(e);
+    if (m_dragClient && !m_dockDragging && (e->buttons() & Qt::LeftButton) &&
+        (e->position().toPoint() - m_dragStart).manhattanLength() >= QApplication::startDragDistance()) {
+        m_dockDragging = true;
+        setCursor(Qt::DragMoveCursor);
+    }
     if (m_tabHoverColor == platform::clNone || m_tabBorder3D)
         return;
     const QPoint p = e->position().toPoint();
@@ -1133,6 +1433,11 @@ void TExtPageControl::leaveEvent(QEvent* e)
 
 void TExtPageControl::keyPressEvent(QKeyEvent* e)
 {
+    if (m_dragClient && e->key() == Qt::Key_Escape) {
+        EndDockDrag(QPoint(), false);
+        e->accept();
+        return;
+    }
     // The arrow keys move along the strip while the strip itself has the focus.
     if (hasFocus() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         const bool back = e->key() == Qt::Key_Left || e->key() == Qt::Key_Up;

@@ -43,7 +43,21 @@
 // page becomes active and the closed page is destroyed (FreeOnClose) or kept in the
 // closed-tab list under its object name, from where OpenClosedTab brings it back.
 //
-// Docking of other windows into pages and design-time behaviour have no counterpart here.
+// Docking: a window or control docks into the control as a page of its own (DockClient, or a
+// drag that ends over a control whose DockSite is on). The control makes a page for it (its
+// caption the window's title when the client was a window), the client fills that page, the
+// page's tab shows while the client is shown, and a shown client's page becomes the active one.
+// While docked, a new window title becomes the page caption (up to the first line break) and
+// hiding or showing the client hides or shows the tab. With DockSite on, a client leaves its
+// page by a drag of its tab (a press on the tab, then a move by the drag distance): released
+// over another control that takes it (GetSiteInfo, DockOver) it docks there (OnDockDrop),
+// released elsewhere outside its own control it floats there as a window of its own; a double
+// click on the tab floats it where it shows. A client that leaves its page (floated, docked
+// elsewhere, given another parent or destroyed) takes the page with it: the next page becomes
+// active and the page goes. A floating client goes back to the parent it had before it was
+// docked (as a tool window when it was a control, with its own window flags when it was a
+// window). Pages made for clients belong to the control: destroying the control destroys them
+// and the clients docked in them, once. Design-time behaviour has no counterpart here.
 #include "controls/pages/TabMargin.h"
 #include "platform/draw/Canvas.h"
 #include "platform/draw/Color.h"
@@ -52,6 +66,8 @@
 #include <QFont>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -132,10 +148,15 @@ public:
     void DoClose();
     bool CanCloseTab();
 
+    // The window or control docked in this page, or none.
+    QWidget* dockClient() const { return m_dockClient; }
+
 protected:
     void paintEvent(QPaintEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void childEvent(QChildEvent* e) override;
 
 private:
     friend class TExtPageControl;
@@ -163,6 +184,16 @@ private:
     bool m_tabShowing = false;
     bool m_highlighted = false;
     bool m_tabEnable = true;
+
+    // Docking: the client (compared by address only once it has left), whether the control
+    // made this page for it, and where the client came from, for when it floats.
+    QWidget* m_dockClient = nullptr;
+    bool m_madeForDock = false;
+    QPointer<QWidget> m_clientParent;
+    bool m_clientHadParent = false;
+    bool m_clientWasWindow = false;
+    Qt::WindowFlags m_clientFlags;
+    QSize m_clientSize;
 };
 
 class TExtPageControl : public QWidget {
@@ -172,6 +203,11 @@ public:
     using ChangingEvent = std::function<void(TExtPageControl* sender, bool& allowChange)>;
     using CanChangeEvent = std::function<void(TExtPageControl* sender, int fromPage, int toPage, bool& allow)>;
     using GetImageIndexEvent = std::function<int(TExtPageControl* sender, int tabIndex)>;
+    using GetSiteInfoEvent = std::function<void(TExtPageControl* sender, QWidget* client, QRect& influenceRect,
+                                                QPoint mousePos, bool& canDock)>;
+    using DockOverEvent = std::function<void(TExtPageControl* sender, QWidget* client, int x, int y, bool& accept)>;
+    using DockDropEvent = std::function<void(TExtPageControl* sender, QWidget* client, int x, int y)>;
+    using UnDockEvent = std::function<void(TExtPageControl* sender, QWidget* client, QWidget* newTarget, bool& allow)>;
 
     explicit TExtPageControl(QWidget* parent = nullptr);
     ~TExtPageControl() override;
@@ -200,6 +236,29 @@ public:
     const std::vector<std::pair<QString, QPointer<TExtTabSheet>>>& closedTabs() const { return m_closedTabs; }
     bool OpenClosedTab(const QString& name);
     void OpenAllClosedTabs();
+
+    // --- docking (see the header comment) ---------------------------------------------------
+    bool dockSite() const { return m_dockSite; }
+    void setDockSite(bool on) { m_dockSite = on; }
+    // Docks `client` as a new page. A client docked in another control leaves that one first
+    // (when its OnUnDock allows); one docked here already, this control itself or a window
+    // holding it are refused.
+    void DockClient(QWidget* client);
+    // Floats a client docked here as a window of its own at `screenRect` (client area; an empty
+    // rectangle: where it shows now, at the size it had before it was docked). False when it is
+    // not docked here or OnUnDock refuses.
+    bool FloatClient(QWidget* client, const QRect& screenRect = QRect());
+    // The page `client` is docked in, or none.
+    TExtTabSheet* PageOfClient(const QWidget* client) const;
+    // Whether `client` may dock here, pointer at `mousePos` (screen); the influence rectangle
+    // (screen) is where the pointer must be. OnGetSiteInfo has the last word.
+    bool GetSiteInfo(QWidget* client, QRect& influenceRect, QPoint mousePos);
+    // The pointer over the control during a dock drag: the dock rectangle becomes the control's
+    // rectangle on the screen, then OnDockOver may refuse.
+    bool DockOver(QWidget* client, QPoint mousePos, QRect& dockRect);
+    // The client whose tab is being dragged, and whether the drag has started moving.
+    QWidget* dragClient() const { return m_dragClient; }
+    bool dockDragging() const { return m_dockDragging; }
 
     // --- the strip --------------------------------------------------------------------------
     // The strip's current tab (-1: none).
@@ -295,6 +354,10 @@ public:
     ChangingEvent OnChanging;
     CanChangeEvent OnCanChange;
     GetImageIndexEvent OnGetImageIndex;
+    GetSiteInfoEvent OnGetSiteInfo;
+    DockOverEvent OnDockOver;
+    DockDropEvent OnDockDrop;
+    UnDockEvent OnUnDock;
 
     // --- painting (TabPainter.cpp) ----------------------------------------------------------
     void PaintTabs(platform::Canvas& canvas);
@@ -320,7 +383,9 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
     void leaveEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void changeEvent(QEvent* e) override;
 
@@ -351,6 +416,14 @@ private:
     TExtTabSheet* tabPage(int tabIndex) const;
     void invalidateTab(int pageIndex);
     void closeActivePage();
+    // Docking steps: the client leaves its page (the undock message), its page goes after the
+    // client has moved, the client arrives in the page made for it, and the drag's end.
+    bool ReleaseClient(QWidget* client, QWidget* newTarget);
+    void DoRemoveDockClient();
+    void DoAddDockClient(QWidget* client);
+    void ClientLeft(TExtTabSheet* page);
+    void DockNotification(TExtTabSheet* page, QEvent* e);
+    void EndDockDrag(QPoint globalPos, bool drop);
 
     std::vector<TExtTabSheet*> m_pages;
     TExtTabSheet* m_activePage = nullptr;
@@ -400,6 +473,13 @@ private:
     platform::Color m_color = platform::clBtnFace;
     platform::Color m_fontColor = platform::clWindowText;
     bool m_destroying = false;
+
+    bool m_dockSite = false;
+    TExtTabSheet* m_newDockSheet = nullptr;
+    TExtTabSheet* m_undockingPage = nullptr;
+    QPointer<QWidget> m_dragClient;
+    QPoint m_dragStart;
+    bool m_dockDragging = false;
 };
 
 // A stepped gradient over r: `steps` bands (0 counts as 1) from `from` to `to`, left to right
