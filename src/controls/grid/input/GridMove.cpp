@@ -1,0 +1,311 @@
+// Mouse moves over the string grid, the mouse leaving it, and the panning that follows the mouse.
+#include "controls/grid/input/GridInput.h"
+
+#include "controls/grid/util/ExtUtil.h"
+
+#include <QCursor>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygon>
+
+namespace controls::grid {
+
+using namespace platform;
+
+void TExtStringGridInput::mouseMove(TShiftState shift, int x, int y)
+{
+    if (OleDragFromMove(shift, x, y))
+        return;
+    const TGridRect s0 = Selection();
+    int c = -1, r = -1;
+    mouseToCell(x, y, c, r);
+    if (c >= 0 && r >= 0 && !m_designing) {
+        if (HoverRow && r != HoverRowIdx) {
+            const int old = HoverRowIdx;
+            HoverRowIdx = r;
+            if (old >= 0 && old < RowCount())
+                RepaintRow(old);
+            RepaintRow(r);
+        }
+        if (HoverFixedCells != hfNone && (m_hoverFixed.X != c || m_hoverFixed.Y != r)) {
+            const TGridCoord old = m_hoverFixed;
+            m_hoverFixed = TGridCoord{c, r};
+            if (old.X != -1 && (old.X < FixedCols() || old.Y < FixedRows()))
+                RepaintCell(old.X, old.Y);
+            if (c < FixedCols() || r < FixedRows())
+                RepaintCell(c, r);
+        }
+        // The list-view look draws the fixed cell under the mouse hot.
+        if (Look() == glListView && (m_hotFixedCell.X != c || m_hotFixedCell.Y != r)) {
+            const TGridCoord old = m_hotFixedCell;
+            m_hotFixedCell = TGridCoord{c, r};
+            if (IsFixedPlace(old))
+                RepaintCell(old.X, old.Y);
+            if (IsFixedPlace(m_hotFixedCell))
+                RepaintCell(c, r);
+        }
+        const int rc = RealColIndex(c);
+        const bool overButton = (HasButton(rc, r) && GetCellButtonRect(rc, r).contains(x, y))
+                                || (HasExpand(rc, r) && GetExpandRect(rc, r).contains(x, y));
+        const TGridCoord old = m_hoverButton;
+        if (overButton && (old.X != c || old.Y != r)) {
+            m_hoverButton = TGridCoord{c, r};
+            if (old.X >= 0)
+                RepaintCell(old.X, old.Y);
+            RepaintCell(c, r);
+        } else if (!overButton && old.X >= 0) {
+            m_hoverButton = TGridCoord{-1, -1};
+            RepaintCell(old.X, old.Y);
+        }
+    }
+    const bool buttonDown = m_mouseDownMove;
+    if (m_mouseResize && buttonDown) {
+        ResizeSelectionTo(x, y);
+        viewport()->setCursor(Qt::SizeFDiagCursor);
+        return;
+    }
+    // Rows (columns) dragged through their headers.
+    if (buttonDown && m_mouseSelectStart >= 0 && MouseActions.RowSelect && m_mouseSelectMode == msRowSelect) {
+        if (r >= FixedRows() && r < RowCount() - FixedFooters()) {
+            const int from = std::min(m_mouseSelectStart, r), to = std::max(m_mouseSelectStart, r);
+            SetSelection(TGridRect{FirstNavigableCol(), std::max(from, FixedRows()), ColCount() - 1, to});
+        }
+        if (y > viewport()->height() - 4 && topRow() + visibleRowCount() < RowCount())
+            setTopRow(topRow() + 1);
+        else if (FixedRows() > 0 && y < rowHeights(0) && topRow() > FixedRows())
+            setTopRow(topRow() - 1);
+    } else if (buttonDown && m_mouseSelectStart >= 0 && MouseActions.ColSelect && m_mouseSelectMode == msColumnSelect
+               && c >= 0) {
+        const int from = std::max(FixedCols(), std::min(m_mouseSelectStart, c));
+        SetSelection(TGridRect{from, FixedRows(), std::max(m_mouseSelectStart, c), RowCount() - 1});
+    }
+    // The borders of fixed columns (rows) size them; the dotted line follows while it runs.
+    if (!m_designing) {
+        m_sizeFixed = MouseActions.SizeFixedCol && c >= 0 && r >= 0 && FixedColBorderAt(x) >= 0;
+        m_sizeFixedR = MouseActions.SizeFixedRow && c >= 0 && r >= 0 && FixedRowBorderAt(y) >= 0;
+    }
+    if (m_sizingFixed && m_sizeFixedX != x) {
+        m_sizeFixedX = x;
+        viewport()->update();
+    }
+    if (m_sizingFixedR && m_sizeFixedY != y) {
+        m_sizeFixedY = y;
+        viewport()->update();
+    }
+    // A column or row move may be refused while it runs.
+    if (gridState() == TGridState::gsColMoving && OnColumnMove) {
+        bool allow = true;
+        OnColumnMove(this, m_moveCell, allow);
+        if (!allow)
+            cancelMode();
+    } else if (gridState() == TGridState::gsRowMoving && OnRowMove) {
+        bool allow = true;
+        OnRowMove(this, m_moveCell, allow);
+        if (!allow)
+            cancelMode();
+    }
+    if (!m_designing && !buttonDown)
+        UpdateSelectMode(x, y, c, r);
+    TExtStringGridEdit::mouseMove(shift, x, y);
+    ApplyGridCursor(x, y);
+    // The size a sizing would give, to the events and the sizing hint.
+    if (gridState() == TGridState::gsColSizing && sizingIndex() >= 0) {
+        m_colSized = true;
+        if (OnColumnSizing)
+            OnColumnSizing(this, SizedCol(), LiveColSize(x));
+    } else if (gridState() == TGridState::gsRowSizing && sizingIndex() >= 0) {
+        m_rowSized = true;
+        if (OnRowSizing)
+            OnRowSizing(this, SizedRow(), LiveRowSize(y));
+    } else if (m_sizingFixed && m_sizingFixedCol >= 0 && OnColumnSizing) {
+        OnColumnSizing(this, m_sizingFixedCol, x - FixedColsExtent(m_sizingFixedCol));
+    } else if (m_sizingFixedR && m_sizingFixedRow >= 0 && OnRowSizing) {
+        OnRowSizing(this, m_sizingFixedRow, y - FixedRowsExtent(m_sizingFixedRow));
+    }
+    if (HintShowSizing)
+        ShowSizingHint(x, y);
+    if (Selection() != s0 && buttonDown) {
+        const TGridRect s = Selection();
+        SelectionChanged(s.Left, s.Top, s.Right, s.Bottom);
+    }
+}
+
+void TExtStringGridInput::UpdateSelectMode(int x, int y, int c, int r)
+{
+    TMouseSelection mode = msNormalSelect;
+    if (SelectionResizer() && SelectionRectangle() && InSelectionHandle(x, y)) {
+        mode = msResizeSelect;
+    } else if (c >= 0 && r >= 0 && c < FixedCols() && r < FixedRows()) {
+        if (MouseActions.AllSelect)
+            mode = msAllSelect;
+    } else if (c >= FixedCols() && r >= 0 && r < FixedRows()) {
+        if (MouseActions.ColSelect && !InSizingZone(x, y))
+            mode = msColumnSelect;
+    } else if (c >= 0 && c < FixedCols() && r >= FixedRows()) {
+        const int lastRow = FloatingFooter.Visible && FloatingFooter.FooterStyle == fsFixedLastRow ? RowCount() - 2
+                                                                                                 : RowCount() - 1;
+        if (MouseActions.RowSelect && r <= lastRow && !InSizingZone(x, y))
+            mode = msRowSelect;
+    }
+    m_mouseSelectMode = mode;
+}
+
+namespace {
+// An arrow cursor pointing down (columns) or right (rows), drawn once.
+QCursor selectArrowCursor(bool down)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::white);
+    p.setBrush(Qt::black);
+    const QPolygon arrow = down ? QPolygon({QPoint(4, 1), QPoint(11, 1), QPoint(11, 8), QPoint(14, 8), QPoint(7, 15),
+                                            QPoint(1, 8), QPoint(4, 8)})
+                                : QPolygon({QPoint(1, 4), QPoint(8, 4), QPoint(8, 1), QPoint(15, 7), QPoint(8, 14),
+                                            QPoint(8, 11), QPoint(1, 11)});
+    p.drawPolygon(arrow);
+    p.end();
+    return down ? QCursor(pm, 7, 15) : QCursor(pm, 15, 7);
+}
+} // namespace
+
+void TExtStringGridInput::ApplyGridCursor(int x, int y)
+{
+    const bool sizing = gridState() == TGridState::gsColSizing || gridState() == TGridState::gsRowSizing;
+    if (m_mouseSelectMode != msNormalSelect && !sizing) {
+        switch (m_mouseSelectMode) {
+        case msColumnSelect: viewport()->setCursor(selectArrowCursor(true)); return;
+        case msRowSelect: viewport()->setCursor(selectArrowCursor(false)); return;
+        case msAllSelect: viewport()->setCursor(Qt::CrossCursor); return;
+        case msResizeSelect: viewport()->setCursor(Qt::SizeFDiagCursor); return;
+        default: break;
+        }
+    }
+    if (m_sizeFixed || m_sizingFixed) {
+        viewport()->setCursor(Qt::SplitHCursor);
+        return;
+    }
+    if (m_sizeFixedR || m_sizingFixedR) {
+        viewport()->setCursor(Qt::SplitVCursor);
+        return;
+    }
+    // The hand over a link; elsewhere the sizing cursor over a border, else none.
+    int c = -1, r = -1;
+    mouseToCell(x, y, c, r);
+    const QString text = c >= 0 && r >= 0 ? Cells(RealColIndex(c), r) : QString();
+    if (URLShow() && !text.isEmpty() && GetTextKind(text, EnableHTML) != 1 && IsURL(text)
+        && gridState() == TGridState::gsNormal && !InSizingZoneOutside(x, y))
+        viewport()->setCursor(Qt::PointingHandCursor);
+    else
+        wmSetCursor(x, y);
+}
+
+void TExtStringGridInput::ShowSizingHint(int x, int y)
+{
+    int index = -1;
+    QString text;
+    if (gridState() == TGridState::gsColSizing && sizingIndex() >= 0) {
+        index = SizedCol();
+        text = QStringLiteral("cw=<b>%1</b>").arg(LiveColSize(x));
+    } else if (gridState() == TGridState::gsRowSizing && sizingIndex() >= 0) {
+        index = SizedRow();
+        text = QStringLiteral("rh=<b>%1</b>").arg(LiveRowSize(y));
+    } else if (m_sizingFixed && m_sizingFixedCol >= 0) {
+        text = QStringLiteral("cw=<b>%1</b>").arg(x - FixedColsExtent(m_sizingFixedCol));
+    } else if (m_sizingFixedR && m_sizingFixedRow >= 0) {
+        text = QStringLiteral("rh=<b>%1</b>").arg(y - FixedRowsExtent(m_sizingFixedRow));
+    } else {
+        return;
+    }
+    Rect cell = index >= 0 ? cellRect(gridState() == TGridState::gsColSizing ? index : 0,
+                                      gridState() == TGridState::gsColSizing ? 0 : index)
+                           : cellRect(0, 0);
+    ShowGridHint(text, viewport()->mapToGlobal(QPoint(cell.left, cell.top)));
+}
+
+void TExtStringGridInput::ResizeSelectionTo(int x, int y)
+{
+    int c = -1, r = -1;
+    mouseToCell(x, y, c, r);
+    if (c < 0 || r < 0)
+        return;
+    const TGridRect s{m_dropSelection.Left, m_dropSelection.Top, std::max(m_dropSelection.Right, c),
+                      std::max(m_dropSelection.Bottom, r)};
+    if (s != Selection()) {
+        SetSelection(s);
+        RepaintRect(s);
+    }
+}
+
+void TExtStringGridInput::cmMouseLeave()
+{
+    TExtStringGridEdit::cmMouseLeave();
+    m_mouseSelectMode = msNormalSelect;
+    m_sizeFixed = m_sizeFixedR = false;
+    if (HoverFixedCells != hfNone && m_hoverFixed.X != -1 && !m_noMouseLeave) {
+        const TGridCoord old = m_hoverFixed;
+        m_hoverFixed = TGridCoord{-1, -1};
+        RepaintCell(old.X, old.Y);
+    }
+    if (Look() == glListView && IsFixedPlace(m_hotFixedCell))
+        RepaintCell(m_hotFixedCell.X, m_hotFixedCell.Y);
+    if (HoverRow && HoverRowIdx != -1) {
+        const int old = HoverRowIdx;
+        HoverRowIdx = -1;
+        if (old < RowCount())
+            RepaintRow(old);
+    }
+}
+
+void TExtStringGridInput::StopPanning()
+{
+    if (!m_panning)
+        return;
+    m_panning = false;
+    killWindowTimer(kPanTimerId);
+    viewport()->releaseMouse();
+    viewport()->unsetCursor();
+    viewport()->update();
+}
+
+void TExtStringGridInput::PanStep()
+{
+    const TGridRect s0 = Selection();
+    const QPoint p = viewport()->mapFromGlobal(QCursor::pos());
+    int dy = 0, dx = 0;
+    if (IntelliPan != ipHorizontal)
+        dy = p.y() < m_panPos.y() - 5 ? -1 : p.y() > m_panPos.y() + 5 ? 1 : 0;
+    if (IntelliPan != ipVertical)
+        dx = p.x() < m_panPos.x() - 5 ? -1 : p.x() > m_panPos.x() + 5 ? 1 : 0;
+    static const Qt::CursorShape shapes[3][3] = {
+        {Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor},
+        {Qt::SizeHorCursor, Qt::SizeAllCursor, Qt::SizeHorCursor},
+        {Qt::SizeBDiagCursor, Qt::SizeVerCursor, Qt::SizeFDiagCursor},
+    };
+    viewport()->setCursor(shapes[dy + 1][dx + 1]);
+    const int lastDataRow = RowCount() - FixedFooters() - 1;
+    const int lastDataCol = ColCount() - FixedRightCols() - 1;
+    const int cc = std::clamp(col(), FixedCols(), std::max(FixedCols(), lastDataCol));
+    const int rr = std::clamp(row(), FixedRows(), std::max(FixedRows(), lastDataRow));
+    if (cc != col() || rr != row())
+        FocusCell(cc, rr);
+    if (dx == 0 && dy == 0)
+        return;
+    if (MouseActions.WheelAction() == waScroll) {
+        if (dx != 0)
+            setLeftCol(std::clamp(leftCol() + dx, FixedCols(), std::max(FixedCols(), ColCount() - visibleColCount())));
+        if (dy != 0)
+            setTopRow(std::clamp(topRow() + dy, FixedRows(), std::max(FixedRows(), RowCount() - visibleRowCount())));
+    } else {
+        FocusCell(std::clamp(col() + dx, FixedCols(), std::max(FixedCols(), lastDataCol)),
+                  std::clamp(row() + dy, FixedRows(), std::max(FixedRows(), lastDataRow)));
+    }
+    viewport()->update();
+    if (Selection() != s0) {
+        const TGridRect s = Selection();
+        SelectionChanged(s.Left, s.Top, s.Right, s.Bottom);
+    }
+}
+
+} // namespace controls::grid

@@ -1,0 +1,96 @@
+// The mouse wheel over the string grid.
+#include "controls/grid/input/GridInput.h"
+
+#include <QApplication>
+
+namespace controls::grid {
+
+using namespace platform;
+
+void TExtStringGridInput::WheelScrollDone(int, bool&) {}
+
+void TExtStringGridInput::wmMouseWheel(TWMMouseWheel& msg)
+{
+    const TGridRect s0 = Selection();
+    const bool towardsUser = msg.WheelDelta < 0;
+    const int lines = QApplication::wheelScrollLines() > 0 ? QApplication::wheelScrollLines() : visibleRowCount();
+    if (msg.Keys.testFlag(ssCtrl) && IntelliZoom) {
+        Zoom(towardsUser ? lines : -lines);
+        AutoSizeCells(true, 4, 4);
+        return;
+    }
+    if (!EnableWheel || (FixedRowAlways() && RowCount() == 1))
+        return;
+    const int step = MouseActions.WheelIncrement > 0 ? MouseActions.WheelIncrement : lines;
+    const int lastDataRow = RowCount() - FixedFooters() - 1;
+    int target = row();
+    if (MouseActions.WheelAction() == waMoveSelection) {
+        target = towardsUser ? row() + step : row() - step;
+    } else {
+        if (towardsUser) {
+            if (topRow() < RowCount() - visibleRowCount())
+                setTopRow(std::min(topRow() + step, RowCount() - visibleRowCount()));
+        } else {
+            setTopRow(std::max(FixedRows(), topRow() - step));
+        }
+    }
+    target = std::clamp(target, FixedRows(), std::max(FixedRows(), lastDataRow));
+    int moved = 0;
+    if (target >= 0 && target < RowCount() && MouseActions.WheelAction() == waMoveSelection) {
+        if (MouseActions.DisjunctRowSelect())
+            ClearRowSelect();
+        moved = target - row();
+        if (col() >= ColCount() || col() < FixedCols())
+            SetCol(std::clamp(col(), FixedCols(), ColCount() - 1));
+        SetRow(target);
+    }
+    bool handled = true;
+    WheelScrollDone(moved, handled);
+    if ((MouseActions.WheelIncrement != 0 || MouseActions.DisjunctRowSelect()) && handled) {
+        bool h = false;
+        const QPoint p(msg.XPos, msg.YPos);
+        if (towardsUser && onMouseWheelDown)
+            onMouseWheelDown(this, msg.Keys, p, h);
+        else if (!towardsUser && onMouseWheelUp)
+            onMouseWheelUp(this, msg.Keys, p, h);
+        msg.Result = 1;
+    }
+    if (Selection() != s0) {
+        const TGridRect s = Selection();
+        SelectionChanged(s.Left, s.Top, s.Right, s.Bottom);
+    }
+}
+
+bool TExtStringGridInput::doMouseWheelDown(TShiftState shift, QPoint mousePos)
+{
+    if (MouseActions.WheelAction() == waScroll || !EnableWheel) {
+        bool handled = false;
+        if (onMouseWheelDown)
+            onMouseWheelDown(this, shift, mousePos, handled);
+        return handled;
+    }
+    const bool directEdit = MouseActions.DirectEdit;
+    MouseActions.DirectEdit = false;
+    const bool result = TExtStringGridEdit::doMouseWheelDown(shift, mousePos);
+    MouseActions.DirectEdit = directEdit;
+    return result;
+}
+
+bool TExtStringGridInput::doMouseWheelUp(TShiftState shift, QPoint mousePos)
+{
+    if (MouseActions.WheelAction() == waScroll || !EnableWheel) {
+        bool handled = false;
+        if (onMouseWheelUp)
+            onMouseWheelUp(this, shift, mousePos, handled);
+        return handled;
+    }
+    if (row() >= RowCount() || col() >= ColCount())
+        return true;
+    const bool directEdit = MouseActions.DirectEdit;
+    MouseActions.DirectEdit = false;
+    const bool result = TExtStringGridEdit::doMouseWheelUp(shift, mousePos);
+    MouseActions.DirectEdit = directEdit;
+    return result;
+}
+
+} // namespace controls::grid
