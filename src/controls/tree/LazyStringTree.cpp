@@ -539,8 +539,20 @@ void TCustomLazyStringTree::PaintStaticText(TLTPaintInfo& PaintInfo, const QStri
 
 void TCustomLazyStringTree::AdjustPaintCellRect(TLTPaintInfo& PaintInfo, TColumnIndex& NextNonEmpty)
 {
-    // Spanning empty neighbours needs columns; without them the base rule applies.
-    TBaseLazyTree::AdjustPaintCellRect(PaintInfo, NextNonEmpty);
+    if (!FOptions->AutoOptions().contains(toAutoSpanColumns) || !FHeader->UseColumns() ||
+        PaintInfo.BidiMode != bdLeftToRight) {
+        TBaseLazyTree::AdjustPaintCellRect(PaintInfo, NextNonEmpty);
+        return;
+    }
+    // The cell grows over the empty left-to-right cells that follow; the first cell that is
+    // not taken in is the next one to paint.
+    const TLazyTreeColumns& columns = FHeader->Columns();
+    NextNonEmpty = columns.GetNextVisibleColumn(PaintInfo.Column);
+    while (NextNonEmpty != InvalidColumn && ColumnIsEmpty(PaintInfo.Node, NextNonEmpty) &&
+           columns.Items(NextNonEmpty)->BiDiMode() == bdLeftToRight) {
+        PaintInfo.CellRect.right += columns.Items(NextNonEmpty)->Width();
+        NextNonEmpty = columns.GetNextVisibleColumn(NextNonEmpty);
+    }
 }
 
 bool TCustomLazyStringTree::ColumnIsEmpty(PLazyNode Node, TColumnIndex Column)

@@ -1128,6 +1128,11 @@ protected:
     void ScrollBarAction(int Bar, int Action);
     void CommandKey(int CharCode, TShiftState Shift, const QString& Text);
     void NavigationKey(int CharCode, TShiftState Shift);
+    // Tab: the next (previous) visible column the focused node may take, continuing on the
+    // next (previous) visible node; nothing when the nodes run out.
+    void TabToColumn(bool Backwards);
+    // Alt+Shift+Page Down (Up): the focused column moves right (left) by a client width.
+    void PageFocusedColumn(bool Forward);
     virtual bool DoDragAllowed(PLazyNode Node, TColumnIndex Column);
     // Where a drag that was armed by a press starts, once the mouse has moved far enough; the
     // drag itself belongs to drag and drop.

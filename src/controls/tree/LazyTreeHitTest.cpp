@@ -74,7 +74,23 @@ void TBaseLazyTree::GetHitTestInfoAt(int X, int Y, bool Relative, THitInfo& HitI
     int right = 0;
     if (FHeader->UseColumns()) {
         // X is a tree coordinate already: the bounds are unscrolled.
-        HitInfo.HitColumn = FHeader->Columns().ColumnAndBoundsAt(QPoint(X, Y), left, right, false);
+        const TLazyTreeColumns& columns = FHeader->Columns();
+        HitInfo.HitColumn = columns.ColumnAndBoundsAt(QPoint(X, Y), left, right, false);
+        if (HitInfo.HitColumn >= 0 && FOptions->AutoOptions().contains(toAutoSpanColumns)) {
+            // An empty cell belongs to the text that runs over it from the left, and a text's
+            // cell reaches over the empty cells to its right.
+            const TColumnIndex first = HitInfo.HitColumn;
+            while (ColumnIsEmpty(HitInfo.HitNode, HitInfo.HitColumn)) {
+                const TColumnIndex previous = columns.GetPreviousVisibleColumn(HitInfo.HitColumn);
+                if (previous < 0)
+                    break;
+                left -= columns.Items(previous)->Width();
+                HitInfo.HitColumn = previous;
+            }
+            for (TColumnIndex next = columns.GetNextVisibleColumn(first); next >= 0 && ColumnIsEmpty(HitInfo.HitNode, next);
+                 next = columns.GetNextVisibleColumn(next))
+                right += columns.Items(next)->Width();
+        }
     } else {
         HitInfo.HitColumn = NoColumn;
         right = int(std::max<int64_t>(ClientWidth(), FRangeX));

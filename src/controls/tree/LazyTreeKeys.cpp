@@ -208,7 +208,8 @@ void TBaseLazyTree::CommandKey(int CharCode, TShiftState Shift, const QString& T
         if (Shift.contains(ssCtrl)) {
             if (misc.contains(toReverseFullExpandHotKey) != Shift.contains(ssShift))
                 FullExpand();
-            // Without columns there is nothing to fit.
+            else
+                FHeader->AutoFitColumns(true, smaUseColumnOption, -1, -1);
         } else if (FFocusedNode && !FFocusedNode->States.contains(vsExpanded)) {
             ToggleNode(FFocusedNode);
         }
@@ -219,6 +220,8 @@ void TBaseLazyTree::CommandKey(int CharCode, TShiftState Shift, const QString& T
         if (Shift.contains(ssCtrl)) {
             if (misc.contains(toReverseFullExpandHotKey) != Shift.contains(ssShift))
                 FullCollapse();
+            else
+                FHeader->RestoreColumns();
         } else if (FFocusedNode && FFocusedNode->States.contains(vsExpanded)) {
             ToggleNode(FFocusedNode);
         }
@@ -283,13 +286,14 @@ void TBaseLazyTree::NavigationKey(int CharCode, TShiftState Shift)
         break;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-        // Tab moves between columns; a tree without columns has none to move to.
+        if (sel.contains(toExtendedFocus) && FHeader->UseColumns())
+            TabToColumn(CharCode == Qt::Key_Backtab || Shift.contains(ssShift));
         break;
     case Qt::Key_PageUp:
         if (Shift == TShiftState{ssCtrl, ssShift}) {
             SetOffsetX(FOffsetX + ClientWidth());
         } else if (Shift == TShiftState{ssAlt, ssShift}) {
-            // Column paging needs columns.
+            PageFocusedColumn(false);
         } else if (Shift.contains(ssCtrl)) {
             SetOffsetY(FOffsetY + ClientHeight());
         } else if (!FFocusedNode) {
@@ -311,6 +315,7 @@ void TBaseLazyTree::NavigationKey(int CharCode, TShiftState Shift)
         if (Shift == TShiftState{ssCtrl, ssShift}) {
             SetOffsetX(FOffsetX - ClientWidth());
         } else if (Shift == TShiftState{ssAlt, ssShift}) {
+            PageFocusedColumn(true);
         } else if (Shift.contains(ssCtrl)) {
             SetOffsetY(FOffsetY - ClientHeight());
         } else if (!FFocusedNode) {
@@ -331,6 +336,16 @@ void TBaseLazyTree::NavigationKey(int CharCode, TShiftState Shift)
     case Qt::Key_End: {
         const bool toStart = (CharCode == Qt::Key_Home) == (dir == 1);
         PLazyNode target = toStart ? GetFirstVisible(nullptr, true) : GetLastVisible(nullptr, true);
+        TColumnIndex column = NoColumn;
+        if (FHeader->UseColumns()) {
+            // The outermost visible column the focused node may take, stepping inwards.
+            const TLazyTreeColumns& columns = FHeader->Columns();
+            column = toStart ? columns.GetFirstVisibleColumn() : columns.GetLastVisibleColumn();
+            while (column >= 0 && !DoFocusChanging(FFocusedNode, FFocusedNode, FFocusedColumn, column))
+                column = toStart ? columns.GetNextVisibleColumn(column) : columns.GetPreviousVisibleColumn(column);
+            if (column < 0)
+                break;
+        }
         if (onlyCtrl && !misc.contains(toGridExtensions)) {
             ScrollIntoView(target, sel.contains(toCenterScrollIntoView),
                            !FOptions->AutoOptions().contains(toDisableAutoscrollOnFocus));
@@ -338,8 +353,11 @@ void TBaseLazyTree::NavigationKey(int CharCode, TShiftState Shift)
                 SetOffsetX(dir == 1 ? 0 : -int(FRangeX));
             else
                 SetOffsetX(dir == 1 ? -int(FRangeX) : 0);
-        } else if (!(misc.contains(toGridExtensions) && !Shift.contains(ssCtrl))) {
-            SetFocusedNode(target);
+        } else {
+            if (!(misc.contains(toGridExtensions) && !Shift.contains(ssCtrl)))
+                SetFocusedNode(target);
+            if (column >= 0 && misc.contains(toGridExtensions) && !sel.contains(toFullRowSelect))
+                SetFocusedColumn(column);
         }
         break;
     }
@@ -347,7 +365,9 @@ void TBaseLazyTree::NavigationKey(int CharCode, TShiftState Shift)
         if (Shift.contains(ssCtrl)) {
             SetOffsetX(FOffsetX + dir * FHeader->GetScrollWidth());
         } else if (sel.contains(toExtendedFocus) && misc.contains(toGridExtensions)) {
-            // Column focus needs columns.
+            const TColumnIndex column = FHeader->GetPreviousVisibleColumn(FFocusedColumn, true);
+            if (column >= 0)
+                SetFocusedColumn(column);
         } else if (FFocusedNode) {
             if (FFocusedNode->States.contains(vsExpanded) && FFocusedNode->States.contains(vsHasChildren) &&
                 Shift.empty()) {
@@ -370,6 +390,9 @@ void TBaseLazyTree::NavigationKey(int CharCode, TShiftState Shift)
         if (Shift.contains(ssCtrl)) {
             SetOffsetX(FOffsetX - dir * FHeader->GetScrollWidth());
         } else if (sel.contains(toExtendedFocus) && misc.contains(toGridExtensions)) {
+            const TColumnIndex column = FHeader->GetNextVisibleColumn(FFocusedColumn, true);
+            if (column >= 0)
+                SetFocusedColumn(column);
         } else if (FFocusedNode) {
             if (!FFocusedNode->States.contains(vsExpanded) && FFocusedNode->States.contains(vsHasChildren) &&
                 Shift.empty()) {
@@ -428,6 +451,63 @@ void TBaseLazyTree::NavigationKey(int CharCode, TShiftState Shift)
     }
     if (invalidateAfter)
         Invalidate();
+}
+
+void TBaseLazyTree::TabToColumn(bool Backwards)
+{
+    if (!FFocusedNode)
+        return;
+    const TLazyTreeColumns& columns = FHeader->Columns();
+    auto step = [&](TColumnIndex c) {
+        return Backwards ? columns.GetPreviousVisibleColumn(c) : columns.GetNextVisibleColumn(c);
+    };
+    PLazyNode node = FFocusedNode;
+    // Without a focused column the walk starts before the first (after the last) column.
+    TColumnIndex column = FFocusedColumn;
+    if (!columns.IsValidColumn(column)) {
+        column = Backwards ? columns.GetLastVisibleColumn() : columns.GetFirstVisibleColumn();
+    } else {
+        column = step(column);
+    }
+    for (;;) {
+        if (column < 0) {
+            // Past the last (first) column: the next (previous) node from its first (last)
+            // focusable column.
+            node = Backwards ? GetPreviousVisible(node, true) : GetNextVisible(node, true);
+            if (!node)
+                return;
+            column = Backwards ? columns.GetLastVisibleColumn(true) : columns.GetFirstVisibleColumn(true);
+            if (column < 0)
+                return;
+        }
+        if (DoFocusChanging(FFocusedNode, node, FFocusedColumn, column)) {
+            SetFocusedNodeAndColumn(node, column);
+            return;
+        }
+        column = step(column);
+    }
+}
+
+void TBaseLazyTree::PageFocusedColumn(bool Forward)
+{
+    const TLazyTreeColumns& columns = FHeader->Columns();
+    TColumnIndex column = columns.IsValidColumn(FFocusedColumn) ? FFocusedColumn : columns.GetFirstVisibleColumn();
+    if (column < 0)
+        return;
+    // As far as a client width holds, next to the fixed columns; never onto a fixed one.
+    int64_t sum = columns.GetVisibleFixedWidth();
+    for (;;) {
+        const TColumnIndex next =
+            Forward ? columns.GetNextVisibleColumn(column) : columns.GetPreviousVisibleColumn(column);
+        if (next < 0 || columns.Items(next)->Options().contains(coFixed))
+            break;
+        const int width = columns.Items(column)->Width();
+        if (sum + width >= ClientWidth())
+            break;
+        sum += width;
+        column = next;
+    }
+    SetFocusedColumn(column);
 }
 
 void TBaseLazyTree::HandleIncrementalSearch(int CharCode)

@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 #include <cmath>
+#include <limits>
 
 namespace controls {
 
@@ -40,9 +41,9 @@ bool TBaseLazyTree::DoDragAllowed(PLazyNode Node, TColumnIndex Column)
 
 bool TBaseLazyTree::CanResizeNodeHeight(QPoint P, PLazyNode Node, TColumnIndex Column)
 {
-    // Node heights are resized only in fixed columns, which a tree without columns has none of.
-    bool allowed = FOptions->MiscOptions().contains(toNodeHeightResize) && Node && Node != FRoot && Column >= 0 &&
-                   FHeader->IsValidColumn(Column);
+    // Node heights are resized only in fixed columns.
+    bool allowed = FOptions->MiscOptions().contains(toNodeHeightResize) && Node && Node != FRoot &&
+                   FHeader->IsValidColumn(Column) && FHeader->Columns().Items(Column)->Options().contains(coFixed);
     if (OnCanSplitterResizeNode)
         OnCanSplitterResizeNode(this, P, Node, Column, allowed);
     return allowed;
@@ -1032,15 +1033,40 @@ bool TBaseLazyTree::ApplyRubberBandSelection(int, int)
     const Rect oldRect = NormalizeRect(FLastSelRect);
     const Rect newRect = NormalizeRect(FNewSelRect);
     ClearTempCache();
-    // Without columns a row runs from 0 across the client width.
-    const int nodeLeft = 0;
-    const int nodeRight = nodeLeft + ClientWidth();
+    // The row of a node is its cell in the main column (the whole client width without
+    // columns), in the tree coordinates of the band.
+    const TColumnIndex main = FHeader->MainColumn();
+    const bool useColumns = FHeader->UseColumns() && FHeader->IsValidColumn(main);
+    int nodeLeft = 0;
+    int nodeRight = ClientWidth();
+    platform::Alignment alignment = FAlignment;
+    TBiDiMode bidi = FBiDiMode;
+    if (useColumns) {
+        const TLazyTreeColumn* column = FHeader->Columns().Items(main);
+        FHeader->GetColumnBounds(main, nodeLeft, nodeRight);
+        nodeLeft += FEffectiveOffsetX;
+        nodeRight += FEffectiveOffsetX;
+        alignment = column->Alignment();
+        bidi = column->BiDiMode();
+    }
+    const bool rtl = bidi != bdLeftToRight;
+    if (rtl) {
+        // Text sits from the right: the alignment reads mirrored.
+        if (alignment == platform::Alignment::taLeftJustify)
+            alignment = platform::Alignment::taRightJustify;
+        else if (alignment == platform::Alignment::taRightJustify)
+            alignment = platform::Alignment::taLeftJustify;
+    }
+    // A text runs on over the empty cells to its right.
+    const bool span = useColumns && !rtl && FOptions->AutoOptions().contains(toAutoSpanColumns);
     const auto paint = FOptions->PaintOptions();
     const bool simple = FOptions->SelectionOptions().contains(toSimpleDrawSelection) ||
                         FOptions->SelectionOptions().contains(toFullRowSelect);
     const bool toggle = FDrawSelShiftState.contains(ssCtrl);
     const int top = std::min(oldRect.isEmpty() ? newRect.top : oldRect.top, newRect.top);
     const int bottom = std::max(oldRect.bottom, newRect.bottom);
+    // The far end of the rows in the simple mode: the columns' total width, or none.
+    const int rowsEnd = FHeader->UseColumns() ? FHeader->TotalWidth() : std::numeric_limits<int>::max();
     int nodeTop = 0;
     PLazyNode node = GetNodeAt(0, top, false, nodeTop);
     bool changed = false;
@@ -1051,43 +1077,78 @@ bool TBaseLazyTree::ApplyRubberBandSelection(int, int)
     };
     while (node && nodeTop < bottom) {
         const int h = node->NodeHeight;
-        int textLeft = nodeLeft + FMargin + int(GetNodeLevel(node) + (paint.contains(toShowRoot) ? 1 : 0)) * int(FIndent);
+        const int indentation = int(GetNodeLevel(node) + (paint.contains(toShowRoot) ? 1 : 0)) * int(FIndent);
+        int textOffset = FMargin + indentation;
         if (FOptions->MiscOptions().contains(toCheckSupport) && FCheckImages && node->CheckType != ctNone)
-            textLeft += CheckImageWidth() + 2;
-        if (FImages && HasImage(node, ikNormal, FHeader->MainColumn()))
-            textLeft += FImages->Width() + 2;
-        if (FStateImages && HasImage(node, ikState, FHeader->MainColumn()))
-            textLeft += FStateImages->Width() + 2;
+            textOffset += CheckImageWidth() + 2;
+        if (FImages && HasImage(node, ikNormal, main))
+            textOffset += FImages->Width() + 2;
+        if (FStateImages && HasImage(node, ikState, main))
+            textOffset += FStateImages->Width() + 2;
         int spanLeft;
         int spanRight;
         if (simple) {
-            spanLeft = textLeft - FMargin;
-            spanRight = nodeRight;
-        } else {
-            const int width = DoGetNodeWidth(node, FHeader->MainColumn());
-            if (textLeft + width >= nodeRight) {
-                spanLeft = textLeft;
-                spanRight = nodeRight;
+            // The row from its indentation on.
+            if (rtl) {
+                spanLeft = std::numeric_limits<int>::min();
+                spanRight = nodeRight - indentation;
             } else {
-                switch (FAlignment) {
-                case platform::Alignment::taLeftJustify:
+                spanLeft = nodeLeft + indentation;
+                spanRight = std::numeric_limits<int>::max();
+            }
+        } else {
+            const int width = DoGetNodeWidth(node, main);
+            int limitLeft = nodeLeft;
+            int limitRight = nodeRight;
+            if (span) {
+                const TLazyTreeColumns& columns = FHeader->Columns();
+                for (TColumnIndex next = columns.GetNextVisibleColumn(main);
+                     next >= 0 && ColumnIsEmpty(node, next) && columns.Items(next)->BiDiMode() == bdLeftToRight;
+                     next = columns.GetNextVisibleColumn(next))
+                    limitRight += columns.Items(next)->Width();
+            }
+            if (rtl) {
+                const int textRight = nodeRight - textOffset;
+                const bool rightOfBoth = textRight > oldRect.right && textRight > newRect.right;
+                if (textRight - width <= limitLeft ||
+                    (rightOfBoth && alignment == platform::Alignment::taRightJustify)) {
+                    spanLeft = limitLeft;
+                    spanRight = textRight;
+                } else if (alignment == platform::Alignment::taRightJustify) {
+                    spanLeft = textRight - width;
+                    spanRight = textRight;
+                } else if (alignment == platform::Alignment::taCenter) {
+                    spanLeft = (limitLeft + textRight - width) / 2;
+                    spanRight = spanLeft + width;
+                } else {
+                    spanLeft = limitLeft;
+                    spanRight = limitLeft + width;
+                }
+            } else {
+                const int textLeft = nodeLeft + textOffset;
+                const bool leftOfBoth = textLeft < oldRect.left && textLeft < newRect.left;
+                if (textLeft + width >= limitRight || (leftOfBoth && alignment == platform::Alignment::taLeftJustify)) {
+                    spanLeft = textLeft;
+                    spanRight = limitRight;
+                } else if (alignment == platform::Alignment::taLeftJustify) {
                     spanLeft = textLeft;
                     spanRight = textLeft + width;
-                    break;
-                case platform::Alignment::taCenter:
-                    spanLeft = (textLeft + nodeRight - width) / 2;
+                } else if (alignment == platform::Alignment::taCenter) {
+                    spanLeft = (textLeft + limitRight - width) / 2;
                     spanRight = spanLeft + width;
-                    break;
-                case platform::Alignment::taRightJustify:
-                default:
-                    spanLeft = nodeRight - width;
-                    spanRight = nodeRight;
-                    break;
+                } else {
+                    spanLeft = limitRight - width;
+                    spanRight = limitRight;
                 }
             }
         }
-        const bool inNew = inside(newRect, spanLeft, spanRight, nodeTop, nodeTop + h);
-        const bool inOld = inside(oldRect, spanLeft, spanRight, nodeTop, nodeTop + h);
+        auto in = [&](const Rect& rect) {
+            if (simple && !rtl && rect.left >= rowsEnd)
+                return false;
+            return inside(rect, spanLeft, spanRight, nodeTop, nodeTop + h);
+        };
+        const bool inNew = in(newRect);
+        const bool inOld = in(oldRect);
         if (inNew != inOld) {
             if (toggle) {
                 if (node->States.contains(vsSelected))

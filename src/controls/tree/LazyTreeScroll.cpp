@@ -11,6 +11,7 @@
 #include <QCursor>
 #include <QScrollBar>
 #include <QStyle>
+#include <limits>
 
 namespace controls {
 
@@ -315,10 +316,32 @@ bool TBaseLazyTree::ScrollIntoView(PLazyNode Node, bool Center, bool Horizontall
     return result;
 }
 
-bool TBaseLazyTree::ScrollIntoView(TColumnIndex Column, bool /*Center*/)
+bool TBaseLazyTree::ScrollIntoView(TColumnIndex Column, bool Center)
 {
-    // Without columns there is no column to bring into view.
-    return FHeader->UseColumns() && FHeader->IsValidColumn(Column);
+    if (!FHeader->UseColumns() || !FHeader->IsValidColumn(Column))
+        return false;
+    const TLazyTreeColumn* column = FHeader->Columns().Items(Column);
+    const int64_t left = column->Left();
+    const int64_t width = column->Width();
+    const int64_t fixed = FHeader->GetVisibleFixedWidth();
+    const int64_t client = ClientWidth();
+    int64_t offset = FEffectiveOffsetX;
+    if (Center) {
+        // The column's centre to the centre of the part that scrolls.
+        offset = FEffectiveOffsetX + left + width / 2 - fixed / 2 - client / 2;
+    } else {
+        if (column->Options().contains(coFixed))
+            return true;
+        if (left + width > client)
+            offset = FEffectiveOffsetX + (left + width - client);
+        else if (left < fixed)
+            offset = FEffectiveOffsetX - (fixed - left);
+    }
+    if (offset == FEffectiveOffsetX)
+        return true;
+    const int64_t x = UseRightToLeftReading() ? offset + client - int64_t(FRangeX) : -offset;
+    SetOffsetX(int(std::clamp<int64_t>(x, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
+    return true;
 }
 
 } // namespace controls

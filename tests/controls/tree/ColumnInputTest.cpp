@@ -1,0 +1,371 @@
+// Keys, scrolling, the rubber band, hit tests and painting of a tree with columns: the focused
+// column moved by the keys, a column brought into view, the band measured against the main
+// column, texts running on over empty cells (toAutoSpanColumns) and node-height splitters.
+#include "TextTreeSupport.h"
+
+#include <QApplication>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace controls;
+using namespace treetest;
+
+namespace {
+
+// Three columns of 100 pixels and three nodes "alpha", "beta", "gamma" (their texts in the
+// other columns: "alpha 1", "alpha 2"...), shown with a client 148 pixels wide.
+struct GridTree : TextTree {
+    explicit GridTree(int columns = 3, int clientWidth = 148)
+        : TextTree(columns)
+    {
+        for (const char* name : {"alpha", "beta", "gamma"}) {
+            QStringList texts{QString::fromLatin1(name)};
+            for (int c = 1; c < columns; ++c)
+                texts << QStringLiteral("%1 %2").arg(QString::fromLatin1(name)).arg(c);
+            add(nullptr, texts);
+        }
+        tree->SetAnimationDuration(0);
+        tree->resize(clientWidth + 40, 200);
+        tree->show();
+        QApplication::setActiveWindow(tree.get());
+        tree->setFocus();
+        QApplication::processEvents();
+        setClientWidth(clientWidth);
+    }
+    void setClientWidth(int width)
+    {
+        tree->resize(tree->width() + width - tree->ClientWidth(), tree->height());
+        QApplication::processEvents();
+    }
+    PLazyNode node(int i)
+    {
+        PLazyNode n = tree->GetFirst();
+        while (i-- > 0)
+            n = tree->GetNextSibling(n);
+        return n;
+    }
+    int indexOf(PLazyNode n)
+    {
+        int i = 0;
+        for (PLazyNode m = tree->GetFirst(); m; m = tree->GetNextSibling(m), ++i)
+            if (m == n)
+                return i;
+        return -1;
+    }
+    void options(TLTSelectionOptions selection, TLTMiscOptions misc)
+    {
+        tree->TreeOptions().SetSelectionOptions(selection);
+        tree->TreeOptions().SetMiscOptions(tree->TreeOptions().MiscOptions() + misc);
+    }
+    // New texts for a node (its measured width goes with the old ones).
+    void setTexts(int i, const QStringList& list)
+    {
+        texts(node(i)) = list;
+        tree->InvalidateNode(node(i));
+    }
+    QString selection()
+    {
+        QStringList out;
+        for (PLazyNode n = tree->GetFirstSelected(); n; n = tree->GetNextSelected(n))
+            out << texts(n).value(0);
+        return out.join(QLatin1Char(','));
+    }
+    // A rubber band from below the last node (empty space) up over the rows, between x1 and x2.
+    void band(int x1, int x2)
+    {
+        QWidget* view = tree->viewport();
+        const int below = tree->GetDisplayRect(node(2), NoColumn, false).bottom + 20;
+        QTest::mousePress(view, Qt::LeftButton, {}, QPoint(x1, below));
+        QTest::mouseMove(view, QPoint(x2, 1));
+        QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(x2, 1));
+    }
+};
+
+struct Key {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+} // namespace
+
+TEST(ColumnKeys, KeysMoveTheFocusedColumn)
+{
+    const TLTSelectionOptions grid{toExtendedFocus};
+    struct Row {
+        const char* name;
+        TLTSelectionOptions selection;
+        int startNode, startColumn;
+        std::vector<Key> keys;
+        int node, column;
+        std::function<void(GridTree&)> setup;
+    };
+    const Row rows[] = {
+        {"Right: the next column", grid, 0, 0, {{Qt::Key_Right, {}}}, 0, 1, {}},
+        {"Right at the last column stays", grid, 0, 2, {{Qt::Key_Right, {}}}, 0, 2, {}},
+        {"Right passes a column that takes no focus", grid, 0, 0, {{Qt::Key_Right, {}}}, 0, 2,
+         [](GridTree& t) {
+             TLazyTreeColumn* c = t->Header().Columns()[1];
+             c->SetOptions(c->Options() - coAllowFocus);
+         }},
+        {"Left: the previous column", grid, 0, 2, {{Qt::Key_Left, {}}}, 0, 1, {}},
+        {"Tab: the next column", grid, 0, 1, {{Qt::Key_Tab, {}}}, 0, 2, {}},
+        {"Tab past the last column: the next node's first", grid, 0, 2, {{Qt::Key_Tab, {}}}, 1, 0, {}},
+        {"Shift+Tab before the first column: the previous node's last", grid, 1, 0,
+         {{Qt::Key_Backtab, Qt::ShiftModifier}}, 0, 2, {}},
+        {"Tab on the last cell stays", grid, 2, 2, {{Qt::Key_Tab, {}}}, 2, 2, {}},
+        {"Tab passes a column the owner refuses", grid, 0, 0, {{Qt::Key_Tab, {}}}, 0, 2,
+         [](GridTree& t) {
+             t->OnFocusChanging = [](TBaseLazyTree*, PLazyNode, PLazyNode, TColumnIndex, TColumnIndex column,
+                                     bool& allowed) { allowed = column != 1; };
+         }},
+        {"Tab without extended focus moves nothing", {}, 0, 0, {{Qt::Key_Tab, {}}}, 0, 0, {}},
+        {"Home: the first column, the node stays", grid, 1, 2, {{Qt::Key_Home, {}}}, 1, 0, {}},
+        {"End: the last column", grid, 1, 0, {{Qt::Key_End, {}}}, 1, 2, {}},
+        {"Ctrl+End: the last node and column", grid, 0, 0, {{Qt::Key_End, Qt::ControlModifier}}, 2, 2, {}},
+        {"Ctrl+Home with full-row selection keeps the column", {toExtendedFocus, toFullRowSelect}, 2, 2,
+         {{Qt::Key_Home, Qt::ControlModifier}}, 0, 2, {}},
+        {"Alt+Shift+Page Down: one page to the right", grid, 0, 0,
+         {{Qt::Key_PageDown, Qt::AltModifier | Qt::ShiftModifier}}, 0, 1, {}},
+        {"Alt+Shift+Page Up: one page to the left", grid, 0, 2,
+         {{Qt::Key_PageUp, Qt::AltModifier | Qt::ShiftModifier}}, 0, 1, {}},
+        {"Alt+Shift+Page Down in a wide client passes two columns", grid, 0, 0,
+         {{Qt::Key_PageDown, Qt::AltModifier | Qt::ShiftModifier}}, 0, 2, [](GridTree& t) { t.setClientWidth(348); }},
+        {"Alt+Shift+Page Down stops before a fixed column", grid, 0, 0,
+         {{Qt::Key_PageDown, Qt::AltModifier | Qt::ShiftModifier}}, 0, 0,
+         [](GridTree& t) {
+             TLazyTreeColumn* c = t->Header().Columns()[1];
+             c->SetOptions(c->Options() + coFixed);
+         }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        GridTree t;
+        t.options(r.selection, {toGridExtensions});
+        t->SetWantTabs(true);
+        if (r.setup)
+            r.setup(t);
+        t->SetFocusedNodeAndColumn(t.node(r.startNode), r.startColumn);
+        ASSERT_EQ(t->FocusedColumn(), r.startColumn);
+        for (const Key& k : r.keys)
+            QTest::keyClick(t.tree.get(), Qt::Key(k.key), k.modifiers);
+        EXPECT_EQ(t.indexOf(t->FocusedNode()), r.node);
+        EXPECT_EQ(t->FocusedColumn(), r.column);
+    }
+}
+
+TEST(ColumnKeys, CtrlPlusFitsTheColumnsAndCtrlMinusRestoresThem)
+{
+    struct Row {
+        const char* name;
+        bool reverse;
+        Qt::KeyboardModifiers modifiers;
+        bool fits; // else the whole tree expands and collapses
+    };
+    for (const Row& r : {Row{"Ctrl", false, Qt::ControlModifier, true},
+                         Row{"Ctrl+Shift with the reversed keys", true, Qt::ControlModifier | Qt::ShiftModifier, true},
+                         Row{"Ctrl with the reversed keys", true, Qt::ControlModifier, false}}) {
+        SCOPED_TRACE(r.name);
+        GridTree t;
+        PLazyNode child = t.add(t.node(0), {QStringLiteral("child")});
+        if (r.reverse)
+            t.options({}, {toReverseFullExpandHotKey});
+        std::vector<int> fitted;
+        for (int c = 0; c < 3; ++c) {
+            fitted.push_back(t->GetMaxColumnWidth(c));
+            ASSERT_LT(fitted.back(), 100);
+        }
+        QTest::keyClick(t.tree.get(), Qt::Key_Plus, r.modifiers | Qt::KeypadModifier);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(t->Header().Columns()[c]->Width(), r.fits ? fitted[size_t(c)] : 100) << "column " << c;
+        EXPECT_EQ(t->FullyVisible(child), !r.fits);
+        QTest::keyClick(t.tree.get(), Qt::Key_Minus, r.modifiers | Qt::KeypadModifier);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(t->Header().Columns()[c]->Width(), 100) << "column " << c;
+        EXPECT_FALSE(t->FullyVisible(child));
+    }
+}
+
+TEST(ColumnScroll, AColumnIsBroughtIntoView)
+{
+    // Focusing a column right of the client scrolls it in.
+    {
+        GridTree t;
+        t.options({toExtendedFocus}, {toGridExtensions});
+        t->SetFocusedNode(t.node(0));
+        t->SetFocusedColumn(2);
+        EXPECT_EQ(t->OffsetX(), 148 - 300);
+    }
+    struct Row {
+        const char* name;
+        bool fixedFirst;
+        int startOffset;
+        TColumnIndex column;
+        bool center;
+        bool result;
+        int offset;
+    };
+    const Row rows[] = {
+        {"right of the client: its right edge to the client's", false, 0, 2, false, true, -152},
+        {"left of the client: its left edge to the client's", false, -152, 0, false, true, 0},
+        {"in view: nothing moves", false, 0, 0, false, true, 0},
+        {"centred", false, 0, 1, true, true, -(100 + 50 - 74)},
+        {"a fixed column never scrolls", true, -152, 0, false, true, -152},
+        {"behind the fixed column: to the end of the fixed area", true, -152, 1, false, true, 0},
+        {"right of the client with a fixed column", true, 0, 2, false, true, -152},
+        {"centred in the part that scrolls", true, 0, 2, true, true, -(200 + 50 - 50 - 74)},
+        {"not a column", false, -30, 3, false, false, -30},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        GridTree t;
+        if (r.fixedFirst) {
+            TLazyTreeColumn* c = t->Header().Columns()[0];
+            c->SetOptions(c->Options() + coFixed);
+        }
+        t->SetOffsetX(r.startOffset);
+        ASSERT_EQ(t->OffsetX(), r.startOffset);
+        EXPECT_EQ(t->ScrollIntoView(r.column, r.center), r.result);
+        EXPECT_EQ(t->OffsetX(), r.offset);
+    }
+}
+
+TEST(RubberBand, RowsAreMeasuredInTheMainColumn)
+{
+    const QString longText = QStringLiteral("a text much too long for its column of a hundred pixels");
+    struct Row {
+        const char* name;
+        TColumnIndex main;
+        bool autoSpan;
+        bool simple;
+        bool longTexts; // column 0 holds a long text and column 1 nothing
+        int x1, x2;     // client x of the band; -1: the main column's text
+        const char* selection;
+    };
+    const Row rows[] = {
+        {"over the texts of the main column, the second", 1, false, false, false, -1, -1, "alpha,beta,gamma"},
+        {"over the first column, which is not the main one", 1, false, false, false, 10, 60, ""},
+        {"simple: over the first column", 1, false, true, false, 10, 60, ""},
+        {"simple: over the main column", 1, false, true, false, 150, 190, "alpha,beta,gamma"},
+        {"over the empty cell a text runs on into", 0, true, false, true, 130, 140, "alpha,beta,gamma"},
+        {"over the empty cell, the text cut at its own", 0, false, false, true, 130, 140, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        GridTree t(2, 300);
+        t.options({toMultiSelect}, {});
+        if (r.simple)
+            t.options({toMultiSelect, toSimpleDrawSelection}, {});
+        if (r.autoSpan)
+            t->TreeOptions().SetAutoOptions(t->TreeOptions().AutoOptions() + toAutoSpanColumns);
+        if (r.longTexts)
+            for (int i = 0; i < 3; ++i)
+                t.setTexts(i, {t.texts(t.node(i)).value(0) + QLatin1Char(' ') + longText, QString()});
+        t->Header().SetMainColumn(r.main);
+        t->ClearSelection();
+        int x1 = r.x1;
+        int x2 = r.x2;
+        if (x1 < 0) {
+            const platform::Rect text = t->GetDisplayRect(t.node(0), r.main, true);
+            x1 = text.left + 12;
+            x2 = text.left + 2;
+        }
+        t.band(x1, x2);
+        QString selected = t.selection();
+        if (r.longTexts)
+            selected.replace(QLatin1Char(' ') + longText, QString());
+        EXPECT_EQ(selected, QString::fromLatin1(r.selection));
+    }
+}
+
+TEST(AutoSpan, AnEmptyCellBelongsToTheTextOnItsLeft)
+{
+    const QString longText = QStringLiteral("a text much too long for its column of a hundred pixels");
+    struct Row {
+        const char* name;
+        bool autoSpan;
+        int x;
+        TColumnIndex column;
+        bool label;
+    };
+    for (const Row& r : {Row{"the empty neighbour hits the text", true, 150, 0, true},
+                         Row{"without spanning it is a cell of its own", false, 150, 1, false},
+                         Row{"a cell with text is its own", true, 506, 2, true}}) {
+        SCOPED_TRACE(r.name);
+        GridTree t(3, 800);
+        t->Header().Columns()[1]->SetWidth(400);
+        t.setTexts(0, {longText, QString(), QStringLiteral("z")});
+        if (r.autoSpan)
+            t->TreeOptions().SetAutoOptions(t->TreeOptions().AutoOptions() + toAutoSpanColumns);
+        const platform::Rect row = t->GetDisplayRect(t.node(0), NoColumn, false);
+        THitInfo hit;
+        t->GetHitTestInfoAt(r.x, (row.top + row.bottom) / 2, true, hit);
+        EXPECT_EQ(hit.HitNode, t.node(0));
+        EXPECT_EQ(hit.HitColumn, r.column);
+        EXPECT_EQ(hit.HitPositions.contains(hiOnItemLabel), r.label);
+    }
+}
+
+TEST(AutoSpan, ACutTextIsPaintedOnOverEmptyCells)
+{
+    const QString longText = QStringLiteral("a text much too long for its column of a hundred pixels");
+    for (bool autoSpan : {false, true}) {
+        SCOPED_TRACE(autoSpan ? "spanning" : "not spanning");
+        GridTree t(3, 800);
+        t->Header().Columns()[1]->SetWidth(400);
+        t.setTexts(0, {longText, QString(), QStringLiteral("z")});
+        if (autoSpan)
+            t->TreeOptions().SetAutoOptions(t->TreeOptions().AutoOptions() + toAutoSpanColumns);
+        QStringList drawn;
+        platform::Rect cell0;
+        t->OnDrawText = [&](TBaseLazyTree*, platform::Canvas&, PLazyNode node, TColumnIndex column, const QString& text,
+                            const platform::Rect& cellRect, bool&) {
+            if (node != t.node(0))
+                return;
+            drawn << QStringLiteral("%1:%2").arg(column).arg(text);
+            if (column == 0)
+                cell0 = cellRect;
+        };
+        t->viewport()->repaint();
+        t->OnDrawText = nullptr;
+        ASSERT_EQ(drawn.size(), 2) << drawn.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(drawn.value(1), QStringLiteral("2:z"));
+        if (autoSpan) {
+            EXPECT_EQ(drawn.value(0), QStringLiteral("0:") + longText);
+            EXPECT_GT(cell0.right, 100) << "the text runs on into the empty column";
+            EXPECT_LE(cell0.right, 500) << "and stops before the next text";
+        } else {
+            EXPECT_TRUE(drawn.value(0).endsWith(QLatin1String("..."))) << drawn.value(0).toStdString();
+            EXPECT_LE(cell0.right, 100);
+        }
+    }
+}
+
+TEST(NodeHeight, SplittersOnlyInFixedColumns)
+{
+    struct Row {
+        const char* name;
+        bool fixedFirst;
+        int x;
+        bool tracking;
+    };
+    for (const Row& r : {Row{"a plain column", false, 50, false}, Row{"a fixed column", true, 50, true},
+                         Row{"a plain column beside a fixed one", true, 150, false}}) {
+        SCOPED_TRACE(r.name);
+        GridTree t(2, 300);
+        t.options({}, {toNodeHeightResize});
+        if (r.fixedFirst) {
+            TLazyTreeColumn* c = t->Header().Columns()[0];
+            c->SetOptions(c->Options() + coFixed);
+        }
+        const platform::Rect row = t->GetDisplayRect(t.node(0), NoColumn, false);
+        const QPoint p(r.x, row.bottom - 2);
+        THitInfo hit;
+        t->GetHitTestInfoAt(p.x(), p.y(), true, hit);
+        ASSERT_TRUE(hit.HitPositions.contains(hiLowerSplitter));
+        QTest::mousePress(t->viewport(), Qt::LeftButton, {}, p);
+        EXPECT_EQ(t->TreeStates().contains(tsNodeHeightTrackPending), r.tracking);
+        QTest::mouseRelease(t->viewport(), Qt::LeftButton, {}, p);
+    }
+}
