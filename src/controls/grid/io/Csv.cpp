@@ -381,10 +381,19 @@ void ReadCSVData(TExtStringGridPaint& grid, const QByteArray& bytes, bool insert
                 field = TildeToCRLF(field);
             else
                 VTToCRLF(field);
-            if (c >= grid.ColCount())
-                grid.SetColCount(c + 1 - h);
-            if (c < grid.ColCount())
-                grid.LoadCell(c, t, field);
+            // The field goes where the writer took it from: a real column when hidden cells
+            // are saved, else a shown one, whose real column lies past the hidden ones.
+            if (grid.SaveHiddenCells) {
+                if (c >= grid.AllColCount())
+                    grid.SetColCount(c + 1 - h);
+                if (c < grid.AllColCount())
+                    grid.LoadCell(c, t, field);
+            } else {
+                if (c >= grid.ColCount())
+                    grid.SetColCount(c + 1);
+                if (c < grid.ColCount())
+                    grid.LoadCell(grid.RealColIndex(c), t, field);
+            }
             ++c;
         }
         ++t;
@@ -625,7 +634,11 @@ void LoadFromFixed(TExtStringGridPaint& grid, const QString& fileName, QList<int
     if (positions.size() < 2)
         return;
     std::sort(positions.begin(), positions.end());
-    grid.SetColCount(grid.FixedCols() + int(positions.size()) - 1);
+    // The fields fill the columns the writer took them from: with hidden cells saved, real
+    // columns, the hidden ones among them; else shown ones.
+    const int fields = int(positions.size()) - 1;
+    const bool all = grid.SaveHiddenCells;
+    grid.SetColCount(all ? grid.DisplColIndex(grid.FixedCols() + fields) : grid.FixedCols() + fields);
     const QStringList lines = platform::splitLines(DecodeGridText(*bytes));
     int t = grid.SaveStartRow();
     int read = 0;
@@ -638,7 +651,8 @@ void LoadFromFixed(TExtStringGridPaint& grid, const QString& fileName, QList<int
             QString field = midChars(lines[i], from - 1, len);
             if (doTrim)
                 field = field.trimmed();
-            grid.LoadCell(grid.SaveStartCol() + int(k), t, field);
+            const int c = grid.SaveStartCol() + int(k);
+            grid.LoadCell(all ? c : grid.RealColIndex(c), t, field);
         }
         ++read;
         if (maxRows != -1 && read >= std::max(1, maxRows))

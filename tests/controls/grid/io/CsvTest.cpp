@@ -287,3 +287,42 @@ TEST(Csv, FixedWidthTextCutsEachCellAtItsFirstLineBreak)
     // The column-aligned text cuts the same way, at any kind of line break.
     EXPECT_EQ(ColumnAlignedLines(*g).size(), 20);
 }
+
+// A grid with a hidden column gives back every cell where it was, through CSV and through fixed
+// width, with the hidden column in the file or left out of it: then its cells keep their texts.
+TEST(Csv, AGridWithAHiddenColumnReadsBackEveryCellInPlace)
+{
+    TempDir dir;
+    for (bool saveHidden : {false, true})
+        for (bool fixedWidth : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "SaveHiddenCells " << saveHidden << (fixedWidth ? ", fixed width" : ", CSV"));
+            auto a = plainGrid(4, 3);
+            auto b = plainGrid(4, 3);
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 4; ++c) {
+                    a->SetCells(c, r, QStringLiteral("%1%2").arg(QChar(u'a' + c)).arg(r));
+                    b->SetCells(c, r, QStringLiteral("old"));
+                }
+            for (auto* g : {a.get(), b.get()}) {
+                g->HideColumn(1);
+                g->SaveHiddenCells = saveHidden;
+            }
+            if (fixedWidth) {
+                QList<int> widths;
+                SaveToFixed(*a, dir.file("hidden.txt"), widths);
+                QList<int> positions{1};
+                for (int w : widths)
+                    positions << positions.back() + w;
+                LoadFromFixed(*b, dir.file("hidden.txt"), positions, -1, true);
+            } else {
+                SaveToCSV(*a, dir.file("hidden.csv"), true);
+                LoadFromCSV(*b, dir.file("hidden.csv"));
+            }
+            EXPECT_EQ(b->ColCount(), 3);
+            EXPECT_EQ(b->AllColCount(), 4);
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 4; ++c)
+                    EXPECT_EQ(b->Cells(c, r), c == 1 && !saveHidden ? QStringLiteral("old") : a->Cells(c, r))
+                        << "real column " << c << ", row " << r;
+        }
+}
