@@ -138,12 +138,27 @@ void loadValues(TExtStringGridPaint& g, const SheetValues& sheet)
         g.CellsLoaded();
         return;
     }
-    g.SetColCount(startCol + int(c1 - c0 + 1));
-    g.SetRowCount(startRow + int(r1 - r0 + 1));
+    // The range's cells that the sheet leaves empty are loaded empty: only those that held a
+    // text before can hold one now.
+    const int oldCols = g.AllColCount(), oldRows = g.RowCount();
+    const int cols = int(c1 - c0 + 1), rows = int(r1 - r0 + 1);
+    g.SetColCount(startCol + cols);
+    g.SetRowCount(startRow + rows);
     if (fixedCols < g.ColCount())
         g.SetFixedCols(fixedCols);
     if (fixedRows < g.RowCount())
         g.SetFixedRows(fixedRows);
+    const int oldWidth = std::clamp(oldCols - startCol, 0, cols), oldHeight = std::clamp(oldRows - startRow, 0, rows);
+    std::vector<bool> filled(size_t(oldWidth) * size_t(oldHeight));
+    for (const auto& v : sheet.values) {
+        const int c = int(v.col - c0), r = int(v.row - r0);
+        if (c < oldWidth && r < oldHeight)
+            filled[size_t(r) * size_t(oldWidth) + size_t(c)] = true;
+    }
+    for (int r = 0; r < oldHeight; ++r)
+        for (int c = 0; c < oldWidth; ++c)
+            if (!filled[size_t(r) * size_t(oldWidth) + size_t(c)])
+                g.LoadCell(startCol + c, startRow + r, QString());
     for (const auto& v : sheet.values)
         g.LoadCell(startCol + int(v.col - c0), startRow + int(v.row - r0), v.text);
     g.CellsChanged(QRect(0, 0, g.ColCount(), g.RowCount()));
@@ -489,6 +504,8 @@ struct GridCells {
         QByteArray text;
     };
     std::vector<Cell> cells;
+    // The cells the grid covers, from A1: columns in x, rows in y (empty for an empty range).
+    QRect range;
 };
 
 GridCells gridCells(TExtStringGridPaint& g, const QString& fileName, const QString& sheet)
@@ -507,6 +524,7 @@ GridCells gridCells(TExtStringGridPaint& g, const QString& fileName, const QStri
                                           .arg(cols)
                                           .arg(kXlsxMaxRows)
                                           .arg(kXlsxMaxCols));
+    out.range = QRect(0, 0, std::max(0, cols), std::max(0, rows));
     g.ExportNotification(esExportStart, g.SaveStartRow());
     for (int r = g.SaveStartRow(); r < g.RowCount(); ++r) {
         g.ExportNotification(esExportNextRow, r);
@@ -557,19 +575,25 @@ bool parseRange(const QString& ref, int& c1, int& r1, int& c2, int& r2)
 }
 
 // A sheet of the existing workbook written again: values with their kinds, formulas and
-// number formats.
-void writeKept(XlsxWriter& w, lxw_worksheet* ws, const XlsxSheet& sheet)
+// number formats - but for the cells under `overwritten`, where the grid's cells go. An array
+// formula reaching into that range cannot stay whole: the cells of its range outside it keep
+// their last values.
+void writeKept(XlsxWriter& w, lxw_worksheet* ws, const XlsxSheet& sheet, const QRect& overwritten = QRect())
 {
     struct Area {
         int c1, r1, c2, r2;
+        bool contains(int col, int row) const { return col >= c1 && col <= c2 && row >= r1 && row <= r2; }
     };
+    auto keepsArray = [&](const Area& a) { return !overwritten.intersects(QRect(QPoint(a.c1, a.r1), QPoint(a.c2, a.r2))); };
     std::vector<Area> arrays;
     for (const XlsxCell& c : sheet.cells) {
         Area a{};
-        if (!c.arrayRef.isEmpty() && parseRange(c.arrayRef, a.c1, a.r1, a.c2, a.r2))
+        if (!c.arrayRef.isEmpty() && parseRange(c.arrayRef, a.c1, a.r1, a.c2, a.r2) && keepsArray(a))
             arrays.push_back(a);
     }
     for (const XlsxCell& c : sheet.cells) {
+        if (overwritten.contains(c.col, c.row))
+            continue;
         const lxw_row_t row = lxw_row_t(c.row);
         const lxw_col_t col = lxw_col_t(c.col);
         lxw_format* fmt = w.numberFormat(c.numFmtId, c.numFmtCode);
@@ -577,15 +601,14 @@ void writeKept(XlsxWriter& w, lxw_worksheet* ws, const XlsxSheet& sheet)
         const double number = c.value.toDouble();
         lxw_error e = LXW_NO_ERROR;
         Area a{};
-        if (!c.arrayRef.isEmpty() && parseRange(c.arrayRef, a.c1, a.r1, a.c2, a.r2)) {
+        const bool arrayAnchor = !c.arrayRef.isEmpty() && parseRange(c.arrayRef, a.c1, a.r1, a.c2, a.r2);
+        if (arrayAnchor && keepsArray(a)) {
             const QByteArray f = "{=" + formula + "}";
             e = worksheet_write_array_formula_num(ws, lxw_row_t(a.r1), lxw_col_t(a.c1), lxw_row_t(a.r2), lxw_col_t(a.c2),
                                                   f.constData(), fmt, number);
-        } else if (std::any_of(arrays.begin(), arrays.end(), [&](const Area& x) {
-                       return c.col >= x.c1 && c.col <= x.c2 && c.row >= x.r1 && c.row <= x.r2;
-                   })) {
+        } else if (!arrayAnchor && std::any_of(arrays.begin(), arrays.end(), [&](const Area& x) { return x.contains(c.col, c.row); })) {
             continue; // a value the array formula of its range gives
-        } else if (!c.formula.isEmpty()) {
+        } else if (!c.formula.isEmpty() && !arrayAnchor) {
             if (c.kind == XlsxCell::Number || c.kind == XlsxCell::Boolean)
                 e = worksheet_write_formula_num(ws, row, col, formula.constData(), fmt, number);
             else
@@ -666,6 +689,8 @@ void SaveToXLSSheet(TExtStringGridPaint& grid, const QString& fileName, const QS
             const XlsxSheet& s = book->sheets[i];
             lxw_worksheet* ws = w.addSheet(s.name);
             if (!written && s.name.compare(sheetName, Qt::CaseInsensitive) == 0) {
+                // The grid's cells go into their range; the sheet's cells around it stay.
+                writeKept(w, ws, s, cells.range);
                 writeGrid(w, ws, s.name, cells);
                 written = true;
             } else {

@@ -402,7 +402,9 @@ TEST(OfficeXlsx, SavingIntoAnExistingWorkbookKeepsItsOtherSheets)
                        "a['B2'] = 0.25; a['B2'].number_format = '0.00%'\n"
                        "a['C2'] = '=B1*2'\n"
                        "for r in range(3, 6): a.cell(r, 1, r); a.cell(r, 2, '=A%d*10' % r)\n"
-                       "g = wb.create_sheet('Grid'); g['A1'] = 'old'; g['Z99'] = 'old too'\n"
+                       "g = wb.create_sheet('Grid'); g['A1'] = 'old'; g['B1'] = 'under'; g['Z99'] = 'old too'\n"
+                       "g['C1'] = 7; g['A3'] = '=Z99&\"!\"'; g['D4'] = '=B1*2'\n"
+                       "g['E1'] = '=SUM(A1:B2)'; g.formula_attributes['E1'] = {'t': 'array', 'ref': 'E1:E2'}\n"
                        "h = wb.create_sheet('Last'); h['B2'] = '007'; h.sheet_state = 'hidden'\n"
                        "wb.save(sys.argv[1])\n"),
         {dir.file("book.xlsx")}, &ok);
@@ -445,11 +447,23 @@ TEST(OfficeXlsx, SavingIntoAnExistingWorkbookKeepsItsOtherSheets)
         EXPECT_EQ(cell.at(2).toString(), k.format) << k.cell;
     }
     EXPECT_EQ(first.size(), 13);
-    // The sheet written is the grid alone: its old cells are gone.
+    // The sheet written holds the grid's cells in their range (A1:B2, where "under" is gone
+    // with the grid's empty B1) and keeps its cells around it, with their kinds and formulas.
     const QJsonObject grid = doc["Grid"].toObject();
-    EXPECT_EQ(grid.size(), 2);
-    EXPECT_EQ(grid["A1"].toArray().at(1).toString(), "new");
-    EXPECT_EQ(grid["B2"].toArray().at(1).toString(), "grid");
+    // E2 belongs to the array formula of E1:E2.
+    EXPECT_EQ(grid.keys(), (QStringList{"A1", "A3", "B2", "C1", "D4", "E1", "E2", "Z99"}));
+    const struct {
+        const char* cell;
+        const char* type;
+        const char* value;
+    } sheetCells[] = {
+        {"A1", "s", "new"},       {"B2", "s", "grid"},     {"Z99", "s", "old too"}, {"C1", "n", "7"},
+        {"A3", "f", "=Z99&\"!\""}, {"D4", "f", "=B1*2"},      {"E1", "f", "=SUM(A1:B2)"},
+    };
+    for (const auto& k : sheetCells) {
+        EXPECT_EQ(grid[k.cell].toArray().at(0).toString(), k.type) << k.cell;
+        EXPECT_EQ(grid[k.cell].toArray().at(1).toString(), k.value) << k.cell;
+    }
     EXPECT_EQ(doc["Last"].toObject()["B2"].toArray().at(1).toString(), "007");
     EXPECT_EQ(doc["Added"].toObject().size(), 2);
 
@@ -460,6 +474,39 @@ TEST(OfficeXlsx, SavingIntoAnExistingWorkbookKeepsItsOtherSheets)
     EXPECT_EQ(back->Cells(3, 0), "TRUE");
     EXPECT_EQ(back->Cells(1, 1), "0.25");
     EXPECT_EQ(GetXLSSheets(dir.file("book.xlsx")), (QStringList{"First", "Grid", "Last", "Added"}));
+}
+
+// A worksheet loaded over a grid that holds texts: every cell of the sheet's range is the
+// sheet's, the empty ones included; cells outside the range (the fixed ones when fixed cells
+// are not part of the save settings) keep theirs.
+TEST(OfficeXlsx, ASheetLoadedOverOldTextsEmptiesTheCellsItLeavesEmpty)
+{
+    TempDir dir;
+    auto sheet = plainGrid(3, 2);
+    sheet->SetCells(0, 0, QStringLiteral("a"));
+    sheet->SetCells(2, 1, QStringLiteral("b")); // A1 and C2: B1, C1, A2 and B2 are empty
+    SaveToXLS(*sheet, dir.file("gaps.xlsx"));
+    for (bool fixedCellsSaved : {true, false}) {
+        SCOPED_TRACE(fixedCellsSaved ? "fixed cells saved" : "fixed cells not saved");
+        auto g = makeGrid(5, 4);
+        g->SaveFixedCells = fixedCellsSaved;
+        for (int r = 0; r < g->RowCount(); ++r)
+            for (int c = 0; c < g->ColCount(); ++c)
+                g->SetCells(c, r, QStringLiteral("old"));
+        LoadFromXLS(*g, dir.file("gaps.xlsx"));
+        const int c0 = fixedCellsSaved ? 0 : g->FixedCols(), r0 = fixedCellsSaved ? 0 : g->FixedRows();
+        ASSERT_EQ(g->ColCount(), c0 + 3);
+        ASSERT_EQ(g->RowCount(), r0 + 2);
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(g->Cells(c0 + c, r0 + r), c == 0 && r == 0 ? "a" : c == 2 && r == 1 ? "b" : "")
+                    << "sheet cell " << XlsxCellName(c, r).toStdString();
+        if (!fixedCellsSaved) {
+            EXPECT_EQ(g->Cells(0, 0), "old");
+            EXPECT_EQ(g->Cells(0, 1), "old");
+            EXPECT_EQ(g->Cells(1, 0), "old");
+        }
+    }
 }
 
 TEST(OfficeXlsx, AWorkbookWhoseContentCannotBeKeptIsLeftAsItWas)
