@@ -296,7 +296,8 @@ void TBaseLazyTree::WMTimer(int id)
     switch (id) {
     case 4:
         if (FStates.contains(tsScrollPending)) {
-            DoStateChange({tsScrolling}, {tsScrollPending, tsHint});
+            CancelHint();
+            DoStateChange({tsScrolling}, {tsScrollPending});
             SetWindowTimer(4, FAutoScrollInterval);
         }
         DoTimerScroll();

@@ -912,8 +912,10 @@ public:
     // The hint pause of the framework for this tree: 0 in hmTooltip mode and over a header
     // column hint, else the application's.
     int HintPause() const;
-    // Hides the hint shown now (if any) and forgets its rectangle.
+    // Hides the hint shown now (if any) and forgets its rectangle and node.
     void HideHint();
+    // HideHint when a hint is shown.
+    void CancelHint();
 
     // === printing (LazyTreePrint.cpp) =========================================================
 

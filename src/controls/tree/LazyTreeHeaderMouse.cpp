@@ -287,6 +287,7 @@ bool TLTHeader::HandleMessage(TLTHeaderMessage& Message)
     case THeaderMessage::NCLButtonDown:
     case THeaderMessage::LButtonDown: {
         QToolTip::hideText();
+        tree->CancelHint();
         tree->StopTimer(4);
         tree->StopTimer(2);
         tree->DoStateChange({}, {tsScrolling, tsScrollPending, tsEditPending});
@@ -375,6 +376,7 @@ bool TLTHeader::HandleMessage(TLTHeaderMessage& Message)
     case THeaderMessage::NCLButtonUp:
     case THeaderMessage::LButtonUp: {
         QToolTip::hideText();
+        tree->CancelHint();
         if (!FStates.empty() && FStates.contains(hsDragging)) {
             FDragImage.End();
             const QPoint screen = tree->ClientToScreen(P);
@@ -465,6 +467,7 @@ bool TLTHeader::HandleMessage(TLTHeaderMessage& Message)
         return false;
     case THeaderMessage::NCRButtonUp: {
         QToolTip::hideText();
+        tree->CancelHint();
         if (!InHeader(P))
             return false;
         FColumns->HandleClick(P, mbRight, false, true);

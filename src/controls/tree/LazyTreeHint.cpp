@@ -249,7 +249,15 @@ void TBaseLazyTree::HideHint()
     if (TLazyTreeHintWindow* window = HintWindow())
         window->HideHint();
     FLastHintRect = Rect{};
+    FHintData = TLTHintData{};
     DoStateChange({}, {tsHint});
+}
+
+void TBaseLazyTree::CancelHint()
+{
+    const TLazyTreeHintWindow* window = HintWindow();
+    if (FStates.contains(tsHint) || (window && window->isVisible()))
+        HideHint();
 }
 
 // --- the hint window ----------------------------------------------------------------------------

@@ -128,7 +128,8 @@ void TBaseLazyTree::mouseReleaseEvent(QMouseEvent* e)
         }
         break;
     case Qt::RightButton:
-        DoStateChange({}, {tsRightButtonDown, tsPopupMenuShown, tsHint});
+        DoStateChange({}, {tsRightButtonDown, tsPopupMenuShown});
+        CancelHint();
         if ((FStates.contains(tsDrawSelecting) || FStates.contains(tsDrawSelPending)) && FPopupMenu) {
             DoStateChange({}, {tsDrawSelecting, tsDrawSelPending});
             Invalidate();

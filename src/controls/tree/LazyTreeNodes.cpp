@@ -928,8 +928,9 @@ void TBaseLazyTree::DeleteNodeInternal(PLazyNode Node, bool Reindex, bool Parent
     } else {
         InvalidateToBottom(parent);
     }
-    if (FStates.contains(tsHint))
-        DoStateChange({}, {tsHint});
+    // A hint must not outlive the node it shows.
+    if (FStates.contains(tsHint) || FHintData.Node == Node)
+        HideHint();
     if (!ParentClearing)
         InterruptValidation();
     DeleteChildren(Node, false);

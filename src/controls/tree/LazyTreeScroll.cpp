@@ -52,8 +52,7 @@ bool TBaseLazyTree::DoSetOffsetXY(QPoint Value, TOffsetUpdateOptions Options, co
         return false;
     FOffsetX = int(x);
     FOffsetY = int(y);
-    if (FStates.contains(tsHint))
-        DoStateChange({}, {tsHint});
+    CancelHint();
     if (FUpdateCount == 0) {
         if (Options.contains(ouScrollClientArea) && !FStates.contains(tsToggling) && FHandleAllocated) {
             const int fixed = FHeader->GetVisibleFixedWidth();

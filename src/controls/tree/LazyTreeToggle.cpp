@@ -155,8 +155,7 @@ void TBaseLazyTree::ToggleNode(PLazyNode Node)
                 heightDelta = int64_t(own) - int64_t(Node->TotalHeight);
                 if (FUpdateCount == 0 && animationOptions.contains(toAnimatedToggle) && !FStates.contains(tsCollapsing) &&
                     FHandleAllocated) {
-                    if (FStates.contains(tsHint))
-                        DoStateChange({}, {tsHint});
+                    CancelHint();
                     const platform::Rect row = GetDisplayRect(Node, NoColumn, false);
                     const int T = row.top;
                     const int B = row.bottom;
@@ -233,8 +232,7 @@ void TBaseLazyTree::ToggleNode(PLazyNode Node)
                 const int B = row.bottom;
                 if (FUpdateCount == 0 && FHandleAllocated && T < CH && !FStates.contains(tsExpanding) &&
                     !FStates.contains(tsPainting) && animationOptions.contains(toAnimatedToggle)) {
-                    if (FStates.contains(tsHint))
-                        DoStateChange({}, {tsHint});
+                    CancelHint();
                     const bool fitBelow = B + HD <= CH;
                     const int W = ClientWidth();
                     A a;

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QToolTip>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace controls;
@@ -100,6 +101,49 @@ TEST(Hint, TheTooltipWindowShowsTheWholeTextOverTheCell)
     EXPECT_EQ(window->height(), text.height() + 2);
     QTest::mouseMove(t->viewport(), t.label(0));
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST(Hint, AShownHintGoesWithItsNodeItsRowOrTheView)
+{
+    // The cut node under the tooltip sits under "short"; thirty rows below make the tree scroll.
+    struct Row {
+        const char* name;
+        std::function<void(HintTree&, PLazyNode parent, PLazyNode cut)> action;
+    };
+    const Row rows[] = {
+        {"the node is deleted", [](HintTree& t, PLazyNode, PLazyNode cut) { t->DeleteNode(cut); }},
+        {"its parent is deleted", [](HintTree& t, PLazyNode parent, PLazyNode) { t->DeleteNode(parent); }},
+        {"the tree is cleared", [](HintTree& t, PLazyNode, PLazyNode) { t->Clear(); }},
+        {"its parent collapses, animated",
+         [](HintTree& t, PLazyNode parent, PLazyNode) {
+             t->TreeOptions().SetAnimationOptions({toAnimatedToggle});
+             t->SetAnimationDuration(20);
+             t->ToggleNode(parent);
+         }},
+        {"the view scrolls", [](HintTree& t, PLazyNode, PLazyNode) { t->SetOffsetY(t->OffsetY() - 18); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        HintTree t;
+        PLazyNode parent = t->GetFirst();
+        PLazyNode cut = t.add(parent, {QStringLiteral("another rather long text that the column cuts off")});
+        for (int i = 0; i < 30; ++i)
+            t.add(nullptr, {QStringLiteral("row %1").arg(i)});
+        t->SetExpanded(parent, true);
+        const platform::Rect text = t->GetDisplayRect(cut, 0, true);
+        // From elsewhere: a move to where the pointer is already is no move.
+        QTest::mouseMove(t->viewport(), QPoint(text.left + 6, text.bottom + 30));
+        QTest::mouseMove(t->viewport(), QPoint(text.left + 6, (text.top + text.bottom) / 2));
+        TLazyTreeHintWindow* window = t->HintWindow();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(window->isVisible());
+        ASSERT_EQ(t->HintData().Node, cut);
+        r.action(t, parent, cut);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(t->HintData().Node, nullptr);
+        EXPECT_EQ(window->HintData().Node, nullptr);
+        EXPECT_FALSE(t->TreeStates().contains(tsHint));
+    }
 }
 
 TEST(Hint, AHintNearTheScreenCornerIsMovedOntoTheDesktop)
