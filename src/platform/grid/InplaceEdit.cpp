@@ -267,7 +267,9 @@ QString TInplaceEdit::text() const
 
 void TInplaceEdit::setText(const QString& text)
 {
-    m_crlf = text.contains(QStringLiteral("\r\n"));
+    // A line break typed is CR LF, as the program's own texts are; a text whose line breaks are
+    // LF alone keeps that form.
+    m_crlf = !text.contains(u'\n') || text.contains(QStringLiteral("\r\n"));
     QString shown = text;
     if (m_crlf)
         shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -26,8 +26,9 @@
 //   The editor takes Tab only when the grid has goTabs (wmGetDlgCode); otherwise Tab moves
 //   the focus to the control after the grid.
 // Each change the user makes to the text goes to the grid (its editorChanged, which stores
-// the text in the cell); setting Text from code runs Change instead. A text with CR LF line
-// breaks keeps them: it is edited with plain line breaks and read back with CR LF.
+// the text in the cell); setting Text from code runs Change instead. Line breaks are edited as
+// plain line breaks and read back as CR LF, typed ones included; only a text whose line
+// breaks were LF alone reads back with LF.
 //
 // Edit masks use the platform's syntax "mask;saveLiterals;blank": 0 required digit, 9
 // optional digit, # optional digit or sign, L/l letter, A/a letter or digit, C/c any

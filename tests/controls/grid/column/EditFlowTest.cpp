@@ -1,4 +1,5 @@
 #include "ColumnGridFixture.h"
+#include "controls/grid/util/ExtUtil.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -48,6 +49,33 @@ TEST_F(ColumnGridTest, TypingAndEnterStoreTheTextThenTheEventsComeInOrder)
     EXPECT_EQ(events, (QStringList{"validate 1,2 abc", "editingDone", "editCellDone 1,2"}));
     EXPECT_EQ(grid->col(), cText); // without AdvanceOnEnter the cell stays
     EXPECT_EQ(grid->row(), 2);
+}
+
+// A line break typed with Ctrl+Enter is CR LF, as the program's own texts are: in an empty, a
+// plain and a multi-line cell, the cell then holds the text the program would set, counts its
+// lines and sizes its row as that text does.
+TEST_F(ColumnGridTest, ALineBreakTypedIsTheProgramsOwnLineBreak)
+{
+    grid->Multilinecells = true;
+    grid->SetWordWrap(false);
+    for (const QString& before : {QString(), QStringLiteral("ab"), QStringLiteral("ab\r\ncd")}) {
+        SCOPED_TRACE(before.toStdString());
+        const QString expected = before + QStringLiteral("\r\nxy");
+        grid->SetCells(cText, 2, before);
+        grid->SetCells(cText, 3, expected); // set by the program
+        goTo(cText, 2);
+        QTest::keyClick(focused(), Qt::Key_F2);
+        QTest::keyClick(focused(), Qt::Key_End);
+        QTest::keyClick(focused(), Qt::Key_Return, Qt::ControlModifier);
+        type("xy");
+        QTest::keyClick(focused(), Qt::Key_Return);
+        EXPECT_EQ(grid->Cells(cText, 2), expected);
+        EXPECT_EQ(CountLines(grid->Cells(cText, 2), true), CountLines(expected, true));
+        grid->AutoSizeRow(2);
+        grid->AutoSizeRow(3);
+        EXPECT_EQ(grid->rowHeights(2), grid->rowHeights(3));
+        EXPECT_GT(grid->rowHeights(2), grid->defaultRowHeight());
+    }
 }
 
 // Right of a hidden column the shown column and the stored one differ: what is typed lands in
