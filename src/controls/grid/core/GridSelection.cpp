@@ -89,8 +89,14 @@ QString TExtStringGrid::SelectedText()
             QString text = Cells(RealColIndex(c), r);
             if (text.contains(QStringLiteral("{\\")))
                 text = RichTextPlain(text);
-            if (Multilinecells && ExcelClipboardFormat && text.contains(u'\r'))
+            if (Multilinecells && ExcelClipboardFormat && (text.contains(u'\r') || text.contains(u'\n'))) {
+                // Every line break, LF alone and CR alone too, so that the cell stays one cell
+                // where the text lands.
+                text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+                text.replace(u'\r', u'\n');
+                text.replace(u'\n', QStringLiteral("\r\n"));
                 QuoteMultiLine(text);
+            }
             out += text;
             if (c < s.Right)
                 out += u'\t';

@@ -370,6 +370,32 @@ TEST(DragDrop, ADragFromASelectionCarriesItsCellsAndTheirPicture)
     }
 }
 
+// Multi-line cells travel as one cell each, whatever their line ends: CR LF, LF alone or a CR
+// alone; they land with the program's own line breaks.
+TEST(DragDrop, MultiLineCellsOfEveryLineEndLandAsOneCellEach)
+{
+    DropWindow from, to;
+    for (DropWindow* w : {&from, &to}) {
+        w->grid->Multilinecells = true;
+        w->grid->ExcelClipboardFormat = true;
+    }
+    from.grid->SetCells(1, 1, QStringLiteral("one\ntwo"));
+    from.grid->SetCells(2, 1, QStringLiteral("x"));
+    from.grid->SetCells(1, 2, QStringLiteral("a\r\nb"));
+    from.grid->SetCells(2, 2, QStringLiteral("lone\rcr"));
+    from.dragSource();
+    from.grid->SetSelection(TGridRect{1, 1, 2, 2});
+    DragRecorder rec;
+    dragFrom(*from.grid, 1, 1);
+    ASSERT_EQ(rec.drags.size(), 1u);
+    to.drop(rec.drags[0].data, to.at(1, 3));
+    EXPECT_EQ(to.grid->Cells(1, 3), "one\r\ntwo");
+    EXPECT_EQ(to.grid->Cells(2, 3), "x");
+    EXPECT_EQ(to.grid->Cells(1, 4), "a\r\nb");
+    EXPECT_EQ(to.grid->Cells(2, 4), "lone\r\ncr");
+    EXPECT_EQ(to.grid->Cells(1, 5), "");
+}
+
 TEST(DragDrop, AColumnDragShowsTheHeaderAsAFloatingButtonWithoutShowCells)
 {
     DropWindow w;
