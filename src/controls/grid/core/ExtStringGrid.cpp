@@ -374,6 +374,11 @@ void TExtStringGrid::SetRow(int r)
         for (int i = s.Top; i <= s.Bottom; ++i)
             touchRowSelect(i);
     }
+    SyncLinkedRow();
+}
+
+void TExtStringGrid::SyncLinkedRow()
+{
     if (auto* g = SyncGrid.Grid(); g && SyncGrid.SelectionRow && g->rowCount() > row())
         g->setRow(row());
 }

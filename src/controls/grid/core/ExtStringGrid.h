@@ -1460,6 +1460,8 @@ protected:
     // Fires OnRowChanged (last reported row, newRow) when newRow differs from the last reported
     // row, which it becomes.
     void ReportRowChange(int newRow);
+    // The linked grid (SyncGrid with SelectionRow) takes this grid's current row.
+    void SyncLinkedRow();
     // A row or column of real cells (texts and properties) moved from one place to another.
     void MoveRowCells(int from, int to);
     void ClearRowCells(int row, bool dropObjects);

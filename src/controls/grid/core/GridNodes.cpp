@@ -428,20 +428,35 @@ void TExtStringGrid::CellControlsUpdate(bool rebuildList)
                         ++m_numCellControls;
                     }
     }
-    // A control whose row is hidden or whose cell is out of view is hidden; the others stand on
-    // their cells.
+    if (m_controlList.Count() == 0)
+        return;
+    // A control whose row or column is hidden, or whose cell is scrolled out of view, is hidden;
+    // the others stand on their cells, one pixel up and left of the cell as the setter puts
+    // them. A fixed row or column is in view on its own axis, so a header control follows the
+    // horizontal scroll and a row-header control the vertical one.
+    const int lastCol = leftCol() + visibleColCount();
+    const int lastRow = topRow() + visibleRowCount();
     for (int i = 0; i < m_controlList.Count(); ++i) {
         const TControlItem& item = m_controlList.GetControl(i);
         QWidget* w = item.Object.data();
         if (!w)
             continue;
-        const Rect rect = IsHiddenRow(item.Y) ? Rect{} : CellRect(item.X, DisplRowIndex(item.Y));
-        if (rect.width() <= 0 || rect.height() <= 0) {
+        if (IsHiddenRow(item.Y) || IsHiddenColumn(item.X)) {
             w->hide();
             continue;
         }
+        const int c = DisplColIndex(item.X);
+        const int r = DisplRowIndex(item.Y);
+        const bool colInView = c < colCount() && (c < fixedCols() || (c >= leftCol() && c <= lastCol));
+        const bool rowInView = r < rowCount() && (r < fixedRows() || (r >= topRow() && r <= lastRow));
+        if (!colInView || !rowInView) {
+            w->hide();
+            continue;
+        }
+        const Rect rect = CellRect(c, r);
         w->setGeometry(rect.left - 1, rect.top - 1, rect.width() + 1, rect.height() + 1);
         w->show();
+        w->update();
     }
 }
 

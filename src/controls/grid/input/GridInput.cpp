@@ -247,7 +247,21 @@ bool TExtStringGridInput::event(QEvent* e)
             QToolTip::showText(help->globalPos(), hint, this);
         return true;
     }
-    return TExtStringGridEdit::event(e);
+    // Whatever moved the current row (a key, a call from a handler), the linked grid follows.
+    const int before = row();
+    const bool result = TExtStringGridEdit::event(e);
+    if (row() != before)
+        SyncLinkedRow();
+    return result;
+}
+
+bool TExtStringGridInput::viewportEvent(QEvent* e)
+{
+    const int before = row();
+    const bool result = TExtStringGridEdit::viewportEvent(e);
+    if (row() != before)
+        SyncLinkedRow();
+    return result;
 }
 
 bool TExtStringGridInput::eventFilter(QObject* watched, QEvent* e)

@@ -266,6 +266,7 @@ protected:
     void topLeftChanged() override;
     void CreateWnd() override;
     bool event(QEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:

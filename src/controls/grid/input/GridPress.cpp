@@ -522,9 +522,8 @@ void TExtStringGridInput::mouseDown(TMouseButton button, TShiftState shift, int 
     if (auto* g = SyncGrid.Grid()) {
         if (SyncGrid.SelectionColumn && g->colCount() > col())
             g->setCol(col());
-        if (SyncGrid.SelectionRow && g->rowCount() > row())
-            g->setRow(row());
     }
+    SyncLinkedRow();
 }
 
 void TExtStringGridInput::wmRButtonDown(TWMMouse& msg)

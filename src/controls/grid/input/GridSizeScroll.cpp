@@ -1,11 +1,19 @@
 // A new top-left cell or a new size of the string grid.
 #include "controls/grid/input/GridInput.h"
 
+#include <QScopedValueRollback>
+
 namespace controls::grid {
 
 using namespace platform;
 
 void TExtStringGridInput::InitOrigColSizes() {}
+
+namespace {
+// Set while a grid hands its scroll to its linked grid, so that a pair linked both ways does
+// not hand the partner's clamped position back to the grid that scrolled.
+bool g_syncingScroll = false;
+} // namespace
 
 void TExtStringGridInput::topLeftChanged()
 {
@@ -18,6 +26,16 @@ void TExtStringGridInput::topLeftChanged()
         invalidate();
     if (m_editMode && m_specialEditor)
         HideInplaceEdit();
+    UpdateFooter();
+    CellControlsUpdate(false);
+    // The linked grid scrolls with this one, as far as its own rows and columns reach.
+    if (auto* g = SyncGrid.Grid(); g && !g_syncingScroll && (SyncGrid.ScrollVertical || SyncGrid.ScrollHorizontal)) {
+        const QScopedValueRollback<bool> syncing(g_syncingScroll, true);
+        if (SyncGrid.ScrollVertical)
+            g->setTopRow(topRow());
+        if (SyncGrid.ScrollHorizontal)
+            g->setLeftCol(leftCol());
+    }
 }
 
 } // namespace controls::grid
