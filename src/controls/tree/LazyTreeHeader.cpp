@@ -4,6 +4,7 @@
 
 #include <QHelpEvent>
 #include "controls/tree/LazyTree.h"
+#include "controls/tree/LazyTreeUtils.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -718,7 +719,9 @@ TLTColumnDragImage::~TLTColumnDragImage() = default;
 
 void TLTColumnDragImage::Prepare(const QImage& Picture, QPoint ImagePosition, QPoint HotSpot, bool Restricted)
 {
-    FPicture = Picture;
+    // The picture is shown darkened, so that it stands apart from the header below it.
+    FPicture = Picture.convertToFormat(QImage::Format_ARGB32);
+    ShiftBrightness(FPicture, PreBlendBias);
     FImagePosition = ImagePosition;
     FHotSpot = HotSpot;
     FStart = ImagePosition;

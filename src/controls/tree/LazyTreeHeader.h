@@ -186,6 +186,8 @@ struct TLTHeaderMessage {
 // The translucent picture of a dragged column.
 class TLTColumnDragImage {
 public:
+    // The brightness shift of the picture (every colour byte, saturated).
+    static constexpr int PreBlendBias = -50;
     ~TLTColumnDragImage();
     void Prepare(const QImage& Picture, QPoint ImagePosition, QPoint HotSpot, bool Restricted);
     void Show();

@@ -72,9 +72,10 @@ void TBaseLazyTree::RelinkSortedChildren(PLazyNode Parent, PLazyNode First)
 void TBaseLazyTree::SortLevel(PLazyNode Node, TColumnIndex Column, TSortDirection Direction, bool DoInit)
 {
     if (DoInit) {
+        // Children made here are initialised too: they are compared by what they hold.
         if (Node->ChildCount == 0)
             InitChildren(Node);
-        else
+        if (Node->ChildCount > 0)
             ValidateChildren(Node, false);
     }
     if (Node->ChildCount < 2)
@@ -147,11 +148,15 @@ void TBaseLazyTree::SortTree(TColumnIndex Column, TSortDirection Direction, bool
                     pending.pop_back();
                     // A level is initialised before it is compared, so nodes whose content
                     // comes from OnInitNode are sorted by that content.
-                    SortLevel(node, Column, Direction, DoInit && node->ChildCount > 0);
+                    SortLevel(node, Column, Direction, DoInit);
                     for (PLazyNode child = node->LastChild; child; child = child->PrevSibling) {
                         if (DoInit && !child->States.contains(vsInitialized))
                             InitNode(child);
-                        if (!child->States.contains(vsInitialized) || child->ChildCount == 0)
+                        if (!child->States.contains(vsInitialized))
+                            continue;
+                        // A child that announces children it has not made yet makes them when
+                        // it is sorted with DoInit.
+                        if (child->ChildCount == 0 && !(DoInit && child->States.contains(vsHasChildren)))
                             continue;
                         // Collapsed children are put in order when they expand.
                         if (autoSort && !child->States.contains(vsExpanded))

@@ -4,6 +4,7 @@
 #include "controls/tree/LazyStringTree.h"
 #include "controls/tree/LazyTree.h"
 #include "controls/tree/LazyTreeStream.h"
+#include "controls/tree/LazyTreeUtils.h"
 #include "platform/exchange/NamedFormats.h"
 
 #include <QCoreApplication>
@@ -507,16 +508,7 @@ void TLTDragImage::PrepareDrag(const QImage& DragImage, QPoint ImagePosition, QP
     FLastPosition = HotSpot;
     FImagePosition = ImagePosition;
     QImage image = DragImage.convertToFormat(QImage::Format_ARGB32);
-    if (PreBlendBias != 0) {
-        // A brightness shift: every colour byte moved by the bias, saturated.
-        for (int y = 0; y < image.height(); ++y) {
-            QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x) {
-                auto shift = [&](int v) { return std::clamp(v + PreBlendBias, 0, 255); };
-                line[x] = qRgba(shift(qRed(line[x])), shift(qGreen(line[x])), shift(qBlue(line[x])), qAlpha(line[x]));
-            }
-        }
-    }
+    ShiftBrightness(image, PreBlendBias);
     QImage faded = image;
     if (Fade || ColorKey != 0x1FFFFFFF)
         BuildAlphaChannel(DragImage.convertToFormat(QImage::Format_ARGB32), faded);

@@ -212,4 +212,16 @@ bool ProcessorHasMMX()
 #endif
 }
 
+void ShiftBrightness(QImage& Image, int Bias)
+{
+    if (Bias == 0)
+        return;
+    auto shift = [Bias](int v) { return std::clamp(v + Bias, 0, 255); };
+    for (int y = 0; y < Image.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(Image.scanLine(y));
+        for (int x = 0; x < Image.width(); ++x)
+            line[x] = qRgba(shift(qRed(line[x])), shift(qGreen(line[x])), shift(qBlue(line[x])), qAlpha(line[x]));
+    }
+}
+
 } // namespace controls

@@ -4,6 +4,7 @@
 #include "platform/draw/Canvas.h"
 #include "platform/draw/Geometry.h"
 
+#include <QImage>
 #include <QPoint>
 #include <QString>
 
@@ -51,6 +52,10 @@ void AlphaBlendRect(const platform::Bitmap* Source, platform::Bitmap& Destinatio
 void DrawImageSaturated(const platform::TImageList& ImageList, platform::Canvas& Canvas, int X, int Y, int Index);
 void DrawImageEnabledOrSaturated(const platform::TImageList& ImageList, int Index, platform::Canvas& Canvas, int X,
                                  int Y, unsigned Style, bool Enabled);
+
+// A brightness shift of a 32-bit image (QImage::Format_ARGB32): every colour byte moved by
+// Bias, saturated to 0..255; the alpha stays.
+void ShiftBrightness(QImage& Image, int Bias);
 
 bool ProcessorHasMMX();
 

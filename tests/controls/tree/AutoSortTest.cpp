@@ -303,6 +303,33 @@ TEST(AutoSort, ATreeThatCannotCompareIsLeftLazy)
     delete tree;
 }
 
+TEST(Sort, SortTreeWithInitialisationMakesAndSortsAnnouncedChildren)
+{
+    // Node 2 announces two children; they get the keys 9 and 8 in the order they are
+    // initialised. With DoInit the full sort makes them and puts them in order; without it
+    // they are made on expansion, unsorted.
+    struct Row {
+        bool doInit;
+        const char* children;
+    };
+    for (const Row& r : {Row{true, "8,9"}, Row{false, "9,8"}}) {
+        SCOPED_TRACE(r.doInit);
+        KeyedTree t;
+        t.setAutoSort(false);
+        PLazyNode parent = t.add(nullptr, 2);
+        t.add(nullptr, 1);
+        t.withChildren = 2;
+        t.childrenOnExpand = 2;
+        t.pending = {9, 8};
+        t.tree->SortTree(NoColumn, sdAscending, r.doInit);
+        EXPECT_EQ(t.keys(), QStringLiteral("1,2"));
+        t.tree->SetExpanded(parent, true);
+        t.tree->ValidateChildren(parent, false);
+        EXPECT_EQ(t.keys(parent), QString::fromLatin1(r.children));
+        EXPECT_EQ(checkInvariants(*t.tree), QString());
+    }
+}
+
 TEST(AutoSort, AComparisonThatFailsAtTheEndOfABracketLeavesTheTreeUsable)
 {
     KeyedTree t;

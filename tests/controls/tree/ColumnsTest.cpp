@@ -331,6 +331,19 @@ TEST(HeaderMouse, DraggingTheAutoSizeColumnsBorderResizesTheNextColumn)
     EXPECT_EQ(t.col(0)->Width(), client - 120);
 }
 
+TEST(HeaderMouse, TheDraggedColumnsPictureIsDarkened)
+{
+    // Every colour byte 50 lower, saturated at 0; the alpha stays.
+    QImage picture(4, 2, QImage::Format_ARGB32);
+    picture.fill(qRgba(200, 30, 100, 255));
+    picture.setPixel(0, 0, qRgba(50, 255, 49, 128));
+    TLTColumnDragImage image;
+    image.Prepare(picture, QPoint(10, 10), QPoint(12, 11), false);
+    EXPECT_EQ(image.Picture().pixel(3, 1), qRgba(150, 0, 50, 255));
+    EXPECT_EQ(image.Picture().pixel(0, 0), qRgba(0, 205, 0, 128));
+    EXPECT_EQ(image.Picture().size(), picture.size());
+}
+
 TEST(HeaderMouse, DraggedColumnsLandBeforeOrAfterTheDropTarget)
 {
     struct Case {
