@@ -251,12 +251,12 @@ void TExtWatch::DrawAMPM(Canvas& c)
     c.restoreState(state);
 }
 
-void TExtWatch::DrawHands(Canvas& c)
+void TExtWatch::DrawHands(Canvas& c, TDateTime shown)
 {
     const TWatchAppearance& a = m_appearance;
     const TWatchGeometry g = Geometry();
     int h = 0, m = 0, s = 0, ms = 0;
-    DecodeTime(m_clock.CurrentTime(), h, m, s, ms);
+    DecodeTime(shown, h, m, s, ms);
     const THandAngles ang = HandAngles(h, m, s);
     const int R = g.radius;
     auto drawLine = [&](double angle, double tail, double tip, Color col, int width, QPoint shift) {
@@ -312,11 +312,15 @@ void TExtWatch::DrawHands(Canvas& c)
 
 void TExtWatch::PaintAll(Canvas& c)
 {
+    // One instant for the whole face: a running clock's AM/PM box shows the half of the day of
+    // the time its hands show.
+    const TDateTime shown = m_clock.CurrentTime();
+    m_clock.FollowShownTime(shown);
     DrawBackground(c);
     DrawMarks(c);
     DrawNumbers(c);
     DrawAMPM(c);
-    DrawHands(c);
+    DrawHands(c, shown);
 }
 
 void TExtWatch::paintEvent(QPaintEvent*)

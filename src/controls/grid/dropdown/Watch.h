@@ -63,7 +63,7 @@ private:
     void DrawMarks(platform::Canvas& c);
     void DrawNumbers(platform::Canvas& c);
     void DrawAMPM(platform::Canvas& c);
-    void DrawHands(platform::Canvas& c);
+    void DrawHands(platform::Canvas& c, TDateTime shown);
     void Slide(bool toPM);
 
     TWatchClock m_clock;

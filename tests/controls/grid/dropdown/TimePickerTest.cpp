@@ -141,6 +141,49 @@ TEST_F(TimePickerTest, AMPMBoxSlidesOnlyWithAFillColour)
     EXPECT_EQ(clock.sleeps(), slid);
 }
 
+// The whole clock as the window shows it.
+QImage Face(TExtWatch& watch)
+{
+    Bitmap b(watch.width(), watch.height());
+    Canvas c(b);
+    watch.PaintAll(c);
+    return b.image();
+}
+
+// Running on the system time plus its offset, the clock's AM/PM box shows the half of the day
+// of the time its hands show: the same face as a stopped clock set to that time. It turns at
+// noon and midnight while it runs.
+TEST_F(TimePickerTest, RunningClockShowsTheHalfOfTheDayOfItsHands)
+{
+    const struct {
+        int hour, minute, offset; // system time and offset (minutes)
+        bool am;                  // of the time shown
+    } cases[] = {
+        {11, 59, 0, true}, {12, 0, 0, false},  {9, 0, 600, false}, {11, 30, 60, false}, {13, 0, -120, true},
+        {23, 30, 60, true}, {0, 30, -60, false}, {21, 0, 0, false}, {20, 0, 300, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.hour << ':' << k.minute << " offset " << k.offset);
+        TDateTime now = 45000 + EncodeTime(k.hour, k.minute, 0, 0);
+        TExtWatch running(&window);
+        running.Clock().Now = [&] { return now; };
+        running.Settings().SetSecond(false);
+        running.Settings().SetTimeOffset(k.offset);
+        running.Settings().SetAuto(true);
+        EXPECT_EQ(running.Clock().AM(), k.am);
+        TExtWatch still(&window);
+        still.SetTime(now + k.offset / 1440.0);
+        ASSERT_EQ(still.Clock().AM(), k.am);
+        EXPECT_TRUE(Face(running) == Face(still));
+
+        // A minute later the running clock has moved on; across noon or midnight its box turns.
+        now += 1 / 1440.0;
+        still.SetTime(now + k.offset / 1440.0);
+        EXPECT_TRUE(Face(running) == Face(still));
+        EXPECT_EQ(running.Clock().AM(), still.Clock().AM());
+    }
+}
+
 } // namespace
 
 TEST_F(TimePickerTest, UpAndDownWrapAtTheEndsOfEachField)

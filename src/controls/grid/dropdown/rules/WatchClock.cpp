@@ -749,16 +749,25 @@ void TWatchClock::ClickAt(const TWatchGeometry& g, const QRect& ampmBox, int x, 
 void TWatchClock::SettingsChanged()
 {
     if (Settings.Auto()) {
-        const TDateTime now = Now ? Now() : platform::Now();
-        SetTime(now);
+        SetTime(Now ? Now() : platform::Now());
+        // The half of the day of the time the hands show, the offset included.
         int h = 0, m = 0, s = 0, ms = 0;
-        DecodeTime(now, h, m, s, ms);
+        DecodeTime(CurrentTime(), h, m, s, ms);
         m_internalSet = true;
         SetAM(h < 12);
         m_internalSet = false;
     }
     if (PaintAll)
         PaintAll();
+}
+
+void TWatchClock::FollowShownTime(TDateTime shown)
+{
+    if (!Settings.Auto())
+        return;
+    int h = 0, m = 0, s = 0, ms = 0;
+    DecodeTime(shown, h, m, s, ms);
+    m_am = h < 12;
 }
 
 } // namespace controls::grid::dropdown

@@ -179,6 +179,9 @@ public:
     void ClickAt(const TWatchGeometry& g, const QRect& ampmBox, int x, int y);
     // The settings changed: running mode follows Auto.
     void SettingsChanged();
+    // Painting the running clock at `shown`: the morning flag follows that time (no slide, no
+    // repaint of its own; the paint that asks draws the box after it). Nothing when stopped.
+    void FollowShownTime(TDateTime shown);
     bool HourAnimating() const { return m_hourAnimating; }
     int CurrentHourTo() const { return m_hourTo; }
     int CurrentMinuteTo() const { return m_minuteTo; }
