@@ -138,6 +138,16 @@ Color ColorToImageListColor(Color c)
     return colorToRgb(c);
 }
 
+template <class List>
+TImageListRef<List>::TImageListRef(List* list) : m_list(list)
+{
+    if (list)
+        m_life = list->lifetime();
+}
+
+template class TImageListRef<TImageList>;
+template class TImageListRef<const TImageList>;
+
 TImageList::TImageList(int width, int height)
     : m_width(std::max(1, width))
     , m_height(std::max(1, height))

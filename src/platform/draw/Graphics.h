@@ -25,11 +25,13 @@
 // look: the image's shape embossed in clBtnHighlight (one pixel down and right) and
 // clBtnShadow. An index outside the list draws nothing and answers false.
 #include "platform/draw/Canvas.h"
+#include "platform/draw/ImageListRef.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -133,13 +135,25 @@ public:
     bool DrawEx(Canvas& canvas, int index, int x, int y, int dx, int dy, Color bk, Color fg, unsigned style,
                 unsigned state = ILS_NORMAL) const;
 
+    // Expires when this list is destroyed (what TImageListRef watches).
+    std::weak_ptr<const void> lifetime() const { return m_life.token; }
+
 private:
+    // One per list: a copy or an assignment keeps the list's own.
+    struct Life {
+        std::shared_ptr<const int> token = std::make_shared<const int>(0);
+        Life() = default;
+        Life(const Life&) : Life() {}
+        Life& operator=(const Life&) { return *this; }
+    };
+
     QImage piece(const Bitmap& image, const Bitmap* mask, Color maskColor, int x) const;
 
     int m_width;
     int m_height;
     std::vector<QImage> m_images; // ARGB32 premultiplied, each Width x Height
     std::array<int, 15> m_overlays;
+    Life m_life;
 };
 
 } // namespace platform

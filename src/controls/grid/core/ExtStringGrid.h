@@ -32,6 +32,7 @@
 #include "controls/grid/core/GridSettings.h"
 #include "controls/grid/style/ExtStyle.h"
 #include "platform/core/DateTime.h"
+#include "platform/draw/ImageListRef.h"
 #include "platform/draw/TextFit.h"
 
 #include <QFont>
@@ -1592,7 +1593,8 @@ private:
     TIntList m_ignoreColumns{-1, 0};
 
     // Cell objects and queries.
-    platform::TImageList* m_gridImages = nullptr;
+    // Seen to go away: a list its owner frees shows no more images.
+    platform::TImageListRef<platform::TImageList> m_gridImages;
     TCellGraphic m_rowGraphic; // the row check box of column 0 (never in a cell)
     platform::TStringList m_filterList;
     platform::Font m_cellFont;

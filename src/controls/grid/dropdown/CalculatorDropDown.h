@@ -86,7 +86,7 @@ private:
     TButtonItems m_buttons;
     TButtonAppearance m_appearance;
     TButtonPanelType m_type = plCalculator;
-    const platform::TImageList* m_images = nullptr;
+    platform::TImageListRef<const platform::TImageList> m_images;
     int m_hot = -1;
     int m_down = -1;
 };

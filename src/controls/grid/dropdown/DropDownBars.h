@@ -88,7 +88,7 @@ private:
 
     QString m_caption;
     TExtButtonAppearance* m_appearance = nullptr;
-    const platform::TImageList* m_images = nullptr;
+    platform::TImageListRef<const platform::TImageList> m_images;
     int m_imageIndex = -1;
     int m_groupIndex = 0;
     bool m_down = false;
@@ -136,7 +136,7 @@ protected:
 
     bool m_footer;
     std::unique_ptr<TBarAppearance> m_appearance;
-    const platform::TImageList* m_images = nullptr;
+    platform::TImageListRef<const platform::TImageList> m_images;
     QPointer<TExtCustomDropDown> m_edit;
     std::vector<TExtButton*> m_buttons;
 };

@@ -482,7 +482,7 @@ private:
     THeaderAppearance m_header;
     TFooterAppearance m_footer;
     TExtButtonAppearance m_buttonAppearance;
-    const platform::TImageList* m_images = nullptr;
+    platform::TImageListRef<const platform::TImageList> m_images;
     bool m_droppedDown = false;
     bool m_hiding = false;
     int m_dropDownWidth = 0;

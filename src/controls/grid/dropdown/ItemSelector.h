@@ -143,7 +143,7 @@ private:
     int m_columns = 1;
     int m_colorBoxWidth = 14;
     int m_colorBoxHeight = 14;
-    const platform::TImageList* m_images = nullptr;
+    platform::TImageListRef<const platform::TImageList> m_images;
     TItemAppearance m_appearance;
     Color m_color = platform::clWindow;
     TCustomItemSelector* m_panel = nullptr;

@@ -33,7 +33,7 @@ public:
     QFont HeaderFont;
     int GridLineWidth() const { return m_lineWidth; }
     void SetGridLineWidth(int width);
-    const platform::TImageList* Images = nullptr;
+    platform::TImageListRef<const platform::TImageList> Images;
     bool ConfirmSelection = false;
     bool MouseWheelSelection = false;
     int OldRow = 0;

@@ -46,7 +46,7 @@ public:
     int HeaderHeight = 25;
     QFont HeaderFont;
     // Used for the automatic column widths and row heights of image columns.
-    const platform::TImageList* Images = nullptr;
+    platform::TImageListRef<const platform::TImageList> Images;
     // Set by a key or a press in the grid: closing the popup takes the grid's row.
     bool ConfirmSelection = false;
     bool MouseWheelSelection = false;
@@ -353,7 +353,7 @@ private:
     int m_tempItemIndex = -1;
     QString m_lookupEntry;
     TDropDownStyle m_style = dsDropDown;
-    platform::TImageList* m_gridImages = nullptr;
+    platform::TImageListRef<platform::TImageList> m_gridImages;
     TSearchFooter m_searchFooter;
     TBands m_bands;
     TNavigation m_navigation;
