@@ -36,8 +36,8 @@ TExtDetailDropDown::TExtDetailDropDown(QWidget* parent) : TListPickerDropDown(pa
     m_items.OnChange = [] {};
     SetEditorEnabled(true);
     DropDownEnabled = true;
-    CaptionFont = font();
-    NotesFont = font();
+    CaptionFont = platform::Font{font(), clWindowText, 0};
+    NotesFont = CaptionFont;
     SetComponentStyle(GetComponentStyle());
 }
 
@@ -145,9 +145,12 @@ void TExtDetailDropDown::DrawSelectorItem(Canvas& c, const Rect& rIn, int index)
     const bool hot = m_list && m_list->ItemHot() == index;
     const bool selected = index == m_itemIndex;
     const TItemAppearance& a = ItemAppearance();
-    const Color textColor = selected ? a.ColorSelectedText : hot ? a.ColorHotText : clWindowText;
-    c.font().font = CaptionFont;
-    c.font().color = textColor;
+    // Hot and selected rows take the appearance's text colours, other rows the fonts' own.
+    const auto textColor = [&](const platform::Font& f) {
+        return selected ? a.ColorSelectedText : hot ? a.ColorHotText : f.color;
+    };
+    c.font() = CaptionFont;
+    c.font().color = textColor(CaptionFont);
     c.brush().style = BrushStyle::Clear;
     c.setBkMode(BkMode::Transparent);
     r.left += 4;
@@ -157,8 +160,8 @@ void TExtDetailDropDown::DrawSelectorItem(Canvas& c, const Rect& rIn, int index)
     c.drawText(item->Caption(), captionRect, DT_SINGLELINE | DT_END_ELLIPSIS);
     if (!item->Notes.isEmpty()) {
         r.top += c.textHeight(QStringLiteral("gh"));
-        c.font().font = NotesFont;
-        c.font().color = textColor;
+        c.font() = NotesFont;
+        c.font().color = textColor(NotesFont);
         THTMLDrawParams params;
         params.Images = Images();
         params.Window = this;

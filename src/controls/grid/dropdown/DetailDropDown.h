@@ -32,8 +32,9 @@ public:
     int ItemIndex() const { return m_itemIndex; }
     void SetItemIndex(int index);
     int ItemHeight = 22;
-    QFont CaptionFont;
-    QFont NotesFont;
+    // The captions' and the notes' fonts, with the colour of a row neither hot nor selected.
+    platform::Font CaptionFont;
+    platform::Font NotesFont;
     bool MatchCase = false;
     bool MatchStart = false;
     TOnDrawSelectedItem OnDrawSelectedImage;

@@ -18,7 +18,8 @@ public:
     platform::Color Color = 0xFFFFFF;
     platform::Alignment Alignment = platform::Alignment::taLeftJustify;
     bool Ellipsis = false;
-    QFont Font;
+    // The font of the column's item texts, with their colour.
+    platform::Font Font;
     TColumnType ColumnType = ctText;
     QString Header;
     bool Wordwrap = false;

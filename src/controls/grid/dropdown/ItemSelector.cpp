@@ -99,7 +99,7 @@ QSize TCustomItemSelector::GetItemSize()
                                                      : QSize(0, 0);
     Bitmap probe(1, 1);
     Canvas c(probe);
-    c.font().font = m_owner->ItemAppearance().Font;
+    c.font() = m_owner->ItemAppearance().Font;
     int capW = 0, capH = 0;
     for (int i = 0; i < items.Count(); ++i) {
         const TSelectorItem* item = items[i];
@@ -205,8 +205,8 @@ void TCustomItemSelector::DrawItem(int index, Canvas& c)
         glyph = QSize(images->Width(), images->Height());
     Rect t = r.inflated(-ItemOffSetX, -ItemOffSetY);
     QPoint origin(t.left, t.top);
-    c.font().font = a.Font;
-    c.font().color = selected ? a.ColorSelectedText : hot ? a.ColorHotText : clWindowText;
+    c.font() = a.Font;
+    c.font().color = selected ? a.ColorSelectedText : hot ? a.ColorHotText : a.Font.color;
     c.setBkMode(BkMode::Transparent);
     const TItemLayout layout = m_owner->ItemLayout;
     if ((layout == ilCaptionLeft || layout == ilCaptionRight) && !colorBox)

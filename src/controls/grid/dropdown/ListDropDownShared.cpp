@@ -76,7 +76,7 @@ int ItemsColumnWidth(const TDropDownColumn& column, int index, const TDropDownIt
 {
     Bitmap probe(1, 1);
     Canvas c(probe);
-    c.font().font = column.Font;
+    c.font() = column.Font;
     int widest = 0;
     for (int i = 0; i < items.Count(); ++i) {
         const QString text = items[i]->TextAt(index);
@@ -116,7 +116,7 @@ int WrappedRowHeight(const TDropDownColumns& columns, const std::function<int(in
     for (int col = 0; col < columns.Count(); ++col) {
         if (!columns[col]->Wordwrap)
             continue;
-        c.font().font = columns[col]->Font;
+        c.font() = columns[col]->Font;
         Rect r{0, 0, width(col), 1000};
         c.drawText(text(col), r, DT_CALCRECT | DT_WORDBREAK);
         h = std::max(h, r.height() + 6);

@@ -123,7 +123,8 @@ void TExtColGrid::drawCell(int col, int row, const Rect& rect, TGridDrawState st
     platform::Alignment align = platform::Alignment::taLeftJustify;
     bool wrap = false, ellipsis = false;
     int imageIndex = -1;
-    QFont font = HeaderFont;
+    // Header cells and cells past the columns are written in the header font.
+    platform::Font font{HeaderFont, d ? d->HeaderFontColor : clWindowText, 0};
     if (dataColumn && !header) {
         const TDropDownColumn* column = m_columns[col];
         back = column->Color;
@@ -177,8 +178,9 @@ void TExtColGrid::drawCell(int col, int row, const Rect& rect, TGridDrawState st
         Images->Draw(c, t.left, y, imageIndex, true);
         t.left += Images->Width() + 4;
     }
-    c.font().font = font;
-    c.font().color = selected && d ? d->SelectionTextColor : header && d ? d->HeaderFontColor : clWindowText;
+    c.font() = font;
+    if (selected && d)
+        c.font().color = d->SelectionTextColor;
     c.setBkMode(BkMode::Transparent);
     unsigned flags = DT_NOPREFIX | DT_EXPANDTABS | DT_VCENTER;
     flags |= wrap ? (DT_WORDBREAK | DT_EDITCONTROL) : DT_SINGLELINE;

@@ -193,7 +193,7 @@ void TFooterAppearance::AssignColors(const TBarAppearance* source)
 
 // --- list items --------------------------------------------------------------------------------------
 
-TItemAppearance::TItemAppearance() : Font(TahomaFont()) { SetColorStyle(scOffice2007); }
+TItemAppearance::TItemAppearance() : Font{TahomaFont(), platform::clWindowText, 0} { SetColorStyle(scOffice2007); }
 
 void TItemAppearance::SetColorStyle(TSelectionColorStyle style)
 {

@@ -5,6 +5,7 @@
 // they paint.
 #include "controls/grid/dropdown/rules/Collection.h"
 #include "controls/grid/dropdown/rules/DropDownTypes.h"
+#include "platform/draw/Canvas.h"
 
 #include <QFont>
 #include <QString>
@@ -193,7 +194,8 @@ public:
     platform::Color ColorMirrorSelected = clNone;
     platform::Color ColorSelectedText = 0;
     platform::Color ColorHotText = 0;
-    QFont Font;
+    // The items' font; its colour is the text colour of an item neither hot nor selected.
+    platform::Font Font;
     platform::Color BorderColorHot = clNone;
     platform::Color BorderColorSelected = clNone;
 
