@@ -98,14 +98,12 @@ void TCustomLazyStringTree::UpdateFontMetrics()
 
 void TCustomLazyStringTree::changeEvent(QEvent* event)
 {
-    TBaseLazyTree::changeEvent(event);
+    // The widths in the old font go before the tree measures anything in the new one.
     if (event->type() == QEvent::FontChange) {
         UpdateFontMetrics();
         ClearWidthCaches();
-        AutoScale();
-        BuildButtonAndLineBitmaps(true, false);
-        Invalidate();
     }
+    TBaseLazyTree::changeEvent(event);
 }
 
 int32_t* TCustomLazyStringTree::GetTextWidthCache(PLazyNode Node)

@@ -531,10 +531,44 @@ void TBaseLazyTree::SetColor(platform::Color value)
     if (value == FColor)
         return;
     FColor = value;
+    for (int i = 0; i < FHeader->ColumnCount(); ++i)
+        FHeader->Columns().Items(i)->ParentColorChanged();
     if (!FLoading) {
         BuildButtonAndLineBitmaps(true, false);
         Invalidate();
     }
+}
+
+void TBaseLazyTree::SetBiDiMode(TBiDiMode value)
+{
+    if (value == FBiDiMode)
+        return;
+    FBiDiMode = value;
+    FEffectiveOffsetX = UseRightToLeftReading() ? int(int64_t(FRangeX) + FOffsetX - ClientWidth()) : -FOffsetX;
+    if (FEffectiveOffsetX < 0)
+        FEffectiveOffsetX = 0;
+    if (!FLoading && FOptions->AutoOptions().contains(toAutoBidiColumnOrdering))
+        FHeader->Columns().SetOrder(UseRightToLeftReading());
+    FHeader->Invalidate();
+    TLTHeaderMessage changed;
+    changed.Msg = THeaderMessage::BiDiModeChanged;
+    FHeader->HandleMessage(changed);
+}
+
+void TBaseLazyTree::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() != QEvent::FontChange)
+        return;
+    if (!FLoading) {
+        AutoScale();
+        BuildButtonAndLineBitmaps(true, false);
+        if (FHandleAllocated)
+            Invalidate();
+    }
+    TLTHeaderMessage changed;
+    changed.Msg = THeaderMessage::ParentFontChanged;
+    FHeader->HandleMessage(changed);
 }
 
 void TBaseLazyTree::SetEmptyListMessage(const QString& value)

@@ -729,7 +729,9 @@ public:
     bool IsEmpty() const { return FRoot->ChildCount == 0; }
     bool UseRightToLeftReading() const { return FBiDiMode != bdLeftToRight; }
     TBiDiMode BiDiMode() const { return FBiDiMode; }
-    void SetBiDiMode(TBiDiMode value) { FBiDiMode = value; }
+    // A new reading direction: the effective offset, the columns that follow the tree's
+    // direction, their order with toAutoBidiColumnOrdering, and the header.
+    void SetBiDiMode(TBiDiMode value);
     // The parts a custom visual style paints (platform/draw/StyleEngine.h); the styled scroll
     // bars show only with seBorder. All parts by default.
     platform::TStyleElements StyleElements() const { return FStyleElements; }
@@ -1125,6 +1127,9 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void showEvent(QShowEvent* event) override;
+    // A font change: the default node height, the button glyphs, a repaint and a header that
+    // follows the tree's font.
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void ScrollBarAction(int Bar, int Action);

@@ -3,14 +3,17 @@
 // (border tracking, column dragging, click sorting, check boxes), header painting and the
 // header stream.
 #include "TreeTestSupport.h"
+#include "controls/tree/LazyDrawTree.h"
 #include "controls/tree/LazyStringTree.h"
 #include "controls/tree/LazyTreeHeaderPopup.h"
 #include "controls/tree/LazyTreeStream.h"
 
 #include <QAction>
 #include <QBuffer>
+#include <QFontMetrics>
 #include <QTest>
 #include <QtEndian>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace controls;
@@ -675,4 +678,60 @@ TEST(Columns, AutoFitMeasuresTheWidestCellAndAskedColumnsCanRefuse)
     // The widths restored, the last one first.
     t.header().RestoreColumns();
     EXPECT_EQ(t.col(1)->Width(), 20);
+}
+
+TEST(TreeFont, AFontChangeRescalesEveryTreeAndReachesAHeaderThatFollowsIt)
+{
+    struct Row {
+        const char* name;
+        std::function<TBaseLazyTree*()> make;
+        bool parentFont;
+    };
+    const Row rows[] = {
+        {"the base tree", [] { return TBaseLazyTree::create<TBaseLazyTree>(); }, true},
+        {"the draw tree", [] { return TBaseLazyTree::create<TLazyDrawTree>(); }, true},
+        {"the string tree", [] { return TBaseLazyTree::create<TLazyStringTree>(); }, true},
+        {"a header with a font of its own", [] { return TBaseLazyTree::create<TBaseLazyTree>(); }, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::unique_ptr<TBaseLazyTree> tree(r.make());
+        QFont small = tree->font();
+        small.setPixelSize(11);
+        tree->setFont(small);
+        tree->Header().SetFont(small);
+        tree->Header().SetParentFont(r.parentFont);
+        ASSERT_EQ(tree->DefaultNodeHeight(), 18u);
+        QFont large = small;
+        large.setPixelSize(40);
+        tree->setFont(large);
+        EXPECT_GE(int(tree->DefaultNodeHeight()), QFontMetrics(large).height());
+        EXPECT_EQ(tree->Header().Font().pixelSize(), r.parentFont ? 40 : 11);
+        if (r.parentFont) {
+            EXPECT_GE(tree->Header().Height(), QFontMetrics(large).boundingRect(QStringLiteral("Q")).height());
+        }
+    }
+}
+
+TEST(TreeBiDi, TheReadingDirectionReachesTheColumnsThatFollowTheTree)
+{
+    for (const bool autoOrdering : {false, true}) {
+        SCOPED_TRACE(autoOrdering);
+        ColumnTree t(3, 400, false);
+        if (autoOrdering)
+            t.tree->TreeOptions().SetAutoOptions(t.tree->TreeOptions().AutoOptions() + toAutoBidiColumnOrdering);
+        t.col(2)->SetOptions(t.col(2)->Options() - coParentBidiMode - coParentColor);
+        t.tree->SetBiDiMode(bdRightToLeft);
+        EXPECT_EQ(t.col(0)->BiDiMode(), bdRightToLeft);
+        EXPECT_EQ(t.col(1)->BiDiMode(), bdRightToLeft);
+        EXPECT_EQ(t.col(2)->BiDiMode(), bdLeftToRight) << "a column of its own direction";
+        EXPECT_EQ(t.positions(), autoOrdering ? QStringLiteral("2,1,0") : QStringLiteral("0,1,2"));
+        t.tree->SetBiDiMode(bdLeftToRight);
+        EXPECT_EQ(t.col(0)->BiDiMode(), bdLeftToRight);
+        EXPECT_EQ(t.positions(), QStringLiteral("0,1,2"));
+        // The colour follows the same way.
+        t.tree->SetColor(platform::clYellow);
+        EXPECT_EQ(t.col(0)->Color(), platform::clYellow);
+        EXPECT_EQ(t.col(2)->Color(), platform::clWindow);
+    }
 }
