@@ -887,6 +887,34 @@ bool TExtColumnGrid::GetColumnFilter(int col)
     return true;
 }
 
+void TExtColumnGrid::FilterSelect(int itemIndex)
+{
+    const int col = FilterColumn();
+    TGridColumnItem* item = ItemAt(col);
+    if (item && itemIndex >= 0 && itemIndex < item->Filter().Count()) {
+        const QString entry = item->Filter().Strings(itemIndex);
+        const qsizetype eq = entry.indexOf(u'=');
+        const QString name = eq < 0 ? entry : entry.left(eq);
+        QString condition = eq < 0 ? entry : entry.mid(eq + 1);
+        if (AutoFilterDisplay)
+            item->SetHeader(name);
+        if (AutoFilterUpdate)
+            SetFilterActive(false);
+        if (OnFilterSelect)
+            OnFilterSelect(this, col, itemIndex, name, condition);
+        TFilterData* filter = Filter.ColumnFilter(col);
+        filter->Condition = condition;
+        filter->CaseSensitive = item->FilterCaseSensitive;
+        if (AutoFilterUpdate) {
+            SetFilterActive(true);
+            if (RowCount() != FixedRows() && !(RowCount() == 1 && FixedRowAlways()))
+                SetRow(FixedRows());
+            FilterDone();
+        }
+    }
+    SetFilterColumn(-1);
+}
+
 void TExtColumnGrid::mouseDown(platform::TMouseButton button, platform::TShiftState shift, int x, int y)
 {
     TExtStringGridAux::mouseDown(button, shift, x, y);

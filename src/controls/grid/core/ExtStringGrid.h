@@ -577,6 +577,8 @@ public:
     void SetNodeSpan(int row, int span);
     void UpdateNodeSpan(int row, int delta);
     int GetSubNodeCount(int row);
+    // The real rows a node covers, its own row included (a span of 0 reaching to the next node).
+    int NodeRowSpan(int row);
     void UpdateSubNodeCount(int row, int delta);
     virtual void ExpandNode(int row);
     virtual void ContractNode(int row);
@@ -850,9 +852,10 @@ public:
     virtual void UpdateColSize(int col, int& width);
     virtual void UpdateAutoColSize(int col, int& width);
     virtual void ColumnHeadersChanged();
-    // Width and height of a cell's content (text and graphic), as the painter lays it out.
-    virtual QSize GetCellTextSize(int col, int row);
-    virtual QSize GetCellGraphicSize(int col, int row);
+    // Width and height of a cell's content (text and graphic) of a real column, as the painter
+    // lays it out; wrapped: the text broken into lines at the width of its cell.
+    virtual QSize GetCellTextSize(int realCol, int row, bool wrapped = false);
+    virtual QSize GetCellGraphicSize(int realCol, int row);
     // Autosizing at scale: one set of font metrics per row class of a column (fixed rows, data
     // rows, footer rows), made for the first plain cell of the class and kept for the others.
     struct TTextMeasureCache {
@@ -1489,6 +1492,8 @@ private:
     TCellGraphic* graphicAt(int col, int row) const;
     TCellGraphic* baseGraphic(int col, int row);
     TCellGraphic* realRowGraphic(int col, int realRow);
+    void checkNodeRows(int col, int nodeRow, bool state);
+    void updateNodeCheckState(int col, int nodeRow);
     void repaintDisplCell(int col, int row);
     // The real indexes of ascending display rows.
     std::vector<int> realIndexesOf(const std::vector<int>& displayRows) const;

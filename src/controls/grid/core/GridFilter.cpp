@@ -317,7 +317,9 @@ void TExtStringGrid::showLastFilterLevel()
     UnHideRowList();
     if (FixedRows() != m_filterFixedRows && m_filterFixedRows < RowCount())
         SetFixedRows(m_filterFixedRows);
-    UnHideSelection();
+    // Only a selection that was hidden comes back; another stays where it is.
+    if (m_selHidden)
+        UnHideSelection();
 }
 
 bool TExtStringGrid::RemoveLastFilter()

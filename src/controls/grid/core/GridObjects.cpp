@@ -736,6 +736,11 @@ bool TExtStringGrid::ToggleCellCheck(int c, int r, bool byUser)
         if (!allow)
             return false;
     }
+    // With automatic group checking a node row's box rules the rows of its node, and a row's box
+    // inside a node tells the node's box whether its rows agree.
+    const bool groupCheck = Grouping.AutoCheckGroup && m_numNodes > 0;
+    const bool nodeRow = groupCheck && IsNode(r);
+    const int parent = groupCheck && !nodeRow ? GetParentRow(r) : -1;
     bool newState = false;
     QString oldText, newText;
     const bool dataKind = t == ctDataCheckBox || t == ctVirtCheckBox;
@@ -745,10 +750,15 @@ bool TExtStringGrid::ToggleCellCheck(int c, int r, bool byUser)
         newState = g->CellBoolean;
         break;
     case ctTriStateCheckBox:
-        g->CellCheckBoxState = g->CellCheckBoxState == cbUnchecked ? cbGrayed
-                               : g->CellCheckBoxState == cbGrayed ? cbChecked
-                                                                  : cbUnchecked;
-        newState = false;
+        if (nodeRow) {
+            g->CellCheckBoxState = g->CellCheckBoxState == cbChecked ? cbUnchecked : cbChecked;
+            newState = g->CellCheckBoxState == cbChecked;
+        } else {
+            g->CellCheckBoxState = g->CellCheckBoxState == cbUnchecked ? cbGrayed
+                                   : g->CellCheckBoxState == cbGrayed ? cbChecked
+                                                                      : cbUnchecked;
+            newState = false;
+        }
         break;
     case ctRowCheckBox:
         if (c == 0) {
@@ -769,10 +779,44 @@ bool TExtStringGrid::ToggleCellCheck(int c, int r, bool byUser)
     }
     RepaintCell(DisplColIndex(c), r);
     CheckBoxChange(c, r, newState);
+    if (nodeRow)
+        checkNodeRows(c, r, newState);
+    else if (parent >= 0)
+        updateNodeCheckState(c, parent);
     // Only a data check box changes a cell's text, so only its change can be undone.
     if (dataKind && UndoRedo())
         UndoRedo()->RegisterChange(c, r, oldText, newText);
     return true;
+}
+
+// A node's span counts real rows, those of a contracted node and rows hidden by a filter
+// among them included, so a node's box reaches all its rows whether they are shown or not.
+void TExtStringGrid::checkNodeRows(int c, int nodeRow, bool state)
+{
+    const int end = nodeEndReal(nodeRow);
+    for (int rr = RealRowIndex(nodeRow) + 1; rr < end; ++rr)
+        SetCheckBoxState(c, rr, state);
+}
+
+void TExtStringGrid::updateNodeCheckState(int c, int nodeRow)
+{
+    // Rows without a check box have no say; a nested node's grayed box differs from any row.
+    const int end = nodeEndReal(nodeRow);
+    bool any = false, differ = false;
+    TCheckBoxState ref = cbUnchecked;
+    for (int rr = RealRowIndex(nodeRow) + 1; rr < end && !differ; ++rr) {
+        TCheckBoxState state = cbUnchecked;
+        if (!GetCheckBoxState(c, rr, state))
+            continue;
+        if (!any) {
+            any = true;
+            ref = state;
+        } else if (state != ref) {
+            differ = true;
+        }
+    }
+    if (any)
+        SetCheckBoxState(c, RealRowIndex(nodeRow), differ ? cbGrayed : ref);
 }
 
 void TExtStringGrid::CheckAll(int c)

@@ -10,6 +10,8 @@ namespace controls::grid {
 
 void TExtStringGrid::GetDisplText(int c, int r, QString& value) const { TBaseGrid::GetDisplText(c, r, value); }
 
+int TExtStringGrid::NodeRowSpan(int r) { return IsNode(r) ? nodeEndReal(r) - RealRowIndex(r) : 0; }
+
 void TExtStringGrid::GetVisualProperties(int c, int r, TGridDrawState& state, bool, bool select, bool,
                                          TCellFormat& format)
 {

@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QStyle>
 #include <algorithm>
+#include <limits>
 
 namespace controls::grid {
 
@@ -18,16 +19,23 @@ namespace {
 int nearest(double v) { return int(platform::roundHalfEven(v)); }
 } // namespace
 
-QSize TExtStringGrid::GetCellTextSize(int c, int r)
+QSize TExtStringGrid::GetCellTextSize(int real, int r, bool wrapped)
 {
-    QString text = Cells(RealColIndex(c), r);
+    const int c = DisplColIndex(real);
+    QString text = Cells(real, r);
     if (EnableHTML && GetTextKind(text, true) == 1)
         text = StripHTMLTags(text);
     if (text.isEmpty())
         return QSize(0, 0);
     const platform::Font f = r < fixedRows() || c < fixedCols() ? platform::Font{m_fixedFont, FontColor(), 0}
-                                                               : GetCellFont(RealColIndex(c), r);
+                                                               : GetCellFont(real, r);
     const QFontMetrics fm(f.font);
+    if (wrapped && c >= 0 && c < colCount()) {
+        const int room = XYOffsetTopLeftOnly ? XYOffset.x() : 2 * XYOffset.x();
+        const QRect box(0, 0, std::max(1, colWidths(c) - room), std::numeric_limits<int>::max() / 2);
+        const QRect need = fm.boundingRect(box, Qt::TextWordWrap, text);
+        return QSize(need.width(), need.height());
+    }
     // Lines end at CR LF, CR or LF; each is measured where it lies in the text.
     int w = 0;
     int lines = 0;
@@ -48,10 +56,11 @@ bool TExtStringGrid::PlainColumnMeasure(int, int) { return false; }
 
 int TExtStringGrid::PlainTextWidth(int, int, int, const QString&, TTextMeasureCache&) { return -1; }
 
-QSize TExtStringGrid::GetCellGraphicSize(int c, int r)
+QSize TExtStringGrid::GetCellGraphicSize(int real, int r)
 {
-    TCellGraphic* g = GetCellGraphic(RealColIndex(c), r);
-    const TCellType t = g ? g->CellType : GetCellType(RealColIndex(c), r);
+    const int c = DisplColIndex(real);
+    TCellGraphic* g = GetCellGraphic(real, r);
+    const TCellType t = g ? g->CellType : GetCellType(real, r);
     switch (t) {
     case ctCheckBox:
     case ctDataCheckBox:
@@ -69,7 +78,8 @@ QSize TExtStringGrid::GetCellGraphicSize(int c, int r)
     case ctPicture:
     case ctFilePicture: {
         QPoint size;
-        g->GetPictureSize(colWidths(c), r < rowCount() ? rowHeights(r) : defaultRowHeight(), true, size);
+        g->GetPictureSize(c >= 0 && c < colCount() ? colWidths(c) : defaultColWidth(),
+                          r < rowCount() ? rowHeights(r) : defaultRowHeight(), true, size);
         return QSize(size.x(), size.y());
     }
     case ctImageList:
@@ -112,17 +122,22 @@ void TExtStringGrid::DoAutoSizeCol(int c, bool growOnly)
         last = fixedRows() - 1;
     }
     const int lw = GridLineWidth();
+    // The filter button sits over the header text of a column that has a filter.
+    const bool filterButton = FilterDropDownAuto && FilterDropDownRow >= first && FilterDropDownRow <= last
+                              && GetColumnFilter(real);
     // One cell measured the full way: graphic, text as painted, the extras of the cell.
     auto measure = [&](int r) {
         if (IsXMergedCell(real, r))
             return 0;
-        int w = GetCellGraphicSize(c, r).width() + GetCellTextSize(c, r).width();
+        int w = GetCellGraphicSize(real, r).width() + GetCellTextSize(real, r).width();
         if (ControlLook.DropDownAlwaysVisible() && HasComboBox(real, r))
             w += 16;
+        if (filterButton && r == FilterDropDownRow)
+            w += 12;
         if (r == SortSettings.Row && r < fixedRows() && SortSettings.Show && c == SortSettings.Column)
             w += 10;
         if (TCellGraphic* g = GetCellGraphic(real, r); g && g->CellHAlign == haFull)
-            w = GetCellGraphicSize(c, r).width() - (2 * lw + XYOffset.x() + 2);
+            w = GetCellGraphicSize(real, r).width() - (2 * lw + XYOffset.x() + 2);
         return w;
     };
     int widest = 0;
@@ -145,6 +160,8 @@ void TExtStringGrid::DoAutoSizeCol(int c, bool growOnly)
         });
         if (SortSettings.Show && SortSettings.Row >= first && SortSettings.Row <= last)
             full.push_back(SortSettings.Row);
+        if (filterButton)
+            full.push_back(FilterDropDownRow);
         for (int r : full)
             widest = std::max(widest, measure(r));
     } else {
@@ -195,8 +212,8 @@ void TExtStringGrid::AutoSizeRow(int r, int padding)
             highest = std::max(highest, defaultRowHeight());
             continue;
         }
-        int th = GetCellTextSize(c, r).height();
-        int gh = GetCellGraphicSize(c, r).height();
+        int th = GetCellTextSize(real, r, m_wordWrapEx).height();
+        int gh = GetCellGraphicSize(real, r).height();
         if (g && g->CellVAlign == vaFull)
             gh = th == 0 ? defaultRowHeight() : 0;
         highest = std::max(highest, th + gh);
@@ -242,11 +259,11 @@ void TExtStringGrid::AutoSizeCells(bool doFixedCells, int paddingX, int paddingY
     for (int c = doFixedCells ? 0 : fixedCols(); c < colCount(); ++c) {
         int w = SizeGrowOnly ? colWidths(c) : 0;
         for (int r = doFixedCells ? 0 : fixedRows(); r < rowCount(); ++r) {
-            const QSize text = GetCellTextSize(c, r);
-            const QSize graphic = GetCellGraphicSize(c, r);
+            const int real = RealColIndex(c);
+            const QSize text = GetCellTextSize(real, r);
+            const QSize graphic = GetCellGraphicSize(real, r);
             const int width = text.width() + graphic.width() + paddingX + XYOffset.x();
             const int height = text.height() + graphic.height() + paddingY + XYOffset.y();
-            const int real = RealColIndex(c);
             if (!IsXMergedCell(real, r) && width > w) {
                 const int clamped = ClampToLimits(width, MinColWidth, MaxColWidth);
                 if (clamped > w) {

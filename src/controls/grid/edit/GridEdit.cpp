@@ -156,6 +156,13 @@ void TExtStringGridEdit::ShowInplaceEdit()
     showEditor();
 }
 
+void TExtStringGridEdit::EditCell(int col, int row)
+{
+    setFocus();
+    GotoCell(col, row);
+    ShowInplaceEdit();
+}
+
 void TExtStringGridEdit::HideInplaceEdit()
 {
     if (!m_editMode)

@@ -226,6 +226,8 @@ public:
     void HideCellEdit();
     void ShowInplaceEdit();
     void HideInplaceEdit();
+    // Takes the focus, makes (col, real row) the current cell and opens its editor.
+    void EditCell(int col, int row);
     void Select() { selectCell(col(), row()); }
     void EditingDone(int col, int row);
     // An editor control ended with a key: hides it and hands the key on.

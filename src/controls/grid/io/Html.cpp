@@ -104,6 +104,8 @@ struct Writer {
     bool xhtml;
     int pictureNr = 1;
     QStringList styles;
+    int firstCol = 0;           // the first exported column
+    bool headerWritten = false; // the header row carries the column widths
 
     QString tag(const char* upper) const
     {
@@ -235,8 +237,11 @@ struct Writer {
         if (!f.wordWrap)
             extra += xhtml ? QStringLiteral(" style=\"white-space: nowrap\"") : QStringLiteral(" nowrap");
         const TIntList& widths = g.HTMLSettings.ColWidths;
-        if (header && c < widths.Count())
-            extra += attr(xhtml ? QStringLiteral("width") : QStringLiteral("WIDTH"), QString::number(widths.GetInteger(c)));
+        // The widths go into the header row, or, without one, into every body row, counted from
+        // the first exported column.
+        const int w = header ? c : headerWritten ? -1 : c - firstCol;
+        if (w >= 0 && w < widths.Count())
+            extra += attr(xhtml ? QStringLiteral("width") : QStringLiteral("WIDTH"), QString::number(widths.GetInteger(w)));
         return QStringLiteral("<%1 class=\"c%2\"%3%4>%5</%1>").arg(tag("TD")).arg(k).arg(spans, extra, content(c, r, t));
     }
 };
@@ -298,6 +303,8 @@ QString SaveToHTMLString(TExtStringGridPaint& g, const QString& dir, bool pictur
     table << start + u'>';
     int bodyStart = fr;
     const bool header = g.FixedRows() > 0 && (g.SaveFixedCells || g.SaveFixedRows);
+    w.firstCol = fc;
+    w.headerWritten = header;
     if (header) {
         table << QStringLiteral("<%1>").arg(w.tag("TR"));
         for (int c = fc; c < g.ColCount(); ++c)

@@ -340,6 +340,21 @@ void TExtStringGridPaint::GetDisplText(int col, int row, QString& value) const
             }
         }
     }
+    if (Grouping.ShowGroupCount && col == 1) {
+        auto* self = const_cast<TExtStringGridPaint*>(this);
+        if (self->IsNode(row)) {
+            const int n = self->NodeRowSpan(row) - self->GetSubNodeCount(row) - 1;
+            QString count = QStringLiteral(" (%1)").arg(n);
+            if (!Grouping.GroupCountFormat.isEmpty()) {
+                try {
+                    count = platform::Format(Grouping.GroupCountFormat, {n});
+                } catch (const std::exception&) {
+                    // a format that does not take one integer keeps the plain count
+                }
+            }
+            value += count;
+        }
+    }
 }
 
 void TExtStringGridPaint::GetFontProperties(int col, int realCol, int row, TGridDrawState state, platform::Font& font,
@@ -365,7 +380,10 @@ void TExtStringGridPaint::GetFontProperties(int col, int realCol, int row, TGrid
 
 // --- sizes ------------------------------------------------------------------------------------
 
-QSize TExtStringGridPaint::GetCellTextSize(int col, int row) { return CalcCellTextSize(col, DisplColIndex(col), row, false, false); }
+QSize TExtStringGridPaint::GetCellTextSize(int col, int row, bool wrapped)
+{
+    return CalcCellTextSize(col, DisplColIndex(col), row, wrapped, false);
+}
 
 QSize TExtStringGridPaint::CalcCellTextSize(int realCol, int displCol, int row, bool vs, bool sb)
 {

@@ -260,6 +260,73 @@ TEST_F(ColumnGridTest, PrintedCellsTakeTheColumnsPrintLook)
     EXPECT_EQ(borders, TCellBorders(cbLeft));
 }
 
+// A choice from a column's own filter list filters by the entry's condition (the text after
+// its first "="), as case-sensitive as the column says, and with AutoFilterDisplay shows the
+// entry's friendly name in the header.
+TEST_F(ColumnGridTest, ColumnFilterListChoosesAConditionByItsName)
+{
+    const QStringList texts{"5", "150", "abc", "ABC", "250", "7", "Big", "x", "99"};
+    for (int r = 1; r < 10; ++r)
+        grid->SetCells(cText, r, texts[r - 1]);
+    TGridColumnItem* item = grid->Columns().Items(cText);
+    item->SetHeader(QStringLiteral("Value"));
+    item->Filter().AddStrings(QStringList{"Big=>100 & <1000", "Small=<10", "abc", "Any="});
+    auto shown = [&] {
+        QStringList out;
+        for (int r = grid->FixedRows(); r < grid->RowCount(); ++r)
+            out << grid->Cells(cText, r);
+        return out;
+    };
+    auto choose = [&](int entry) {
+        grid->SetFilterColumn(cText);
+        grid->FilterSelect(entry);
+        EXPECT_EQ(grid->FilterColumn(), -1);
+    };
+    struct Case {
+        const char* name;
+        int entry;
+        bool caseSensitive;
+        bool display;
+        QStringList rows;
+        QString header;
+    };
+    for (const Case& k : {Case{"condition", 0, false, false, {"150", "250"}, "Value"},
+                          Case{"other condition", 1, false, true, {"5", "7"}, "Small"},
+                          Case{"bare entry, any case", 2, false, true, {"abc", "ABC"}, "abc"},
+                          Case{"bare entry, case-sensitive", 2, true, false, {"abc"}, "Value"},
+                          Case{"empty condition", 3, false, true, texts, "Any"}}) {
+        SCOPED_TRACE(k.name);
+        item->SetHeader(QStringLiteral("Value"));
+        item->FilterCaseSensitive = k.caseSensitive;
+        grid->AutoFilterDisplay = k.display;
+        std::vector<std::pair<QString, QString>> events;
+        grid->OnFilterSelect = [&](TExtStringGrid*, int col, int index, const QString& name, QString& condition) {
+            EXPECT_EQ(col, cText);
+            EXPECT_EQ(index, k.entry);
+            events.emplace_back(name, condition);
+        };
+        choose(k.entry);
+        EXPECT_EQ(shown(), k.rows);
+        EXPECT_EQ(item->Header(), k.header);
+        EXPECT_EQ(grid->Cells(cText, 0), k.header);
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].first, item->Filter().Strings(k.entry).section(u'=', 0, 0));
+        EXPECT_EQ(grid->Row(), grid->FixedRows());
+        grid->OnFilterSelect = nullptr;
+        grid->SetFilterActive(false);
+        grid->RemoveAllFilters();
+        EXPECT_EQ(grid->RowCount(), 10);
+    }
+    // The event may change the condition; an entry beyond the list only closes the drop-down.
+    grid->OnFilterSelect = [](TExtStringGrid*, int, int, const QString&, QString& condition) { condition = "x"; };
+    choose(0);
+    EXPECT_EQ(shown(), QStringList{"x"});
+    grid->OnFilterSelect = nullptr;
+    const int rows = grid->RowCount();
+    choose(4);
+    EXPECT_EQ(grid->RowCount(), rows);
+}
+
 } // namespace
 } // namespace gridtest
 
@@ -310,4 +377,56 @@ TEST(ColumnAutoSize, SharedMetricsGiveTheWidthsOfTheFullMeasure)
         for (int footers : {0, 2})
             EXPECT_EQ(autoSizedWidths<TExtColumnGrid>(multiline, footers), autoSizedWidths<FullMeasureGrid>(multiline, footers))
                 << "multiline " << multiline << " footers " << footers;
+}
+
+// Autosizing measures the real column of a display column (hidden columns to its left, cells
+// with and without properties alike), keeps room for the header's filter button, and a row
+// sized with word wrap takes the lines of its wrapped text.
+TEST(ColumnAutoSize, MeasuresTheShownColumnItsFilterButtonAndWrappedLines)
+{
+    QWidget window;
+    auto* g = new TExtColumnGrid(&window);
+    g->SetColCount(5);
+    g->SetRowCount(4);
+    const QString wide = QStringLiteral("a text wide enough to need many pixels");
+    g->SetCells(2, 1, QStringLiteral("x"));
+    g->SetCells(3, 1, wide);
+    g->SetCells(3, 2, QStringLiteral("y"));
+    g->SetColors(3, 2, platform::clYellow); // a cell with properties: measured the full way
+    g->SetCells(2, 2, wide + wide);
+    g->SetColors(2, 2, platform::clYellow);
+    // The real column 3, shown at display column 2 behind the hidden column 1.
+    g->HideColumn(1);
+    g->AutoSizeCol(2);
+    const int shown = g->colWidths(2);
+    g->UnHideColumn(1);
+    g->AutoSizeCol(3);
+    EXPECT_EQ(shown, g->colWidths(3));
+    g->AutoSizeCol(2);
+    EXPECT_LT(shown, g->colWidths(2)); // the wider text of real column 2 was not measured
+
+    // The filter button: 12 pixels more in a column with a filter, on the filter row only.
+    g->SetCells(4, 0, QStringLiteral("Header"));
+    g->AutoSizeCol(4);
+    const int plainWidth = g->colWidths(4);
+    g->Columns().Items(4)->Filter().Add(QStringLiteral("Big=>100"));
+    g->AutoSizeCol(4);
+    EXPECT_EQ(g->colWidths(4), plainWidth); // no automatic filter drop-down
+    g->SetFilterDropDownAuto(true);
+    g->AutoSizeCol(4);
+    EXPECT_EQ(g->colWidths(4), plainWidth + 12);
+    g->ColumnSize.Rows = controls::grid::arNormal; // the filter row is not measured
+    g->AutoSizeCol(4);
+    EXPECT_LT(g->colWidths(4), plainWidth);
+
+    // Word wrap: a long text in a narrow column takes several lines.
+    g->setColWidths(1, 60);
+    g->SetCells(1, 3, QStringLiteral("alpha beta gamma delta epsilon"));
+    const int line = g->GetCellTextSize(1, 3).height();
+    g->SetWordWrap(false);
+    g->AutoSizeRow(3);
+    const int oneLine = g->rowHeights(3);
+    g->SetWordWrap(true);
+    g->AutoSizeRow(3);
+    EXPECT_GE(g->rowHeights(3), oneLine + 2 * line);
 }

@@ -25,6 +25,33 @@ TEST_F(ColumnGridTest, EditableCellSwitchesEditingOnAndReadOnlyOff)
     EXPECT_TRUE(grid->options().testFlag(platform::goEditing));
 }
 
+// EditCell takes the focus, makes the cell of a real row current and opens its editor; a
+// cell whose click goes to a control becomes current without an editor.
+TEST_F(ColumnGridTest, EditCellOpensTheEditorOfARealRowsCell)
+{
+    grid->SetCells(cText, 5, QStringLiteral("five"));
+    grid->HideRow(2);
+    QWidget other(&window);
+    other.setFocusPolicy(Qt::StrongFocus);
+    other.show();
+    other.setFocus();
+    QCoreApplication::processEvents();
+    grid->EditCell(cText, 5);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->Col(), cText);
+    EXPECT_EQ(grid->Row(), 4); // real row 5 behind the hidden row 2
+    ASSERT_TRUE(grid->EditMode());
+    ASSERT_TRUE(grid->NormalEdit() && grid->NormalEdit()->isVisible());
+    EXPECT_EQ(grid->NormalEdit()->text(), QStringLiteral("five"));
+    EXPECT_TRUE(focused() == grid || grid->isAncestorOf(focused())) << focused();
+    grid->HideInplaceEdit();
+    grid->EditCell(cCheck, 6);
+    EXPECT_EQ(grid->Col(), cCheck);
+    EXPECT_EQ(grid->Row(), 5);
+    EXPECT_FALSE(grid->EditMode());
+    grid->UnHideRow(2);
+}
+
 TEST_F(ColumnGridTest, TypingAndEnterStoreTheTextThenTheEventsComeInOrder)
 {
     QStringList events;

@@ -444,3 +444,34 @@ TEST_F(FilterTest, ANodeContractedWhileFilteredKeepsItsRowsWhenTheFilterGoes)
         EXPECT_EQ(grid.NumHiddenRows(), 0);
     }
 }
+
+// Switching a filter off or removing it brings back a selection that was hidden; any other
+// current cell stays in the data rows where it was.
+TEST_F(FilterTest, TheCurrentCellStaysInTheDataRowsWhenAFilterGoes)
+{
+    fill({"a", "b", "a", "b", "a"});
+    add(1, "a");
+    for (bool remove : {false, true}) {
+        SCOPED_TRACE(remove ? "removed" : "switched off");
+        g.SetFilterActive(true);
+        g.SetCol(2);
+        g.SetRow(2);
+        if (remove)
+            g.RemoveAllFilters();
+        else
+            g.SetFilterActive(false);
+        EXPECT_EQ(g.Row(), 2);
+        EXPECT_EQ(g.Col(), 2);
+        g.SetFilterActive(false);
+        g.RemoveAllFilters();
+    }
+    // A hidden selection comes back with the rows.
+    g.SetFilterActive(true);
+    g.SetCol(1);
+    g.SetRow(1);
+    g.HideSelection();
+    g.SetFilterActive(false);
+    EXPECT_EQ(g.Row(), 1);
+    EXPECT_EQ(g.Col(), 1);
+    EXPECT_FALSE(g.SelectionHidden());
+}

@@ -487,3 +487,78 @@ TEST(Nodes, RandomOperationsKeepEveryRow)
         EXPECT_EQ(g->NumNodes(), 0);
     }
 }
+
+// With AutoCheckGroup a node row's box checks and unchecks every row of its node, shown or
+// contracted, and a row's box sets its node's box: checked or unchecked when the node's rows
+// agree, grayed when they differ. Without it the node row's box is a plain tri-state box.
+TEST(Nodes, AutoCheckGroupLinksANodeBoxAndItsRows)
+{
+    struct Case {
+        const char* name;
+        bool data;     // data check boxes (the text is the state) or plain ones
+        bool contract; // toggle the node's box while its rows are hidden
+    };
+    for (const Case& k : {Case{"plain", false, false}, Case{"data", true, false}, Case{"contracted", false, true},
+                          Case{"data contracted", true, true}}) {
+        SCOPED_TRACE(k.name);
+        auto g = makeGrid(3, 10);
+        g->AddNode(1, 4); // node row 1, its rows 2..4
+        g->AddNode(5, 3); // another node, rows 6..7
+        g->AddCheckBoxColumn(2, false, k.data);
+        g->Grouping.AutoCheckGroup = true;
+        auto nodeState = [&](int realRow) {
+            TCheckBoxState s = cbGrayed;
+            EXPECT_TRUE(g->GetCheckBoxState(2, realRow, s));
+            return s;
+        };
+        auto checked = [&](int realRow) { return g->IsChecked(2, realRow); };
+        std::vector<std::tuple<int, int, bool>> changes;
+        g->OnCheckBoxChange = [&](TExtStringGrid*, int c, int r, bool s) { changes.emplace_back(c, r, s); };
+
+        if (k.contract)
+            g->ContractNode(1);
+        EXPECT_TRUE(g->ToggleCellCheck(2, 1, false));
+        EXPECT_EQ(nodeState(1), cbChecked);
+        for (int r = 2; r <= 4; ++r)
+            EXPECT_TRUE(checked(r)) << r;
+        EXPECT_FALSE(checked(6)); // the other node's rows stay as they were
+        ASSERT_EQ(changes.size(), 1u);
+        EXPECT_EQ(changes[0], std::make_tuple(2, 1, true));
+        if (k.contract)
+            g->ExpandNode(1);
+
+        EXPECT_TRUE(g->ToggleCellCheck(2, 3, false)); // one row differs
+        EXPECT_EQ(nodeState(1), cbGrayed);
+        EXPECT_TRUE(g->ToggleCellCheck(2, 3, false)); // all agree again
+        EXPECT_EQ(nodeState(1), cbChecked);
+        // A grayed node's box becomes checked, then unchecks its rows.
+        g->ToggleCellCheck(2, 4, false);
+        ASSERT_EQ(nodeState(1), cbGrayed);
+        g->ToggleCellCheck(2, 1, false);
+        EXPECT_EQ(nodeState(1), cbChecked);
+        EXPECT_TRUE(checked(4));
+        g->ToggleCellCheck(2, 1, false);
+        EXPECT_EQ(nodeState(1), cbUnchecked);
+        for (int r = 2; r <= 4; ++r)
+            EXPECT_FALSE(checked(r)) << r;
+        // Each of the rows unchecked: the node's box is unchecked again after a round trip.
+        g->ToggleCellCheck(2, 2, false);
+        g->ToggleCellCheck(2, 2, false);
+        EXPECT_EQ(nodeState(1), cbUnchecked);
+        EXPECT_EQ(nodeState(5), cbUnchecked); // the other node was never touched
+        g->OnCheckBoxChange = nullptr;
+    }
+
+    // Off: the node's box cycles through its three states and its rows stay.
+    auto g = makeGrid(3, 10);
+    g->AddNode(1, 4);
+    g->AddCheckBoxColumn(2, false, false);
+    g->ToggleCellCheck(2, 1, false);
+    TCheckBoxState s = cbUnchecked;
+    g->GetCheckBoxState(2, 1, s);
+    EXPECT_EQ(s, cbGrayed);
+    g->ToggleCellCheck(2, 2, false);
+    g->GetCheckBoxState(2, 1, s);
+    EXPECT_EQ(s, cbGrayed);
+    EXPECT_FALSE(g->IsChecked(2, 3));
+}

@@ -52,6 +52,48 @@ TEST(Html, MergedBlocksLinksAndTheHeaderRow)
     EXPECT_FALSE(SaveToHTMLString(*h, QString()).contains("head"));
 }
 
+// The column widths go into the header row; without one, into the cells of every body row,
+// counted from the first exported column.
+TEST(Html, ColumnWidthsReachTheBodyRowsWithoutAHeaderRow)
+{
+    // The WIDTH attribute of each TD, row by row ("-" for none).
+    auto widths = [](const QString& html) {
+        QStringList rows;
+        for (const QString& tr : html.split(QStringLiteral("<TR>")).mid(1)) {
+            QStringList cells;
+            for (const QString& td : tr.split(QStringLiteral("<TD")).mid(1)) {
+                const qsizetype at = td.indexOf(QStringLiteral("WIDTH=\""));
+                cells << (at < 0 || at > td.indexOf(u'>') ? QStringLiteral("-") : td.mid(at + 7, td.indexOf(u'"', at + 7) - at - 7));
+            }
+            rows << cells.join(u' ');
+        }
+        return rows;
+    };
+    struct Case {
+        const char* name;
+        int fixedRows, fixedCols;
+        bool saveFixed;
+        QStringList rows;
+    };
+    for (const Case& k : {Case{"header row", 1, 1, true, {"40 50 60", "- - -", "- - -"}},
+                          Case{"no header row exported", 1, 1, false, {"40 50", "40 50"}},
+                          Case{"no fixed cells", 0, 0, true, {"40 50 60", "40 50 60", "40 50 60"}},
+                          Case{"fixed column only", 0, 1, false, {"40 50", "40 50", "40 50"}}}) {
+        SCOPED_TRACE(k.name);
+        auto g = makeGrid(3, 3);
+        g->SetFixedRows(k.fixedRows);
+        g->SetFixedCols(k.fixedCols);
+        g->SaveFixedCells = k.saveFixed;
+        for (int w : {40, 50, 60})
+            g->HTMLSettings.ColWidths.Add(w);
+        EXPECT_EQ(widths(SaveToHTMLString(*g, QString())), k.rows);
+    }
+    // A list shorter than the columns gives the others none.
+    auto g = plainGrid(3, 1);
+    g->HTMLSettings.ColWidths.Add(30);
+    EXPECT_EQ(widths(SaveToHTMLString(*g, QString())), QStringList{"30 - -"});
+}
+
 TEST(Html, PicturesGoToAnImagesFolderOnlyWhenExported)
 {
     TempDir dir;

@@ -295,6 +295,35 @@ TEST_F(PaintGridTest, CellTextSize)
 
 namespace {
 
+// A node row shows the number of its rows after its text in column 1, in the grouping's count
+// format when one is set.
+TEST_F(PaintGridTest, NodeRowsShowTheirGroupCount)
+{
+    grid->SetRowCount(8);
+    grid->SetCells(1, 1, "Group");
+    grid->SetCells(2, 1, "x");
+    grid->SetCells(1, 2, "row");
+    grid->SetCells(1, 5, "Other");
+    grid->AddNode(1, 4); // rows 2..4
+    grid->AddNode(5, 0); // up to the end: rows 6..7
+    EXPECT_EQ(grid->GetCellEx(1, 1), QStringLiteral("Group"));
+    grid->Grouping.ShowGroupCount = true;
+    struct Case {
+        QString format;
+        int col, row;
+        QString shown;
+    };
+    for (const Case& k : {Case{"", 1, 1, "Group (3)"}, Case{"", 1, 5, "Other (2)"}, Case{" - %d rows", 1, 1, "Group - 3 rows"},
+                          Case{"", 2, 1, "x"}, Case{"", 1, 2, "row"}}) {
+        grid->Grouping.GroupCountFormat = k.format;
+        EXPECT_EQ(grid->GetCellEx(k.col, k.row), k.shown) << k.format.toStdString() << " " << k.row;
+    }
+    // A contracted node counts the rows it hides.
+    grid->Grouping.GroupCountFormat.clear();
+    grid->ContractNode(1);
+    EXPECT_EQ(grid->GetCellEx(1, 1), QStringLiteral("Group (3)"));
+}
+
 TEST_F(PaintGridTest, TextSizeAndLineCountWithAHiddenColumn)
 {
     grid->Multilinecells = true;
