@@ -135,6 +135,7 @@ void TExtStringGrid::CreateWnd()
     setWindowTimer(111, 500);
     m_isWinXP = IsWinXPOrLater() && platform::IsThemeActive();
     UpdateScrollBarsAlways(false);
+    LayoutCellControls();
 }
 
 void TExtStringGrid::Loaded()

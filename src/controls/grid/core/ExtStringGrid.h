@@ -612,6 +612,9 @@ public:
     // Places, shows or hides every control of the cell-control list by its cell; with
     // rebuildList the list is made anew from the cells' controls first.
     void CellControlsUpdate(bool rebuildList);
+    // CellControlsUpdate(false) when there are cell controls: after rows or columns were
+    // inserted, removed, hidden, shown, moved or sized.
+    void LayoutCellControls();
 
     // Grouping by a column: the column leaves the grid, each run of equal texts gets a header
     // node row (the text in column 1) and, with Grouping.Summary, a summary row. Only nodes made
@@ -1541,6 +1544,8 @@ private:
     bool realRowSelected(int realRow) const;
     // The cell controls of display rows first .. first + n - 1 follow the same rearrangement.
     void moveControlsWith(int first, const std::vector<int>& order);
+    // Hides and takes out of the cell-control list the controls that `gone` picks.
+    void dropCellControlsWhere(const std::function<bool(const TControlItem&)>& gone);
     void thumbHint(platform::TScrollCode code, const QString& format, int index);
     void deleteRowsCore(int index, int count);
     void insertRowsCore(int rowIndex, int count);

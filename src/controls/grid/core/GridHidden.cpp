@@ -139,6 +139,7 @@ void TExtStringGrid::HideColumns(int fromCol, int toCol)
         setColCount(colCount() - 1);
     }
     invalidate();
+    LayoutCellControls();
 }
 
 void TExtStringGrid::UnHideColumns(int fromCol, int toCol)
@@ -158,6 +159,7 @@ void TExtStringGrid::UnHideColumns(int fromCol, int toCol)
         setColWidths(d, w);
     }
     invalidate();
+    LayoutCellControls();
 }
 
 void TExtStringGrid::UnHideColumnsAll()
@@ -196,6 +198,7 @@ void TExtStringGrid::hideRealRange(int fromRow, int toRow, int level)
     mergeItems(std::move(reals), takeDisplayRows(rows), level);
     keepRowAndTop(current, top, false);
     CellsChanged(QRect(QPoint(0, f), QPoint(ColCount() - 1, f + int(rows.size()))));
+    LayoutCellControls();
 }
 
 void TExtStringGrid::mergeItems(std::vector<int> reals, platform::TTakenRows taken, int level)
@@ -304,18 +307,17 @@ void TExtStringGrid::UnHideRows(int fromRow, int toRow)
         return;
     // The hidden rows of the range are one run: they come back at the places their real
     // indexes give them, so shown rows inside the range stay where they are.
+    // Showing the rows lays the cell controls out: those of the rows shown stand on their
+    // cells again, or stay hidden while their cells are out of view.
     showItems(firstItemFrom(fromRow), firstItemFrom(toRow == INT_MAX ? toRow : toRow + 1));
-    const int f = DisplRowIndex(fromRow);
-    if (QWidget* w = CellControls(1, f)) {
-        const Rect r = CellRect(1, f);
-        w->setGeometry(r.left, r.top, r.width(), r.height());
-        w->show();
-    }
 }
 
 void TExtStringGrid::UnHideRow(int r)
 {
     UnHideRows(r, r);
+    // Without a window nothing was laid out: the row's controls are shown where they stand.
+    if (testAttribute(Qt::WA_WState_Created))
+        return;
     for (int i = 0; i < m_controlList.Count(); ++i) {
         const TControlItem& item = m_controlList.GetControl(i);
         if (item.Y == r && item.Object)
@@ -350,6 +352,7 @@ void TExtStringGrid::HideRowList(const std::vector<int>& rows)
     }
     mergeItems(realIndexesOf(list), takeDisplayRows(list), m_filterLevel);
     ++m_filterLevel;
+    LayoutCellControls();
 }
 
 void TExtStringGrid::UnHideRowList()

@@ -428,7 +428,9 @@ void TExtStringGrid::CellControlsUpdate(bool rebuildList)
                         ++m_numCellControls;
                     }
     }
-    if (m_controlList.Count() == 0)
+    // A grid without a window leaves the controls where they were put; it lays them out when
+    // its window is made.
+    if (m_controlList.Count() == 0 || !testAttribute(Qt::WA_WState_Created))
         return;
     // A control whose row or column is hidden, or whose cell is scrolled out of view, is hidden;
     // the others stand on their cells, one pixel up and left of the cell as the setter puts
@@ -457,6 +459,25 @@ void TExtStringGrid::CellControlsUpdate(bool rebuildList)
         w->setGeometry(rect.left - 1, rect.top - 1, rect.width() + 1, rect.height() + 1);
         w->show();
         w->update();
+    }
+}
+
+void TExtStringGrid::LayoutCellControls()
+{
+    if (m_controlList.Count() > 0)
+        CellControlsUpdate(false);
+}
+
+void TExtStringGrid::dropCellControlsWhere(const std::function<bool(const TControlItem&)>& gone)
+{
+    for (int i = m_controlList.Count() - 1; i >= 0; --i) {
+        const TControlItem& item = m_controlList.GetControl(i);
+        if (!gone(item))
+            continue;
+        if (item.Object)
+            item.Object->hide();
+        m_controlList.RemoveControl(i);
+        m_numCellControls = std::max(0, m_numCellControls - 1);
     }
 }
 

@@ -277,6 +277,7 @@ void TExtStringGrid::putDisplayRows(const std::vector<int>& positions, platform:
     }
     TBaseGrid::SetNormalRowCount(rowCount());
     m_maxRowCount = std::max(m_maxRowCount, rowCount());
+    LayoutCellControls();
 }
 
 void TExtStringGrid::shiftHiddenForRemoval(int displayRow, int count)
@@ -361,6 +362,8 @@ void TExtStringGrid::InsertRows(int rowIndex, int count, bool updateCellControls
     }
     if (!Destroying())
         CellsChanged(QRect(QPoint(0, rowIndex), QPoint(ColCount() - 1, rowIndex + count)));
+    if (updateCellControls)
+        LayoutCellControls();
 }
 
 void TExtStringGrid::RemoveRows(int rowIndex, int count)
@@ -373,6 +376,10 @@ void TExtStringGrid::RemoveRows(int rowIndex, int count)
         return;
     const int realEnd = RealRowIndex(rowIndex + count - 1);
     nodesGone(nodeRowsIn(rowIndex, rowIndex + count));
+    // The controls of the removed rows go with their cells' properties (left in the list they
+    // would stand on the rows that move up into their place); those below move up.
+    const int realStart = RealRowIndex(rowIndex);
+    dropCellControlsWhere([realStart, realEnd](const TControlItem& item) { return item.Y >= realStart && item.Y <= realEnd; });
     for (int i = m_controlList.Count() - 1; i >= 0; --i) {
         TControlItem& item = m_controlList.GetControl(i);
         if (item.Y > realEnd)
@@ -414,6 +421,7 @@ void TExtStringGrid::RemoveRows(int rowIndex, int count)
     const int visible = visibleRowCount();
     if (topRow() >= rowCount() + fixedRows() - visible - 2 && rowCount() - visible - 1 > 0)
         setTopRow(rowCount() + fixedRows() - visible - 2);
+    LayoutCellControls();
 }
 
 void TExtStringGrid::RemoveRowsEx(int rowIndex, int count)
@@ -444,6 +452,7 @@ void TExtStringGrid::RemoveRowsEx(int rowIndex, int count)
         setTopRow(fixedRows());
     }
     CellsChanged(QRect(QPoint(0, rowIndex), QPoint(ColCount() - 1, rowIndex + count)));
+    LayoutCellControls();
 }
 
 void TExtStringGrid::FreeAndDeleteRows(int r, int count)
@@ -457,13 +466,11 @@ void TExtStringGrid::FreeAndDeleteRows(int r, int count)
         for (int c = 0; c < total; ++c)
             FreeCellProps(c, i);
     const int realStart = RealRowIndex(r);
-    for (int i = m_controlList.Count() - 1; i >= 0; --i) {
+    dropCellControlsWhere([realStart, count](const TControlItem& item) { return item.Y >= realStart && item.Y < realStart + count; });
+    for (int i = 0; i < m_controlList.Count(); ++i) {
         TControlItem& item = m_controlList.GetControl(i);
-        if (item.Y >= realStart && item.Y < realStart + count) {
-            if (item.Object)
-                item.Object->hide();
-            m_controlList.RemoveControl(i);
-        }
+        if (item.Y >= realStart + count)
+            item.Y -= count;
     }
     if (hasRowFlags()) {
         const std::vector<int> gone = rowlists::range(r, std::min(count, rowCount() - 1));
@@ -472,6 +479,7 @@ void TExtStringGrid::FreeAndDeleteRows(int r, int count)
     if (!m_hidden.Idx.empty())
         shiftHiddenForRemoval(r, std::min(count, rowCount() - 1));
     deleteRowsCore(r, count);
+    LayoutCellControls();
 }
 
 void TExtStringGrid::InsertCols(int colIndex, int count)
@@ -498,7 +506,14 @@ void TExtStringGrid::InsertCols(int colIndex, int count)
             setColWidths(i, colWidths(i - count));
     for (int i = d; i < d + count && i < colCount(); ++i)
         setColWidths(i, defaultColWidth());
+    // The controls move right with their cells.
+    for (int i = 0; i < m_controlList.Count(); ++i) {
+        TControlItem& item = m_controlList.GetControl(i);
+        if (item.X >= colIndex)
+            item.X += count;
+    }
     CellsChanged(QRect(QPoint(colIndex, 0), QPoint(colIndex + count, RowCount() - 1)));
+    LayoutCellControls();
 }
 
 void TExtStringGrid::RemoveCols(int colIndex, int count)
@@ -507,6 +522,13 @@ void TExtStringGrid::RemoveCols(int colIndex, int count)
     if (colIndex < 0 || colIndex >= total || count <= 0)
         return;
     count = std::min(count, total - colIndex);
+    // The controls of the removed columns go with them; those to the right move left.
+    dropCellControlsWhere([colIndex, count](const TControlItem& item) { return item.X >= colIndex && item.X < colIndex + count; });
+    for (int i = 0; i < m_controlList.Count(); ++i) {
+        TControlItem& item = m_controlList.GetControl(i);
+        if (item.X >= colIndex + count)
+            item.X -= count;
+    }
     ClearCols(colIndex, count);
     int shownRemoved = 0;
     for (int c = colIndex; c < colIndex + count; ++c)
@@ -529,6 +551,7 @@ void TExtStringGrid::RemoveCols(int colIndex, int count)
     if (shownRemoved > 0)
         setColCount(std::max(1, colCount() - shownRemoved));
     CellsChanged(QRect(QPoint(colIndex, 0), QPoint(colIndex + count, RowCount() - 1)));
+    LayoutCellControls();
 }
 
 void TExtStringGrid::AddRow()
@@ -560,6 +583,7 @@ void TExtStringGrid::MoveRow(int fromIndex, int toIndex)
         order[size_t(i)] = fromIndex < toIndex ? (i == n - 1 ? 0 : i + 1) : (i == 0 ? n - 1 : i - 1);
     rowFlagsForPermutation(first, order);
     moveControlsWith(first, order);
+    LayoutCellControls();
 }
 
 void TExtStringGrid::moveControlsWith(int first, const std::vector<int>& order)
@@ -682,6 +706,7 @@ void TExtStringGrid::MoveRows(int fromIndex, int toIndex, int count)
     if (top < rowCount())
         setTopRow(top);
     CellsChanged(QRect(QPoint(0, first), QPoint(ColCount() - 1, last - 1)));
+    LayoutCellControls();
 }
 
 void TExtStringGrid::PermuteRows(int first, const std::vector<int>& order)
@@ -694,6 +719,7 @@ void TExtStringGrid::PermuteRows(int first, const std::vector<int>& order)
     rowFlagsForPermutation(first, order);
     moveControlsWith(first, order);
     CellsChanged(QRect(QPoint(0, first), QPoint(ColCount() - 1, first + int(order.size()) - 1)));
+    LayoutCellControls();
 }
 
 void TExtStringGrid::MoveColumn(int fromIndex, int toIndex)
@@ -710,6 +736,7 @@ void TExtStringGrid::MoveColumn(int fromIndex, int toIndex)
         else if (toIndex > fromIndex && item.X > fromIndex && item.X <= toIndex)
             --item.X;
     }
+    LayoutCellControls();
 }
 
 void TExtStringGrid::SwapRows(int row1, int row2)
@@ -739,6 +766,7 @@ void TExtStringGrid::SwapRows(int row1, int row2)
         rowFlagsForPermutation(first, order);
         moveControlsWith(first, order);
     }
+    LayoutCellControls();
 }
 
 void TExtStringGrid::SwapColumns(int col1, int col2)
@@ -783,6 +811,7 @@ void TExtStringGrid::SwapColumns(int col1, int col2)
         else if (item.X == col2)
             item.X = col1;
     }
+    LayoutCellControls();
 }
 
 int TExtStringGrid::ColumnByHeader(const QString& value)
@@ -884,6 +913,7 @@ void TExtStringGrid::deleteDisplayRows(const std::vector<int>& listed)
                 if (item.Object)
                     item.Object->hide();
                 m_controlList.RemoveControl(i);
+                m_numCellControls = std::max(0, m_numCellControls - 1);
             } else {
                 item.Y -= int(std::lower_bound(reals.begin(), reals.end(), item.Y) - reals.begin());
             }
@@ -898,6 +928,7 @@ void TExtStringGrid::deleteDisplayRows(const std::vector<int>& listed)
     takeDisplayRows(rows); // the rows' texts go with them; their properties were freed above
     keepRowAndTop(current, top, true);
     CellsChanged(QRect(QPoint(0, rows.front()), QPoint(ColCount() - 1, rows.back() + 1)));
+    LayoutCellControls();
 }
 
 void TExtStringGrid::hideDisplayRows(const std::vector<int>& listed, int keep, int level)
@@ -911,6 +942,7 @@ void TExtStringGrid::hideDisplayRows(const std::vector<int>& listed, int keep, i
     mergeItems(std::move(reals), takeDisplayRows(rows), level);
     keepRowAndTop(current, top, false);
     CellsChanged(QRect(QPoint(0, rows.front()), QPoint(ColCount() - 1, rows.back() + 1)));
+    LayoutCellControls();
 }
 
 void TExtStringGrid::RemoveDuplicates(int c, bool doCase)

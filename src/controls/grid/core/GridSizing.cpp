@@ -409,8 +409,13 @@ void TExtStringGrid::colWidthsChanged()
     if (m_colChgFlg && ColumnSize.Stretch() && !m_isColChanging && !IsLoading() && !Destroying())
         StretchColumn(ColumnSize.StretchColumn);
     TBaseGrid::colWidthsChanged();
+    LayoutCellControls();
 }
 
-void TExtStringGrid::rowHeightsChanged() { TBaseGrid::rowHeightsChanged(); }
+void TExtStringGrid::rowHeightsChanged()
+{
+    TBaseGrid::rowHeightsChanged();
+    LayoutCellControls();
+}
 
 } // namespace controls::grid

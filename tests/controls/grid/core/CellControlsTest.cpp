@@ -1,0 +1,107 @@
+// Controls placed in cells stay on their cells through every change of the rows and columns:
+// inserting, removing, hiding, showing, moving, swapping and sizing.
+#include "GridFixture.h"
+
+#include <QLabel>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace controls::grid;
+
+namespace {
+
+// Where a control stands on its cell: one pixel up and left, one pixel larger.
+QRect onCell(const TExtStringGrid& g, int c, int r)
+{
+    const platform::Rect rect = g.CellRect(c, r);
+    return QRect(rect.left - 1, rect.top - 1, rect.width() + 1, rect.height() + 1);
+}
+
+struct Case {
+    const char* name;
+    std::function<void(TExtStringGrid&)> change;
+    int col, row; // display cell the control stands on afterwards; -1 when it is gone
+};
+
+// A shown grid with a label in cell (2, 5), after the case's change.
+struct Changed {
+    ShownGrid s{8, 30};
+    QLabel* label = new QLabel(QStringLiteral("control"));
+    explicit Changed(const Case& k)
+    {
+        s.grid->SetCellControls(2, 5, label);
+        k.change(*s.grid);
+    }
+};
+
+} // namespace
+
+TEST(CellControls, FollowTheirCellThroughRowAndColumnChanges)
+{
+    const Case cases[] = {
+        {"rows inserted above", [](TExtStringGrid& g) { g.InsertRows(2, 2); }, 2, 7},
+        {"a row inserted below", [](TExtStringGrid& g) { g.InsertRows(7, 1); }, 2, 5},
+        {"rows removed above", [](TExtStringGrid& g) { g.RemoveRows(1, 2); }, 2, 3},
+        {"rows freed and deleted above", [](TExtStringGrid& g) { g.FreeAndDeleteRows(1, 2); }, 2, 3},
+        {"a row hidden above", [](TExtStringGrid& g) { g.HideRow(3); }, 2, 4},
+        {"its row hidden and shown", [](TExtStringGrid& g) { g.HideRow(5); g.UnHideRow(5); }, 2, 5},
+        {"a row above hidden and shown", [](TExtStringGrid& g) { g.HideRows(2, 3); g.UnHideRows(2, 3); }, 2, 5},
+        {"its row moved up", [](TExtStringGrid& g) { g.MoveRow(5, 1); }, 2, 1},
+        {"a row moved past it", [](TExtStringGrid& g) { g.MoveRow(1, 8); }, 2, 4},
+        {"rows swapped", [](TExtStringGrid& g) { g.SwapRows(5, 9); }, 2, 9},
+        {"a column inserted left", [](TExtStringGrid& g) { g.InsertCols(1, 1); }, 3, 5},
+        {"a column removed left", [](TExtStringGrid& g) { g.RemoveCols(0, 1); }, 1, 5},
+        {"a column hidden left", [](TExtStringGrid& g) { g.HideColumn(1); }, 1, 5},
+        {"its column moved", [](TExtStringGrid& g) { g.MoveColumn(2, 4); }, 4, 5},
+        {"columns swapped", [](TExtStringGrid& g) { g.SwapColumns(2, 6); }, 6, 5},
+        {"a column left widened", [](TExtStringGrid& g) { g.setColWidths(1, 150); }, 2, 5},
+        {"a row above heightened", [](TExtStringGrid& g) { g.setRowHeights(3, 60); }, 2, 5},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Changed x(k);
+        EXPECT_EQ(x.s.grid->CellControls(x.s.grid->RealColIndex(k.col), k.row), x.label);
+        EXPECT_TRUE(x.label->isVisible());
+        EXPECT_EQ(x.label->geometry(), onCell(*x.s.grid, k.col, k.row));
+    }
+}
+
+TEST(CellControls, AControlLeavesWithItsRowOrColumnAndStaysHiddenWhileItsRowIs)
+{
+    const Case cases[] = {
+        {"its row removed", [](TExtStringGrid& g) { g.RemoveRows(4, 2); }, -1, -1},
+        {"its row freed and deleted", [](TExtStringGrid& g) { g.FreeAndDeleteRows(5, 1); }, -1, -1},
+        {"its column removed", [](TExtStringGrid& g) { g.RemoveCols(2, 1); }, -1, -1},
+        {"its row hidden", [](TExtStringGrid& g) { g.HideRow(5); }, 2, 5},
+        {"its column hidden", [](TExtStringGrid& g) { g.HideColumn(2); }, 2, 5},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Changed x(k);
+        EXPECT_FALSE(x.label->isVisible());
+        // Nothing brings a control of a removed cell back, and a hidden one stays hidden.
+        x.s.grid->setRowHeights(1, 40);
+        x.s.grid->CellControlsUpdate(false);
+        EXPECT_FALSE(x.label->isVisible());
+        EXPECT_EQ(x.s.grid->NumCellControls(), k.col < 0 ? 0 : 1);
+        delete x.label;
+    }
+}
+
+TEST(CellControls, AGridChangedBeforeItIsShownLaysItsControlsOutWhenShown)
+{
+    QWidget window;
+    window.resize(600, 400);
+    auto* grid = new TExtStringGrid(&window);
+    grid->setGeometry(0, 0, 560, 360);
+    grid->SetColCount(8);
+    grid->SetRowCount(30);
+    auto* label = new QLabel(QStringLiteral("control"));
+    grid->SetCellControls(2, 5, label);
+    grid->InsertRows(1, 3);
+    grid->setColWidths(0, 120);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->geometry(), onCell(*grid, 2, 8));
+}
