@@ -834,6 +834,8 @@ public:
     int SaveRowCount() const;
     bool SaveHiddenCells = false;
     bool ClearTextOnly = false;
+    // The search text typed so far (AutoGotoWhenSorted); emptied by Clear and navigation keys.
+    QString SearchInc;
     bool SaveFixedCells = true;
     bool SaveFixedRows = false;
     bool SaveFixedCols = false;
@@ -1487,6 +1489,9 @@ protected:
     // deletes it, to be made again on next use.
     virtual platform::TRichEdit* NewRichEdit() const;
     void DropRichEdit() const;
+    // The editing flow took goEditing out of the options for a current cell that may not be
+    // edited; the grid still counts as an editing grid for the cells it moves on to.
+    bool m_editDisable = false;
 
 private:
     mutable platform::TRichEdit* m_richEdit = nullptr;

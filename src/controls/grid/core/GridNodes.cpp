@@ -508,16 +508,34 @@ void TExtStringGrid::InsertNormalRow(int realRow)
 
 void TExtStringGrid::RemoveNormalRow(int r)
 {
-    RemoveRows(r, 1);
-    m_maxRowCount = std::max(RowCount(), m_maxRowCount - 1);
+    if (r < 0 || r >= RowCount())
+        return;
+    const int realFrom = RealRowIndex(r);
+    int count = 1;
+    if (IsNode(r)) {
+        // A node row goes with every row of its node, shown or hidden (contracted, filtered), so
+        // that no row is left behind without a node to show it; the nodes around it lose as
+        // many rows.
+        count = std::max(1, nodeEndReal(r) - realFrom);
+        if (count > 1 && !m_hidden.Idx.empty())
+            showItems(firstItemFrom(realFrom + 1), firstItemFrom(realFrom + count));
+        for (int a = GetParentRow(r), below = r; a != -1 && a != below; below = a, a = GetParentRow(a))
+            if (GetNodeSpan(a) > 0) {
+                UpdateNodeSpan(a, -std::min(count, GetNodeSpan(a) - 1));
+                UpdateSubNodeCount(a, -std::min(count, GetSubNodeCount(a)));
+            }
+    }
+    RemoveRows(DisplRowIndex(realFrom), count);
+    m_maxRowCount = std::max(RowCount(), m_maxRowCount - count);
 }
 
 void TExtStringGrid::InsertChildRow(int realRow, int insertAt)
 {
-    const int r = DisplRowIndex(realRow);
+    int r = DisplRowIndex(realRow);
     if (r < 0 || r >= RowCount())
         return;
-    const int p = GetParentRow(r);
+    // A row put in below a node row belongs to that node; elsewhere to the node around it.
+    const int p = IsNode(r) ? r : GetParentRow(r);
     int level = 1;
     if (p != -1) {
         UpdateNodeSpan(p, 1);
@@ -539,6 +557,8 @@ void TExtStringGrid::InsertChildRow(int realRow, int insertAt)
             l = GetNodeLevel(q);
         }
     }
+    // Expanding may have moved the row (ExpandOne contracts the other nodes).
+    r = DisplRowIndex(realRow);
     const bool atNode = IsNode(r) && insertAt == 0;
     if (atNode)
         insertAt = 1;

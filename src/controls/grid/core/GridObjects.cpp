@@ -374,7 +374,7 @@ void TExtStringGrid::CheckCanEdit(int c, int r, bool& canEdit)
     const QPoint b = BaseCell(c, r);
     if (HasCellProperties(b.x(), b.y()) && canEdit)
         canEdit = !GetGridObject(b.x(), b.y())->ReadOnly;
-    if (!options().testFlag(platform::goEditing) && !MouseActions.RangeSelectAndEdit)
+    if (!options().testFlag(platform::goEditing) && !m_editDisable && !MouseActions.RangeSelectAndEdit)
         canEdit = false;
     if (b.x() < TotalColCount())
         CanEditCell(b.x(), b.y(), canEdit);

@@ -60,12 +60,28 @@ void TExtStringGrid::ClearNormalCols(int colIndex, int count)
 
 void TExtStringGrid::ClearNormalCells()
 {
+    // Without fixed columns the node buttons stand among the cells cleared: the outline goes
+    // first, so that no contracted row stays hidden without a node to show it.
+    if (fixedCols() == 0 && m_numNodes > 0)
+        RemoveAllNodes();
     ClearRect(fixedCols(), fixedRows(), TotalColCount() - m_fixedRightCols - 1, rowCount() - m_fixedFooters - 1);
 }
 
 void TExtStringGrid::Clear()
 {
-    ClearRect(0, 0, TotalColCount() - 1, rowCount() - 1);
+    if (!Destroying() && m_numNodes > 0)
+        RemoveAllNodes();
+    // Every real column, hidden ones included, whatever SaveHiddenCells says of the indexes.
+    const bool saveHidden = SaveHiddenCells;
+    SaveHiddenCells = false;
+    try {
+        ClearRect(0, 0, TotalColCount() - 1, rowCount() - 1);
+    } catch (...) {
+        SaveHiddenCells = saveHidden;
+        throw;
+    }
+    SaveHiddenCells = saveHidden;
+    SearchInc.clear();
     if (NumHiddenColumns() > 0)
         invalidate();
 }

@@ -407,7 +407,6 @@ protected:
     bool m_specialEditor = false;
     bool m_editActive = false;
     bool m_validating = false;
-    bool m_editDisable = false;
     bool m_editChange = false;
     bool m_blockKill = false;
     bool m_blockFocus = false;

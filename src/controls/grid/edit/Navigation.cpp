@@ -65,11 +65,16 @@ void TExtStringGridEdit::AppendRowByKey()
     CanAddRow(allow);
     if (!allow)
         return;
-    AppendRow();
-    const int last = RowCount() - 1;
-    ClearRows(last, 1);
+    // The new row goes in above the footer rows: a floating footer and fixed footers keep their
+    // texts, their calculations and their place at the end, with an empty data row above them.
+    if (FixedFooters() > 0 && !FloatingFooter.Visible)
+        InsertRows(RowCount() - FixedFooters(), 1);
+    else
+        AddRow();
     if (FixedFooters() > 0 || FloatingFooter.Visible)
         SetRow(row() + 1);
+    if (FloatingFooter.Visible)
+        CalcFooter(-1);
     if (OnAutoAddRow)
         OnAutoAddRow(this, RowCount() - FixedFooters() - 1);
 }

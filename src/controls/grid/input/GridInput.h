@@ -151,8 +151,6 @@ public:
     // disjunct rows, a right press on one of several selected rows keeps them selected for it.
     QPointer<QMenu> PopupMenu;
 
-    // The grid's search text typed so far (AutoGotoWhenSorted).
-    QString SearchInc;
     // Opens a URL a cell's anchor points to; by default the system's handler.
     std::function<bool(const QUrl& url)> UrlOpener;
 

@@ -50,7 +50,9 @@ void TExtStringGridPaint::DrawCellContents(Canvas& canvas, int col, int row, con
     p.CellRect = rect;
     p.RCol = RealColIndex(col);
     p.SelRow = MouseActions.DisjunctRowSelect() && MouseActions.RowSelectPersistent ? RealRowIndex(row) : row;
-    p.FilterGlyph = row == FilterDropDownRow && FilterDropDownAuto && GetColumnFilter(p.RCol);
+    // The filter button shows wherever the column offers a filter list: filled by the grid
+    // (FilterDropDownAuto), by the column or by OnGetColumnFilter.
+    p.FilterGlyph = row == FilterDropDownRow && GetColumnFilter(p.RCol);
 
     // The colours and font the cell is drawn in.
     p.Format.font = canvas.font();
@@ -393,6 +395,13 @@ void TExtStringGridPaint::DrawNodeLines(Canvas& canvas, CellPaint& p)
     const int mid = r.top + r.height() / 2;
     if (level > 0)
         line(canvas, x, mid, CellNode.ShowTreeFull() ? r.right : r.left + 4, mid);
+    // The connector down the node's rows: to mid-height on the last row of a branch, on to the
+    // next row otherwise.
+    switch (GetNodeSpanType(p.ARow)) {
+    case 1: line(canvas, x, r.top, x, mid); break;
+    case 2: line(canvas, x, r.top, x, r.bottom + 4); break;
+    default: break;
+    }
     const bool nextHasLevel = p.ARow + 1 < RowCount() && HasCellProperties(0, p.ARow + 1)
                               && GetGridObject(0, p.ARow + 1)->NodeLevel > 0;
     for (int i = 1; i <= level; ++i) {

@@ -194,14 +194,32 @@ void TExtStringGridPaint::FixedEdit(int col, int row, TGridFixedCellEditor& edit
 
 void TExtStringGridPaint::EditorCaretMoved(const QString&, QPoint, int) {}
 
-void TExtStringGridPaint::InsertRowAt(int row) { InsertRows(row, 1); }
+void TExtStringGridPaint::InsertRowAt(int row)
+{
+    // row is a real row: rows hidden above it (contracted nodes) do not shift the place.
+    const int d = DisplRowIndex(row);
+    if (!HasNodes())
+        InsertRows(d, 1);
+    else if (GetParentRow(d) == -1)
+        InsertNormalRow(row);
+    else
+        InsertChildRow(row, 0);
+}
 
 void TExtStringGridPaint::AutoDeleteRow(int row)
 {
-    if (RowCount() - FixedRows() - FixedFooters() != 1 || FixedRowAlways())
-        FreeAndDeleteRows(row, 1);
-    else
-        ClearRows(row, 1);
+    const int d = DisplRowIndex(row);
+    if (HasNodes()) {
+        const int parent = GetParentRow(d);
+        if (parent == -1 || IsNode(d))
+            RemoveNormalRow(d);
+        else
+            RemoveChildRow(row);
+    } else if (RowCount() - FixedRows() - FixedFooters() != 1 || FixedRowAlways()) {
+        FreeAndDeleteRows(d, 1);
+    } else {
+        ClearRows(d, 1);
+    }
     if (OnAutoDeleteRow)
         OnAutoDeleteRow(this, row);
 }

@@ -113,6 +113,9 @@ public:
     // --- hooks for row changes, cell export and import -----------------------------------------------
     virtual void FixedEdit(int col, int row, TGridFixedCellEditor& editor, platform::TStringList& values);
     virtual void EditorCaretMoved(const QString& text, QPoint caret, int selStart);
+    // The row keys' insertion and removal at a real row. In an outline a row inside a node is
+    // put in and taken out as a row of that node (its span follows), and a node row is taken
+    // out with every row of its node.
     virtual void InsertRowAt(int row);
     virtual void AutoDeleteRow(int row);
     virtual void GetCellDisplayValue(int col, int row, QString& text);

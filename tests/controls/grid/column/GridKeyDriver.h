@@ -11,8 +11,9 @@
 
 namespace gridtest {
 
-struct GridKeyDriver {
-    controls::grid::TExtColumnGrid* grid = nullptr;
+template <class Grid>
+struct GridKeyDriverOf {
+    Grid* grid = nullptr;
 
     static QWidget* focused() { return QApplication::focusWidget(); }
     void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
@@ -40,5 +41,7 @@ struct GridKeyDriver {
     }
     QString cell(int col, int row) const { return grid->Cells(col, row); }
 };
+
+using GridKeyDriver = GridKeyDriverOf<controls::grid::TExtColumnGrid>;
 
 } // namespace gridtest

@@ -68,6 +68,29 @@ int nodeRows(TExtStringGrid& g)
     return n;
 }
 
+// The rows RemoveNormalRow takes at display row r: a node row with every row of its node (its
+// span, or up to the next node row for span 0, hidden rows included), any other row alone; as
+// every row removal, it leaves the grid one shown row.
+int normalRowTaken(TExtStringGrid& g, int r)
+{
+    if (!g.IsNode(r))
+        return 1;
+    const int real = g.RealRowIndex(r);
+    const int span = g.GetNodeSpan(r);
+    int end = 0;
+    if (span > 0) {
+        end = std::min(real + span, g.TotalRowCount());
+    } else {
+        int next = r + 1;
+        while (next < g.RowCount() && !g.IsNode(next))
+            ++next;
+        end = g.RealRowIndex(next);
+    }
+    const int block = std::max(1, end - real);
+    const int hiddenInBlock = block - (g.DisplRowIndex(end) - r);
+    return std::min(block, g.RowCount() + hiddenInBlock - 1);
+}
+
 } // namespace
 
 TEST(Nodes, ContractAndExpandOneNode)
@@ -470,8 +493,9 @@ TEST(Nodes, RandomOperationsKeepEveryRow)
                 break;
             default:
                 if (r >= 0 && r < g->RowCount() && g->RowCount() > 1) {
+                    const int taken = normalRowTaken(*g, r);
                     g->RemoveNormalRow(r);
-                    --total;
+                    total -= taken;
                 }
                 break;
             }
@@ -561,4 +585,71 @@ TEST(Nodes, AutoCheckGroupLinksANodeBoxAndItsRows)
     g->GetCheckBoxState(2, 1, s);
     EXPECT_EQ(s, cbGrayed);
     EXPECT_FALSE(g->IsChecked(2, 3));
+}
+
+// Clearing an outline takes its nodes first, so that no contracted row stays hidden with its
+// old texts; Clear empties every real column, a hidden one too, whatever SaveHiddenCells says.
+TEST(Nodes, ClearingTakesTheOutlineAndEveryRealColumn)
+{
+    struct Case {
+        const char* name;
+        bool normalCellsOnly;
+        bool saveHiddenCells;
+    };
+    for (const Case& k : {Case{"Clear", false, false}, Case{"Clear, SaveHiddenCells", false, true},
+                          Case{"ClearNormalCells without fixed columns", true, false}}) {
+        SCOPED_TRACE(k.name);
+        auto g = makeGrid(4, 10);
+        g->SetFixedCols(0);
+        g->AddNode(1, 4);
+        g->AddNode(6, 3);
+        g->ContractNode(6);
+        g->ContractNode(1);
+        g->HideColumn(3);
+        g->SaveHiddenCells = k.saveHiddenCells;
+        k.normalCellsOnly ? g->ClearNormalCells() : g->Clear();
+        EXPECT_EQ(g->NumNodes(), 0);
+        EXPECT_EQ(g->NumHiddenRows(), 0);
+        ASSERT_EQ(g->RowCount(), 10);
+        for (int r = 1; r < 10; ++r)
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(g->Cells(c, r), QString()) << c << "," << r;
+        EXPECT_FALSE(g->IsNode(1));
+        if (!k.normalCellsOnly) {
+            g->UnHideColumn(3);
+            for (int r = 0; r < 10; ++r)
+                EXPECT_EQ(g->Cells(3, r), QString()) << r;
+        }
+    }
+}
+
+// A node row is taken out with every row of its node, shown or hidden, and the nodes around it
+// lose as many rows; a row put in at a nested node row becomes that node's first child.
+TEST(Nodes, NodeRowsGoWithTheirRowsAndNestedNodesTakeTheirNewFirstChild)
+{
+    for (bool contracted : {false, true}) {
+        SCOPED_TRACE(contracted ? "inner node contracted" : "inner node expanded");
+        auto g = makeGrid(3, 12);
+        g->AddNode(1, 7); // rows 1-7
+        g->AddNode(3, 3); // rows 3-5 inside it
+        if (contracted)
+            g->ContractNode(3);
+        g->RemoveNormalRow(3);
+        EXPECT_EQ(g->NumHiddenRows(), 0);
+        EXPECT_EQ(g->NumNodes(), 1);
+        EXPECT_EQ(g->GetNodeSpan(1), 4);
+        EXPECT_EQ(shown(*g), (QStringList{"r0c1", "r1c1", "r2c1", "r6c1", "r7c1", "r8c1", "r9c1", "r10c1", "r11c1"}));
+        g->ContractNode(1);
+        EXPECT_EQ(shown(*g), (QStringList{"r0c1", "r1c1", "r8c1", "r9c1", "r10c1", "r11c1"}));
+    }
+    auto g = makeGrid(3, 12);
+    g->AddNode(1, 7);
+    g->AddNode(3, 3);
+    g->InsertChildRow(3, 0);
+    EXPECT_EQ(g->GetNodeSpan(3), 4);
+    EXPECT_EQ(g->GetNodeSpan(1), 8);
+    EXPECT_EQ(g->Cells(1, 4), QStringLiteral("r3c1"));
+    EXPECT_EQ(g->GetCellProperties(0, 4)->NodeLevel, 2);
+    g->ContractNode(3);
+    EXPECT_EQ(shown(*g), (QStringList{"r0c1", "r1c1", "r2c1", "", "r6c1", "r7c1", "r8c1", "r9c1", "r10c1", "r11c1"}));
 }

@@ -483,3 +483,44 @@ TEST_F(PaintGridTest, SavedRichCellsArePlainTextOrRtfOnOneLine)
 }
 
 } // namespace
+
+namespace {
+
+bool TreeLinePixel(QRgb p) { return fromQColor(QColor::fromRgb(p)) == colorToRgb(clGray); }
+
+// The tree lines of an outline join the node's rows: in every child row a connector runs down
+// from the top at the node button's line, on to the next row except on the last child.
+TEST_F(PaintGridTest, NodeTreeLinesJoinTheChildRows)
+{
+    grid->SetFixedCols(0);
+    grid->AddNode(1, 4); // node row 1, children 2 .. 4
+    const QImage img = grab();
+    const int x = grid->GetNodeIndent(2) + grid->CellNode.NodeIndent() / 2 - grid->CellNode.NodeIndent() + 2;
+    for (int row : {2, 3, 4}) {
+        SCOPED_TRACE(row);
+        const Rect r = grid->CellRect(0, row);
+        EXPECT_TRUE(TreeLinePixel(img.pixel(x, r.top + 2)));
+        EXPECT_EQ(TreeLinePixel(img.pixel(x, r.bottom - 3)), row < 4);
+    }
+    // Rows outside the node have no connector.
+    const Rect plain = grid->CellRect(0, 5);
+    EXPECT_EQ(CountIn(img, Rect{plain.left, plain.top, plain.right, plain.bottom}, TreeLinePixel), 0);
+}
+
+// A header shows the filter button wherever its column offers a filter list, also one that only
+// the application's OnGetColumnFilter fills.
+TEST_F(PaintGridTest, FilterButtonForAListFromTheApplication)
+{
+    grid->OnGetColumnFilter = [](TExtStringGrid*, int col, TStringList& list) {
+        if (col == 2)
+            list.Add(QStringLiteral("Big"));
+    };
+    const QImage img = grab();
+    auto dark = [](QRgb p) { return qGray(p) < 40; };
+    const Rect withList = grid->CellRect(2, 0);
+    const Rect without = grid->CellRect(3, 0);
+    EXPECT_GT(CountIn(img, Rect{withList.right - 16, withList.top, withList.right, withList.bottom}, dark), 10);
+    EXPECT_EQ(CountIn(img, Rect{without.right - 16, without.top, without.right, without.bottom}, dark), 0);
+}
+
+} // namespace

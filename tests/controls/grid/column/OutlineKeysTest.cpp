@@ -1,0 +1,182 @@
+// Keys on a plain string grid that keep its outline, its footer rows and the user's edits whole:
+// Insert and Delete inside and on node rows, Down on the last data row above the footers, and
+// typing after the cursor crossed a cell that may not be edited.
+#include "GridKeyDriver.h"
+
+#include "controls/grid/auxwin/GridAux.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace gridtest {
+namespace {
+
+using namespace controls::grid;
+
+class OutlineKeysTest : public ::testing::Test, protected GridKeyDriverOf<TExtStringGridAux> {
+protected:
+    void SetUp() override { makeGrid(); }
+
+    // A fresh grid of 3 columns and 12 rows (r0 .. r11 in column 1) in place of the last one.
+    void makeGrid()
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(640, 480);
+        grid = new TExtStringGridAux(window.get());
+        grid->setGeometry(0, 0, 620, 460);
+        grid->SetColCount(3);
+        grid->SetRowCount(12);
+        for (int r = 0; r < 12; ++r)
+            grid->SetCells(1, r, QStringLiteral("r%1").arg(r));
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        grid->setFocus();
+        QCoreApplication::processEvents();
+    }
+
+    // Column 1 of the rows shown.
+    QStringList shown() const
+    {
+        QStringList out;
+        for (int r = 0; r < grid->RowCount(); ++r)
+            out << grid->Cells(1, r);
+        return out;
+    }
+
+    std::unique_ptr<QWidget> window;
+};
+
+// An outline of rows r1 .. r11: node r2 heads r3, r4, r5; the other rows stand outside it.
+TEST_F(OutlineKeysTest, InsertAndDeleteKeepNodesWhole)
+{
+    struct Case {
+        const char* name;
+        bool contracted;     // the node is contracted before the key
+        int row;             // display row the key is pressed on
+        Qt::Key key;
+        TInsertPosition position;
+        QStringList after;      // rows shown after the key
+        int span;               // span of the node at display row 2 (-1: no node there)
+        QStringList contracted2; // rows shown once the node at row 2 is contracted
+    };
+    const QString e;
+    const Case cases[] = {
+        {"Insert on a child row", false, 4, Qt::Key_Insert, pInsertBefore,
+         {"r0", "r1", "r2", "r3", e, "r4", "r5", "r6", "r7", "r8", "r9", "r10", "r11"}, 5,
+         {"r0", "r1", "r2", "r6", "r7", "r8", "r9", "r10", "r11"}},
+        {"Insert after the last child", false, 5, Qt::Key_Insert, pInsertAfter,
+         {"r0", "r1", "r2", "r3", "r4", "r5", e, "r6", "r7", "r8", "r9", "r10", "r11"}, 4,
+         {"r0", "r1", "r2", e, "r6", "r7", "r8", "r9", "r10", "r11"}},
+        {"Insert on a plain row", false, 7, Qt::Key_Insert, pInsertBefore,
+         {"r0", "r1", "r2", "r3", "r4", "r5", "r6", e, "r7", "r8", "r9", "r10", "r11"}, 4,
+         {"r0", "r1", "r2", "r6", e, "r7", "r8", "r9", "r10", "r11"}},
+        {"Insert on the node row: a first child with the node's texts", false, 2, Qt::Key_Insert, pInsertBefore,
+         {"r0", "r1", e, "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9", "r10", "r11"}, 5,
+         {"r0", "r1", e, "r6", "r7", "r8", "r9", "r10", "r11"}},
+        {"Insert after a contracted node", true, 2, Qt::Key_Insert, pInsertAfter,
+         {"r0", "r1", "r2", e, "r6", "r7", "r8", "r9", "r10", "r11"}, 4,
+         {"r0", "r1", "r2", e, "r6", "r7", "r8", "r9", "r10", "r11"}},
+        {"Delete a child row", false, 4, Qt::Key_Delete, pInsertBefore,
+         {"r0", "r1", "r2", "r3", "r5", "r6", "r7", "r8", "r9", "r10", "r11"}, 3,
+         {"r0", "r1", "r2", "r6", "r7", "r8", "r9", "r10", "r11"}},
+        {"Delete an expanded node row", false, 2, Qt::Key_Delete, pInsertBefore,
+         {"r0", "r1", "r6", "r7", "r8", "r9", "r10", "r11"}, -1, {}},
+        {"Delete a contracted node row", true, 2, Qt::Key_Delete, pInsertBefore,
+         {"r0", "r1", "r6", "r7", "r8", "r9", "r10", "r11"}, -1, {}},
+        {"Delete a plain row below a contracted node", true, 4, Qt::Key_Delete, pInsertBefore,
+         {"r0", "r1", "r2", "r6", "r8", "r9", "r10", "r11"}, 4,
+         {"r0", "r1", "r2", "r6", "r8", "r9", "r10", "r11"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        makeGrid();
+        grid->Navigation.AllowInsertRow = true;
+        grid->Navigation.AllowDeleteRow = true;
+        grid->Navigation.InsertPosition = k.position;
+        grid->AddNode(2, 4);
+        if (k.contracted)
+            grid->ContractNode(2);
+        goTo(1, k.row);
+        key(k.key);
+        EXPECT_EQ(shown(), k.after);
+        EXPECT_EQ(grid->GetNodeSpan(2), k.span);
+        EXPECT_EQ(grid->NumNodes(), k.span < 0 ? 0 : 1);
+        if (k.span < 0) {
+            EXPECT_EQ(grid->NumHiddenRows(), 0);
+            continue;
+        }
+        grid->ContractNode(2);
+        EXPECT_EQ(shown(), k.contracted2);
+    }
+}
+
+// Down on the last data row adds one empty row above the footer rows: the footer keeps its
+// texts, its calculation and its place at the end, and the new row becomes current.
+TEST_F(OutlineKeysTest, DownOnTheLastDataRowKeepsTheFooter)
+{
+    for (bool floating : {true, false}) {
+        SCOPED_TRACE(floating ? "floating footer" : "fixed footer row");
+        makeGrid();
+        grid->SetRowCount(10);
+        for (int r = 1; r < 9; ++r)
+            grid->SetCells(1, r, QString::number(r));
+        grid->SetCells(1, 9, QStringLiteral("total"));
+        if (floating) {
+            grid->FloatingFooter.SetVisible(true);
+            grid->FloatingFooter.SetColumnCalc(1, acSUM);
+            ASSERT_EQ(grid->Cells(1, 9), QStringLiteral("36.00"));
+        } else {
+            grid->SetFixedFooters(1);
+        }
+        grid->Navigation.AppendOnArrowDown = true;
+        int added = -1;
+        grid->OnAutoAddRow = [&](TExtStringGrid*, int row) { added = row; };
+        goTo(1, 8);
+        key(Qt::Key_Down);
+        ASSERT_EQ(grid->RowCount(), 11);
+        EXPECT_EQ(grid->Cells(1, 8), QStringLiteral("8"));
+        EXPECT_EQ(grid->Cells(1, 9), QString());
+        EXPECT_EQ(grid->Row(), 9);
+        EXPECT_EQ(added, 9);
+        if (floating) {
+            EXPECT_EQ(grid->Cells(1, 10), QStringLiteral("36.00"));
+            EXPECT_EQ(grid->FloatingFooter.ColumnCalc(1), acSUM);
+            grid->SetCells(1, 9, QStringLiteral("4"));
+            grid->CalcFooter(-1);
+            EXPECT_EQ(grid->Cells(1, 10), QStringLiteral("40.00"));
+        } else {
+            EXPECT_EQ(grid->Cells(1, 10), QStringLiteral("total"));
+        }
+    }
+}
+
+// In an editing grid the cursor crosses a cell that may not be edited (read-only, or refused by
+// OnCanEditCell); the next cell takes typing again and Enter stores it.
+TEST_F(OutlineKeysTest, EditingComesBackAfterACellThatMayNotBeEdited)
+{
+    for (bool byEvent : {false, true}) {
+        SCOPED_TRACE(byEvent ? "OnCanEditCell refuses" : "read-only cell");
+        makeGrid();
+        grid->setOptions(grid->options() | platform::goEditing);
+        if (byEvent)
+            grid->OnCanEditCell = [](TExtStringGrid*, int row, int, bool& can) { can = row != 3; };
+        else
+            grid->SetReadOnly(1, 3, true);
+        goTo(1, 2);
+        key(Qt::Key_Down);
+        EXPECT_EQ(grid->Row(), 3);
+        key(Qt::Key_Down);
+        EXPECT_EQ(grid->Row(), 4);
+        type("x");
+        key(Qt::Key_Return);
+        EXPECT_EQ(grid->Cells(1, 4), QStringLiteral("x"));
+        EXPECT_EQ(grid->Cells(1, 3), QStringLiteral("r3"));
+    }
+}
+
+} // namespace
+} // namespace gridtest
