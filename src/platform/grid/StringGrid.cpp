@@ -1709,9 +1709,13 @@ void TStringGrid::wheelEvent(QWheelEvent* e)
 {
     m_keyState = shiftStateOf(e->modifiers(), e->buttons());
     const QPoint p = e->position().toPoint();
-    int delta = e->angleDelta().y();
-    if (delta == 0)
-        delta = e->angleDelta().x();
+    // Only the vertical rotation moves rows: a sideways wheel or swipe, and the start or end of
+    // a touchpad gesture (no rotation), go to the parent.
+    const int delta = e->angleDelta().y();
+    if (delta == 0) {
+        e->ignore();
+        return;
+    }
     TWMMouseWheel m{m_keyState, delta, p.x(), p.y(), 0};
     wmMouseWheel(m);
     e->accept();
@@ -2030,19 +2034,19 @@ void TStringGrid::scrollTimerTick()
     }
 }
 
+int TStringGrid::TakeWheelNotches(int wheelDelta)
+{
+    m_wheelAccumulator += wheelDelta;
+    const int notches = m_wheelAccumulator / WHEEL_DELTA;
+    m_wheelAccumulator -= notches * WHEEL_DELTA;
+    return notches;
+}
+
 bool TStringGrid::doMouseWheel(TShiftState shift, int wheelDelta, QPoint mousePos)
 {
     bool result = false;
-    m_wheelAccumulator += wheelDelta;
-    while (std::abs(m_wheelAccumulator) >= WHEEL_DELTA) {
-        if (m_wheelAccumulator < 0) {
-            m_wheelAccumulator += WHEEL_DELTA;
-            result = doMouseWheelDown(shift, mousePos);
-        } else {
-            m_wheelAccumulator -= WHEEL_DELTA;
-            result = doMouseWheelUp(shift, mousePos);
-        }
-    }
+    for (int n = TakeWheelNotches(wheelDelta); n != 0; n += n < 0 ? 1 : -1)
+        result = n < 0 ? doMouseWheelDown(shift, mousePos) : doMouseWheelUp(shift, mousePos);
     return result;
 }
 

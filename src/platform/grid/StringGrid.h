@@ -104,8 +104,10 @@
 //     MoveColumn/MoveRow when the drop place differs from the start. A release right of the
 //     grid while sizing still sizes. The state returns to gsNormal.
 //   - A double click arrives as a press with ssDouble and runs DblClick (OnDblClick).
-//   - The wheel runs DoMouseWheelDown/Up once per notch (120 units): the current row moves
-//     one row down/up (not into the fixed rows); OnMouseWheelDown/Up may take it first.
+//   - The wheel runs DoMouseWheelDown/Up once per notch (120 units; smaller steps of a fine
+//     wheel or a touchpad add up to whole notches): the current row moves one row down/up (not
+//     into the fixed rows); OnMouseWheelDown/Up may take it first. A sideways wheel or swipe
+//     and an event without rotation move no row: the grid leaves them to its parent.
 //
 // Scroll bars: both bars have the range 0..127 while something is scrolled away on their
 // axis and are hidden otherwise; the position is (LeftCol - FixedCols) x 127 / (largest
@@ -450,6 +452,9 @@ protected:
     virtual void mouseMove(TShiftState shift, int x, int y);
     virtual void mouseUp(TMouseButton button, TShiftState shift, int x, int y);
     virtual bool doMouseWheel(TShiftState shift, int wheelDelta, QPoint mousePos);
+    // Adds a wheel delta to what the earlier ones left and gives the whole notches it makes up:
+    // negative towards the user, positive away.
+    int TakeWheelNotches(int wheelDelta);
     virtual bool doMouseWheelDown(TShiftState shift, QPoint mousePos);
     virtual bool doMouseWheelUp(TShiftState shift, QPoint mousePos);
 

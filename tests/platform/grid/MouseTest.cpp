@@ -220,6 +220,18 @@ TEST_F(GridTest, TheWheelMovesTheCurrentRowOnePerNotch)
     EXPECT_EQ(current(), (TGridCoord{1, 1})) << "the event may take the wheel";
 }
 
+// Only the vertical rotation moves rows: a sideways wheel or swipe and a gesture's start or end
+// (no rotation) are left to the parent.
+TEST_F(GridTest, SidewaysAndEmptyWheelEventsMoveNoRow)
+{
+    for (const QPoint delta : {QPoint(-120, 0), QPoint(120, 0), QPoint(0, 0)}) {
+        QWheelEvent e(QPointF(100, 100), QPointF(100, 100), QPoint(), delta, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(grid->viewport(), &e);
+        EXPECT_EQ(current(), (TGridCoord{1, 1})) << delta.x();
+    }
+}
+
 TEST_F(GridTest, ADoubleClickRunsDblClick)
 {
     int dbl = 0;

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 
+#include <cmath>
+
 namespace controls::grid {
 
 using namespace platform;
@@ -11,17 +13,23 @@ void TExtStringGridInput::WheelScrollDone(int, bool&) {}
 
 void TExtStringGridInput::wmMouseWheel(TWMMouseWheel& msg)
 {
+    // A fine wheel's small steps add up to whole notches; one step moves as far as the notches
+    // it completes, and a step that completes none moves nothing.
+    const int notches = TakeWheelNotches(msg.WheelDelta);
+    if (notches == 0)
+        return;
     const TGridRect s0 = Selection();
-    const bool towardsUser = msg.WheelDelta < 0;
+    const bool towardsUser = notches < 0;
+    const int count = std::abs(notches);
     const int lines = QApplication::wheelScrollLines() > 0 ? QApplication::wheelScrollLines() : visibleRowCount();
     if (msg.Keys.testFlag(ssCtrl) && IntelliZoom) {
-        Zoom(towardsUser ? lines : -lines);
+        Zoom((towardsUser ? lines : -lines) * count);
         AutoSizeCells(true, 4, 4);
         return;
     }
     if (!EnableWheel || (FixedRowAlways() && RowCount() == 1))
         return;
-    const int step = MouseActions.WheelIncrement > 0 ? MouseActions.WheelIncrement : lines;
+    const int step = (MouseActions.WheelIncrement > 0 ? MouseActions.WheelIncrement : lines) * count;
     const int lastDataRow = RowCount() - FixedFooters() - 1;
     int target = row();
     if (MouseActions.WheelAction() == waMoveSelection) {
@@ -36,13 +44,28 @@ void TExtStringGridInput::wmMouseWheel(TWMMouseWheel& msg)
     }
     target = std::clamp(target, FixedRows(), std::max(FixedRows(), lastDataRow));
     int moved = 0;
-    if (target >= 0 && target < RowCount() && MouseActions.WheelAction() == waMoveSelection) {
-        if (MouseActions.DisjunctRowSelect())
+    if (target >= 0 && target < RowCount()) {
+        const int leftCol0 = leftCol();
+        StartUpdate();
+        if (MouseActions.DisjunctRowSelect() && MouseActions.WheelAction() == waMoveSelection)
             ClearRowSelect();
         moved = target - row();
-        if (col() >= ColCount() || col() < FixedCols())
-            SetCol(std::clamp(col(), FixedCols(), ColCount() - 1));
-        SetRow(target);
+        if (MouseActions.WheelAction() == waMoveSelection) {
+            if (col() >= ColCount() || col() < FixedCols())
+                SetCol(std::clamp(col(), FixedCols(), ColCount() - 1));
+            SetRow(target);
+            if (row() != target) {
+                // The cell selection refused or changed the target: half the way that is left,
+                // with the view one row up.
+                SetRow(row() + int(std::nearbyint((target - row()) / 2.0)));
+                if (topRow() > FixedRows())
+                    setTopRow(topRow() - 1);
+            }
+        }
+        if (options().testFlag(goRowSelect) && Navigation.KeepHorizScroll)
+            setLeftCol(leftCol0);
+        ResetUpdate();
+        viewport()->update();
     }
     bool handled = true;
     WheelScrollDone(moved, handled);

@@ -1,6 +1,7 @@
-// Keys on a plain string grid that keep its outline, its footer rows and the user's edits whole:
-// Insert and Delete inside and on node rows, Down on the last data row above the footers, and
-// typing after the cursor crossed a cell that may not be edited.
+// Keys, clicks and the wheel on a plain string grid keep its outline, its footer rows, its
+// selections and the user's edits whole: Insert and Delete inside and on node rows, Down on the
+// last data row above the footers, typing after the cursor crossed a cell that may not be
+// edited, and wheel events of every kind.
 #include "GridKeyDriver.h"
 
 #include "controls/grid/auxwin/GridAux.h"
@@ -8,7 +9,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -17,7 +20,7 @@ namespace {
 
 using namespace controls::grid;
 
-class OutlineKeysTest : public ::testing::Test, protected GridKeyDriverOf<TExtStringGridAux> {
+class PlainGridTest : public ::testing::Test, protected GridKeyDriverOf<TExtStringGridAux> {
 protected:
     void SetUp() override { makeGrid(); }
 
@@ -38,6 +41,14 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    void wheel(QPoint delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const QPointF at(50, 50);
+        QWheelEvent e(at, grid->viewport()->mapToGlobal(at), QPoint(), delta, Qt::NoButton, modifiers, Qt::NoScrollPhase,
+                      false);
+        QApplication::sendEvent(grid->viewport(), &e);
+    }
+
     // Column 1 of the rows shown.
     QStringList shown() const
     {
@@ -51,7 +62,7 @@ protected:
 };
 
 // An outline of rows r1 .. r11: node r2 heads r3, r4, r5; the other rows stand outside it.
-TEST_F(OutlineKeysTest, InsertAndDeleteKeepNodesWhole)
+TEST_F(PlainGridTest, InsertAndDeleteKeepNodesWhole)
 {
     struct Case {
         const char* name;
@@ -116,7 +127,7 @@ TEST_F(OutlineKeysTest, InsertAndDeleteKeepNodesWhole)
 
 // Down on the last data row adds one empty row above the footer rows: the footer keeps its
 // texts, its calculation and its place at the end, and the new row becomes current.
-TEST_F(OutlineKeysTest, DownOnTheLastDataRowKeepsTheFooter)
+TEST_F(PlainGridTest, DownOnTheLastDataRowKeepsTheFooter)
 {
     for (bool floating : {true, false}) {
         SCOPED_TRACE(floating ? "floating footer" : "fixed footer row");
@@ -156,7 +167,7 @@ TEST_F(OutlineKeysTest, DownOnTheLastDataRowKeepsTheFooter)
 
 // In an editing grid the cursor crosses a cell that may not be edited (read-only, or refused by
 // OnCanEditCell); the next cell takes typing again and Enter stores it.
-TEST_F(OutlineKeysTest, EditingComesBackAfterACellThatMayNotBeEdited)
+TEST_F(PlainGridTest, EditingComesBackAfterACellThatMayNotBeEdited)
 {
     for (bool byEvent : {false, true}) {
         SCOPED_TRACE(byEvent ? "OnCanEditCell refuses" : "read-only cell");
@@ -176,6 +187,69 @@ TEST_F(OutlineKeysTest, EditingComesBackAfterACellThatMayNotBeEdited)
         EXPECT_EQ(grid->Cells(1, 4), QStringLiteral("x"));
         EXPECT_EQ(grid->Cells(1, 3), QStringLiteral("r3"));
     }
+}
+
+// A wheel event moves as far as the whole notches it completes: one without rotation, or turned
+// sideways, moves nothing (and zooms nothing with Ctrl); a fine wheel's eight steps of 15 make
+// one notch.
+TEST_F(PlainGridTest, TheWheelMovesByWholeVerticalNotches)
+{
+    struct Case {
+        const char* name;
+        QPoint delta;
+        int events;
+        Qt::KeyboardModifiers modifiers;
+        int row;
+        int zoom;
+    };
+    const int lines = QApplication::wheelScrollLines();
+    const Case cases[] = {
+        {"no rotation", QPoint(0, 0), 1, Qt::NoModifier, 20, 0},
+        {"no rotation with Ctrl", QPoint(0, 0), 1, Qt::ControlModifier, 20, 0},
+        {"sideways", QPoint(-120, 0), 1, Qt::NoModifier, 20, 0},
+        {"fine steps of one notch", QPoint(0, -15), 8, Qt::NoModifier, 20 + lines, 0},
+        {"fine steps of one notch up", QPoint(0, 15), 8, Qt::NoModifier, 20 - lines, 0},
+        {"two notches at once", QPoint(0, -240), 1, Qt::NoModifier, 20 + 2 * lines, 0},
+        {"fine steps with Ctrl", QPoint(0, 15), 8, Qt::ControlModifier, 20, -lines},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        makeGrid();
+        grid->SetRowCount(60);
+        goTo(1, 20);
+        for (int i = 0; i < k.events; ++i)
+            wheel(k.delta, k.modifiers);
+        EXPECT_EQ(grid->row(), k.row);
+        EXPECT_EQ(grid->ZoomFactor(), k.zoom);
+    }
+}
+
+// A wheel step whose row the cell selection refuses goes half the way that is left, with the
+// view one row up; in row-select mode with KeepHorizScroll the columns stay scrolled as they were.
+TEST_F(PlainGridTest, TheWheelRetreatsFromARefusedRowAndKeepsTheColumnsScrolled)
+{
+    const int lines = QApplication::wheelScrollLines();
+    ASSERT_GE(lines, 2);
+    grid->SetRowCount(60);
+    goTo(1, 20);
+    grid->SetTopRow(10);
+    const int refused = 20 + lines;
+    grid->onSelectCell = [&](platform::TStringGrid*, int, int row, bool& can) { can = row != refused; };
+    wheel(QPoint(0, -120));
+    EXPECT_EQ(grid->row(), 20 + int(std::nearbyint(lines / 2.0)));
+    EXPECT_EQ(grid->TopRow(), 9);
+    grid->onSelectCell = nullptr;
+
+    makeGrid();
+    grid->SetColCount(30);
+    grid->SetRowCount(60);
+    grid->setOptions(grid->options() | platform::goRowSelect);
+    grid->Navigation.KeepHorizScroll = true;
+    goTo(1, 20);
+    grid->setLeftCol(12);
+    wheel(QPoint(0, -120));
+    EXPECT_EQ(grid->row(), 20 + lines);
+    EXPECT_EQ(grid->leftCol(), 12);
 }
 
 } // namespace
