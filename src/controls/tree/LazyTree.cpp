@@ -1,6 +1,7 @@
 // Life of a tree: construction in two steps, destruction, the control properties, the window
 // ("created" on first show), its timers and invalidation.
 #include "controls/tree/LazyTree.h"
+#include "controls/tree/LazyTreeAccessibility.h"
 #include "controls/tree/LazyTreeStyleHook.h"
 #include "controls/tree/CheckImages.h"
 #include "controls/tree/LazyTreeHint.h"
@@ -40,6 +41,7 @@ TBaseLazyTree::TBaseLazyTree(QWidget* parent, OptionsFactory makeOptions)
     FHeader = std::make_unique<TLTHeader>(this);
     FColors = std::make_unique<TLTColors>(this);
     FCheckImages = SharedCheckImages(ckSystemDefault);
+    InstallTreeAccessibility();
     TClipboardFormatList::EnsureStandardFormats();
     RegisterLiveTree(this, true);
     FClipboardFormats = std::make_unique<TClipboardFormats>(this);
@@ -502,10 +504,25 @@ void TBaseLazyTree::SetCheckImageKind(TCheckImageKind value)
         return;
     FCheckImageKind = value;
     FCheckImages = GetCheckImageListFor(value);
-    if (!FCheckImages)
-        FCheckImages = FCustomCheckImages;
     if (FHandleAllocated && FUpdateCount == 0 && !FLoading)
         Invalidate();
+}
+
+TCheckImageKind TBaseLazyTree::CheckImageKind() const
+{
+    if (FCheckImageKind == ckCustom && FCustomCheckImagesHeld && !FCustomCheckImages)
+        return ckSystemDefault;
+    return FCheckImageKind;
+}
+
+platform::TImageList* TBaseLazyTree::CheckImages() const
+{
+    if (FCheckImages)
+        return FCheckImages;
+    if (platform::TImageList* custom = FCustomCheckImages)
+        return custom;
+    // A custom list that went away leaves the system's check images.
+    return FCheckImageKind == ckCustom && FCustomCheckImagesHeld ? SharedCheckImages(ckSystemDefault) : nullptr;
 }
 
 platform::TImageList* TBaseLazyTree::GetCheckImageListFor(TCheckImageKind Kind)
@@ -515,13 +532,10 @@ platform::TImageList* TBaseLazyTree::GetCheckImageListFor(TCheckImageKind Kind)
 
 void TBaseLazyTree::SetCustomCheckImages(platform::TImageList* value)
 {
-    if (value == FCustomCheckImages)
+    if (value == FCustomCheckImages.get() && (value || !FCustomCheckImagesHeld))
         return;
-    if (FCustomCheckImages && FCheckImages == FCustomCheckImages)
-        FCheckImages = nullptr;
     FCustomCheckImages = value;
-    if (FCheckImageKind == ckCustom)
-        FCheckImages = value;
+    FCustomCheckImagesHeld = value != nullptr;
     if (!FLoading)
         Invalidate();
 }
@@ -581,7 +595,7 @@ void TBaseLazyTree::SetEmptyListMessage(const QString& value)
 
 void TBaseLazyTree::SetImages(platform::TImageList* value)
 {
-    if (value == FImages)
+    if (value == FImages.get())
         return;
     FImages = value;
     if (!FLoading)
@@ -590,7 +604,7 @@ void TBaseLazyTree::SetImages(platform::TImageList* value)
 
 void TBaseLazyTree::SetStateImages(platform::TImageList* value)
 {
-    if (value == FStateImages)
+    if (value == FStateImages.get())
         return;
     FStateImages = value;
     if (FHandleAllocated && !FLoading)
@@ -695,7 +709,7 @@ void TBaseLazyTree::Assign(const TBaseLazyTree* Source)
     SetAutoScrollInterval(Source->FAutoScrollInterval);
     SetBorderStyle(Source->FBorderStyle);
     SetChangeDelay(Source->FChangeDelay);
-    SetCheckImageKind(Source->FCheckImageKind);
+    SetCheckImageKind(Source->CheckImageKind());
     SetColor(Source->FColor);
     FColors->Assign(Source->FColors.get());
     SetDefaultNodeHeight(Source->FDefaultNodeHeight);
@@ -707,7 +721,7 @@ void TBaseLazyTree::Assign(const TBaseLazyTree* Source)
     SetHintAnimation(Source->FHintAnimation);
     SetHintMode(Source->FHintMode);
     SetHotCursor(Source->FHotCursor);
-    SetImages(Source->FImages);
+    SetImages(Source->FImages.get());
     SetIndent(Source->FIndent);
     SetMargin(Source->FMargin);
     SetNodeAlignment(Source->FNodeAlignment);
@@ -716,7 +730,7 @@ void TBaseLazyTree::Assign(const TBaseLazyTree* Source)
     SetPopupMenu(Source->FPopupMenu);
     SetRootNodeCount(Source->RootNodeCount());
     FScrollBarOptions->Assign(Source->FScrollBarOptions.get());
-    SetStateImages(Source->FStateImages);
+    SetStateImages(Source->FStateImages.get());
     SetSelectionCurveRadius(Source->FSelectionCurveRadius);
     SetSelectionBlendFactor(Source->FSelectionBlendFactor);
     SetEmptyListMessage(Source->FEmptyListMessage);

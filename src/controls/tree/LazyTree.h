@@ -31,9 +31,10 @@
 // paint, resize, key press and release (the typed text is the character message), mouse
 // buttons, double clicks, moves, wheel, focus in and out, enter and leave; timers 1-8 are
 // platform::Timer objects addressed by their id, so tests run them on the program clock; the
-// scroll-bar notification is the signal scrollBarsChanged(). Not carried over: the
-// accessibility object query, window recreation and OLE set-up; the platform tree control's
-// item queries are the plain functions GetNextItem, GetItemRect and GetItem.
+// scroll-bar notification is the signal scrollBarsChanged(); the accessibility object query is
+// Qt's query of an accessible interface (AccessibleObject). Not carried over: window
+// recreation and OLE set-up; the platform tree control's item queries are the plain functions
+// GetNextItem, GetItemRect and GetItem.
 #include "controls/tree/LazyTreeAnimation.h"
 #include "controls/tree/LazyTreeClasses.h"
 #include "controls/tree/LazyTreeColors.h"
@@ -47,6 +48,7 @@
 #include "platform/draw/Color.h"
 #include "platform/draw/Geometry.h"
 #include "platform/draw/Graphics.h"
+#include "platform/draw/ImageListRef.h"
 #include "platform/draw/PatternBrush.h"
 #include "platform/draw/StyleEngine.h"
 
@@ -574,12 +576,14 @@ public:
     void SetButtonFillMode(TLTButtonFillMode value);
     TLTButtonStyle ButtonStyle() const { return FButtonStyle; }
     void SetButtonStyle(TLTButtonStyle value);
-    TCheckImageKind CheckImageKind() const { return FCheckImageKind; }
+    // ckSystemDefault once a custom list in use went away.
+    TCheckImageKind CheckImageKind() const;
     void SetCheckImageKind(TCheckImageKind value);
-    platform::TImageList* CustomCheckImages() const { return FCustomCheckImages; }
+    platform::TImageList* CustomCheckImages() const { return FCustomCheckImages.get(); }
     void SetCustomCheckImages(platform::TImageList* value);
-    // The check image list in use (a shared list, the custom list, or none).
-    platform::TImageList* CheckImages() const { return FCheckImages; }
+    // The check image list in use (a shared list, the custom list, or none); the system's
+    // list once a custom list in use went away.
+    platform::TImageList* CheckImages() const;
     platform::Color Color() const { return FColor; }
     void SetColor(platform::Color value);
     TLTDrawSelectionMode DrawSelectionMode() const { return FDrawSelectionMode; }
@@ -597,9 +601,9 @@ public:
     void SetHintMode(TLTHintMode value) { FHintMode = value; }
     QCursor HotCursor() const { return FHotCursor; }
     void SetHotCursor(const QCursor& value) { FHotCursor = value; }
-    platform::TImageList* Images() const { return FImages; }
+    platform::TImageList* Images() const { return FImages.get(); }
     void SetImages(platform::TImageList* value);
-    platform::TImageList* StateImages() const { return FStateImages; }
+    platform::TImageList* StateImages() const { return FStateImages.get(); }
     void SetStateImages(platform::TImageList* value);
     TLTIncrementalSearch IncrementalSearch() const { return FIncrementalSearch; }
     void SetIncrementalSearch(TLTIncrementalSearch value);
@@ -771,6 +775,10 @@ public:
     // providers (LazyTreeAccessibility.h) when the platform asks for them.
     QAccessibleInterface* Accessible() const { return FAccessible; }
     QAccessibleInterface* AccessibleItem() const { return FAccessibleItem; }
+    // The platform's question for the tree's accessibility object: the objects of the tree and
+    // of its item are made by the registered providers while they are missing; the tree's
+    // object is the answer (none: the platform's own object for a widget answers).
+    QAccessibleInterface* AccessibleObject();
     void SetAccessible(QAccessibleInterface* tree, QAccessibleInterface* item)
     {
         FAccessible = tree;
@@ -1352,10 +1360,14 @@ protected:
     TLTButtonFillMode FButtonFillMode = fmTreeColor;
     TLTButtonStyle FButtonStyle = bsRectangle;
     TCheckImageKind FCheckImageKind = ckSystemDefault;
+    // The list of the check image kind (none for ckCustom). The image lists the owner gives are
+    // watched: once one is destroyed it reads as none.
     platform::TImageList* FCheckImages = nullptr;
-    platform::TImageList* FCustomCheckImages = nullptr;
-    platform::TImageList* FImages = nullptr;
-    platform::TImageList* FStateImages = nullptr;
+    platform::TImageListRef<platform::TImageList> FCustomCheckImages;
+    // A custom list was given and not taken back (it may have gone since).
+    bool FCustomCheckImagesHeld = false;
+    platform::TImageListRef<platform::TImageList> FImages;
+    platform::TImageListRef<platform::TImageList> FStateImages;
     platform::Color FColor = platform::clWindow;
     TLTDrawSelectionMode FDrawSelectionMode = smDottedRectangle;
     uint32_t FEditDelay = 1000;

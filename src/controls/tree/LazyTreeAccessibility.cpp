@@ -1,6 +1,7 @@
 #include "controls/tree/LazyTreeAccessibility.h"
 #include "controls/tree/LazyTree.h"
 
+#include <QAccessible>
 #include <algorithm>
 
 namespace controls {
@@ -38,6 +39,38 @@ QAccessibleInterface* TLTAccessibilityFactory::CreateIAccessible(TBaseLazyTree* 
         if (QAccessibleInterface* result = FAccessibleProviders[i]->CreateIAccessible(ATree))
             return result;
     return FAccessibleProviders.front()->CreateIAccessible(ATree);
+}
+
+namespace {
+
+QAccessibleInterface* treeAccessibleFactory(const QString& ClassName, QObject* Object)
+{
+    auto* tree = qobject_cast<TBaseLazyTree*>(Object);
+    // Qt asks once per class of the object's chain: the tree answers for its own class only.
+    if (!tree || ClassName != QLatin1String(Object->metaObject()->className()))
+        return nullptr;
+    return tree->AccessibleObject();
+}
+
+} // namespace
+
+QAccessibleInterface* TBaseLazyTree::AccessibleObject()
+{
+    TLTAccessibilityFactory& registry = TLTAccessibilityFactory::GetAccessibilityFactory();
+    if (!FAccessible)
+        FAccessible = registry.CreateIAccessible(this);
+    if (!FAccessibleItem)
+        FAccessibleItem = registry.CreateIAccessible(this);
+    return FAccessible;
+}
+
+void InstallTreeAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(&treeAccessibleFactory);
+        return true;
+    }();
+    (void)installed;
 }
 
 } // namespace controls

@@ -39,4 +39,9 @@ private:
     std::vector<std::shared_ptr<ILTAccessibleProvider>> FAccessibleProviders;
 };
 
+// Makes Qt ask a tree for its accessibility object before any generic one (once per process):
+// the tree takes its objects from the registry (TBaseLazyTree::AccessibleObject) and, when
+// the registry has none, Qt's own object for a widget answers.
+void InstallTreeAccessibility();
+
 } // namespace controls

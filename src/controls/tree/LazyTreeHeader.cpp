@@ -123,7 +123,7 @@ void TLTHeader::SetHeight(int value)
 
 void TLTHeader::SetImages(platform::TImageList* images)
 {
-    if (images == FImages)
+    if (images == FImages.get())
         return;
     FImages = images;
     if (!FOwner->IsLoading())
@@ -255,7 +255,7 @@ void TLTHeader::Assign(const platform::TPersistent* source)
     FFontColor = other->FFontColor;
     FFixedAreaConstraints->Assign(other->FFixedAreaConstraints.get());
     SetHeight(other->FHeight);
-    SetImages(other->FImages);
+    SetImages(other->FImages.get());
     SetMainColumn(other->MainColumn());
     SetOptions(other->FOptions);
     SetParentFont(other->FParentFont);

@@ -59,6 +59,7 @@
 #include "controls/tree/LazyTreeColumns.h"
 #include "controls/tree/TreeTypes.h"
 #include "platform/core/Persistent.h"
+#include "platform/draw/ImageListRef.h"
 #include "platform/draw/Color.h"
 
 #include <QCursor>
@@ -248,7 +249,7 @@ public:
     TLTFixedAreaConstraints& FixedAreaConstraints() { return *FFixedAreaConstraints; }
     int Height() const { return FHeight; }
     void SetHeight(int value);
-    platform::TImageList* Images() const { return FImages; }
+    platform::TImageList* Images() const { return FImages.get(); }
     void SetImages(platform::TImageList* images);
     // -1 whenever there are no columns, whatever is stored.
     TColumnIndex MainColumn() const;
@@ -388,7 +389,8 @@ private:
     int FMinHeight = 10;
     int FDefaultHeight = 19;
     std::unique_ptr<TLTFixedAreaConstraints> FFixedAreaConstraints;
-    platform::TImageList* FImages = nullptr;
+    // Watched: once the list is destroyed it reads as none.
+    platform::TImageListRef<platform::TImageList> FImages;
     int fSplitterHitTolerance = 8;
     TColumnIndex FSortColumn = -1;
     TSortDirection FSortDirection = sdAscending;

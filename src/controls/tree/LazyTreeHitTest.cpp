@@ -38,7 +38,7 @@ QSize TBaseLazyTree::GetImageSize(PLazyNode) const
     return FImages ? QSize(FImages->Width(), FImages->Height()) : QSize(0, 0);
 }
 
-int TBaseLazyTree::CheckImageWidth() const { return FCheckImages ? FCheckImages->Width() : 0; }
+int TBaseLazyTree::CheckImageWidth() const { return CheckImages() ? CheckImages()->Width() : 0; }
 
 // --- hit test -----------------------------------------------------------------------------------
 
@@ -150,7 +150,7 @@ void TBaseLazyTree::DetermineHitPositionLTR(THitInfo& HitInfo, int Offset, int R
     if (!isMain && misc.contains(toReportMode))
         return;
     int imageOffset = indent + FMargin;
-    if (isMain && misc.contains(toCheckSupport) && FCheckImages && node->CheckType != ctNone)
+    if (isMain && misc.contains(toCheckSupport) && CheckImages() && node->CheckType != ctNone)
         imageOffset += CheckImageWidth() + 2;
     if (isMain && Offset < imageOffset) {
         HitInfo.HitPositions = hiOnItem;
@@ -218,7 +218,7 @@ void TBaseLazyTree::DetermineHitPositionRTL(THitInfo& HitInfo, int Offset, int R
     if (!isMain && misc.contains(toReportMode))
         return;
     int imageOffset = boundary - FMargin;
-    if (isMain && misc.contains(toCheckSupport) && FCheckImages && node->CheckType != ctNone)
+    if (isMain && misc.contains(toCheckSupport) && CheckImages() && node->CheckType != ctNone)
         imageOffset -= CheckImageWidth() + 2;
     if (isMain && Offset > imageOffset) {
         HitInfo.HitPositions = hiOnItem;
@@ -307,7 +307,7 @@ Rect TBaseLazyTree::GetDisplayRect(PLazyNode Node, TColumnIndex Column, bool Tex
     if (mainColumnHit) {
         if (paint.contains(toShowRoot))
             offset += int(FIndent);
-        if (FOptions->MiscOptions().contains(toCheckSupport) && FCheckImages && Node->CheckType != ctNone)
+        if (FOptions->MiscOptions().contains(toCheckSupport) && CheckImages() && Node->CheckType != ctNone)
             offset += CheckImageWidth() + 2;
     }
     if (FStateImages && HasImage(Node, ikState, Column))
@@ -431,7 +431,7 @@ int TBaseLazyTree::GetMaxRightExtend()
     if (!node)
         return FMargin;
     const auto paint = FOptions->PaintOptions();
-    const bool withCheck = FOptions->MiscOptions().contains(toCheckSupport) && FCheckImages;
+    const bool withCheck = FOptions->MiscOptions().contains(toCheckSupport) && CheckImages();
     int x = int(GetNodeLevel(node) + (paint.contains(toShowRoot) ? 1 : 0)) * int(FIndent);
     if (FStateImages)
         x += FStateImages->Width() + 2;
@@ -468,7 +468,7 @@ int TBaseLazyTree::GetMaxColumnWidth(TColumnIndex Column, bool UseSmartColumnWid
         DoBeforeGetMaxColumnWidth(Column, UseSmartColumnWidth);
         const auto paint = FOptions->PaintOptions();
         const int stateOffset = FStateImages ? FStateImages->Width() + 2 : 0;
-        const int checkOffset = FCheckImages ? FCheckImages->Width() + 2 : 0;
+        const int checkOffset = CheckImages() ? CheckImages()->Width() + 2 : 0;
         PLazyNode node = nullptr;
         PLazyNode last = nullptr;
         if (UseSmartColumnWidth) {
@@ -487,7 +487,7 @@ int TBaseLazyTree::GetMaxColumnWidth(TColumnIndex Column, bool UseSmartColumnWid
                 textLeft = int(GetNodeLevel(node) + (paint.contains(toShowRoot) ? 1 : 0)) * int(FIndent);
         }
         textLeft += FMargin;
-        const bool withCheck = isMain && FOptions->MiscOptions().contains(toCheckSupport) && FCheckImages;
+        const bool withCheck = isMain && FOptions->MiscOptions().contains(toCheckSupport) && CheckImages();
         bool imageSeen = false;
         while (node && node != last && !OperationCanceled()) {
             if (!node->States.contains(vsInitialized))

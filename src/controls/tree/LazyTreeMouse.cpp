@@ -1080,7 +1080,7 @@ bool TBaseLazyTree::ApplyRubberBandSelection(int, int)
         const int h = node->NodeHeight;
         const int indentation = int(GetNodeLevel(node) + (paint.contains(toShowRoot) ? 1 : 0)) * int(FIndent);
         int textOffset = FMargin + indentation;
-        if (FOptions->MiscOptions().contains(toCheckSupport) && FCheckImages && node->CheckType != ctNone)
+        if (FOptions->MiscOptions().contains(toCheckSupport) && CheckImages() && node->CheckType != ctNone)
             textOffset += CheckImageWidth() + 2;
         if (FImages && HasImage(node, ikNormal, main))
             textOffset += FImages->Width() + 2;

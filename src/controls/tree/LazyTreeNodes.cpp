@@ -1,5 +1,8 @@
 // Node blocks, linking and unlinking, running totals, and initialisation on demand.
 #include "controls/tree/LazyTree.h"
+#include "platform/exchange/NamedFormats.h"
+
+#include <QMimeData>
 
 #include <cstdlib>
 #include <cstring>
@@ -1044,8 +1047,13 @@ void TBaseLazyTree::Clear()
     try {
         InterruptValidation();
         CancelEditNode();
-        if (FStates.contains(tsCutPending) || FStates.contains(tsCopyPending))
+        if (FStates.contains(tsCutPending) || FStates.contains(tsCopyPending)) {
+            // The nodes on the clipboard go: so does what the clipboard holds of them (what
+            // another program put there since stays).
+            if (GetTreeFromDataObject(platform::clipboardMimeData()) == this)
+                platform::setClipboardMimeData(new QMimeData);
             DoStateChange({}, {tsCutPending, tsCopyPending});
+        }
         ClearSelection(true);
         FFocusedNode = nullptr;
         FCurrentHotNode = nullptr;

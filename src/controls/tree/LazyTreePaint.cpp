@@ -179,7 +179,7 @@ void TBaseLazyTree::PaintTree(Canvas& TargetCanvas, const Rect& Window, QPoint T
                                    PaintOptions.contains(poBackground);
         const bool showImages = FImages != nullptr;
         const bool showStateImages = FStateImages != nullptr;
-        const bool showCheckImages = FCheckImages && FOptions->MiscOptions().contains(toCheckSupport);
+        const bool showCheckImages = CheckImages() && FOptions->MiscOptions().contains(toCheckSupport);
         const bool useColumns = FHeader->UseColumns();
         if (paint.contains(toAlwaysHideSelection) || (!Focused() && paint.contains(toHideSelection)))
             PaintOptions -= poDrawSelection;
@@ -474,8 +474,8 @@ void TBaseLazyTree::PaintCell(TLTPaintInfo& info, const Rect& Window, TLTPaintOp
     if (showCheckImages && isMainColumn) {
         check.Index = GetCheckImage(node);
         if (check.Index >= 0) {
-            check.Images = FCheckImages;
-            AdjustImageBorder(FCheckImages, info.BidiMode, vAlign, info.ContentRect, check);
+            check.Images = CheckImages();
+            AdjustImageBorder(CheckImages(), info.BidiMode, vAlign, info.ContentRect, check);
             check.Ghosted = false;
         }
     }
@@ -491,7 +491,7 @@ void TBaseLazyTree::PaintCell(TLTPaintInfo& info, const Rect& Window, TLTPaintOp
     if (showImages) {
         GetImageIndex(info, node->States.contains(vsSelected) ? ikSelected : ikNormal, ciNormal, FImages);
         if (normal.Index >= 0)
-            AdjustImageBorder(normal.Images ? normal.Images : FImages, info.BidiMode, vAlign, info.ContentRect, normal);
+            AdjustImageBorder(normal.Images ? normal.Images : FImages.get(), info.BidiMode, vAlign, info.ContentRect, normal);
     }
     const int levels = paint.contains(toFixedIndent) ? 1 : indentSize;
     if (isMainColumn) {
@@ -1020,7 +1020,7 @@ int TBaseLazyTree::GetCheckImage(PLazyNode Node, TCheckType ImgCheckType, TCheck
 void TBaseLazyTree::PaintCheckImage(Canvas& Canvas, const CellImageInfo& ImageInfo, bool Selected)
 {
     const int index = ImageInfo.Index;
-    if (FStates.contains(tsUseThemes) && FCheckImageKind == ckSystemDefault) {
+    if (FStates.contains(tsUseThemes) && CheckImageKind() == ckSystemDefault) {
         int part;
         int state;
         if (index >= 1 && index <= 8) {
@@ -1035,7 +1035,7 @@ void TBaseLazyTree::PaintCheckImage(Canvas& Canvas, const CellImageInfo& ImageIn
         } else {
             return;
         }
-        const int size = FCheckImages ? FCheckImages->Width() : 13;
+        const int size = CheckImages() ? CheckImages()->Width() : 13;
         if (HTHEME theme = OpenThemeData(this, QStringLiteral("button"))) {
             DrawThemeBackground(theme, Canvas, part, state,
                                 Rect{ImageInfo.XPos, ImageInfo.YPos, ImageInfo.XPos + size, ImageInfo.YPos + size});
@@ -1043,7 +1043,7 @@ void TBaseLazyTree::PaintCheckImage(Canvas& Canvas, const CellImageInfo& ImageIn
             return;
         }
     }
-    TImageList* list = ImageInfo.Images ? ImageInfo.Images : FCheckImages;
+    TImageList* list = ImageInfo.Images ? ImageInfo.Images : CheckImages();
     if (!list)
         return;
     platform::Color fg = list->BlendColor;

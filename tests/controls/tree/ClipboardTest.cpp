@@ -358,3 +358,34 @@ TEST(Clipboard, MalformedNodeDataFromOutsideIsRefusedWhole)
     EXPECT_TRUE(target->ProcessOLEData(nullptr, &data, nullptr, amAddChildLast, false));
     EXPECT_EQ(target.shape(), QStringLiteral("A(A1,A2),B,C,A(A1,A2),C"));
 }
+
+TEST(Clipboard, ClearingATreeTakesItsPendingNodesOffTheClipboard)
+{
+    struct Row {
+        const char* name;
+        bool cut;
+        bool otherTextSince;
+    };
+    for (const Row& r : {Row{"a pending copy", false, false}, Row{"a pending cut", true, false},
+                         Row{"another program's text since", false, true}}) {
+        SCOPED_TRACE(r.name);
+        clearClipboard();
+        ClipTree t;
+        t.select({"A"});
+        if (r.cut)
+            t->CutToClipboard();
+        else
+            t->CopyToClipboard();
+        ASSERT_TRUE(platform::clipboardMimeData()->hasFormat(kDataMime));
+        if (r.otherTextSince)
+            QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+        t->Clear();
+        const QMimeData* data = platform::clipboardMimeData();
+        EXPECT_FALSE(data && data->hasFormat(kDataMime));
+        EXPECT_EQ(t->GetTreeFromDataObject(data), nullptr);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), r.otherTextSince ? QStringLiteral("kept") : QString());
+        EXPECT_FALSE(t->TreeStates().contains(tsCopyPending));
+        EXPECT_FALSE(t->TreeStates().contains(tsCutPending));
+    }
+    clearClipboard();
+}

@@ -6,6 +6,8 @@
 #include "controls/tree/LazyTreeAccessibility.h"
 #include "platform/draw/Graphics.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <gtest/gtest.h>
 
 using namespace controls;
@@ -451,4 +453,29 @@ TEST(Accessibility, ProvidersAnswerForTheTreeAndItsItem)
     f.UnRegisterAccessibleProvider(p1);
     EXPECT_EQ(f.ProviderCount(), 0);
     EXPECT_EQ(f.CreateIAccessible(nullptr), nullptr);
+}
+
+TEST(Accessibility, ThePlatformsQuestionIsAnsweredByTheProviders)
+{
+    TLTAccessibilityFactory& f = TLTAccessibilityFactory::GetAccessibilityFactory();
+    {
+        // Without providers Qt's own object for a widget answers.
+        NamedTree t;
+        EXPECT_NE(QAccessible::queryAccessibleInterface(t.tree), nullptr);
+        EXPECT_EQ(t->Accessible(), nullptr);
+        EXPECT_EQ(t->AccessibleItem(), nullptr);
+    }
+    NamedTree t;
+    // Qt keeps what a query answers and frees it with the tree.
+    auto* object = new QAccessibleWidget(t.tree);
+    auto provider = std::make_shared<FakeProvider>(object);
+    f.RegisterAccessibleProvider(provider);
+    QAccessibleInterface* answer = QAccessible::queryAccessibleInterface(t.tree);
+    f.UnRegisterAccessibleProvider(provider);
+    if (answer != object) // not Qt's: hand it over to be freed
+        QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(object));
+    EXPECT_EQ(answer, object);
+    EXPECT_EQ(t->Accessible(), answer);
+    EXPECT_EQ(t->AccessibleItem(), answer) << "the only provider also answers for the item";
+    EXPECT_EQ(provider->asked, 2);
 }

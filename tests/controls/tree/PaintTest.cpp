@@ -13,6 +13,7 @@
 #include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace controls;
 using namespace treetest;
@@ -293,6 +294,48 @@ TEST(TreePainting, SelectedImagesAreBlendedOnlyWithFocus)
     ASSERT_TRUE(tree->Focused());
     EXPECT_NE(at(grab(tree.get()), x, y), green) << "focused: half blended in the selection colour";
     EXPECT_EQ(at(grab(tree.get()), x, y + 18), green) << "an unselected node's image is not blended";
+}
+
+TEST(TreePainting, ImageListsThatGoAwayAreNoLongerDrawnFrom)
+{
+    auto tree = classicTree(2);
+    const Color green = platform::rgb(0, 200, 0);
+    auto images = std::make_unique<platform::TImageList>(16, 16);
+    images->Add(platform::Bitmap(16, 16, green));
+    auto state = std::make_unique<platform::TImageList>(16, 16);
+    state->Add(platform::Bitmap(16, 16, platform::rgb(0, 0, 200)));
+    auto custom = std::make_unique<platform::TImageList>(13, 13);
+    for (int i = 0; i < 25; ++i)
+        custom->Add(platform::Bitmap(13, 13, platform::rgb(200, 0, 0)));
+    auto header = std::make_unique<platform::TImageList>(16, 16);
+    tree->SetImages(images.get());
+    tree->SetStateImages(state.get());
+    tree->SetCustomCheckImages(custom.get());
+    tree->SetCheckImageKind(ckCustom);
+    tree->Header().SetImages(header.get());
+    tree->TreeOptions().SetMiscOptions(tree->TreeOptions().MiscOptions() + toCheckSupport);
+    tree->OnGetImageIndex = [](TBaseLazyTree*, PLazyNode, TLTImageKind, TColumnIndex, bool&, int& index) { index = 0; };
+    PLazyNode first = tree->RootNode()->FirstChild;
+    first->CheckType = ctCheckBox;
+    ASSERT_EQ(tree->CheckImages(), custom.get());
+    const platform::Rect withImages = tree->GetDisplayRect(first, NoColumn, true);
+    (void)grab(tree.get());
+
+    images.reset();
+    state.reset();
+    custom.reset();
+    header.reset();
+    EXPECT_EQ(tree->Images(), nullptr);
+    EXPECT_EQ(tree->StateImages(), nullptr);
+    EXPECT_EQ(tree->CustomCheckImages(), nullptr);
+    EXPECT_EQ(tree->Header().Images(), nullptr);
+    EXPECT_EQ(tree->CheckImageKind(), ckSystemDefault) << "a custom check list that goes leaves the system's";
+    EXPECT_EQ(tree->CheckImages(), tree->GetCheckImageListFor(ckSystemDefault));
+    // Measuring and painting read nothing of the lists that went (AddressSanitizer watches).
+    const platform::Rect without = tree->GetDisplayRect(first, NoColumn, true);
+    EXPECT_EQ(without.left, withImages.left - 2 * (16 + 2) - (13 + 2) + (tree->CheckImages()->Width() + 2));
+    const QImage after = grab(tree.get());
+    EXPECT_NE(at(after, 21 + 8, 9), green);
 }
 
 // A selected row is filled with the focused selection colour while the tree has the focus and
