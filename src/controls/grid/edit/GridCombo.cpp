@@ -342,7 +342,6 @@ void TGridCombo::keyPressEvent(QKeyEvent* e)
     }
     WireLineEdit();
     const QString chars = charsOf(*e);
-    const int before = ItemIndex();
     if (!chars.isEmpty()) {
         QChar ch = chars.at(0);
         KeyPress(ch);
@@ -353,8 +352,6 @@ void TGridCombo::keyPressEvent(QKeyEvent* e)
     }
     TXgrComboBox::keyPressEvent(e);
     e->accept();
-    if (!chars.isEmpty() && ItemIndex() != before && !isEditable())
-        FireComboChange(ItemIndex());
 }
 
 void TGridCombo::keyReleaseEvent(QKeyEvent* e)

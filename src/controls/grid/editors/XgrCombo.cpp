@@ -12,6 +12,7 @@
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -40,6 +41,13 @@ TXgrCustomCombo::TXgrCustomCombo(QWidget* owner) : QComboBox(owner)
     m_isThemed = IsComCtl32Version6();
     SetStyle(csDropDown);
     ApplyColor();
+    WatchPopup();
+}
+
+void TXgrCustomCombo::WatchPopup()
+{
+    // The keys typed at the open list.
+    view()->installEventFilter(this);
 }
 
 TXgrCustomCombo::~TXgrCustomCombo()
@@ -206,6 +214,7 @@ void TXgrCustomCombo::SelectAll()
 
 void TXgrCustomCombo::showPopup()
 {
+    WatchPopup();
     m_droppedDown = true;
     if (m_dropWidth > 0)
         view()->setMinimumWidth(m_dropWidth);
@@ -223,6 +232,19 @@ void TXgrCustomCombo::hidePopup()
     update(Rect{width() - m_buttonWidth, 0, width(), height()}.toQRect());
     if (OnDropUp)
         OnDropUp(this);
+}
+
+bool TXgrCustomCombo::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress && watched == view() && m_search.ListKey(*static_cast<QKeyEvent*>(e)))
+        return true;
+    return QComboBox::eventFilter(watched, e);
+}
+
+void TXgrCustomCombo::keyPressEvent(QKeyEvent* e)
+{
+    if (!m_search.ClosedKey(*e))
+        QComboBox::keyPressEvent(e);
 }
 
 // --- published additions -----------------------------------------------------------------------
