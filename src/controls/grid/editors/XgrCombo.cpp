@@ -46,8 +46,11 @@ TXgrCustomCombo::TXgrCustomCombo(QWidget* owner) : QComboBox(owner)
 
 void TXgrCustomCombo::WatchPopup()
 {
-    // The keys typed at the open list.
-    view()->installEventFilter(this);
+    // The list's window and the list itself: its own hide, and the keys typed at it.
+    QAbstractItemView* list = view();
+    list->installEventFilter(this);
+    if (QWidget* popup = list->window(); popup != list)
+        popup->installEventFilter(this);
 }
 
 TXgrCustomCombo::~TXgrCustomCombo()
@@ -227,17 +230,29 @@ void TXgrCustomCombo::hidePopup()
     const bool wasDown = m_droppedDown;
     m_droppedDown = false;
     QComboBox::hidePopup();
-    if (!wasDown)
-        return;
+    if (wasDown)
+        DroppedUp();
+}
+
+void TXgrCustomCombo::DroppedUp()
+{
     update(Rect{width() - m_buttonWidth, 0, width(), height()}.toQRect());
     if (OnDropUp)
         OnDropUp(this);
 }
 
+void TXgrCustomCombo::PopupHidden() { DroppedUp(); }
+
 bool TXgrCustomCombo::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::KeyPress && watched == view() && m_search.ListKey(*static_cast<QKeyEvent*>(e)))
+    QAbstractItemView* list = view();
+    if (e->type() == QEvent::Hide && m_droppedDown && watched == list->window() && watched != list) {
+        // Qt closed the list itself, without hidePopup.
+        m_droppedDown = false;
+        PopupHidden();
+    } else if (e->type() == QEvent::KeyPress && watched == list && m_search.ListKey(*static_cast<QKeyEvent*>(e))) {
         return true;
+    }
     return QComboBox::eventFilter(watched, e);
 }
 

@@ -18,7 +18,9 @@
 // the whole control, and the border only when BorderColor is set.
 //
 // Colours are platform colours; clNone means "not set" everywhere. ButtonWidth takes 14..32
-// only (other values are ignored). Closing the list fires OnDropUp once.
+// only (other values are ignored). Closing the list fires OnDropUp once, whether hidePopup
+// closed it or Qt did (a popup closes when another window takes the activation): DroppedDown
+// follows the list's own hide.
 //
 // Typing at a pick list (csDropDownList), closed or open, searches its items by the whole typed
 // text, blanks included (platform/ui/controls/ListSearch.h); so does typing at the open list of
@@ -175,6 +177,10 @@ public:
     void ResetSearch() { m_search.Reset(); }
 
 protected:
+    // The open list closed by itself, not through hidePopup (another window took the
+    // activation); DroppedDown is already false. The button repaints and OnDropUp fires, as
+    // when hidePopup closes it.
+    virtual void PopupHidden();
     bool eventFilter(QObject* watched, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     // The focus handlers; a grid editor deriving from the combo runs them from its own.
@@ -206,6 +212,8 @@ private:
     Color ParentBrushColor() const;
     // The colour setter without the loading record.
     void SetPlainColor(Color c);
+    // The list closed: the button repaints and OnDropUp fires.
+    void DroppedUp();
     void WatchPopup();
 
     platform::ComboListSearch m_search{this};
