@@ -54,37 +54,6 @@ fast_pick_seen() { # column row key...
   xdotool key --delay 0 "$@" Return
 }
 
-# The names of the program's shown windows, for a failure's message.
-shown_names() {
-  local id
-  for id in $(app_windows); do printf '[%s] ' "$(xdotool getwindowname "$id" 2>/dev/null)"; done
-}
-
-# Waits up to 10 s for the file to hold the text (the window's OK writes it before the window
-# closes; a look at the window list can see it gone a moment early on a busy display).
-file_holds() { # file, fixed text, what
-  local _
-  for _ in $(seq 100); do
-    grep -qF -- "$2" "$1" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  fail "$3: $(cat "$1" 2>/dev/null)"
-}
-
-# The main window of a type, a new project: $main, $dir.
-start_type() { # type, caption, project
-  e2e_start "$launcher" "$1"
-  main=$(find_window "$2") || fail "type $1: no main window titled '$2'; program log: $(cat "$work/app.log")"
-  new_project_folder "$main" "$3"
-}
-end_type() {
-  click "$main" 657 33
-  e2e_expect_exit
-  e2e_cleanup
-  trap - EXIT
-  work=""; xvfb_pid=""; wm_pid=""; app_pid=""
-}
-
 # --- type 3: Set Access, the read page ---------------------------------------------------------
 type_3() {
 start_type 3 'OstrelCorp - Varnetor GS30115 - BACnet / Modbus TCP m ' 'Fast 3'
@@ -142,13 +111,8 @@ bacnet_type() { # type, caption, button y
   fill_bacnet
   click "$win" 71 317
   window_gone "$win" 'BACnet Set Access' || fail "type $1: 'BACnet Set Access' did not close on OK; windows: $(shown_names); log: $(cat "$work/app.log")"
-  local f="" _
-  for _ in $(seq 100); do
-    f=$(grep -l 'Data_Type=' "$dir"/*.xml 2>/dev/null | head -n1 || true)
-    [ -n "$f" ] && break
-    sleep 0.1
-  done
-  [ -n "$f" ] || fail "type $1: no object file was written: $(ls "$dir"); log: $(cat "$work/app.log")"
+  local f
+  f=$(objects_file) || fail "type $1: no object file was written: $(ls "$dir"); log: $(cat "$work/app.log")"
   check_bacnet "$f"
   end_type
 }

@@ -16,6 +16,13 @@
 #   check_objects <names> <entry>...         the first object entries of bank1.bin ("Position
 #                                            Eng_Unit Length Flags Row_Number Bit" each), zeros
 #                                            after them, and the name pool ("a|b|c|")
+#   start_type <type> <caption> <project>    the launcher ($launcher) started with a device type,
+#                                            its main window ($main) and a new project ($dir)
+#   end_type                                 Close Configurator; the program ends, the display goes
+#   file_holds <file> <text> <what>          waits for the file to hold the fixed text
+#   shown_names                              the names of the program's shown windows
+#   objects_file                             waits for the project's BACnet object file ($dir)
+#                                            and prints its path
 # The cells of the grid are reached through table_cells.sh, sourced here:
 #   type_cell <col> <row> <text>  pick_cell <col> <row> <item>  tick_cell <col> <row>
 
@@ -88,4 +95,47 @@ fill_objects() {
     type_cell "$last" "$r" "$mnemonic"
     r=$((r + 1))
   done
+}
+
+# The names of the program's shown windows, for a failure's message.
+shown_names() {
+  local id
+  for id in $(app_windows); do printf '[%s] ' "$(xdotool getwindowname "$id" 2>/dev/null)"; done
+}
+
+# Waits up to 10 s for the file to hold the text (the window's OK writes it before the window
+# closes; a look at the window list can see it gone a moment early on a busy display).
+file_holds() { # file, fixed text, what
+  local _
+  for _ in $(seq 100); do
+    grep -qF -- "$2" "$1" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "$3: $(cat "$1" 2>/dev/null)"
+}
+
+# The main window of a type, a new project: $main, $dir.
+start_type() { # type, caption, project
+  e2e_start "$launcher" "$1"
+  main=$(find_window "$2") || fail "type $1: no main window titled '$2'; program log: $(cat "$work/app.log")"
+  new_project_folder "$main" "$3"
+}
+end_type() {
+  click "$main" 657 33
+  e2e_expect_exit
+  e2e_cleanup
+  trap - EXIT
+  work=""; xvfb_pid=""; wm_pid=""; app_pid=""
+}
+
+# Waits up to 10 s for the project's file of BACnet objects (the one holding Data_Type) and
+# prints its path; fails when there is none.
+objects_file() {
+  local f _
+  for _ in $(seq 100); do
+    f=$(grep -l 'Data_Type=' "$dir"/*.xml 2>/dev/null | head -n1 || true)
+    [ -n "$f" ] && { echo "$f"; return 0; }
+    sleep 0.1
+  done
+  return 1
 }

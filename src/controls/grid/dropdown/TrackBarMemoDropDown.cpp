@@ -128,6 +128,10 @@ void TExtTrackBarDropDown::mousePressEvent(QMouseEvent* e)
 void TExtTrackBarDropDown::mouseMoveEvent(QMouseEvent* e)
 {
     TExtCustomDropDown::mouseMoveEvent(e);
+    // The drag lasts while the left button is held: a press that opened the popup hands the
+    // mouse to the popup, and its release never comes back here.
+    if (m_dragging && !e->buttons().testFlag(Qt::LeftButton))
+        m_dragging = false;
     if (!m_dragging)
         return;
     const int x = int(e->position().x());

@@ -2,7 +2,8 @@
 // Two small drop-downs:
 //   TExtTrackBarDropDown  an integer with a track bar in its popup; Up and Down step it by
 //                         Frequency within Min and Max, dragging the mouse sideways over the edit
-//                         moves it one step per PageSize pixels; a typed text that is no integer
+//                         (left button held) moves it one step per PageSize pixels; a move with
+//                         the button up ends the drag; a typed text that is no integer
 //                         leaves Position as it is.
 //   TExtMemoDropDown      multi-line text (MemoText) edited in a memo in the popup; the edit shows
 //                         the first line, shortened with "..." where it does not fit. Closing the

@@ -27,6 +27,7 @@ TGridCombo::TGridCombo(TExtStringGridEdit* grid) : TXgrComboBox(grid->viewport()
     // would do with a pick list.
     setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     view()->installEventFilter(this);
+    view()->viewport()->installEventFilter(this);
     // The list's own notifications: an item picked from the list, and the typed text.
     connect(this, qOverload<int>(&QComboBox::activated), this, [this](int index) {
         if (m_inKey)
@@ -342,7 +343,6 @@ void TGridCombo::keyPressEvent(QKeyEvent* e)
     }
     WireLineEdit();
     const QString chars = charsOf(*e);
-    const int before = ItemIndex();
     if (!chars.isEmpty()) {
         QChar ch = chars.at(0);
         KeyPress(ch);
@@ -353,8 +353,6 @@ void TGridCombo::keyPressEvent(QKeyEvent* e)
     }
     TXgrComboBox::keyPressEvent(e);
     e->accept();
-    if (!chars.isEmpty() && ItemIndex() != before && !isEditable())
-        FireComboChange(ItemIndex());
 }
 
 void TGridCombo::keyReleaseEvent(QKeyEvent* e)
@@ -408,6 +406,7 @@ void TGridCombo::focusOutEvent(QFocusEvent* e)
 
 void TGridCombo::showPopup()
 {
+    m_keyedInList = false;
     TXgrComboBox::showPopup();
     m_grid->ComboDropDown(m_grid->col(), m_grid->row());
 }
@@ -416,8 +415,32 @@ void TGridCombo::hidePopup()
 {
     const bool wasDown = DroppedDown();
     TXgrComboBox::hidePopup();
-    if (!wasDown)
-        return;
+    if (wasDown)
+        ClosedUp();
+}
+
+void TGridCombo::PopupHidden()
+{
+    // Keys move the choice of an open pick list as they go: an item reached by keys is chosen
+    // also when the list closes without Return.
+    const QModelIndex current = view()->currentIndex();
+    if (m_keyedInList && current.isValid() && current.row() != ItemIndex()) {
+        {
+            const QSignalBlocker block(this);
+            SetItemIndex(current.row());
+            if (isEditable())
+                SetText(Item(current.row()));
+        }
+        Change();
+        FireComboChange(ItemIndex());
+    }
+    m_keyedInList = false;
+    ClosedUp();
+    TXgrComboBox::PopupHidden();
+}
+
+void TGridCombo::ClosedUp()
+{
     if (m_grid->MouseActions.DirectComboClose && m_grid->m_editMode) {
         {
             const QSignalBlocker block(this);
@@ -438,7 +461,10 @@ void TGridCombo::hidePopup()
 
 bool TGridCombo::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched == view()->viewport() && e->type() == QEvent::MouseMove)
+        m_keyedInList = false;
     if (watched == view() && e->type() == QEvent::KeyPress) {
+        m_keyedInList = true;
         auto* k = static_cast<QKeyEvent*>(e);
         quint16 vk = virtualKeyOf(*k);
         if ((vk == VK_END || vk == VK_NEXT || vk == VK_PRIOR) && !view()->currentIndex().isValid() && ItemCount() > 0) {

@@ -260,7 +260,7 @@ void TExtStringGridEdit::ShowEditControl(int col, int row)
         combo->ItemChange = false;
         // The one list of every list cell keeps what was typed into it for a while: the search
         // of a new cell starts afresh, not where the last cell's left off.
-        combo->view()->keyboardSearch(QString());
+        combo->ResetSearch();
         {
             const QSignalBlocker block(combo);
             if (!list) {

@@ -533,6 +533,9 @@ protected:
     void wheelEvent(QWheelEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    // The list closed by itself (another window took the activation): the item the keys moved
+    // the list's cursor to is the choice, and the list closes up as hidePopup closes it.
+    void PopupHidden() override;
 
 private:
     // Writes the text into the grid's current cell and validates it; false keeps the editor.
@@ -540,9 +543,14 @@ private:
     void Change();
     void FireComboChange(int index);
     void WireLineEdit();
+    // What follows the list's closing: with DirectComboClose the edit ends with the choice;
+    // the grid's close-up event.
+    void ClosedUp();
 
     TExtStringGridEdit* m_grid;
     bool m_inKey = false;
+    // The list's cursor was last moved by a key (not by the mouse hovering over an item).
+    bool m_keyedInList = false;
     QPointer<QLineEdit> m_wiredEdit;
 };
 

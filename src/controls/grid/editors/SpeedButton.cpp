@@ -1,5 +1,6 @@
 #include "controls/grid/editors/SpeedButton.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 
 namespace controls::grid {
@@ -14,6 +15,28 @@ void TSpeedButton::Click()
 {
     if (OnClick)
         OnClick(this);
+}
+
+bool TSpeedButton::HoldsMouse() const
+{
+    if (!m_pressed || !isVisible() || !isEnabled())
+        return false;
+    const QWidget* grabber = QWidget::mouseGrabber();
+    if (grabber && grabber != this)
+        return false;
+    // A popup opened meanwhile takes every click and move of the display.
+    const QWidget* popup = QApplication::activePopupWidget();
+    return !popup || popup == window();
+}
+
+void TSpeedButton::DropPress()
+{
+    if (!m_pressed)
+        return;
+    m_pressed = false;
+    m_over = false;
+    update();
+    PressLost();
 }
 
 void TSpeedButton::MouseUp(bool over)
@@ -71,6 +94,21 @@ void TSpeedButton::leaveEvent(QEvent* e)
     QWidget::leaveEvent(e);
     m_hot = false;
     update();
+}
+
+void TSpeedButton::hideEvent(QHideEvent* e)
+{
+    QWidget::hideEvent(e);
+    // Hidden, the button no longer receives the release: the press ends here.
+    DropPress();
+    m_hot = false;
+}
+
+void TSpeedButton::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::EnabledChange && !isEnabled())
+        DropPress();
 }
 
 } // namespace controls::grid

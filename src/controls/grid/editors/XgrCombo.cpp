@@ -12,6 +12,7 @@
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -40,6 +41,16 @@ TXgrCustomCombo::TXgrCustomCombo(QWidget* owner) : QComboBox(owner)
     m_isThemed = IsComCtl32Version6();
     SetStyle(csDropDown);
     ApplyColor();
+    WatchPopup();
+}
+
+void TXgrCustomCombo::WatchPopup()
+{
+    // The list's window and the list itself: its own hide, and the keys typed at it.
+    QAbstractItemView* list = view();
+    list->installEventFilter(this);
+    if (QWidget* popup = list->window(); popup != list)
+        popup->installEventFilter(this);
 }
 
 TXgrCustomCombo::~TXgrCustomCombo()
@@ -206,6 +217,7 @@ void TXgrCustomCombo::SelectAll()
 
 void TXgrCustomCombo::showPopup()
 {
+    WatchPopup();
     m_droppedDown = true;
     if (m_dropWidth > 0)
         view()->setMinimumWidth(m_dropWidth);
@@ -218,11 +230,36 @@ void TXgrCustomCombo::hidePopup()
     const bool wasDown = m_droppedDown;
     m_droppedDown = false;
     QComboBox::hidePopup();
-    if (!wasDown)
-        return;
+    if (wasDown)
+        DroppedUp();
+}
+
+void TXgrCustomCombo::DroppedUp()
+{
     update(Rect{width() - m_buttonWidth, 0, width(), height()}.toQRect());
     if (OnDropUp)
         OnDropUp(this);
+}
+
+void TXgrCustomCombo::PopupHidden() { DroppedUp(); }
+
+bool TXgrCustomCombo::eventFilter(QObject* watched, QEvent* e)
+{
+    QAbstractItemView* list = view();
+    if (e->type() == QEvent::Hide && m_droppedDown && watched == list->window() && watched != list) {
+        // Qt closed the list itself, without hidePopup.
+        m_droppedDown = false;
+        PopupHidden();
+    } else if (e->type() == QEvent::KeyPress && watched == list && m_search.ListKey(*static_cast<QKeyEvent*>(e))) {
+        return true;
+    }
+    return QComboBox::eventFilter(watched, e);
+}
+
+void TXgrCustomCombo::keyPressEvent(QKeyEvent* e)
+{
+    if (!m_search.ClosedKey(*e))
+        QComboBox::keyPressEvent(e);
 }
 
 // --- published additions -----------------------------------------------------------------------

@@ -18,7 +18,13 @@
 // the whole control, and the border only when BorderColor is set.
 //
 // Colours are platform colours; clNone means "not set" everywhere. ButtonWidth takes 14..32
-// only (other values are ignored). Closing the list fires OnDropUp once.
+// only (other values are ignored). Closing the list fires OnDropUp once, whether hidePopup
+// closed it or Qt did (a popup closes when another window takes the activation): DroppedDown
+// follows the list's own hide.
+//
+// Typing at a pick list (csDropDownList), closed or open, searches its items by the whole typed
+// text, blanks included (platform/ui/controls/ListSearch.h); so does typing at the open list of
+// an editable combo.
 //
 // Grids built in code call BeginLoading before they set the published properties and Loaded
 // afterwards, as a form would: a Color set while loading is the colour that leaving flat mode
@@ -27,6 +33,7 @@
 #include "platform/core/StringList.h"
 #include "platform/draw/Canvas.h"
 #include "platform/draw/Color.h"
+#include "platform/ui/controls/ListSearch.h"
 
 #include <QComboBox>
 #include <QFont>
@@ -166,8 +173,16 @@ public:
 
     void showPopup() override;
     void hidePopup() override;
+    // A new typed search starts with the next key, whatever came just before.
+    void ResetSearch() { m_search.Reset(); }
 
 protected:
+    // The open list closed by itself, not through hidePopup (another window took the
+    // activation); DroppedDown is already false. The button repaints and OnDropUp fires, as
+    // when hidePopup closes it.
+    virtual void PopupHidden();
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     // The focus handlers; a grid editor deriving from the combo runs them from its own.
     virtual void WMSetFocus();
     virtual void WMKillFocus();
@@ -197,7 +212,11 @@ private:
     Color ParentBrushColor() const;
     // The colour setter without the loading record.
     void SetPlainColor(Color c);
+    // The list closed: the button repaints and OnDropUp fires.
+    void DroppedUp();
+    void WatchPopup();
 
+    platform::ComboListSearch m_search{this};
     TComboBoxStyle m_style = csDropDown;
     int m_maxLength = 0;
     int m_itemHeight = 16;

@@ -28,6 +28,12 @@ void TExtTimerSpeedButton::TimerExpired()
     if (!m_repeatTimer)
         return;
     m_repeatTimer->setInterval(100);
+    if (!HoldsMouse()) {
+        // Hidden, disabled or the mouse taken by another window: the press is over.
+        DropPress();
+        m_repeatTimer->stop();
+        return;
+    }
     if (Down()) {
         try {
             Click();
@@ -52,6 +58,12 @@ void TExtTimerSpeedButton::MouseDown()
     }
     if (parentWidget())
         parentWidget()->update();
+}
+
+void TExtTimerSpeedButton::PressLost()
+{
+    if (m_repeatTimer)
+        m_repeatTimer->stop();
 }
 
 void TExtTimerSpeedButton::MouseUp(bool over)

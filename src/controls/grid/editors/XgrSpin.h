@@ -39,7 +39,8 @@ class TXgrSpinButton;
 
 // An auto-repeat speed button: pressed, it shows down while the mouse is over it; released over
 // itself it clicks. With tbAllowTimer a repeat timer starts at the press (400 ms, then 100 ms):
-// each tick clicks while the button is down and holds the mouse.
+// each tick clicks while the button is down and holds the mouse; a press that lost the mouse
+// (the editor hidden under a held arrow) stops the timer.
 class TExtTimerSpeedButton : public TSpeedButton {
     Q_OBJECT
 
@@ -64,6 +65,7 @@ public:
 protected:
     void MouseDown() override;
     void MouseUp(bool over) override;
+    void PressLost() override;
     void paintEvent(QPaintEvent* e) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "platform/ui/controls/Controls.h"
 
+#include <QAbstractItemView>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QValidator>
@@ -120,6 +121,20 @@ ComboBox::ComboBox(QWidget* parent) : QComboBox(parent), Control(this)
         if (onChange)
             onChange(*this);
     });
+    view()->installEventFilter(this);
+}
+
+void ComboBox::keyPressEvent(QKeyEvent* e)
+{
+    if (!search_.ClosedKey(*e))
+        QComboBox::keyPressEvent(e);
+}
+
+bool ComboBox::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == view() && e->type() == QEvent::KeyPress && search_.ListKey(*static_cast<QKeyEvent*>(e)))
+        return true;
+    return QComboBox::eventFilter(watched, e);
 }
 
 QStringList ComboBox::items() const

@@ -9,7 +9,8 @@
 //                       handler may replace it or set it to QChar() to discard it.
 //   CheckBox  onClick   whenever the state changes: clicked by the user or set by setChecked().
 //                       Setting the state it already has raises nothing.
-//   ComboBox  onChange  only when the user picks an item. setItemIndex() and setItems() in code
+//   ComboBox  onChange  only when the user picks an item (typing an item's name at the closed
+//                       list picks it; see ListSearch.h). setItemIndex() and setItems() in code
 //                       raise nothing, so code that changes a choice calls the handler itself
 //                       when it wants its effect.
 //   Button    onClick   when the user clicks it, or click() in code.
@@ -20,6 +21,8 @@
 // `visible()` is the control's own flag, independent of whether its parent is shown;
 // `canFocus()` asks whether the control and every container up to its window are visible and
 // enabled.
+#include "platform/ui/controls/ListSearch.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -132,6 +135,13 @@ public:
     void setItemIndex(int index);
     // Text of the chosen item; empty when nothing is chosen.
     QString text() const { return currentText(); }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    ComboListSearch search_{this};
 };
 
 class GroupBox : public QGroupBox, public Control {

@@ -78,11 +78,16 @@ void Grid_Enter_Next_Cell(TExtColumnGrid* grid, QChar& key)
     const int col = grid->Col();
     const int row = grid->Row();
     if (col > 0 && row > 0) {
+        // The move goes as a click on the next cell goes: the open editor hands its text to its
+        // own cell, and the grid takes the new cell as the one whose edit it checks and writes
+        // next (moved otherwise, the next value was also written over the cell left).
         // Moves stay among the shown columns: a hidden one cannot take the focus.
-        if (col < grid->ColCount() - 1)
-            grid->MoveToCell(col + 1, row);
-        else
-            grid->MoveToCell(1, row < grid->RowCount() - 1 ? row + 1 : 1);
+        if (col < grid->ColCount() - 1) {
+            grid->SetCol(col + 1);
+        } else {
+            grid->SetRow(row < grid->RowCount() - 1 ? row + 1 : 1);
+            grid->SetCol(1);
+        }
     }
     key = QChar();
 }

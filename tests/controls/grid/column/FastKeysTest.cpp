@@ -209,6 +209,38 @@ TEST_F(FastKeysTest, TheKeyThatOpensAListEditorComesBeforeTheNextOnes)
     EXPECT_EQ(cell(cList, 2), QString("5"));
 }
 
+// An item whose name holds blanks, digits and signs, typed whole at full speed into a pick list,
+// closed (the cell clicked, the name typed) or dropped (its button clicked first), then Return:
+// the cell takes the item named, never one that a part of the name found first. The blank does
+// not open the list, and the search of one cell does not go on in the next one.
+TEST_F(FastKeysTest, AListItemTypedWholeAtFullSpeedIsTheOneChosen)
+{
+    QStringList items{"Coil Status", "Input Status", "Holding Register", "Input Register", "x 10",
+                      "x 100",       "x 1000",       "Float16 to Int * 10", "Float16 to Int * 100"};
+    grid->Columns().Items(cList)->ComboItems().Clear();
+    grid->Columns().Items(cList)->ComboItems().AddStrings(items);
+    struct Case {
+        bool dropped;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {false, "Input Register"}, {true, "Input Register"}, {false, "x 1000"},
+        {true, "x 1000"},         {false, "Float16 to Int * 100"}, {true, "Float16 to Int * 100"},
+    };
+    int row = 1;
+    for (const Case& c : cases) {
+        clickCell(cList, row);
+        if (c.dropped)
+            clickCell(cList, row, 4);
+        type(QString::fromLatin1(c.typed));
+        key(Qt::Key_Return, QStringLiteral("\r"));
+        settle();
+        EXPECT_EQ(cell(cList, row), QString(c.typed)) << (c.dropped ? "dropped: " : "closed: ") << c.typed;
+        EXPECT_FALSE(grid->EditCombo()->DroppedDown()) << c.typed;
+        ++row;
+    }
+}
+
 // Every other editor kind opened by the typed key: the key that opened it and the ones typed
 // right after it all reach the control, in order, and the cell takes the whole value.
 TEST_F(FastKeysTest, EveryEditorKindTakesTheKeysTypedRightAfterItsOpeningKey)

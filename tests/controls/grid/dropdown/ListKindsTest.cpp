@@ -48,8 +48,13 @@ TEST_F(KindsTest, TrackBarKeysDragAndTypedText)
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), t->mapToGlobal(QPointF(10, 10)), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(t, &press);
-    t->HideDropDown(false); // the press opened the popup; the drag goes on over the edit
-    MoveMouse(t, QPoint(17, 10));
+    t->HideDropDown(false); // the press opened the popup; the button is still held over the edit
+    const auto drag = [t](int x) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, 10), t->mapToGlobal(QPointF(x, 10)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(t, &move);
+    };
+    drag(17);
     EXPECT_EQ(t->Position(), 6 + 3); // 7 pixels of PageSize 2: three steps
     EXPECT_GT(changes, 0);
     t->SetEditText(QStringLiteral("x")); // no integer: the position stays
@@ -57,11 +62,33 @@ TEST_F(KindsTest, TrackBarKeysDragAndTypedText)
     t->SetEditText(QStringLiteral("8"));
     EXPECT_EQ(t->Position(), 8);
     t->SetPageSize(0); // counts as one pixel a step
-    MoveMouse(t, QPoint(15, 10));
+    drag(15);
     EXPECT_EQ(t->Position(), 6);
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(15, 10), t->mapToGlobal(QPointF(15, 10)), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(t, &release);
+}
+
+// A press on the edit opens the popup, which takes the mouse: the release lands there, not on
+// the edit. The pointer moved over the edit afterwards with no button held changes nothing, and
+// neither does a later move with the button held that no press on the edit began.
+TEST_F(KindsTest, TrackBarDragEndsWhenThePressOpenedThePopup)
+{
+    auto* t = new TExtTrackBarDropDown(&window);
+    Put(t, 100, 100);
+    t->SetPosition(5);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), t->mapToGlobal(QPointF(10, 10)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(t, &press);
+    ASSERT_TRUE(t->DroppedDown()) << "the press opens the popup";
+    t->HideDropDown(false); // closed from the popup: its release never reaches the edit
+    MoveMouse(t, QPoint(30, 10));
+    EXPECT_EQ(t->Position(), 5);
+    QMouseEvent held(QEvent::MouseMove, QPointF(60, 10), t->mapToGlobal(QPointF(60, 10)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(t, &held);
+    EXPECT_EQ(t->Position(), 5);
+    EXPECT_EQ(t->GetText(), QStringLiteral("5"));
 }
 
 TEST_F(KindsTest, TrackBarPopup)

@@ -13,6 +13,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace controls::grid;
 using platform::EncodeDate;
 using platform::EncodeTime;
@@ -268,6 +270,45 @@ TEST_F(SpinTest, ArrowButtonsStepOnReleaseAndRepeatWhileHeld)
     QTest::mouseClick(down, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
     EXPECT_EQ(spin->Value(), 13);
     EXPECT_TRUE(spin->hasFocus()) << "the edit keeps the focus";
+}
+
+// An arrow held while the editor is hidden (the grid closed it under the pointer) loses its
+// press: no tick steps any more, not while hidden, not once the editor is shown again (for
+// another cell), and the release that comes later steps nothing. The same for a press that
+// another widget took the mouse from.
+TEST_F(SpinTest, AHeldArrowStopsWhenItsEditorIsHiddenOrLosesTheMouse)
+{
+    TExtTimerSpeedButton* up = spin->Button()->UpButton();
+    struct Case {
+        const char* what;
+        std::function<void()> lose, restore;
+    };
+    QWidget grabber(&parent);
+    grabber.setGeometry(200, 10, 20, 20);
+    grabber.show();
+    const Case cases[] = {
+        {"hidden", [&] { spin->hide(); }, [&] { spin->show(); }},
+        {"disabled", [&] { spin->setEnabled(false); }, [&] { spin->setEnabled(true); }},
+        {"the mouse taken", [&] { grabber.grabMouse(); }, [&] { grabber.releaseMouse(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        spin->SetValue(14);
+        press(up);
+        up->TimerExpired();
+        EXPECT_EQ(spin->Value(), 15) << "held and shown, it repeats";
+        c.lose();
+        up->TimerExpired();
+        up->TimerExpired();
+        EXPECT_EQ(spin->Value(), 15);
+        EXPECT_FALSE(up->RepeatTimer()->isActive());
+        c.restore();
+        spin->setFocus();
+        up->TimerExpired();
+        EXPECT_EQ(spin->Value(), 15) << "shown again, it does not step by itself";
+        release(up, QPoint(2, 2));
+        EXPECT_EQ(spin->Value(), 15) << "the press ended when the arrow lost the mouse";
+    }
 }
 
 TEST_F(SpinTest, AnArrowGlyphOfItsOwnOrTheBuiltInOne)

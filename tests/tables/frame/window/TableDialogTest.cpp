@@ -432,3 +432,36 @@ TEST_F(TableDialogTest, OkAfterAListClosedBehindTheTypistSavesEveryKeyTyped)
     const QByteArray saved = dir.read(QStringLiteral("t.xml"));
     EXPECT_TRUE(saved.contains("<row Key=\"17\" Position=\"19\"")) << saved.toStdString();
 }
+
+// With "Jump into next field in the tables by pressing the Enter Key" on, a person types a value
+// and Return into each cell of a row in turn, at full speed: each value lands in the cell it was
+// typed in, none overwrites the cell before it, and the last Return of the row goes on to the
+// next row's first cell.
+TEST_F(TableDialogTest, ReturnWithTheJumpOptionCommitsEachValueToItsOwnCell)
+{
+    TableDescription desc = testTable(file());
+    desc.enterMovesToNextCell = true;
+    for (SectionDescription& sec : desc.sections)
+        sec.columns = {{.headerText = 392, .attribute = QStringLiteral("A"), .width = 80},
+                       {.headerText = 393, .attribute = QStringLiteral("B"), .width = 80},
+                       {.headerText = 394, .attribute = QStringLiteral("C"), .width = 80},
+                       {.headerText = 395, .attribute = QStringLiteral("D"), .width = 80}};
+    workspace::ws().Opt_Jump_Field_Tables = 1;
+    TestDialog d(desc);
+    ASSERT_NO_FATAL_FAILURE(showActive(d));
+    testing_support::WindowEvents input(d);
+    TExtColumnGrid* g = d.grid(0);
+    input.clickCell(g, 1, 1);
+    for (const QString& value : {QStringLiteral("10.2.0.1"), QStringLiteral("255.255.0.0"), QStringLiteral("47808"),
+                                 QStringLiteral("Site B"), QStringLiteral("next")}) {
+        input.type(value);
+        input.key(Qt::Key_Return, QStringLiteral("\r"));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g->Cells(1, 1), QStringLiteral("10.2.0.1"));
+    EXPECT_EQ(g->Cells(2, 1), QStringLiteral("255.255.0.0"));
+    EXPECT_EQ(g->Cells(3, 1), QStringLiteral("47808"));
+    EXPECT_EQ(g->Cells(4, 1), QStringLiteral("Site B"));
+    EXPECT_EQ(g->Cells(1, 2), QStringLiteral("next"));
+    EXPECT_EQ(QPoint(g->Col(), g->Row()), QPoint(2, 2));
+}
