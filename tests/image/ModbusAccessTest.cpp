@@ -227,6 +227,29 @@ TEST_F(ModbusAccess, BadNumbersAndAddressesStopTheLoadNamingFileRowAndAttribute)
     EXPECT_EQ(loadError({rtu}, {}, ModbusMaster::Rtu), QString());
 }
 
+// The octets of a slave's address at their bounds: 0 and 255 are taken in every place, 256 and -1
+// are refused in every place.
+TEST_F(ModbusAccess, AddressOctetsAreTakenUpTo255AndNoFurther)
+{
+    const struct {
+        const char* ip;
+        bool taken;
+        quint32 value;
+    } cases[] = {{"255.255.255.255", true, 0xFFFFFFFFu}, {"0.0.0.0", true, 0u},         {"192.168.0.255", true, 0xC0A800FFu},
+                 {"192.168.0.256", false, 0u},           {"256.168.0.1", false, 0u},     {"10.256.0.1", false, 0u},
+                 {"10.0.256.1", false, 0u},              {"-1.0.0.1", false, 0u},        {"10.0.0.-1", false, 0u}};
+    for (const auto& c : cases) {
+        const QString err = loadError({tcpRead({{"IP_Address", c.ip}})});
+        if (c.taken) {
+            EXPECT_EQ(err, QString()) << c.ip;
+            EXPECT_EQ(table()[0].IP_Address, c.value) << c.ip;
+        } else {
+            EXPECT_TRUE(err.contains(QStringLiteral("\"IP_Address\"")) && err.contains(QLatin1String(c.ip)))
+                << c.ip << ": " << err.toStdString();
+        }
+    }
+}
+
 TEST_F(ModbusAccess, NoFileMissingSectionAndCapacity)
 {
     Clear_Modbus_Access(table());

@@ -1,6 +1,7 @@
 #include "platform/grid/InplaceEdit.h"
 
 #include "platform/grid/StringGrid.h"
+#include "platform/grid/TextEntry.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -220,6 +221,7 @@ void TInplaceEdit::rebuild()
     }
     m_edit->setFocusPolicy(Qt::ClickFocus);
     m_edit->setContextMenuPolicy(Qt::NoContextMenu);
+    new TextEntryRoutes(m_edit, {[this](const QString& t) { pasteBrought(t); }, [this](QChar ch) { typeCommitted(ch); }});
     m_edit->setGeometry(rect());
     m_edit->installEventFilter(this);
     if (m_plain)
@@ -692,15 +694,29 @@ void TInplaceEdit::insertText(const QString& s)
 
 void TInplaceEdit::replaceSelection(const QString& s) { insertText(s); }
 
+QString TInplaceEdit::clipboardText() const { return m_pasteSource.text(); }
+
+void TInplaceEdit::pasteBrought(const QString& text)
+{
+    m_pasteSource.bring(text, [this] { wmPaste(); });
+}
+
+void TInplaceEdit::typeCommitted(QChar ch)
+{
+    m_grid->m_keyState = {};
+    TWMKey msg{ch.unicode(), 0, 0};
+    wmChar(msg);
+}
+
 void TInplaceEdit::wmPaste()
 {
     if (!m_grid->canEditModify())
         return;
     if (m_line) {
-        m_line->paste();
+        m_line->insert(clipboardText());
         return;
     }
-    replaceSelection(QGuiApplication::clipboard()->text());
+    replaceSelection(clipboardText());
 }
 
 void TInplaceEdit::wmCut()

@@ -25,6 +25,9 @@
 //   when CanEditModify is false.
 //   The editor takes Tab only when the grid has goTabs (wmGetDlgCode); otherwise Tab moves
 //   the focus to the control after the grid.
+//   A text dropped on the editor, or pasted with the middle button, goes through wmPaste from
+//   the caret where it lands (clipboardText gives it); the characters an input method commits
+//   go through wmChar as typed ones (TextEntry.h).
 // Each change the user makes to the text goes to the grid (its editorChanged, which stores
 // the text in the cell); setting Text from code runs Change instead. Line breaks are edited as
 // plain line breaks and read back as CR LF, typed ones included; only a text whose line
@@ -38,6 +41,7 @@
 // Text leaves the literals out; the blank character (default "_") shows empty positions.
 #include "platform/draw/Canvas.h"
 #include "platform/grid/Keys.h"
+#include "platform/grid/TextEntry.h"
 
 #include <QMargins>
 #include <QPoint>
@@ -136,6 +140,8 @@ protected:
     virtual int wmGetDlgCode();
     // The edit control's own handling of a character (insert, Backspace, clipboard keys).
     void defaultChar(QChar ch);
+    // The text a paste takes: the clipboard's, or the text a drop or the middle button brings.
+    QString clipboardText() const;
 
     bool eventFilter(QObject* watched, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -150,6 +156,8 @@ private:
     QString rawText() const;
     int shownLength() const;
     void focusNextControl(bool forward);
+    void pasteBrought(const QString& text);
+    void typeCommitted(QChar ch);
 
     TStringGrid* m_grid;
     QWidget* m_edit = nullptr;
@@ -168,6 +176,7 @@ private:
     // The edit had the focus when its window lost the activation: getting it back then is no
     // new entry into the editor.
     bool m_windowAway = false;
+    PasteSource m_pasteSource;
 };
 
 } // namespace platform

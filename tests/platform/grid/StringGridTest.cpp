@@ -1,6 +1,8 @@
 #include "GridFixture.h"
 
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <set>
 
 using namespace gridtest;
@@ -302,6 +304,52 @@ TEST_F(GridTest, DraggingTheThumbScrollsOnReleaseUnlessTracking)
     EXPECT_EQ(grid->topRow(), maxTop);
     bar->setSliderDown(false);
     EXPECT_EQ(grid->topRow(), maxTop);
+}
+
+// A thumb dragged with the mouse scrolls as far through the rows as it moved through its groove:
+// a quarter of its way a quarter of the rows, half its way half of them, all its way to the last
+// top row; with thumb tracking while it moves, without it when it is let go.
+TEST_F(GridTest, AThumbDragScrollsAsFarAsTheThumbMoved)
+{
+    grid->setRowCount(1001);
+    const int maxTop = 1001 - 8;
+    QScrollBar* bar = grid->verticalScrollBar();
+    QStyleOptionSlider o;
+    o.initFrom(bar);
+    o.orientation = Qt::Vertical;
+    o.minimum = bar->minimum();
+    o.maximum = bar->maximum();
+    o.pageStep = bar->pageStep();
+    o.singleStep = bar->singleStep();
+    o.sliderPosition = o.sliderValue = 0;
+    const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarGroove, bar);
+    const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarSlider, bar);
+    const int travel = groove.height() - thumb.height();
+    ASSERT_GT(travel, 100);
+    for (bool tracking : {false, true}) {
+        grid->setOptions(tracking ? grid->options() | goThumbTracking : grid->options() & ~TGridOptions(goThumbTracking));
+        for (int quarters : {1, 2, 4}) {
+            SCOPED_TRACE(testing::Message() << (tracking ? "tracking, " : "") << quarters << " quarters");
+            grid->setTopRow(1);
+            const QPoint from = thumb.center();
+            const QPoint to = from + QPoint(0, travel * quarters / 4);
+            QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, from);
+            QMouseEvent move(QEvent::MouseMove, QPointF(to), bar->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(bar, &move);
+            const int wanted = 1 + (maxTop - 1) * quarters / 4;
+            if (tracking) {
+                EXPECT_NEAR(grid->topRow(), wanted, 8) << "while the thumb moves";
+            } else {
+                EXPECT_EQ(grid->topRow(), 1) << "while the thumb moves";
+            }
+            QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, to);
+            // One position of the bar is 1/127 of the rows: about 8 of these 992.
+            EXPECT_NEAR(grid->topRow(), wanted, 8);
+            if (quarters == 4) {
+                EXPECT_EQ(grid->topRow(), maxTop);
+            }
+        }
+    }
 }
 
 TEST_F(GridTest, ScrollBarFunctionsActAsThePlatformsDo)

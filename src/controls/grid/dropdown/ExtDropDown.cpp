@@ -10,10 +10,12 @@
 #include "platform/draw/Theme.h"
 #include "platform/grid/InplaceEdit.h"
 #include "platform/grid/Keys.h"
+#include "platform/grid/TextEntry.h"
 #include "platform/process/Clock.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -547,6 +549,12 @@ TExtCustomDropDown::TExtCustomDropDown(QWidget* parent) : QLineEdit(parent)
     ApplyColor();
     SetEditRect();
     AdjustButtonBounds();
+    // Drops, the middle button and input methods bring text through the edit's filter.
+    new platform::TextEntryRoutes(this, {[this](const QString& t) { PasteBrought(t); },
+                                         [this](QChar ch) {
+                                             m_keyShift = {};
+                                             SendChar(ch, 0);
+                                         }});
 }
 
 TExtCustomDropDown::~TExtCustomDropDown()
@@ -857,6 +865,13 @@ void TExtCustomDropDown::mouseReleaseEvent(QMouseEvent* e)
     LButtonUpBefore(cursorPositionAt(e->position().toPoint()));
     QLineEdit::mouseReleaseEvent(e);
     LButtonUpAfter();
+}
+
+void TExtCustomDropDown::contextMenuEvent(QContextMenuEvent* e)
+{
+    // As the other cell editors: no menu of its own, whose Cut, Paste and Delete would pass the
+    // edit's filter.
+    e->accept();
 }
 
 void TExtCustomDropDown::mouseDoubleClickEvent(QMouseEvent* e)

@@ -446,7 +446,7 @@ void TExtInplaceEdit::wmCut()
 
 void TExtInplaceEdit::wmPaste()
 {
-    const QString clip = QGuiApplication::clipboard()->text();
+    const QString clip = clipboardText();
     bool allow = !clip.isEmpty();
     QString s = clip;
     if (m_grid->OnClipboardPaste)

@@ -507,7 +507,9 @@ void TGridEditBtn::WMChar(TWMKey& msg)
 
 void TGridEditBtn::WMPaste()
 {
-    const QString clip = QApplication::clipboard()->text();
+    if (!EditorEnabled() || isReadOnly())
+        return;
+    const QString clip = ClipboardText();
     bool allow = !clip.isEmpty();
     QString paste = clip;
     if (m_grid->OnClipboardPaste)

@@ -1,6 +1,7 @@
 #include "controls/grid/editors/MaskEdit.h"
 
 #include "platform/grid/InplaceEdit.h"
+#include "platform/grid/TextEntry.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -15,6 +16,22 @@ TExtMaskEdit::TExtMaskEdit(QWidget* parent) : QLineEdit(parent)
 {
     setMaxLength(32767);
     connect(this, &QLineEdit::textChanged, this, [this](const QString&) { Change(); });
+    new TextEntryRoutes(this, {[this](const QString& t) { PasteBrought(t); }, [this](QChar ch) { TypeCommitted(ch); }});
+}
+
+QString TExtMaskEdit::ClipboardText() const { return m_pasteSource.text(); }
+
+void TExtMaskEdit::PasteBrought(const QString& text)
+{
+    m_pasteSource.bring(text, [this] { WMPaste(); });
+}
+
+void TExtMaskEdit::TypeCommitted(QChar ch)
+{
+    m_keyShift = {};
+    TWMKey msg;
+    msg.CharCode = ch.unicode();
+    WMChar(msg);
 }
 
 void TExtMaskEdit::SetText(const QString& t)
@@ -119,7 +136,7 @@ void TExtMaskEdit::KeyUp(quint16& key, TShiftState shift)
 void TExtMaskEdit::WMPaste()
 {
     if (!isReadOnly())
-        paste();
+        insert(ClipboardText());
 }
 
 void TExtMaskEdit::WMCut()

@@ -10,6 +10,9 @@
 //   otherwise the edit control moves the caret or deletes (Shift+Delete, Shift+Insert and
 //                 Ctrl+Insert go to WMCut, WMPaste and WMCopy);
 //   key release -> WMKeyUp -> KeyUp -> OnKeyUp.
+// A text dropped on the edit, or pasted with the middle button, goes through WMPaste (from the
+// caret where it lands; ClipboardText gives it), and the characters an input method commits
+// through WMChar, as typed ones (platform/grid/TextEntry.h); the edit has no menu of its own.
 // Every change of the text, by the user or from code, runs Change (OnChange). Tab reaches the
 // control only when WantSpecialKey answers true for it; otherwise it moves the focus on, as in a
 // dialog. A key event that carries only text (no key) arrives as WM_CHAR alone: that is how a
@@ -21,6 +24,7 @@
 // EditMask uses the platform's mask syntax (see platform/grid/InplaceEdit.h).
 #include "platform/draw/Color.h"
 #include "platform/grid/Keys.h"
+#include "platform/grid/TextEntry.h"
 
 #include <QLineEdit>
 #include <functional>
@@ -83,6 +87,7 @@ protected:
     virtual void KeyPress(QChar& key);
     virtual void WMKeyUp(TWMKey& msg);
     virtual void KeyUp(quint16& key, TShiftState shift);
+    // Pastes ClipboardText at the caret (replacing the selection).
     virtual void WMPaste();
     virtual void WMCut();
     virtual void WMCopy();
@@ -94,6 +99,8 @@ protected:
     virtual void DblClick();
     // The edit control's own handling of a character.
     void DefaultChar(QChar ch);
+    // The text a paste takes: the clipboard's, or the text a drop or the middle button brings.
+    QString ClipboardText() const;
     // The focus came with a left mouse click (read in DoEnter).
     bool FocusByLeftClick() const { return m_focusByLeftClick; }
     // After a resize: raises a height below minHeight (false; the next resize places the
@@ -111,6 +118,8 @@ protected:
 
 private:
     void ApplyColor();
+    void PasteBrought(const QString& text);
+    void TypeCommitted(QChar ch);
 
     int m_maxLength = 0;
     QString m_editMask;
@@ -118,6 +127,7 @@ private:
     Color m_color = platform::clWindow;
     TShiftState m_keyShift;
     bool m_focusByLeftClick = false;
+    platform::PasteSource m_pasteSource;
 };
 
 } // namespace controls::grid

@@ -491,7 +491,7 @@ void TXgrSpinEdit::WMPaste()
         return;
     // A pasted text that makes no value of the kind is refused, as a typed one would be.
     QString result = text();
-    result.replace(SelStart(), SelLength(), QApplication::clipboard()->text());
+    result.replace(SelStart(), SelLength(), ClipboardText());
     if (!SpinTextIsValue(result, m_spinType, FormatSettings())) {
         MessageBeep();
         return;

@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 using namespace iotest;
@@ -319,6 +320,31 @@ TEST(Clipboard, PastedRowsEmptyTheirEmptyLastCells)
     SetSelectionAsText(*g, "s\t\r\nt\t");
     EXPECT_EQ(g->Cells(1, 0), "");
     EXPECT_EQ(g->Cells(1, 1), "");
+}
+
+// An empty line inside a pasted text is a row of one empty field: it empties that row's first
+// cell and leaves the cells beside it; the empty rest after the closing line break stores nothing.
+TEST(Clipboard, AnEmptyLineInThePastedTextEmptiesItsCell)
+{
+    const std::function<void(TExtStringGridInput&, const QString&)> pastes[] = {
+        [](TExtStringGridInput& g, const QString& t) {
+            int rows = 0, cols = 0;
+            PasteText(g, 0, 0, rows, cols, t);
+        },
+        [](TExtStringGridInput& g, const QString& t) {
+            g.SetSelection(TGridRect{0, 0, 0, 0});
+            SetSelectionAsText(g, t);
+        },
+    };
+    for (const auto& paste : pastes) {
+        auto g = editingGrid(2, 4);
+        fillNames(*g);
+        paste(*g, QStringLiteral("a\tb\r\n\r\nc\td\r\n"));
+        const QStringList want{"a", "b", "", "b1", "c", "d", "a3", "b3"};
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(g->Cells(i % 2, i / 2), want[i]) << "cell " << i % 2 << "," << i / 2;
+        EXPECT_EQ(g->RowCount(), 4);
+    }
 }
 
 TEST(Clipboard, WideCodedFieldsGoToTheWideEvents)

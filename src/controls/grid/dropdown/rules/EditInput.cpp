@@ -897,11 +897,21 @@ void TDropDownInput::WMCut()
     FBlockCopy = false;
 }
 
+void TDropDownInput::PasteBrought(const QString& text)
+{
+    if (!FEditorEnabled)
+        return;
+    m_broughtText = text;
+    WMPaste();
+    m_broughtText.reset();
+}
+
 void TDropDownInput::WMPaste()
 {
-    if (BoxReadOnly() || !BoxClipboardHasText())
+    // A brought text stands in for the clipboard's (the box reads the clipboard).
+    if (BoxReadOnly() || (m_broughtText ? m_broughtText->isEmpty() : !BoxClipboardHasText()))
         return;
-    const QString clip = BoxClipboardText();
+    const QString clip = m_broughtText ? *m_broughtText : BoxClipboardText();
     const QString value = GetText();
     const int pl = Prefix.length();
     const int start = BoxSelStart(), selLength = BoxSelLength();

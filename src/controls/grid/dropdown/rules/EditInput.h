@@ -24,7 +24,8 @@
 // Backspace, Tab and Return pass every filter; Return never reaches the text. LengthLimit caps the
 // digits before the decimal separator. Home, End, Left, Right, Delete and Backspace keep the caret
 // out of the prefix and the suffix. A paste goes through the same type rules (etRange and etHex
-// never take one). Leaving the control (KillFocus) re-formats float and money values and fills an
+// never take one), and so does a text dropped or pasted with the middle button (PasteBrought),
+// which typing off refuses as it refuses Ctrl+V. Leaving the control (KillFocus) re-formats float and money values and fills an
 // empty number with 0 unless AllowNumericNullValue.
 //
 // Change notifications: every change the user makes to the text (typing, Backspace, Delete, cut,
@@ -38,6 +39,7 @@
 #include <QChar>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace controls::grid::dropdown {
 
@@ -136,6 +138,9 @@ public:
     void WMCut();
     void WMCopy();
     void WMPaste();
+    // A text brought by a drop or the middle button, the caret where it lands: pasted as the
+    // clipboard's text is, while typing is on.
+    void PasteBrought(const QString& text);
     // WM_KILLFOCUS: the value rules of leaving the control.
     void KillFocusRules();
     // The box reports a change the user made to the text.
@@ -236,6 +241,7 @@ protected:
     QString FOldText;
 
 private:
+    std::optional<QString> m_broughtText;
     // The edit type's step of the filter; false when the step ended the message itself.
     bool TypeStep(QChar& k);
     void ToggleSign(bool numericRule);
