@@ -350,9 +350,11 @@ void TFScanDecode::setUpTree(TLazyStringTree* tree, bool wireless)
 {
     using namespace controls;
     auto& o = tree->TreeOptions();
+    o.SetAnimationOptions({toAnimatedToggle});
+    o.SetAutoOptions({toAutoDropExpand, toAutoTristateTracking});
     o.SetMiscOptions({toCheckSupport, toFullRepaintOnResize, toInitOnSave, toToggleOnDblClick, toWheelPanning});
     o.SetPaintOptions({toShowButtons, toShowRoot, toShowTreeLines, toThemeAware, toUseBlendedImages});
-    o.SetSelectionOptions({toCenterScrollIntoView});
+    o.SetSelectionOptions({toMultiSelect, toCenterScrollIntoView});
     tree->SetImages(IL_Tree1.get());
     tree->SetNodeDataSize(sizeof(Item));
     tree->OnGetText = [this, wireless](TBaseLazyTree*, PLazyNode n, TColumnIndex, TVSTTextType type, QString& out) {

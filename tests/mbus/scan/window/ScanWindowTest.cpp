@@ -508,6 +508,53 @@ TEST(ScanWindow, AClickShowsThatMetersTreeWhoseMarksSetItsFlags)
     ASSERT_TRUE(l.env.runScan());
 }
 
+TEST(ScanWindow, TheMeterTreesSelectSeveralNodesAndStillMarkOneAtATime)
+{
+    Listening l;
+    TFScanDecode& w = l.env.w();
+    w.show();
+    w.XGR_WirelessClickCell(2, 0);
+    controls::TLazyStringTree* tree = w.VST_Wireless;
+    const controls::PLazyNode meter = w.wirelessNode(-1);
+    // Expanding and collapsing slides the rows.
+    if (tree->Expanded(meter))
+        tree->ToggleNode(meter);
+    tree->ToggleNode(meter);
+    EXPECT_GT(tree->LastToggleAnimation().Steps, 0);
+    ASSERT_TRUE(tree->Expanded(meter));
+
+    // Several nodes stay selected together.
+    tree->SetSelected(w.wirelessNode(0), true);
+    tree->SetSelected(w.wirelessNode(2), true);
+    EXPECT_EQ(tree->SelectedCount(), 2u);
+    EXPECT_TRUE(tree->Selected(w.wirelessNode(0)));
+
+    // Space marks the focused node alone, and only its record's flag follows.
+    auto flags = [&] {
+        std::vector<bool> f;
+        w.lists().List_Slave_wMBus.with([&](const std::vector<TSlave_wMBus>& list) {
+            f.push_back(list[1].Enable);
+            for (const TVariable_MBus& v : list[1].List_Var)
+                f.push_back(v.Enable);
+        });
+        return f;
+    };
+    tree->SetFocusedNode(w.wirelessNode(2));
+    tree->WMKeyDown(Qt::Key_Space, {}, QStringLiteral(" "));
+    tree->WMKeyUp(Qt::Key_Space);
+    EXPECT_EQ(w.wirelessNode(2)->CheckState, csUncheckedNormal);
+    EXPECT_EQ(w.wirelessNode(0)->CheckState, csCheckedNormal);
+    EXPECT_EQ(meter->CheckState, csCheckedNormal) << "a record's mark does not reach its meter";
+    EXPECT_EQ(flags(), (std::vector<bool>{true, true, true, false, true}));
+    // Unmarking the meter leaves the records' marks and flags as they are.
+    tree->SetCheckState(meter, csUncheckedNormal);
+    EXPECT_EQ(w.wirelessNode(0)->CheckState, csCheckedNormal);
+    EXPECT_EQ(flags(), (std::vector<bool>{false, true, true, false, true}));
+    w.hide();
+    w.AbortScan();
+    ASSERT_TRUE(l.env.runScan());
+}
+
 TEST(ScanWindow, DoubleClickOnAnEncryptedMeterTakesItsKey)
 {
     Listening l;
