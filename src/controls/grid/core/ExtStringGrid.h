@@ -35,6 +35,7 @@
 #include "platform/draw/ImageListRef.h"
 #include "platform/draw/TextFit.h"
 
+#include <QCursor>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPointer>
@@ -372,6 +373,12 @@ public:
     void GetCellFormat(int col, int row, TCellFormat& format) override;
     virtual void CanEditCell(int col, int row, bool& canEdit);
     virtual void ButtonClick(int col, int row);
+    // An expand button clicked into a new state (col real, row display): OnExpandClick, then
+    // the row takes the cell's height for that state.
+    virtual void ExpandClick(int col, int row, bool expanded);
+    // The mouse over a cell (display column, client point): OnGetCellCursor may give the
+    // cursor, starting from the grid's own.
+    virtual void GetCellCursor(int col, int row, int x, int y);
     virtual void GetCellHint(int col, int row, QString& hint);
     virtual void GetCellColor(int col, int row, TGridDrawState state, platform::Brush& brush, platform::Font& font);
     virtual void GetCellBorder(int col, int row, platform::Pen& pen, TCellBorders& borders);
@@ -1399,6 +1406,8 @@ public:
     // --- events --------------------------------------------------------------------------------------------------
     CellBoolEvent OnCanEditCell;
     CellEvent OnButtonClick;
+    CheckBoxChangeEvent OnExpandClick;
+    std::function<void(TExtStringGrid* sender, int row, int col, QCursor& cursor)> OnGetCellCursor;
     CheckBoxChangeEvent OnCheckBoxChange;
     RowChangedEvent OnRowChanged;
     GetCellColorEvent OnGetCellColor;

@@ -244,6 +244,23 @@ void TExtStringGrid::ButtonClick(int c, int r)
         OnButtonClick(this, c, r);
 }
 
+void TExtStringGrid::GetCellCursor(int c, int r, int, int)
+{
+    if (!OnGetCellCursor)
+        return;
+    QCursor cursor = viewport()->cursor();
+    OnGetCellCursor(this, r, c, cursor);
+    viewport()->setCursor(cursor);
+}
+
+void TExtStringGrid::ExpandClick(int c, int r, bool expanded)
+{
+    if (OnExpandClick)
+        OnExpandClick(this, c, r, expanded);
+    if (r >= 0 && r < rowCount() && HasExpand(c, r))
+        setRowHeights(r, GetExpandHeight(c, r, expanded));
+}
+
 void TExtStringGrid::GetCellHint(int c, int r, QString& hint)
 {
     if (OnGridHint)

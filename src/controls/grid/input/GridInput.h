@@ -7,8 +7,10 @@
 //     an editing grid only the cells that may be edited, and open the next cell's editor;
 //   - Enter and Space on a check box, radio or button cell operate it when the cell may be
 //     edited (Space toggles a check box and fires OnCheckBoxClick);
-//   - Insert and Delete insert and delete rows (Navigation.AllowInsertRow / AllowDeleteRow);
-//     Down on the last row appends one (AppendOnArrowDown); Ctrl+A selects everything;
+//   - Insert and Delete insert and delete rows (Navigation.AllowInsertRow / AllowDeleteRow):
+//     inside a node as rows of that node, a node row with all its rows; Down on the last data
+//     row appends one above the footer rows (AppendOnArrowDown); Ctrl+A selects everything;
+//   - Right and Left on a merged node row expand and contract its node;
 //   - arrows step over cells that call themselves fixed (SkipFixedCells) and wrap at the edges
 //     by Navigation.CursorAdvance;
 //   - a typed character opens the cell's editor with that character.
@@ -17,8 +19,10 @@
 // anchor follows it; every other press on a cell fires OnClickCell, except a press within 4
 // pixels of a header border while columns can be sized. A double click beside a header border
 // sizes the column left of it to its content (the right border of the last column too). The
-// wheel moves the current row by the system's wheel lines (MouseActions.WheelIncrement when set),
-// Ctrl+wheel zooms; the middle button pans (IntelliPan) until the next press or key.
+// wheel moves the current row by the system's wheel lines (MouseActions.WheelIncrement when set)
+// per whole notch (a fine wheel's small steps add up; a sideways turn moves nothing), Ctrl+wheel
+// zooms; the middle button pans (IntelliPan) until the next press or key. With
+// MouseActions.DisjunctCellSelect clicks and Space pick single cells (Ctrl adds or drops one).
 // Further mouse work, each behind its setting: row and column headers select whole rows and
 // columns (MouseActions.RowSelect, ColSelect; a drag along the headers extends), the top-left
 // corner selects all (AllSelect, through CornerSelectAll; each of these selections runs the
@@ -262,6 +266,9 @@ protected:
     void click() override;
     void paint() override;
     void topLeftChanged() override;
+    // A new size of the grid: the stretch column (ColumnSize.Stretch) fills the room the other
+    // columns leave.
+    void resized() override;
     void CreateWnd() override;
     bool event(QEvent* e) override;
     bool viewportEvent(QEvent* e) override;
@@ -301,6 +308,16 @@ private:
     void LoadSavedColumnSizes();
     void SaveColumnSizesOnDestroy() noexcept;
     bool HandleHomeEnd(quint16 key, platform::TShiftState shift, int leftCol0);
+    // Disjunct cell selection (MouseActions.DisjunctCellSelect): the list of selected cells is
+    // emptied without touching the selection; the cells of a selection of more than one cell,
+    // but one, join it; a release picks its cell by its modifier (Shift adds, Ctrl toggles, none
+    // selects it alone).
+    void DropSelectedCells();
+    void AddSelectionToSelectedCells(TGridCoord except);
+    // The base cell of (col, row) picked as the modifier says; false on a fixed cell, which
+    // nothing picks.
+    bool PickDisjunctCell(int col, int row, platform::TShiftState shift);
+    void DisjunctCellRelease(platform::TShiftState shift, int x, int y);
     bool SkipFixed(quint16 key, platform::TShiftState shift);
     void InsertRowByKey();
     void DeleteRowByKey();

@@ -78,6 +78,9 @@ bool TExtStringGridInput::HandleHomeEnd(quint16 key, TShiftState shift, int left
             SetRow(target);
             MoveToBaseCell();
         }
+        // End shows the footer rows under the last data row.
+        if (key == VK_END && (FixedFooters() > 0 || FloatingFooter.Visible))
+            setTopRow(std::max(FixedRows(), RowCount() - visibleRowCount()));
         if (MouseActions.DisjunctRowSelect()) {
             if (!shift.testFlag(ssShift))
                 ClearRowSelect();
@@ -229,6 +232,12 @@ void TExtStringGridInput::SelectAllByKey()
     KeyboardSelectAll(r);
     SetSelection(r);
     FocusCell(r.Right, r.Bottom);
+    // A left press and release in that cell, as a click there would give them (OnMouseDown,
+    // OnMouseUp and the release's selection steps), then the whole selection again.
+    const Rect cell = CellRect(r.Right, r.Bottom);
+    mouseDown(TMouseButton::mbLeft, TShiftState(), cell.left + 2, cell.top + 2);
+    mouseUp(TMouseButton::mbLeft, TShiftState(), cell.left + 2, cell.top + 2);
+    FocusCell(r.Right, r.Bottom);
     SetSelection(r);
 }
 
@@ -318,6 +327,13 @@ void TExtStringGridInput::wmKeyDown(TWMKey& msg)
         msg.Result = 0;
         return;
     }
+    // Right on a node row whose current cell is merged opens the node, Left closes it.
+    if ((key == VK_RIGHT || key == VK_LEFT) && IsNode(row()) && IsMergedCell(rc, row())) {
+        if (key == VK_RIGHT)
+            ExpandNode(RealRowIndex(row()));
+        else
+            ContractNode(RealRowIndex(row()));
+    }
     // Row-select scrolling.
     if (options().testFlag(goRowSelect) && visibleColCount() < ColCount() && (key == VK_LEFT || key == VK_RIGHT)) {
         const bool scroll = Navigation.LeftRightRowSelect ? shift.testFlag(ssCtrl) : true;
@@ -348,8 +364,11 @@ void TExtStringGridInput::wmKeyDown(TWMKey& msg)
     }
     if (Navigation.AppendOnArrowDown && key == VK_DOWN && IsLastDataRow()) {
         AppendRowByKey();
-        msg.CharCode = 0;
-        return;
+        // Above footer rows the new row is current already; otherwise Down goes on into it.
+        if (FixedFooters() > 0 || FloatingFooter.Visible) {
+            msg.CharCode = 0;
+            return;
+        }
     }
     if (SelectionRectangle() && Selection() != m_moveSelection) {
         InvalidateCellRange(Selection());
@@ -370,15 +389,28 @@ void TExtStringGridInput::wmKeyDown(TWMKey& msg)
     } else if (key == 'A' && shift.testFlag(ssCtrl) && !shift.testFlag(ssAlt)) {
         SelectAllByKey();
         return;
-    } else if (key >= VK_PRIOR && key <= VK_DOWN && MouseActions.DisjunctRowSelect()) {
-        if (!(shift & (ssShift | ssCtrl)))
-            ClearRowSelect();
-        if (shift.testFlag(ssShift))
-            SelectionToRowSelect(true);
-        else
-            SetRowSelect(rs, true);
-    } else if (key == VK_SPACE && MouseActions.DisjunctRowSelect()) {
-        SetRowSelect(rs, !RowSelect(rs));
+    } else if (key >= VK_PRIOR && key <= VK_DOWN && (MouseActions.DisjunctRowSelect() || MouseActions.DisjunctColSelect())) {
+        if (MouseActions.DisjunctRowSelect()) {
+            if (!(shift & (ssShift | ssCtrl)))
+                ClearRowSelect();
+            if (shift.testFlag(ssShift))
+                SelectionToRowSelect(true);
+            else
+                SetRowSelect(rs, true);
+        }
+        if (MouseActions.DisjunctColSelect()) {
+            if (!(shift & (ssShift | ssCtrl)))
+                ClearColSelect();
+            if (shift.testFlag(ssShift))
+                SelectionToColSelect(true);
+            else
+                SetColSelect(col(), true);
+        }
+    } else if (key == VK_SPACE && (MouseActions.DisjunctRowSelect() || MouseActions.DisjunctColSelect())) {
+        if (MouseActions.DisjunctRowSelect())
+            SetRowSelect(rs, !RowSelect(rs));
+        if (MouseActions.DisjunctColSelect())
+            SetColSelect(col(), !ColSelect(col()));
     } else if (key == VK_DELETE && Navigation.AllowDeleteRow && noAlt) {
         DeleteRowByKey();
     }
@@ -462,6 +494,7 @@ void TExtStringGridInput::keyUp(quint16& key, TShiftState shift)
     if (key == VK_PRIOR || key == VK_NEXT || key == VK_END || (key >= VK_LEFT && key <= VK_DOWN) || key == VK_INSERT
         || key == VK_DELETE)
         SearchInc.clear();
+    const TGridRect s0 = Selection();
     TExtStringGridEdit::keyUp(key, shift);
     if (Navigation.AlwaysEdit
         && ((key >= VK_LEFT && key <= VK_DOWN) || (key == VK_TAB && options().testFlag(goTabs)))
@@ -472,6 +505,62 @@ void TExtStringGridInput::keyUp(quint16& key, TShiftState shift)
         SelectionChanged(s.Left, s.Top, s.Right, s.Bottom);
         m_moveSelection = s;
     }
+    if (!MouseActions.DisjunctCellSelect() || options().testFlag(goEditing))
+        return;
+    // Disjunct cells by keys: a range made with Shift joins the selected cells; Space selects the
+    // current cell alone, Ctrl+Space adds or drops it.
+    if (shift.testFlag(ssShift)) {
+        for (int r = s0.Top; r <= s0.Bottom; ++r)
+            for (int c = s0.Left; c <= s0.Right; ++c)
+                SetSelectedCells(c, r, false);
+        AddSelectionToSelectedCells(TGridCoord{col(), row()});
+    }
+    if (key == VK_SPACE && PickDisjunctCell(col(), row(), shift & ssCtrl))
+        RepaintCell(col(), row());
+}
+
+void TExtStringGridInput::DropSelectedCells()
+{
+    // The list only: the selection stays as it is. Each cell leaving it is repainted.
+    for (int i = SelectedCellsCount() - 1; i >= 0; --i) {
+        const TGridCoord p = SelectedCell(i);
+        SetSelectedCells(p.X, p.Y, false);
+    }
+}
+
+bool TExtStringGridInput::PickDisjunctCell(int col, int row, TShiftState shift)
+{
+    const QPoint b = BaseCell(RealColIndex(col), row);
+    const TGridCoord base{DisplColIndex(b.x()), b.y()};
+    if (IsFixed(base.X, base.Y))
+        return false;
+    bool allow = true;
+    if (onSelectCell)
+        onSelectCell(this, base.X, base.Y, allow);
+    if (!allow)
+        return true;
+    if (shift.testFlag(ssShift)) {
+        SetSelectedCells(base.X, base.Y, true);
+    } else if (shift.testFlag(ssCtrl)) {
+        SetSelectedCells(base.X, base.Y, !SelectedCells(base.X, base.Y));
+    } else {
+        DropSelectedCells();
+        SetSelectedCells(base.X, base.Y, true);
+    }
+    AddSelectionToSelectedCells(base);
+    RepaintCell(base.X, base.Y);
+    return true;
+}
+
+void TExtStringGridInput::AddSelectionToSelectedCells(TGridCoord except)
+{
+    const TGridRect s = Selection();
+    if (s.Left == s.Right && s.Top == s.Bottom)
+        return;
+    for (int r = s.Top; r <= s.Bottom; ++r)
+        for (int c = s.Left; c <= s.Right; ++c)
+            if (c != except.X || r != except.Y)
+                SetSelectedCells(c, r, true);
 }
 
 void TExtStringGridInput::wmChar(TWMKey& msg)

@@ -197,8 +197,11 @@ void TExtStringGridInput::ApplyGridCursor(int x, int y)
     if (URLShow() && !text.isEmpty() && GetTextKind(text, EnableHTML) != 1 && IsURL(text)
         && gridState() == TGridState::gsNormal && !InSizingZoneOutside(x, y))
         viewport()->setCursor(Qt::PointingHandCursor);
-    else
+    else {
         wmSetCursor(x, y);
+        if (c >= 0 && r >= 0)
+            GetCellCursor(c, r, x, y);
+    }
 }
 
 void TExtStringGridInput::ShowSizingHint(int x, int y)

@@ -91,7 +91,7 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
     const bool ctrl = pressShift.testFlag(ssCtrl), shiftKey = pressShift.testFlag(ssShift),
                alt = pressShift.testFlag(ssAlt);
     if (MouseActions.DisjunctCellSelect() && !ctrl && c >= FixedCols() && r >= FixedRows()) {
-        ClearSelectedCells();
+        DropSelectedCells();
         invalidate();
     }
     SearchInc.clear();

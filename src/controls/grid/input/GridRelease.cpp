@@ -104,7 +104,7 @@ void TExtStringGridInput::wmLButtonUp(TWMMouse& msg)
                 if (HasButton(b.x(), b.y()) && GetCellButtonRect(b.x(), b.y()).contains(x, y))
                     ButtonClick(prc, pushed.Y);
                 if (HasExpand(b.x(), b.y()) && GetExpandRect(b.x(), b.y()).contains(x, y))
-                    ToggleExpand(prc, pushed.Y);
+                    ExpandClick(prc, pushed.Y, ToggleExpand(prc, pushed.Y));
             }
         } else {
             PushButton(prc, pushed.Y, false);
@@ -191,6 +191,8 @@ void TExtStringGridInput::mouseUp(TMouseButton button, TShiftState shift, int x,
     if (OleReleaseWithoutDrag(shift, x, y))
         return;
     m_dropDownDown = false;
+    if (MouseActions.DisjunctCellSelect() && button == TMouseButton::mbLeft)
+        DisjunctCellRelease(shift, x, y);
     TExtStringGridEdit::mouseUp(button, shift, x, y);
     if (std::exchange(m_dropOnRelease, false) && button == TMouseButton::mbLeft && EditCombo()->isVisible()
         && !EditCombo()->DroppedDown())
@@ -201,6 +203,14 @@ void TExtStringGridInput::mouseUp(TMouseButton button, TShiftState shift, int x,
         SelectionChanged(s.Left, s.Top, s.Right, s.Bottom);
         m_pressSelection = s;
     }
+}
+
+void TExtStringGridInput::DisjunctCellRelease(TShiftState shift, int x, int y)
+{
+    int c = -1, r = -1;
+    mouseToCell(x, y, c, r);
+    if (c >= 0 && r >= 0 && !PickDisjunctCell(c, r, shift) && !shift.testFlag(ssCtrl))
+        DropSelectedCells(); // a fixed cell
 }
 
 void TExtStringGridInput::wmLButtonDblClk(TWMMouse& msg)

@@ -15,6 +15,22 @@ namespace {
 bool g_syncingScroll = false;
 } // namespace
 
+void TExtStringGridInput::resized()
+{
+    if (ColumnSize.Stretch() && (ScrollBarAlways() == saNone || ScrollBarAlways() == saVert)) {
+        const int s = ColumnSize.StretchColumn < 0 ? ColCount() - 1 : ColumnSize.StretchColumn;
+        if (s >= 0 && s < ColCount()) {
+            int others = 0;
+            for (int c = 0; c < ColCount(); ++c)
+                if (c != s)
+                    others += colWidths(c);
+            if (others < width())
+                StretchColumn(s);
+        }
+    }
+    TExtStringGridEdit::resized();
+}
+
 void TExtStringGridInput::topLeftChanged()
 {
     TExtStringGridEdit::topLeftChanged();

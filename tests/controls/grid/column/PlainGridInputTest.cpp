@@ -49,6 +49,18 @@ protected:
         QApplication::sendEvent(grid->viewport(), &e);
     }
 
+    QPoint cellPoint(int col, int row) const
+    {
+        const platform::Rect r = grid->CellRect(col, row);
+        return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+
+    void click(int col, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, cellPoint(col, row));
+        settle();
+    }
+
     // Column 1 of the rows shown.
     QStringList shown() const
     {
@@ -163,6 +175,15 @@ TEST_F(PlainGridTest, DownOnTheLastDataRowKeepsTheFooter)
             EXPECT_EQ(grid->Cells(1, 10), QStringLiteral("total"));
         }
     }
+    // Without footers Down goes on into the new row.
+    makeGrid();
+    grid->SetRowCount(10);
+    grid->Navigation.AppendOnArrowDown = true;
+    goTo(1, 9);
+    key(Qt::Key_Down);
+    EXPECT_EQ(grid->RowCount(), 11);
+    EXPECT_EQ(grid->Row(), 10);
+    EXPECT_EQ(grid->Cells(1, 9), QStringLiteral("r9"));
 }
 
 // In an editing grid the cursor crosses a cell that may not be edited (read-only, or refused by
@@ -250,6 +271,166 @@ TEST_F(PlainGridTest, TheWheelRetreatsFromARefusedRowAndKeepsTheColumnsScrolled)
     wheel(QPoint(0, -120));
     EXPECT_EQ(grid->row(), 20 + lines);
     EXPECT_EQ(grid->leftCol(), 12);
+}
+
+
+// Disjunct cells are picked by clicks (Ctrl adds or drops one, Shift adds, a plain click picks one
+// alone) and by keys (Space picks the current cell alone, Ctrl+Space adds or drops it); a cell the
+// application refuses in OnSelectCell is never picked.
+TEST_F(PlainGridTest, DisjunctCellsByClicksAndKeys)
+{
+    grid->MouseActions.SetDisjunctCellSelect(true);
+    auto picked = [this]() {
+        QStringList out;
+        for (int r = 0; r < grid->RowCount(); ++r)
+            for (int c = 0; c < grid->ColCount(); ++c)
+                if (grid->SelectedCells(c, r))
+                    out << QStringLiteral("%1,%2").arg(c).arg(r);
+        return out;
+    };
+    click(2, 3);
+    EXPECT_EQ(picked(), QStringList{"2,3"});
+    click(1, 5, Qt::ControlModifier);
+    EXPECT_EQ(picked(), (QStringList{"2,3", "1,5"}));
+    click(2, 3, Qt::ControlModifier);
+    EXPECT_EQ(picked(), QStringList{"1,5"});
+    click(1, 2);
+    EXPECT_EQ(picked(), QStringList{"1,2"});
+    grid->onSelectCell = [](platform::TStringGrid*, int, int row, bool& can) { can = row != 7; };
+    click(2, 7, Qt::ControlModifier);
+    EXPECT_EQ(picked(), QStringList{"1,2"});
+    grid->onSelectCell = nullptr;
+
+    goTo(2, 4);
+    key(Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(picked(), (QStringList{"1,2", "2,4"}));
+    key(Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(picked(), QStringList{"1,2"});
+    key(Qt::Key_Space);
+    EXPECT_EQ(picked(), QStringList{"2,4"});
+}
+
+// With disjunct columns the keys flag columns as they flag rows: an arrow picks the new column
+// alone, Space adds or drops the current one.
+TEST_F(PlainGridTest, DisjunctColumnsByKeys)
+{
+    grid->SetColCount(5);
+    grid->MouseActions.SetDisjunctColSelect(true);
+    goTo(1, 3);
+    key(Qt::Key_Right);
+    EXPECT_TRUE(grid->ColSelect(2));
+    EXPECT_FALSE(grid->ColSelect(1));
+    key(Qt::Key_Right);
+    EXPECT_TRUE(grid->ColSelect(3));
+    EXPECT_FALSE(grid->ColSelect(2));
+    key(Qt::Key_Space);
+    EXPECT_FALSE(grid->ColSelect(3));
+    key(Qt::Key_Space);
+    EXPECT_TRUE(grid->ColSelect(3));
+}
+
+// Right on a node row whose cell is merged opens the node, Left closes it.
+TEST_F(PlainGridTest, RightAndLeftOnAMergedNodeRow)
+{
+    grid->AddNode(2, 4);
+    grid->MergeCells(1, 2, 2, 1);
+    goTo(1, 2);
+    key(Qt::Key_Left);
+    EXPECT_TRUE(grid->GetNodeState(2));
+    EXPECT_EQ(grid->RowCount(), 9);
+    key(Qt::Key_Right);
+    EXPECT_FALSE(grid->GetNodeState(2));
+    EXPECT_EQ(grid->RowCount(), 12);
+}
+
+// A click on an expand button toggles it, tells OnExpandClick and gives the row the height of
+// the new state.
+TEST_F(PlainGridTest, TheExpandButtonSizesItsRow)
+{
+    grid->setOptions(grid->options() | platform::goEditing);
+    const int collapsed = grid->rowHeights(3);
+    grid->AddExpand(1, 3, 60);
+    QStringList events;
+    grid->OnExpandClick = [&](TExtStringGrid*, int col, int row, bool expanded) {
+        events << QStringLiteral("%1,%2 %3").arg(col).arg(row).arg(expanded);
+    };
+    auto clickButton = [this]() {
+        const platform::Rect b = grid->GetExpandRect(1, 3);
+        const QPoint p((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+        settle();
+    };
+    clickButton();
+    EXPECT_EQ(grid->rowHeights(3), 60);
+    clickButton();
+    EXPECT_EQ(grid->rowHeights(3), collapsed);
+    EXPECT_EQ(events, (QStringList{"1,3 1", "1,3 0"}));
+}
+
+// Ctrl+A selects every data cell and reports a press and release in the last one.
+TEST_F(PlainGridTest, CtrlASelectsAllWithItsPressAndRelease)
+{
+    grid->setOptions(grid->options() | platform::goRangeSelect);
+    QStringList events;
+    grid->onMouseDown = [&](platform::TStringGrid*, platform::TMouseButton, platform::TShiftState, int, int) {
+        events << "down";
+    };
+    grid->onMouseUp = [&](platform::TStringGrid*, platform::TMouseButton, platform::TShiftState, int, int) {
+        events << "up";
+    };
+    goTo(1, 3);
+    key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(events, (QStringList{"down", "up"}));
+    EXPECT_EQ(grid->Selection(), (platform::TGridRect{1, 1, 2, 11}));
+    grid->onMouseDown = nullptr;
+    grid->onMouseUp = nullptr;
+}
+
+// End (HomeEndKey heFirstLastRow) shows the footer rows below the last data row.
+TEST_F(PlainGridTest, EndShowsTheFooterRows)
+{
+    for (bool floating : {false, true}) {
+        SCOPED_TRACE(floating ? "floating footer" : "fixed footer row");
+        makeGrid();
+        grid->SetRowCount(60);
+        if (floating)
+            grid->FloatingFooter.SetVisible(true);
+        else
+            grid->SetFixedFooters(1);
+        grid->Navigation.HomeEndKey = heFirstLastRow;
+        goTo(1, 3);
+        key(Qt::Key_End);
+        EXPECT_EQ(grid->row(), 58);
+        EXPECT_EQ(grid->TopRow(), 60 - grid->visibleRowCount());
+    }
+}
+
+// The stretch column follows a new size of the grid itself, not only of its window.
+TEST_F(PlainGridTest, TheStretchColumnFollowsTheGridsOwnSize)
+{
+    grid->ColumnSize.SetStretch(true);
+    grid->resize(560, 400);
+    settle();
+    const int before = grid->colWidths(2);
+    grid->resize(700, 400);
+    settle();
+    EXPECT_EQ(grid->colWidths(2), before + 140);
+}
+
+// OnGetCellCursor chooses the cursor over a cell, starting from the grid's own.
+TEST_F(PlainGridTest, TheApplicationChoosesTheCursorOverACell)
+{
+    QStringList asked;
+    grid->OnGetCellCursor = [&](TExtStringGrid*, int row, int col, QCursor& cursor) {
+        asked << QStringLiteral("%1,%2").arg(col).arg(row);
+        if (row == 3)
+            cursor = QCursor(Qt::CrossCursor);
+    };
+    QTest::mouseMove(grid->viewport(), cellPoint(1, 3));
+    settle();
+    EXPECT_EQ(grid->viewport()->cursor().shape(), Qt::CrossCursor);
+    EXPECT_TRUE(asked.contains("1,3"));
+    grid->OnGetCellCursor = nullptr;
 }
 
 } // namespace
