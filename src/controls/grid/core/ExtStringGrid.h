@@ -67,6 +67,7 @@ class Picture;
 namespace controls::grid {
 
 class TDropCheckList;
+class TFilterMatcher;
 struct THTMLDrawParams;
 
 using platform::TGridCoord;
@@ -1028,6 +1029,9 @@ public:
     // The text fcCalculated tests: the cell's display value (the painting code's), by default
     // the display text.
     virtual QString FilterDisplayValue(int col, int row);
+    // True when GetDisplText leaves every stored text as it is (no display hook is set), so
+    // that a filter may test the stored texts.
+    virtual bool DisplayTextIsStored() const;
     CustomFilterEvent OnCustomFilter;
     FilterProgressEvent OnFilterProgress;
     FilterSelectEvent OnFilterSelect;
@@ -1041,6 +1045,8 @@ private:
     void sortGroups(bool indexed);
     void applyRowOrder(int first, const std::vector<int>& order);
     QString filterText(const TFilterData& item, int row);
+    // One item's match on the text of its cell (trimmed and cut here).
+    bool filterItemMatches(const TFilterData& item, const TFilterMatcher* matcher, QStringView text);
     struct TFilterRun;
     void prepareFilterRun(TFilterRun& run, int first, int last);
     TFilterRun* m_filterRun = nullptr;
@@ -1514,6 +1520,8 @@ private:
     void repaintDisplCell(int col, int row);
     // The real indexes of ascending display rows.
     std::vector<int> realIndexesOf(const std::vector<int>& displayRows) const;
+    // HideRowList taking the list over (no copy of a long list).
+    void hideRowList(std::vector<int>&& displayRows);
     // The hidden row of a real index (its place in m_hidden), or -1.
     int hiddenIndexOf(int realRow) const;
     // Index of the first hidden row whose real index is at or above realRow.

@@ -108,8 +108,10 @@ void TFilter::Assign(const platform::TPersistent* source)
 
 // --- testing rows --------------------------------------------------------------------------------------------
 
-// While a filter is applied: each item's expression read once, and the tested column's texts
-// of all data rows read in one pass over the cell store.
+// While a filter is applied: each item's expression read once, and - where the tested text is
+// the stored text - every data row's match of the item found in one pass over the cell store,
+// before any handler runs. Rows with an object in column 0 (the only ones that can be node or
+// summary rows) are noted in the same pass.
 struct TExtStringGrid::TFilterRun {
     struct Item {
         QString condition;
@@ -117,13 +119,41 @@ struct TExtStringGrid::TFilterRun {
         std::unique_ptr<TFilterMatcher> matcher;
         int column = -1;
         TFilterCells data = fcVirtual;
-        std::vector<QString> texts; // rows first .. first + size - 1, when read ahead
+        std::vector<bool> matches; // rows first .. first + size - 1, when found ahead
     };
     int first = 0;
     std::vector<Item> items;
+    bool objectsKnown = false;
+    std::vector<bool> hasObject0; // rows first .., with an object in column 0
 };
 
+namespace {
+
+// Spaces and control characters cut from both ends, as platform::trim does.
+QStringView trimmedView(QStringView t)
+{
+    qsizetype b = 0, e = t.size();
+    while (b < e && t[b].unicode() <= u' ')
+        ++b;
+    while (e > b && t[e - 1].unicode() <= u' ')
+        --e;
+    return t.mid(b, e - b);
+}
+
+// Whether the text holds "|\\" (encoded wide text), found by its rare first character.
+bool holdsWideText(QStringView t)
+{
+    for (qsizetype bar = t.indexOf(u'|'); bar >= 0; bar = t.indexOf(u'|', bar + 1))
+        if (bar + 1 < t.size() && t[bar + 1] == u'\\')
+            return true;
+    return false;
+}
+
+} // namespace
+
 QString TExtStringGrid::FilterDisplayValue(int col, int row) { return GetCellEx(col, row); }
+
+bool TExtStringGrid::DisplayTextIsStored() const { return !OnGetDisplText; }
 
 QString TExtStringGrid::filterText(const TFilterData& item, int row)
 {
@@ -147,6 +177,36 @@ QString TExtStringGrid::filterText(const TFilterData& item, int row)
     }
 }
 
+bool TExtStringGrid::filterItemMatches(const TFilterData& item, const TFilterMatcher* matcher, QStringView raw)
+{
+    QStringView text = trimmedView(raw);
+    QString decoded;
+    if (holdsWideText(text)) {
+        decoded = DecodeWideCellText(text.toString());
+        text = decoded;
+    }
+    if (item.Data == fcRow)
+        return platform::upperAscii(text.toString()).contains(platform::upperAscii(item.Condition));
+    if (!item.Prefix.isEmpty() && text.startsWith(item.Prefix))
+        text = text.mid(item.Prefix.size());
+    if (!item.Suffix.isEmpty()) {
+        const qsizetype p = text.indexOf(item.Suffix);
+        if (p >= 0 && p + item.Suffix.size() == text.size())
+            text.chop(item.Suffix.size());
+    }
+    try {
+        if (item.Condition.isEmpty())
+            return true;
+        if (item.Method == fmLiteral)
+            return text == item.Condition;
+        if (matcher)
+            return matcher->Match(text);
+        return MatchFilterExpression(item.Condition, text.toString(), item.CaseSensitive);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 bool TExtStringGrid::RowMatchesFilter(int row)
 {
     bool result = true;
@@ -158,35 +218,11 @@ bool TExtStringGrid::RowMatchesFilter(int row)
                          || prepared->column != item.Column || prepared->data != item.Data))
             prepared = nullptr; // the item changed since the run began
         const int ahead = row - (m_filterRun ? m_filterRun->first : 0);
-        QString text = prepared && ahead >= 0 && ahead < int(prepared->texts.size()) ? prepared->texts[size_t(ahead)]
-                                                                                      : filterText(item, row);
-        text = platform::trim(text);
-        if (text.contains(QStringLiteral("|\\")))
-            text = DecodeWideCellText(text);
         bool match = false;
-        if (item.Data == fcRow) {
-            match = platform::upperAscii(text).contains(platform::upperAscii(item.Condition));
-        } else {
-            if (!item.Prefix.isEmpty() && text.startsWith(item.Prefix))
-                text.remove(0, item.Prefix.size());
-            if (!item.Suffix.isEmpty()) {
-                const qsizetype p = text.indexOf(item.Suffix);
-                if (p >= 0 && p + item.Suffix.size() == text.size())
-                    text.chop(item.Suffix.size());
-            }
-            try {
-                if (item.Condition.isEmpty())
-                    match = true;
-                else if (item.Method == fmLiteral)
-                    match = text == item.Condition;
-                else if (prepared)
-                    match = prepared->matcher->Match(text);
-                else
-                    match = MatchFilterExpression(item.Condition, text, item.CaseSensitive);
-            } catch (const std::exception&) {
-                match = false;
-            }
-        }
+        if (prepared && ahead >= 0 && ahead < int(prepared->matches.size()))
+            match = prepared->matches[size_t(ahead)];
+        else
+            match = filterItemMatches(item, prepared ? prepared->matcher.get() : nullptr, filterText(item, row));
         bool stop = false;
         switch (item.Operation) {
         case foSHORT:
@@ -217,9 +253,12 @@ bool TExtStringGrid::RowMatchesFilter(int row)
 void TExtStringGrid::prepareFilterRun(TFilterRun& run, int first, int last)
 {
     run.first = first;
-    // The display texts of a column in one pass, when they are the stored texts through the
-    // display hooks (no merged cells, no wide-text hook): what GetCellEx gives row by row.
-    const bool direct = MergeCount() == 0 && !OnGetDisplWideText && last >= first;
+    const size_t n = last >= first ? size_t(last - first + 1) : 0;
+    // What GetCellEx gives row by row, straight from the store, when no merged cell, wide-text
+    // hook or display hook stands between (rows past the normal rows show their stored text).
+    const bool direct = MergeCount() == 0 && !OnGetDisplWideText && n > 0;
+    const bool unhooked = direct && DisplayTextIsStored();
+    std::vector<size_t> fromStore; // items matched in the pass over the store
     for (int i = 0; i < Filter.Count(); ++i) {
         const TFilterData& f = *Filter.Items(i);
         TFilterRun::Item item;
@@ -228,19 +267,59 @@ void TExtStringGrid::prepareFilterRun(TFilterRun& run, int first, int last)
         item.column = f.Column;
         item.data = f.Data;
         item.matcher = std::make_unique<TFilterMatcher>(f.Condition, f.CaseSensitive);
-        if ((f.Data == fcNormal || (f.Data == fcVirtual && direct)) && f.Column >= 0) {
-            item.texts.resize(size_t(last - first + 1));
-            cellStore().forEachRow(first, last + 1, [&](int r, const platform::GridRow& row) {
-                if (const QString* t = row.findText(f.Column))
-                    item.texts[size_t(r - first)] = *t;
-                return true;
-            });
-            if (f.Data == fcVirtual)
-                for (int r = first; r <= last && r < NormalRowCount(); ++r)
-                    DisplayTextOf(f.Column, r, item.texts[size_t(r - first)]);
+        if (f.Column >= 0 && n > 0 && (f.Data == fcNormal || (f.Data == fcVirtual && direct))) {
+            // A row the store does not hold has an empty text: that match is every row's first.
+            item.matches.assign(n, filterItemMatches(f, item.matcher.get(), QStringView()));
+            fromStore.push_back(run.items.size());
         }
         run.items.push_back(std::move(item));
     }
+    if (n == 0)
+        return;
+    if (FilterNormalCellsOnly) {
+        run.objectsKnown = true;
+        run.hasObject0.assign(n, false);
+    }
+    if (fromStore.empty() && !run.objectsKnown)
+        return;
+    const int normalRows = NormalRowCount();
+    QString shown;
+    std::vector<bool> stored(unhooked ? 0 : n, false);
+    cellStore().forEachRow(first, last + 1, [&](int r, const platform::GridRow& row) {
+        const size_t at = size_t(r - first);
+        if (!unhooked)
+            stored[at] = true;
+        if (run.objectsKnown && row.object(0))
+            run.hasObject0[at] = true;
+        for (size_t k : fromStore) {
+            TFilterRun::Item& item = run.items[k];
+            const TFilterData& f = *Filter.Items(int(k));
+            const QString* text = row.findText(item.column);
+            if (item.data == fcVirtual && !unhooked && r < normalRows) {
+                shown = text ? *text : QString();
+                DisplayTextOf(item.column, r, shown);
+                item.matches[at] = filterItemMatches(f, item.matcher.get(), shown);
+            } else if (text) {
+                item.matches[at] = filterItemMatches(f, item.matcher.get(), *text);
+            }
+        }
+        return true;
+    });
+    // Rows the store does not hold still show what the display hooks make of nothing.
+    if (!unhooked)
+        for (size_t k : fromStore) {
+            TFilterRun::Item& item = run.items[k];
+            if (item.data != fcVirtual)
+                continue;
+            const TFilterData& f = *Filter.Items(int(k));
+            for (int r = first; r <= last && r < normalRows; ++r) {
+                if (stored[size_t(r - first)])
+                    continue;
+                shown.clear();
+                DisplayTextOf(item.column, r, shown);
+                item.matches[size_t(r - first)] = filterItemMatches(f, item.matcher.get(), shown);
+            }
+        }
 }
 
 void TExtStringGrid::ApplyFilter()
@@ -253,10 +332,12 @@ void TExtStringGrid::ApplyFilter()
     prepareFilterRun(run, first, last);
     m_filterRun = &run;
     std::vector<int> hide;
+    hide.reserve(size_t(std::max(0, total)));
     int progress = 0;
     try {
         for (int r = first; r <= last; ++r) {
-            if (FilterNormalCellsOnly) {
+            // Only a row with an object in column 0 can be a node or a summary row.
+            if (FilterNormalCellsOnly && (!run.objectsKnown || run.hasObject0[size_t(r - first)])) {
                 const TCellType t = GetCellType(0, r);
                 if (t == ctNode || t == ctSummary)
                     continue;
@@ -274,7 +355,7 @@ void TExtStringGrid::ApplyFilter()
         throw;
     }
     m_filterRun = nullptr;
-    HideRowList(hide);
+    hideRowList(std::move(hide));
     if (OnFilterProgress)
         OnFilterProgress(this, progress);
     invalidate();

@@ -330,27 +330,32 @@ void TExtStringGrid::UnHideRowsAll()
     showItems(0, m_hidden.Idx.size());
 }
 
-void TExtStringGrid::HideRowList(const std::vector<int>& rows)
+void TExtStringGrid::HideRowList(const std::vector<int>& rows) { hideRowList(std::vector<int>(rows)); }
+
+void TExtStringGrid::hideRowList(std::vector<int>&& rows)
 {
     // Rows outside the grid and rows out of order are left out; a grid keeps one row. A clean
     // list (the filter's) is used as it is.
-    std::vector<int> cleaned;
     const bool clean = std::adjacent_find(rows.begin(), rows.end(), std::greater_equal<int>()) == rows.end()
                        && (rows.empty() || (rows.front() >= 0 && rows.back() < rowCount()))
                        && int(rows.size()) < rowCount();
     if (!clean) {
+        std::vector<int> cleaned;
         for (int r : rows)
             if (r >= 0 && r < rowCount() && (cleaned.empty() || r > cleaned.back()))
                 cleaned.push_back(r);
         if (int(cleaned.size()) >= rowCount())
             cleaned.resize(size_t(rowCount() - 1));
+        rows = std::move(cleaned);
     }
-    const std::vector<int>& list = clean ? rows : cleaned;
-    if (list.empty()) {
+    if (rows.empty()) {
         ++m_filterLevel;
         return;
     }
-    mergeItems(realIndexesOf(list), takeDisplayRows(list), m_filterLevel);
+    // With nothing hidden yet the display rows are the real ones: the list itself goes over.
+    std::vector<int> reals = m_hidden.Idx.empty() ? std::vector<int>() : realIndexesOf(rows);
+    platform::TTakenRows taken = takeDisplayRows(rows);
+    mergeItems(reals.empty() ? std::move(rows) : std::move(reals), std::move(taken), m_filterLevel);
     ++m_filterLevel;
     LayoutCellControls();
 }

@@ -239,7 +239,10 @@ void TExtStringGrid::AutoSizeRows(bool doFixedRows, int padding)
 {
     if (rowCount() == 0)
         return;
-    for (int r = doFixedRows ? 0 : fixedRows(); r < rowCount(); ++r) {
+    const int firstRow = doFixedRows ? 0 : fixedRows();
+    ExportNotification(esExportStart, firstRow);
+    for (int r = firstRow; r < rowCount(); ++r) {
+        ExportNotification(esExportNextRow, r);
         if (m_wordWrapEx) {
             AutoSizeRow(r, 0);
             if (padding != 0)
@@ -251,6 +254,7 @@ void TExtStringGrid::AutoSizeRows(bool doFixedRows, int padding)
             SetRowHeightForLines(r, Multilinecells ? lines : 1, padding);
         }
     }
+    ExportNotification(esExportDone, -1);
     UpdateScrollBarsAlways(true);
 }
 

@@ -94,6 +94,7 @@ public:
     // The size of the cell's text; vs: measured with word breaks in the cell's width, sb: room
     // for a cell button kept on the right.
     QSize GetCellTextSize(int col, int row, bool wrapped = false) override;
+    bool DisplayTextIsStored() const override;
     bool PlainColumnMeasure(int col, int realCol) override;
     int PlainTextWidth(int col, int realCol, int row, const QString& text, TTextMeasureCache& cache) override;
     QSize CalcCellTextSize(int realCol, int displCol, int row, bool vs, bool sb);

@@ -357,6 +357,11 @@ void TExtStringGridPaint::GetDisplText(int col, int row, QString& value) const
     }
 }
 
+bool TExtStringGridPaint::DisplayTextIsStored() const
+{
+    return TExtStringGrid::DisplayTextIsStored() && !URLShowInText() && !Grouping.ShowGroupCount;
+}
+
 void TExtStringGridPaint::GetFontProperties(int col, int realCol, int row, TGridDrawState state, platform::Font& font,
                                             platform::Brush& brush)
 {

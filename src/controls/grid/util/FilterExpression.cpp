@@ -378,6 +378,8 @@ struct TFilterMatcher::Condition {
     std::vector<Comparison> comparisons; // one per suffix (0: the whole condition)
     bool plainTail = true;               // no comparison and no "!" after the first "*"
     QString tailPattern;                 // with plainTail: "*" seg1 "*" seg2 ..., quotes left out
+    bool piecesInOrder = false;          // the condition is "*" piece "*" piece ... "*"
+    std::vector<QString> pieces;
 
     explicit Condition(const QString& text)
     {
@@ -407,10 +409,31 @@ struct TFilterMatcher::Condition {
                     if (c != dq())
                         tailPattern += c;
             }
+        // "*x*y*": the pieces in order, each found after the one before (the leftmost place of
+        // each leaves the most room for the rest).
+        if (plainTail && !comparisons[0].active && segments.size() >= 3 && segments.front().isEmpty()
+            && segments.back().isEmpty() && !tailPattern.contains(u'?')) {
+            for (size_t t = 1; t + 1 < segments.size(); ++t) {
+                QString piece = segments[t];
+                piece.remove(dq());
+                pieces.push_back(piece);
+            }
+            piecesInOrder = true;
+        }
     }
 
     bool match(QStringView value) const
     {
+        if (piecesInOrder) {
+            qsizetype at = 0;
+            for (const QString& piece : pieces) {
+                at = value.indexOf(piece, at);
+                if (at < 0)
+                    return false;
+                at += piece.size();
+            }
+            return true;
+        }
         const qsizetype n = value.size();
         if (comparisons[0].active)
             if (const auto d = comparisons[0].decide(value, classify(value)))
@@ -624,7 +647,7 @@ TFilterMatcher::TFilterMatcher(const QString& expression, bool caseSensitive)
 
 TFilterMatcher::~TFilterMatcher() = default;
 
-bool TFilterMatcher::Match(const QString& value) const
+bool TFilterMatcher::Match(QStringView value) const
 {
     if (m_caseSensitive)
         return m_root->match(value);
@@ -634,7 +657,7 @@ bool TFilterMatcher::Match(const QString& value) const
     for (qsizetype i = 0; i < n && ascii; ++i)
         ascii = value[i].unicode() < 0x80;
     if (!ascii)
-        return m_root->match(value.toUpper());
+        return m_root->match(value.toString().toUpper());
     m_upper.resize(n);
     QChar* out = m_upper.data();
     const QChar* in = value.constData();

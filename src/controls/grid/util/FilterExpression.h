@@ -62,7 +62,8 @@ public:
     ~TFilterMatcher();
     TFilterMatcher(const TFilterMatcher&) = delete;
     TFilterMatcher& operator=(const TFilterMatcher&) = delete;
-    bool Match(const QString& value) const;
+    bool Match(const QString& value) const { return Match(QStringView(value)); }
+    bool Match(QStringView value) const;
 
     struct Condition;
     struct Group;

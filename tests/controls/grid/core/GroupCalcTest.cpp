@@ -639,6 +639,23 @@ TEST(Calc, ColumnWalksReportTheirProgress)
     EXPECT_EQ(g.reports.join(u' '), fourRows);
 }
 
+// Sizing every row reports its progress the same way: from the first row sized, each row, done.
+TEST(Calc, RowAutosizingReportsItsProgress)
+{
+    ReportingGrid g;
+    g.SetColCount(2);
+    g.SetRowCount(4);
+    for (bool wrap : {true, false}) {
+        g.SetWordWrap(wrap);
+        for (bool fixed : {false, true}) {
+            g.reports.clear();
+            g.AutoSizeRows(fixed, 0);
+            EXPECT_EQ(g.reports.join(u' '), fixed ? QStringLiteral("0:0 5:0 5:1 5:2 5:3 2:-1") : QStringLiteral("0:1 5:1 5:2 5:3 2:-1"))
+                << wrap;
+        }
+    }
+}
+
 TEST(Calc, RowValuesSkipMergedCells)
 {
     auto g = gridOf({{"1"}, {"2"}, {"1.2.3"}, {"4"}});
