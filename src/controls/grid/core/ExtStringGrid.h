@@ -1111,6 +1111,12 @@ public:
     void SetVekkoGradientMirrorFrom(Color c);
     Color VekkoGradientMirrorTo() const { return m_vekko[3]; }
     void SetVekkoGradientMirrorTo(Color c);
+    // The gradients of the hovered and of the pressed header (ControlLook's fixed-gradient
+    // hover and down colours reach them).
+    Color VekkoGradHoverFrom = 0xFFFFFF, VekkoGradHoverTo = 0x808080, VekkoGradHoverMirrorFrom = platform::clNone,
+          VekkoGradHoverMirrorTo = platform::clNone, VekkoGradHoverBorder = 0xC0C0C0;
+    Color VekkoGradDownFrom = 0xC0C0C0, VekkoGradDownTo = 0x808080, VekkoGradDownMirrorFrom = platform::clNone,
+          VekkoGradDownMirrorTo = platform::clNone, VekkoGradDownBorder = 0x808080;
     int ZoomFactor() const { return m_zoomFactor; }
     void Zoom(int x);
     TEditorType CurrentEditor() const { return m_editControl; }
