@@ -1067,6 +1067,11 @@ public:
     // ("Row : " r) it would reach (OnScrollHint may change the text); ScrollSynch scrolls along.
     TScrollHintType ScrollHints = shNone;
     bool ScrollSynch = false;
+    // A hint window of the grid kept in `window` (made on first use, owned by the grid): the
+    // text, plain or rich, on the HintColor ground at globalPos, as wide as the text, wrapped at
+    // maxWidth when it is wider (0: never wrapped).
+    void ShowHintWindow(QPointer<QWidget>& window, const QString& text, bool richText, QPoint globalPos,
+                        int maxWidth);
     // The grid's small hint window (scroll hints, live sizes): its text while it is shown.
     void ShowGridHint(const QString& text, QPoint globalPos);
     void HideGridHint();
