@@ -13,7 +13,7 @@
 #include <QHelpEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <QToolTip>
+#include <QTimer>
 
 namespace controls::grid {
 
@@ -58,6 +58,13 @@ TExtStringGridAux::TExtStringGridAux(QWidget* parent) : TExtStringGridInput(pare
     const TArrowDirection dirs[] = {arrUp, arrDown, arrLeft, arrRight};
     for (int i = 0; i < 4; ++i)
         m_arrows[i] = new TArrowWindow(this, dirs[i]);
+
+    m_balloonTimer = new QTimer(this);
+    m_balloonTimer->setSingleShot(true);
+    QObject::connect(m_balloonTimer, &QTimer::timeout, this, [this]() {
+        if (Balloon.Enable() && m_balloonCell.X >= 0)
+            showBalloon(m_balloonCell, m_balloonPoint);
+    });
 
     Balloon.OnEnableChange = [this](platform::TObject*) {
         if (IsLoading())
@@ -147,7 +154,8 @@ QString TExtStringGridAux::BuildCellHint(QPoint pos, QPoint& hintPos, bool& html
 
 void TExtStringGridAux::HideHint()
 {
-    QToolTip::hideText();
+    if (m_plainHint)
+        m_plainHint->hide();
     GridHintWindow()->hide();
 }
 
@@ -219,6 +227,20 @@ void TExtStringGridAux::BalloonDone()
     m_balloonInit = false;
 }
 
+void TExtStringGridAux::showBalloon(TGridCoord cell, QPoint globalPos)
+{
+    if (!m_balloonInit)
+        BalloonInit();
+    QString title, text;
+    int icon = 1;
+    TBalloonTip* tip = balloons()[this].get();
+    if (tip && BalloonText(cell.X, cell.Y, title, text, icon)) {
+        tip->TextColor = Balloon.TextColor;
+        tip->BackgroundColor = Balloon.BackgroundColor;
+        tip->ShowAt(globalPos + QPoint(0, 16), title, text, icon);
+    }
+}
+
 bool TExtStringGridAux::event(QEvent* e)
 {
     if (e->type() != QEvent::ToolTip)
@@ -226,17 +248,11 @@ bool TExtStringGridAux::event(QEvent* e)
     auto* help = static_cast<QHelpEvent*>(e);
     const QPoint p = viewport()->mapFrom(this, help->pos());
     if (Balloon.Enable()) {
-        if (!m_balloonInit)
-            BalloonInit();
-        int c = -1, r = -1;
-        mouseToCell(p.x(), p.y(), c, r);
-        QString title, text;
-        int icon = 1;
-        TBalloonTip* tip = balloons()[this].get();
-        if (tip && BalloonText(c, r, title, text, icon)) {
-            tip->TextColor = Balloon.TextColor;
-            tip->BackgroundColor = Balloon.BackgroundColor;
-            tip->ShowAt(help->globalPos() + QPoint(0, 16), title, text, icon);
+        // A balloon with its own delays waits for its timer.
+        if (Balloon.InitialDelay == -1 && !m_balloonTimer->isActive()) {
+            int c = -1, r = -1;
+            mouseToCell(p.x(), p.y(), c, r);
+            showBalloon(TGridCoord{c, r}, help->globalPos());
         }
         return true;
     }
@@ -249,17 +265,16 @@ bool TExtStringGridAux::event(QEvent* e)
     }
     const QPoint global = viewport()->mapToGlobal(hintPos);
     if (html && UseInternalHintClass) {
-        QToolTip::hideText();
+        if (m_plainHint)
+            m_plainHint->hide();
         THTMLHintWindow* window = GridHintWindow();
         window->setFont(font());
         window->SetColor(HintColor);
         window->ActivateHintData(QRect(global, QSize(1, 1)), hint, this);
     } else {
         GridHintWindow()->hide();
-        // A plain hint is shown as written, never as rich text.
-        QToolTip::showText(global, QStringLiteral("<p style='white-space:pre'>") + hint.toHtmlEscaped()
-                                       + QStringLiteral("</p>"),
-                           this);
+        // A plain hint is shown as written, wrapped at ControlLook.HintMaxWidth when that is set.
+        ShowHintWindow(m_plainHint, hint, false, global, ControlLook.HintMaxWidth);
     }
     return true;
 }
@@ -387,10 +402,23 @@ void TExtStringGridAux::mouseMove(TShiftState shift, int x, int y)
         HideHint();
         m_lastHintPos = TGridCoord{-1, -1};
     }
-    if (Balloon.Enable() && !(base == m_lastBalloonPos)) {
-        if (auto it = balloons().find(this); it != balloons().end() && it->second)
-            it->second->Pop();
-        m_lastBalloonPos = TGridCoord{-1, -1};
+    if (Balloon.Enable()) {
+        bool popped = false;
+        if (!(base == m_lastBalloonPos)) {
+            if (auto it = balloons().find(this); it != balloons().end() && it->second) {
+                popped = it->second->isVisible();
+                it->second->Pop();
+            }
+            m_lastBalloonPos = TGridCoord{-1, -1};
+        }
+        m_balloonPoint = viewport()->mapToGlobal(QPoint(x, y));
+        if (!(base == m_balloonCell)) {
+            m_balloonTimer->stop();
+            m_balloonCell = base;
+            const int delay = popped && Balloon.ReshowDelay != -1 ? Balloon.ReshowDelay : Balloon.InitialDelay;
+            if (base.X >= 0 && delay != -1)
+                m_balloonTimer->start(delay);
+        }
     }
     if (m_panning) {
         const QPoint d = QPoint(x, y) - m_panStart;
@@ -415,6 +443,8 @@ void TExtStringGridAux::mouseMove(TShiftState shift, int x, int y)
 void TExtStringGridAux::cmMouseLeave()
 {
     TExtStringGridInput::cmMouseLeave();
+    m_balloonTimer->stop();
+    m_balloonCell = TGridCoord{-1, -1};
     if (!m_anchor.isNull()) {
         const QString left = m_anchor;
         m_anchor = QString();

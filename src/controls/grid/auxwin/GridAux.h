@@ -77,6 +77,12 @@ public:
     void BalloonInit();
     void BalloonDone();
     bool BalloonActive() const { return m_balloonInit; }
+    // The window of a plain cell hint (nullptr before the first one).
+    QWidget* PlainHintWindow() const { return m_plainHint; }
+    // Balloon.InitialDelay and ReshowDelay: a balloon waits on this timer after the mouse came
+    // into a cell, the reshow delay when it just left another cell's balloon. With the initial
+    // delay at -1 the system's hint delay brings the balloon.
+    const QTimer* BalloonTimer() const { return m_balloonTimer; }
     TGridCoord LastHintPos() const { return m_lastHintPos; }
     QString HoveredAnchor() const { return m_anchor; }
 
@@ -200,6 +206,11 @@ private:
     TGridCoord m_lastHintPos{-1, -1};
     TGridCoord m_lastBalloonPos{-1, -1};
     bool m_balloonInit = false;
+    QTimer* m_balloonTimer = nullptr;
+    TGridCoord m_balloonCell{-1, -1}; // the cell the timer waits for
+    QPoint m_balloonPoint;            // where the mouse last was in it (screen)
+    QPointer<QWidget> m_plainHint;
+    void showBalloon(TGridCoord cell, QPoint globalPos);
     TGridExtGridDropDown* m_editExtGridPicker = nullptr;
 
     QPointer<TScrollControl> m_vScroll;

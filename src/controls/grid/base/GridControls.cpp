@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
+#include <QShortcut>
 #include <algorithm>
 #include <cmath>
 
@@ -240,10 +241,26 @@ void DrawGridButtonGradient(Canvas& canvas, Color fromColor, Color toColor, bool
 
 // --- the gradient button ---------------------------------------------------------------------------------
 
+namespace {
+// The "&" letter of a caption with Alt, for a control in its window; `act` runs when the
+// control is enabled and shown.
+QShortcut* makeAccelerator(QWidget* control, std::function<void()> act)
+{
+    auto* key = new QShortcut(control);
+    key->setContext(Qt::WindowShortcut);
+    QObject::connect(key, &QShortcut::activated, control, [control, act = std::move(act)]() {
+        if (control->isEnabled() && control->isVisible())
+            act();
+    });
+    return key;
+}
+} // namespace
+
 TExtGridButton::TExtGridButton(QWidget* owner) : QWidget(owner)
 {
     resize(22, 23);
     setMouseTracking(true);
+    m_accelerator = makeAccelerator(this, [this]() { releasedInside(); });
 }
 
 TExtGridButton::~TExtGridButton() = default;
@@ -311,7 +328,32 @@ void TExtGridButtonActionLink::SetGroupIndex(int index)
 void TExtGridButton::SetCaption(const QString& c)
 {
     m_caption = c;
+    m_accelerator->setKey(QKeySequence::mnemonic(c));
     update();
+}
+
+void TExtGridButton::SetAutoThemeAdapt(bool on)
+{
+    m_autoThemeAdapt = on;
+    if (on)
+        ThemeAdapt();
+}
+
+void TExtGridButton::ThemeAdapt()
+{
+    switch (GetXPColorScheme()) {
+    case 1: SetLook(2); break;
+    case 2: SetLook(3); break;
+    case 3: SetLook(4); break;
+    default: SetLook(1); break;
+    }
+}
+
+void TExtGridButton::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (m_autoThemeAdapt && (e->type() == QEvent::ThemeChange || e->type() == QEvent::ApplicationPaletteChange))
+        ThemeAdapt();
 }
 
 void TExtGridButton::SetFlat(bool on)
@@ -459,6 +501,58 @@ void TExtGridButton::Click()
         m_actionLink->Action()->trigger();
 }
 
+TButtonPlaces CalcButtonLayout(const Rect& content, QSize glyph, QSize text, TButtonLayout layout, int margin,
+                               int spacing, bool rightToLeft)
+{
+    if (rightToLeft && layout == blGlyphLeft)
+        layout = blGlyphRight;
+    else if (rightToLeft && layout == blGlyphRight)
+        layout = blGlyphLeft;
+    if (glyph.isEmpty() || text.isEmpty())
+        spacing = 0;
+    const bool horizontal = layout == blGlyphLeft || layout == blGlyphRight;
+    const int w = content.width(), h = content.height();
+    // Across the layout axis both are centred.
+    QPoint g, t;
+    if (horizontal) {
+        g.setY((h - glyph.height() + 1) / 2);
+        t.setY((h - text.height() + 1) / 2);
+    } else {
+        g.setX((w - glyph.width() + 1) / 2);
+        t.setX((w - text.width() + 1) / 2);
+    }
+    // Along it: margin and spacing, worked out where they are -1.
+    const int room = horizontal ? w : h;
+    const int gs = horizontal ? glyph.width() : glyph.height();
+    const int ts = horizontal ? text.width() : text.height();
+    if (margin == -1 && spacing == -1) {
+        margin = (room - gs - ts) / 3;
+        spacing = margin;
+    } else if (margin == -1) {
+        margin = (room - gs - spacing - ts + 1) / 2;
+    } else if (spacing == -1) {
+        spacing = (room - margin - gs - ts) / 2;
+    }
+    int gAt, tAt;
+    if (layout == blGlyphLeft || layout == blGlyphTop) {
+        gAt = margin;
+        tAt = margin + gs + spacing;
+    } else {
+        gAt = room - margin - gs;
+        tAt = gAt - spacing - ts;
+    }
+    if (horizontal) {
+        g.setX(gAt);
+        t.setX(tAt);
+    } else {
+        g.setY(gAt);
+        t.setY(tAt);
+    }
+    const QPoint origin(content.left, content.top);
+    return TButtonPlaces{g + origin, Rect{t.x() + content.left, t.y() + content.top, t.x() + content.left + text.width(),
+                                          t.y() + content.top + text.height()}};
+}
+
 void TExtGridButton::paintEvent(QPaintEvent*)
 {
     Canvas canvas(this);
@@ -485,10 +579,11 @@ void TExtGridButton::paintEvent(QPaintEvent*)
         }
     };
     const bool pressed = shown == bsDown || shown == bsExclusive;
+    const bool hot = m_mouseIn && isEnabled();
     if (m_flat) {
         if (BorderDownColor == clNone || Rounded)
             r = r.inflated(-1, -1);
-        if (!m_mouseIn || !isEnabled()) {
+        if (!hot) {
             if (Style == tasCheck && m_down)
                 face(ColorChecked, ColorCheckedTo, BorderDownColor);
             else
@@ -515,36 +610,78 @@ void TExtGridButton::paintEvent(QPaintEvent*)
         }
         r = r.inflated(-1, -1);
     } else {
-        Rect frame = r;
-        platform::DrawFrameControl(canvas, frame, platform::DFC_BUTTON,
-                                   platform::DFCS_BUTTONPUSH | (pressed ? platform::DFCS_PUSHED : 0u));
+        const platform::HTHEME theme =
+            AutoXPStyle && IsComCtl32Version6() && platform::IsThemeActive()
+                ? platform::OpenThemeData(this, QStringLiteral("button"))
+                : platform::HTHEME(0);
+        if (theme) {
+            const int state = pressed ? platform::PBS_PRESSED : (m_mouseIn ? platform::PBS_HOT : platform::PBS_NORMAL);
+            platform::DrawThemeBackground(theme, canvas, platform::BP_PUSHBUTTON, state, r);
+            platform::CloseThemeData(theme);
+            r = r.inflated(-2, -2);
+        } else {
+            platform::DrawFrameControl(canvas, r, platform::DFC_BUTTON,
+                                       platform::DFCS_BUTTONPUSH | platform::DFCS_ADJUSTRECT
+                                           | (pressed ? platform::DFCS_PUSHED : 0u));
+        }
     }
+    // A grouped button that is down shows the checked colour, unless it is flat and hot.
+    if (shown == bsExclusive && (!m_flat || !hot)) {
+        if (ColorCheckedTo == clNone) {
+            canvas.brush() = platform::Brush{ColorChecked, platform::BrushStyle::Solid};
+            canvas.fillRect(r);
+        } else {
+            DrawGridButtonGradient(canvas, ColorChecked, ColorCheckedTo, false, r, 16, clNone);
+        }
+    }
+    QPoint offset;
+    if (pressed && !m_flat)
+        offset = QPoint(1, 1);
+    else if (hot && m_shaded && m_flat && !pressed)
+        offset = QPoint(-1, -1);
     if (DropDownButton) {
         DrawSmallDownTriangle(canvas, width() - 6, height() / 2 - 1, platform::clWindowText);
         r.right -= 12;
     }
     const platform::Bitmap* glyph = &m_glyph;
-    if (m_mouseIn && !pressed && !GlyphHot.isEmpty())
+    if (hot && !pressed && !GlyphHot.isEmpty())
         glyph = &GlyphHot;
     else if (pressed && !GlyphDown.isEmpty())
         glyph = &GlyphDown;
     else if (!isEnabled() && !m_glyphDisabled.isEmpty())
         glyph = &m_glyphDisabled;
-    int x = r.left + std::max(0, m_margin);
+    canvas.font() = platform::Font{font(), platform::clBtnText, 0};
+    QSize textSize;
+    if (!m_caption.isEmpty()) {
+        Rect measured{0, 0, r.width(), 0};
+        canvas.drawText(m_caption, measured, platform::DT_CALCRECT | platform::DT_SINGLELINE);
+        textSize = QSize(measured.width(), measured.height());
+    }
+    const QSize glyphSize = glyph->isEmpty() ? QSize() : QSize(glyph->width(), glyph->height());
+    TButtonPlaces places = CalcButtonLayout(r, glyphSize, textSize, Layout, m_margin, m_spacing,
+                                            layoutDirection() == Qt::RightToLeft);
+    places.Glyph += offset;
+    places.Text = places.Text.offset(offset.x(), offset.y());
     if (!glyph->isEmpty()) {
         platform::Bitmap g = *glyph;
         g.setTransparent(true);
-        const int gy = r.top + (r.height() - g.height() + 1) / 2;
-        if (m_shaded && m_mouseIn && !pressed && isEnabled() && !m_glyphShade.isEmpty())
-            canvas.draw(x + 2, gy + 2, m_glyphShade);
-        canvas.draw(x, gy, g);
-        x += g.width() + m_spacing;
+        // Without a caption the glyph keeps the control's corner.
+        const QPoint at = m_caption.isEmpty() ? QPoint(0, 0) : places.Glyph;
+        if (m_shaded && hot && !pressed && !m_glyphShade.isEmpty())
+            canvas.draw(m_caption.isEmpty() ? 0 : at.x() + 2, m_caption.isEmpty() ? 0 : at.y() + 2, m_glyphShade);
+        canvas.draw(at.x(), at.y(), g);
     }
     if (ShowCaption && !m_caption.isEmpty()) {
         canvas.setBkMode(platform::BkMode::Transparent);
-        canvas.font() = platform::Font{font(), isEnabled() ? platform::clBtnText : platform::clBtnShadow, 0};
-        Rect t{x, r.top, r.right, r.bottom};
-        canvas.drawText(m_caption, t, platform::DT_SINGLELINE | platform::DT_VCENTER | platform::DT_LEFT);
+        const unsigned flags = platform::DT_SINGLELINE | platform::DT_VCENTER | platform::DT_LEFT;
+        if (!isEnabled()) {
+            Rect shadow = places.Text.offset(1, 1);
+            canvas.font().color = platform::clBtnHighlight;
+            canvas.drawText(m_caption, shadow, flags);
+            canvas.font().color = platform::clBtnShadow;
+        }
+        Rect t = places.Text;
+        canvas.drawText(m_caption, t, flags);
     }
 }
 
@@ -582,17 +719,26 @@ void TExtGridButton::mouseReleaseEvent(QMouseEvent* e)
     if (!m_dragging)
         return;
     m_dragging = false;
-    const bool inside = rect().contains(e->position().toPoint());
+    if (rect().contains(e->position().toPoint())) {
+        releasedInside();
+        return;
+    }
+    if (m_groupIndex == 0)
+        m_state = bsUp;
+    update();
+}
+
+void TExtGridButton::releasedInside()
+{
     if (m_groupIndex == 0) {
         m_state = bsUp;
-        if (Style == tasCheck && inside)
+        if (Style == tasCheck)
             m_down = !m_down;
-    } else if (inside) {
+    } else {
         SetDown(!m_down);
     }
     update();
-    if (inside)
-        Click();
+    Click();
 }
 
 void TExtGridButton::enterEvent(QEnterEvent*)
@@ -618,6 +764,11 @@ TExtCheckBox::TExtCheckBox(QWidget* owner) : QWidget(owner)
 {
     resize(98, 20);
     setFocusPolicy(Qt::StrongFocus);
+    m_accelerator = makeAccelerator(this, [this]() {
+        Toggle();
+        setFocus(Qt::ShortcutFocusReason);
+    });
+    m_accelerator->setKey(QKeySequence::mnemonic(m_caption));
 }
 
 void TExtCheckBox::SetState(TCheckBoxState s)
@@ -630,6 +781,7 @@ void TExtCheckBox::SetState(TCheckBoxState s)
 void TExtCheckBox::SetCaption(const QString& c)
 {
     m_caption = c;
+    m_accelerator->setKey(QKeySequence::mnemonic(c));
     update();
 }
 

@@ -17,6 +17,7 @@
 
 class QAction;
 class QMenu;
+class QShortcut;
 
 namespace controls::grid {
 
@@ -92,7 +93,21 @@ enum TExtGridButtonStyle { tasButton, tasCheck };
 enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 enum TGridButtonState { bsUp, bsDisabled, bsDown, bsExclusive };
 
-// The flat gradient push button of the search panel.
+// Where a button's glyph (top-left) and caption go inside its content rectangle. Across the
+// layout's axis both are centred; along it a margin of -1 centres glyph and caption together
+// (with a spacing of -1 too, margin and spacing share the room equally) and a spacing of -1
+// spreads them to the margins. Glyph-left and glyph-right swap in right-to-left reading. An empty
+// glyph or caption (size 0) takes no spacing.
+struct TButtonPlaces {
+    QPoint Glyph;
+    platform::Rect Text;
+};
+TButtonPlaces CalcButtonLayout(const platform::Rect& content, QSize glyph, QSize text, TButtonLayout layout, int margin,
+                               int spacing, bool rightToLeft);
+
+// The flat gradient push button of the search panel. The "&" letter of its caption with Alt
+// clicks it while it is enabled and shown in the active window (a check or grouped button
+// toggles as under the mouse).
 class TExtGridButton : public QWidget {
 public:
     explicit TExtGridButton(QWidget* owner = nullptr);
@@ -143,6 +158,13 @@ public:
     const platform::Bitmap& GlyphShade() const { return m_glyphShade; }
     // One of the colour presets 0..6 (write only).
     void SetLook(int look);
+    // Follows the system's colour scheme (at once, and when the system's theme or colours
+    // change): scheme 1 gives look 2, 2 look 3, 3 look 4, any other look 1.
+    bool AutoThemeAdapt() const { return m_autoThemeAdapt; }
+    void SetAutoThemeAdapt(bool on);
+    void ThemeAdapt();
+    // A button that is not flat takes the theme's push button while themes are active.
+    bool AutoXPStyle = false;
     TGridButtonState State() const { return m_state; }
     bool MouseInControl() const { return m_mouseIn; }
 
@@ -165,11 +187,17 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void makeShade();
     void groupChanged();
+    // A release inside the button: a check button toggles, a grouped one goes down (or up when
+    // it may), then Click.
+    void releasedInside();
     QString m_caption;
+    QShortcut* m_accelerator = nullptr;
+    bool m_autoThemeAdapt = false;
     bool m_flat = true;
     int m_spacing = 4;
     int m_margin = -1;
@@ -211,7 +239,8 @@ private:
 
 enum TTextLayout { tlTop, tlCenter, tlBottom };
 
-// The check box of the search panel.
+// The check box of the search panel. The "&" letter of its caption with Alt toggles and focuses
+// it while it is enabled and shown in the active window.
 class TExtCheckBox : public QWidget {
 public:
     explicit TExtCheckBox(QWidget* owner = nullptr);
@@ -241,6 +270,7 @@ protected:
 private:
     TCheckBoxState m_state = cbUnchecked;
     QString m_caption = QStringLiteral("TExtCheckBox");
+    QShortcut* m_accelerator = nullptr;
     bool m_mouseDown = false;
 };
 

@@ -598,14 +598,14 @@ void TExtStringGrid::SetLook(TGridLook look)
             SearchFooter.SetColorTo(m_vekko[1]);
             ControlLook.SetFixedGradientFrom(0xFFFFFF);
             ControlLook.SetFixedGradientTo(look == glXP ? platform::clBtnFace : 0xC0C0C0);
-            ControlLook.FixedGradientHoverFrom = 0xCFD0D1;
-            ControlLook.FixedGradientHoverTo = 0xBEC6C8;
-            ControlLook.FixedGradientHoverMirrorFrom = 0xBEC6C8;
-            ControlLook.FixedGradientHoverMirrorTo = 0xABBCBF;
-            ControlLook.FixedGradientDownFrom = 0x868788;
-            ControlLook.FixedGradientDownTo = 0x737C7E;
-            ControlLook.FixedGradientDownMirrorFrom = 0x737C7E;
-            ControlLook.FixedGradientDownMirrorTo = 0x627376;
+            ControlLook.SetFixedGradientHoverFrom(0xCFD0D1);
+            ControlLook.SetFixedGradientHoverTo(0xBEC6C8);
+            ControlLook.SetFixedGradientHoverMirrorFrom(0xBEC6C8);
+            ControlLook.SetFixedGradientHoverMirrorTo(0xABBCBF);
+            ControlLook.SetFixedGradientDownFrom(0x868788);
+            ControlLook.SetFixedGradientDownTo(0x737C7E);
+            ControlLook.SetFixedGradientDownMirrorFrom(0x737C7E);
+            ControlLook.SetFixedGradientDownMirrorTo(0x627376);
         } else {
             m_activeCellColor = 0x808080;
             m_activeCellColorTo = none;

@@ -1080,6 +1080,11 @@ public:
     // ("Row : " r) it would reach (OnScrollHint may change the text); ScrollSynch scrolls along.
     TScrollHintType ScrollHints = shNone;
     bool ScrollSynch = false;
+    // A hint window of the grid kept in `window` (made on first use, owned by the grid): the
+    // text, plain or rich, on the HintColor ground at globalPos, as wide as the text, wrapped at
+    // maxWidth when it is wider (0: never wrapped).
+    void ShowHintWindow(QPointer<QWidget>& window, const QString& text, bool richText, QPoint globalPos,
+                        int maxWidth);
     // The grid's small hint window (scroll hints, live sizes): its text while it is shown.
     void ShowGridHint(const QString& text, QPoint globalPos);
     void HideGridHint();
@@ -1124,6 +1129,12 @@ public:
     void SetVekkoGradientMirrorFrom(Color c);
     Color VekkoGradientMirrorTo() const { return m_vekko[3]; }
     void SetVekkoGradientMirrorTo(Color c);
+    // The gradients of the hovered and of the pressed header (ControlLook's fixed-gradient
+    // hover and down colours reach them).
+    Color VekkoGradHoverFrom = 0xFFFFFF, VekkoGradHoverTo = 0x808080, VekkoGradHoverMirrorFrom = platform::clNone,
+          VekkoGradHoverMirrorTo = platform::clNone, VekkoGradHoverBorder = 0xC0C0C0;
+    Color VekkoGradDownFrom = 0xC0C0C0, VekkoGradDownTo = 0x808080, VekkoGradDownMirrorFrom = platform::clNone,
+          VekkoGradDownMirrorTo = platform::clNone, VekkoGradDownBorder = 0x808080;
     int ZoomFactor() const { return m_zoomFactor; }
     void Zoom(int x);
     TEditorType CurrentEditor() const { return m_editControl; }

@@ -90,22 +90,35 @@ void TExtStringGrid::wmVScroll(platform::TScrollCode code, int pos)
 
 // --- the hint window -------------------------------------------------------------------------------
 
-void TExtStringGrid::ShowGridHint(const QString& text, QPoint globalPos)
+void TExtStringGrid::ShowHintWindow(QPointer<QWidget>& window, const QString& text, bool richText, QPoint globalPos,
+                                    int maxWidth)
 {
-    auto* label = qobject_cast<QLabel*>(m_gridHint.data());
+    auto* label = qobject_cast<QLabel*>(window.data());
     if (!label) {
         label = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
-        label->setTextFormat(Qt::RichText);
         label->setMargin(2);
-        m_gridHint = label;
+        window = label;
     }
+    label->setTextFormat(richText ? Qt::RichText : Qt::PlainText);
     const QColor c = platform::toQColor(HintColor);
     label->setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid black; }").arg(c.name()));
     label->setText(text);
-    label->setMaximumWidth(200);
+    label->setWordWrap(false);
+    label->setMinimumSize(0, 0);
+    label->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     label->adjustSize();
+    if (maxWidth > 0 && label->width() > maxWidth) {
+        label->setWordWrap(true);
+        label->setFixedWidth(maxWidth);
+        label->setFixedHeight(label->heightForWidth(maxWidth));
+    }
     label->move(globalPos);
     label->show();
+}
+
+void TExtStringGrid::ShowGridHint(const QString& text, QPoint globalPos)
+{
+    ShowHintWindow(m_gridHint, text, true, globalPos, 200);
 }
 
 void TExtStringGrid::HideGridHint()

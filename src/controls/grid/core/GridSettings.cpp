@@ -187,16 +187,10 @@ void TControlLook::Init()
     m_CommentColor = 0x0000FF;
     for (platform::Color& c : m_fixed)
         c = clNone;
-    FixedGradientHoverFrom = 0xFFFFFF;
-    FixedGradientHoverTo = 0x808080;
-    FixedGradientHoverMirrorFrom = clNone;
-    FixedGradientHoverMirrorTo = clNone;
-    FixedGradientHoverBorder = 0xC0C0C0;
-    FixedGradientDownFrom = 0xC0C0C0;
-    FixedGradientDownTo = 0x808080;
-    FixedGradientDownMirrorFrom = clNone;
-    FixedGradientDownMirrorTo = clNone;
-    FixedGradientDownBorder = 0x808080;
+    const platform::Color hover[5] = {0xFFFFFF, 0x808080, clNone, clNone, 0xC0C0C0};
+    const platform::Color down[5] = {0xC0C0C0, 0x808080, clNone, clNone, 0x808080};
+    std::copy(std::begin(hover), std::end(hover), m_hover);
+    std::copy(std::begin(down), std::end(down), m_down);
     ProgressBorderColor = 0x808080;
 }
 
@@ -204,6 +198,21 @@ void TControlLook::changed()
 {
     if (OnChange)
         OnChange(this);
+}
+
+void TControlLook::setHeaderColour(bool pressed, int index, platform::Color c)
+{
+    (pressed ? m_down : m_hover)[index] = c;
+    const bool mirror = index == 2 || index == 3;
+    if (!m_grid || (c == clNone && !mirror))
+        return;
+    static constexpr platform::Color TExtStringGrid::*hover[5] = {
+        &TExtStringGrid::VekkoGradHoverFrom, &TExtStringGrid::VekkoGradHoverTo, &TExtStringGrid::VekkoGradHoverMirrorFrom,
+        &TExtStringGrid::VekkoGradHoverMirrorTo, &TExtStringGrid::VekkoGradHoverBorder};
+    static constexpr platform::Color TExtStringGrid::*down[5] = {
+        &TExtStringGrid::VekkoGradDownFrom, &TExtStringGrid::VekkoGradDownTo, &TExtStringGrid::VekkoGradDownMirrorFrom,
+        &TExtStringGrid::VekkoGradDownMirrorTo, &TExtStringGrid::VekkoGradDownBorder};
+    m_grid->*(pressed ? down : hover)[index] = c;
 }
 
 void TControlLook::SetFixedGradientFrom(platform::Color c)
@@ -257,16 +266,10 @@ void TControlLook::Assign(const platform::TPersistent* source)
     SetFixedGradientTo(s->FixedGradientTo());
     SetFixedGradientMirrorFrom(s->FixedGradientMirrorFrom());
     SetFixedGradientMirrorTo(s->FixedGradientMirrorTo());
-    FixedGradientHoverFrom = s->FixedGradientHoverFrom;
-    FixedGradientHoverTo = s->FixedGradientHoverTo;
-    FixedGradientHoverMirrorFrom = s->FixedGradientHoverMirrorFrom;
-    FixedGradientHoverMirrorTo = s->FixedGradientHoverMirrorTo;
-    FixedGradientHoverBorder = s->FixedGradientHoverBorder;
-    FixedGradientDownFrom = s->FixedGradientDownFrom;
-    FixedGradientDownTo = s->FixedGradientDownTo;
-    FixedGradientDownMirrorFrom = s->FixedGradientDownMirrorFrom;
-    FixedGradientDownMirrorTo = s->FixedGradientDownMirrorTo;
-    FixedGradientDownBorder = s->FixedGradientDownBorder;
+    for (int i = 0; i < 5; ++i) {
+        setHeaderColour(false, i, s->m_hover[i]);
+        setHeaderColour(true, i, s->m_down[i]);
+    }
     m_DropDownAlwaysVisible = s->m_DropDownAlwaysVisible;
     m_SpinButtonsAlwaysVisible = s->m_SpinButtonsAlwaysVisible;
     DropDownCount = s->DropDownCount;

@@ -211,16 +211,22 @@ public:
     void SetFixedGradientMirrorFrom(platform::Color c);
     platform::Color FixedGradientMirrorTo() const { return m_fixed[3]; }
     void SetFixedGradientMirrorTo(platform::Color c);
-    platform::Color FixedGradientHoverFrom = 0xFFFFFF;
-    platform::Color FixedGradientHoverTo = 0x808080;
-    platform::Color FixedGradientHoverMirrorFrom = clNone;
-    platform::Color FixedGradientHoverMirrorTo = clNone;
-    platform::Color FixedGradientHoverBorder = 0xC0C0C0;
-    platform::Color FixedGradientDownFrom = 0xC0C0C0;
-    platform::Color FixedGradientDownTo = 0x808080;
-    platform::Color FixedGradientDownMirrorFrom = clNone;
-    platform::Color FixedGradientDownMirrorTo = clNone;
-    platform::Color FixedGradientDownBorder = 0x808080;
+    // The hovered and the pressed header likewise set the grid's VekkoGradHover* and VekkoGradDown*,
+    // which its header painter reads. Init puts the defaults back here alone.
+#define VN_LOOK_HEADER(Name, Pressed, Index)                                                                           \
+    platform::Color Name() const { return (Pressed ? m_down : m_hover)[Index]; }                                       \
+    void Set##Name(platform::Color c) { setHeaderColour(Pressed, Index, c); }
+    VN_LOOK_HEADER(FixedGradientHoverFrom, false, 0)
+    VN_LOOK_HEADER(FixedGradientHoverTo, false, 1)
+    VN_LOOK_HEADER(FixedGradientHoverMirrorFrom, false, 2)
+    VN_LOOK_HEADER(FixedGradientHoverMirrorTo, false, 3)
+    VN_LOOK_HEADER(FixedGradientHoverBorder, false, 4)
+    VN_LOOK_HEADER(FixedGradientDownFrom, true, 0)
+    VN_LOOK_HEADER(FixedGradientDownTo, true, 1)
+    VN_LOOK_HEADER(FixedGradientDownMirrorFrom, true, 2)
+    VN_LOOK_HEADER(FixedGradientDownMirrorTo, true, 3)
+    VN_LOOK_HEADER(FixedGradientDownBorder, true, 4)
+#undef VN_LOOK_HEADER
     bool FixedDropDownButton = false;
     int HintMaxWidth = 0;
     bool CheckAlwaysActive = false;
@@ -236,6 +242,8 @@ public:
 
 private:
     void changed();
+    // Colour 0 from, 1 to, 2 mirror from, 3 mirror to, 4 border of the hovered or pressed header.
+    void setHeaderColour(bool pressed, int index, platform::Color c);
     TExtStringGrid* m_grid;
     platform::Color m_Color = 0;
     platform::Color m_CommentColor = 0x0000FF;
@@ -251,6 +259,8 @@ private:
     int m_ProgressMarginY = 2;
     bool m_ProgressXP = false;
     platform::Color m_fixed[4] = {clNone, clNone, clNone, clNone};
+    platform::Color m_hover[5] = {0xFFFFFF, 0x808080, clNone, clNone, 0xC0C0C0};
+    platform::Color m_down[5] = {0xC0C0C0, 0x808080, clNone, clNone, 0x808080};
 };
 
 class TGrouping : public platform::TPersistent {

@@ -483,7 +483,7 @@ void TExtStringGridInput::mouseDown(TMouseButton button, TShiftState shift, int 
     }
     if (FixedDropDownPress(c, r, x))
         return;
-    if (IsHoverFixedCell(c, r) && r == FixedRows() - 1 && ControlLook.FixedGradientDownTo != clNone)
+    if (IsHoverFixedCell(c, r) && r == FixedRows() - 1 && ControlLook.FixedGradientDownTo() != clNone)
         RepaintCell(c, r);
     TGridCombo* combo = EditCombo();
     const bool comboWasShown = combo && combo->isVisible();

@@ -548,12 +548,21 @@ void TExtStringGridPaint::DrawRadioGroup(Canvas& canvas, const Rect& r, bool upw
 
 void TExtStringGridPaint::DrawSortGlyph(Canvas& canvas, int col, int y, int x)
 {
-    const bool indexGlyphs = SortSettings.IndexShow;
-    if (layoutDirection() == Qt::RightToLeft)
-        x = viewport()->width() - x - 4 - 7;
+    const TSortSettings& s = SortSettings;
+    const bool indexGlyphs = !s.IndexUpGlyph.isEmpty() && !s.IndexDownGlyph.isEmpty();
+    const bool glyphs = !s.UpGlyph.isEmpty() && !s.DownGlyph.isEmpty();
+    if (layoutDirection() == Qt::RightToLeft) {
+        const bool pairSet = s.IndexShow ? indexGlyphs : glyphs;
+        x = viewport()->width() - x - 4 - ((pairSet ? (s.IndexShow ? s.IndexUpGlyph : s.UpGlyph).width() : 0) + 7);
+    }
+    // A glyph picture leaves the background in the header colour for what follows.
+    auto glyph = [&](const platform::Bitmap& b, int left, int top) {
+        canvas.draw(left, top, b);
+        canvas.brush().color = fixedColor();
+    };
     const int position = SortIndexPosition(col);
-    if (SortSettings.IndexShow && position >= 0) {
-        canvas.brush() = Brush{SortSettings.IndexColor, BrushStyle::Solid};
+    if (s.IndexShow && position >= 0) {
+        canvas.brush() = Brush{s.IndexColor, BrushStyle::Solid};
         canvas.pen() = Pen{platform::clBlack, 1, PenStyle::Solid};
         const platform::BkMode mode = canvas.bkMode();
         const platform::Font keep = canvas.font();
@@ -561,22 +570,34 @@ void TExtStringGridPaint::DrawSortGlyph(Canvas& canvas, int col, int y, int x)
         canvas.font().font.setPointSize(6);
         const bool descending = !SortIndexes.GetSortDirections(position);
         if (descending) {
-            canvas.polygon({QPoint(x - 7, y - 5), QPoint(x + 7, y - 5), QPoint(x, y + 8)});
+            if (indexGlyphs)
+                glyph(s.IndexUpGlyph, x - 7, y - 7);
+            else
+                canvas.polygon({QPoint(x - 7, y - 5), QPoint(x + 7, y - 5), QPoint(x, y + 8)});
             canvas.setBkMode(platform::BkMode::Transparent);
             canvas.textOut(x - 2, y - 4, QString::number(position + 1));
         } else {
-            canvas.polygon({QPoint(x - 6, y + 8), QPoint(x + 6, y + 8), QPoint(x, y - 4)});
+            if (indexGlyphs)
+                glyph(s.IndexDownGlyph, x - 7, y - 7);
+            else
+                canvas.polygon({QPoint(x - 6, y + 8), QPoint(x + 6, y + 8), QPoint(x, y - 4)});
             canvas.setBkMode(platform::BkMode::Transparent);
             canvas.textOut(x - 2, y - 2, QString::number(position + 1));
         }
         canvas.setBkMode(mode);
         canvas.font() = keep;
-    } else if (SortSettings.Direction == sdDescending) {
-        canvas.pen() = Pen{platform::clWhite, 1, PenStyle::Solid};
-        line(canvas, x + 4, y - 4, x, y + 4);
-        canvas.pen().color = platform::clGray;
-        canvas.lineTo(x - 4, y - 4);
-        canvas.lineTo(x + 4, y - 4);
+    } else if (s.Direction == sdDescending) {
+        if (glyphs) {
+            glyph(s.DownGlyph, x - 4, y - 4);
+        } else {
+            canvas.pen() = Pen{platform::clWhite, 1, PenStyle::Solid};
+            line(canvas, x + 4, y - 4, x, y + 4);
+            canvas.pen().color = platform::clGray;
+            canvas.lineTo(x - 4, y - 4);
+            canvas.lineTo(x + 4, y - 4);
+        }
+    } else if (glyphs) {
+        glyph(s.UpGlyph, x - 4, y - 4);
     } else {
         canvas.pen() = Pen{platform::clWhite, 1, PenStyle::Solid};
         line(canvas, x - 4, y + 4, x + 4, y + 4);
@@ -584,7 +605,6 @@ void TExtStringGridPaint::DrawSortGlyph(Canvas& canvas, int col, int y, int x)
         canvas.pen().color = platform::clGray;
         canvas.lineTo(x - 4, y + 4);
     }
-    (void)indexGlyphs;
     canvas.pen().color = platform::clBlack;
 }
 

@@ -461,7 +461,7 @@ void TExtStringGridPaint::DrawCellText(Canvas& canvas, CellPaint& p)
 
     // Filter button of the filter row.
     if (p.FilterGlyph) {
-        const platform::Bitmap& glyph = FilterDropDown.Glyph();
+        const platform::Bitmap& glyph = Filter.HasFilter(p.RCol) ? FilterDropDown.GlyphActive() : FilterDropDown.Glyph();
         if (glyph.isEmpty()) {
             DrawBitmapTransparent(canvas, GridGlyph(QStringLiteral("XGRFILT")), fixedColor(),
                                   Rect{tr.right - 16, tr.top, tr.right, tr.bottom});

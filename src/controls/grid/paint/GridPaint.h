@@ -246,11 +246,6 @@ public:
     void MoveFocusWindow() {}
     void HideFocusWindow() {}
 
-    // --- fixed-cell gradients of the hover and pressed states --------------------------------------
-    Color VekkoGradHoverFrom = 0xFFFFFF, VekkoGradHoverTo = 0x808080, VekkoGradHoverMirrorFrom = platform::clNone,
-          VekkoGradHoverMirrorTo = platform::clNone, VekkoGradHoverBorder = 0xC0C0C0;
-    Color VekkoGradDownFrom = 0xC0C0C0, VekkoGradDownTo = 0x808080, VekkoGradDownMirrorFrom = platform::clNone,
-          VekkoGradDownMirrorTo = platform::clNone, VekkoGradDownBorder = 0x808080;
     TColorTones Tones;
     // The grid draws no text of its own when a drawing event is set (NoDefaultDraw), or for cells
     // with a graphic (NoImageAndText).

@@ -196,19 +196,19 @@ void TExtStringGridPaint::SetStyle(TVekkoStyle style)
         VekkoGradHoverBorder = g.border;
     };
     auto setLookHover = [this](const Gradient5& g, bool border) {
-        ControlLook.FixedGradientHoverFrom = g.from;
-        ControlLook.FixedGradientHoverTo = g.to;
-        ControlLook.FixedGradientHoverMirrorFrom = g.mirrorFrom;
-        ControlLook.FixedGradientHoverMirrorTo = g.mirrorTo;
+        ControlLook.SetFixedGradientHoverFrom(g.from);
+        ControlLook.SetFixedGradientHoverTo(g.to);
+        ControlLook.SetFixedGradientHoverMirrorFrom(g.mirrorFrom);
+        ControlLook.SetFixedGradientHoverMirrorTo(g.mirrorTo);
         if (border)
-            ControlLook.FixedGradientHoverBorder = g.border;
+            ControlLook.SetFixedGradientHoverBorder(g.border);
     };
     auto setLookDown = [this](const Gradient5& g) {
-        ControlLook.FixedGradientDownFrom = g.from;
-        ControlLook.FixedGradientDownTo = g.to;
-        ControlLook.FixedGradientDownMirrorFrom = g.mirrorFrom;
-        ControlLook.FixedGradientDownMirrorTo = g.mirrorTo;
-        ControlLook.FixedGradientDownBorder = g.border;
+        ControlLook.SetFixedGradientDownFrom(g.from);
+        ControlLook.SetFixedGradientDownTo(g.to);
+        ControlLook.SetFixedGradientDownMirrorFrom(g.mirrorFrom);
+        ControlLook.SetFixedGradientDownMirrorTo(g.mirrorTo);
+        ControlLook.SetFixedGradientDownBorder(g.border);
     };
     auto setSortHeader = [this](Color c, Color to, Color mirror, Color mirrorTo) {
         SortSettings.HeaderColor = c;

@@ -64,8 +64,11 @@ void TExtStringGridPaint::ApplySearchPanel()
     p->HintClose = f.HintClose();
     p->HintHighLight = f.HintHighlight();
     p->ApplyTexts();
-    for (TExtGridButton* b : {p->ForwardButton(), p->BackwardButton(), p->HiliteButton()})
+    for (TExtGridButton* b : {p->ForwardButton(), p->BackwardButton(), p->HiliteButton()}) {
         b->SetFlat(l.FlatButtons);
+        b->AutoXPStyle = l.AutoXPStyle;
+        b->SetAutoThemeAdapt(l.ThemeAdapt);
+    }
     p->HiliteButton()->setVisible(l.HighLight);
     p->ExitButton()->setVisible(l.Close);
     p->MatchCase()->setVisible(l.MatchCase);

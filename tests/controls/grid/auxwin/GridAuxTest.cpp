@@ -10,6 +10,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace controls::grid;
@@ -242,6 +243,79 @@ TEST_F(GridAuxTest, HTMLHintsShowInTheHintWindow)
 
     EXPECT_EQ(grid->BuildCellHint(center(3, 4), at, html), QStringLiteral("plain T<5"));
     EXPECT_FALSE(html);
+}
+
+TEST_F(GridAuxTest, PlainHintsTakeTheHintColourAndWrapAtTheLooksMaximumWidth)
+{
+    grid->HintShowCells = true;
+    grid->HintColor = platform::clYellow;
+    const QString words = QStringLiteral("supply water temperature of the second boiler circuit");
+    grid->SetCells(2, 4, words);
+    auto showHint = [&](QPoint at) {
+        QHelpEvent help(QEvent::ToolTip, grid->viewport()->mapTo(grid, at), grid->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(grid, &help);
+        return grid->PlainHintWindow();
+    };
+    const struct {
+        const char* name;
+        int maxWidth;
+        bool wrapped;
+    } cases[] = {{"no maximum", 0, false}, {"wide enough", 2000, false}, {"narrow", 80, true}};
+    int oneLine = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->ControlLook.HintMaxWidth = c.maxWidth;
+        QWidget* hint = showHint(center(2, 4));
+        ASSERT_NE(hint, nullptr);
+        EXPECT_TRUE(hint->isVisible());
+        EXPECT_EQ(hint->grab().toImage().pixelColor(hint->width() / 2, 1), QColor(Qt::yellow));
+        if (!c.wrapped) {
+            oneLine = oneLine ? oneLine : hint->height();
+            EXPECT_EQ(hint->height(), oneLine);
+        } else {
+            EXPECT_EQ(hint->width(), 80);
+            EXPECT_GT(hint->height(), 2 * oneLine - 8) << "the text runs over several lines";
+        }
+        move(center(3, 6)); // another cell takes it away
+        EXPECT_FALSE(hint->isVisible());
+    }
+}
+
+TEST_F(GridAuxTest, BalloonsWaitTheirInitialAndReshowDelays)
+{
+    grid->SetCells(1, 2, QStringLiteral("first"));
+    grid->SetCells(1, 5, QStringLiteral("second"));
+    grid->Balloon.InitialDelay = 40;
+    grid->Balloon.ReshowDelay = 10;
+    grid->Balloon.SetEnable(true);
+    const QTimer* timer = grid->BalloonTimer();
+    move(center(1, 2));
+    ASSERT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 40);
+    // The system's own hint request does not bring it earlier.
+    QHelpEvent help(QEvent::ToolTip, grid->viewport()->mapTo(grid, center(1, 2)),
+                    grid->viewport()->mapToGlobal(center(1, 2)));
+    QCoreApplication::sendEvent(grid, &help);
+    auto shownText = [&]() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* tip = dynamic_cast<TBalloonTip*>(w); tip && tip->isVisible() && tip != GridBalloonTip())
+                return tip->Text();
+        return QString();
+    };
+    EXPECT_TRUE(shownText().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(shownText(), QStringLiteral("first"), 5000);
+    // Straight into another cell: the balloon goes, the next one comes after the reshow delay.
+    move(center(1, 5));
+    EXPECT_TRUE(shownText().isEmpty());
+    ASSERT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 10);
+    QTRY_COMPARE_WITH_TIMEOUT(shownText(), QStringLiteral("second"), 5000);
+    // Leaving the grid stops a pending balloon.
+    move(center(2, 7));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(grid->viewport(), &leave);
+    EXPECT_FALSE(timer->isActive());
+    grid->Balloon.SetEnable(false);
 }
 
 TEST_F(GridAuxTest, BalloonsCarryTheCellTextOrItsOwnTexts)

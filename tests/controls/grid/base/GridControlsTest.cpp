@@ -1,11 +1,14 @@
 #include "controls/grid/base/GridControls.h"
 
 #include "platform/core/Errors.h"
+#include "platform/draw/Theme.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -158,4 +161,164 @@ TEST(GridControlsTest, ButtonFollowsItsLinkedActionAndPopsItsMenu)
     EXPECT_EQ(dropped, 1);
     EXPECT_TRUE(menu.isVisible());
     menu.hide();
+}
+
+namespace {
+// The first pixel of one colour in a picture, scanning rows from the top and each row from
+// the left ((-1, -1) when there is none), and the leftmost column that has it.
+QPoint firstPixel(const QImage& image, QRgb colour)
+{
+    int left = -1, top = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == colour) {
+                if (top < 0)
+                    top = y;
+                if (left < 0 || x < left)
+                    left = x;
+            }
+    return QPoint(left, top);
+}
+} // namespace
+
+TEST(GridControlsTest, GlyphAndCaptionFollowLayoutMarginAndSpacing)
+{
+    QWidget parent;
+    TExtGridButton b(&parent);
+    b.resize(90, 23);
+    b.SetCaption(QStringLiteral("Find"));
+    platform::Bitmap glyph(12, 12, platform::rgb(0, 0, 255));
+    glyph.setPixel(0, 11, platform::clWhite); // the transparent colour
+    b.SetGlyph(glyph);
+    parent.show();
+    // The flat button's content: 1 pixel in for the missing border, 1 more inside it.
+    const int w = 86, h = 19, left = 2, top = 2;
+    platform::Bitmap scratch(1, 1);
+    platform::Canvas measure(scratch);
+    measure.font() = platform::Font{b.font(), platform::clBtnText, 0};
+    const int text = measure.textWidth(QStringLiteral("Find"));
+    const struct {
+        const char* name;
+        TButtonLayout layout;
+        int margin, spacing;
+        bool rtl;
+        QPoint glyph;
+    } cases[] = {
+        {"centred with its caption", blGlyphLeft, -1, 4, false, {left + (w - 12 - 4 - text + 1) / 2, top + (h - 12 + 1) / 2}},
+        {"margin and spacing shared", blGlyphLeft, -1, -1, false, {left + (w - 12 - text) / 3, top + (h - 12 + 1) / 2}},
+        {"at the margin", blGlyphLeft, 3, 4, false, {left + 3, top + 4}},
+        {"glyph right", blGlyphRight, 3, 4, false, {left + w - 3 - 12, top + 4}},
+        {"glyph left read right to left", blGlyphLeft, 3, 4, true, {left + w - 3 - 12, top + 4}},
+        {"glyph right read right to left", blGlyphRight, 3, 4, true, {left + 3, top + 4}},
+        {"glyph top", blGlyphTop, 2, 4, false, {left + (w - 12 + 1) / 2, top + 2}},
+        {"glyph bottom", blGlyphBottom, 2, 4, false, {left + (w - 12 + 1) / 2, top + h - 2 - 12}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        b.Layout = c.layout;
+        b.SetMargin(c.margin);
+        b.SetSpacing(c.spacing);
+        b.setLayoutDirection(c.rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        EXPECT_EQ(firstPixel(b.grab().toImage(), qRgb(0, 0, 255)), c.glyph);
+    }
+    // Without a caption the glyph keeps the corner.
+    b.SetCaption(QString());
+    EXPECT_EQ(firstPixel(b.grab().toImage(), qRgb(0, 0, 255)), QPoint(0, 0));
+}
+
+TEST(GridControlsTest, AGroupedButtonThatIsDownShowsTheCheckedColour)
+{
+    QWidget parent;
+    parent.show();
+    const QRgb checked = qRgb(255, 0, 0);
+    const struct {
+        const char* name;
+        bool flat;
+        int group;
+        bool down;
+        bool showsChecked;
+    } cases[] = {
+        {"flat, grouped, down", true, 1, true, true},
+        {"raised, grouped, down", false, 1, true, true},
+        {"flat, grouped, up", true, 1, false, false},
+        {"flat check button, down", true, 0, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TExtGridButton b(&parent);
+        b.resize(40, 23);
+        b.ColorChecked = 0x0000FF;
+        b.SetFlat(c.flat);
+        b.SetGroupIndex(c.group);
+        if (c.group == 0)
+            b.Style = tasCheck;
+        b.AllowAllUp = true;
+        b.SetDown(c.down);
+        b.show();
+        EXPECT_EQ(b.grab().toImage().pixel(20, 11) == checked, c.showsChecked);
+    }
+}
+
+TEST(GridControlsTest, ThemeAdaptionAndTheThemesPushButton)
+{
+    QWidget parent;
+    TExtGridButton b(&parent);
+    b.resize(60, 23);
+    parent.show();
+    // No colour scheme of the system's own here: the adapted look is look 1, flat.
+    b.SetFlat(false);
+    b.SetAutoThemeAdapt(true);
+    EXPECT_TRUE(b.Flat());
+    EXPECT_EQ(b.ColorHot, 0xEED2C1u);
+    EXPECT_EQ(b.BorderHotColor, 0xC56A31u);
+    // A raised button takes the theme's push button only with AutoXPStyle and active themes.
+    b.SetFlat(false);
+    const QImage classic = b.grab().toImage();
+    b.AutoXPStyle = true;
+    const QImage themed = b.grab().toImage();
+    EXPECT_NE(themed, classic);
+    platform::SetThemeActive(false);
+    EXPECT_EQ(b.grab().toImage(), classic);
+    platform::SetThemeActive(true);
+}
+
+TEST(GridControlsTest, CaptionAcceleratorsClickButtonsAndToggleCheckBoxes)
+{
+    QWidget window;
+    window.resize(300, 80);
+    auto* go = new TExtGridButton(&window);
+    go->SetCaption(QStringLiteral("&Go"));
+    auto* mark = new TExtGridButton(&window);
+    mark->move(60, 0);
+    mark->SetCaption(QStringLiteral("&Mark"));
+    mark->Style = tasCheck;
+    auto* box = new TExtCheckBox(&window);
+    box->move(0, 40);
+    box->SetCaption(QStringLiteral("Match &case"));
+    int clicks = 0;
+    go->OnClick = [&](TExtGridButton*) { ++clicks; };
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QCoreApplication::processEvents();
+    auto alt = [&](Qt::Key k) {
+        QTest::keyClick(&window, k, Qt::AltModifier);
+        QCoreApplication::processEvents();
+    };
+    alt(Qt::Key_G);
+    EXPECT_EQ(clicks, 1);
+    go->setEnabled(false);
+    alt(Qt::Key_G);
+    EXPECT_EQ(clicks, 1) << "a disabled button has no key";
+    go->setEnabled(true);
+    go->hide();
+    alt(Qt::Key_G);
+    EXPECT_EQ(clicks, 1) << "nor has a hidden one";
+    alt(Qt::Key_M);
+    EXPECT_TRUE(mark->Down()) << "a check button toggles as under the mouse";
+    alt(Qt::Key_M);
+    EXPECT_FALSE(mark->Down());
+    alt(Qt::Key_C);
+    EXPECT_TRUE(box->Checked());
+    EXPECT_TRUE(box->hasFocus());
+    go->OnClick = nullptr;
 }

@@ -837,6 +837,37 @@ TEST_F(MouseStepsTest, AHeaderDropDownButtonOpensItsMenuInsteadOfThePress)
     grid->FixedDropDownMenu = nullptr;
 }
 
+TEST_F(MouseStepsTest, APressedHeaderShowsThePressedColoursOfTheLookOrStyle)
+{
+    grid->HoverFixedCells = hfFixedRows;
+    const struct {
+        const char* name;
+        std::function<void()> apply;
+        platform::Color top; // the pressed gradient's first colour, at the header's top
+    } cases[] = {
+        {"glXP", [&] { grid->SetLook(glStandard); grid->SetLook(glXP); }, 0x868788},
+        {"Office 2007", [&] { grid->SetComponentStyle(tsOffice2007Luna); }, 0xE4C19D},
+        {"Office 2010", [&] { grid->SetComponentStyle(tsOffice2010Blue); }, 0x5BD5FF},
+        {"set directly", [&] { grid->ControlLook.SetFixedGradientDownFrom(0x0000FF); grid->ControlLook.SetFixedGradientDownTo(0x0000FF); }, 0x0000FF},
+    };
+    const platform::Rect h = grid->cellRect(2, 0);
+    const QPoint at((h.left + h.right) / 2, (h.top + h.bottom) / 2);
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        t.apply();
+        move(at);
+        press(at);
+        QCoreApplication::processEvents();
+        const QColor pixel = vp()->grab().toImage().pixelColor(at.x(), h.top + 2);
+        release(at);
+        const QColor want = platform::toQColor(t.top);
+        EXPECT_LE(std::abs(pixel.red() - want.red()) + std::abs(pixel.green() - want.green())
+                      + std::abs(pixel.blue() - want.blue()),
+                  12)
+            << pixel.name().toStdString() << " for " << want.name().toStdString();
+    }
+}
+
 TEST_F(MouseStepsTest, AHeaderPressDragsItsColumnOnlyWhereItNeitherSizesNorSelects)
 {
     std::vector<int> drags; // the column each drag carried

@@ -70,10 +70,10 @@ TEST(ExtStringGridTest, SettingsObjectsStartWithTheirDefaults)
     EXPECT_EQ(g.CellNode.NodeType(), cnXP);
     EXPECT_EQ(g.ColumnSize.StretchColumn, -1);
     EXPECT_EQ(g.ColumnSize.Location, clRegistry);
-    EXPECT_EQ(g.ControlLook.FixedGradientHoverFrom, 0xFFFFFFu);
-    EXPECT_EQ(g.ControlLook.FixedGradientHoverTo, 0x808080u);
-    EXPECT_EQ(g.ControlLook.FixedGradientDownFrom, 0xC0C0C0u);
-    EXPECT_EQ(g.ControlLook.FixedGradientDownTo, 0x808080u);
+    EXPECT_EQ(g.ControlLook.FixedGradientHoverFrom(), 0xFFFFFFu);
+    EXPECT_EQ(g.ControlLook.FixedGradientHoverTo(), 0x808080u);
+    EXPECT_EQ(g.ControlLook.FixedGradientDownFrom(), 0xC0C0C0u);
+    EXPECT_EQ(g.ControlLook.FixedGradientDownTo(), 0x808080u);
     EXPECT_EQ(g.ControlLook.CheckSize(), 15);
     EXPECT_EQ(g.ControlLook.ControlStyle(), csTheme);
     EXPECT_EQ(g.Grouping.HeaderLineColor, 0xFF0000u);

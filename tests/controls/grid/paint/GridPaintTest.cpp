@@ -356,7 +356,8 @@ const QString kRichHead = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sa
 bool RedPixel(QRgb p) { return qRed(p) > 180 && qGreen(p) < 100 && qBlue(p) < 100; }
 bool BluePixel(QRgb p) { return qBlue(p) > 180 && qRed(p) < 100 && qGreen(p) < 100; }
 
-int CountIn(const QImage& img, const Rect& r, bool (*test)(QRgb))
+template <class Test>
+int CountIn(const QImage& img, const Rect& r, Test test)
 {
     int n = 0;
     for (int y = r.top; y < r.bottom; ++y)
@@ -524,3 +525,80 @@ TEST_F(PaintGridTest, FilterButtonForAListFromTheApplication)
 }
 
 } // namespace
+
+namespace {
+// Pixels of one colour inside a cell of a grabbed grid.
+int countIn(const QImage& image, const Rect& r, QRgb colour)
+{
+    return CountIn(image, r, [colour](QRgb p) { return p == colour; });
+}
+// A glyph of one colour whose bottom-left pixel, white, is the transparent one.
+Bitmap filterGlyph(Color c)
+{
+    Bitmap b(10, 10, c);
+    b.setPixel(0, 9, clWhite);
+    return b;
+}
+} // namespace
+
+TEST_F(PaintGridTest, SortHeadersShowTheGlyphPicturesTheyAreGiven)
+{
+    const QRgb up = qRgb(0, 0, 255), down = qRgb(255, 0, 0), indexUp = qRgb(0, 160, 0), indexDown = qRgb(255, 0, 255);
+    grid->SortSettings.UpGlyph = Bitmap(8, 8, rgb(0, 0, 255));
+    grid->SortSettings.DownGlyph = Bitmap(8, 8, rgb(255, 0, 0));
+    grid->SortSettings.IndexUpGlyph = Bitmap(8, 8, rgb(0, 160, 0));
+    grid->SortSettings.IndexDownGlyph = Bitmap(8, 8, rgb(255, 0, 255));
+    grid->SortSettings.Show = true;
+    grid->SortSettings.Column = 2;
+    const struct {
+        const char* name;
+        TSortDirection direction;
+        bool index;
+        QRgb shown, hidden;
+    } cases[] = {
+        {"ascending", sdAscending, false, up, down},
+        {"descending", sdDescending, false, down, up},
+        {"indexed ascending", sdAscending, true, indexDown, up},
+        {"indexed descending", sdDescending, true, indexUp, down},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->SortSettings.Direction = c.direction;
+        grid->SortSettings.IndexShow = c.index;
+        grid->SortIndexes.Clear();
+        if (c.index)
+            grid->SortIndexes.AddIndex(2, c.direction == sdAscending);
+        const QImage image = grab();
+        const Rect header = grid->CellRect(2, 0);
+        // The index number is written over the index glyphs.
+        EXPECT_GE(countIn(image, header, c.shown), c.index ? 40 : 64);
+        EXPECT_EQ(countIn(image, header, c.hidden), 0);
+        EXPECT_EQ(countIn(image, grid->CellRect(3, 0), c.shown), 0);
+    }
+    // Half a pair is no pair: the drawn arrow instead.
+    grid->SortSettings.IndexShow = false;
+    grid->SortSettings.Direction = sdAscending;
+    grid->SortSettings.DownGlyph = Bitmap();
+    EXPECT_EQ(countIn(grab(), grid->CellRect(2, 0), up), 0);
+}
+
+TEST_F(PaintGridTest, AFilteredColumnShowsTheActiveFilterGlyph)
+{
+    const QRgb plain = qRgb(0, 0, 255), active = qRgb(255, 0, 0);
+    grid->FilterDropDown.SetGlyph(filterGlyph(rgb(0, 0, 255)));
+    grid->FilterDropDown.SetGlyphActive(filterGlyph(rgb(255, 0, 0)));
+    grid->SetFilterDropDownAuto(true);
+    for (int r = 1; r < 6; ++r)
+        grid->SetCells(2, r, QString::number(r));
+    QImage image = grab();
+    // The glyph's white corner is transparent; the header's bottom line covers its last row.
+    EXPECT_GE(countIn(image, grid->CellRect(2, 0), plain), 80);
+    EXPECT_EQ(countIn(image, grid->CellRect(2, 0), active), 0);
+
+    TFilterData* f = grid->Filter.ColumnFilter(2);
+    f->Condition = QStringLiteral("3");
+    image = grab();
+    EXPECT_GE(countIn(image, grid->CellRect(2, 0), active), 80);
+    EXPECT_EQ(countIn(image, grid->CellRect(2, 0), plain), 0);
+    EXPECT_GE(countIn(image, grid->CellRect(3, 0), plain), 80) << "the other columns keep the plain one";
+}

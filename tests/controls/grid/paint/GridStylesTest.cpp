@@ -3,6 +3,7 @@
 #include "controls/grid/paint/GridPaint.h"
 
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace controls::grid;
@@ -62,7 +63,7 @@ TEST_F(GridStylesTest, EachStyleWritesItsMainColours)
     // The selection styles and sort headers of the styles that set them.
     grid->SetComponentStyle(tsOffice2007Luna);
     EXPECT_EQ(grid->SelectionStyle(), ssOffice2007);
-    EXPECT_EQ(grid->ControlLook.FixedGradientDownBorder, 0xE4C19Du);
+    EXPECT_EQ(grid->ControlLook.FixedGradientDownBorder(), 0xE4C19Du);
     grid->SetComponentStyle(tsWindowsVista);
     EXPECT_EQ(grid->SelectionStyle(), ssVista);
     EXPECT_EQ(grid->SortSettings.HeaderMirrorColorTo, 0xF6ECD8u);
@@ -70,7 +71,62 @@ TEST_F(GridStylesTest, EachStyleWritesItsMainColours)
     grid->SetComponentStyle(tsOffice2010Silver);
     EXPECT_EQ(grid->SortSettings.HeaderColor, 0xAAAAAAu);
     EXPECT_EQ(grid->ControlLook.FixedGradientMirrorTo(), 0xE8E3DFu);
-    EXPECT_EQ(grid->VekkoGradHoverFrom, clNone);
+    // The grid's own hover fields are cleared, then take the ControlLook hover colours.
+    EXPECT_EQ(grid->VekkoGradHoverFrom, 0x6BDFFFu);
+}
+
+TEST_F(GridStylesTest, LooksAndStylesGiveTheHoveredAndPressedHeaderTheirColours)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> apply;
+        Color down[5];
+        Color hoverFrom;
+    };
+    const Case cases[] = {
+        {"glXP", [&] { grid->SetLook(glStandard); grid->SetLook(glXP); },
+         {0x868788, 0x737C7E, 0x737C7E, 0x627376, 0x808080}, 0xCFD0D1},
+        {"glVekko", [&] { grid->SetLook(glVekko); }, {0x868788, 0x737C7E, 0x737C7E, 0x627376, 0x808080}, 0xCFD0D1},
+        {"Office 2007", [&] { grid->SetComponentStyle(tsOffice2007Luna); },
+         {0xE4C19D, 0xE4C19D, 0xE4C19D, 0xE4C19D, 0xE4C19D}, 0xE4E2DF},
+        {"Vista", [&] { grid->SetComponentStyle(tsWindowsVista); },
+         {0xF9E4BC, 0xF9E4BC, 0xF7D68D, 0xF5D18A, 0xAE904F}, 0xFFF7E3},
+        {"Windows 7", [&] { grid->SetComponentStyle(tsWindows7); },
+         {0xF1E8DD, 0xF1E4D8, 0xECDBCF, 0xEDDCCF, 0xD5BCAA}, 0xFEFBF8},
+        {"Office 2010", [&] { grid->SetComponentStyle(tsOffice2010Blue); },
+         {0x5BD5FF, 0x64E0FF, 0x64E0FF, 0x71EFFF, 0x308AC2}, 0x6BDFFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.apply();
+        const Color down[5] = {grid->VekkoGradDownFrom, grid->VekkoGradDownTo, grid->VekkoGradDownMirrorFrom,
+                               grid->VekkoGradDownMirrorTo, grid->VekkoGradDownBorder};
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(down[i], c.down[i]) << i;
+        EXPECT_EQ(grid->VekkoGradHoverFrom, c.hoverFrom);
+    }
+
+    // Written one by one: from, to and border only when they are colours, the mirrors always;
+    // Init puts ControlLook's defaults back without touching the grid's.
+    TControlLook& look = grid->ControlLook;
+    look.SetFixedGradientDownFrom(0x0000FF);
+    look.SetFixedGradientDownFrom(clNone);
+    EXPECT_EQ(grid->VekkoGradDownFrom, 0x0000FFu);
+    EXPECT_EQ(look.FixedGradientDownFrom(), clNone);
+    look.SetFixedGradientDownMirrorTo(clNone);
+    EXPECT_EQ(grid->VekkoGradDownMirrorTo, clNone);
+    look.SetFixedGradientHoverBorder(0x00FF00);
+    EXPECT_EQ(grid->VekkoGradHoverBorder, 0x00FF00u);
+    look.SetFixedGradientHoverMirrorFrom(0x123456);
+    EXPECT_EQ(grid->VekkoGradHoverMirrorFrom, 0x123456u);
+    look.Init();
+    EXPECT_EQ(look.FixedGradientHoverBorder(), 0xC0C0C0u);
+    EXPECT_EQ(grid->VekkoGradHoverBorder, 0x00FF00u);
+    // A copied look carries its colours to the grid as well.
+    TControlLook other;
+    other.SetFixedGradientDownTo(0xABCDEF);
+    look.Assign(&other);
+    EXPECT_EQ(grid->VekkoGradDownTo, 0xABCDEFu);
 }
 
 TEST_F(GridStylesTest, LaterStylesKeepWhatTheyDoNotSet)
@@ -78,10 +134,10 @@ TEST_F(GridStylesTest, LaterStylesKeepWhatTheyDoNotSet)
     grid->SetComponentStyle(tsWindowsVista);
     grid->SetComponentStyle(tsOffice2003Blue);
     // ControlLook hover and down back at their defaults, the grid's hover fields still Vista's.
-    EXPECT_EQ(grid->ControlLook.FixedGradientHoverFrom, 0xFFFFFFu);
-    EXPECT_EQ(grid->ControlLook.FixedGradientHoverTo, 0x808080u);
-    EXPECT_EQ(grid->ControlLook.FixedGradientDownFrom, 0xC0C0C0u);
-    EXPECT_EQ(grid->ControlLook.FixedGradientDownBorder, 0x808080u);
+    EXPECT_EQ(grid->ControlLook.FixedGradientHoverFrom(), 0xFFFFFFu);
+    EXPECT_EQ(grid->ControlLook.FixedGradientHoverTo(), 0x808080u);
+    EXPECT_EQ(grid->ControlLook.FixedGradientDownFrom(), 0xC0C0C0u);
+    EXPECT_EQ(grid->ControlLook.FixedGradientDownBorder(), 0x808080u);
     EXPECT_EQ(grid->VekkoGradHoverFrom, 0xFFF7E3u);
     EXPECT_EQ(grid->VekkoGradHoverBorder, 0xE3C993u);
     EXPECT_EQ(grid->SortSettings.HeaderColor, clNone);

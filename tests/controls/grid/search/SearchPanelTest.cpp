@@ -364,3 +364,34 @@ TEST_F(SearchPanelTest, NextAfterAFirstHitFoundAmongHiddenRowsGoesOnFromItsShown
     key(bar()->Edit(), Qt::Key_Return);
     EXPECT_EQ(current(), QPoint(3, 5)); // real row 7
 }
+
+TEST_F(SearchPanelTest, TheActionButtonsTakeTheLookOfTheControlStyle)
+{
+    grid->SearchFooter.SetVisible(true);
+    const struct {
+        const char* name;
+        TControlStyle style;
+        bool themeAdapt;
+        bool flat, xpStyle, adapted;
+    } cases[] = {
+        {"flat", csFlat, false, true, false, false},
+        {"Windows XP", csWinXP, false, false, true, false},
+        {"theme", csTheme, false, false, true, false},
+        {"classic", csClassic, false, false, false, false},
+        {"adapting to the theme", csWinXP, true, true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->ControlLook.SetControlStyle(c.style);
+        grid->SearchFooter.AutoThemeAdapt = c.themeAdapt;
+        grid->UpdateSearchFooter();
+        for (TExtGridButton* b : {bar()->ForwardButton(), bar()->BackwardButton(), bar()->HiliteButton()}) {
+            EXPECT_EQ(b->Flat(), c.flat);
+            EXPECT_EQ(b->AutoXPStyle, c.xpStyle);
+            EXPECT_EQ(b->AutoThemeAdapt(), c.adapted);
+            if (c.adapted) {
+                EXPECT_EQ(b->ColorHot, 0xEED2C1u) << "the look of the system's colour scheme";
+            }
+        }
+    }
+}
