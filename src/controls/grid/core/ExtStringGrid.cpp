@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 namespace controls::grid {
 
@@ -163,11 +164,31 @@ void TExtStringGrid::Loaded()
         ControlLook.SetControlStyle(csClassic);
     SearchFooter.AutoThemeAdapt = m_autoThemeAdapt;
     UpdateScrollBarsAlways(false);
+    InitOrigColSizes();
+    SetColumnOrder();
+    ApplyVCLStyle();
+}
+
+void TExtStringGrid::InitOrigColSizes()
+{
     m_origColSizes.Clear();
     for (int c = 0; c < ColCount(); ++c)
         m_origColSizes.Insert(c, colWidths(c));
-    SetColumnOrder();
-    ApplyVCLStyle();
+    m_oldSize = width();
+}
+
+bool TExtStringGrid::SynchColWidthsWithGrid()
+{
+    if (!ColumnSize.SynchWithGrid || m_oldSize <= 0)
+        return false;
+    // The grid's outer width against its outer width at load time: with a single border that
+    // is the client width plus the border, without one the client width.
+    const double factor = double(width()) / double(m_oldSize);
+    const int first = ColumnSize.SynchNormalCellsOnly ? FixedCols() : 0;
+    const int last = ColumnSize.SynchNormalCellsOnly ? ColCount() - FixedRightCols() - 1 : ColCount() - 1;
+    for (int c = first; c <= last && c < m_origColSizes.Count(); ++c)
+        setColWidths(c, int(std::nearbyint(m_origColSizes[c] * factor)));
+    return true;
 }
 
 void TExtStringGrid::Assign(platform::TPersistent*) {}

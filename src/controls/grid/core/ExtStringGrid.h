@@ -620,6 +620,9 @@ public:
     // Places, shows or hides every control of the cell-control list by its cell; with
     // rebuildList the list is made anew from the cells' controls first.
     void CellControlsUpdate(bool rebuildList);
+    // Notes the column widths and the grid's width as loading ends: with
+    // ColumnSize.SynchWithGrid the columns keep these proportions when the grid is sized.
+    void InitOrigColSizes();
     // CellControlsUpdate(false) when there are cell controls: after rows or columns were
     // inserted, removed, hidden, shown, moved or sized.
     void LayoutCellControls();
@@ -737,9 +740,8 @@ private:
     const TCellGraphic* graphicOfReal(int realRow);
     void setNodeGraphic(int displayRow, int span);
     int nodeEnd(int displayRow, int span) const;
-    // One past the node's rows: as a real index, and as the display row below them.
+    // One past the node's rows, as a real index (nodeEndDisplay gives the display row).
     int nodeEndReal(int displayRow);
-    int nodeEndDisplay(int displayRow);
     void changeNodeLevels(int fromRow, int toRow, int delta);
     // Rows of real index > after get their hidden indexes raised by one (a row went in).
     void raiseHiddenAbove(int after);
@@ -1466,6 +1468,12 @@ public:
     NotifyEvent OnResize;
 
 protected:
+    // With ColumnSize.SynchWithGrid: every column (or, with SynchNormalCellsOnly, every column
+    // between the fixed ones) takes its width at load time scaled by the grid's width against
+    // its width then, to the nearest pixel (a half to the even one). False when nothing to do.
+    bool SynchColWidthsWithGrid();
+    // The display row below a node's rows.
+    int nodeEndDisplay(int displayRow);
     // Display hooks and painting (the painting code replaces these).
     void GetDisplText(int col, int row, QString& value) const override;
     void DrawCellContents(platform::Canvas& canvas, int col, int row, const Rect& rect, TGridDrawState state) override;
@@ -1658,6 +1666,7 @@ private:
     bool m_syncedMove = false; // following a move of the synchronised partner
     TIntList m_mergedColumns;
     TIntList m_origColSizes{-1, 0};
+    int m_oldSize = -1; // the grid's width when loading ended
     platform::TStringList m_columnHeaders;
     platform::TStringList m_rowHeaders;
     platform::TStringList m_lookupItems;

@@ -99,7 +99,6 @@ public:
     // --- hover and sizing ---------------------------------------------------------------------------
     void ResetFixedCellHighlight();
     bool IsHoverFixedCell(int col, int row) const;
-    void InitOrigColSizes();
 
     // --- mouse actions ------------------------------------------------------------------------------
     // What a press at the mouse's place would select (set while the mouse moves): a column by
@@ -269,6 +268,7 @@ protected:
     // A new size of the grid: the stretch column (ColumnSize.Stretch) fills the room the other
     // columns leave.
     void resized() override;
+    void wmSize() override;
     void CreateWnd() override;
     bool event(QEvent* e) override;
     bool viewportEvent(QEvent* e) override;

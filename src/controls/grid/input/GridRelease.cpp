@@ -4,6 +4,7 @@
 #include "controls/grid/io/Clipboard.h"
 
 #include <QContextMenuEvent>
+#include <cmath>
 #include <utility>
 
 namespace controls::grid {
@@ -135,6 +136,13 @@ void TExtStringGridInput::wmLButtonUp(TWMMouse& msg)
     if (sized && sizedIndex >= 0) {
         // The end of a sizing by mouse: reported, and the column's width may be changed.
         if (sizedCols && m_colSized && sizedIndex < ColCount()) {
+            // With AllColumnSize the other columns follow the user's sizing in proportion.
+            if (MouseActions.AllColumnSize && m_colClicked == sizedIndex && m_colClickedSize > 0) {
+                const double factor = double(colWidths(sizedIndex)) / double(m_colClickedSize);
+                for (int i = FixedCols(); i < ColCount(); ++i)
+                    if (i != sizedIndex)
+                        setColWidths(i, int(std::nearbyint(colWidths(i) * factor)));
+            }
             if (OnEndColumnSize)
                 OnEndColumnSize(this, sizedIndex);
             int width = colWidths(sizedIndex);
@@ -142,8 +150,15 @@ void TExtStringGridInput::wmLButtonUp(TWMMouse& msg)
             UpdateColSize(sizedIndex, width);
             if (width != asked)
                 setColWidths(sizedIndex, width);
-        } else if (!sizedCols && m_rowSized && sizedIndex < RowCount() && OnEndRowSize) {
-            OnEndRowSize(this, sizedIndex);
+        } else if (!sizedCols && m_rowSized && sizedIndex < RowCount()) {
+            if (MouseActions.AllRowSize && m_rowClicked == sizedIndex && m_rowClickedSize > 0) {
+                const double factor = double(rowHeights(sizedIndex)) / double(m_rowClickedSize);
+                for (int i = FixedRows(); i < RowCount(); ++i)
+                    if (i != sizedIndex)
+                        setRowHeights(i, int(std::nearbyint(rowHeights(i) * factor)));
+            }
+            if (OnEndRowSize)
+                OnEndRowSize(this, sizedIndex);
         }
     }
     // Disjunct rows and columns take the selection; a Ctrl press on a selected one drops it.
@@ -153,6 +168,17 @@ void TExtStringGridInput::wmLButtonUp(TWMMouse& msg)
         if (m_deselectState && r >= FixedRows() && r < RowCount() - FixedFooters()) {
             SetRowSelect(MouseActions.RowSelectPersistent ? RealRowIndex(r) : r, false);
             m_selChange = false;
+        }
+    }
+    // A click on an expanded node row selects its group: the flags of its rows with disjunct
+    // row selection, else the block from the node row down to its last row.
+    if (Grouping.AutoSelectGroup && c > 0 && r >= FixedRows() && r < RowCount() && IsNode(r) && !GetNodeState(r)) {
+        const int end = nodeEndDisplay(r);
+        if (MouseActions.DisjunctRowSelect()) {
+            for (int i = r + 1; i < end; ++i)
+                SetRowSelect(MouseActions.RowSelectPersistent ? RealRowIndex(i) : i, true);
+        } else if (end > r + 1) {
+            SetSelection(TGridRect{FixedCols(), r, ColCount() - 1, end - 1});
         }
     }
     if (MouseActions.DisjunctColSelect() && c >= 0) {

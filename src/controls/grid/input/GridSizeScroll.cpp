@@ -7,8 +7,6 @@ namespace controls::grid {
 
 using namespace platform;
 
-void TExtStringGridInput::InitOrigColSizes() {}
-
 namespace {
 // Set while a grid hands its scroll to its linked grid, so that a pair linked both ways does
 // not hand the partner's clamped position back to the grid that scrolled.
@@ -52,6 +50,15 @@ void TExtStringGridInput::topLeftChanged()
         if (SyncGrid.ScrollHorizontal)
             g->setLeftCol(leftCol());
     }
+}
+
+void TExtStringGridInput::wmSize()
+{
+    // The columns keep the proportions they had to the grid's width when loading ended.
+    if (ColumnSize.SynchWithGrid)
+        HideInplaceEdit();
+    SynchColWidthsWithGrid();
+    TExtStringGridEdit::wmSize();
 }
 
 } // namespace controls::grid

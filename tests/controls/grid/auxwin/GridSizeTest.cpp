@@ -1,0 +1,164 @@
+// What follows a new size of the grid or of one of its columns or rows: the columns' share of
+// the grid's width, the other columns or rows of a sizing by mouse; and the group a click on a
+// node row selects.
+#include "controls/grid/auxwin/GridAux.h"
+
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <vector>
+
+using namespace controls::grid;
+
+namespace {
+
+class GridSizeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.resize(900, 420);
+        grid = new TExtStringGridAux(&window);
+        grid->setGeometry(0, 0, 300, 300);
+        grid->SetColCount(5);
+        grid->SetRowCount(12);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QCoreApplication::processEvents();
+    }
+
+    std::vector<int> widths() const
+    {
+        std::vector<int> w;
+        for (int c = 0; c < grid->ColCount(); ++c)
+            w.push_back(grid->colWidths(c));
+        return w;
+    }
+
+    void drag(QPoint from, QPoint to)
+    {
+        QTest::mouseMove(grid->viewport(), from);
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(grid->viewport(), to);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    }
+
+    QWidget window;
+    TExtStringGridAux* grid = nullptr;
+};
+
+} // namespace
+
+TEST_F(GridSizeTest, ColumnsKeepTheirShareOfTheGridsWidth)
+{
+    struct Case {
+        bool synch, normalOnly;
+        int fixedRight, width;
+        std::vector<int> widths;
+    };
+    // Widths 40, 5, 7, 64, 30 at load time in a grid 300 wide, column 0 fixed; halves go to the
+    // even pixel (7.5 -> 8, 10.5 -> 10).
+    const Case cases[] = {
+        {true, false, 0, 450, {60, 8, 10, 96, 45}},
+        {true, false, 0, 600, {80, 10, 14, 128, 60}},
+        {true, true, 0, 450, {40, 8, 10, 96, 45}},
+        {true, true, 1, 450, {40, 8, 10, 96, 30}},
+        {false, false, 0, 450, {40, 5, 7, 64, 30}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "synch " << k.synch << ", normal only " << k.normalOnly
+                                        << ", fixed right " << k.fixedRight << ", width " << k.width);
+        grid->setGeometry(0, 0, 300, 300);
+        grid->SetFixedRightCols(k.fixedRight);
+        const int start[] = {40, 5, 7, 64, 30};
+        for (int c = 0; c < 5; ++c)
+            grid->setColWidths(c, start[c]);
+        grid->ColumnSize.SynchWithGrid = k.synch;
+        grid->ColumnSize.SynchNormalCellsOnly = k.normalOnly;
+        grid->Loaded();
+        grid->setGeometry(0, 0, k.width, 300);
+        EXPECT_EQ(widths(), k.widths);
+    }
+}
+
+TEST_F(GridSizeTest, TheOtherColumnsOrRowsFollowASizingByMouse)
+{
+    grid->setOptions(grid->options() | platform::goColSizing | platform::goRowSizing);
+    struct Case {
+        bool columns, all;
+    };
+    for (const Case k : {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}}) {
+        SCOPED_TRACE(testing::Message() << (k.columns ? "columns" : "rows") << ", all " << k.all);
+        grid->MouseActions.AllColumnSize = k.columns && k.all;
+        grid->MouseActions.AllRowSize = !k.columns && k.all;
+        for (int c = 0; c < 5; ++c)
+            grid->setColWidths(c, 40);
+        for (int r = 0; r < 12; ++r)
+            grid->setRowHeights(r, 20);
+        int ended = -1;
+        if (k.columns) {
+            grid->OnEndColumnSize = [&](TExtStringGrid*, int col) { ended = col; };
+            // Column 2 from 40 to 60 by its right border in the header: the others grow by half.
+            const platform::Rect r = grid->CellRect(2, 0);
+            drag(QPoint(r.right, 5), QPoint(r.right + 20, 5));
+            EXPECT_EQ(ended, 2);
+            EXPECT_EQ(grid->colWidths(2), 60);
+            EXPECT_EQ(grid->colWidths(0), 40); // the fixed column keeps its width
+            EXPECT_EQ(grid->colWidths(1), k.all ? 60 : 40);
+            EXPECT_EQ(grid->colWidths(4), k.all ? 60 : 40);
+        } else {
+            grid->OnEndRowSize = [&](TExtStringGrid*, int row) { ended = row; };
+            // Row 3 from 20 to 30 by its bottom border in the row header.
+            const platform::Rect r = grid->CellRect(0, 3);
+            drag(QPoint(5, r.bottom), QPoint(5, r.bottom + 10));
+            EXPECT_EQ(ended, 3);
+            EXPECT_EQ(grid->rowHeights(3), 30);
+            EXPECT_EQ(grid->rowHeights(0), 20); // the fixed row keeps its height
+            EXPECT_EQ(grid->rowHeights(1), k.all ? 30 : 20);
+            EXPECT_EQ(grid->rowHeights(11), k.all ? 30 : 20);
+        }
+        grid->OnEndColumnSize = nullptr;
+        grid->OnEndRowSize = nullptr;
+    }
+}
+
+TEST_F(GridSizeTest, AClickOnAnExpandedNodeRowSelectsItsGroup)
+{
+    struct Case {
+        bool autoSelect, disjunct, contracted;
+        int col;
+        TGridRect selection; // without disjunct row selection
+        std::vector<int> flagged; // with it
+    };
+    const Case cases[] = {
+        {true, false, false, 2, TGridRect{1, 3, 4, 6}, {}},
+        {true, true, false, 2, TGridRect{}, {4, 5, 6}},
+        {true, false, true, 2, TGridRect{2, 3, 2, 3}, {}},
+        {false, false, false, 2, TGridRect{2, 3, 2, 3}, {}},
+        {true, false, false, 0, TGridRect{}, {}}, // the node button's column
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "auto select " << k.autoSelect << ", disjunct " << k.disjunct
+                                        << ", contracted " << k.contracted << ", column " << k.col);
+        grid->SetRowCount(12);
+        grid->AddNode(3, 4); // the node row 3 and its rows 4 to 6
+        if (k.contracted)
+            grid->ContractNode(3);
+        grid->Grouping.AutoSelectGroup = k.autoSelect;
+        grid->MouseActions.SetDisjunctRowSelect(k.disjunct);
+        grid->ClearRowSelect();
+        grid->SetSelection(TGridRect{1, 1, 1, 1});
+        const platform::Rect cell = grid->CellRect(k.col, 3);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(cell.right - 3, (cell.top + cell.bottom) / 2));
+        if (k.col > 0 && !k.disjunct) {
+            EXPECT_EQ(grid->Selection(), k.selection);
+        }
+        for (int r = 4; r <= 6 && k.disjunct; ++r)
+            EXPECT_EQ(grid->RowSelect(r), std::count(k.flagged.begin(), k.flagged.end(), r) > 0) << "row " << r;
+        grid->MouseActions.SetDisjunctRowSelect(false);
+        if (grid->GetNodeState(3))
+            grid->ExpandNode(3);
+        grid->RemoveNode(3);
+    }
+}
