@@ -10,8 +10,8 @@
 // class and ignores any other source; TPrintSettings refuses another class with EInvalidCast,
 // and TSizeWhileTyping has no copy of its own (the persistent base refuses it).
 //
-// Settings of the grid's later parts (sorting, filtering, the floating footer) keep their values
-// here and do nothing yet.
+// Each value is read where it acts, by the part of the grid it concerns (sorting, filtering,
+// grouping, the floating footer, painting, input, import and export, printing).
 #include "controls/grid/base/GridLists.h"
 #include "controls/grid/base/GridTypes.h"
 #include "controls/grid/dropdown/rules/Appearances.h"
