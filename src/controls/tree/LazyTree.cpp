@@ -10,6 +10,7 @@
 #include "platform/draw/Theme.h"
 #include "platform/ui/Timer.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -244,6 +245,9 @@ void TBaseLazyTree::DoColumnResize(TColumnIndex Column)
     }
     if (OnColumnResize)
         OnColumnResize(this, Column);
+    // An open editor goes with its cell.
+    if (FStates.contains(tsEditing))
+        UpdateEditBounds();
 }
 
 TShiftState ShiftStateOf(Qt::KeyboardModifiers Modifiers)
@@ -843,6 +847,10 @@ void TBaseLazyTree::focusOutEvent(QFocusEvent* event)
 
 namespace controls {
 
-void TBaseLazyTree::MainColumnChanged() { CancelEditNode(); }
+void TBaseLazyTree::MainColumnChanged()
+{
+    CancelEditNode();
+    NotifyAccessibility(QAccessible::NameChanged);
+}
 
 } // namespace controls

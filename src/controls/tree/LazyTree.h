@@ -65,6 +65,7 @@
 #include <memory>
 
 class QMenu;
+class QAccessibleEvent;
 class QAccessibleInterface;
 class QBuffer;
 class QIODevice;
@@ -779,6 +780,9 @@ public:
     // of its item are made by the registered providers while they are missing; the tree's
     // object is the answer (none: the platform's own object for a widget answers).
     QAccessibleInterface* AccessibleObject();
+    // Tells the platform's accessibility that the tree's object changed (a QAccessible::Event),
+    // while the object of its item exists.
+    void NotifyAccessibility(int Event);
     void SetAccessible(QAccessibleInterface* tree, QAccessibleInterface* item)
     {
         FAccessible = tree;
@@ -812,6 +816,8 @@ public:
     int LastHelpContext() const { return FLastHelpContext; }
     // Sounds the "no match" of an incremental search; tests replace it.
     std::function<void()> MessageBeep = [] { QApplication::beep(); };
+    // Hands an accessibility event to the platform (NotifyAccessibility); tests replace it.
+    std::function<void(QAccessibleEvent& Event)> UpdateAccessibility;
     QCursor Cursor() const { return FCursor; }
     void SetCursor(const QCursor& cursor) { FCursor = cursor; }
 
@@ -1095,11 +1101,16 @@ protected:
     virtual TCheckState DetermineNextCheckState(TCheckType CheckType, TCheckState CheckState);
     virtual bool DoChecking(PLazyNode Node, TCheckState& NewCheckState);
     virtual void DoCheckClick(PLazyNode Node, TCheckState NewCheckState);
+    // OnChecked, then the accessibility state change.
+    virtual void DoChecked(PLazyNode Node);
     virtual bool CheckParentCheckState(PLazyNode Node, TCheckState NewCheckState);
     bool ApplyCheckState(PLazyNode Node, TCheckState Value);
 
     // --- toggling ---------------------------------------------------------------------------
+    // OnCollapsed, the accessibility state change, then the toAlwaysSelectNode rule.
     virtual void DoCollapsed(PLazyNode Node);
+    // OnExpanded, then the accessibility state change.
+    virtual void DoExpanded(PLazyNode Node);
     bool ToggleAnimationStep(int Step, int StepSize);
     void RunToggleAnimation(TToggleAnimation& animation, int distance1, int distance2);
     // The animation running now (nullptr when none) and the last one that ran.
@@ -1191,6 +1202,7 @@ protected:
     virtual QMenu* DoGetPopupMenu(PLazyNode Node, TColumnIndex Column, QPoint Position);
     virtual int DoGetNodeWidth(PLazyNode Node, TColumnIndex Column, platform::Canvas* Canvas = nullptr);
     virtual int DoGetNodeExtraWidth(PLazyNode Node, TColumnIndex Column, platform::Canvas* Canvas = nullptr);
+    // Whether a cell shows nothing (a text may run on over it): OnGetCellIsEmpty, true without it.
     virtual bool ColumnIsEmpty(PLazyNode Node, TColumnIndex Column);
     virtual platform::TImageList* DoGetImageIndex(PLazyNode Node, TLTImageKind Kind, TColumnIndex Column, bool& Ghosted,
                                                   int& Index);

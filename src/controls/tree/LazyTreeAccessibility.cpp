@@ -2,6 +2,7 @@
 #include "controls/tree/LazyTree.h"
 
 #include <QAccessible>
+#include <QVariant>
 #include <algorithm>
 
 namespace controls {
@@ -62,6 +63,29 @@ QAccessibleInterface* TBaseLazyTree::AccessibleObject()
     if (!FAccessibleItem)
         FAccessibleItem = registry.CreateIAccessible(this);
     return FAccessible;
+}
+
+void TBaseLazyTree::NotifyAccessibility(int Event)
+{
+    if (!FAccessibleItem)
+        return;
+    const auto kind = QAccessible::Event(Event);
+    auto tell = [this](QAccessibleEvent& e) {
+        if (UpdateAccessibility)
+            UpdateAccessibility(e);
+        else
+            QAccessible::updateAccessibility(&e);
+    };
+    if (kind == QAccessible::StateChanged) {
+        QAccessibleStateChangeEvent e(this, QAccessible::State());
+        tell(e);
+    } else if (kind == QAccessible::ValueChanged) {
+        QAccessibleValueChangeEvent e(this, QVariant());
+        tell(e);
+    } else {
+        QAccessibleEvent e(this, kind);
+        tell(e);
+    }
 }
 
 void InstallTreeAccessibility()

@@ -2,6 +2,7 @@
 // transition and the propagation between parents and children.
 #include "controls/tree/LazyTree.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCursor>
 
@@ -113,6 +114,13 @@ void TBaseLazyTree::DoCheckClick(PLazyNode Node, TCheckState NewCheckState)
 {
     if (ApplyCheckState(Node, NewCheckState))
         DoChecked(Node);
+}
+
+void TBaseLazyTree::DoChecked(PLazyNode Node)
+{
+    if (OnChecked)
+        OnChecked(this, Node);
+    NotifyAccessibility(QAccessible::StateChanged);
 }
 
 void TBaseLazyTree::SetCheckState(PLazyNode Node, TCheckState Value)

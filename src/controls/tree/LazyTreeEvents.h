@@ -89,11 +89,11 @@ class QObject;
     NOTIFY(HeaderMouseMove, (TShiftState Shift, int X, int Y), (Shift, X, Y))                                         \
     /* checks */                                                                                                      \
     ONLY(Checking, (PLazyNode Node, TCheckState& NewState, bool& Allowed))                                            \
-    NOTIFY(Checked, (PLazyNode Node), (Node))                                                                         \
+    ONLY(Checked, (PLazyNode Node))                                                                                   \
     /* expanding and collapsing */                                                                                    \
     ALLOW(Expanding, (PLazyNode Node), (Node))                                                                        \
     ALLOW(Collapsing, (PLazyNode Node), (Node))                                                                       \
-    NOTIFY(Expanded, (PLazyNode Node), (Node))                                                                        \
+    ONLY(Expanded, (PLazyNode Node))                                                                                  \
     ONLY(Collapsed, (PLazyNode Node))                                                                                 \
     /* selection and focus */                                                                                         \
     NOTIFY(AddToSelection, (PLazyNode Node), (Node))                                                                  \
@@ -124,6 +124,7 @@ class QObject;
     /* scrolling */                                                                                                   \
     NOTIFY(Scroll, (int DeltaX, int DeltaY), (DeltaX, DeltaY))                                                        \
     ONLY(ShowScrollBar, (int Bar, bool Show))                                                                         \
+    ONLY(GetCellIsEmpty, (PLazyNode Node, TColumnIndex Column, bool& IsEmpty))                                        \
     /* painting */                                                                                                    \
     NOTIFY(BeforePaint, (platform::Canvas& TargetCanvas), (TargetCanvas))                                             \
     NOTIFY(AfterPaint, (platform::Canvas& TargetCanvas), (TargetCanvas))                                              \

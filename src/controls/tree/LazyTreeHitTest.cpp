@@ -422,7 +422,13 @@ int TBaseLazyTree::DoGetNodeWidth(PLazyNode, TColumnIndex, platform::Canvas*) { 
 
 int TBaseLazyTree::DoGetNodeExtraWidth(PLazyNode, TColumnIndex, platform::Canvas*) { return 0; }
 
-bool TBaseLazyTree::ColumnIsEmpty(PLazyNode, TColumnIndex) { return true; }
+bool TBaseLazyTree::ColumnIsEmpty(PLazyNode Node, TColumnIndex Column)
+{
+    bool isEmpty = true;
+    if (OnGetCellIsEmpty)
+        OnGetCellIsEmpty(this, Node, Column, isEmpty);
+    return isEmpty;
+}
 
 int TBaseLazyTree::GetMaxRightExtend()
 {

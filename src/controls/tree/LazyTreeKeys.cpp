@@ -190,7 +190,11 @@ void TBaseLazyTree::CommandKey(int CharCode, TShiftState Shift, const QString& T
     case Qt::Key_Menu:
         if (FFocusedNode) {
             const platform::Rect r = GetDisplayRect(FFocusedNode, FFocusedColumn, true);
-            const int w = std::min(DoGetNodeWidth(FFocusedNode, FFocusedColumn), ClientWidth());
+            // The content as far as its cell shows it: the focused column, or the whole row.
+            const int shown = FHeader->UseColumns() && FHeader->IsValidColumn(FFocusedColumn)
+                                  ? FHeader->Columns().Items(FFocusedColumn)->Width()
+                                  : ClientWidth();
+            const int w = std::min(DoGetNodeWidth(FFocusedNode, FFocusedColumn), shown);
             DoPopupMenu(FFocusedNode, FFocusedColumn, QPoint(r.left + w / 2, (r.top + r.bottom) / 2));
         } else {
             DoPopupMenu(nullptr, FFocusedColumn, QPoint(-1, -1));

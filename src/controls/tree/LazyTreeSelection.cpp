@@ -2,6 +2,7 @@
 // flags), the range anchor and the focused node and column.
 #include "controls/tree/LazyTree.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QThread>
 #include <algorithm>
@@ -460,7 +461,13 @@ bool TBaseLazyTree::DoFocusChanging(PLazyNode OldNode, PLazyNode NewNode, TColum
     return allowed;
 }
 
-void TBaseLazyTree::DoFocusChange(PLazyNode Node, TColumnIndex Column) { DoFocusChanged(Node, Column); }
+void TBaseLazyTree::DoFocusChange(PLazyNode Node, TColumnIndex Column)
+{
+    DoFocusChanged(Node, Column);
+    for (QAccessible::Event event : {QAccessible::LocationChanged, QAccessible::NameChanged, QAccessible::ValueChanged,
+                                     QAccessible::StateChanged, QAccessible::Selection, QAccessible::Focus})
+        NotifyAccessibility(event);
+}
 
 void TBaseLazyTree::DoFocusNode(PLazyNode Node, bool Ask)
 {

@@ -5,6 +5,7 @@
 #include "controls/tree/LazyTreeAnimation.h"
 #include "platform/process/Clock.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <cmath>
 
@@ -355,10 +356,18 @@ void TBaseLazyTree::ToggleNode(PLazyNode Node)
     restore();
 }
 
+void TBaseLazyTree::DoExpanded(PLazyNode Node)
+{
+    if (OnExpanded)
+        OnExpanded(this, Node);
+    NotifyAccessibility(QAccessible::StateChanged);
+}
+
 void TBaseLazyTree::DoCollapsed(PLazyNode Node)
 {
     if (OnCollapsed)
         OnCollapsed(this, Node);
+    NotifyAccessibility(QAccessible::StateChanged);
     if (!FOptions->SelectionOptions().contains(toAlwaysSelectNode))
         return;
     PLazyNode first = GetFirstSelected();

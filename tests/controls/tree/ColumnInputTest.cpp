@@ -4,6 +4,7 @@
 #include "TextTreeSupport.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -187,6 +188,20 @@ TEST(ColumnKeys, CtrlPlusFitsTheColumnsAndCtrlMinusRestoresThem)
     }
 }
 
+TEST(ColumnKeys, TheMenuKeyOpensTheMenuInTheMiddleOfWhatTheCellShows)
+{
+    const QString longText = QStringLiteral("a text much too long for its column of a hundred pixels");
+    GridTree t(3, 500);
+    t.setTexts(0, {longText, QStringLiteral("b"), QStringLiteral("c")});
+    QPoint asked(-1, -1);
+    t->OnGetPopupMenu = [&](TBaseLazyTree*, PLazyNode, TColumnIndex, QPoint p, bool&, QMenu*&) { asked = p; };
+    t->SetFocusedNodeAndColumn(t.node(0), 0);
+    const platform::Rect text = t->GetDisplayRect(t.node(0), 0, true);
+    ASSERT_GT(t->GetMaxColumnWidth(0), 100);
+    QTest::keyClick(t.tree.get(), Qt::Key_Menu);
+    EXPECT_EQ(asked, QPoint(text.left + 100 / 2, (text.top + text.bottom) / 2));
+}
+
 TEST(ColumnScroll, AColumnIsBroughtIntoView)
 {
     // Focusing a column right of the client scrolls it in.
@@ -288,14 +303,20 @@ TEST(AutoSpan, AnEmptyCellBelongsToTheTextOnItsLeft)
         int x;
         TColumnIndex column;
         bool label;
+        bool ownerFillsColumn1 = false;
     };
     for (const Row& r : {Row{"the empty neighbour hits the text", true, 150, 0, true},
                          Row{"without spanning it is a cell of its own", false, 150, 1, false},
-                         Row{"a cell with text is its own", true, 506, 2, true}}) {
+                         Row{"a cell with text is its own", true, 506, 2, true},
+                         Row{"a cell its owner calls filled is its own", true, 150, 1, false, true}}) {
         SCOPED_TRACE(r.name);
         GridTree t(3, 800);
         t->Header().Columns()[1]->SetWidth(400);
         t.setTexts(0, {longText, QString(), QStringLiteral("z")});
+        if (r.ownerFillsColumn1)
+            t->OnGetCellIsEmpty = [](TBaseLazyTree*, PLazyNode, TColumnIndex column, bool& isEmpty) {
+                isEmpty = column != 1;
+            };
         if (r.autoSpan)
             t->TreeOptions().SetAutoOptions(t->TreeOptions().AutoOptions() + toAutoSpanColumns);
         const platform::Rect row = t->GetDisplayRect(t.node(0), NoColumn, false);

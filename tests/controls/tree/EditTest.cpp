@@ -274,6 +274,23 @@ TEST(Edit, TheEditorGrowsWithItsTextWithinItsLimits)
     releaseEditors();
 }
 
+TEST(Edit, TheEditorGoesWithItsCellWhenAColumnIsResized)
+{
+    EditTree t(2);
+    t->TreeOptions().SetSelectionOptions({toExtendedFocus});
+    t.focus("n1");
+    t->SetFocusedColumn(1);
+    t.key(Qt::Key_F2);
+    TLTEdit* edit = t.editor();
+    ASSERT_NE(edit, nullptr);
+    const int left = edit->x();
+    t->Header().Columns()[0]->SetWidth(t->Header().Columns()[0]->Width() + 40);
+    EXPECT_EQ(edit->x(), left + 40);
+    EXPECT_TRUE(t->IsEditing());
+    t.key(Qt::Key_Escape);
+    releaseEditors();
+}
+
 TEST(Edit, KeysOfSingleAndMultiLineNodes)
 {
     EditTree t;

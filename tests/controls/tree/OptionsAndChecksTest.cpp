@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace controls;
@@ -478,4 +479,50 @@ TEST(Accessibility, ThePlatformsQuestionIsAnsweredByTheProviders)
     EXPECT_EQ(t->Accessible(), answer);
     EXPECT_EQ(t->AccessibleItem(), answer) << "the only provider also answers for the item";
     EXPECT_EQ(provider->asked, 2);
+}
+
+TEST(Accessibility, WithAnItemObjectTheTreeReportsItsChanges)
+{
+    QList<QAccessible::Event> events;
+    NamedTree t;
+    t->UpdateAccessibility = [&](QAccessibleEvent& e) { events.push_back(e.type()); };
+    PLazyNode a = t.add(QStringLiteral("A"));
+    t.add(QStringLiteral("A/A1"));
+    PLazyNode b = t.add(QStringLiteral("B"));
+    t->SetFocusedNode(a);
+    EXPECT_TRUE(events.isEmpty()) << "without an item object nothing is told";
+
+    auto* object = new QAccessibleWidget(t.tree);
+    auto provider = std::make_shared<FakeProvider>(object);
+    TLTAccessibilityFactory::GetAccessibilityFactory().RegisterAccessibleProvider(provider);
+    QAccessibleInterface* answer = QAccessible::queryAccessibleInterface(t.tree);
+    TLTAccessibilityFactory::GetAccessibilityFactory().UnRegisterAccessibleProvider(provider);
+    if (answer != object) // not Qt's: hand it over to be freed
+        QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(object));
+    ASSERT_NE(t->AccessibleItem(), nullptr);
+
+    struct Row {
+        const char* name;
+        std::function<void()> change;
+        QList<QAccessible::Event> told;
+    };
+    const Row rows[] = {
+        {"the focus moves", [&] { t->SetFocusedNode(b); },
+         {QAccessible::LocationChanged, QAccessible::NameChanged, QAccessible::ValueChanged, QAccessible::StateChanged,
+          QAccessible::Selection, QAccessible::Focus}},
+        {"a node expands", [&] { t->SetExpanded(a, true); }, {QAccessible::StateChanged}},
+        {"a node collapses", [&] { t->SetExpanded(a, false); }, {QAccessible::StateChanged}},
+        {"a check mark changes",
+         [&] {
+             t->SetCheckType(b, ctCheckBox);
+             t->SetCheckState(b, csCheckedNormal);
+         },
+         {QAccessible::StateChanged}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        events.clear();
+        r.change();
+        EXPECT_EQ(events, r.told);
+    }
 }
