@@ -398,6 +398,41 @@ void TStringGrid::setDefaultDrawing(bool value)
 int TStringGrid::clientWidth() const { return viewport()->width(); }
 int TStringGrid::clientHeight() const { return viewport()->height(); }
 
+bool TStringGrid::rightToLeft() const { return layoutDirection() == Qt::RightToLeft; }
+
+Rect TStringGrid::mirrored(const Rect& r) const
+{
+    if (!rightToLeft())
+        return r;
+    const int w = clientWidth();
+    return Rect{w - r.right, r.top, w - r.left, r.bottom};
+}
+
+int TStringGrid::logicalX(int x) const { return rightToLeft() ? clientWidth() - 1 - x : x; }
+
+Rect TStringGrid::mirroredIn(const Rect& part, const Rect& area) const
+{
+    if (!rightToLeft())
+        return part;
+    return Rect{area.left + area.right - part.right, part.top, area.left + area.right - part.left, part.bottom};
+}
+
+int TStringGrid::mirroredIn(int x, const Rect& area) const
+{
+    return rightToLeft() ? area.left + area.right - 1 - x : x;
+}
+
+unsigned TStringGrid::drawTextBiDiModeFlags(unsigned flags) const
+{
+    if (!rightToLeft())
+        return flags;
+    if (flags & DT_RIGHT)
+        flags &= ~DT_RIGHT;
+    else if (!(flags & DT_CENTER))
+        flags |= DT_RIGHT;
+    return flags | DT_RTLREADING;
+}
+
 // --- layout ----------------------------------------------------------------------------------
 
 TGridDrawInfo TStringGrid::calcDrawInfo() const
@@ -516,7 +551,7 @@ Rect TStringGrid::cellRect(int col, int row) const
         return Rect{};
     if (!axis(info.Vert, row, r.top, r.bottom, [this](int i) { return rowHeights(i); }))
         return Rect{};
-    return r;
+    return mirrored(r);
 }
 
 TGridCoord TStringGrid::mouseCoord(int x, int y) const
@@ -549,7 +584,7 @@ TGridCoord TStringGrid::calcCoordFromPoint(int x, int y, const TGridDrawInfo& in
         }
         return -1;
     };
-    return TGridCoord{calc(info.Horz, x, [this](int i) { return colWidths(i); }),
+    return TGridCoord{calc(info.Horz, logicalX(x), [this](int i) { return colWidths(i); }),
                       calc(info.Vert, y, [this](int i) { return rowHeights(i); })};
 }
 
@@ -1195,12 +1230,14 @@ void TStringGrid::invalidateGridRect(const TGridRect& rect)
     if (!z.isEmpty())
         area = area.united(z.toQRect());
     if (r >= m_topLeft.X && l < m_topLeft.X)
-        area = area.united(QRect(info.Horz.FixedBoundary, area.top(), 1, std::max(1, area.height())));
+        area = area.united(QRect(logicalX(info.Horz.FixedBoundary), area.top(), 1, std::max(1, area.height())));
     if (b >= m_topLeft.Y && t < m_topLeft.Y)
         area = area.united(QRect(area.left(), info.Vert.FixedBoundary, std::max(1, area.width()), 1));
     if (area.isEmpty())
         return;
-    viewport()->update(area.adjusted(0, 0, info.Horz.EffectiveLineWidth, info.Vert.EffectiveLineWidth));
+    // The line after each cell: right of it, or left of it in a right-to-left grid.
+    const int line = info.Horz.EffectiveLineWidth;
+    viewport()->update(area.adjusted(rightToLeft() ? -line : 0, 0, rightToLeft() ? 0 : line, info.Vert.EffectiveLineWidth));
 }
 
 void TStringGrid::invalidateGrid() { invalidate(); }
@@ -1263,13 +1300,13 @@ void TStringGrid::paint()
         const Rect b = cellRect(std::min(sel.Right, info.Horz.LastFullVisibleCell + 1),
                                 std::min(sel.Bottom, info.Vert.LastFullVisibleCell + 1));
         if (!a.isEmpty() && !b.isEmpty())
-            c.drawFocusRect(Rect{a.left, a.top, b.right, b.bottom});
+            c.drawFocusRect(Rect{std::min(a.left, b.left), a.top, std::max(a.right, b.right), b.bottom});
     }
 
-    // The client area right of and below the cells.
+    // The client area beyond the last column and below the last row.
     c.brush() = Brush{m_color, BrushStyle::Solid};
     if (gw < info.Horz.GridExtent)
-        c.fillRect(Rect{gw, 0, info.Horz.GridExtent, gh});
+        c.fillRect(mirrored(Rect{gw, 0, info.Horz.GridExtent, gh}));
     if (gh < info.Vert.GridExtent)
         c.fillRect(Rect{0, gh, info.Horz.GridExtent, info.Vert.GridExtent});
 
@@ -1287,7 +1324,7 @@ void TStringGrid::drawLines(bool doHorz, bool doVert, int col, int row, const Re
         int x = bounds.left;
         for (int i = col; i < m_colCount && x < bounds.right; ++i) {
             x += colWidths(i);
-            c.fillRect(Rect{x, bounds.top, x + lw, bounds.bottom});
+            c.fillRect(mirrored(Rect{x, bounds.top, x + lw, bounds.bottom}));
             x += lw;
         }
     }
@@ -1297,7 +1334,7 @@ void TStringGrid::drawLines(bool doHorz, bool doVert, int col, int row, const Re
         int y = bounds.top;
         for (int i = row; i < m_rowCount && y < bounds.bottom; ++i) {
             y += rowHeights(i);
-            c.fillRect(Rect{bounds.left, y, bounds.right, y + lh});
+            c.fillRect(mirrored(Rect{bounds.left, y, bounds.right, y + lh}));
             y += lh;
         }
     }
@@ -1317,7 +1354,8 @@ void TStringGrid::drawCells(int col, int row, int startX, int startY, int stopX,
         where.bottom = where.top + rowHeights(curRow);
         while (where.left < stopX && curCol < m_colCount) {
             where.right = where.left + colWidths(curCol);
-            if (where.right > where.left && where.bottom > where.top && m_paintRect.intersects(where.toQRect())) {
+            const Rect shown = mirrored(where);
+            if (where.right > where.left && where.bottom > where.top && m_paintRect.intersects(shown.toQRect())) {
                 TGridDrawState state = include;
                 if (focused && curRow == m_current.Y && curCol == m_current.X)
                     state |= gdFocused;
@@ -1333,30 +1371,30 @@ void TStringGrid::drawCells(int col, int row, int startX, int startY, int stopX,
                         } else {
                             c.brush() = Brush{fill, BrushStyle::Solid};
                         }
-                        c.fillRect(where);
+                        c.fillRect(shown);
                     }
-                    drawCell(curCol, curRow, where, state);
+                    drawCell(curCol, curRow, shown, state);
                     if (m_defaultDrawing && state.testFlag(gdFixed)) {
                         // A raised edge around fixed cells.
                         const Brush saved = c.brush();
                         if (m_options.testFlag(goFixedVertLine)) {
                             c.brush() = Brush{clBtnHighlight, BrushStyle::Solid};
-                            c.fillRect(Rect{where.left, where.top, where.left + 1, where.bottom});
+                            c.fillRect(Rect{shown.left, shown.top, shown.left + 1, shown.bottom});
                             c.brush() = Brush{clBtnShadow, BrushStyle::Solid};
-                            c.fillRect(Rect{where.right - 1, where.top, where.right, where.bottom});
+                            c.fillRect(Rect{shown.right - 1, shown.top, shown.right, shown.bottom});
                         }
                         if (m_options.testFlag(goFixedHorzLine)) {
                             c.brush() = Brush{clBtnHighlight, BrushStyle::Solid};
-                            c.fillRect(Rect{where.left, where.top, where.right, where.top + 1});
+                            c.fillRect(Rect{shown.left, shown.top, shown.right, shown.top + 1});
                             c.brush() = Brush{clBtnShadow, BrushStyle::Solid};
-                            c.fillRect(Rect{where.left, where.bottom - 1, where.right, where.bottom});
+                            c.fillRect(Rect{shown.left, shown.bottom - 1, shown.right, shown.bottom});
                         }
                         c.setBrush(saved);
                     }
                     if (m_defaultDrawing && state.testFlag(gdFocused) &&
                         (m_options & (goEditing | goAlwaysShowEditor)) != (goEditing | goAlwaysShowEditor) &&
                         !m_options.testFlag(goRowSelect))
-                        c.drawFocusRect(where);
+                        c.drawFocusRect(shown);
                 }
             }
             where.left = where.right + info.Horz.EffectiveLineWidth;
@@ -1381,7 +1419,7 @@ void TStringGrid::drawSizingLine(const TGridDrawInfo& info)
     if (m_gridState == TGridState::gsRowSizing)
         p.drawLine(0, m_sizingPos, info.Horz.GridBoundary, m_sizingPos);
     else
-        p.drawLine(m_sizingPos, 0, m_sizingPos, info.Vert.GridBoundary);
+        p.drawLine(logicalX(m_sizingPos), 0, logicalX(m_sizingPos), info.Vert.GridBoundary);
     p.restore();
 }
 
@@ -1403,8 +1441,9 @@ void TStringGrid::drawMove()
         const int y = m_movePos > m_moveIndex ? r.bottom : r.top;
         p.drawLine(0, y, clientWidth(), y);
     } else {
+        // The mark stands on the side the column goes to: its far side when it moves on.
         const Rect r = cellRect(m_movePos, 0);
-        const int x = m_movePos > m_moveIndex ? r.right : r.left;
+        const int x = (m_movePos > m_moveIndex) != rightToLeft() ? r.right : r.left;
         p.drawLine(x, 0, x, clientHeight());
     }
     p.restore();
@@ -1456,6 +1495,10 @@ void TStringGrid::keyDown(quint16& key, TShiftState shift)
         onKeyDown(this, key, shift);
     if (!canGridAcceptKey(key, shift))
         key = 0;
+    // Left and right are the reading order's: mirrored in a right-to-left grid.
+    quint16 move = key;
+    if (rightToLeft() && (move == VK_LEFT || move == VK_RIGHT))
+        move = move == VK_LEFT ? VK_RIGHT : VK_LEFT;
     TGridCoord newCurrent = m_current;
     TGridCoord newTopLeft = m_topLeft;
     TGridDrawInfo info = calcDrawInfo();
@@ -1464,7 +1507,7 @@ void TStringGrid::keyDown(quint16& key, TShiftState shift)
     const int pageHeight = std::max(1, info.Vert.LastFullVisibleCell - m_topLeft.Y + 1);
     const bool rowSelect = m_options.testFlag(goRowSelect);
     if (shift.testFlag(ssCtrl)) {
-        switch (key) {
+        switch (move) {
         case VK_UP: --newTopLeft.Y; break;
         case VK_DOWN: ++newTopLeft.Y; break;
         case VK_LEFT:
@@ -1492,7 +1535,7 @@ void TStringGrid::keyDown(quint16& key, TShiftState shift)
         default: break;
         }
     } else {
-        switch (key) {
+        switch (move) {
         case VK_UP: --newCurrent.Y; break;
         case VK_DOWN: ++newCurrent.Y; break;
         case VK_LEFT:
@@ -1625,6 +1668,11 @@ bool TStringGrid::event(QEvent* e)
             keyPressEvent(k);
             return true;
         }
+    }
+    if (e->type() == QEvent::LayoutDirectionChange) {
+        invalidate();
+        if (m_inplaceEdit && m_inplaceCol >= 0)
+            m_inplaceEdit->updateLoc(cellRect(m_current.X, m_current.Y));
     }
     return QAbstractScrollArea::event(e);
 }
@@ -1761,6 +1809,7 @@ void TStringGrid::calcSizingState(int x, int y, TGridState& state, int& index, i
     index = -1;
     sizingPos = 0;
     sizingOfs = 0;
+    x = logicalX(x);
     auto calcAxisState = [&](const TGridAxisDrawInfo& a, int pos, TGridState newState, auto extentOf) {
         int line = a.FixedBoundary;
         int range = a.EffectiveLineWidth;
@@ -1876,7 +1925,7 @@ void TStringGrid::mouseMove(TShiftState shift, int x, int y)
         const TGridCoord hit = calcCoordFromPoint(x, y, info);
         if (m_gridState == TGridState::gsColMoving) {
             if (hit.X >= m_fixedCols && hit.X <= info.Horz.LastFullVisibleCell + 1)
-                moveAndScroll(x, hit.X, info, true);
+                moveAndScroll(logicalX(x), hit.X, info, true);
         } else if (hit.Y >= m_fixedRows && hit.Y <= info.Vert.LastFullVisibleCell + 1) {
             moveAndScroll(y, hit.Y, info, false);
         }
@@ -1885,7 +1934,7 @@ void TStringGrid::mouseMove(TShiftState shift, int x, int y)
     case TGridState::gsRowSizing:
     case TGridState::gsColSizing: {
         const int old = m_sizingPos;
-        m_sizingPos = (m_gridState == TGridState::gsRowSizing ? y : x) + m_sizingOfs;
+        m_sizingPos = (m_gridState == TGridState::gsRowSizing ? y : logicalX(x)) + m_sizingOfs;
         if (old != m_sizingPos)
             viewport()->update();
         break;
@@ -2004,9 +2053,9 @@ void TStringGrid::scrollTimerTick()
     if (m_gridState != TGridState::gsSelecting && m_gridState != TGridState::gsRowMoving &&
         m_gridState != TGridState::gsColMoving)
         return;
-    const QPoint p = m_lastMouse;
     TGridDrawInfo info = calcDrawInfo();
-    const TGridCoord hit = calcCoordFromPoint(p.x(), p.y(), info);
+    const TGridCoord hit = calcCoordFromPoint(m_lastMouse.x(), m_lastMouse.y(), info);
+    const QPoint p(logicalX(m_lastMouse.x()), m_lastMouse.y());
     switch (m_gridState) {
     case TGridState::gsColMoving: moveAndScroll(p.x(), hit.X, info, true); break;
     case TGridState::gsRowMoving: moveAndScroll(p.y(), hit.Y, info, false); break;
@@ -2126,6 +2175,9 @@ bool TStringGrid::viewportEvent(QEvent* e)
         viewport()->unsetCursor();
         cmMouseLeave();
     }
+    // Right to left, the cells stand against the client's right edge: they move with it.
+    if (e->type() == QEvent::Resize && rightToLeft() && m_inplaceEdit && m_inplaceCol >= 0)
+        m_inplaceEdit->updateLoc(cellRect(m_current.X, m_current.Y));
     return QAbstractScrollArea::viewportEvent(e);
 }
 

@@ -18,6 +18,11 @@
 //     (the line counts on an axis only when one of its two line options is on). The fixed
 //     columns come first and never scroll; then the scrollable columns from LeftCol on. Rows
 //     likewise, from TopRow on.
+//   - Right to left (the widget's layout direction): the columns are laid out from the client's
+//     right edge leftwards, each line left of its column; the grid is the mirror image of the
+//     left-to-right one. Every rectangle and point the grid gives or takes (CellRect, the rect
+//     of DrawCell, MouseToCell, the mouse steps, CalcSizingState) is in client pixels as they
+//     stand on the screen; the Left and Right keys move the other way, as the columns run.
 //   - A cell is "fully visible" when its far edge (before its line) lies inside the client
 //     area; VisibleColCount and VisibleRowCount count the fully visible scrollable cells,
 //     at least 1. The first scrollable cell counts even when it does not fit.
@@ -317,6 +322,18 @@ public:
     // The client area (the viewport), in which cells are laid out.
     int clientWidth() const;
     int clientHeight() const;
+    // Right-to-left layout: a rectangle counted from the left as it stands on the screen
+    // (unchanged left to right), and a client x as the layout counts it (from the right edge).
+    bool rightToLeft() const;
+    Rect mirrored(const Rect& r) const;
+    int logicalX(int x) const;
+    // A part of an area laid out from the area's left, as it stands right to left: mirrored
+    // inside the area (a rectangle, or the pixel column x); unchanged left to right.
+    Rect mirroredIn(const Rect& part, const Rect& area) const;
+    int mirroredIn(int x, const Rect& area) const;
+    // DrawText flags for the reading order: right to left the left and right alignments swap
+    // (text without either goes right) and the text reads right to left.
+    unsigned drawTextBiDiModeFlags(unsigned flags) const;
 
     // --- current cell, selection, scrolling ---------------------------------------------
     int col() const { return m_current.X; }

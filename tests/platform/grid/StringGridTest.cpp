@@ -369,3 +369,91 @@ TEST_F(GridTest, ScrollBarFunctionsActAsThePlatformsDo)
     grid->setScrollBars(TScrollStyle::ssVertical);
     EXPECT_FALSE(grid->scrollBarVisible(h)) << "ScrollBars decides first";
 }
+
+namespace {
+// Each cell filled in a colour of its own: what the layout puts where, without text.
+class ColouredGrid : public TestGrid {
+public:
+    using TestGrid::TestGrid;
+
+protected:
+    void drawCell(int col, int row, const Rect& rect, TGridDrawState) override
+    {
+        canvas().brush() = Brush{rgb(40 * col, 20 * (row % 10), 200), BrushStyle::Solid};
+        canvas().fillRect(rect);
+    }
+};
+} // namespace
+
+TEST_F(GridTest, RightToLeftTheColumnsRunFromTheRightEdge)
+{
+    grid->setDefaultColWidth(100);
+    grid->setColWidths(3, 40);
+    grid->setLeftCol(2);
+    const int w = grid->clientWidth();
+    std::map<std::pair<int, int>, Rect> ltr;
+    for (int c : {0, 2, 3, 4})
+        for (int r : {0, 1, 4})
+            ltr[{c, r}] = grid->cellRect(c, r);
+    grid->setLayoutDirection(Qt::RightToLeft);
+    EXPECT_EQ(grid->cellRect(0, 0).right, w) << "the fixed column at the right edge";
+    for (const auto& [cell, r] : ltr) {
+        SCOPED_TRACE(testing::Message() << "cell " << cell.first << "," << cell.second);
+        const Rect m = grid->cellRect(cell.first, cell.second);
+        EXPECT_EQ(m, (Rect{w - r.right, r.top, w - r.left, r.bottom}));
+        // The mouse finds each cell where it stands, at both its edges.
+        EXPECT_EQ(grid->mouseCoord(m.left, m.top + 1), (TGridCoord{cell.first, cell.second}));
+        EXPECT_EQ(grid->mouseCoord(m.right - 1, m.top + 1), (TGridCoord{cell.first, cell.second}));
+    }
+    EXPECT_EQ(grid->mouseCoord(w - 1, 30).X, 0);
+    EXPECT_EQ(grid->mouseCoord(2, 30).X, -1) << "left of the last column there is no cell";
+    EXPECT_TRUE(grid->cellRect(1, 1).isEmpty()) << "scrolled away";
+
+    // The Left key goes on to the next column, which stands left of the current one.
+    grid->setLeftCol(1);
+    grid->setCol(1);
+    key(Qt::Key_Left);
+    EXPECT_EQ(grid->col(), 2);
+    key(Qt::Key_Right);
+    EXPECT_EQ(grid->col(), 1);
+}
+
+TEST(GridRightToLeft, ThePaintedGridIsTheMirrorImage)
+{
+    QWidget window;
+    auto* grid = new ColouredGrid(&window);
+    grid->setGeometry(0, 0, 400, 250);
+    grid->setColCount(5);
+    grid->setRowCount(10);
+    grid->setColWidths(2, 90);
+    grid->setGridLineWidth(2);
+    grid->setDefaultDrawing(false); // its raised edges of fixed cells are lit from the left
+    window.show();
+    const QImage ltr = grid->viewport()->grab().toImage();
+    grid->setLayoutDirection(Qt::RightToLeft);
+    const QImage rtl = grid->viewport()->grab().toImage();
+    ASSERT_EQ(rtl.size(), ltr.size());
+    const QImage mirror = ltr.mirrored(true, false);
+    int differing = 0;
+    for (int y = 0; y < rtl.height(); ++y)
+        for (int x = 0; x < rtl.width(); ++x)
+            if (rtl.pixel(x, y) != mirror.pixel(x, y) && differing++ < 5)
+                ADD_FAILURE() << "differs at " << x << "," << y;
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(GridTest, RightToLeftAColumnIsSizedAtItsLeftEdge)
+{
+    grid->setOptions(grid->options() | goColSizing);
+    grid->setLayoutDirection(Qt::RightToLeft);
+    const Rect header = grid->cellRect(2, 0);
+    // Column 2's line runs down its left side; dragging it 10 pixels left widens the column.
+    const QPoint at(header.left - 1, 10);
+    press(at);
+    EXPECT_EQ(grid->gridState(), TGridState::gsColSizing);
+    dragTo(at - QPoint(10, 0));
+    mouse(QEvent::MouseButtonRelease, at - QPoint(10, 0), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(grid->colWidths(2), 74);
+    EXPECT_EQ(grid->colWidths(1), 64);
+    EXPECT_EQ(grid->cellRect(2, 0).right, header.right) << "it grows towards the left";
+}

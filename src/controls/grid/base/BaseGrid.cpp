@@ -514,7 +514,7 @@ Rect TBaseGrid::CalcCellRect(int col, int row) const
     };
     const int x = axis(col, fixedCols(), leftCol(), FixedColsWidth(), [this](int i) { return colWidths(i); });
     const int y = axis(row, fixedRows(), topRow(), FixedRowsHeight(), [this](int i) { return rowHeights(i); });
-    return Rect{x, y, x + colWidths(col), y + rowHeights(row)};
+    return mirrored(Rect{x, y, x + colWidths(col), y + rowHeights(row)});
 }
 
 Rect TBaseGrid::CellRect(int col, int row) const
@@ -524,22 +524,27 @@ Rect TBaseGrid::CellRect(int col, int row) const
         if (p->CellSpanX != -1 || p->CellSpanY != -1) {
             const QPoint b = p->GetBaseCell(col, row);
             const QPoint span = CellSpan(col, row);
-            Rect r1 = CalcCellRect(b.x(), b.y());
+            // Counted from the left: a hidden corner column still gives the block an edge.
+            Rect r1 = mirrored(CalcCellRect(b.x(), b.y()));
             if (r1.width() == 0)
                 r1.right += 1;
-            Rect r2 = CalcCellRect(b.x() + span.x(), b.y() + span.y());
+            Rect r2 = mirrored(CalcCellRect(b.x() + span.x(), b.y() + span.y()));
             if (r2.width() == 0)
                 r2 = r2.offset(-1, 0);
-            return Rect{std::min(r1.left, r2.left), std::min(r1.top, r2.top), std::max(r1.right, r2.right),
-                        std::max(r1.bottom, r2.bottom)};
+            return mirrored(Rect{std::min(r1.left, r2.left), std::min(r1.top, r2.top), std::max(r1.right, r2.right),
+                                 std::max(r1.bottom, r2.bottom)});
         }
         if (p->Control)
             return CalcCellRect(col, row);
     }
+    // The whole cell, also where the client area cuts it off (at its left, right to left).
     Rect r = cellRect(col, row);
     if (r == Rect{})
         return r;
-    r.right = r.left + colWidths(col);
+    if (rightToLeft())
+        r.left = r.right - colWidths(col);
+    else
+        r.right = r.left + colWidths(col);
     r.bottom = r.top + rowHeights(row);
     return r;
 }
@@ -705,6 +710,11 @@ void TBaseGrid::MoveToBaseCell()
 
 bool TBaseGrid::selectCell(int c, int r)
 {
+    if (rightToLeft()) {
+        const bool result = TObjStringGrid::selectCell(c, r);
+        invalidate();
+        return result;
+    }
     RepaintCell(col(), row());
     const bool result = TObjStringGrid::selectCell(c, r);
     RepaintCell(c, r);

@@ -107,10 +107,10 @@ void TBaseGrid::doPaintCell(Canvas& canvas, int col, int row, Rect rect, TGridDr
     const int fw = col >= fixedCols() ? FixedColsWidth() : 0;
     const int fh = row >= fixedRows() ? FixedRowsHeight() : 0;
     bool clipped = false;
-    if ((col >= fixedCols() && fixedCols() > 0 && rect.left < fw) ||
+    if ((col >= fixedCols() && fixedCols() > 0 && mirrored(rect).left < fw) ||
         (row >= fixedRows() && fixedRows() > 0 && rect.top < fh)) {
         canvas.saveState();
-        canvas.intersectClipRect(Rect{fw, fh, width(), height()});
+        canvas.intersectClipRect(mirrored(Rect{fw, fh, clientWidth(), height()}));
         clipped = true;
     }
 
@@ -153,15 +153,19 @@ void TBaseGrid::doPaintCell(Canvas& canvas, int col, int row, Rect rect, TGridDr
             side = 2;
         else if (left < col && col < right)
             side = 3;
+        // Right to left the block is the mirror image: it reaches into the line on its left, and
+        // the selection's first column is its right end.
         Rect block = rect;
         if (!options().testFlag(platform::goHorzLine))
             block.bottom += 1;
-        if (!options().testFlag(platform::goVertLine))
-            block.right += 1;
-        if (layoutDirection() == Qt::RightToLeft) {
-            block.right += 1;
-            block.bottom += 1;
+        if (!options().testFlag(platform::goVertLine)) {
+            if (rightToLeft())
+                block.left -= 1;
+            else
+                block.right += 1;
         }
+        if (rightToLeft() && (side == 1 || side == 2))
+            side = 3 - side;
         const bool active = hasFocus() || options().testFlag(platform::goDrawFocusSelected);
         const SelectionColors s = selectionColors(m_selectionStyle, active);
         DrawSelectionBlock(canvas, s.fill, s.fillTo, s.mirror, s.mirrorTo, s.innerTop, s.innerBottom, s.frame, s.corner,
@@ -195,12 +199,14 @@ void TBaseGrid::doPaintCell(Canvas& canvas, int col, int row, Rect rect, TGridDr
     canvas.pen().style = PenStyle::Solid;
     const bool horz = fixedCell ? options().testFlag(platform::goFixedHorzLine) : options().testFlag(platform::goHorzLine);
     const bool vert = fixedCell ? options().testFlag(platform::goFixedVertLine) : options().testFlag(platform::goVertLine);
+    // Right to left the lines are the mirror image: the column's line on its left side.
+    const bool rtl = rightToLeft();
     if (horz && !(bc == 0 && HasNodes())) {
-        canvas.moveTo(rect.left - h + 1, rect.bottom - h);
-        canvas.lineTo(rect.right - h + 1, rect.bottom - h);
+        canvas.moveTo(rtl ? rect.left + h - 1 : rect.left - h + 1, rect.bottom - h);
+        canvas.lineTo(rtl ? rect.right + h - 1 : rect.right - h + 1, rect.bottom - h);
     }
     if (vert) {
-        const int x = rect.right - h + (layoutDirection() == Qt::RightToLeft ? 1 : 0);
+        const int x = rtl ? rect.left + h - 1 : rect.right - h;
         canvas.moveTo(x, rect.bottom - h);
         canvas.lineTo(x, rect.top - h);
     }

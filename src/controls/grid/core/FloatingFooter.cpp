@@ -215,6 +215,8 @@ int TFooterPanel::FooterWidth() const
 
 int TFooterPanel::ColumnAt(int x) const
 {
+    if (m_grid->rightToLeft())
+        x = width() - 1 - x;
     int sum = 0;
     for (int c = 0; c < m_grid->fixedCols(); ++c) {
         sum += m_grid->colWidths(c);
@@ -303,22 +305,25 @@ void TFooterPanel::PaintTo(platform::Canvas& canvas)
     }
     if (f.BorderColor != platform::clNone) {
         canvas.pen() = Pen{f.BorderColor, 1, PenStyle::Solid};
-        canvas.moveTo(0, 0);
-        canvas.lineTo(painted, 0);
+        const bool rtl = m_grid->rightToLeft() && f.FooterStyle == fsFixedLastRow;
+        canvas.moveTo(rtl ? width() - painted : 0, 0);
+        canvas.lineTo(rtl ? width() : painted, 0);
     }
 }
 
 int TFooterPanel::paintFixedLastRow(platform::Canvas& canvas)
 {
-    // The grid lays its columns out from the left in either reading order (the reading order
-    // turns only the texts), so the strip does the same: a mirrored strip would put each
-    // footer cell under another column, and clicks and hints would name columns it does not show.
+    // The strip follows the grid's columns: from the left, or from the right edge going left
+    // in a right-to-left grid (each place below is counted from the left, then mirrored).
     TExtStringGrid& g = *m_grid;
+    const bool rtl = g.rightToLeft();
+    auto shown = [&](const Rect& r) { return rtl ? Rect{width() - r.right, r.top, width() - r.left, r.bottom} : r; };
+    auto shownX = [&](int x) { return rtl ? width() - 1 - x : x; };
     const int w = std::min(FooterWidth(), width());
     canvas.brush() = Brush{g.FloatingFooter.Color, BrushStyle::Solid};
-    canvas.fillRect(Rect{0, 0, w, height()});
+    canvas.fillRect(shown(Rect{0, 0, w, height()}));
     canvas.brush() = Brush{g.color(), BrushStyle::Solid};
-    canvas.fillRect(Rect{w, 0, width(), height()});
+    canvas.fillRect(shown(Rect{w, 0, width(), height()}));
 
     const bool vert = g.options().testFlag(platform::goFixedVertLine);
     const bool horz = g.options().testFlag(platform::goFixedHorzLine);
@@ -343,18 +348,19 @@ int TFooterPanel::paintFixedLastRow(platform::Canvas& canvas)
             pen = 0x808080;
         if (vert && softLook) {
             canvas.pen() = Pen{platform::clWhite, 1, PenStyle::Solid};
-            canvas.moveTo(left, 0);
-            canvas.lineTo(left, height());
+            canvas.moveTo(shownX(left), 0);
+            canvas.lineTo(shownX(left), height());
         }
         if (horz) {
             canvas.pen() = Pen{pen, 1, PenStyle::Solid};
-            canvas.moveTo(left, 0);
-            canvas.lineTo(right, 0);
+            const Rect top = shown(Rect{left, 0, right, 1});
+            canvas.moveTo(top.left, 0);
+            canvas.lineTo(top.right, 0);
         }
         if (vert) {
             canvas.pen() = Pen{pen, 1, PenStyle::Solid};
-            canvas.moveTo(right - 1, 0);
-            canvas.lineTo(right - 1, height());
+            canvas.moveTo(shownX(right - 1), 0);
+            canvas.lineTo(shownX(right - 1), height());
         }
         x = right;
     }
@@ -373,6 +379,7 @@ int TFooterPanel::paintFixedLastRow(platform::Canvas& canvas)
         Rect r{x, top, x + cw, height()};
         if (horz && softLook)
             r.left += 1;
+        r = shown(r);
         if (c >= g.fixedCols()) {
             if (g.OnGetCellColor) {
                 Brush brush{platform::clNone, BrushStyle::Solid};

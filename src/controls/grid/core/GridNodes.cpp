@@ -657,8 +657,10 @@ bool TExtStringGrid::IsInNodeGlyph(int r, int x)
         m = 2;
         break;
     }
-    // x is measured from the cell's left edge. The grid lays its columns out from the left and
-    // draws the node glyph there in either reading order, so the glyph is found there too.
+    // x is measured from the cell's left edge; right to left the glyph stands at the cell's right
+    // edge, the mirror image, and is found there.
+    if (rightToLeft())
+        x = CellRect(DisplColIndex(0), r).width() - 1 - x;
     return m + (l - 1) * n < x && x < w + l * n;
 }
 

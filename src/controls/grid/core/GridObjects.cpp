@@ -593,6 +593,8 @@ bool TExtStringGrid::IsInCheckBox(int c, int r, int x, int y)
     } else if (ha == platform::Alignment::taCenter) {
         left = rect.left + (rect.width() - k) / 2;
     }
+    // Right to left the box is drawn where the mirror image puts it.
+    left = mirroredIn(Rect{left, top, left + k, top + k}, rect).left;
     return x >= left && x < left + k && y >= top && y < top + k;
 }
 

@@ -75,6 +75,9 @@ void TExtStringGrid::wmHScroll(platform::TScrollCode code, int pos)
     if (fixedCols() == 0 && c >= col())
         setEditorMode(false);
     TBaseGrid::wmHScroll(code, pos);
+    // Merged blocks right to left, and a grid of one column, are painted anew when the scroll ends.
+    if (code == TScrollCode::SB_ENDSCROLL && ((rightToLeft() && MergeCount() > 0) || colCount() == 1))
+        invalidate();
 }
 
 void TExtStringGrid::wmVScroll(platform::TScrollCode code, int pos)

@@ -225,10 +225,9 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
         }
     }
     // A merged cell: the press goes on at its base cell, which the grid's own handling then
-    // selects. The columns lie left to right in both reading directions, so the base cell's
-    // top-left corner is the place also from right to left.
+    // selects: the block's top-left corner, its top-right one right to left.
     if (IsMergedCell(rc, r) && !fixed && !onMouseDown) {
-        msg.XPos = cell.left + 2;
+        msg.XPos = rightToLeft() ? cell.right - 3 : cell.left + 2;
         msg.YPos = cell.top + 2;
     }
     if (dc >= ColCount() || r >= RowCount()) {

@@ -103,6 +103,9 @@ void TExtStringGridPaint::DrawCellGraphic(Canvas& canvas, CellPaint& p, Rect& r)
         break;
     }
 
+    // Right to left the graphic stands where the mirror image puts it.
+    gr = mirroredIn(gr, r);
+
     TCellVAlign va = g->CellVAlign;
     if (isCheckKind(type) && p.Format.vAlignment != VAlignment())
         va = p.Format.vAlignment == vtaTop ? vaTop : p.Format.vAlignment == vtaCenter ? vaCenter : vaBottom;
@@ -199,7 +202,7 @@ void TExtStringGridPaint::DrawCellGraphic(Canvas& canvas, CellPaint& p, Rect& r)
         canvas.setBkMode(mode);
         canvas.font() = keep;
         if (IsSortGlyphCell(p.RCol, p.ARow) && SortGlyphDrawn(p.RCol))
-            DrawSortGlyph(canvas, p.RCol, gr.top + 8, gr.right - 10);
+            DrawSortGlyph(canvas, p.RCol, gr.top + 8, mirroredIn(mirroredIn(gr, r).right - 10, r));
         break;
     }
     case ctNode:
@@ -302,6 +305,7 @@ void TExtStringGridPaint::DrawCellCheckBox(Canvas& canvas, CellPaint& p, const R
         break;
     }
     gr.right = gr.left + gw;
+    gr = mirroredIn(gr, r);
 
     bool enabled = true;
     CheckCanEdit(p.RCol, p.ARow, enabled);
@@ -551,10 +555,7 @@ void TExtStringGridPaint::DrawSortGlyph(Canvas& canvas, int col, int y, int x)
     const TSortSettings& s = SortSettings;
     const bool indexGlyphs = !s.IndexUpGlyph.isEmpty() && !s.IndexDownGlyph.isEmpty();
     const bool glyphs = !s.UpGlyph.isEmpty() && !s.DownGlyph.isEmpty();
-    if (layoutDirection() == Qt::RightToLeft) {
-        const bool pairSet = s.IndexShow ? indexGlyphs : glyphs;
-        x = viewport()->width() - x - 4 - ((pairSet ? (s.IndexShow ? s.IndexUpGlyph : s.UpGlyph).width() : 0) + 7);
-    }
+    // x is where the glyph stands on the screen (its callers place it in either reading order).
     // A glyph picture leaves the background in the header colour for what follows.
     auto glyph = [&](const platform::Bitmap& b, int left, int top) {
         canvas.draw(left, top, b);
@@ -730,10 +731,13 @@ void TExtStringGridPaint::DrawNodeButton(Canvas& canvas, CellPaint& p, Rect r)
 {
     TCellGraphic* g = p.Graphic.Graphic;
     const int indent = CellNode.NodeIndent();
+    // The button counts from the column's start: its left, or its right edge right to left.
+    const Rect cell = p.CellRect;
+    auto nx = [&](int at) { return rightToLeft() ? cell.right - 1 - at : at; };
     r.left = GetNodeIndent(p.ARow) - indent;
     if (CellNode.ShowTree() && p.ARow >= FixedRows()) {
         canvas.pen() = Pen{CellNode.TreeColor(), 1, PenStyle::Solid};
-        const int xt = r.left + indent / 2 + 2;
+        const int xt = nx(r.left + indent / 2 + 2);
         const int mid = r.top + r.height() / 2;
         if (p.ARow + 1 < RowCount() && GetNodeIndent(p.ARow + 1) > 0
             && !(g->CellBoolean && GetNodeIndent(p.ARow + 1) < GetNodeIndent(p.ARow)))
@@ -744,6 +748,12 @@ void TExtStringGridPaint::DrawNodeButton(Canvas& canvas, CellPaint& p, Rect r)
     if (p.ACol < FixedCols() && !Flat() && (Look() == glSoft || Look() == glVekko || Look() == glXP || Look() == glListView))
         r.left += 1;
     r.left = GetNodeIndent(p.ARow) - indent / 2 - 4;
+    if (rightToLeft()) {
+        // The glyph's 16 pixels from r.left, mirrored to the column's right end.
+        const int from = r.left;
+        r.left = nx(from + 15);
+        r.right = r.left + 16;
+    }
     Color bg = canvas.brush().color;
     if (bg == clNone)
         bg = FixedCols() == 0 ? color() : fixedColor();

@@ -390,27 +390,33 @@ void TExtStringGridPaint::DrawNodeLines(Canvas& canvas, CellPaint& p)
     const int level = HasCellProperties(0, p.ARow) ? GetGridObject(0, p.ARow)->NodeLevel : 0;
     canvas.pen() = Pen{CellNode.TreeColor(), 1, PenStyle::Solid};
     Rect& r = p.CellRect;
+    // The tree counts from the column's start: its left, or its right edge right to left.
+    const Rect cell = r;
+    auto nx = [&](int at) { return rightToLeft() ? cell.right - 1 - at : at; };
     const int x = GetNodeIndent(p.ARow) + indent / 2 - indent + 2;
-    r.left = GetNodeIndent(p.ARow);
+    if (rightToLeft())
+        r.right = cell.right - GetNodeIndent(p.ARow);
+    else
+        r.left = GetNodeIndent(p.ARow);
     const int mid = r.top + r.height() / 2;
     if (level > 0)
-        line(canvas, x, mid, CellNode.ShowTreeFull() ? r.right : r.left + 4, mid);
+        line(canvas, nx(x), mid, CellNode.ShowTreeFull() ? (rightToLeft() ? cell.left : cell.right) : nx(GetNodeIndent(p.ARow) + 4), mid);
     // The connector down the node's rows: to mid-height on the last row of a branch, on to the
     // next row otherwise.
     switch (GetNodeSpanType(p.ARow)) {
-    case 1: line(canvas, x, r.top, x, mid); break;
-    case 2: line(canvas, x, r.top, x, r.bottom + 4); break;
+    case 1: line(canvas, nx(x), r.top, nx(x), mid); break;
+    case 2: line(canvas, nx(x), r.top, nx(x), r.bottom + 4); break;
     default: break;
     }
     const bool nextHasLevel = p.ARow + 1 < RowCount() && HasCellProperties(0, p.ARow + 1)
                               && GetGridObject(0, p.ARow + 1)->NodeLevel > 0;
     for (int i = 1; i <= level; ++i) {
-        const int xi = x - indent * i;
+        const int xi = nx(x - indent * i);
         line(canvas, xi, r.top, xi, mid);
         if (nextHasLevel)
             line(canvas, xi, mid, xi, r.bottom + 4);
         else if (i < level)
-            line(canvas, xi, mid, x + indent - indent * i, mid);
+            line(canvas, xi, mid, nx(x + indent - indent * i), mid);
     }
     canvas.pen().style = PenStyle::Solid;
 }
@@ -462,13 +468,14 @@ void TExtStringGridPaint::DrawCellText(Canvas& canvas, CellPaint& p)
     // Filter button of the filter row.
     if (p.FilterGlyph) {
         const platform::Bitmap& glyph = Filter.HasFilter(p.RCol) ? FilterDropDown.GlyphActive() : FilterDropDown.Glyph();
+        // At the cell's end: its right, or its left right to left.
+        const Rect place = mirroredIn(Rect{tr.right - 16, tr.top, tr.right, tr.bottom}, p.CellRect);
         if (glyph.isEmpty()) {
-            DrawBitmapTransparent(canvas, GridGlyph(QStringLiteral("XGRFILT")), fixedColor(),
-                                  Rect{tr.right - 16, tr.top, tr.right, tr.bottom});
+            DrawBitmapTransparent(canvas, GridGlyph(QStringLiteral("XGRFILT")), fixedColor(), place);
         } else {
             platform::Bitmap g = glyph;
             g.setTransparent(true);
-            canvas.draw(tr.right - 16, tr.top, g);
+            canvas.draw(place.left, place.top, g);
         }
         tr = p.CellRect;
     }
@@ -566,6 +573,9 @@ void TExtStringGridPaint::DrawCellText(Canvas& canvas, CellPaint& p)
     }
     if (p.RCol == 0 && HasNodes() && !(HasCellProperties(0, row) && GetCellType(0, row) == ctNode))
         tr.left += GetNodeIndent(row);
+    // Right to left the text rectangle is the mirror image inside the cell (the offsets, the
+    // graphic's room and the indent on the other side) and the alignment turns with it.
+    auto shown = [&](const Rect& r) { return mirroredIn(r, p.CellRect); };
 
     const bool sortCell = IsSortGlyphCell(p.RCol, row);
     const bool sortGlyph = sortCell && SortGlyphDrawn(p.RCol);
@@ -593,14 +603,15 @@ void TExtStringGridPaint::DrawCellText(Canvas& canvas, CellPaint& p)
         params.BlinkPhase = m_gridBlink;
         params.Window = this;
         params.WordWrap = p.Format.wordWrap;
+        params.BiDiMode = rightToLeft() ? 1 : 0;
         THTMLDrawResult result;
         const platform::BkMode mode = canvas.bkMode();
         canvas.setBkMode(platform::BkMode::Transparent);
-        HTMLDrawText(canvas, text, tr, params, result);
+        HTMLDrawText(canvas, text, shown(tr), params, result);
         canvas.setBkMode(mode);
         p.TextWidth = result.TextWidth + 2;
         if (sortGlyph)
-            DrawSortGlyph(canvas, p.RCol, sortY(tr), tr.right + 2);
+            DrawSortGlyph(canvas, p.RCol, sortY(tr), mirroredIn(tr.right + 2, p.CellRect));
     } else if (kind == 2) {
         canvas.pen().color = canvas.brush().color;
         if (!(p.State.testFlag(platform::gdSelected) && !focusedState && SelectionColor() == clNone)) {
@@ -608,7 +619,7 @@ void TExtStringGridPaint::DrawCellText(Canvas& canvas, CellPaint& p)
             canvas.fillRect(tr);
         }
         canvas.brush().style = BrushStyle::Clear;
-        DrawRichCell(p.RCol, row, tr, canvas);
+        DrawRichCell(p.RCol, row, shown(tr), canvas);
         canvas.brush().style = BrushStyle::Solid;
         canvas.font().color = platform::clBlack;
     } else {
@@ -629,13 +640,12 @@ void TExtStringGridPaint::DrawCellText(Canvas& canvas, CellPaint& p)
             QString rest = text;
             text = ExtractFirstLine(rest, Multilinecells);
         }
-        unsigned flags = tf.flags;
-        if (layoutDirection() == Qt::RightToLeft)
-            flags |= platform::DT_RTLREADING;
+        unsigned flags = drawTextBiDiModeFlags(tf.flags);
         const platform::BkMode mode = canvas.bkMode();
         canvas.setBkMode(platform::BkMode::Transparent);
         if (p.FilterGlyph)
             tr.right -= 16;
+        tr = shown(tr);
         // A cell one line high shows only the first line of wrapped text: a header a few
         // pixels too narrow would lose every word after the first. Such text stays on one
         // line, in a slightly smaller font when that makes it fit, else clipped at the edge.
@@ -645,7 +655,7 @@ void TExtStringGridPaint::DrawCellText(Canvas& canvas, CellPaint& p)
                 flags = (flags & ~(platform::DT_WORDBREAK | platform::DT_EDITCONTROL)) | platform::DT_SINGLELINE;
                 ShrinkFontToWidth(canvas.font().font, text, tr.width());
                 if (canvas.textWidth(text, tr.width()) > tr.width())
-                    flags = (flags & ~(platform::DT_CENTER | platform::DT_RIGHT)) | platform::DT_LEFT;
+                    flags = (flags & ~(platform::DT_CENTER | platform::DT_RIGHT)) | drawTextBiDiModeFlags(platform::DT_LEFT);
             }
         }
         if (g.Graphic && !text.isEmpty()) {
@@ -670,7 +680,7 @@ void TExtStringGridPaint::DrawCellText(Canvas& canvas, CellPaint& p)
                 x = r.left + q + graphicIndent + 10;
             else if (p.Format.alignment == Alignment::taRightJustify)
                 x = r.right - q - 10;
-            DrawSortGlyph(canvas, p.RCol, sortY(r), x);
+            DrawSortGlyph(canvas, p.RCol, sortY(r), mirroredIn(x, p.CellRect));
         }
         if (url)
             canvas.font().font.setUnderline(false);

@@ -617,10 +617,10 @@ TEST_F(MouseStepsTest, TheListViewLookRepaintsItsHotHeaderCellOnThePress)
 TEST_F(MouseStepsTest, APressInAMergedCellMakesItsBaseCellCurrentInBothDirections)
 {
     grid->MergeCells(2, 3, 3, 2); // columns 2..4, rows 3..4
-    const platform::Rect area = grid->CellRect(2, 3);
-    const platform::Rect third = grid->cellRect(4, 4);
     for (const Qt::LayoutDirection dir : {Qt::LeftToRight, Qt::RightToLeft}) {
         grid->setLayoutDirection(dir);
+        const platform::Rect area = grid->CellRect(2, 3);
+        const platform::Rect third = grid->cellRect(4, 4);
         for (const QPoint at : {QPoint(area.left + 3, area.top + 3), QPoint(third.left + 5, third.top + 5),
                                 QPoint(third.right - 3, third.bottom - 3)}) {
             SCOPED_TRACE(testing::Message() << (dir == Qt::RightToLeft ? "right to left " : "left to right ") << at.x()

@@ -827,9 +827,13 @@ TEST(FloatingFooter, EachFooterCellStandsUnderItsColumnInEitherReadingOrder)
             // A click or a hint over the column finds it.
             EXPECT_EQ(panel->ColumnAt((cell.left + cell.right) / 2), c);
         }
-        // The footer's colour lies under the columns, the grid's colour beside them.
-        EXPECT_TRUE(log.calls().contains(QStringLiteral("fillRect 0,0,%1,%2 clBtnFace")
-                                             .arg(std::min(panel->FooterWidth(), panel->width()))
+        // The footer's colour lies under the columns (from the right edge right to left), the
+        // grid's colour beside them.
+        const int w = std::min(panel->FooterWidth(), panel->width());
+        const int from = direction == Qt::RightToLeft ? panel->width() - w : 0;
+        EXPECT_TRUE(log.calls().contains(QStringLiteral("fillRect %1,0,%2,%3 clBtnFace")
+                                             .arg(from)
+                                             .arg(from + w)
                                              .arg(panel->height())))
             << log.calls().join(u'\n').toStdString();
     }

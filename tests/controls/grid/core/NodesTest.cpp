@@ -316,12 +316,15 @@ TEST(Nodes, GlyphHitAndLineTypes)
         int x;
         bool hit;
     };
-    // The glyph stands at the cell's left in either reading order: a right-to-left grid finds it
-    // where it is drawn.
+    // x from the cell's left edge; right to left the glyph is the mirror image, at the cell's
+    // right edge, and is found where it is drawn.
+    const int last = g->CellRect(0, 1).width() - 1;
     for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
         g->setLayoutDirection(d);
-        for (const Case& c : {Case{5, true}, Case{4, false}, Case{15, true}, Case{16, false}})
-            EXPECT_EQ(g->IsInNodeGlyph(1, c.x), c.hit) << c.x << " direction " << int(d);
+        for (const Case& c : {Case{5, true}, Case{4, false}, Case{15, true}, Case{16, false}}) {
+            const int x = d == Qt::LeftToRight ? c.x : last - c.x;
+            EXPECT_EQ(g->IsInNodeGlyph(1, x), c.hit) << x << " direction " << int(d);
+        }
     }
     g->setLayoutDirection(Qt::LeftToRight);
     g->MouseActions.PreciseNodeClick = false;

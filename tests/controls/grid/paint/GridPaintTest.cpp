@@ -1,5 +1,7 @@
 #include "controls/grid/paint/GridPaint.h"
 
+#include "controls/grid/core/FloatingFooter.h"
+
 #include "platform/draw/Theme.h"
 
 #include <QApplication>
@@ -601,4 +603,91 @@ TEST_F(PaintGridTest, AFilteredColumnShowsTheActiveFilterGlyph)
     EXPECT_GE(countIn(image, grid->CellRect(2, 0), active), 80);
     EXPECT_EQ(countIn(image, grid->CellRect(2, 0), plain), 0);
     EXPECT_GE(countIn(image, grid->CellRect(3, 0), plain), 80) << "the other columns keep the plain one";
+}
+
+TEST_F(PaintGridTest, RightToLeftTheCellsAreTheMirrorImage)
+{
+    grid->SetGridLineColor(rgb(0, 0, 255));
+    grid->SetColors(2, 2, rgb(255, 0, 0));
+    grid->setColWidths(3, 150);
+    grid->SetCells(3, 3, QStringLiteral("Boiler"));
+    const QRgb line = qRgb(0, 0, 255), red = qRgb(255, 0, 0);
+    for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(d == Qt::LeftToRight ? "left to right" : "right to left");
+        grid->setLayoutDirection(d);
+        const bool rtl = d == Qt::RightToLeft;
+        const QImage img = grab();
+        const Rect r = grid->CellRect(2, 2);
+        const int mid = (r.top + r.bottom) / 2;
+        // The column's line stands on its far side: right, or left right to left.
+        EXPECT_EQ(img.pixel(rtl ? r.left : r.right - 1, mid), line);
+        EXPECT_EQ(img.pixel(rtl ? r.right - 1 : r.left, mid), red);
+        // A left-aligned text starts at the reading order's side of its cell.
+        const Rect t = grid->CellRect(3, 3);
+        const auto [inkLeft, inkRight] = InkColumns(img, t.inflated(-2, -2));
+        ASSERT_LT(inkLeft, inkRight);
+        if (rtl)
+            EXPECT_GT(inkLeft, (t.left + t.right) / 2);
+        else
+            EXPECT_LT(inkRight, (t.left + t.right) / 2);
+    }
+}
+
+TEST_F(PaintGridTest, RightToLeftAMoveOfTheCurrentCellRepaintsTheWholeGrid)
+{
+    std::vector<QPoint> painted;
+    grid->OnCustomCellDraw = [&](TExtStringGridPaint*, Canvas&, int c, int r, TGridDrawState, const Rect&, bool) {
+        painted.emplace_back(c, r);
+    };
+    const int cells = grid->ColCount() * grid->RowCount();
+    for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(d == Qt::LeftToRight ? "left to right" : "right to left");
+        grid->setLayoutDirection(d);
+        grid->SetCol(1);
+        grid->SetRow(1);
+        grab();
+        QCoreApplication::processEvents();
+        painted.clear();
+        grid->SetCol(3);
+        QCoreApplication::processEvents();
+        if (d == Qt::RightToLeft)
+            EXPECT_EQ(int(painted.size()), cells);
+        else
+            EXPECT_LT(int(painted.size()), cells / 2);
+    }
+    grid->OnCustomCellDraw = nullptr;
+}
+
+TEST_F(PaintGridTest, RightToLeftTheFloatingFooterRunsFromTheRightEdge)
+{
+    grid->FloatingFooter.SetVisible(true);
+    auto* panel = static_cast<TFooterPanel*>(grid->FooterPanel());
+    ASSERT_NE(panel, nullptr);
+    window.show();
+    ASSERT_LT(panel->FooterWidth(), panel->width());
+    const QColor empty = platform::toQColor(platform::colorToRgb(grid->color()));
+    // The columns of pixels that show only the grid's colour: those beyond the footer cells.
+    auto blank = [&]() {
+        const QImage img = panel->grab().toImage();
+        std::pair<int, int> span{img.width(), -1};
+        for (int x = 0; x < img.width(); ++x) {
+            bool only = true;
+            for (int y = 0; y < img.height() && only; ++y)
+                only = img.pixelColor(x, y) == empty;
+            if (only) {
+                span.first = std::min(span.first, x);
+                span.second = std::max(span.second, x);
+            }
+        }
+        return span;
+    };
+    const int w = panel->FooterWidth();
+    EXPECT_EQ(blank(), std::make_pair(w, panel->width() - 1));
+    grid->setLayoutDirection(Qt::RightToLeft);
+    EXPECT_EQ(blank(), std::make_pair(0, panel->width() - w - 1)) << "the cells from the right edge";
+    // Under each column its own cell: column 0 at the right edge right to left.
+    EXPECT_EQ(panel->ColumnAt(panel->width() - 3), 0);
+    const Rect c2 = grid->CellRect(2, 1);
+    EXPECT_EQ(panel->ColumnAt((c2.left + c2.right) / 2), 2);
+    EXPECT_EQ(panel->ColumnAt(2), -1);
 }
