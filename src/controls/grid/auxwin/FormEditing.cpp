@@ -310,14 +310,27 @@ void TExtStringGridAux::wmLButtonDblClk(TWMMouse& msg)
         StartFixedCellEdit(c, r);
 }
 
+void TExtStringGridAux::ReleaseControlButton()
+{
+    if (!m_ctrlDown)
+        return;
+    m_ctrlDown = false;
+    const int dc = DisplColIndex(m_ctrlXY.X);
+    if (m_ctrlXY.Y >= 0 && m_ctrlXY.Y < RowCount())
+        RepaintCell(dc, m_ctrlXY.Y);
+}
+
+void TExtStringGridAux::wmKillFocus(QWidget* next)
+{
+    TExtStringGridInput::wmKillFocus(next);
+    // A form button held down when the focus leaves is let go: its release will not come here.
+    if (!m_blockKill)
+        ReleaseControlButton();
+}
+
 void TExtStringGridAux::wmLButtonUp(TWMMouse& msg)
 {
-    if (m_ctrlDown) {
-        m_ctrlDown = false;
-        const int dc = DisplColIndex(m_ctrlXY.X);
-        if (m_ctrlXY.Y >= 0 && m_ctrlXY.Y < RowCount())
-            RepaintCell(dc, m_ctrlXY.Y);
-    }
+    ReleaseControlButton();
     if (MoveDrop(msg.XPos, msg.YPos))
         return;
     if (FilterDropDownRelease(msg.XPos, msg.YPos))

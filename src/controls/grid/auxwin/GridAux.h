@@ -159,6 +159,7 @@ protected:
     void wmKeyDown(platform::TWMKey& msg) override;
     void wmLButtonDown(platform::TWMMouse& msg) override;
     void wmLButtonUp(platform::TWMMouse& msg) override;
+    void wmKillFocus(QWidget* next) override;
     void wmRButtonDown(platform::TWMMouse& msg) override;
     void wmRButtonUp(platform::TWMMouse& msg) override;
     void wmLButtonDblClk(platform::TWMMouse& msg) override;
@@ -176,6 +177,8 @@ protected:
     bool PressOnCellText(int col, int row, int x, int y) override;
 
 private:
+    // Lets go of a held form button and repaints its cell.
+    void ReleaseControlButton();
     void closeFilterDropDown();
     QPointer<TDropList> m_dropList;
     QPointer<TDropCheckList> m_dropCheckList;

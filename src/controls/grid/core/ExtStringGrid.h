@@ -1472,6 +1472,9 @@ protected:
     // between the fixed ones) takes its width at load time scaled by the grid's width against
     // its width then, to the nearest pixel (a half to the even one). False when nothing to do.
     bool SynchColWidthsWithGrid();
+    // Puts the live scroll bar of a cell back on its cell after a scroll or a layout change
+    // (CellControlsUpdate); the editing grid owns that bar.
+    virtual void PlaceCellScrollBar() {}
     // The display row below a node's rows.
     int nodeEndDisplay(int displayRow);
     // Display hooks and painting (the painting code replaces these).

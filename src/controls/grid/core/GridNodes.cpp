@@ -407,6 +407,7 @@ void TExtStringGrid::ContractAll()
 
 void TExtStringGrid::CellControlsUpdate(bool rebuildList)
 {
+    PlaceCellScrollBar();
     if (rebuildList) {
         m_controlList.Clear();
         m_numCellControls = 0;

@@ -11,6 +11,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QWidget>
 
 namespace controls::grid {
@@ -32,6 +33,9 @@ void TExtInplaceEdit::SetVAlign(bool on)
 void TExtInplaceEdit::updateContents()
 {
     m_grid->m_noEditChange = true;
+    // The grid's word wrap may have changed since the last edit.
+    if (wordWrap() != m_grid->WordWrap())
+        setWordWrap(m_grid->WordWrap());
     if (m_grid->m_editControl == edPassword)
         setPasswordChar(m_grid->PasswordChar);
     else
@@ -261,6 +265,20 @@ void TExtInplaceEdit::keyDown(quint16& key, TShiftState shift)
     const bool wraps = m_grid->WordWrap() || m_grid->Multilinecells;
     if (key == VK_RETURN && !m_grid->Navigation.AllowCtrlEnter && wraps)
         m_grid->m_editing = false;
+    // Ctrl+Enter or Shift+Enter starts a new line in a multi-line cell: the row grows for it.
+    if (key == VK_RETURN && (shift & (ssCtrl | ssShift)) && m_grid->SizeWhileTyping.Height && m_grid->Multilinecells) {
+        const int r = m_grid->row();
+        const int lines = CountLines(text() + QStringLiteral("\r\n "), true);
+        {
+            const QScopedValueRollback<bool> noSynch(m_grid->ColumnSize.SynchWithGrid, false);
+            if (lines < m_grid->MaxLinesInRow(r))
+                m_grid->AutoSizeRow(r);
+            else
+                m_grid->SetRowHeightForLines(r, lines, m_grid->TotalYOffset());
+        }
+        if (m_grid->OnEndRowSize)
+            m_grid->OnEndRowSize(m_grid, r);
+    }
     m_grid->EditorKeyDown(key, shift);
     TInplaceEdit::keyDown(key, shift);
 }
@@ -373,7 +391,10 @@ void TExtInplaceEdit::keyUp(quint16& key, TShiftState shift)
     if (m_grid->SizeWhileTyping.Width)
         m_grid->AutoSizeCol(m_grid->col());
     if (m_grid->SizeWhileTyping.Height && m_grid->WordWrap()) {
-        m_grid->AutoSizeRow(m_grid->row());
+        {
+            const QScopedValueRollback<bool> noSynch(m_grid->ColumnSize.SynchWithGrid, false);
+            m_grid->AutoSizeRow(m_grid->row());
+        }
         if (m_grid->OnEndRowSize)
             m_grid->OnEndRowSize(m_grid, m_grid->row());
     }

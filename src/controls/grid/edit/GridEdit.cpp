@@ -54,6 +54,7 @@ TExtStringGridEdit::TExtStringGridEdit(QWidget* parent) : TExtStringGridPaint(pa
     m_editCombo->setEnabled(false);
     RegisterEditor(nullptr, m_editCombo);
     CreateEditorControls();
+    CreateCellScrollBar();
 }
 
 TExtStringGridEdit::~TExtStringGridEdit()

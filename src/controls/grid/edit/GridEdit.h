@@ -37,6 +37,7 @@
 
 #include <QLineEdit>
 #include <QPointer>
+class QScrollBar;
 
 namespace controls::grid::dropdown {
 class TExtCustomDropDown;
@@ -304,6 +305,8 @@ public:
 
     // --- virtual steps ------------------------------------------------------------------------------
     virtual void ClickSort(int col);
+    // Fires OnScrollCell for the cell that owns the live scroll bar, with the bar's position.
+    virtual void ScrollCell();
     virtual void KeyboardSelectAll(TGridRect& r);
     virtual void GetEditorProp(int col, int row);
     virtual void CheckBoxClick(int col, int row, bool state);
@@ -363,7 +366,9 @@ public:
     PasteCellEvent OnClipboardBeforePasteWideCell;
     PastedCellEvent OnClipboardAfterPasteWideCell;
     std::function<void(TExtStringGridEdit* sender, int col)> OnClickSort;
-    std::function<void(TExtStringGridEdit* sender, int col, int row)> OnScrollCell;
+    // A cell's own scroll bar was moved by the user: the cell (real column), the new position
+    // and the bar's minimum (0) and maximum (the cell's range).
+    std::function<void(TExtStringGridEdit* sender, int col, int row, int pos, int min, int max)> OnScrollCell;
     NotifyEvent OnStartBlockFocus;
     NotifyEvent OnEndBlockFocus;
     // Characters typed in the grid or its editors (the sender is the grid, the text editor or the
@@ -385,11 +390,22 @@ public:
     ImageSelectedEvent OnImageSelected;
     DropDownButtonClickEvent OnDropDownHeaderButtonClick;
     DropDownButtonClickEvent OnDropDownFooterButtonClick;
+    // A cell given a scroll bar (AddScrollBar) whose text is taller than its page shows a
+    // drawn bar at its right edge; while the mouse is over such a cell this live bar stands
+    // there instead and moves the cell's text by 10 pixels a line and 100 a page
+    // (CellEditScrollBar.cpp). The cell that owns it (real column, display row), -1 while none has.
+    QScrollBar* CellScrollBar() const { return m_cellScrollBar; }
+    int ScrollBarCol() const { return m_scrollCol; }
+    int ScrollBarRow() const { return m_scrollRow; }
+    // The mouse is over cell (display column, row), or over no cell (-1): the live bar moves
+    // to the cell when it has a scroll bar with more to show than its page, else it hides.
+    void HoverCellScrollBar(int col, int row);
     // The caret or the selection of the in-place rich editor moved.
     std::function<void(QObject* sender)> OnRichEditSelectionChange;
 
 protected:
     platform::TRichEdit* NewRichEdit() const override;
+    void PlaceCellScrollBar() override;
     // Platform grid steps.
     platform::TInplaceEdit* createEditor() override;
     bool canEditShow() override;
@@ -470,6 +486,12 @@ private:
     // Hands the character that opened an editor control to it, in the same event: a key typed
     // next reaches the control (its focus widget) straight away and must come after it.
     void DeliverStartChar(QWidget* target, QChar ch);
+    // The live cell scroll bar (CellEditScrollBar.cpp).
+    void CreateCellScrollBar();
+    void CellScrollBarAction(int action);
+    QScrollBar* m_cellScrollBar = nullptr;
+    int m_scrollCol = -1;
+    int m_scrollRow = -1;
     // The editor controls besides the combo (SpecialEditors.cpp).
     void CreateEditorControls();
     bool ShowOtherEditControl(int col, int row, const Rect& r, int w, int h, const TCellFormat& format);

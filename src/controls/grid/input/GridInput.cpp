@@ -158,10 +158,18 @@ void TExtStringGridInput::wmTimer(int id)
     }
     if (EnableBlink) {
         m_gridBlink = !m_gridBlink;
-        for (int r = topRow(); r < std::min(RowCount(), topRow() + visibleRowCount()); ++r)
-            for (int c = leftCol(); c < std::min(ColCount(), leftCol() + visibleColCount()); ++c)
-                if (PosInUpperCase(QStringLiteral("<BLI"), Cells(RealColIndex(c), r)) > 0)
-                    RepaintCell(c, r);
+        // Blinking text repaints wherever it shows: the visible data cells, the headers of the
+        // visible columns and the row headers of the visible rows.
+        const auto blink = [this](int c0, int c1, int r0, int r1) {
+            for (int r = std::max(0, r0); r < std::min(RowCount(), r1); ++r)
+                for (int c = std::max(0, c0); c < std::min(ColCount(), c1); ++c)
+                    if (PosInUpperCase(QStringLiteral("<BLI"), Cells(RealColIndex(c), r)) > 0)
+                        RepaintCell(c, r);
+        };
+        const int lastCol = leftCol() + visibleColCount(), lastRow = topRow() + visibleRowCount();
+        blink(leftCol(), lastCol, topRow(), lastRow);
+        blink(leftCol(), lastCol, 0, FixedRows());
+        blink(0, FixedCols(), topRow(), lastRow);
     }
 }
 

@@ -27,6 +27,7 @@ void TExtStringGridInput::mouseMove(TShiftState shift, int x, int y)
                 RepaintRow(old);
             RepaintRow(r);
         }
+        HoverCellScrollBar(c, r);
         if (HoverFixedCells != hfNone && (m_hoverFixed.X != c || m_hoverFixed.Y != r)) {
             const TGridCoord old = m_hoverFixed;
             m_hoverFixed = TGridCoord{c, r};

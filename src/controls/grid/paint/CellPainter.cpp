@@ -53,6 +53,7 @@ void TExtStringGridPaint::DrawCellContents(Canvas& canvas, int col, int row, con
     // The filter button shows wherever the column offers a filter list: filled by the grid
     // (FilterDropDownAuto), by the column or by OnGetColumnFilter.
     p.FilterGlyph = row == FilterDropDownRow && GetColumnFilter(p.RCol);
+    DrawCellScrollBar(canvas, p);
 
     // The colours and font the cell is drawn in.
     p.Format.font = canvas.font();
@@ -150,8 +151,15 @@ void TExtStringGridPaint::DrawCellContents(Canvas& canvas, int col, int row, con
     }
 
     const bool drawEvent = bool(onDrawCell) || bool(OnCustomCellDraw);
-    if (!(drawEvent && NoDefaultDraw) && !(p.Graphic.Graphic && NoImageAndText))
+    if (!(drawEvent && NoDefaultDraw) && !(p.Graphic.Graphic && NoImageAndText)) {
+        // Text scrolled up by the cell's scroll bar stays inside the cell.
+        const std::optional<platform::Region> clip = canvas.clipRegion();
+        if (p.ScrollOffset > 0)
+            canvas.intersectClipRect(p.CellRect);
         DrawCellText(canvas, p);
+        if (p.ScrollOffset > 0)
+            canvas.selectClipRegion(clip ? &*clip : nullptr);
+    }
 
     p.CellRect.right = rightEdge;
     canvas.brush().color = p.SavedBrushColor;
@@ -479,6 +487,8 @@ void TExtStringGridPaint::DrawCellText(Canvas& canvas, CellPaint& p)
         }
         tr = p.CellRect;
     }
+
+    tr.top -= p.ScrollOffset;
 
     // A disjunct selection that does not take this cell gives it back its own colours.
     const bool fixedCell = IsFixed(col, row);

@@ -329,6 +329,9 @@ private:
     void DrawFixedLook(Canvas& canvas, CellPaint& p);
     void DrawFixedEdges(Canvas& canvas, CellPaint& p);
     void DrawCellText(Canvas& canvas, CellPaint& p);
+    // A cell's own scroll bar at its right edge, when its text is taller than its page; the
+    // text then moves up by the scroll position (CellScrollBarPaint.cpp).
+    void DrawCellScrollBar(Canvas& canvas, CellPaint& p);
     void DrawCellBorders(Canvas& canvas, int realCol, int row, Rect r);
     void DrawNodeLines(Canvas& canvas, CellPaint& p);
     void DrawCellGraphic(Canvas& canvas, CellPaint& p, Rect& r);

@@ -1,6 +1,7 @@
 // What follows a new size of the grid or of one of its columns or rows: the columns' share of
-// the grid's width, the other columns or rows of a sizing by mouse; and the group a click on a
-// node row selects.
+// the grid's width, the other columns or rows of a sizing by mouse, the row that grows while a
+// multi-line cell is typed in; the group a click on a node row selects; and the editor's word
+// wrap.
 #include "controls/grid/auxwin/GridAux.h"
 
 #include <QApplication>
@@ -160,5 +161,55 @@ TEST_F(GridSizeTest, AClickOnAnExpandedNodeRowSelectsItsGroup)
         if (grid->GetNodeState(3))
             grid->ExpandNode(3);
         grid->RemoveNode(3);
+    }
+}
+
+TEST_F(GridSizeTest, ARowGrowsForTheLineCtrlOrShiftEnterStarts)
+{
+    grid->setOptions(grid->options() | platform::goEditing);
+    grid->SetWordWrap(false);
+    struct Case {
+        Qt::KeyboardModifiers mods;
+        bool heightWhileTyping, multiLine, grows;
+    };
+    const Case cases[] = {
+        {Qt::ControlModifier, true, true, true},
+        {Qt::ShiftModifier, true, true, true},
+        {Qt::ControlModifier, false, true, false},
+        {Qt::ShiftModifier, true, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "modifiers " << k.mods << ", height while typing " << k.heightWhileTyping
+                                        << ", multi-line " << k.multiLine);
+        grid->SizeWhileTyping.Height = k.heightWhileTyping;
+        grid->Multilinecells = k.multiLine;
+        grid->ColumnSize.SynchWithGrid = true; // sized while typing, the columns keep their widths
+        grid->setRowHeights(2, 22);
+        grid->SetCells(2, 2, QStringLiteral("abc"));
+        const std::vector<int> before = widths();
+        int ended = -1;
+        grid->OnEndRowSize = [&](TExtStringGrid*, int row) { ended = row; };
+        grid->EditCell(2, 2);
+        ASSERT_TRUE(grid->NormalEdit() && grid->NormalEdit()->isVisible());
+        QTest::keyClick(grid->NormalEdit()->editWidget(), Qt::Key_Return, k.mods);
+        EXPECT_EQ(grid->rowHeights(2) > 22, k.grows) << grid->rowHeights(2);
+        EXPECT_EQ(ended, k.grows ? 2 : -1);
+        EXPECT_EQ(widths(), before);
+        grid->OnEndRowSize = nullptr;
+        grid->HideInplaceEdit();
+        grid->ColumnSize.SynchWithGrid = false;
+    }
+}
+
+TEST_F(GridSizeTest, AnEditorMadeBeforeTakesANewWordWrap)
+{
+    grid->setOptions(grid->options() | platform::goEditing);
+    for (const bool wrap : {true, false, true}) {
+        SCOPED_TRACE(testing::Message() << "word wrap " << wrap);
+        grid->SetWordWrap(wrap);
+        grid->EditCell(2, 2);
+        ASSERT_TRUE(grid->NormalEdit());
+        EXPECT_EQ(grid->NormalEdit()->wordWrap(), wrap);
+        grid->HideInplaceEdit();
     }
 }
