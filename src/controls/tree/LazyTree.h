@@ -1248,7 +1248,6 @@ protected:
     unsigned FVCLDragEffect = 0;
     PLazyNode FLastVCLDropTarget = nullptr;
     uint32_t FDragScrollStart = 0;
-    bool FVCLDragCarriesNoData = false;
 
     // --- hints (LazyTreeHint.cpp) -------------------------------------------------------------
     TLTHintData FHintData;

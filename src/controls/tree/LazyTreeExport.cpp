@@ -566,8 +566,8 @@ bool TCustomLazyStringTree::SaveToCSVFile(const QString& FileNameWithPath, bool 
         text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
         return QLatin1Char('"') + text + QLatin1Char('"');
     };
-    // Every column of the header in its index order; without columns the node's own text is
-    // the line's one field (and the heading line is empty).
+    // Every column of the header in its index order; in a tree with no column the node's own
+    // text is the line's one field (and the heading line is empty).
     const TLazyTreeColumns& columns = FHeader->Columns();
     std::vector<TColumnIndex> indexes;
     for (TColumnIndex i = 0; i < columns.Count(); ++i)

@@ -231,8 +231,9 @@ void RegisterLiveTree(const TBaseLazyTree* Tree, bool Alive);
 
 // The picture of a node drag: what the tree paints of the dragged nodes, faded from the centre
 // by an alpha channel, with the colour key (the tree's background) fully transparent. The
-// platform's drag shows it under the pointer; drawing it on the screen ourselves is not done
-// (see the README), so the image is never "visible" in the sense of an own screen image.
+// platform's drag shows it under the pointer and blends it there, as a system drag image
+// service does: no own screen image is drawn or moved, so the image is never "visible", and
+// blending over the screen (where a bias after the blend would act) is the platform's.
 enum TLTDragImageState : uint8_t { disHidden, disInDrag, disPrepared, disSystemSupport };
 using TLTDragImageStates = TSet<TLTDragImageState, uint8_t>;
 
@@ -261,7 +262,6 @@ public:
 
     uint8_t Transparency = 128;
     int PreBlendBias = 0;
-    int PostBlendBias = 0;
     bool Fade = false;
     TLTDragMoveRestriction MoveRestriction = dmrNone;
     uint32_t ColorKey = 0x1FFFFFFF; // clNone
@@ -328,8 +328,6 @@ struct TLTHintData {
 
 // The framework's hint request: where and what, filled by the tree.
 struct THintInfo {
-    // Whether the tree's own hint window shows the hint (else a plain hint with HintStr).
-    bool OwnHintWindow = true;
     // Screen position of the hint and the client rectangle it stays valid in.
     QPoint HintPos;
     int HintMaxWidth = 0;

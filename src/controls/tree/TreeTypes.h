@@ -183,7 +183,6 @@ struct TLazyNode {
     uint8_t Align = 0;
     TCheckState CheckState = csUncheckedNormal;
     TCheckType CheckType = ctNone;
-    uint8_t Dummy = 0;
     uint32_t TotalCount = 0;
     uint32_t TotalHeight = 0;
     TLazyNode* Parent = nullptr;
