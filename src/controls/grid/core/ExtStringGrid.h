@@ -935,6 +935,8 @@ public:
     void ClearModifiedRows();
     bool RowEnabled(int row) const;
     void SetRowEnabled(int row, bool on);
+    // Some row was ever disabled or enabled one by one (SetRowEnabled).
+    bool UsesEnabledRows() const { return m_useEnabledRows; }
     void RepaintRow(int row);
     void RepaintCol(int col);
     void RepaintRect(const TGridRect& r);

@@ -779,6 +779,8 @@ void TExtStringGridEdit::ClickSort(int col)
 
 void TExtStringGridEdit::KeyboardSelectAll(TGridRect&) {}
 
+void TExtStringGridEdit::F2KeyDown() {}
+
 void TExtStringGridEdit::GetEditorProp(int col, int row)
 {
     if (OnGetEditorProp)

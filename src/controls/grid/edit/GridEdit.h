@@ -308,6 +308,8 @@ public:
     // Fires OnScrollCell for the cell that owns the live scroll bar, with the bar's position.
     virtual void ScrollCell();
     virtual void KeyboardSelectAll(TGridRect& r);
+    // F2 went down on the current cell, after the grid's own handling. Nothing in the grid.
+    virtual void F2KeyDown();
     virtual void GetEditorProp(int col, int row);
     virtual void CheckBoxClick(int col, int row, bool state);
     virtual void CellChanging(int newCol, int newRow, bool& allow);
@@ -502,7 +504,9 @@ private:
     void HideDropDownEditor(int realCol, int row, bool escaped);
     void PostEditDone(int col, int row);
     bool AdvanceStepFrom(int col, int row, bool showEditor, bool forward, bool autoEdit, int visited);
-    void TabWalk(bool backward);
+    // One step of the Tab walk from the current cell, or from (fromCol, fromRow) when given;
+    // false when the Tab was handed to the next control.
+    bool TabWalk(bool backward, int fromCol = -1, int fromRow = -1);
 };
 
 // The button colours the grid's colour tones give an editor with a button (the combo, the spin,

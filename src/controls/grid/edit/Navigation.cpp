@@ -220,13 +220,13 @@ void TExtStringGridEdit::AdvanceEdit(int col, int row, bool showEditor, bool con
 
 // --- the Tab walk --------------------------------------------------------------------------------
 
-void TExtStringGridEdit::TabWalk(bool backward)
+bool TExtStringGridEdit::TabWalk(bool backward, int fromCol, int fromRow)
 {
     const int lastDataRow = RowCount() - FixedFooters() - 1;
     const int fnc = FirstNavigableCol();
     const int vfrc = VisibleFixedRightCols();
-    int col = this->col();
-    int row = this->row();
+    const int col = fromCol >= 0 ? fromCol : this->col();
+    const int row = fromRow >= 0 ? fromRow : this->row();
     auto moveTo = [&](int c, int r) {
         if (c < 0 || r < 0 || c >= ColCount() || r >= RowCount())
             return;
@@ -241,7 +241,6 @@ void TExtStringGridEdit::TabWalk(bool backward)
         }
         return true;
     };
-    (void)endOfGrid;
 
     if (Navigation.TabAdvanceDirection != adLeftRight) {
         if (backward) {
@@ -251,14 +250,16 @@ void TExtStringGridEdit::TabWalk(bool backward)
                 moveTo(col > fnc ? col - 1 : ColCount() - vfrc - 1, lastDataRow);
         } else {
             const int sy = CellSpan(RealColIndex(col), row).y();
-            if (row + sy + 1 < RowCount() - FixedFooters())
+            if (row + sy + 1 < RowCount() - FixedFooters()) {
                 moveTo(col, row + sy + 1);
-            else if (col < ColCount() - vfrc - 1)
+            } else if (col < ColCount() - vfrc - 1) {
                 moveTo(col + 1, FixedRows());
-            else
+            } else {
                 moveTo(fnc, FixedRows());
+                return endOfGrid();
+            }
         }
-        return;
+        return true;
     }
     if (backward) {
         if (col > fnc) {
@@ -287,42 +288,41 @@ void TExtStringGridEdit::TabWalk(bool backward)
         }
         if (IsMergedCell(RealColIndex(this->col()), this->row()))
             MoveToBaseCell();
-        return;
+        return true;
     }
     const int sx = CellSpan(RealColIndex(col), row).x();
     if (col + sx + 1 < ColCount() - vfrc) {
         for (int c = col + sx + 1; c < ColCount() - vfrc; ++c)
             if (CanTabToCell(c, row)) {
                 moveTo(c, row);
-                return;
+                return true;
             }
         // Nothing to stop on in the rest of the row.
         if (row < lastDataRow) {
             const int v = FirstTabCol(row + 1);
             moveTo(v < 0 ? FixedCols() : v, row + 1);
-        } else {
-            const int v = FirstTabCol(FixedRows());
-            if (v >= 0)
-                moveTo(v, FixedRows());
-            endOfGrid();
+            return true;
         }
-        return;
+        const int v = FirstTabCol(FixedRows());
+        if (v >= 0)
+            moveTo(v, FixedRows());
+        return endOfGrid();
     }
     if (row < lastDataRow) {
         for (int c = fnc; c < ColCount(); ++c)
             if (IsBaseCell(RealColIndex(c), row + 1) && CanTabToCell(c, row + 1)) {
                 moveTo(c, row + 1);
-                return;
+                return true;
             }
         for (int r = row + 2; r < RowCount(); ++r) {
             const int v = FirstTabCol(r);
             if (v >= 0) {
                 moveTo(v, r);
-                return;
+                return true;
             }
         }
-        moveTo(ColCount() - 1, RowCount() - 1);
-        return;
+        // No cell to stop on below: the walk goes on as from the grid's last cell.
+        return TabWalk(backward, ColCount() - 1, RowCount() - 1);
     }
     // The last data row.
     if (Navigation.TabToNextAtEnd || !Navigation.AdvanceInsert()) {
@@ -331,9 +331,11 @@ void TExtStringGridEdit::TabWalk(bool backward)
         bool allow = true;
         CanAddRow(allow);
         if (allow) {
-            if (FloatingFooter.Visible) {
-                InsertRows(RowCount() - 1, 1);
-                SetRow(RowCount() - 2);
+            // The new row goes in above the footer rows (fixed ones, or the floating footer's
+            // last row), which keep their texts and their place at the end.
+            if (FixedFooters() > 0) {
+                InsertRows(RowCount() - FixedFooters(), 1);
+                SetRow(RowCount() - FixedFooters() - 1);
             } else {
                 SetRowCount(RowCount() + 1);
                 SetRow(RowCount() - 1);
@@ -347,7 +349,7 @@ void TExtStringGridEdit::TabWalk(bool backward)
     const int v = FirstTabCol(this->row());
     if (v >= 0)
         moveTo(v, this->row());
-    endOfGrid();
+    return endOfGrid();
 }
 
 bool TExtStringGridEdit::TabAdvance(bool backward)
@@ -363,9 +365,7 @@ bool TExtStringGridEdit::TabAdvance(bool backward)
     m_lastTabCol = col();
     m_lastTabRow = row();
     const int startCol = col(), startRow = row();
-    const bool toNextControl = Navigation.TabToNextAtEnd && !backward && row() == RowCount() - FixedFooters() - 1
-                               && col() + CellSpan(RealColIndex(col()), row()).x() + 1 >= ColCount() - VisibleFixedRightCols();
-    TabWalk(backward);
+    const bool toNextControl = !TabWalk(backward);
     // In an editing grid the walk goes on over cells that cannot be edited; when it comes back
     // to where it began (or cannot move), the current cell stays.
     const long long limit = (long long)(ColCount()) * RowCount() + 1;

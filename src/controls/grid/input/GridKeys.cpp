@@ -334,8 +334,9 @@ void TExtStringGridInput::wmKeyDown(TWMKey& msg)
         else
             ContractNode(RealRowIndex(row()));
     }
-    // Row-select scrolling.
-    if (options().testFlag(goRowSelect) && visibleColCount() < ColCount() && (key == VK_LEFT || key == VK_RIGHT)) {
+    // Row-select scrolling (not on node rows, whose Right and Left open and close the node).
+    if (options().testFlag(goRowSelect) && !IsNode(row()) && visibleColCount() < ColCount()
+        && (key == VK_LEFT || key == VK_RIGHT)) {
         const bool scroll = Navigation.LeftRightRowSelect ? shift.testFlag(ssCtrl) : true;
         if (scroll) {
             if (key == VK_LEFT && leftCol() > FixedCols())
@@ -416,6 +417,8 @@ void TExtStringGridInput::wmKeyDown(TWMKey& msg)
     }
     if (key == VK_RETURN || key == VK_F2)
         RememberCellValue(col(), row());
+    if (key == VK_F2)
+        F2KeyDown();
     if (Selection() != m_moveSelection) {
         const TGridRect s = Selection();
         SelectionChanged(s.Left, s.Top, s.Right, s.Bottom);
@@ -480,7 +483,7 @@ void TExtStringGridInput::keyDown(quint16& key, TShiftState shift)
         if (wrap)
             focusCell(c, r, true);
     }
-    if (Navigation.SkipDisabledRows && row() == rowBefore && (key == VK_UP || key == VK_DOWN)) {
+    if (UsesEnabledRows() && Navigation.SkipDisabledRows && row() == rowBefore && (key == VK_UP || key == VK_DOWN)) {
         int r = rowBefore + (key == VK_UP ? -1 : 1);
         while (r >= FixedRows() && r < RowCount() && !RowEnabled(RealRowIndex(r)))
             r += key == VK_UP ? -1 : 1;

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTest>
+#include <QLineEdit>
 #include <QWheelEvent>
 #include <QWidget>
 #include <cmath>
@@ -431,6 +432,81 @@ TEST_F(PlainGridTest, TheApplicationChoosesTheCursorOverACell)
     EXPECT_EQ(grid->viewport()->cursor().shape(), Qt::CrossCursor);
     EXPECT_TRUE(asked.contains("1,3"));
     grid->OnGetCellCursor = nullptr;
+}
+
+// The Tab walk: with AdvanceInsert a row added at the end goes in above a fixed footer row or a
+// floating footer; a walk that finds no cell below goes on round to the first row; walking down
+// the columns, Tab at the last cell hands the focus to the next control (TabToNextAtEnd).
+TEST_F(PlainGridTest, TabAtTheEndOfTheGrid)
+{
+    for (bool floating : {false, true}) {
+        SCOPED_TRACE(floating ? "floating footer" : "fixed footer row");
+        makeGrid();
+        grid->setOptions(grid->options() | platform::goTabs);
+        grid->Navigation.AdvanceAutoEdit = false;
+        grid->Navigation.SetAdvanceInsert(true);
+        if (floating)
+            grid->FloatingFooter.SetVisible(true);
+        else
+            grid->SetFixedFooters(1);
+        goTo(2, 10);
+        key(Qt::Key_Tab);
+        ASSERT_EQ(grid->RowCount(), 13);
+        EXPECT_EQ(grid->Cells(1, 12), QStringLiteral("r11"));
+        EXPECT_EQ(grid->Cells(1, 11), QString());
+        EXPECT_EQ(grid->row(), 11);
+    }
+
+    makeGrid();
+    grid->setOptions(grid->options() | platform::goTabs);
+    grid->Navigation.AdvanceAutoEdit = false;
+    grid->OnIsFixedCell = [](TExtStringGrid*, int row, int, bool& fixed) { fixed = fixed || row >= 5; };
+    goTo(2, 4);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(grid->col(), 1);
+    EXPECT_EQ(grid->row(), 1);
+
+    makeGrid();
+    auto* next = new QLineEdit(window.get());
+    next->setGeometry(0, 465, 100, 12);
+    next->show();
+    grid->setOptions(grid->options() | platform::goTabs);
+    grid->Navigation.AdvanceAutoEdit = false;
+    grid->Navigation.TabAdvanceDirection = adTopBottom;
+    grid->Navigation.TabToNextAtEnd = true;
+    goTo(2, 11);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), next);
+}
+
+// In row-select mode Ctrl+Right on a node row does not scroll the columns.
+TEST_F(PlainGridTest, CtrlRightOnANodeRowScrollsNothing)
+{
+    grid->SetColCount(30);
+    grid->setOptions(grid->options() | platform::goRowSelect);
+    grid->AddNode(2, 3);
+    goTo(1, 2);
+    key(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(grid->leftCol(), 1);
+}
+
+// F2 reaches the grid's F2KeyDown step after its own handling.
+struct F2Grid : TExtStringGridAux {
+    using TExtStringGridAux::TExtStringGridAux;
+    int f2 = 0;
+    void F2KeyDown() override { ++f2; }
+};
+
+TEST_F(PlainGridTest, F2ReachesItsStep)
+{
+    auto* g = new F2Grid(window.get());
+    g->setGeometry(0, 0, 300, 200);
+    g->show();
+    g->setFocus();
+    settle();
+    QTest::keyClick(g, Qt::Key_F2);
+    settle();
+    EXPECT_EQ(g->f2, 1);
 }
 
 } // namespace
