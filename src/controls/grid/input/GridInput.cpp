@@ -12,6 +12,7 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QHelpEvent>
+#include <QMouseEvent>
 #include <QToolTip>
 #include <utility>
 
@@ -269,6 +270,11 @@ bool TExtStringGridInput::viewportEvent(QEvent* e)
     const bool result = TExtStringGridEdit::viewportEvent(e);
     if (row() != before)
         SyncLinkedRow();
+    // A release may end a sizing by the mouse: the thumbs show again how much is in view.
+    if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && !m_designing) {
+        UpdateProportionalVScroll();
+        UpdateProportionalHScroll();
+    }
     return result;
 }
 

@@ -59,6 +59,9 @@ void TExtStringGridInput::wmSize()
         HideInplaceEdit();
     SynchColWidthsWithGrid();
     TExtStringGridEdit::wmSize();
+    // The new size gave the bars the plain range; the thumbs show again how much is in view.
+    UpdateProportionalVScroll();
+    UpdateProportionalHScroll();
 }
 
 } // namespace controls::grid

@@ -213,3 +213,32 @@ TEST_F(GridSizeTest, AnEditorMadeBeforeTakesANewWordWrap)
         grid->HideInplaceEdit();
     }
 }
+
+TEST_F(GridSizeTest, ProportionalThumbsFollowANewSize)
+{
+    grid->SetRowCount(60);
+    grid->SetColCount(12);
+    grid->SetScrollProportional(true);
+    using platform::TScrollBarKind;
+    // The thumb is as large as the share of the rows (columns) in view: a smaller grid shows
+    // less of them and gets a smaller thumb, never the plain bar's thumb.
+    const platform::TScrollInfo v0 = grid->getScrollInfo(TScrollBarKind::sbVertical);
+    const platform::TScrollInfo h0 = grid->getScrollInfo(TScrollBarKind::sbHorizontal);
+    ASSERT_GT(v0.nPage, 0);
+    ASSERT_GT(h0.nPage, 0);
+    grid->resize(220, 200);
+    QCoreApplication::processEvents();
+    const platform::TScrollInfo v1 = grid->getScrollInfo(TScrollBarKind::sbVertical);
+    const platform::TScrollInfo h1 = grid->getScrollInfo(TScrollBarKind::sbHorizontal);
+    EXPECT_GT(v1.nPage, 0);
+    EXPECT_LT(v1.nPage, v0.nPage);
+    EXPECT_GT(h1.nPage, 0);
+    EXPECT_LT(h1.nPage, h0.nPage);
+    // A column sized by the mouse makes more to scroll: the thumb shrinks again.
+    grid->setOptions(grid->options() | platform::goColSizing);
+    const platform::Rect r = grid->CellRect(1, 0);
+    drag(QPoint(r.right, 5), QPoint(r.right + 60, 5));
+    const platform::TScrollInfo h2 = grid->getScrollInfo(TScrollBarKind::sbHorizontal);
+    EXPECT_GT(h2.nPage, 0);
+    EXPECT_LT(h2.nPage, h1.nPage);
+}
