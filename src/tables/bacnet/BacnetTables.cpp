@@ -297,12 +297,13 @@ bool descLimitSet(const parameters::ParGenFile& parGen)
 }
 
 namespace {
-// A byte count of the general parameters; a number outside 1 .. `most` (only a hand-edited file
-// holds one, and a huge one would fill a pick list without end) counts as missing.
-int byteCount(const parameters::ParGenFile& parGen, const char* key, int def, int most = 1440)
+// A byte count of the general parameters. 0 is the user's own count (an area of no bytes, where
+// every Position is refused); a number outside `least` .. `most` (only a hand-edited file holds
+// one, and a huge one would fill a pick list without end) counts as missing.
+int byteCount(const parameters::ParGenFile& parGen, const char* key, int def, int most = 1440, int least = 0)
 {
     const int n = parGen.keyInt(QLatin1String(key), def);
-    return n >= 1 && n <= most ? n : def;
+    return n >= least && n <= most ? n : def;
 }
 } // namespace
 
@@ -325,7 +326,7 @@ ByteLimits modSlaveByteLimits(int converterType, const parameters::ParGenFile& p
     case 17: l = {1024, 1024}; break;
     case 18:
         // One byte per DMX channel, at most a universe's 512.
-        l.in = byteCount(parGen, "DMX_Num_Channels", 512, 512);
+        l.in = byteCount(parGen, "DMX_Num_Channels", 512, 512, 1);
         l.out = l.in;
         break;
     case 19: l = {1440, 1440}; break;

@@ -319,8 +319,13 @@ TEST_F(BacnetTablesTest, SlaveByteLimitsAndPagesByDeviceType)
         {12, {{"EtherNetIP_NB_IN", "100"}, {"EtherNetIP_NB_OUT", "200"}}, 100, 200},
         // Hand-edited counts that no pick list could hold keep the fixed numbers.
         {12, {{"EtherNetIP_NB_IN", "2000000000"}, {"EtherNetIP_NB_OUT", "-5"}}, 496, 500},
-        {11, {{"DNETS_NB_IN", "0"}, {"DNETS_NB_OUT", "1440"}}, 455, 1440},
+        {11, {{"DNETS_NB_IN", "-1"}, {"DNETS_NB_OUT", "1440"}}, 455, 1440},
+        // 0 is a count the user set: an area of no bytes, not the default.
+        {6, {{"PROFIBUS_SLAVE_NB_IN", "0"}, {"PROFIBUS_SLAVE_NB_OUT", "00"}}, 0, 0},
+        {11, {{"DNETS_NB_IN", "0"}, {"DNETS_NB_OUT", "3"}}, 0, 3},
+        {12, {{"EtherNetIP_NB_IN", "0"}, {"EtherNetIP_NB_OUT", ""}}, 0, 500},
         {18, {{"DMX_Num_Channels", "513"}}, 512, 512},
+        {18, {{"DMX_Num_Channels", "0"}}, 512, 512},
         {17, {{"DMX_Num_Channels", "24"}}, 1024, 1024},
         {18, {}, 512, 512},
         {18, {{"DMX_Num_Channels", "24"}}, 24, 24},

@@ -217,6 +217,44 @@ TEST_F(BacnetDialogsTest, SlaveTablePagesListsAndColumnsFollowTheDeviceType)
     }
 }
 
+TEST_F(BacnetDialogsTest, SlaveTableWithAByteCountOfZeroRefusesEveryPosition)
+{
+    struct Model {
+        int type;
+        const char* in;
+        const char* out;
+    } models[] = {{6, "PROFIBUS_SLAVE_NB_IN", "PROFIBUS_SLAVE_NB_OUT"},
+                  {11, "DNETS_NB_IN", "DNETS_NB_OUT"},
+                  {12, "EtherNetIP_NB_IN", "EtherNetIP_NB_OUT"}};
+    for (const Model& m : models) {
+        for (int page : {ReadPage, WritePage}) {
+            for (const char* position : {"0", "4", "400"}) {
+                project(m.type);
+                dir.write(QStringLiteral("ParGen.xml"), tf::parGenXml({{m.in, "0"}, {m.out, "0"}}));
+                const tf::Attrs row = tf::objectRow(
+                    {.type = page == ReadPage ? QStringLiteral("Analog Input") : QStringLiteral("Analog Out"),
+                     .position = QLatin1String(position)});
+                const QByteArray file = page == ReadPage ? tf::objectTableXml({row}, {}) : tf::objectTableXml({}, {row});
+                dir.write(QStringLiteral("Slave_BACnet_SetAccess.xml"), file);
+                boxes.clear();
+                TFBACnetSetAccess_ModSlave d(nullptr);
+                user([](TTableDialog& t) {
+                    for (int p : {ReadPage, WritePage})
+                        EXPECT_EQ(t.grid(p)->Columns().Items(ColPosition)->ComboItems().Count(), 0);
+                    t.Btn_OK->click();
+                    t.Btn_Cancel->click();
+                });
+                d.showModal();
+                const QString where = page == ReadPage ? QStringLiteral("Read") : QStringLiteral("Write");
+                EXPECT_EQ(boxes.texts(),
+                          QStringList{QStringLiteral("Error row 1!! [BACnet in %1] Position must be between 0 and -1").arg(where)})
+                    << m.type << " " << position;
+                EXPECT_EQ(dir.read(QStringLiteral("Slave_BACnet_SetAccess.xml")), file);
+            }
+        }
+    }
+}
+
 TEST_F(BacnetDialogsTest, SlaveTableKeepsTheHiddenSwapThroughDeleteAndSave)
 {
     project(2);
