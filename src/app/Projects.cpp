@@ -92,6 +92,10 @@ QStringList Load_Existing_Configuration(const QString& projectsDir)
 
 int Search_Open_Conf(const QStringList& names, const QString& name)
 {
+    // Folders that differ only in letter case are different projects here: the open one is
+    // the one of its exact name, wherever the listing puts the others.
+    if (const qsizetype exact = names.indexOf(name); exact >= 0)
+        return int(exact);
     const QString wanted = platform::upperAscii(name);
     for (int i = 0; i < names.size(); ++i)
         if (platform::upperAscii(names[i]) == wanted)

@@ -41,7 +41,8 @@ int checkTemplateName(const QString& templateDir, const QString& typed, QString*
 // The names of the project folders, in the order in which the file system lists them.
 QStringList Load_Existing_Configuration(const QString& projectsDir);
 
-// Index of `name` in `names`, comparing upper-case forms; -1 when absent.
+// Index of `name` in `names`: the name spelt exactly as given, else the first whose upper-case
+// form is equal; -1 when absent.
 int Search_Open_Conf(const QStringList& names, const QString& name);
 
 // The name of the open project: the part of `projectDir` after `projectsDir` and its

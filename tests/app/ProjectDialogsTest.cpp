@@ -165,6 +165,24 @@ TEST(OpenConf, ListsTheProjectsAndSelectsTheOpenOneIgnoringCase)
     EXPECT_EQ(d.openConf->Name_Conf, d.openConf->names().first());
 }
 
+TEST(OpenConf, FoldersDifferingOnlyInCaseEachSelectThemselves)
+{
+    WithDialogs d;
+    const QStringList folders{"plant", "Plant", "PLANT", "pLANT"};
+    for (const QString& n : folders)
+        QDir().mkpath(d.env.programDir.file(QStringLiteral("PROJECTS/") + n));
+    d.env.modal.defaultResult = platform::mrOk;
+    // Whatever order the file system lists them in, the open project stays the one chosen.
+    for (const QString& n : folders) {
+        workspace::ws().Project_Dir = d.env.programDir.file(QStringLiteral("PROJECTS/") + n);
+        d.w->Btn_Click(d.w->button("Btn_Open"));
+        ASSERT_GE(d.openConf->ListBox1->currentRow(), 0) << n.toStdString();
+        EXPECT_EQ(d.openConf->ListBox1->currentItem()->text(), n);
+        EXPECT_EQ(workspace::ws().Project_Dir, d.env.programDir.file(QStringLiteral("PROJECTS/") + n));
+        EXPECT_EQ(labelText(*d.w, "L_Name_Conf_L2"), n);
+    }
+}
+
 TEST(OpenConf, OpeningAProjectSetsTheWorkspaceAndTheBox)
 {
     WithDialogs d;
@@ -219,6 +237,8 @@ TEST(Projects, NameLookUpAndOpenProjectName)
     const QStringList names{"alpha", "Beta", "BETA"};
     EXPECT_EQ(Search_Open_Conf(names, "ALPHA"), 0);
     EXPECT_EQ(Search_Open_Conf(names, "beta"), 1);
+    EXPECT_EQ(Search_Open_Conf(names, "BETA"), 2); // the exact spelling wins over an earlier one
+    EXPECT_EQ(Search_Open_Conf(names, "bEtA"), 1);
     EXPECT_EQ(Search_Open_Conf(names, "gamma"), -1);
     EXPECT_EQ(Search_Open_Conf({}, ""), -1);
     EXPECT_EQ(openProjectName("/x/PROJECTS/P1", "/x/PROJECTS"), QStringLiteral("P1"));
