@@ -96,11 +96,11 @@ void Load_Language()
 {
     Default_Texts();
     Workspace& w = ws();
+    // A chosen file that cannot be read (a folder, unreadable, over the size limit) falls back to
+    // English like a missing one; the settings then keep "English".
     const QString chosen = languageFilePath(w.Language_Name);
-    if (platform::fileExists(chosen)) {
-        Read_Lng_File(chosen);
+    if (platform::fileExists(chosen) && Read_Lng_File(chosen))
         return;
-    }
     w.Language_Name = QLatin1String(kDefaultLanguage);
     const QString english = languageFilePath(w.Language_Name);
     if (platform::fileExists(english))

@@ -26,9 +26,9 @@ void Default_Texts();
 // then stays as it was).
 bool Read_Lng_File(const QString& fileName);
 
-// `Default_Texts`, then the language file of `Language_Name`; when that file is missing,
-// `Language_Name` becomes "English" and English.lng is read if it exists, else the built-in
-// texts stay.
+// `Default_Texts`, then the language file of `Language_Name`; when that file is missing or
+// cannot be read, `Language_Name` becomes "English" and English.lng is read if it exists, else
+// the built-in texts stay.
 void Load_Language();
 
 // The table of a language the user picked: the built-in texts overlaid by the file of

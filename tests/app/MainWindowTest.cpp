@@ -259,6 +259,21 @@ TEST(MainWindowStart, TheChosenLanguageIsLoadedAndAChangeOfLanguageRelabelsEvery
     EXPECT_EQ(parGen.langCalls, 1);
 }
 
+TEST(MainWindowStart, AChosenLanguageFileThatCannotBeReadFallsBackToEnglish)
+{
+    AppEnv env(3);
+    env.programDir.write("Varnetor.xml", settingsXml("", "0", "0").replace("English", "Deutsch").toUtf8());
+    QByteArray tooLarge("STR015 =Neue Konfiguration\r\n");
+    tooLarge.append(QByteArray(workspace::kMaxLanguageFileBytes, ' '));
+    env.programDir.write("LANGUAGE/Deutsch.lng", tooLarge);
+    env.programDir.write("LANGUAGE/English.lng", "STR015 =Fresh Project\r\n");
+    TFVarnetoreFirmWare w(env.programDir.path());
+    EXPECT_EQ(w.button("Btn_New")->caption(), QStringLiteral("Fresh Project"));
+    EXPECT_EQ(workspace::ws().Language_Name, QStringLiteral("English"));
+    w.close();
+    EXPECT_TRUE(env.programDir.read("Varnetor.xml").contains("<language>English</language>"));
+}
+
 TEST(MainWindowStart, TheUpdateTimerRunsOnlyWithBothInternetOptions)
 {
     struct Case {
