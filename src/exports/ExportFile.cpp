@@ -22,7 +22,7 @@ void writeExportFile(const QString& path, const QStringList& lines, platform::Li
 
 std::unique_ptr<image::TableFile> openProjectTable(const QString& path)
 {
-    if (!platform::fileExists(path))
+    if (!platform::entryExists(path))
         return nullptr;
     return std::make_unique<image::TableFile>(path);
 }

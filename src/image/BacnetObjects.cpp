@@ -147,7 +147,7 @@ void Load_BACnet_Objects(BacnetObjectTable& t, std::array<uint32_t, kObjectTypeC
     const int nameLimit = objectNameLimit(flag);
     t.Object_Base_Address = objectBaseAddress(converterType);
     const uint32_t poolAddress = t.Object_Base_Address + static_cast<uint32_t>(n) * kObjectEntrySize;
-    if (!platform::fileExists(path))
+    if (!platform::entryExists(path))
         return;
 
     const TableFile file(path);

@@ -26,7 +26,7 @@ void Clear_BDT(BdtTable& t) { t.fill(BdtEntry{}); }
 
 void Load_BDT(BdtTable& t, const QString& path, BdtExtraRows extra)
 {
-    if (!platform::fileExists(path))
+    if (!platform::entryExists(path))
         return;
     const TableFile file(path);
     std::vector<TableRow> rows = file.rootRows();

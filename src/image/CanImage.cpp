@@ -35,11 +35,11 @@ struct FrameFiles {
     FrameFiles(const QString& framesPath, const char* section, const QString& infoPath)
     {
         // A byte map without its frames file maps nothing and is not read.
-        if (!platform::fileExists(framesPath))
+        if (!platform::entryExists(framesPath))
             return;
         frames = std::make_unique<TableFile>(framesPath);
         frameRows = frames->section(section);
-        if (platform::fileExists(infoPath)) {
+        if (platform::entryExists(infoPath)) {
             info = std::make_unique<TableFile>(infoPath);
             infoRows = info->rootRows();
         }

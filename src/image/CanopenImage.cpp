@@ -80,7 +80,7 @@ void loadFile(CanopenTables& t, const QString& path, FileKind kind, const char* 
     const CanopenTable tables[2] = {firstTable, static_cast<CanopenTable>(static_cast<int>(firstTable) + 1)};
     t.count[static_cast<size_t>(tables[0])] = 0;
     t.count[static_cast<size_t>(tables[1])] = 0;
-    if (!platform::fileExists(path))
+    if (!platform::entryExists(path))
         return;
     const TableFile file(path);
     const std::vector<TableRow> rows[2] = {file.section(first), file.section(second)};

@@ -22,7 +22,7 @@ void Clear_DMX_Defaults(DmxDefaults& t) { t.fill(0); }
 
 void Load_DMX_Defaults(DmxDefaults& t, const QString& path)
 {
-    if (!platform::fileExists(path))
+    if (!platform::entryExists(path))
         return;
     const TableFile file(path);
     // The rows are taken by position, whatever their element name (the editor writes "Row").

@@ -160,7 +160,7 @@ void Load_KNX_Table(KnxTable& t, ParGenKDD& p, const QString& path)
 {
     p.KNX_Read_Count = 0;
     p.KNX_Write_Count = 0;
-    if (!platform::fileExists(path))
+    if (!platform::entryExists(path))
         return;
     const TableFile file(path);
     // The read section is the editor's and never reaches the image.

@@ -473,7 +473,7 @@ std::array<int8_t, 64> noHints()
 
 MBusNetworkFile::MBusNetworkFile(const QString& path) : rows_(std::make_unique<Rows>())
 {
-    if (path.isEmpty() || !platform::fileExists(path))
+    if (path.isEmpty() || !platform::entryExists(path))
         return;
     parse(mbus::readFileBytes(path), QFileInfo(path).fileName());
 }

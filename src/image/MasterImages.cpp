@@ -812,7 +812,7 @@ void Load_Devices_QV(MasterModel& m, uint32_t deviceInstance, bool objectTexts)
     Templates templates(w.Template_Dir);
     // The device list is read whole before the first device is loaded: a file that is not
     // well-formed stops the build before any template is read.
-    if (platform::fileExists(w.Path_M_Bus_Custom_QV)) {
+    if (platform::entryExists(w.Path_M_Bus_Custom_QV)) {
         const std::unique_ptr<platform::XmlRowReader> reader = openRows(w.Path_M_Bus_Custom_QV, "file");
         const std::vector<DeviceView> devices = readDevices(*reader, w.Path_M_Bus_Custom_QV);
         m.nodes.reserve(devices.size());

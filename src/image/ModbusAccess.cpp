@@ -182,7 +182,7 @@ void Clear_Modbus_Access(ModbusAccessTable& t) { t.fill(ModbusAccessRecord{}); }
 void loadModbusAccess(ModbusAccessTable& t, ParGenStd& p, const QString& path, ModbusMaster master)
 {
     p.Modbus_Access_Count = 0;
-    if (!platform::fileExists(path))
+    if (!platform::entryExists(path))
         return;
     const TableFile file(path);
     const std::vector<TableRow> readRows = file.section("Modbus_Read");

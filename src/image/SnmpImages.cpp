@@ -290,7 +290,7 @@ void Load_SNMP_Traps(SnmpTrapTables& t, ParGenSNMP& p, const QString& path)
     p.Trap_Write_Count = 0;
     p.Trap_Read_Address = kFirstTableAddress;
     p.Trap_Write_Address = kWriteTrapAddress;
-    if (!platform::fileExists(path))
+    if (!platform::entryExists(path))
         return;
     const TableFile file(path);
     const uint32_t reads = loadTrapSection(file, "SNMP_Trap_Read", true, t.read.data());
@@ -316,7 +316,7 @@ void Clear_SNMP_Manager(SnmpManagerTable& t) { t.fill(SnmpManagerEntry{}); }
 void Load_SNMP_Manager(SnmpManagerTable& t, ParGenSNMP& p, const QString& path)
 {
     p.Manager_Table_Address = kFirstTableAddress;
-    if (!platform::fileExists(path)) {
+    if (!platform::entryExists(path)) {
         p.Manager_Row_Count = 0;
         return;
     }

@@ -106,7 +106,7 @@ DeviceListTexts parseDeviceListTexts(const QByteArray& bytes, const QString& fil
 
 std::optional<DeviceListTexts> readDeviceListTexts(const QString& path)
 {
-    if (!platform::fileExists(path))
+    if (!platform::entryExists(path))
         return std::nullopt;
     return parseDeviceListTexts(readFileBytes(path), QFileInfo(path).fileName());
 }

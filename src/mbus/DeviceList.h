@@ -79,7 +79,8 @@ struct DeviceListTexts {
 // Parses the bytes of a device list; throws platform::UserError with the parser's message when
 // they are not well-formed XML.
 DeviceListTexts parseDeviceListTexts(const QByteArray& bytes, const QString& fileName);
-// Reads the file; no file gives no value, a file that cannot be read or parsed throws.
+// Reads the file; nothing at `path` gives no value, what cannot be read (a folder in the file's
+// place included) or parsed throws.
 std::optional<DeviceListTexts> readDeviceListTexts(const QString& path);
 
 struct DeviceList {

@@ -422,7 +422,7 @@ NetworkTexts parseNetworkTexts(const QByteArray& bytes, const QString& fileName)
 
 std::optional<NetworkTexts> readNetworkTexts(const QString& path)
 {
-    if (!platform::fileExists(path))
+    if (!platform::entryExists(path))
         return std::nullopt;
     return parseNetworkTexts(readFileBytes(path), QFileInfo(path).fileName());
 }

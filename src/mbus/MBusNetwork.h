@@ -118,7 +118,8 @@ using NetworkTexts = std::vector<NetworkNodeTexts>;
 // when the bytes are not well-formed XML; `fileName` names the file in it. A document without
 // an element gives no nodes.
 NetworkTexts parseNetworkTexts(const QByteArray& bytes, const QString& fileName = QStringLiteral("M_Bus.xml"));
-// Reads the file. No file at `path` gives no value; a file that cannot be read or parsed throws.
+// Reads the file. Nothing at `path` gives no value; what cannot be read (a folder in the file's
+// place included) or parsed throws.
 std::optional<NetworkTexts> readNetworkTexts(const QString& path);
 
 // The editor's reading of the texts (device type `converterType`). Throws platform::UserError

@@ -8,7 +8,7 @@ namespace parameters {
 ParGenFile::Status ParGenFile::load(const QString& path, QString* error)
 {
     doc_.clear();
-    if (path.isEmpty() || !platform::fileExists(path)) {
+    if (path.isEmpty() || !platform::entryExists(path)) {
         status_ = Status::NoFile;
         return status_;
     }

@@ -25,9 +25,10 @@ namespace parameters {
 class ParGenFile {
 public:
     enum class Status {
-        NoFile,  // no file at the path (or an empty path): every key is missing
+        NoFile,  // nothing at the path (or an empty path): every key is missing
         Loaded,  // read; keys are looked up under the root element
-        Damaged, // the file exists but cannot be read or is not well-formed XML
+        Damaged, // something stands at the path (a folder, say) but cannot be read, or is not
+                 // well-formed XML
     };
 
     ParGenFile() = default;

@@ -274,7 +274,7 @@ void save(const XmlDocument& doc, const QString& path)
 
 int32_t readConverterIndex(const QString& pathMBusCustomQV)
 {
-    if (!platform::fileExists(pathMBusCustomQV))
+    if (!platform::entryExists(pathMBusCustomQV))
         return 0;
     XmlDocument doc;
     loadExisting(doc, pathMBusCustomQV);

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDir>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -162,5 +163,38 @@ TEST(ProgramWindows, NoLabelTextIsCoveredByAnotherControl)
                 EXPECT_EQ(coveredLabels(shownWindow), QStringList())
                     << "device type " << type << ", window " << shownWindow->objectName().toStdString();
             });
+    }
+}
+
+TEST(Windows, AFolderInPlaceOfTheirProjectFileIsAnErrorNamingIt)
+{
+    struct Case {
+        int type;
+        const char* button;
+        const char* window;
+        const char* file;
+    } cases[] = {
+        {3, "Btn_Prm_Gen", "FParGen", "ParGen.xml"},
+        {20, "Btn_MBus", "FMeter_Bus", "M_Bus.xml"},
+        {1003, "Btn_MBus", "FConf_BAC_MBus_Pelvarta", "M_Bus_Custom_QV.xml"},
+        {3, "Btn_ModTCPM_SetAccess", "FSetAccessTCP", "ModbusTCPM_SetAccess.xml"},
+        {3, "Btn_BACnet_BDT_Access", "FBACnet_BDT", "BACnet_BDT.xml"},
+        {13, "Btn_J1939_Rec_Frame", "FReceiveJ1939", "J1939_Rec_Frames.xml"},
+        {10, "Btn_DNet_Net", "FDNet", "DNETM_Net.xml"},
+    };
+    for (const Case& c : cases) {
+        AppEnv env(c.type);
+        QDir().mkpath(env.programDir.file("PROJECTS/P1/bin"));
+        QDir().mkpath(env.programDir.file(QStringLiteral("PROJECTS/P1/") + QLatin1String(c.file)));
+        env.programDir.write("Varnetor.xml", settingsXml("P1", "0", "0").toUtf8());
+        Program program(env.programDir.path());
+        env.modal.defaultResult = platform::mrCancel;
+        program.mainWindow().Btn_Click(program.mainWindow().button(QLatin1String(c.button)));
+        EXPECT_EQ(env.modal.shown, QStringList{QLatin1String(c.window)}) << c.type << " " << c.file;
+        const QStringList texts = env.boxes.texts();
+        ASSERT_EQ(texts.size(), 1) << c.type << " " << c.file << ": " << texts.join('|').toStdString();
+        EXPECT_TRUE(texts[0].contains(QLatin1String(c.file)) && texts[0].contains(QStringLiteral("folder")))
+            << texts[0].toStdString();
+        EXPECT_EQ(env.boxes.shown()[0].kind, platform::MsgKind::Error);
     }
 }

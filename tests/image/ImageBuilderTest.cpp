@@ -1,7 +1,9 @@
 #include "ImageFixture.h"
 #include "image/ImageBuilder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace image;
@@ -135,4 +137,49 @@ TEST(ImageBuilder, SaveReplacesAnOlderLongerFileWhole)
     ASSERT_TRUE(Build_Bin(prj.st()).ok);
     ASSERT_TRUE(Save_Bin(prj.st()).ok);
     EXPECT_EQ(prj.dir().read(QStringLiteral("bin/bank1.bin")).size(), 102400);
+}
+
+TEST(ImageBuilder, AFolderInPlaceOfAProjectFileStopsTheBuildNamingItAndWritesNothing)
+{
+    // The files a builder does not read in a project without them: the broadcast distribution
+    // table is read only when the general parameters turn the BBMD on (there are none here,
+    // except for the M-Bus masters, which always read it), a byte map only with its frames.
+    // A folder in their place changes nothing.
+    const auto unread = [](int32_t type, const QString& name) {
+        if (name == QLatin1String("BACnet_BDT.xml"))
+            return type < 1001 || type > 1003;
+        return type == 7 && (name == QLatin1String("CAN_Rec_Info.xml") || name == QLatin1String("CAN_Send_Info.xml"));
+    };
+    for (int32_t type : {0, 1, 2, 3, 4, 6, 7, 8, 9, 11, 12, 16, 17, 18, 19, 20, 21, 1001, 1002, 1003, 2016}) {
+        QStringList paths;
+        {
+            Project prj(type);
+            const workspace::Workspace& w = prj.ws();
+            for (const QString* p : {&w.Path_ParGen, &w.Path_BACnet_BDT, &w.Path_M_Bus, &w.Path_ModbusM_SetAccess,
+                                     &w.Path_ModbusTCPM_SetAccess, &w.Path_BACnet_SetAccess, &w.Path_CAN_Rec_Frames,
+                                     &w.Path_CAN_Send_Frames, &w.Path_CAN_Rec_Info, &w.Path_CAN_Send_Info,
+                                     &w.Path_SDO_Server_CANopen, &w.Path_SDO_Client_CANopen, &w.Path_PDO_CANopen,
+                                     &w.Path_KNX_SetAccess, &w.Path_SNMP_Trap, &w.Path_DMX_Default_Values,
+                                     &w.Path_SNMP_Manager, &w.Path_M_Bus_Custom_QV})
+                if (!p->isEmpty())
+                    paths << QFileInfo(*p).fileName();
+        }
+        paths.removeDuplicates();
+        for (const QString& name : paths) {
+            Project prj(type);
+            ASSERT_TRUE(QDir().mkpath(prj.dir().file(name)));
+            const BuildResult built = Build_Bin(prj.st());
+            if (unread(type, name)) {
+                EXPECT_TRUE(built.ok) << type << " " << name.toStdString();
+                continue;
+            }
+            EXPECT_FALSE(built.ok) << type << " " << name.toStdString();
+            EXPECT_TRUE(built.error.contains(name) && built.error.contains(QStringLiteral("folder")))
+                << type << " " << built.error.toStdString();
+            EXPECT_FALSE(Save_Bin(prj.st()).ok) << type << " " << name.toStdString();
+            EXPECT_EQ(QDir(prj.dir().file(QStringLiteral("bin"))).entryList(QDir::Files | QDir::Hidden),
+                      QStringList{QStringLiteral(".keep")})
+                << type << " " << name.toStdString();
+        }
+    }
 }

@@ -188,7 +188,7 @@ ByteLimit Load_Num_Byte_ParGen(const QString& parGenPath)
 
 void Save_Num_Byte_ParGen(const QString& parGenPath, int32_t usedBytes)
 {
-    if (!platform::fileExists(parGenPath))
+    if (!platform::entryExists(parGenPath))
         return;
     const QString name = QFileInfo(parGenPath).fileName();
     parameters::ParGenFile file;

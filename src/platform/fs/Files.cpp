@@ -144,7 +144,21 @@ std::optional<QByteArray> readWholeFile(const QString& path, QString* error, qin
         return std::nullopt;
     }
     QFile f(path);
-    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) {
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        if (error) {
+            if (info.isDir())
+                *error = QStringLiteral("it is a folder, not a file");
+            else if (info.exists())
+                *error = QStringLiteral("it is not a plain file");
+            else if (info.isSymLink())
+                *error = QStringLiteral("it is a link to nothing");
+            else
+                *error = QStringLiteral("no such file");
+        }
+        return std::nullopt;
+    }
+    if (!f.open(QIODevice::ReadOnly)) {
         if (error)
             *error = f.errorString();
         return std::nullopt;
@@ -236,6 +250,14 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error
 }
 
 bool fileExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
+
+bool entryExists(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
 
 bool folderExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
 

@@ -28,6 +28,10 @@ bool isWriteTempName(const QString& fileName);
 void removeStaleWriteTemps(const QString& folder);
 
 bool fileExists(const QString& path);   // a file, not a folder
+// Whether anything stands at the path: a file, a folder, any other entry, a link that leads
+// nowhere. A reader that takes a missing file as "nothing yet" asks this, so that whatever else
+// stands in the file's place is read, fails and is reported with its name.
+bool entryExists(const QString& path);
 bool folderExists(const QString& path); // a folder
 // Creates the folder and its parents; true when it exists afterwards.
 bool makeFolder(const QString& path);

@@ -137,7 +137,7 @@ QString Load_Offset_Slave_DN(SlaveList& list, const QString& defOffPath, int* no
 {
     if (nodes)
         *nodes = 0;
-    if (!platform::fileExists(defOffPath))
+    if (!platform::entryExists(defOffPath))
         return {};
     platform::XmlDocument doc;
     platform::XmlNode root;

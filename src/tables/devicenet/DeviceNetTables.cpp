@@ -60,7 +60,7 @@ LoadResult loadDNet(const QString& path, NetTable* read)
     for (const NetRow& r : net.rows)
         rows.push_back(RowCells{r.ID, r.NB_IN, r.NB_OUT, r.Mnemonic});
     LoadResult result = loadedRows(dnetTable(), {rows}, QFileInfo(path).fileName(), kMaxSlaves,
-                                   platform::fileExists(path), net.error);
+                                   platform::entryExists(path), net.error);
     if (read)
         *read = std::move(net);
     return result;

@@ -99,7 +99,7 @@ QString extraRowsWarning(const QString& name, int extra)
 LoadResult loadTable(const TableDescription& desc, const QString& path, int capacity)
 {
     const QString name = QFileInfo(path).fileName();
-    if (!platform::fileExists(path)) {
+    if (!platform::entryExists(path)) {
         LoadResult r;
         r.model = TableModel::fresh(desc, capacity);
         r.notShown.assign(desc.sections.size(), 0);

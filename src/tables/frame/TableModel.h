@@ -69,8 +69,9 @@ struct LoadResult {
     std::vector<int> rowsRead; // per section: rows 1 .. n were filled from the file
 };
 
-// Loads the table file at `path` into a fresh model of `capacity` rows per section. No file:
-// the fresh model and no error.
+// Loads the table file at `path` into a fresh model of `capacity` rows per section. Nothing at
+// `path`: the fresh model and no error; a folder or another entry in the file's place is an
+// error that names it.
 LoadResult loadTable(const TableDescription& desc, const QString& path, int capacity);
 LoadResult loadTableBytes(const TableDescription& desc, const QByteArray& bytes, const QString& fileName, int capacity);
 // The load of a table whose file has a reader of its own: `rows` (per section, the cells of each

@@ -169,7 +169,7 @@ std::optional<Failure> checkJ1939Row(const RowView& row, Direction d, int& total
 LoadResult readerLoad(const TableDescription& desc, const QString& path, int capacity,
                       const std::vector<QStringList>& texts, const QString& error)
 {
-    return loadedRows(desc, {texts}, QFileInfo(path).fileName(), capacity, platform::fileExists(path), error);
+    return loadedRows(desc, {texts}, QFileInfo(path).fileName(), capacity, platform::entryExists(path), error);
 }
 
 LoadResult loadJ1939(Direction d, const QString& path, int capacity)

@@ -20,7 +20,7 @@ QString loadTableRoot(platform::XmlDocument& doc, const QString& path, platform:
 std::vector<platform::XmlNode> rootElements(platform::XmlDocument& doc, const QString& path, QString& error)
 {
     std::vector<platform::XmlNode> rows;
-    if (!platform::fileExists(path))
+    if (!platform::entryExists(path))
         return rows;
     platform::XmlNode root;
     error = loadTableRoot(doc, path, root);

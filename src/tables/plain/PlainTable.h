@@ -30,8 +30,9 @@ struct TextColumn {
     QString Row::*cell;
 };
 
-// Every element of the root as a row, its cells filled from the columns' attributes. No file:
-// no rows and no error; a file that cannot be read: no rows and the message.
+// Every element of the root as a row, its cells filled from the columns' attributes. Nothing at
+// the path: no rows and no error; what cannot be read (a folder in the file's place included):
+// no rows and the message.
 template <typename Row, size_t N>
 PlainTable<Row> readPlainTable(const QString& path, const TextColumn<Row> (&columns)[N]);
 

@@ -49,6 +49,34 @@ TEST(Files, ReadErrors)
     EXPECT_FALSE(readWholeFile(QString(), &err).has_value());
 }
 
+TEST(Files, WhatStandsInAFilesPlaceIsToldFromNothingAndNamedWhenRead)
+{
+    TempDir t;
+    const QString file = t.write(QStringLiteral("ParGen.xml"), "<Par_Gen/>");
+    QDir().mkpath(t.file(QStringLiteral("M_Bus.xml")));
+    const QString dangling = t.file(QStringLiteral("link.xml"));
+    ASSERT_TRUE(QFile::link(t.file(QStringLiteral("gone.xml")), dangling));
+    struct Case {
+        QString path;
+        bool entry;
+        bool file;
+        const char* why; // the reason a read gives, empty when it reads
+    } cases[] = {
+        {file, true, true, ""},
+        {t.file(QStringLiteral("M_Bus.xml")), true, false, "it is a folder, not a file"},
+        {dangling, true, false, "it is a link to nothing"},
+        {t.file(QStringLiteral("none.xml")), false, false, "no such file"},
+        {QString(), false, false, "no file name"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(entryExists(c.path), c.entry) << c.path.toStdString();
+        EXPECT_EQ(fileExists(c.path), c.file) << c.path.toStdString();
+        QString why;
+        EXPECT_EQ(readWholeFile(c.path, &why).has_value(), c.file) << c.path.toStdString();
+        EXPECT_EQ(why, QLatin1String(c.why)) << c.path.toStdString();
+    }
+}
+
 TEST(Files, ReadWithALimitRefusesOnlyLongerFiles)
 {
     TempDir t;
