@@ -18,6 +18,7 @@
 #include "app/OpenConf.h"
 #include "app/Projects.h"
 #include "app/UpdateCheck.h"
+#include "mbus/master/CustomerConfig.h"
 #include "platform/fs/Files.h"
 #include "platform/text/UserError.h"
 #include "platform/ui/Controls.h"
@@ -554,10 +555,28 @@ void TFVarnetoreFirmWare::Open_Project()
     workspace::Set_Files();
 }
 
+// The M-Bus master models leave out a device whose template is no longer in TEMPLATE (a project
+// copied to another machine, say): before an image or an export is written without it, the user
+// is told which devices and templates, and may stop.
+bool TFVarnetoreFirmWare::goOnWithoutMissingTemplates()
+{
+    const workspace::Workspace& w = ws();
+    const int type = w.Converter_Type;
+    if (type != 1001 && type != 1002 && type != 1003)
+        return true;
+    const QStringList missing = mbus::master::devicesWithoutTemplate(w.Path_M_Bus_Custom_QV, w.Template_Dir);
+    if (missing.isEmpty())
+        return true;
+    return platform::messageBoxes().show(platform::MsgKind::Warning, mbus::master::devicesLeftOutQuestion(missing)) ==
+           platform::MsgAnswer::Yes;
+}
+
 void TFVarnetoreFirmWare::Update_Device()
 {
     const workspace::Workspace& w = ws();
     const int type = w.Converter_Type;
+    if (!goOnWithoutMissingTemplates())
+        return;
     if (hasConfigurationImage(type)) {
         if (!services_.buildImages)
             return platform::showError(QStringLiteral("Error! The configuration image builder is not available in this build."));
@@ -595,6 +614,8 @@ void TFVarnetoreFirmWare::exportCsv(const std::function<void(const QString&)>& w
 {
     if (!writer)
         return showUnavailable();
+    if (!goOnWithoutMissingTemplates())
+        return;
     platform::FileDialogRequest r;
     r.initialFolder = ws().Project_Dir;
     r.filter = QStringLiteral("CSV (MS-DOS) (*.csv)");

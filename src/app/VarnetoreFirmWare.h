@@ -115,6 +115,8 @@ private:
     void showActiveConfiguration();
     void showModalWindow(WindowId id);
     void exportCsv(const std::function<void(const QString&)>& writer);
+    // False when the user stops before devices without their template are left out.
+    bool goOnWithoutMissingTemplates();
     void applyUpdateTimerRule();
 
 public:

@@ -97,3 +97,44 @@ TEST(MBusMasterWindows, AChangeOfLanguageRelabelsTheConfigurationAndTemplateWind
     EXPECT_EQ(p.main().window(WindowId::FTemplate_Creation)->windowTitle(), QStringLiteral("Vorlage"));
     EXPECT_EQ(p.main().window(WindowId::FMBus_Custom)->windowTitle(), QStringLiteral("M-Bus Network"));
 }
+
+TEST(MBusMasterWindows, DevicesWhoseTemplateIsGoneAreNamedBeforeAnImageOrExportIsWritten)
+{
+    struct Case {
+        int type;
+        const char* button;
+        const char* written; // what Yes writes, in the project folder
+    } cases[] = {
+        {1001, "Btn_CreateBin", "bin/bank3.bin"},   {1002, "Btn_CreateBin", "bin/bank3.bin"},
+        {1003, "Btn_CreateBin", "bin/bank3.bin"},   {1001, "Btn_BACnet_EDE_File", "out.csv"},
+        {1002, "Btn_PROFINET_Map", "out.csv"}, {1003, "Btn_PROFINET_Map", "out.csv"},
+    };
+    const QByteArray list = "<Configuration_MBus_BACnet><Type_Converter><Index>0</Index></Type_Converter><List_Devices>"
+                            "<Device><Template>Gone.xml</Template><Description>Heat</Description><ID_Type>0</ID_Type>"
+                            "<ID_MBus>7</ID_MBus><Node_State>0</Node_State><Identification_Number>0</Identification_Number>"
+                            "<MSB>1</MSB><SST>1</SST><Third_Field>1</Third_Field><List_Vars/></Device>"
+                            "</List_Devices></Configuration_MBus_BACnet>";
+    const QString warning = QStringLiteral("The templates of these devices no longer exist in the folder TEMPLATE:\n"
+                                           "device 1 (ID 7): Gone.xml\nThe devices are left out. Go on without them?");
+    for (const Case& c : cases) {
+        for (const bool goOn : {false, true}) {
+            MasterProgram p(c.type);
+            p.env.programDir.write("PROJECTS/P1/M_Bus_Custom_QV.xml", list);
+            const QString target = p.env.programDir.file(QStringLiteral("PROJECTS/P1/") + QLatin1String(c.written));
+            p.env.files.choose(p.env.programDir.file("PROJECTS/P1/out.csv"));
+            p.env.modal.defaultResult = platform::mrCancel;
+            p.env.boxes.answer(goOn ? platform::MsgAnswer::Yes : platform::MsgAnswer::No);
+            p.main().Btn_Click(p.main().button(QLatin1String(c.button)));
+            ASSERT_FALSE(p.env.boxes.shown().empty()) << c.type << c.button;
+            EXPECT_EQ(p.env.boxes.shown()[0].kind, platform::MsgKind::Warning);
+            EXPECT_EQ(p.env.boxes.shown()[0].text, warning) << c.type << c.button;
+            EXPECT_EQ(p.env.boxes.shown().size(), 1u) << p.env.boxes.texts().join('|').toStdString();
+            EXPECT_EQ(QFile::exists(target), goOn) << c.type << c.button;
+            if (!goOn) {
+                EXPECT_TRUE(p.env.modal.shown.isEmpty()) << c.type << c.button;
+                EXPECT_TRUE(p.env.files.requests().empty()) << c.type << c.button;
+                EXPECT_TRUE(QDir(p.env.programDir.file("PROJECTS/P1/bin")).isEmpty());
+            }
+        }
+    }
+}

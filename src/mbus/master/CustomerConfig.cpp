@@ -253,4 +253,17 @@ QStringList devicesWithoutTemplate(const DeviceListTexts& texts, const QString& 
     return lines;
 }
 
+QStringList devicesWithoutTemplate(const QString& deviceListPath, const QString& templateDir)
+{
+    const std::optional<DeviceListTexts> texts = readDeviceListTexts(deviceListPath);
+    return texts ? devicesWithoutTemplate(*texts, templateDir) : QStringList();
+}
+
+QString devicesLeftOutQuestion(const QStringList& missing)
+{
+    return QStringLiteral("The templates of these devices no longer exist in the folder TEMPLATE:\n%1\nThe devices are "
+                          "left out. Go on without them?")
+        .arg(missing.join(QLatin1Char('\n')));
+}
+
 } // namespace mbus::master

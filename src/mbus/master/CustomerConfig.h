@@ -115,5 +115,12 @@ QStringList templateFileList(const QString& templateDir);
 // The devices of a device list whose template is no longer in the folder, one line each
 // ("device 2 (ID 7): Meter.xml"), in list order.
 QStringList devicesWithoutTemplate(const DeviceListTexts& texts, const QString& templateDir);
+// The same for the device list file at `deviceListPath` (none without a list). Throws
+// platform::UserError when the file cannot be read.
+QStringList devicesWithoutTemplate(const QString& deviceListPath, const QString& templateDir);
+
+// The warning shown before an image or an export is made without the devices `missing` names
+// (lines of devicesWithoutTemplate); the user answers whether to go on.
+QString devicesLeftOutQuestion(const QStringList& missing);
 
 } // namespace mbus::master
