@@ -16,11 +16,8 @@ QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 ElementTexts childTexts(const platform::XmlNode& e)
 {
     ElementTexts t;
-    const int n = e.elementCount();
-    for (int i = 0; i < n; ++i) {
-        const platform::XmlNode c = e.elementAt(i);
+    for (platform::XmlNode c = e.firstElement(); c; c = c.nextElement())
         t.set(c.name(), c.text());
-    }
     return t;
 }
 
@@ -83,21 +80,16 @@ DeviceListTexts parseDeviceListTexts(const QByteArray& bytes, const QString& fil
     if (const platform::XmlNode conv = root.element(QStringLiteral("Type_Converter")))
         t.index = conv.elementText(QStringLiteral("Index"));
     const platform::XmlNode list = root.element(QStringLiteral("List_Devices"));
-    const int n = list ? list.elementCount() : 0;
-    for (int i = 0; i < n; ++i) {
-        const platform::XmlNode e = list.elementAt(i);
+    for (platform::XmlNode e = list ? list.firstElement() : platform::XmlNode(); e; e = e.nextElement()) {
         if (e.name() != QLatin1String("Device"))
             continue;
         DeviceTexts d;
         d.values = childTexts(e);
         if (const platform::XmlNode vars = e.element(QStringLiteral("List_Vars"))) {
             d.hasListVars = true;
-            const int k = vars.elementCount();
-            for (int j = 0; j < k; ++j) {
-                const platform::XmlNode v = vars.elementAt(j);
+            for (platform::XmlNode v = vars.firstElement(); v; v = v.nextElement())
                 if (v.name() == QLatin1String("Var"))
                     d.vars.push_back(v.elementText(QStringLiteral("Enable")));
-            }
         }
         t.devices.push_back(std::move(d));
     }

@@ -83,9 +83,8 @@ uint32_t unsigned32Or(const XmlAttributes& a, const QString& name, uint32_t def)
 XmlAttributes attributesOf(const platform::XmlNode& e)
 {
     XmlAttributes a;
-    const int n = e.attributeCount();
-    for (int i = 0; i < n; ++i)
-        a.add(e.attributeName(i), e.attributeValue(i));
+    for (platform::XmlAttribute at = e.firstAttribute(); at; at = at.next())
+        a.add(at.name(), at.value());
     return a;
 }
 
@@ -406,15 +405,11 @@ NetworkTexts parseNetworkTexts(const QByteArray& bytes, const QString& fileName)
     const platform::XmlNode root = doc.rootElement();
     if (!root)
         return texts;
-    const int nodes = root.elementCount();
-    texts.reserve(static_cast<size_t>(nodes));
-    for (int i = 0; i < nodes; ++i) {
-        const platform::XmlNode e = root.elementAt(i);
+    for (platform::XmlNode e = root.firstElement(); e; e = e.nextElement()) {
         NetworkNodeTexts node;
         node.attributes = attributesOf(e);
-        const int vars = e.elementCount();
-        for (int v = 0; v < vars; ++v)
-            node.variables.push_back(attributesOf(e.elementAt(v)));
+        for (platform::XmlNode v = e.firstElement(); v; v = v.nextElement())
+            node.variables.push_back(attributesOf(v));
         texts.push_back(std::move(node));
     }
     return texts;

@@ -25,20 +25,15 @@ void appendFrame(platform::XmlNode parent, const std::vector<uint8_t>& bytes)
 TemplateItemTexts itemTexts(const platform::XmlNode& item)
 {
     TemplateItemTexts t;
-    const int n = item.elementCount();
-    for (int i = 0; i < n; ++i) {
-        const platform::XmlNode e = item.elementAt(i);
+    for (platform::XmlNode e = item.firstElement(); e; e = e.nextElement()) {
         const QString name = e.name();
         if (name == QLatin1String("Frame")) {
             if (t.hasFrame())
                 continue; // the first Frame is the frame
             QStringList bytes;
-            const int k = e.elementCount();
-            for (int j = 0; j < k; ++j) {
-                const platform::XmlNode b = e.elementAt(j);
+            for (platform::XmlNode b = e.firstElement(); b; b = b.nextElement())
                 if (b.name() == QLatin1String("Byte_Frame"))
                     bytes << b.text();
-            }
             t.setFrame(bytes);
         } else {
             t.set(name, e.text());
@@ -50,12 +45,9 @@ TemplateItemTexts itemTexts(const platform::XmlNode& item)
 std::vector<TemplateItemTexts> itemsOf(const platform::XmlNode& list, const QString& itemName)
 {
     std::vector<TemplateItemTexts> items;
-    const int n = list.elementCount();
-    for (int i = 0; i < n; ++i) {
-        const platform::XmlNode e = list.elementAt(i);
+    for (platform::XmlNode e = list.firstElement(); e; e = e.nextElement())
         if (e.name() == itemName)
             items.push_back(itemTexts(e));
-    }
     return items;
 }
 
@@ -176,16 +168,16 @@ std::optional<std::vector<uint8_t>> frameFromHexText(const QString& text)
 
 std::optional<QString> ElementTexts::value(const QString& element) const
 {
-    for (const auto& [name, text] : values_)
-        if (name == element)
-            return text;
-    return std::nullopt;
+    const auto it = values_.constFind(element);
+    if (it == values_.constEnd())
+        return std::nullopt;
+    return *it;
 }
 
 void ElementTexts::set(const QString& element, const QString& text)
 {
-    if (!value(element))
-        values_.emplace_back(element, text);
+    if (!values_.contains(element))
+        values_.insert(element, text);
 }
 
 void TemplateItemTexts::setFrame(const QStringList& bytes)

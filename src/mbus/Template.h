@@ -15,6 +15,7 @@
 // The readers take the document element as the root, and only elements named `Var`, `Request`
 // and `Byte_Frame` as items of their lists (a comment among them is not an item).
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -97,7 +98,7 @@ public:
     void set(const QString& element, const QString& text);
 
 private:
-    std::vector<std::pair<QString, QString>> values_;
+    QHash<QString, QString> values_; // the first of each name; a lookup each, however many
 };
 
 // The texts of a `Var` or a `Request`, and for `Frame` the texts of its `Byte_Frame` children.

@@ -521,8 +521,7 @@ int TFParGen::Used_Bytes_Configuration()
     };
     int sum = 0;
     const platform::XmlNode devices = deviceList.rootElement().element(QStringLiteral("List_Devices"));
-    for (int i = 0; i < devices.elementCount(); ++i) {
-        const platform::XmlNode device = devices.elementAt(i);
+    for (platform::XmlNode device = devices.firstElement(); device; device = device.nextElement()) {
         // Found as every other template read finds it: a name with a folder part ("..",
         // "/") names no template.
         const QString templatePath = mbus::findTemplateFile(w.Template_Dir, childText(device, "Template"));
@@ -536,8 +535,7 @@ int TFParGen::Used_Bytes_Configuration()
         if (!deviceTemplate.load(templatePath))
             continue;
         const platform::XmlNode variables = deviceTemplate.rootElement().element(QStringLiteral("List_Variables"));
-        for (int v = 0; v < variables.elementCount(); ++v) {
-            const platform::XmlNode variable = variables.elementAt(v);
+        for (platform::XmlNode variable = variables.firstElement(); variable; variable = variable.nextElement()) {
             if (childText(variable, "FrameNumber") == QLatin1String("0"))
                 continue;
             const int objectType = platform::toIntDef(childText(variable, "ObjectType"), 0);

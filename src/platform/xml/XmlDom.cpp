@@ -84,6 +84,8 @@ XmlNode XmlNode::child(int index) const
     return XmlNode(ch.internal_object());
 }
 
+XmlNode XmlNode::firstChild() const { return XmlNode(wrap(node_).first_child().internal_object()); }
+
 XmlNode XmlNode::element(const QString& name) const
 {
     return XmlNode(wrap(node_).child(u8(name).c_str()).internal_object());
@@ -157,6 +159,18 @@ int XmlNode::attributeViews(XmlAttributeView* out, int max) const
     for (pugi::xml_attribute a = wrap(node_).first_attribute(); a && n < max; a = a.next_attribute())
         out[n++] = {a.name(), a.value()};
     return n;
+}
+
+XmlAttribute XmlNode::firstAttribute() const
+{
+    return XmlAttribute(wrap(node_).first_attribute().internal_object());
+}
+
+QString XmlAttribute::name() const { return qs(pugi::xml_attribute(attr_).name()); }
+QString XmlAttribute::value() const { return qs(pugi::xml_attribute(attr_).value()); }
+XmlAttribute XmlAttribute::next() const
+{
+    return XmlAttribute(pugi::xml_attribute(attr_).next_attribute().internal_object());
 }
 
 QString XmlNode::attributeName(int index) const

@@ -15,6 +15,7 @@ namespace pugi {
 class xml_document;
 class xml_node;
 struct xml_node_struct;
+struct xml_attribute_struct;
 } // namespace pugi
 
 namespace platform {
@@ -26,6 +27,23 @@ enum class XmlNodeKind { Null, Element, Text, Comment, Declaration, Other };
 struct XmlAttributeView {
     const char* name;
     const char* value;
+};
+
+// One attribute of an element, null past the last. Reading every attribute of an element walks
+// them with firstAttribute() and next(): one link a step, where attributeName(i) and
+// attributeValue(i) start again from the first.
+class XmlAttribute {
+public:
+    XmlAttribute() = default;
+    explicit operator bool() const { return attr_ != nullptr; }
+    QString name() const;
+    QString value() const;
+    XmlAttribute next() const;
+
+private:
+    friend class XmlNode;
+    explicit XmlAttribute(pugi::xml_attribute_struct* a) : attr_(a) {}
+    pugi::xml_attribute_struct* attr_ = nullptr;
 };
 
 class XmlNode {
@@ -43,13 +61,17 @@ public:
 
     // Child nodes of every kind, in document order.
     int childCount() const;
+    // The child at `index`, found from the first: a loop over every child walks them with
+    // firstChild() and nextSibling() instead.
     XmlNode child(int index) const;
+    XmlNode firstChild() const;
     // The first child element with this name, matched exactly (letter case included).
     XmlNode element(const QString& name) const;
     // Text of the first child element with this name; no value when the element is missing.
     std::optional<QString> elementText(const QString& name) const;
-    int elementCount() const;          // child elements only
-    XmlNode elementAt(int index) const; // child elements only
+    int elementCount() const; // child elements only
+    // Child elements only, found from the first: a loop walks firstElement() and nextElement().
+    XmlNode elementAt(int index) const;
 
     std::optional<QString> attribute(const QString& name) const;
     QString attributeOr(const QString& name, const QString& def) const;
@@ -59,8 +81,10 @@ public:
     // The first `max` attributes in document order into `out`; returns how many were stored.
     // For readers of tables with thousands of rows, which convert values without copying them.
     int attributeViews(XmlAttributeView* out, int max) const;
+    // The attribute at `index`, found from the first: for a look at one, not for a loop.
     QString attributeName(int index) const;
     QString attributeValue(int index) const;
+    XmlAttribute firstAttribute() const;
 
     XmlNode appendElement(const QString& name);
     // Appends an element holding only text: <name>text</name>.

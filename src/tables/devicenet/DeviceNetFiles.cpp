@@ -41,9 +41,8 @@ QString readBytes(const platform::XmlNode& node, const char* name, int count, QS
     const platform::XmlNode bytes = node.element(QString::fromLatin1(name));
     if (!bytes)
         return {}; // not written by the editor: the bytes stay "None"
-    const int n = std::min(bytes.elementCount(), count);
-    for (int i = 0; i < n; ++i) {
-        const platform::XmlNode row = bytes.elementAt(i);
+    platform::XmlNode row = bytes.firstElement();
+    for (int i = 0; i < count && row; ++i, row = row.nextElement()) {
         const QString where = QStringLiteral("%1, %2 byte %3").arg(slave, QString::fromLatin1(name)).arg(i);
         const std::optional<QString> offset = row.attribute(QStringLiteral("Offset"));
         const std::optional<QString> mnemonic = row.attribute(QStringLiteral("Mnemonic"));
@@ -146,10 +145,9 @@ QString Load_Offset_Slave_DN(SlaveList& list, const QString& defOffPath, int* no
     if (nodes)
         *nodes = root.elementCount();
     const QString file = QFileInfo(defOffPath).fileName();
-    const int n = std::min(root.elementCount(), static_cast<int>(list.slaves.size()));
-    for (int k = 0; k < n; ++k) {
+    platform::XmlNode node = root.firstElement();
+    for (int k = 0; k < static_cast<int>(list.slaves.size()) && node; ++k, node = node.nextElement()) {
         Slave& s = list.slaves[static_cast<size_t>(k)];
-        const platform::XmlNode node = root.elementAt(k);
         const QString slave = QStringLiteral("%1, slave %2 (ID %3)").arg(file).arg(k + 1).arg(s.ID);
         if (QString e = readBytes(node, "ByteIN", s.ByteIN, s.List_ByteIN, s.List_ByteIN_M, slave); !e.isEmpty())
             return e;

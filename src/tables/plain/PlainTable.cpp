@@ -26,10 +26,8 @@ std::vector<platform::XmlNode> rootElements(platform::XmlDocument& doc, const QS
     error = loadTableRoot(doc, path, root);
     if (!error.isEmpty())
         return rows;
-    const int n = root.elementCount();
-    rows.reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        rows.push_back(root.elementAt(i));
+    for (platform::XmlNode e = root.firstElement(); e; e = e.nextElement())
+        rows.push_back(e);
     return rows;
 }
 

@@ -153,15 +153,28 @@ void SaveToXML(TExtStringGridPaint& g, const QString& fileName, const QString& l
 
 namespace {
 
+// The texts of `n` and of the elements below it, in document order. Walked without recursion
+// and into one string: a file may nest elements deeper than the stack, and a text is copied once
+// however deep it stands.
 QString textContent(const platform::XmlNode& n)
 {
     if (n.kind() == platform::XmlNodeKind::Text)
         return n.text();
     QString t;
-    for (int i = 0; i < n.childCount(); ++i) {
-        const platform::XmlNode c = n.child(i);
-        if (c.kind() == platform::XmlNodeKind::Text || c.kind() == platform::XmlNodeKind::Element)
-            t += textContent(c);
+    platform::XmlNode c = n.firstChild();
+    while (c) {
+        const platform::XmlNodeKind kind = c.kind();
+        if (kind == platform::XmlNodeKind::Text)
+            t += c.text();
+        if (kind == platform::XmlNodeKind::Element && c.firstChild()) {
+            c = c.firstChild();
+            continue;
+        }
+        while (!(c == n) && !c.nextSibling())
+            c = c.parent();
+        if (c == n)
+            break;
+        c = c.nextSibling();
     }
     return t;
 }
@@ -205,13 +218,13 @@ struct Reader {
             return;
         }
         bool advanced = false;
-        if (n.isElement() && n.attributeCount() > 0) {
-            for (int i = 0; i < n.attributeCount(); ++i) {
+        if (n.isElement() && n.firstAttribute()) {
+            for (platform::XmlAttribute a = n.firstAttribute(); a; a = a.next()) {
                 const int c = sc + co, r = sr + ro;
                 if (fits(c, r)) {
                     grow(c, r);
-                    header(c, n.attributeName(i));
-                    g.LoadCell(c, r, unescape(n.attributeValue(i)));
+                    header(c, a.name());
+                    g.LoadCell(c, r, unescape(a.value()));
                     mc = std::max(mc, c);
                     mr = std::max(mr, r);
                 }
@@ -223,19 +236,17 @@ struct Reader {
                 advanced = true;
             }
         }
-        const int count = n.childCount();
-        if (count > 1) {
+        const platform::XmlNode first = n.firstChild();
+        if (first && first.nextSibling()) {
             if (levelToRow && !advanced) {
                 ++ro;
                 co = 0;
             }
             ++lv;
-            for (int i = 0; i < count; ++i) {
-                const platform::XmlNode c = n.child(i);
+            for (platform::XmlNode c = first; c; c = c.nextSibling())
                 if (c.kind() == platform::XmlNodeKind::Element || c.kind() == platform::XmlNodeKind::Text)
                     node(c);
-            }
-        } else if (count == 0) {
+        } else if (!first) {
             const int c = sc + co, r = sr + ro;
             if (c < g.ColCount() && r < g.RowCount() && c >= 0 && r >= 0)
                 g.LoadCell(c, r, n.kind() == platform::XmlNodeKind::Text ? unescape(n.text()) : QString());
@@ -277,13 +288,12 @@ void LoadFromXMLData(TExtStringGridPaint& g, const QByteArray& bytes, bool level
     rd.mr = rd.sr;
     const platform::XmlNode root = doc.rootElement();
     int index = 0;
-    for (int i = 0; root && i < root.childCount(); ++i) {
-        const platform::XmlNode child = root.child(i);
+    for (platform::XmlNode child = root ? root.firstChild() : platform::XmlNode(); child; child = child.nextSibling()) {
         if (!child.isElement())
             continue;
         rd.co = 0;
         rd.lv = 1;
-        if (levelToRow && index == 0 && child.attributeCount() == 0)
+        if (levelToRow && index == 0 && !child.firstAttribute())
             rd.ro = -1;
         rd.node(child);
         if (!levelToRow)
