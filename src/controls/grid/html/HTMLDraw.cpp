@@ -544,8 +544,11 @@ Renderer::Step Renderer::openTag(const QString& tag, bool layout, bool draw, qsi
         }
         ++m_s.anchorCount;
         const bool hovered = m_s.anchorCount == m_p.HoverAnchor;
-        if ((!m_p.HoverUnderlineOnly || hovered) && draw) {
+        // The underline is set in the measuring pass as well: an underlined font may measure
+        // wider than a plain one, and a line is laid out in the widths it is drawn in.
+        if (!m_p.HoverUnderlineOnly || hovered)
             font.font.setUnderline(true);
+        if ((!m_p.HoverUnderlineOnly || hovered) && draw) {
             if (m_p.HoverColor != platform::clNone) {
                 m_s.anchorBrush = brushColor();
                 setBrush(m_p.HoverColor);
@@ -737,8 +740,9 @@ Renderer::Step Renderer::closeTag(const QString& name, bool draw, const Geometry
 
     if (starts("A")) {
         const bool hovered = m_s.anchorCount == m_p.HoverAnchor;
-        if ((!m_p.HoverUnderlineOnly || hovered) && draw) {
+        if (!m_p.HoverUnderlineOnly || hovered)
             font.font.setUnderline(false);
+        if ((!m_p.HoverUnderlineOnly || hovered) && draw) {
             if (m_p.HoverColor != platform::clNone)
                 setBrush(m_s.anchorBrush);
             if (m_p.HoverFontColor != platform::clNone)

@@ -27,10 +27,11 @@ protected:
         gh = canvas.textHeight(QStringLiteral("gh"));
     }
 
-    int width(const QString& s, bool bold = false)
+    int width(const QString& s, bool bold = false, bool underline = false)
     {
         platform::Font keep = canvas.font();
         canvas.font().font.setBold(bold);
+        canvas.font().font.setUnderline(underline);
         const int w = canvas.textWidth(s);
         canvas.font() = keep;
         return w;
@@ -112,6 +113,34 @@ TEST_F(HTMLDrawTest, MeasuresTheTextsOfTheDialectsRules)
     EXPECT_EQ(hidden.TextWidth, width(QStringLiteral("ab")));
 }
 
+TEST_F(HTMLDrawTest, LinksAreLaidOutInTheWidthsTheyAreDrawnIn)
+{
+    // A link is underlined when drawn; measured without its underline, it came out narrower
+    // than drawn ("E<a>III": 9 pixels measured, 10 drawn).
+    const char* texts[] = {"E<a>III</a>", "E<a>III", "<a href=\"u\">Link text</a> and more",
+                           "<u>a<a href=\"u\">III</a>III</u>", "x<a href=\"1\">II</a> <a href=\"2\">III</a>"};
+    for (const char* t : texts) {
+        const QString text = QString::fromUtf8(t);
+        for (const bool hoverOnly : {false, true}) {
+            for (const int hover : {0, 1, 2}) {
+                THTMLDrawParams p;
+                p.HoverUnderlineOnly = hoverOnly;
+                p.HoverAnchor = hover;
+                p.CalcOnly = true;
+                THTMLDrawResult measured;
+                HTMLDrawText(canvas, text, Rect{0, 0, 300, 120}, p, measured);
+                p.CalcOnly = false;
+                const THTMLDrawResult drawn = draw(text, p);
+                EXPECT_EQ(drawn.TextWidth, measured.TextWidth) << t << " hover " << hover << (hoverOnly ? " only" : "");
+                p.NoDraw = true;
+                EXPECT_EQ(draw(text, p).TextWidth, measured.TextWidth) << t << " hover " << hover;
+            }
+        }
+    }
+    // The underlined link is as wide as underlined text measures.
+    EXPECT_EQ(calc(QStringLiteral("E<a>III</a>")).TextWidth, width(QStringLiteral("E")) + width(QStringLiteral("III"), false, true));
+}
+
 TEST_F(HTMLDrawTest, WrapsAtSpacesOrEndsInAnEllipsis)
 {
     const int twoWords = width(QStringLiteral("aaa bbb "));
@@ -179,13 +208,14 @@ TEST_F(HTMLDrawTest, ATextLongerThanTheRectangleStopsAtTheLastLineThatFits)
 TEST_F(HTMLDrawTest, AnchorsAreHitByPosition)
 {
     const QString text = QStringLiteral("<a href=\"u1\" title=\"first\">one</a> <a href=\"u2\">two</a>");
-    const int oneSpace = width(QStringLiteral("one")) + width(QStringLiteral(" ")); // chunk by chunk
+    // Chunk by chunk, the links as they are drawn: underlined.
+    const int oneSpace = width(QStringLiteral("one"), false, true) + width(QStringLiteral(" "));
     THTMLDrawResult res;
     EXPECT_TRUE(hitTest(text, 1 + oneSpace + 2, gh - 2, res));
     EXPECT_EQ(res.AnchorVal, QStringLiteral("u2"));
     EXPECT_EQ(res.AnchorCount, 2);
     EXPECT_EQ(res.AnchorIndex, 2);
-    EXPECT_EQ(res.AnchorRect, (Rect{1 + oneSpace, 0, 1 + oneSpace + width(QStringLiteral("two")), gh}));
+    EXPECT_EQ(res.AnchorRect, (Rect{1 + oneSpace, 0, 1 + oneSpace + width(QStringLiteral("two"), false, true), gh}));
 
     EXPECT_TRUE(hitTest(text, 3, gh / 2, res));
     EXPECT_EQ(res.AnchorVal, QStringLiteral("u1"));
