@@ -177,11 +177,9 @@ void loadValues(TExtStringGridPaint& g, const SheetValues& sheet)
 // so what it reads is what was checked, and nothing is left on disk.
 class Xls {
 public:
-    Xls(const QByteArray& bytes, const QString& fileName, XlsFacts& facts)
+    // `bytes` have passed CheckXlsFile, which gave `facts`.
+    Xls(const QByteArray& bytes, const QString& fileName, const XlsFacts& facts)
     {
-        const QString why = CheckXlsFile(bytes, facts);
-        if (!why.isEmpty())
-            incorrectXls(why);
         fd_.fd = ::memfd_create("varnetor-xls", MFD_CLOEXEC);
         if (fd_.fd < 0)
             throw platform::EExtGridError(QStringLiteral("Cannot open file %1: %2").arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
@@ -263,32 +261,75 @@ QString cellText(const FreeXL_CellValue& v)
     }
 }
 
-SheetValues readXlsSheet(const QByteArray& bytes, const QString& fileName, const QString& sheetName)
+// What one reading of a workbook gives: its sheet names and, when asked for, the values of one
+// sheet (the active one, or the one named).
+struct XlsBook {
+    QStringList sheets;
+    SheetValues values;
+};
+
+// The workbook through libfreexl in a child process. The structural check keeps libfreexl
+// inside its buffers, but libfreexl also loses memory on some workbooks the check lets through
+// (a worksheet without its dimensions record is one): in a child, whatever it holds ends with
+// the child, and a failure of any kind comes back as an error.
+XlsBook readXls(const QByteArray& bytes, const QString& fileName, const QString& sheetName, bool withValues)
 {
     XlsFacts facts;
-    Xls xls(bytes, fileName, facts);
-    const QStringList names = xls.sheets();
-    int index = facts.activeSheet < names.size() ? facts.activeSheet : 0;
-    if (!sheetName.isEmpty()) {
-        index = int(names.indexOf(sheetName));
-        if (index < 0)
-            throw platform::EExtGridError(QStringLiteral("Excel worksheet %1 not found").arg(sheetName));
-    }
-    unsigned rows = 0;
-    unsigned short cols = 0;
-    if (names.isEmpty() || freexl_select_active_worksheet(xls.handle(), (unsigned short)index) != FREEXL_OK
-        || freexl_worksheet_dimensions(xls.handle(), &rows, &cols) != FREEXL_OK)
-        incorrectXls(QString());
-    SheetValues sheet;
-    for (unsigned r = 0; r < rows; ++r)
-        for (unsigned short c = 0; c < cols; ++c) {
-            FreeXL_CellValue v;
-            if (freexl_get_cell_value(xls.handle(), r, c, &v) != FREEXL_OK)
-                incorrectXls(QStringLiteral("cell %1 cannot be read").arg(XlsxCellName(c, int(r))));
-            if (v.type != FREEXL_CELL_NULL)
-                sheet.values.push_back({r, c, cellText(v)});
+    if (const QString why = CheckXlsFile(bytes, facts); !why.isEmpty())
+        incorrectXls(why);
+    const IsolatedResult read = RunIsolated([&](IsolatedSink& sink) {
+        try {
+            const Xls xls(bytes, fileName, facts);
+            const QStringList names = xls.sheets();
+            sink.send(names);
+            if (!withValues)
+                return;
+            int index = facts.activeSheet < names.size() ? facts.activeSheet : 0;
+            if (!sheetName.isEmpty()) {
+                index = int(names.indexOf(sheetName));
+                if (index < 0)
+                    throw platform::EExtGridError(QStringLiteral("Excel worksheet %1 not found").arg(sheetName));
+            }
+            unsigned rows = 0;
+            unsigned short cols = 0;
+            if (names.isEmpty() || freexl_select_active_worksheet(xls.handle(), (unsigned short)index) != FREEXL_OK
+                || freexl_worksheet_dimensions(xls.handle(), &rows, &cols) != FREEXL_OK)
+                incorrectXls(QString());
+            // One list a row that holds values: its number, then column and text of each value.
+            for (unsigned r = 0; r < rows; ++r) {
+                QStringList row{QString::number(r)};
+                for (unsigned short c = 0; c < cols; ++c) {
+                    FreeXL_CellValue v;
+                    if (freexl_get_cell_value(xls.handle(), r, c, &v) != FREEXL_OK)
+                        incorrectXls(QStringLiteral("cell %1 cannot be read").arg(XlsxCellName(c, int(r))));
+                    if (v.type != FREEXL_CELL_NULL)
+                        row << QString::number(c) << cellText(v);
+                }
+                if (row.size() > 1)
+                    sink.send(row);
+            }
+        } catch (const platform::Exception& e) {
+            sink.fail(e.message());
         }
-    return sheet;
+    });
+    if (read.outcome == IsolatedResult::ReaderError)
+        throw platform::EExtGridError(read.message);
+    if (read.outcome != IsolatedResult::Done || read.lists.empty())
+        incorrectXls(read.message);
+    XlsBook book;
+    book.sheets = read.lists.front();
+    for (size_t i = 1; i < read.lists.size(); ++i) {
+        const QStringList& row = read.lists[i];
+        const unsigned r = row.front().toUInt();
+        for (qsizetype k = 1; k + 1 < row.size(); k += 2)
+            book.values.values.push_back({r, row[k].toUInt(), row[k + 1]});
+    }
+    return book;
+}
+
+SheetValues readXlsSheet(const QByteArray& bytes, const QString& fileName, const QString& sheetName)
+{
+    return readXls(bytes, fileName, sheetName, true).values;
 }
 
 // --- .xlsx through the workbook reader ---------------------------------------------------------
@@ -332,8 +373,7 @@ QStringList GetXLSSheets(const QString& fileName)
             names << s.name;
         return names;
     }
-    XlsFacts facts;
-    return Xls(bytes, fileName, facts).sheets();
+    return readXls(bytes, fileName, QString(), false).sheets;
 }
 
 void LoadFromXLS(TExtStringGridPaint& grid, const QString& fileName)

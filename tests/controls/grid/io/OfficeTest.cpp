@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -890,6 +891,40 @@ TEST(OfficeXls, DamagedFilesAreRefusedBeforeLibfreexlReadsThem)
         EXPECT_THROW(GetXLSSheets(corpus.filePath(name)), platform::EExtGridError) << name.toStdString();
         EXPECT_EQ(g->Cells(0, 0), "kept");
     }
+}
+
+extern "C" __attribute__((weak)) size_t __sanitizer_get_current_allocated_bytes();
+
+TEST(OfficeXls, AWorkbookOnWhichLibfreexlLosesMemoryLeavesNothingBehind)
+{
+    if (!__sanitizer_get_current_allocated_bytes)
+        GTEST_SKIP() << "needs the sanitizers' count of allocated memory";
+    // A worksheet without its dimensions record passes the structural check, yet libfreexl
+    // loses memory on each open of it (found by fuzzing). Here the first sheet's record is
+    // made one of a type no reader knows.
+    QFile source(QStringLiteral(VN_SOURCE_DIR "/fuzz/grid_xls/corpus/two_sheets.xls"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QByteArray bytes = source.readAll();
+    const qsizetype dimensions = bytes.indexOf(QByteArray("\x00\x02\x0E\x00", 4));
+    ASSERT_GT(dimensions, 0);
+    bytes[dimensions] = '\xEF';
+    bytes[dimensions + 1] = '\x00';
+    TempDir dir;
+    const QString file = dir.write("no_dimensions.xls", bytes);
+    // libfreexl refuses the workbook (the sheet's cells have no place), and loses memory.
+    const auto readAll = [&] {
+        EXPECT_THROW(GetXLSSheets(file), platform::EExtGridError);
+        auto g = plainGrid(1, 1);
+        g->SetCells(0, 0, QStringLiteral("kept"));
+        EXPECT_THROW(LoadFromXLS(*g, file), platform::EExtGridError);
+        EXPECT_EQ(g->Cells(0, 0), "kept");
+    };
+    readAll();
+    const size_t before = __sanitizer_get_current_allocated_bytes();
+    for (int i = 0; i < 50; ++i)
+        readAll();
+    // 16 bytes or more an open were lost: 1,600 after fifty rounds of two.
+    EXPECT_LT(__sanitizer_get_current_allocated_bytes(), before + 400);
 }
 
 // --- Access tables ------------------------------------------------------------------------------
