@@ -10,8 +10,14 @@
 //   window/CustomerConfig1MiBTemplate  the M-Bus master's customer configuration (device
 //                                   type 1003) with a device whose template name is a megabyte
 //                                   long (goal: under a second; it took 8.8 s)
+//   window/MBusNetwork10MiBDescription  the M-Bus Network window (device type 20) whose node
+//                                   has a description of 10 MiB: shown and painted, the node
+//                                   clicked so that its page shows the description, painted
+//                                   again (goal: under a second; it stayed unpainted ~10 s)
 #include "mbus/DeviceList.h"
 #include "mbus/master/window/UConf_BAC_MBus_Pelvarta.h"
+#include "mbus/window/UMeter_Bus.h"
+#include "platform/ui/controls/TreeView.h"
 #include "platform/ui/Form.h"
 #include "tables/canopen/window/CanopenDialogs.h"
 #include "workspace/Folders.h"
@@ -151,5 +157,37 @@ void BM_CustomerConfig1MiBTemplate(benchmark::State& state)
     state.counters["boxes_per_open"] = double(project.boxes.closed) / double(state.iterations());
 }
 BENCHMARK(BM_CustomerConfig1MiBTemplate)->Name("window/CustomerConfig1MiBTemplate")->Unit(benchmark::kMillisecond);
+
+void BM_MBusNetwork10MiBDescription(benchmark::State& state)
+{
+    bench_common::ensureGuiApp();
+    Project project(20);
+    QString description;
+    for (int i = 0; i < 10; ++i)
+        description += megabyteWord(char('a' + i));
+    mbus::TNodo node;
+    node.Description = description;
+    mbus::TVariabile v;
+    v.Description = QStringLiteral("Energy");
+    node.Var_List.push_back(v);
+    mbus::Write_MBus_Network(workspace::ws().Path_M_Bus, {node}, 20);
+    for (auto _ : state) {
+        mbus::TFMeter_Bus window;
+        const platform::ModalDriver previous = platform::setModalDriver([](platform::Form& f) {
+            auto& w = static_cast<mbus::TFMeter_Bus&>(f);
+            w.show();
+            benchmark::DoNotOptimize(w.grab());
+            w.TW->select(w.nodeItem(0));
+            QApplication::processEvents();
+            benchmark::DoNotOptimize(w.grab());
+            if (w.E_New_Node_Desc->text().size() != 10 << 20)
+                throw std::runtime_error("the description was not shown whole");
+            w.setModalResult(platform::mrCancel);
+        });
+        window.showModal();
+        platform::setModalDriver(previous);
+    }
+}
+BENCHMARK(BM_MBusNetwork10MiBDescription)->Name("window/MBusNetwork10MiBDescription")->Unit(benchmark::kMillisecond);
 
 } // namespace

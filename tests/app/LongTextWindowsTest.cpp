@@ -5,6 +5,9 @@
 
 #include "app/AppFixture.h"
 #include "app/Program.h"
+#include "mbus/MBusNetwork.h"
+#include "mbus/window/UMeter_Bus.h"
+#include "platform/ui/controls/TreeView.h"
 #include "support/TableFiles.h"
 
 #include <QApplication>
@@ -108,4 +111,48 @@ TEST(LongTextWindows, TheSnmpObjectTableWithValuesOfAMegabyteOpensPaintsAndClose
     row.mnemonic = big;
     openPaintAndEscape(19, "Btn_SNMP_Manager_BACnet_SetAccess", "FBACnetSetAccess_ModSlave", "SNMP_BACnet_SetAccess.xml",
                        tf::objectTableXml({tf::objectRow(row)}, {tf::objectRow(row)}));
+}
+
+TEST(LongTextWindows, TheMBusNetworkWithDescriptionsOfMegabytesOpensPaintsAndKeepsThemWhole)
+{
+    const QString big = megabyteWord() + megabyteWord();
+    AppEnv env(20);
+    QDir().mkpath(env.programDir.file("PROJECTS/P1/bin"));
+    env.programDir.write("Varnetor.xml", settingsXml("P1", "0", "0").toUtf8());
+    mbus::TNodo node;
+    node.Description = big;
+    mbus::TVariabile v;
+    v.Description = big;
+    node.Var_List.push_back(v);
+    const QString path = env.programDir.file("PROJECTS/P1/M_Bus.xml");
+    mbus::Write_MBus_Network(path, {node}, 20);
+    Program program(env.programDir.path());
+
+    bool painted = false;
+    env.modal.actions["FMeter_Bus"] = [&](platform::Form& f) {
+        auto& w = static_cast<mbus::TFMeter_Bus&>(f);
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        EXPECT_FALSE(f.grab().toImage().isNull());
+        // The node's page shows the whole description; the tree shows what a line can.
+        w.TW->select(w.nodeItem(0));
+        EXPECT_FALSE(f.grab().toImage().isNull());
+        EXPECT_EQ(w.E_New_Node_Desc->text().size(), big.size());
+        EXPECT_TRUE(w.E_New_Node_Desc->text() == big);
+        EXPECT_TRUE(w.nodeItem(0)->text(0).size() < 100'000);
+        w.TW->select(w.variableItem(0, 0));
+        EXPECT_FALSE(f.grab().toImage().isNull());
+        EXPECT_EQ(w.E_New_Var_Desc->text().size(), big.size());
+        EXPECT_TRUE(w.E_New_Var_Desc->text() == big);
+        painted = true;
+        w.Btn_OK->click();
+    };
+    program.mainWindow().Btn_Click(program.mainWindow().button("Btn_MBus"));
+    EXPECT_TRUE(painted);
+    EXPECT_TRUE(env.boxes.texts().isEmpty()) << env.boxes.texts().join('|').left(300).toStdString();
+    const mbus::MBusNetwork saved = mbus::Read_MBus_Network(path, 20);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_TRUE(saved[0].Description == big);
+    ASSERT_EQ(saved[0].Var_List.size(), 1u);
+    EXPECT_TRUE(saved[0].Var_List[0].Description == big);
 }

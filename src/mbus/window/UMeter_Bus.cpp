@@ -821,7 +821,7 @@ void TFMeter_Bus::btn_Add_NodeClick()
     if (o.done == NetworkEditor::Done::Added)
         TW->addItem(NODE_ORIG, nodeCaption(page, editor_.converterType()));
     else if (o.done == NetworkEditor::Done::Modified)
-        nodeItem(editor_.IND_NODO)->setText(0, nodeCaption(page, editor_.converterType()));
+        TW->setCaption(nodeItem(editor_.IND_NODO), nodeCaption(page, editor_.converterType()));
     if (o.done != NetworkEditor::Done::Nothing)
         NODE_ORIG->setExpanded(true);
 }
@@ -835,7 +835,7 @@ void TFMeter_Bus::btn_Add_VarClick()
     if (o.done == NetworkEditor::Done::Added)
         TW->addItem(nodeItem(editor_.IND_NODO), variableCaption(page.description));
     else if (o.done == NetworkEditor::Done::Modified)
-        variableItem(editor_.IND_NODO, editor_.IND_VAR)->setText(0, variableCaption(page.description));
+        TW->setCaption(variableItem(editor_.IND_NODO, editor_.IND_VAR), variableCaption(page.description));
     if (o.done != NetworkEditor::Done::Nothing)
         NODE_ORIG->setExpanded(true);
 }

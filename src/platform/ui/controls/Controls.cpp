@@ -1,10 +1,15 @@
 #include "platform/ui/controls/Controls.h"
 
+#include "platform/draw/TextFit.h"
+
 #include <QAbstractItemView>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QValidator>
 #include <algorithm>
+#include <limits>
 
 namespace platform::ctl {
 
@@ -67,6 +72,9 @@ private:
 
 Edit::Edit(QWidget* parent) : QLineEdit(parent), Control(this)
 {
+    // QLineEdit cuts every text, set in code too, to 32,767 characters unless told otherwise: a
+    // longer value from a file went back into it cut. The typing limit is the rule's.
+    QLineEdit::setMaxLength(std::numeric_limits<int>::max());
     setValidator(new InputRule(this));
     connect(this, &QLineEdit::textChanged, this, [this](const QString& t) {
         lastText_ = t;
@@ -231,6 +239,28 @@ Button::Button(QWidget* parent) : QToolButton(parent), Control(this)
         if (onClick)
             onClick(*this);
     });
+}
+
+QString shownLine(const QString& text, const QFont& font)
+{
+    constexpr qsizetype kAlwaysWhole = 512;
+    if (text.size() <= kAlwaysWhole)
+        return text;
+    int widest = 0;
+    for (const QScreen* s : QGuiApplication::screens())
+        widest = std::max(widest, s->virtualGeometry().width());
+    widest = std::max(widest, 1920);
+    // Glyphs of no width aside, a line of the widest screen holds at most a character a pixel.
+    // Half a screen more than fits is kept: Qt may measure the text a little narrower than the
+    // sum of its characters.
+    const qsizetype room = widest + widest / 2;
+    const QStringView head = QStringView(text).left(room * 2);
+    qsizetype cut = platform::TextFit(font).fit(head, int(room)) + 2;
+    if (cut >= text.size())
+        return text;
+    if (text[cut - 1].isHighSurrogate())
+        ++cut;
+    return text.left(cut);
 }
 
 } // namespace platform::ctl

@@ -157,6 +157,12 @@ public:
 // the key was a dot. Every window with address fields calls this from their onKeyPress.
 bool addressDot(QChar& key, Edit* next);
 
+// A text that a control of Qt's shows on one line and lays out itself (an item of a list or a
+// tree, which Qt elides and measures whole on every paint): cut to what the widest screen can
+// show of it in `font`, with a character to spare so that the control still elides it. Texts
+// of a few hundred characters come back whole; the cost is that of what can show.
+QString shownLine(const QString& text, const QFont& font);
+
 // A label that fits its text.
 class Label : public QLabel, public Control {
 public:

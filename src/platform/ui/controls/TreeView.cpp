@@ -46,12 +46,18 @@ TreeView::TreeView(QWidget* parent) : QTreeWidget(parent), Control(this)
 
 QTreeWidgetItem* TreeView::addItem(QTreeWidgetItem* parent, const QString& caption)
 {
-    auto* item = new QTreeWidgetItem(QStringList{caption});
+    auto* item = new QTreeWidgetItem(QStringList{shownLine(caption, font())});
     if (parent)
         parent->addChild(item);
     else
         addTopLevelItem(item);
     return item;
+}
+
+void TreeView::setCaption(QTreeWidgetItem* item, const QString& caption)
+{
+    if (item)
+        item->setText(0, shownLine(caption, font()));
 }
 
 QTreeWidgetItem* TreeView::selected() const

@@ -38,6 +38,9 @@ public:
 
     // A new item at the end of `parent`'s items (the top level for none).
     QTreeWidgetItem* addItem(QTreeWidgetItem* parent, const QString& caption);
+    // An item's caption, as shownLine() cuts it: Qt elides and measures an item's whole text on
+    // every paint, which for a description of megabytes left the window unpainted for seconds.
+    void setCaption(QTreeWidgetItem* item, const QString& caption);
     QTreeWidgetItem* selected() const;
     // Selects the item (none clears the selection) and raises onChange when it changed.
     void select(QTreeWidgetItem* item);

@@ -1,9 +1,14 @@
 #include "platform/ui/controls/Controls.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <string>
 
 #include "support/QtPrinters.h"
 
@@ -98,6 +103,7 @@ TEST_F(Fixture, KeyPressSeesEachCharacterFirstAndCanDropOrReplaceIt)
 
 TEST_F(Fixture, LengthLimitAppliesToTypingOnly)
 {
+
     edit->setMaxLength(3);
     QTest::keyClicks(edit, QStringLiteral("abcd"));
     EXPECT_EQ(edit->text(), QStringLiteral("abc"));
@@ -110,6 +116,16 @@ TEST_F(Fixture, LengthLimitAppliesToTypingOnly)
     EXPECT_EQ(edit->text(), QStringLiteral("abcde"));
     QTest::keyClicks(edit, QStringLiteral("x"));
     EXPECT_EQ(edit->text(), QStringLiteral("abcde"));
+
+    // Without a limit of its own, a text longer than a Qt line edit holds by default stays
+    // whole, and so does one typed to its end.
+    edit->setMaxLength(0);
+    const QString longer(40000, u'd');
+    edit->setText(longer);
+    EXPECT_EQ(edit->text().size(), longer.size());
+    edit->end(false);
+    QTest::keyClicks(edit, QStringLiteral("e"));
+    EXPECT_EQ(edit->text().size(), longer.size() + 1);
 }
 
 TEST_F(Fixture, LowerCaseAppliesToTypingOnly)
@@ -177,3 +193,41 @@ TEST(ButtonTest, ClickInCodeOrByUserRaisesOnClick)
 }
 
 } // namespace
+
+TEST(ShownLine, ALongTextIsCutToWhatTheWidestScreenShowsAndStillElides)
+{
+    const QFont font = QApplication::font();
+    const QFontMetrics fm(font);
+    int widest = 1920;
+    for (const QScreen* s : QGuiApplication::screens())
+        widest = std::max(widest, s->virtualGeometry().width());
+    QString huge;
+    for (int i = 0; huge.size() < (10 << 20); ++i)
+        huge += QLatin1Char(char('a' + i % 26));
+    struct Case {
+        const char* what;
+        QString text;
+        bool whole;
+    } cases[] = {
+        {"short", QStringLiteral("NODE - Heat meter"), true},
+        {"blank", QString(), true},
+        {"a few hundred characters", QString(500, u'W'), true},
+        {"wider than any screen", huge.left(20000), false},
+        {"ten megabytes", huge, false},
+        {"one word of capitals", QString(1 << 20, u'M'), false},
+        {"letters beyond Latin-1", QString(1 << 20, QChar(0x4E2D)), false},
+        {"pairs of surrogates", QString::fromUcs4(std::u32string(1 << 19, U'\U0001F600').c_str(), 1 << 19), false},
+    };
+    for (const Case& c : cases) {
+        const QString shown = shownLine(c.text, font);
+        if (c.whole) {
+            EXPECT_EQ(shown, c.text) << c.what;
+            continue;
+        }
+        EXPECT_TRUE(c.text.startsWith(shown)) << c.what;
+        EXPECT_LT(shown.size(), 3 * widest + 4) << c.what;
+        // Still wider than the screen: the control elides it as it did the whole text.
+        EXPECT_GT(fm.horizontalAdvance(shown), widest) << c.what;
+        EXPECT_FALSE(shown.back().isHighSurrogate()) << c.what;
+    }
+}
