@@ -78,7 +78,13 @@ Edit::Edit(QWidget* parent) : QLineEdit(parent), Control(this)
     setValidator(new InputRule(this));
     connect(this, &QLineEdit::textChanged, this, [this](const QString& t) {
         lastText_ = t;
-        if (onChange)
+        changed_ = true;
+        if (cut_ && !settingText_) {
+            // Changed by a way that does not go through setText: what shows is the text now.
+            cut_ = false;
+            whole_.clear();
+        }
+        if (onChange && !quiet_)
             onChange(*this);
     });
 }
@@ -87,8 +93,72 @@ void Edit::setText(const QString& text)
 {
     const bool was = settingText_;
     settingText_ = true;
-    QLineEdit::setText(text);
+    const QString before = this->text();
+    const QString shown = hasFocus() ? text : shownLine(text, font());
+    cut_ = shown.size() != text.size();
+    whole_ = cut_ ? text : QString();
+    changed_ = false;
+    QLineEdit::setText(shown);
+    if (cut_)
+        setCursorPosition(0); // the start shows, as it does of the whole text
+    // Two long texts may show the same start: the value changed all the same.
+    if (!changed_ && before != text && onChange)
+        onChange(*this);
     settingText_ = was;
+}
+
+void Edit::showQuietly(const QString& text)
+{
+    const bool was = settingText_, wasQuiet = quiet_;
+    settingText_ = quiet_ = true;
+    QLineEdit::setText(text);
+    setCursorPosition(0);
+    settingText_ = was;
+    quiet_ = wasQuiet;
+}
+
+void Edit::showWhole()
+{
+    if (!cut_)
+        return;
+    const QString whole = std::move(whole_);
+    cut_ = false;
+    whole_.clear();
+    showQuietly(whole);
+}
+
+bool Edit::event(QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::FocusIn:
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::DragEnter:
+    case QEvent::Drop:
+    case QEvent::InputMethod:
+    case QEvent::ContextMenu:
+        showWhole();
+        break;
+    default:
+        break;
+    }
+    return QLineEdit::event(e);
+}
+
+void Edit::focusOutEvent(QFocusEvent* e)
+{
+    QLineEdit::focusOutEvent(e);
+    if (cut_)
+        return;
+    const QString all = QLineEdit::text();
+    const QString shown = shownLine(all, font());
+    if (shown.size() == all.size())
+        return;
+    whole_ = all;
+    cut_ = true;
+    showQuietly(shown);
 }
 
 void Edit::keyPressEvent(QKeyEvent* e)

@@ -85,7 +85,14 @@ public:
 
     // Sets the text in code: raises onChange when it differs. Call it through Edit, not
     // through QLineEdit, so that the input rules below leave the text as given.
+    //
+    // A text wider than any screen (a value of megabytes from a file) is shown cut to what a
+    // screen shows of it (shownLine) while the edit has no focus, since Qt lays out and
+    // measures a line edit's whole text on every change and paint. text() is the whole text;
+    // the whole text is put back before anything can change it (the focus, a key, a click, a
+    // drop, an input method, the context menu), and cut again when the focus leaves.
     void setText(const QString& text);
+    QString text() const { return cut_ ? whole_ : QLineEdit::text(); }
 
     // The most characters the user can type or paste (a longer paste is cut); 0 means no
     // limit. Text set in code is kept whole, and the user can always delete from it.
@@ -96,14 +103,23 @@ public:
     bool lowerCase() const { return lowerCase_; }
 
 protected:
+    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     class InputRule;
     friend class InputRule;
+    // Shows `text` (the whole text or its start) without raising onChange.
+    void showQuietly(const QString& text);
+    void showWhole();
     int maxLength_ = 0;
     bool lowerCase_ = false;
     bool settingText_ = false;
+    bool quiet_ = false;
+    bool changed_ = false;
+    bool cut_ = false;
+    QString whole_; // the text while only its start shows
     QString lastText_;
 };
 

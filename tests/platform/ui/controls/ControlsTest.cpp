@@ -1,6 +1,7 @@
 #include "platform/ui/controls/Controls.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
@@ -230,4 +231,49 @@ TEST(ShownLine, ALongTextIsCutToWhatTheWidestScreenShowsAndStillElides)
         EXPECT_GT(fm.horizontalAdvance(shown), widest) << c.what;
         EXPECT_FALSE(shown.back().isHighSurrogate()) << c.what;
     }
+}
+
+TEST_F(Fixture, ALongTextShowsItsStartUntilTheUserComesToItAndStaysWhole)
+{
+    QString huge;
+    for (int i = 0; huge.size() < (1 << 20); ++i)
+        huge += QLatin1Char(char('a' + i % 26));
+    const QString shown = shownLine(huge, edit->font());
+    ASSERT_LT(shown.size(), huge.size());
+    const auto showing = [this] { return edit->QLineEdit::text(); };
+
+    edit->setText(huge);
+    EXPECT_EQ(showing(), shown);
+    EXPECT_TRUE(edit->text() == huge);
+    EXPECT_EQ(log.size(), 1);
+    // Another long text with the same start is a change, the same text is none.
+    const QString other = huge.left(huge.size() - 1) + u'!';
+    edit->setText(other);
+    edit->setText(other);
+    EXPECT_EQ(log.size(), 2);
+    EXPECT_TRUE(edit->text() == other);
+
+    // The focus brings the whole text back without a change; a typed letter goes to its end.
+    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(edit, &in);
+    EXPECT_EQ(showing().size(), other.size());
+    EXPECT_EQ(log.size(), 2);
+    edit->end(false);
+    QTest::keyClicks(edit, QStringLiteral("Z"));
+    EXPECT_TRUE(edit->text() == other + u'Z');
+    EXPECT_EQ(log.size(), 3);
+    // Leaving, only the start shows again; the text stays whole.
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(edit, &out);
+    EXPECT_EQ(showing(), shown);
+    EXPECT_TRUE(edit->text() == other + u'Z');
+    EXPECT_EQ(log.size(), 3);
+
+    // A key that reaches the edit without the focus finds the whole text first.
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClicks(edit, QStringLiteral("Y"));
+    EXPECT_TRUE(edit->text() == other + QStringLiteral("ZY"));
+    edit->setText(QStringLiteral("short"));
+    EXPECT_EQ(showing(), QStringLiteral("short"));
+    EXPECT_EQ(edit->text(), QStringLiteral("short"));
 }
