@@ -221,7 +221,8 @@ void TInplaceEdit::rebuild()
     }
     m_edit->setFocusPolicy(Qt::ClickFocus);
     m_edit->setContextMenuPolicy(Qt::NoContextMenu);
-    new TextEntryRoutes(m_edit, {[this](const QString& t) { pasteBrought(t); }, [this](QChar ch) { typeCommitted(ch); }});
+    new TextEntryRoutes(m_edit, {[this](const QString& t) { pasteBrought(t); }, [this](QChar ch) { typeCommitted(ch); },
+                                 [this] { return mayCut(); }});
     m_edit->setGeometry(rect());
     m_edit->installEventFilter(this);
     if (m_plain)
@@ -719,9 +720,11 @@ void TInplaceEdit::wmPaste()
     replaceSelection(clipboardText());
 }
 
+bool TInplaceEdit::mayCut() { return m_grid->canEditModify(); }
+
 void TInplaceEdit::wmCut()
 {
-    if (!m_grid->canEditModify())
+    if (!mayCut())
         return;
     if (m_line)
         m_line->cut();

@@ -27,7 +27,8 @@
 //   the focus to the control after the grid.
 //   A text dropped on the editor, or pasted with the middle button, goes through wmPaste from
 //   the caret where it lands (clipboardText gives it); the characters an input method commits
-//   go through wmChar as typed ones (TextEntry.h).
+//   go through wmChar as typed ones (TextEntry.h). Text dragged out of the multi-line editor
+//   is moved only where a cut would be allowed (mayCut), and copied otherwise.
 // Each change the user makes to the text goes to the grid (its editorChanged, which stores
 // the text in the cell); setting Text from code runs Change instead. Line breaks are edited as
 // plain line breaks and read back as CR LF, typed ones included; only a text whose line
@@ -137,6 +138,8 @@ protected:
     virtual void wmPaste();
     virtual void wmCut();
     virtual void wmCopy();
+    // Whether the selected text may be taken away now (a cut, or a drag that moves it out).
+    virtual bool mayCut();
     virtual int wmGetDlgCode();
     // The edit control's own handling of a character (insert, Backspace, clipboard keys).
     void defaultChar(QChar ch);

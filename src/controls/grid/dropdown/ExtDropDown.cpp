@@ -554,7 +554,8 @@ TExtCustomDropDown::TExtCustomDropDown(QWidget* parent) : QLineEdit(parent)
                                          [this](QChar ch) {
                                              m_keyShift = {};
                                              SendChar(ch, 0);
-                                         }});
+                                         },
+                                         {}});
 }
 
 TExtCustomDropDown::~TExtCustomDropDown()

@@ -456,13 +456,12 @@ void TExtInplaceEdit::wmCopy()
         TInplaceEdit::wmCopy();
 }
 
-void TExtInplaceEdit::wmCut()
+bool TExtInplaceEdit::mayCut()
 {
     bool allow = true;
     if (m_grid->OnClipboardCut)
         m_grid->OnClipboardCut(this, allow);
-    if (allow)
-        TInplaceEdit::wmCut();
+    return allow && TInplaceEdit::mayCut();
 }
 
 void TExtInplaceEdit::wmPaste()

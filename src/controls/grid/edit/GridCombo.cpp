@@ -3,6 +3,7 @@
 // handed on to the grid.
 #include "controls/grid/edit/GridEdit.h"
 #include "platform/grid/HandOver.h"
+#include "platform/grid/TextEntry.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -35,7 +36,10 @@ TGridCombo::TGridCombo(TExtStringGridEdit* grid) : TXgrComboBox(grid->viewport()
         Change();
         FireComboChange(index);
     });
+    WireLineEdit();
 }
+
+void TGridCombo::EditFieldMade(QLineEdit*) { WireLineEdit(); }
 
 void TGridCombo::SetColorTones(const TColorTones& tones)
 {
@@ -50,6 +54,11 @@ void TGridCombo::WireLineEdit()
     if (!edit || edit == m_wiredEdit)
         return;
     m_wiredEdit = edit;
+    edit->setContextMenuPolicy(Qt::NoContextMenu);
+    auto* routes = new platform::TextEntryRoutes(edit, {[this](const QString& t) { PasteBrought(t); },
+                                                        [this](QChar ch) { TypeCommitted(ch); }, {}});
+    // The box has the focus for its field: the input method's text arrives at the box.
+    routes->TakeInputMethodOf(this);
     // Text typed by the user (never text set by the program).
     connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (m_inKey)
@@ -60,6 +69,22 @@ void TGridCombo::WireLineEdit()
         if (m_grid->m_editMode && m_grid->OnComboChange)
             m_grid->OnComboChange(m_grid, m_grid->col(), m_grid->row(), -1, text);
     });
+}
+
+void TGridCombo::PasteBrought(const QString& text)
+{
+    // As Ctrl+V: the key press hears it first.
+    QChar key(char16_t(22));
+    KeyPress(key);
+    if (!key.isNull() && lineEdit())
+        lineEdit()->insert(text);
+}
+
+void TGridCombo::TypeCommitted(QChar ch)
+{
+    // A key that carries only its character.
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QCoreApplication::sendEvent(this, &press);
 }
 
 void TGridCombo::Change()

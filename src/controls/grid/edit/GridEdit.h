@@ -93,7 +93,8 @@ protected:
     void wmSetFocus() override;
     void wmKillFocus(QWidget* next) override;
     void wmPaste() override;
-    void wmCut() override;
+    // OnClipboardCut is asked before the text is taken away.
+    bool mayCut() override;
     void wmCopy() override;
     int wmGetDlgCode() override;
     void change() override;
@@ -562,13 +563,19 @@ protected:
     // The list closed by itself (another window took the activation): the item the keys moved
     // the list's cursor to is the choice, and the list closes up as hidePopup closes it.
     void PopupHidden() override;
+    void EditFieldMade(QLineEdit* edit) override;
 
 private:
     // Writes the text into the grid's current cell and validates it; false keeps the editor.
     bool CommitAndValidate(quint16& key, bool selectAll);
     void Change();
     void FireComboChange(int index);
+    // The text field's notifications and the roads of text into it: a text dropped on it or
+    // pasted with the middle button is a paste (OnKeyPress hears Ctrl+V first, and may refuse
+    // it), the characters an input method commits are typed ones; it has no menu of its own.
     void WireLineEdit();
+    void PasteBrought(const QString& text);
+    void TypeCommitted(QChar ch);
     // What follows the list's closing: with DirectComboClose the edit ends with the choice;
     // the grid's close-up event.
     void ClosedUp();

@@ -16,7 +16,7 @@ TExtMaskEdit::TExtMaskEdit(QWidget* parent) : QLineEdit(parent)
 {
     setMaxLength(32767);
     connect(this, &QLineEdit::textChanged, this, [this](const QString&) { Change(); });
-    new TextEntryRoutes(this, {[this](const QString& t) { PasteBrought(t); }, [this](QChar ch) { TypeCommitted(ch); }});
+    new TextEntryRoutes(this, {[this](const QString& t) { PasteBrought(t); }, [this](QChar ch) { TypeCommitted(ch); }, {}});
 }
 
 QString TExtMaskEdit::ClipboardText() const { return m_pasteSource.text(); }

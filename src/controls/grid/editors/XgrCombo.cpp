@@ -70,6 +70,8 @@ void TXgrCustomCombo::SetStyle(TComboBoxStyle style)
         if (QLineEdit* dropped = editable ? nullptr : lineEdit())
             dropped->setFocusProxy(nullptr);
         setEditable(editable);
+        if (editable && lineEdit())
+            EditFieldMade(lineEdit());
     }
     if (editable && lineEdit()) {
         lineEdit()->setMaxLength(m_maxLength > 0 ? m_maxLength : 32767);

@@ -37,6 +37,7 @@
 
 #include <QComboBox>
 #include <QFont>
+#include <QLineEdit>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -177,6 +178,8 @@ public:
     void ResetSearch() { m_search.Reset(); }
 
 protected:
+    // The combo became editable: its new text field.
+    virtual void EditFieldMade(QLineEdit*) {}
     // The open list closed by itself, not through hidePopup (another window took the
     // activation); DroppedDown is already false. The button repaints and OnDropUp fires, as
     // when hidePopup closes it.

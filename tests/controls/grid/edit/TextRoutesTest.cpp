@@ -1,20 +1,26 @@
-// Text that reaches an editor without a key - dropped on it, pasted with the middle button,
-// committed by an input method, or through a context menu - meets the editor's own filter:
-// whether typing is on, its edit type, its value check and its clipboard events. One table of
-// road x editor: a text the filter refuses leaves the editor as it was on every road, a text it
-// takes enters where it landed; no editor opens a menu of its own.
+// Every road by which text reaches an editor - typed, pasted with Ctrl+V, dropped on it, pasted
+// with the middle button, committed by an input method, or through a context menu - meets the
+// editor's own filter: whether typing is on, its edit type, its value check, its key and
+// clipboard events, its length limit. One table of road x editor: each text enters by the roads
+// its filter lets it through and leaves the editor as it was on the others; no editor opens a
+// menu of its own. Text an input method replaces, and text dragged out of the multi-line
+// editor, meet the same filters.
 #include "controls/grid/dropdown/ExtDropDown.h"
 #include "controls/grid/edit/GridEdit.h"
 #include "controls/grid/edit/GridEditors.h"
+#include "controls/grid/editors/XgrDateTimePicker.h"
 #include "controls/grid/editors/XgrEdit.h"
 #include "controls/grid/editors/XgrSpin.h"
 #include "controls/grid/input/GridInput.h"
 #include "platform/grid/InplaceEdit.h"
+#include "platform/core/DateTime.h"
+#include "platform/exchange/Exchange.h"
 #include "platform/grid/TextEntry.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -29,17 +35,28 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 
 using namespace controls::grid;
 using controls::grid::dropdown::TExtCustomDropDown;
 
 namespace {
 
-enum class Road { Drop, MiddleButton, InputMethod, ContextMenu };
+enum class Road { Typing, CtrlV, Drop, MiddleButton, InputMethod, ContextMenu };
+const Road everyRoad[] = {Road::Typing, Road::CtrlV, Road::Drop, Road::MiddleButton, Road::InputMethod, Road::ContextMenu};
+// The roads that bring text where an editor takes it at all (a menu it never opens).
+const std::set<Road> bringing = {Road::Typing, Road::CtrlV, Road::Drop, Road::MiddleButton, Road::InputMethod};
+const std::set<Road> pastes = {Road::CtrlV, Road::Drop, Road::MiddleButton};
+const std::set<Road> typed = {Road::Typing, Road::InputMethod};
+// Ctrl+V arrives as its control character, which the number kinds take no more than a letter:
+// Ctrl+V pastes nothing there (Shift+Insert does).
+const std::set<Road> intoNumbers = {Road::Typing, Road::Drop, Road::MiddleButton, Road::InputMethod};
 
 const char* nameOf(Road r)
 {
     switch (r) {
+    case Road::Typing: return "typing";
+    case Road::CtrlV: return "Ctrl+V";
     case Road::Drop: return "drop";
     case Road::MiddleButton: return "middle button";
     case Road::InputMethod: return "input method";
@@ -56,12 +73,21 @@ struct Editor {
     std::shared_ptr<QWidget> owner; // what goes at the end of the case
 };
 
-// Mouse events of a plain-text edit arrive at its viewport.
+// Mouse events of a plain-text edit arrive at its viewport, those of a combo box at its field.
 QWidget* mouseTarget(QWidget* edit)
 {
     if (auto* area = qobject_cast<QAbstractScrollArea*>(edit))
         return area->viewport();
+    if (auto* combo = qobject_cast<QComboBox*>(edit); combo && combo->lineEdit())
+        return combo->lineEdit();
     return edit;
+}
+
+QLineEdit* lineOf(QWidget* edit)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(edit))
+        return combo->lineEdit();
+    return qobject_cast<QLineEdit*>(edit);
 }
 
 // A point right of the (short) text: the caret lands at its end.
@@ -69,7 +95,7 @@ QPoint endOfText(QWidget* target) { return QPoint(target->width() - 30, std::min
 
 void caretToEnd(QWidget* edit)
 {
-    if (auto* line = qobject_cast<QLineEdit*>(edit))
+    if (QLineEdit* line = lineOf(edit))
         line->end(false);
     else if (auto* plain = qobject_cast<QPlainTextEdit*>(edit))
         plain->moveCursor(QTextCursor::End);
@@ -126,14 +152,20 @@ public:
         QCoreApplication::processEvents();
         if (made)
             *made = grid;
-        QWidget* edit = kind == edSpinEdit ? static_cast<QWidget*>(grid->SpinEdit())
-                        : kind == edEditBtn ? static_cast<QWidget*>(grid->EditBtn())
-                                            : grid->NormalEdit()->editWidget();
+        QWidget* edit = kind == edSpinEdit  ? static_cast<QWidget*>(grid->SpinEdit())
+                        : kind == edEditBtn  ? static_cast<QWidget*>(grid->EditBtn())
+                        : kind == edComboEdit ? static_cast<QWidget*>(grid->EditCombo())
+                        : kind == edDateEdit ? static_cast<QWidget*>(grid->GetDateEditor())
+                                             : grid->NormalEdit()->editWidget();
         Editor e{edit, {}, std::shared_ptr<QWidget>(grid)};
         if (kind == edSpinEdit)
             e.text = [grid] { return grid->SpinEdit()->text(); };
         else if (kind == edEditBtn)
             e.text = [grid] { return grid->EditBtn()->text(); };
+        else if (kind == edComboEdit)
+            e.text = [grid] { return grid->EditCombo()->Text(); };
+        else if (kind == edDateEdit)
+            e.text = [grid] { return grid->GetDateEditor()->Text(); };
         else
             e.text = [grid] { return grid->NormalEdit()->text(); };
         return e;
@@ -147,6 +179,11 @@ public:
         e.edit->setFocus();
         caretToEnd(e.edit);
         switch (road) {
+        case Road::Typing: QTest::keyClicks(e.edit, text); break;
+        case Road::CtrlV:
+            QApplication::clipboard()->setText(text);
+            QTest::keyClick(e.edit, Qt::Key_V, Qt::ControlModifier);
+            break;
         case Road::Drop: {
             QMimeData mime;
             mime.setText(text);
@@ -165,7 +202,7 @@ public:
         case Road::InputMethod: {
             // Composed over the whole value, selected, then committed: the composition takes
             // nothing away.
-            if (auto* line = qobject_cast<QLineEdit*>(e.edit.data()))
+            if (QLineEdit* line = lineOf(e.edit))
                 line->selectAll();
             else if (auto* plain = qobject_cast<QPlainTextEdit*>(e.edit.data()))
                 plain->selectAll();
@@ -201,30 +238,71 @@ public:
 struct Case {
     const char* name;
     std::function<Editor(TextRoutesTest&)> make;
-    QString refused;  // entered by no road
-    QString accepted; // entered by the roads that bring text (none when empty)
+    QString text;
+    std::set<Road> takenBy; // the roads it enters by; on the others the editor stays as it was
+    // What the editor holds once the text entered (none: the text added at the end).
+    std::function<QString(const QString& before)> after = {};
 };
+
+Editor spin(TextRoutesTest& t, bool typing)
+{
+    auto* s = new TXgrSpinEdit(&t.window);
+    s->SetValue(5);
+    s->SetEditorEnabled(typing);
+    return t.standalone(s, [s] { return s->text(); });
+}
+
+Editor dropDown(TextRoutesTest& t, bool typing)
+{
+    auto* d = new DropDown(&t.window);
+    d->SetEditType(dropdown::etNumeric);
+    d->SetText(QStringLiteral("12"));
+    d->SetEditorEnabled(typing);
+    return t.standalone(d, [d] { return d->text(); });
+}
+
+// A grid's editable combo on "abc"; `refuse` is a character its OnKeyPress drops.
+Editor combo(TextRoutesTest& t, QChar refuse, int maxLength = 0)
+{
+    TExtStringGridInput* grid = nullptr;
+    Editor e = t.gridEditor(edComboEdit, QStringLiteral("abc"), &grid);
+    grid->OnKeyPress = [refuse](QObject*, QChar& key) {
+        if (key == refuse)
+            key = QChar();
+    };
+    grid->EditCombo()->SetMaxLength(maxLength);
+    return e;
+}
+
+// A date picker on 15 March 2024, its day field selected: "25" typed makes it the 25th.
+void onMarch15(platform::TDateTimePicker* p)
+{
+    p->SetFormat(QStringLiteral("dd.MM.yyyy"));
+    p->SetDateTime(platform::EncodeDate(2024, 3, 15));
+    p->ResetInput();
+}
+QString march25(const QString&) { return QStringLiteral("25.03.2024"); }
 
 } // namespace
 
 TEST_F(TextRoutesTest, EveryRoadIntoAnEditorMeetsItsFilter)
 {
+    const std::set<Road> none;
+    auto datePicker = [](TextRoutesTest& t) {
+        auto* p = new TXgrDateTimePicker(&t.window);
+        onMarch15(p);
+        return t.standalone(p, [p] { return p->Text(); });
+    };
+    auto gridDatePicker = [](TextRoutesTest& t) {
+        TExtStringGridInput* grid = nullptr;
+        Editor e = t.gridEditor(edDateEdit, QString(), &grid);
+        onMarch15(grid->GetDateEditor());
+        return e;
+    };
     const Case cases[] = {
-        {"spin editor, typing off",
-         [](TextRoutesTest& t) {
-             auto* s = new TXgrSpinEdit(&t.window);
-             s->SetValue(5);
-             s->SetEditorEnabled(false);
-             return t.standalone(s, [s] { return s->text(); });
-         },
-         "7", ""},
-        {"spin editor, integer",
-         [](TextRoutesTest& t) {
-             auto* s = new TXgrSpinEdit(&t.window);
-             s->SetValue(5);
-             return t.standalone(s, [s] { return s->text(); });
-         },
-         "x", "7"},
+        {"spin editor, typing off", [](TextRoutesTest& t) { return spin(t, false); }, "7", none},
+        {"spin editor, integer", [](TextRoutesTest& t) { return spin(t, true); }, "x", none},
+        {"spin editor, integer", [](TextRoutesTest& t) { return spin(t, true); }, "7", intoNumbers},
         {"edit with button, typing off",
          [](TextRoutesTest& t) {
              auto* b = new TXgrEditBtn(&t.window);
@@ -232,43 +310,43 @@ TEST_F(TextRoutesTest, EveryRoadIntoAnEditorMeetsItsFilter)
              b->SetEditorEnabled(false);
              return t.standalone(b, [b] { return b->text(); });
          },
-         "x", ""},
-        {"drop-down, numeric",
-         [](TextRoutesTest& t) {
-             auto* d = new DropDown(&t.window);
-             d->SetEditType(dropdown::etNumeric);
-             d->SetText(QStringLiteral("12"));
-             return t.standalone(d, [d] { return d->text(); });
-         },
-         "a", "3"},
-        {"drop-down, typing off",
-         [](TextRoutesTest& t) {
-             auto* d = new DropDown(&t.window);
-             d->SetText(QStringLiteral("abc"));
-             d->SetEditorEnabled(false);
-             return t.standalone(d, [d] { return d->text(); });
-         },
-         "x", ""},
+         "x", none},
+        {"drop-down, numeric", [](TextRoutesTest& t) { return dropDown(t, true); }, "a", none},
+        {"drop-down, numeric", [](TextRoutesTest& t) { return dropDown(t, true); }, "3", bringing},
+        {"drop-down, typing off", [](TextRoutesTest& t) { return dropDown(t, false); }, "3", none},
         {"grid text editor, numeric cell", [](TextRoutesTest& t) { return t.gridEditor(edNumeric, QStringLiteral("12")); },
-         "a", "3"},
-        {"grid spin editor", [](TextRoutesTest& t) { return t.gridEditor(edSpinEdit, QStringLiteral("5")); }, "a", "7"},
+         "a", none},
+        {"grid text editor, numeric cell", [](TextRoutesTest& t) { return t.gridEditor(edNumeric, QStringLiteral("12")); },
+         "3", intoNumbers},
+        {"grid spin editor", [](TextRoutesTest& t) { return t.gridEditor(edSpinEdit, QStringLiteral("5")); }, "a", none},
+        {"grid spin editor", [](TextRoutesTest& t) { return t.gridEditor(edSpinEdit, QStringLiteral("5")); }, "7",
+         intoNumbers},
+        // The combo's key press hears each typed character, and Ctrl+V for a paste.
+        {"grid combo, key press dropping x", [](TextRoutesTest& t) { return combo(t, u'x'); }, "x", pastes},
+        {"grid combo, key press dropping Ctrl+V", [](TextRoutesTest& t) { return combo(t, QChar(22)); }, "d", typed},
+        {"grid combo, 4 characters at most", [](TextRoutesTest& t) { return combo(t, QChar(), 4); }, "de", bringing,
+         [](const QString&) { return QStringLiteral("abcd"); }},
+        // A picker takes digits into its fields, by keys only.
+        {"date picker", datePicker, "x", none},
+        {"date picker", datePicker, "25", {Road::Typing}, march25},
+        {"grid date picker", gridDatePicker, "x", none},
+        {"grid date picker", gridDatePicker, "25", {Road::Typing}, march25},
     };
     for (const Case& c : cases)
-        for (Road road : {Road::Drop, Road::MiddleButton, Road::InputMethod, Road::ContextMenu})
-            for (bool refused : {true, false}) {
-                if (!refused && (c.accepted.isEmpty() || road == Road::ContextMenu))
-                    continue;
-                SCOPED_TRACE(testing::Message() << c.name << ", " << nameOf(road) << ", "
-                                                << (refused ? c.refused : c.accepted).toStdString());
-                Editor e = c.make(*this);
-                ASSERT_TRUE(e.edit);
-                const QString before = e.text();
-                const bool noMenu = bring(road, e, refused ? c.refused : c.accepted);
-                EXPECT_TRUE(noMenu) << "a menu of the editor's own opened";
-                EXPECT_EQ(e.text(), refused ? before : before + c.accepted);
-                e.owner.reset();
-                QCoreApplication::processEvents();
-            }
+        for (Road road : everyRoad) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << nameOf(road) << ", " << c.text.toStdString());
+            Editor e = c.make(*this);
+            ASSERT_TRUE(e.edit);
+            const QString before = e.text();
+            const bool noMenu = bring(road, e, c.text);
+            EXPECT_TRUE(noMenu) << "a menu of the editor's own opened";
+            if (c.takenBy.count(road))
+                EXPECT_EQ(e.text(), c.after ? c.after(before) : before + c.text);
+            else
+                EXPECT_EQ(e.text(), before);
+            e.owner.reset();
+            QCoreApplication::processEvents();
+        }
 }
 
 // A drop and the middle button paste: the editor's paste events are asked, and refuse them.
@@ -304,4 +382,105 @@ TEST_F(TextRoutesTest, DropsAndTheMiddleButtonAskThePasteEvents)
                 grid->OnClipboardPaste = nullptr;
             }
         }
+}
+
+
+// An input method that replaces text around the caret (a reconversion, a correction): the text
+// it names goes, through the same filter as a typed replacement or a Delete key, and the
+// committed characters stand where it was.
+TEST_F(TextRoutesTest, AnInputMethodReplacesTheTextItNamesThroughTheFilter)
+{
+    struct Replacement {
+        const char* name;
+        std::function<Editor(TextRoutesTest&)> make;
+        QString commit;
+        int start, length; // from the caret, at the end of the text
+        QString expected;
+    };
+    auto numericCell = [](TextRoutesTest& t) { return t.gridEditor(edNumeric, QStringLiteral("12")); };
+    auto textCell = [](TextRoutesTest& t) { return t.gridEditor(edNormal, QStringLiteral("abc")); };
+    const Replacement cases[] = {
+        {"grid numeric cell, digit over the last one", numericCell, "3", -1, 1, "13"},
+        {"grid numeric cell, letter refused", numericCell, "a", -1, 1, "12"},
+        {"grid numeric cell, nothing committed", numericCell, "", -2, 1, "2"},
+        {"grid text cell, two over one", textCell, "xy", -2, 1, "axyc"},
+        {"spin editor, digit over the value", [](TextRoutesTest& t) { return spin(t, true); }, "7", -1, 1, "7"},
+        {"spin editor, typing off", [](TextRoutesTest& t) { return spin(t, false); }, "7", -1, 1, "5"},
+        {"spin editor, typing off, nothing committed", [](TextRoutesTest& t) { return spin(t, false); }, "", -1, 1, "5"},
+        {"drop-down, numeric", [](TextRoutesTest& t) { return dropDown(t, true); }, "9", -2, 2, "9"},
+        {"grid combo", [](TextRoutesTest& t) { return combo(t, u'x'); }, "d", -1, 1, "abd"},
+        {"grid combo, key press dropping x", [](TextRoutesTest& t) { return combo(t, u'x'); }, "x", -1, 1, "abc"},
+        {"grid combo, nothing committed", [](TextRoutesTest& t) { return combo(t, u'x'); }, "", -3, 2, "c"},
+    };
+    for (const Replacement& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor e = c.make(*this);
+        ASSERT_TRUE(e.edit);
+        e.edit->setFocus();
+        caretToEnd(e.edit);
+        QInputMethodEvent im;
+        im.setCommitString(c.commit, c.start, c.length);
+        QApplication::sendEvent(e.edit, &im);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(e.text(), c.expected);
+        e.owner.reset();
+        QCoreApplication::processEvents();
+    }
+}
+
+// Selected text dragged out of the multi-line cell editor: a copy, and a move (the text leaves
+// the cell) only where a cut would be allowed.
+TEST_F(TextRoutesTest, ADragOutOfTheMultiLineEditorMovesTextOnlyWhereACutMay)
+{
+    struct Drag {
+        bool cutAllowed;
+        platform::DropEffect targetTakes;
+        bool movable;    // the drag offers a move
+        QString remains; // in the editor once it ends
+    };
+    const Drag drags[] = {
+        {true, platform::DropEffect::Move, true, "ab"},
+        {true, platform::DropEffect::Copy, true, "abcd"},
+        {false, platform::DropEffect::Move, false, "abcd"},
+        {false, platform::DropEffect::Copy, false, "abcd"},
+    };
+    for (const Drag& d : drags) {
+        SCOPED_TRACE(testing::Message() << "cut " << (d.cutAllowed ? "allowed" : "refused") << ", target "
+                                        << int(d.targetTakes));
+        TExtStringGridInput* grid = nullptr;
+        Editor e = gridEditor(edNormal, QStringLiteral("abcd"), &grid);
+        auto* plain = qobject_cast<QPlainTextEdit*>(e.edit.data());
+        ASSERT_TRUE(plain) << "the cell's editor is one line";
+        int asked = 0;
+        grid->OnClipboardCut = [&](QObject*, bool& ok) {
+            ++asked;
+            ok = d.cutAllowed;
+        };
+        std::vector<platform::DragRequest> started;
+        const platform::DragRunner before = platform::setDragRunner([&](const platform::DragRequest& r) {
+            started.push_back(r);
+            return r.allowMove || d.targetTakes != platform::DropEffect::Move ? d.targetTakes : platform::DropEffect::Copy;
+        });
+        QTextCursor c = plain->textCursor();
+        c.setPosition(2);
+        c.setPosition(4, QTextCursor::KeepAnchor);
+        plain->setTextCursor(c);
+        const QRect on = plain->cursorRect(plain->textCursor());
+        const QPoint press = on.center() - QPoint(4, 0);
+        QWidget* viewport = plain->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, press);
+        QMouseEvent move(QEvent::MouseMove, QPointF(press + QPoint(40, 0)), viewport->mapToGlobal(QPointF(press + QPoint(40, 0))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, press + QPoint(40, 0));
+        platform::setDragRunner(before);
+        ASSERT_EQ(started.size(), 1u) << "no drag started";
+        EXPECT_EQ(started[0].data.text(), "cd");
+        EXPECT_EQ(started[0].allowMove, d.movable);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(e.text(), d.remains);
+        grid->OnClipboardCut = nullptr;
+        e.owner.reset();
+        QCoreApplication::processEvents();
+    }
 }
