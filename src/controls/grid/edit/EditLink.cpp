@@ -3,6 +3,7 @@
 
 #include "controls/grid/edit/GridEdit.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -208,6 +209,25 @@ void TEditLink::Open(TExtStringGridEdit* grid, int col, int row, const Rect& cel
     if (control)
         grid->m_startCharTarget = control->focusProxy() ? control->focusProxy() : control;
     grid->m_editCtrl = control;
+    WatchCombo(control);
+}
+
+void TEditLink::WatchCombo(QWidget* control)
+{
+    disconnect(m_comboPick);
+    disconnect(m_comboText);
+    auto* box = qobject_cast<QComboBox*>(control);
+    if (!box)
+        return;
+    const auto report = [this, box]() {
+        TExtStringGridEdit* grid = m_owner;
+        if (!grid || !grid->m_editMode || grid->EditLink() != this || !grid->OnComboChange)
+            return;
+        const int index = box->currentIndex();
+        grid->OnComboChange(grid, grid->col(), grid->row(), index, index >= 0 ? box->itemText(index) : QString());
+    };
+    m_comboPick = connect(box, &QComboBox::currentIndexChanged, this, report);
+    m_comboText = connect(box, &QComboBox::editTextChanged, this, report);
 }
 
 void TEditLink::ForcedGridFocus()

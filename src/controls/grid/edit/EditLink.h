@@ -14,7 +14,8 @@
 //     the control's value into the cell (Escape the value the cell had when the edit began) and
 //     validates it: a refused value reopens the control on the cell; Enter moves on and opens the
 //     next cell's editor; an arrow moves the current cell; Tab with Navigation.TabToNextAtEnd walks
-//     on and opens the next cell's editor.
+//     on and opens the next cell's editor;
+//   - a combo box as the control reports its picks and typed text to the grid's OnComboChange.
 #include "controls/grid/edit/EditorKeyRules.h"
 #include "platform/draw/Canvas.h"
 
@@ -89,6 +90,11 @@ private:
               const platform::Font& font);
     // The grid takes the focus as the link ends an edit by a key.
     void ForcedGridFocus();
+    // A combo box as the link's control: a pick or typed text is reported to the grid's
+    // OnComboChange (current cell, the box's item index, that item's text) while it edits.
+    void WatchCombo(QWidget* control);
+    QMetaObject::Connection m_comboPick;
+    QMetaObject::Connection m_comboText;
 
     QPointer<TExtStringGridEdit> m_owner;
     QPointer<QWidget> m_popupForm;
