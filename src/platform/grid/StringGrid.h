@@ -625,10 +625,8 @@ private:
     int m_sizingIndex = -1;
     int m_sizingPos = 0;
     int m_sizingOfs = 0;
-    bool m_sizingLineShown = false;
     int m_moveIndex = -1;
     int m_movePos = -1;
-    bool m_moveMarkShown = false;
     QPoint m_lastMouse;
 
     TInplaceEdit* m_inplaceEdit = nullptr;
