@@ -455,7 +455,6 @@ protected:
     int m_aeRow = -1;
     int m_lastTabCol = -1;
     int m_lastTabRow = -1;
-    bool m_advanceGuard = false;
     TGridCombo* m_editCombo = nullptr;
     TGridCheckBox* m_editCheck = nullptr;
     TGridEditBtn* m_editBtn = nullptr;
