@@ -50,7 +50,8 @@ public:
 
     // nullptr clears the data; another picture's data is copied.
     void Assign(const THTMLPicture* source);
-    // Stretched into r, or at r's top-left in its own size.
+    // Stretched into r, or at r's top-left in its own size in screen pixels (printing brings what
+    // it draws to the printer's resolution itself).
     void Draw(platform::Canvas& canvas, const platform::Rect& r) const;
     bool Empty() const { return m_isEmpty; }
     // The decoded frame's size (0 without one).
@@ -91,8 +92,6 @@ public:
     bool Busy() const { return m_busy; }
     QString URL() const { return m_url; }
     QString ID() const { return m_id; }
-    int LogPixX = 96;
-    int LogPixY = 96;
 
     NotifyEvent OnChange;
     NotifyEvent OnFrameChange;
