@@ -67,17 +67,34 @@ void TArrowWindow::paintEvent(QPaintEvent*)
 }
 
 TGridFocusWindow::TGridFocusWindow(QWidget* owner)
-    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+    : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
 {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TranslucentBackground);
     resize(0, 0);
     hide();
 }
 
 void TGridFocusWindow::paintEvent(QPaintEvent*)
 {
-    Canvas canvas(this);
-    canvas.brush() = platform::Brush{FrameColor, platform::BrushStyle::Solid};
-    canvas.frameRect(Rect{0, 0, width(), height()});
+    QPainter painter(this);
+    if (m_picture.isEmpty()) {
+        painter.fillRect(rect(), platform::toQColor(platform::clRed));
+        return;
+    }
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, m_picture.image());
+}
+
+void ApplyLayeredMask(TGridFocusWindow& window, const TGridAlphaMask& mask)
+{
+    const platform::Bitmap& picture = mask.Bitmap();
+    if (picture.height() == 0)
+        return;
+    window.m_picture = picture;
+    window.resize(picture.width(), picture.height());
+    window.setWindowOpacity(std::clamp(mask.Opacity, 0, 255) / 255.0);
+    window.update();
 }
 
 // --- alpha mask and blur ----------------------------------------------------------------------------------

@@ -50,14 +50,22 @@ private:
     Color m_color = platform::clLime;
 };
 
-// The frame shown around the current cell while the focus helper is on.
+class TGridAlphaMask;
+
+// The soft frame shown around the cell being edited while the focus helper is on: a topmost
+// tool window that never takes the activation and shows a picture with its own alpha.
 class TGridFocusWindow : public QWidget {
 public:
     explicit TGridFocusWindow(QWidget* owner);
-    Color FrameColor = platform::clRed;
+    // What ApplyLayeredMask gave it (premultiplied alpha); empty at creation.
+    const platform::Bitmap& Picture() const { return m_picture; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
+
+private:
+    friend void ApplyLayeredMask(TGridFocusWindow& window, const TGridAlphaMask& mask);
+    platform::Bitmap m_picture;
 };
 
 // A 32-bit bitmap with an opacity, merged from a grey mask.
@@ -76,6 +84,10 @@ public:
 private:
     platform::Bitmap m_bitmap;
 };
+
+// The window takes the mask's picture with its per-pixel alpha and, over it, the mask's Opacity
+// as the alpha of the whole window, and the mask's size. A mask of height 0 changes nothing.
+void ApplyLayeredMask(TGridFocusWindow& window, const TGridAlphaMask& mask);
 
 // The kernel of BlurBitmap for a radius: the weights of the offsets -h..h (h at most 10), summing
 // to 1.

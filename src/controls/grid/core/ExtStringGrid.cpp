@@ -1014,4 +1014,6 @@ const TGridUnitState& GridUnitState() { return g_unit; }
 
 void SetGridHintFontName(const QString& name) { g_unit.HintFontName = name; }
 
+void SetHookedGrid(TExtStringGrid* grid) { g_unit.HookedGrid = grid; }
+
 } // namespace controls::grid

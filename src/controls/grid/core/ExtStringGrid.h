@@ -1764,5 +1764,7 @@ void GridFinalize();
 const TGridUnitState& GridUnitState();
 // The font the hint window draws wide-coded hints in (the grid sets it when it makes a hint).
 void SetGridHintFontName(const QString& name);
+// The grid whose focus window is shown (none while no grid shows one).
+void SetHookedGrid(TExtStringGrid* grid);
 
 } // namespace controls::grid

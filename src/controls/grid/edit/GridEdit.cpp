@@ -120,12 +120,16 @@ bool TExtStringGridEdit::canEditShow()
         } else {
             ShowEditControl(DisplColIndex(b.x()), b.y());
             m_entered = true;
+            if (FocusHelper.Enabled)
+                ShowFocusWindow(CellRect(col(), row()));
             result = false;
         }
     }
     if (result) {
         m_entered = true;
         m_editing = true;
+        if (FocusHelper.Enabled)
+            ShowFocusWindow(CellRect(col(), row()));
     }
     return result;
 }

@@ -1,12 +1,13 @@
 // Small services around the painted grid: its version text, the layout of the search bar from
-// the SearchFooter settings, the dotted lines of a border being sized, and the quick
-// configuration panel shown while a form is designed.
+// the SearchFooter settings, the dotted lines of a border being sized, the focus frame around
+// the cell being edited, and the quick configuration panel shown while a form is designed.
 #include "controls/grid/paint/GridPaint.h"
 
 #include <QAction>
 #include <QCursor>
 #include <QFontMetrics>
 #include <QMenu>
+#include <QRegion>
 
 namespace controls::grid {
 
@@ -64,6 +65,46 @@ void TExtStringGridPaint::DrawRowSizingLine(int y)
 {
     m_rowSizingLine = m_rowSizingLine == y ? -1 : y;
     viewport()->update();
+}
+
+// --- the focus frame ---------------------------------------------------------------------------------
+
+void TExtStringGridPaint::ShowFocusWindow(const Rect& r)
+{
+    if (!m_focusWindow)
+        m_focusWindow = new TGridFocusWindow(this);
+    TGridFocusWindow& window = *m_focusWindow;
+    window.hide();
+    const int w = r.width() + 9, h = r.height() + 9;
+    platform::Bitmap mask;
+    MakeRoundRectMask(mask, w, h, 3, 5, 4);
+    const Color frameColor = 0xFDD397;
+    const platform::Bitmap colour(w, h, frameColor);
+    TGridAlphaMask alpha;
+    alpha.Opacity = 230;
+    alpha.MergeMask(mask, colour, frameColor);
+    ApplyLayeredMask(window, alpha);
+    window.setMask(QRegion(0, 0, w, h).subtracted(QRegion(4, 4, r.width(), r.height())));
+    window.move(viewport()->mapToGlobal(QPoint(r.left, r.top)) - QPoint(4, 4));
+    SetHookedGrid(this);
+    window.show();
+}
+
+void TExtStringGridPaint::MoveFocusWindow()
+{
+    if (!m_focusWindow || !m_focusWindow->isVisible())
+        return;
+    const Rect r = CellRect(col(), row());
+    m_focusWindow->setGeometry(QRect(viewport()->mapToGlobal(QPoint(r.left, r.top)) - QPoint(4, 4),
+                                     QSize(r.width() + 9, r.height() + 9)));
+}
+
+void TExtStringGridPaint::HideFocusWindow()
+{
+    if (GridUnitState().HookedGrid == this)
+        SetHookedGrid(nullptr);
+    if (m_focusWindow)
+        m_focusWindow->hide();
 }
 
 // --- the design-time panel ---------------------------------------------------------------------------

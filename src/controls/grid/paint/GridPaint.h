@@ -24,6 +24,7 @@
 #include "controls/grid/paint/PaintRoutines.h"
 #include "controls/grid/paint/SearchPanel.h"
 
+#include <QPointer>
 #include <QSize>
 #include <functional>
 
@@ -241,10 +242,16 @@ public:
     void RepaintActiveHeaders(int col1, int row1, int col2, int row2);
     // The coloured one-pixel border of the control, over the frame.
     void PaintBorder(QPainter& painter);
-    // A frame around the cell being edited; this platform draws none (the calls stay).
-    void ShowFocusWindow(const Rect&) {}
-    void MoveFocusWindow() {}
-    void HideFocusWindow() {}
+    // The soft frame around the cell being edited while FocusHelper.Enabled: its window stands
+    // 4 pixels out of the cell rectangle r (viewport coordinates) on every side and 9 pixels
+    // larger, a blurred rounded light-blue frame of opacity 230 whose middle (r's size) lets the
+    // mouse and the eye through to the cell. Showing makes this grid the hooked grid; hiding
+    // clears it. MoveFocusWindow puts a shown frame around the current cell again (when the
+    // window moves or is sized).
+    void ShowFocusWindow(const Rect& r);
+    void MoveFocusWindow();
+    void HideFocusWindow();
+    TGridFocusWindow* FocusWindow() const { return m_focusWindow; }
 
     TColorTones Tones;
     // The grid draws no text of its own when a drawing event is set (NoDefaultDraw), or for cells
@@ -324,6 +331,7 @@ private:
     void HighlightSearchMatches(bool on, const QString& text);
     void SetSearchEditColor(Color c);
     TSearchPanel* m_searchPanel = nullptr;
+    QPointer<TGridFocusWindow> m_focusWindow; // made on first show
 
     struct CellPaint; // the working values of one DrawCellContents call
     void DrawFixedLook(Canvas& canvas, CellPaint& p);

@@ -102,6 +102,30 @@ TEST(GridControlsTest, MasksAndBlur)
     EXPECT_TRUE(untouched.Bitmap().isEmpty());
 }
 
+// The focus window shows an alpha mask: its picture with the per-pixel alpha, the mask's size,
+// and the mask's opacity over the whole window; an empty mask changes nothing.
+TEST(GridControlsTest, FocusWindowTakesTheMasksPictureSizeAndOpacity)
+{
+    QWidget owner;
+    TGridFocusWindow window(&owner);
+    EXPECT_TRUE(window.Picture().isEmpty());
+    TGridAlphaMask alpha;
+    alpha.Opacity = 100;
+    alpha.MergeMask(platform::Bitmap(30, 20, platform::rgb(64, 64, 64)), platform::Bitmap(30, 20, platform::rgb(0, 0, 255)),
+                    platform::clNone);
+    ApplyLayeredMask(window, alpha);
+    EXPECT_EQ(window.size(), QSize(30, 20));
+    EXPECT_NEAR(window.windowOpacity(), 100 / 255.0, 0.005);
+    EXPECT_EQ(qAlpha(window.Picture().scanLine(5)[5]), 64);
+    EXPECT_EQ(qBlue(window.Picture().scanLine(5)[5]), 64); // premultiplied
+
+    TGridAlphaMask empty;
+    empty.Opacity = 10;
+    ApplyLayeredMask(window, empty);
+    EXPECT_EQ(window.size(), QSize(30, 20));
+    EXPECT_NEAR(window.windowOpacity(), 100 / 255.0, 0.005);
+}
+
 TEST(GridControlsTest, CheckBoxToggles)
 {
     TExtCheckBox box;

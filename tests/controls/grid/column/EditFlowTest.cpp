@@ -227,6 +227,56 @@ TEST_F(ColumnGridTest, EscapeRestoresTheTextOfTheCell)
     EXPECT_FALSE(grid->NormalEdit()->isVisible());
 }
 
+// With the focus helper on, an edit that opens puts the soft frame around its cell: 4 pixels
+// out on every side, light blue, of opacity 230, open in the middle; it follows the window when
+// the window moves and goes when the value is taken. Without the helper there is no frame.
+TEST_F(ColumnGridTest, TheFocusHelperFramesTheEditedCellUntilTheValueIsTaken)
+{
+    auto frameAround = [this](int col, int row) {
+        const platform::Rect r = grid->CellRect(col, row);
+        return QRect(grid->viewport()->mapToGlobal(QPoint(r.left, r.top)) - QPoint(4, 4),
+                     QSize(r.width() + 9, r.height() + 9));
+    };
+    goTo(cText, 2);
+    type("a");
+    ASSERT_TRUE(grid->NormalEdit() && grid->NormalEdit()->isVisible());
+    EXPECT_TRUE(!grid->FocusWindow() || !grid->FocusWindow()->isVisible()) << "the helper is off";
+    key(Qt::Key_Return);
+
+    grid->FocusHelper.Enabled = true;
+    goTo(cText, 3);
+    type("b");
+    TGridFocusWindow* frame = grid->FocusWindow();
+    ASSERT_TRUE(frame && frame->isVisible());
+    EXPECT_EQ(frame->geometry(), frameAround(cText, 3));
+    EXPECT_NEAR(frame->windowOpacity(), 230 / 255.0, 0.005);
+    EXPECT_EQ(GridUnitState().HookedGrid.data(), grid);
+    const platform::Rect r = grid->CellRect(cText, 3);
+    EXPECT_FALSE(frame->mask().contains(QPoint(4 + r.width() / 2, 4 + r.height() / 2))) << "the cell stays clear";
+    EXPECT_TRUE(frame->mask().contains(QPoint(2, 2 + r.height() / 2)));
+    // The ring of the picture: light blue ($FDD397) under a blurred alpha.
+    const QRgb ring = frame->Picture().scanLine(2 + r.height() / 2)[2];
+    EXPECT_GT(qAlpha(ring), 0);
+    EXPECT_GT(qBlue(ring), qRed(ring));
+    EXPECT_GT(qGreen(ring), qRed(ring));
+
+    window.move(window.pos() + QPoint(30, 20));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->geometry(), frameAround(cText, 3)) << "the frame follows the window";
+
+    key(Qt::Key_Return);
+    EXPECT_EQ(grid->Cells(cText, 3), QStringLiteral("b"));
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(GridUnitState().HookedGrid.data(), nullptr);
+    // An edit given up with Escape takes its frame along.
+    goTo(cText, 4);
+    type("c");
+    ASSERT_TRUE(frame->isVisible());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(grid->NormalEdit()->isVisible());
+    EXPECT_FALSE(frame->isVisible());
+}
+
 TEST_F(ColumnGridTest, ACopiedCellPastedIntoANumericCellLosesItsLineBreak)
 {
     grid->Columns().Items(cText)->SetEditor(edNumeric);
