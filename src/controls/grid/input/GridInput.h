@@ -233,6 +233,9 @@ protected:
     bool doMouseWheelDown(platform::TShiftState shift, QPoint mousePos) override;
     bool doMouseWheelUp(platform::TShiftState shift, QPoint mousePos) override;
     virtual void WheelScrollDone(int moved, bool& handled);
+    // The base grid's wheel step for doMouseWheelDown/Up, with DirectEdit off; with goRowSelect
+    // and Navigation.KeepHorizScroll the left column stays.
+    bool WheelBaseStep(const std::function<bool()>& step);
     // An anchor pressed in a cell: OnAnchorClick, then "cell://" references and web links. The
     // cell is given as the user sees it (display column; of a merged cell, its base cell), as
     // OnClickCell and OnControlClick give it.
@@ -403,7 +406,6 @@ private:
     bool m_doOnClick = false;
     bool m_dblClk = false;
     bool m_mouseDownFlag = false;
-    bool m_wheelEditMode = false;
     // The focus is in the dropped list of the grid's own combo editor: the grid has not been
     // left, and coming back from the list is no entering.
     bool m_focusInList = false;

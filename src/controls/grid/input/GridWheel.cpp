@@ -92,11 +92,7 @@ bool TExtStringGridInput::doMouseWheelDown(TShiftState shift, QPoint mousePos)
             onMouseWheelDown(this, shift, mousePos, handled);
         return handled;
     }
-    const bool directEdit = MouseActions.DirectEdit;
-    MouseActions.DirectEdit = false;
-    const bool result = TExtStringGridEdit::doMouseWheelDown(shift, mousePos);
-    MouseActions.DirectEdit = directEdit;
-    return result;
+    return WheelBaseStep([&] { return TExtStringGridEdit::doMouseWheelDown(shift, mousePos); });
 }
 
 bool TExtStringGridInput::doMouseWheelUp(TShiftState shift, QPoint mousePos)
@@ -109,9 +105,34 @@ bool TExtStringGridInput::doMouseWheelUp(TShiftState shift, QPoint mousePos)
     }
     if (row() >= RowCount() || col() >= ColCount())
         return true;
+    return WheelBaseStep([&] { return TExtStringGridEdit::doMouseWheelUp(shift, mousePos); });
+}
+
+bool TExtStringGridInput::WheelBaseStep(const std::function<bool()>& step)
+{
+    // A notch never opens an editor on the row it reaches.
     const bool directEdit = MouseActions.DirectEdit;
     MouseActions.DirectEdit = false;
-    const bool result = TExtStringGridEdit::doMouseWheelUp(shift, mousePos);
+    const bool keepLeft = options().testFlag(goRowSelect) && Navigation.KeepHorizScroll;
+    bool result = false;
+    try {
+        if (keepLeft) {
+            const int left = leftCol();
+            StartUpdate();
+            result = step();
+            setLeftCol(left);
+            ResetUpdate();
+            viewport()->update();
+        } else {
+            // An editor that the step hides hands the focus to the grid as it goes.
+            result = step();
+        }
+    } catch (...) {
+        if (keepLeft)
+            ResetUpdate();
+        MouseActions.DirectEdit = directEdit;
+        throw;
+    }
     MouseActions.DirectEdit = directEdit;
     return result;
 }

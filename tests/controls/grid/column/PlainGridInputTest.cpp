@@ -275,6 +275,37 @@ TEST_F(PlainGridTest, TheWheelRetreatsFromARefusedRowAndKeepsTheColumnsScrolled)
 }
 
 
+// The wheel step of the platform's own dispatch (one row per notch): in row-select mode with
+// KeepHorizScroll the columns stay scrolled as they were.
+TEST(PlainGridWheelDispatch, KeepsTheColumnsScrolledInRowSelectMode)
+{
+    struct WheelGrid : TExtStringGridAux {
+        using TExtStringGridAux::TExtStringGridAux;
+        using TExtStringGridAux::doMouseWheel;
+    };
+    QWidget window;
+    window.resize(640, 480);
+    auto* grid = new WheelGrid(&window);
+    grid->setGeometry(0, 0, 620, 460);
+    grid->SetColCount(30);
+    grid->SetRowCount(60);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    grid->setFocus();
+    QCoreApplication::processEvents();
+
+    grid->setOptions(grid->options() | platform::goRowSelect);
+    grid->Navigation.KeepHorizScroll = true;
+    grid->MoveToCell(1, 20);
+    grid->setLeftCol(12);
+    grid->doMouseWheel({}, -120, QPoint(50, 50));
+    EXPECT_EQ(grid->row(), 21);
+    EXPECT_EQ(grid->leftCol(), 12);
+    grid->doMouseWheel({}, 120, QPoint(50, 50));
+    EXPECT_EQ(grid->row(), 20);
+    EXPECT_EQ(grid->leftCol(), 12);
+}
+
 // Disjunct cells are picked by clicks (Ctrl adds or drops one, Shift adds, a plain click picks one
 // alone) and by keys (Space picks the current cell alone, Ctrl+Space adds or drops it); a cell the
 // application refuses in OnSelectCell is never picked.
