@@ -71,6 +71,43 @@ TEST_F(Fixture, SequenceUndoesAndRedoesAsOne)
     EXPECT_EQ(undo.Level(), 4);
 }
 
+// OnUndo and OnRedo hear of every cell before it is written back, single or in a sequence, with
+// the cell's current text and the text about to be written; each only for its own direction.
+TEST_F(Fixture, UndoAndRedoEventsHearEachCellBeforeItIsWritten)
+{
+    QStringList heard;
+    auto record = [&](const char* which) {
+        return [&heard, which, this](TExtGridUndoRedo* sender, TBaseGrid* g, int col, int row, const QString& orig,
+                                     const QString& now) {
+            EXPECT_EQ(sender, &undo);
+            EXPECT_EQ(g, &grid);
+            EXPECT_EQ(grid.Cells(col, row), orig) << "fired before the write";
+            heard << QStringLiteral("%1 %2,%3 %4>%5").arg(which).arg(col).arg(row).arg(orig, now);
+        };
+    };
+    undo.OnUndo = record("undo");
+    undo.OnRedo = record("redo");
+    change(1, 1, QStringLiteral("a"));
+    undo.StartSequence();
+    change(2, 3, QStringLiteral("b"));
+    change(3, 4, QStringLiteral("c"));
+    undo.StopSequence();
+    const struct {
+        bool undoStep;
+        QStringList expected;
+    } steps[] = {
+        {true, {"undo 3,4 c>", "undo 2,3 b>"}},
+        {true, {"undo 1,1 a>"}},
+        {false, {"redo 1,1 >a"}},
+        {false, {"redo 2,3 >b", "redo 3,4 >c"}},
+    };
+    for (const auto& step : steps) {
+        heard.clear();
+        step.undoStep ? undo.Undo() : undo.Redo();
+        EXPECT_EQ(heard, step.expected);
+    }
+}
+
 TEST_F(Fixture, MaxLevelKeepsTheNewestItems)
 {
     undo.MaxLevel = 2;
