@@ -530,6 +530,56 @@ TEST_F(ExtDropDownTest, BarsPaintTheirBorderGripAndBackgroundHandler)
     dd->HideDropDown(true);
 }
 
+// Each bar asks its own text event for the caption it paints, and its own background event
+// paints it in place of the appearance: the header OnGetHeaderText and OnDrawHeader, the footer
+// OnGetFooterText and OnDrawFooter.
+TEST_F(ExtDropDownTest, EachBarPaintsThroughItsOwnTextAndBackgroundEvents)
+{
+    using Getter = TExtCustomDropDown::GetTextEvent TExtCustomDropDown::*;
+    using Drawer = TExtCustomDropDown::DrawBackGroundEvent TExtCustomDropDown::*;
+    const struct {
+        const char* name;
+        bool footer;
+        Getter text;
+        Drawer draw;
+    } bars[] = {
+        {"header", false, &TExtCustomDropDown::OnGetHeaderText, &TExtCustomDropDown::OnDrawHeader},
+        {"footer", true, &TExtCustomDropDown::OnGetFooterText, &TExtCustomDropDown::OnDrawFooter},
+    };
+    for (const auto& bar : bars) {
+        SCOPED_TRACE(bar.name);
+        dd->DropDownHeader().SetVisible(!bar.footer);
+        dd->DropDownFooter().SetVisible(bar.footer);
+        TBarAppearance& a = bar.footer ? static_cast<TBarAppearance&>(dd->DropDownFooter())
+                                       : static_cast<TBarAppearance&>(dd->DropDownHeader());
+        a.Caption = QStringLiteral("caption");
+        QStringList asked;
+        (dd->*bar.text) = [&](QObject*, QString& text) {
+            asked << text;
+            text = QStringLiteral("changed");
+        };
+        dd->ShowDropDown();
+        QWidget* shown = bar.footer ? static_cast<QWidget*>(dd->DropDownForm()->Footer())
+                                    : static_cast<QWidget*>(dd->DropDownForm()->Header());
+        ASSERT_TRUE(shown && shown->isVisible());
+        shown->grab();
+        ASSERT_FALSE(asked.isEmpty());
+        EXPECT_EQ(asked.last(), QStringLiteral("caption"));
+        dd->HideDropDown(true);
+
+        (dd->*bar.draw) = [](QObject*, Canvas& c, const Rect& r) {
+            c.brush() = Brush{clGreen, BrushStyle::Solid};
+            c.fillRect(r);
+        };
+        dd->ShowDropDown();
+        const QImage image = shown->grab().toImage();
+        EXPECT_EQ(fromQColor(image.pixelColor(image.width() / 2, image.height() / 2)), clGreen);
+        dd->HideDropDown(true);
+        (dd->*bar.text) = nullptr;
+        (dd->*bar.draw) = nullptr;
+    }
+}
+
 // Bar buttons: Return on a focused footer button closes by its modal result without the button
 // event; the hot face is plain ColorHot; pressing one button of a group releases the other.
 TEST_F(ExtDropDownTest, BarButtonsKeysHotFaceAndGroups)
