@@ -193,6 +193,45 @@ TEST(DragDrop, CellsRtfUrlsAndFiles)
     EXPECT_FALSE(w.grid->OleDropTarget()->ArrowsShown());
 }
 
+// A dropped URL asks OnOleDropURL and dropped RTF asks OnOleDrop, each with the cell under the
+// point and the data; the other event is not asked, and a refusal leaves the cell as it was.
+TEST(DragDrop, UrlAndRtfDropsAskTheirOwnEventWhichMayRefuse)
+{
+    ExchangeData url;
+    url.setUrls({QUrl("https://example.org/m")});
+    ExchangeData rtf;
+    rtf.setBytes(ExchangeFormat::Rtf, "{\\rtf1 r}");
+    using Event = TExtStringGridInput::OleDataEvent;
+    const struct {
+        const char* name;
+        const ExchangeData* data;
+        Event TExtStringGridInput::*asked;
+        Event TExtStringGridInput::*other;
+        QString text;
+    } drops[] = {
+        {"url", &url, &TExtStringGridInput::OnOleDropURL, &TExtStringGridInput::OnOleDrop, "https://example.org/m"},
+        {"rtf", &rtf, &TExtStringGridInput::OnOleDrop, &TExtStringGridInput::OnOleDropURL, "{\\rtf1 r}"},
+    };
+    for (const auto& d : drops) {
+        SCOPED_TRACE(d.name);
+        for (bool allow : {false, true}) {
+            DropWindow w;
+            platform::setDropRTFFlag(true); // after the grid set it from its settings
+            w.grid->SetCells(2, 3, QStringLiteral("before"));
+            QStringList heard;
+            (w.grid->*d.asked) = [&](TExtStringGridInput*, int row, int col, const QString& data, bool& a) {
+                heard << QStringLiteral("%1,%2 %3").arg(col).arg(row).arg(data);
+                a = allow;
+            };
+            (w.grid->*d.other) = [&](TExtStringGridInput*, int, int, const QString&, bool&) { heard << "other"; };
+            w.drop(*d.data, w.at(2, 3));
+            EXPECT_EQ(heard, QStringList{QStringLiteral("2,3 ") + d.text});
+            EXPECT_EQ(w.grid->Cells(2, 3), allow ? d.text : QStringLiteral("before"));
+        }
+    }
+    platform::setDropRTFFlag(false);
+}
+
 TEST(DragDrop, WorkbookFilesGoToTheSpreadsheetReader)
 {
     TempDir dir;
