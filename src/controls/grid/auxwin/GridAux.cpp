@@ -306,9 +306,14 @@ bool TExtStringGridAux::HitTestCellText(int col, int row, int x, int y, THTMLDra
     tr.top += XYOffset.y();
     if (HasCheckBox(rc, row))
         tr.left += ControlLook.CheckSize();
+    // A scroll bar stands in the cell, and moves its text, only while there is more to show
+    // than its page.
     if (HasScrollBar(rc, row)) {
-        tr.right -= 17;
-        tr.top -= GetScrollPosition(rc, row);
+        const TScrollProp prop = GetScrollProp(rc, row);
+        if (prop.PageSize < prop.Range) {
+            tr.right -= 17;
+            tr.top -= GetScrollPosition(rc, row);
+        }
     }
     platform::Bitmap scratch(1, 1);
     platform::Canvas canvas(scratch);

@@ -149,3 +149,27 @@ TEST_F(CellScrollBarTest, TheCellDrawsItsBarAndItsTextMovedByThePosition)
     QCoreApplication::processEvents();
     EXPECT_EQ(cellImage(2, 3), plain);
 }
+
+TEST_F(CellScrollBarTest, AnAnchorIsFoundWhereTheCellShowsIt)
+{
+    grid->SetCells(4, 2, QStringLiteral("<A href=\"go\">link</A>"));
+    const platform::Rect cell = grid->CellRect(4, 2);
+    const int x = cell.left + grid->XYOffset.x() + 6, y = cell.top + grid->XYOffset.y() + 5;
+    struct Case {
+        int page, range, pos;
+        bool hit;
+    };
+    // The text moves only while the cell has more to show than its page.
+    const Case cases[] = {{40, 30, 20, true}, {20, 300, 0, true}, {20, 300, 40, false}};
+    grid->AddScrollBar(4, 2, false);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "page " << k.page << ", range " << k.range << ", position " << k.pos);
+        grid->SetScrollProp(4, 2, TScrollProp{k.page, k.range});
+        grid->SetScrollPosition(4, 2, k.pos);
+        THTMLDrawResult result;
+        EXPECT_EQ(grid->HitTestCellText(4, 2, x, y, result), k.hit);
+        if (k.hit) {
+            EXPECT_EQ(result.AnchorVal, QStringLiteral("go"));
+        }
+    }
+}
