@@ -812,22 +812,59 @@ void TExtCheckBox::paintEvent(QPaintEvent*)
 {
     Canvas canvas(this);
     const bool right = Alignment == platform::Alignment::taRightJustify;
-    const int y = ButtonVertAlign == tlTop ? 4 : ButtonVertAlign == tlCenter ? height() / 2 - 6 : height() - 17;
-    Rect box{right ? width() - 13 : 0, y, (right ? width() - 13 : 0) + 13, y + 13};
-    unsigned flags = platform::DFCS_BUTTONCHECK;
-    if (m_state == cbChecked)
-        flags |= platform::DFCS_CHECKED;
-    if (!isEnabled() || m_state == cbGrayed)
-        flags |= platform::DFCS_INACTIVE;
-    if (Down)
-        flags |= platform::DFCS_PUSHED;
-    platform::DrawFrameControl(canvas, box, platform::DFC_BUTTON, flags);
+    platform::HTHEME theme = IsThemedXP() ? platform::OpenThemeData(this, QStringLiteral("button")) : 0;
+    if (theme) {
+        // Unchecked, checked or mixed, each normal, hot, pressed or disabled.
+        const int first = m_state == cbChecked ? platform::CBS_CHECKEDNORMAL
+                          : m_state == cbGrayed ? platform::CBS_MIXEDNORMAL
+                                                : platform::CBS_UNCHECKEDNORMAL;
+        const int step = !isEnabled() ? 3 : Down ? 2 : m_hot ? 1 : 0;
+        const int x = right ? width() - 15 : 0;
+        const int y = ButtonVertAlign == tlTop ? 4 : ButtonVertAlign == tlCenter ? height() / 2 - 6 : height() - 14;
+        platform::DrawThemeBackground(theme, canvas, platform::BP_CHECKBOX, first + step, Rect{x, y, x + 14, y + 14});
+        platform::CloseThemeData(theme);
+    } else {
+        const int y = ButtonVertAlign == tlTop ? 4 : ButtonVertAlign == tlCenter ? height() / 2 - 6 : height() - 17;
+        Rect box{right ? width() - 13 : 0, y, (right ? width() - 13 : 0) + 13, y + 13};
+        unsigned flags = platform::DFCS_BUTTONCHECK;
+        if (m_state == cbChecked)
+            flags |= platform::DFCS_CHECKED;
+        if (!isEnabled() || m_state == cbGrayed)
+            flags |= platform::DFCS_INACTIVE;
+        if (Down)
+            flags |= platform::DFCS_PUSHED;
+        platform::DrawFrameControl(canvas, box, platform::DFC_BUTTON, flags);
+    }
     canvas.setBkMode(platform::BkMode::Transparent);
-    canvas.font() = platform::Font{font(), isEnabled() ? platform::clWindowText : platform::clGray, 0};
-    Rect text = right ? Rect{6, 4, width() - 9, height()} : Rect{15, 4, width(), height()};
-    canvas.drawText(m_caption, text, platform::DT_LEFT | platform::DT_TOP | (Ellipsis ? platform::DT_END_ELLIPSIS : 0u));
+    const Rect text = right ? Rect{6, 4, width() - 9, height()} : Rect{15, 4, width(), height()};
+    const unsigned flags = platform::DT_LEFT | platform::DT_TOP | (Ellipsis ? platform::DT_END_ELLIPSIS : 0u);
+    if (isEnabled()) {
+        canvas.font() = platform::Font{font(), platform::clWindowText, 0};
+    } else {
+        // Engraved: white one pixel right and down, grey over it.
+        canvas.font() = platform::Font{font(), platform::clWhite, 0};
+        Rect shadow = text.offset(1, 1);
+        canvas.drawText(m_caption, shadow, flags);
+        canvas.font() = platform::Font{font(), platform::clGray, 0};
+    }
+    Rect t = text;
+    canvas.drawText(m_caption, t, flags);
     if (hasFocus())
         canvas.drawFocusRect(text);
+}
+
+void TExtCheckBox::enterEvent(QEnterEvent* e)
+{
+    QWidget::enterEvent(e);
+    m_hot = true;
+    update();
+}
+
+void TExtCheckBox::leaveEvent(QEvent* e)
+{
+    QWidget::leaveEvent(e);
+    m_hot = false;
+    update();
 }
 
 void TExtCheckBox::mousePressEvent(QMouseEvent* e)

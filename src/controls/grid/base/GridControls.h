@@ -268,12 +268,16 @@ public:
     platform::Alignment Alignment = platform::Alignment::taLeftJustify;
     TTextLayout ButtonVertAlign = tlTop;
     bool Down = false;
+    // The mouse is over it (the themed box shows it).
+    bool Hot() const { return m_hot; }
     // Flips Checked unless read-only.
     virtual void Toggle();
     std::function<void(TExtCheckBox*)> OnClick;
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -284,6 +288,7 @@ private:
     QString m_caption = QStringLiteral("TExtCheckBox");
     QShortcut* m_accelerator = nullptr;
     bool m_mouseDown = false;
+    bool m_hot = false;
 };
 
 } // namespace controls::grid

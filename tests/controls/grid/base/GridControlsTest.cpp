@@ -1,11 +1,13 @@
 #include "controls/grid/base/GridControls.h"
 
 #include "platform/core/Errors.h"
+#include "platform/draw/Canvas.h"
 #include "platform/draw/Theme.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEnterEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
@@ -124,6 +126,64 @@ TEST(GridControlsTest, FocusWindowTakesTheMasksPictureSizeAndOpacity)
     ApplyLayeredMask(window, empty);
     EXPECT_EQ(window.size(), QSize(30, 20));
     EXPECT_NEAR(window.windowOpacity(), 100 / 255.0, 0.005);
+}
+
+// The check box under visual styles draws the theme's 14 x 14 box in the state of its check and
+// of its hot, pressed or disabled look, placed by its alignments; without them the classic
+// 13 x 13 frame. A disabled caption is engraved: drawn a pixel right and down first.
+TEST(GridControlsTest, CheckBoxDrawsItsBoxInItsStateAndPlace)
+{
+    TExtCheckBox box;
+    box.resize(98, 20);
+    box.SetCaption(QStringLiteral("cap"));
+    auto calls = [&box]() {
+        platform::CanvasCallLog log;
+        box.grab();
+        return log.calls().join('\n');
+    };
+    using platform::Alignment;
+    const struct {
+        TCheckBoxState state;
+        bool enabled, down, hot;
+        Alignment align;
+        TTextLayout layout;
+        const char* expected;
+    } cases[] = {
+        {cbUnchecked, true, false, false, Alignment::taLeftJustify, tlTop, "DrawThemeBackground button 3/1 0,4,14,18"},
+        {cbChecked, true, false, true, Alignment::taLeftJustify, tlTop, "DrawThemeBackground button 3/6 0,4,14,18"},
+        {cbGrayed, true, true, true, Alignment::taRightJustify, tlCenter, "DrawThemeBackground button 3/11 83,4,97,18"},
+        {cbChecked, false, false, false, Alignment::taLeftJustify, tlBottom, "DrawThemeBackground button 3/8 0,6,14,20"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        box.SetState(c.state);
+        box.setEnabled(c.enabled);
+        box.Down = c.down;
+        box.Alignment = c.align;
+        box.ButtonVertAlign = c.layout;
+        if (c.hot) {
+            QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+            QApplication::sendEvent(&box, &enter);
+        } else {
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(&box, &leave);
+        }
+        EXPECT_EQ(box.Hot(), c.hot);
+        EXPECT_TRUE(calls().contains(QLatin1String(c.expected))) << calls().toStdString();
+    }
+    // Disabled: the caption a pixel right and down, then in its place.
+    const QString disabled = calls();
+    const qsizetype shadow = disabled.indexOf(QLatin1String("drawText \"cap\" 16,5,"));
+    const qsizetype caption = disabled.indexOf(QLatin1String("drawText \"cap\" 15,4,"));
+    EXPECT_GE(shadow, 0) << disabled.toStdString();
+    EXPECT_GT(caption, shadow);
+    box.setEnabled(true);
+    EXPECT_FALSE(calls().contains(QLatin1String("drawText \"cap\" 16,5,")));
+
+    platform::SetThemeActive(false);
+    box.ButtonVertAlign = tlTop;
+    EXPECT_TRUE(calls().contains(QLatin1String("DrawFrameControl 0,4,13,17"))) << calls().toStdString();
+    platform::SetThemeActive(true);
 }
 
 TEST(GridControlsTest, CheckBoxToggles)
