@@ -464,6 +464,14 @@ void TExtStringGridAux::cmMouseLeave()
     }
 }
 
+Color TExtStringGridAux::ArrowColor() const { return m_arrows[0]->ArrowColor(); }
+
+void TExtStringGridAux::SetArrowColor(Color c)
+{
+    for (TArrowWindow* a : m_arrows)
+        a->SetArrowColor(c);
+}
+
 // --- scroll indicators, drag image, wheel panning -------------------------------------------------------
 
 void TExtStringGridAux::CreateScrollControls()

@@ -125,6 +125,9 @@ public:
     THeaderDragButton* MoveButton() const { return m_moveButton; }
     TNoActiveForm* MoveForm() const { return m_moveForm.get(); }
     TArrowWindow* Arrow(int index) const { return m_arrows[index]; }
+    // The colour of the four arrows that show where a moved column or row goes.
+    Color ArrowColor() const;
+    void SetArrowColor(Color c);
     int MoveCell() const { return m_moveCell; }
     int MoveColInd() const { return m_moveColInd; }
     int MoveRowInd() const { return m_moveRowInd; }

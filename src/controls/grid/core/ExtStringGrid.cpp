@@ -7,6 +7,7 @@
 #include "controls/grid/style/ExtStyle.h"
 #include "platform/core/Messages.h"
 #include "platform/draw/Theme.h"
+#include "platform/grid/InplaceEdit.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -514,6 +515,9 @@ void TExtStringGrid::SetWordWrap(bool on)
 {
     m_wordWrapEx = on;
     TBaseGrid::SetWordWrap(on);
+    // The editor takes the setting when it is made: one made before follows it here.
+    if (platform::TInplaceEdit* editor = inplaceEditor())
+        editor->setWordWrap(on);
     invalidate();
 }
 
@@ -866,7 +870,24 @@ void TExtStringGrid::SetFlat(bool on)
         invalidate();
 }
 
-void TExtStringGrid::SetMaxEditLength(int n) { m_maxEditLength = n; }
+void TExtStringGrid::SetMaxEditLength(int n)
+{
+    m_maxEditLength = n;
+    if (platform::TInplaceEdit* editor = inplaceEditor())
+        editor->setMaxLength(getEditLimit());
+}
+
+void TExtStringGrid::SetXYOffset(QPoint offset)
+{
+    XYOffset = offset;
+    invalidate();
+}
+
+void TExtStringGrid::SetRowIndicator(const platform::Bitmap& indicator)
+{
+    RowIndicator = indicator;
+    RepaintCell(0, row());
+}
 
 void TExtStringGrid::SetSpreadSheet(bool on)
 {

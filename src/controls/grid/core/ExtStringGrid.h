@@ -1199,7 +1199,8 @@ public:
     void SetFlat(bool on);
     bool Hovering = false;
     int MaxEditLength() const { return m_maxEditLength; }
-    void SetMaxEditLength(int n);
+    // An editor already made takes the new limit (the editing layer's own editor included).
+    virtual void SetMaxEditLength(int n);
     bool SpreadSheet() const { return m_spreadSheet; }
     void SetSpreadSheet(bool on);
     bool AutoThemeAdapt() const { return m_autoThemeAdapt; }
@@ -1208,6 +1209,9 @@ public:
     void SetBorderColor(Color c);
     bool InSizingZone(int x, int y) const;
     void UpdateXYOffset(int x, int y) { XYOffset = QPoint(x, y); }
+    // XYOffset and RowIndicator written through these show at once.
+    void SetXYOffset(QPoint offset);
+    void SetRowIndicator(const platform::Bitmap& indicator);
     bool UseVCLStyles() const override { return m_useVCLStyles; }
     const QFont& RowIndicatorFont() const { return m_fixedFont; }
 

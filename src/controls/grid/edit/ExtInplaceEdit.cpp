@@ -24,6 +24,12 @@ TExtInplaceEdit::TExtInplaceEdit(TExtStringGridEdit* grid) : TInplaceEdit(grid),
     m_lengthLimit = grid->getEditLimit();
 }
 
+void TExtInplaceEdit::SetLengthLimit(int limit)
+{
+    m_lengthLimit = limit;
+    setMaxLength(limit > 0 ? limit : 0);
+}
+
 void TExtInplaceEdit::SetVAlign(bool on)
 {
     m_vAlign = on;

@@ -64,6 +64,13 @@ TExtStringGridEdit::~TExtStringGridEdit()
 
 TExtInplaceEdit* TExtStringGridEdit::NormalEdit() const { return static_cast<TExtInplaceEdit*>(inplaceEditor()); }
 
+void TExtStringGridEdit::SetMaxEditLength(int n)
+{
+    TExtStringGridPaint::SetMaxEditLength(n);
+    if (TExtInplaceEdit* editor = NormalEdit())
+        editor->SetLengthLimit(getEditLimit());
+}
+
 platform::TInplaceEdit* TExtStringGridEdit::createEditor() { return new TExtInplaceEdit(this); }
 
 // --- editability -----------------------------------------------------------------------------

@@ -78,6 +78,8 @@ public:
     bool VAlign() const { return m_vAlign; }
     void SetVAlign(bool on);
     int LengthLimit() const { return m_lengthLimit; }
+    // The limit of the text typed or pasted, changed while the editor is in use.
+    void SetLengthLimit(int limit);
 
     void updateContents() override;
 
@@ -174,6 +176,7 @@ public:
     bool Editing() const { return m_editing; }
     // The grid's text editor (none before the first text edit).
     TExtInplaceEdit* NormalEdit() const;
+    void SetMaxEditLength(int n) override;
     TGridCombo* EditCombo() const { return m_editCombo; }
     // The other editor controls: the check box, the edits with a button and the push button exist
     // with the grid; the spin edit and the two date pickers are made on their first use.

@@ -568,3 +568,38 @@ TEST_F(GridAuxTest, ColourTonesDressTheComboEditor)
     EXPECT_EQ(combo->BorderColor(), 0xFAFAFAu);
     EXPECT_TRUE(combo->Flat());
 }
+
+TEST_F(GridAuxTest, AnEditorInUseFollowsTheGridsWordWrapAndLengthLimit)
+{
+    grid->setOptions(grid->options() | platform::goEditing);
+    grid->SetCol(1);
+    grid->SetRow(1);
+    grid->ShowInplaceEdit();
+    TExtInplaceEdit* editor = grid->NormalEdit();
+    ASSERT_TRUE(editor && editor->isVisible());
+    ASSERT_TRUE(editor->wordWrap());
+
+    grid->SetWordWrap(false);
+    EXPECT_FALSE(editor->wordWrap());
+    grid->SetWordWrap(true);
+    EXPECT_TRUE(editor->wordWrap());
+
+    grid->SetMaxEditLength(3);
+    EXPECT_EQ(editor->maxLength(), 3);
+    EXPECT_EQ(editor->LengthLimit(), 3);
+    editor->setText(QString());
+    editor->editWidget()->setFocus();
+    QTest::keyClicks(editor->editWidget(), QStringLiteral("abcd"));
+    EXPECT_EQ(editor->text(), QStringLiteral("abc"));
+    grid->SetMaxEditLength(0);
+    EXPECT_EQ(editor->LengthLimit(), 0);
+    grid->HideInplaceEdit();
+}
+
+TEST_F(GridAuxTest, ArrowColorColoursTheFourMoveArrows)
+{
+    grid->SetArrowColor(platform::clRed);
+    EXPECT_EQ(grid->ArrowColor(), platform::clRed);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(grid->Arrow(i)->ArrowColor(), platform::clRed) << i;
+}

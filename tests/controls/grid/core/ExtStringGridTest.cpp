@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QStyle>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace controls::grid;
@@ -214,6 +215,31 @@ TEST(ExtStringGridTest, InvalidateSkipsOneRepaintAfterAnEditChange)
     g->invalidate();
     QApplication::processEvents();
     EXPECT_GT(g->paints, start);
+}
+
+TEST(ExtStringGridTest, WritingTheTextOffsetOrTheRowIndicatorRepaints)
+{
+    const struct {
+        const char* what;
+        std::function<void(TExtStringGrid&)> write;
+    } cases[] = {
+        {"XYOffset", [](TExtStringGrid& g) { g.SetXYOffset(QPoint(5, 4)); }},
+        {"RowIndicator", [](TExtStringGrid& g) { g.SetRowIndicator(platform::Bitmap(8, 8, platform::clRed)); }},
+    };
+    QWidget window;
+    auto* g = new PaintCounter(&window);
+    g->setGeometry(0, 0, 300, 200);
+    window.show();
+    QApplication::processEvents();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int start = g->paints;
+        c.write(*g);
+        QApplication::processEvents();
+        EXPECT_GT(g->paints, start);
+    }
+    EXPECT_EQ(g->XYOffset, QPoint(5, 4));
+    EXPECT_EQ(g->RowIndicator.width(), 8);
 }
 
 TEST(ExtStringGridTest, FixedRowAlwaysKeepsTheHeaderRow)
