@@ -244,10 +244,14 @@ void TExtStringGrid::SetScrollType(TScrollType t)
 
 void TExtStringGrid::SetScrollProportional(bool on)
 {
+    const bool was = m_scrollProportional;
     m_scrollProportional = on;
     if (on) {
         UpdateProportionalVScroll();
         UpdateProportionalHScroll();
+    } else if (was) {
+        // The bars take the standard thumbs again.
+        updateScrollRange();
     }
 }
 

@@ -225,3 +225,32 @@ TEST(ScrollTest, ScrollInViewCentresTheCell)
     EXPECT_EQ(nPage, 129);
     EXPECT_FALSE(TExtStringGrid::ProportionalThumb(1.0, nMax, nPage));
 }
+
+TEST(ScrollTest, ProportionalThumbsShowTheVisibleShareAndGoBackToStandardOnes)
+{
+    // Half of the scrolling extent fits beside the fixed part both ways: each bar spans 0..255
+    // with a thumb of 129 (positions 0..127 as before).
+    ShownGrid s(4, 10, 233, 128);
+    TExtStringGrid& g = *s.grid;
+    g.setColWidths(0, 64);
+    for (int c = 1; c < 4; ++c)
+        g.setColWidths(c, 110);
+    for (int r = 0; r < 10; ++r)
+        g.setRowHeights(r, 22);
+    QApplication::processEvents();
+    ASSERT_EQ(g.GridLineWidth(), 1);
+    ASSERT_EQ(g.height(), 128);
+    using platform::TScrollBarKind;
+    g.SetScrollProportional(true);
+    for (TScrollBarKind bar : {TScrollBarKind::sbHorizontal, TScrollBarKind::sbVertical}) {
+        SCOPED_TRACE(int(bar));
+        EXPECT_EQ(g.getScrollInfo(bar).nMax, 255);
+        EXPECT_EQ(g.getScrollInfo(bar).nPage, 129);
+    }
+    g.SetScrollProportional(false);
+    for (TScrollBarKind bar : {TScrollBarKind::sbHorizontal, TScrollBarKind::sbVertical}) {
+        SCOPED_TRACE(int(bar));
+        EXPECT_EQ(g.getScrollInfo(bar).nMax, 127);
+        EXPECT_EQ(g.getScrollInfo(bar).nPage, 0);
+    }
+}
