@@ -105,9 +105,15 @@ void StringToColumnStates(TExtStringGridPaint& g, const QString& value)
     for (int c = *n - 1; c >= 0; --c)
         if ((*visible)[size_t(c)] == 0)
             g.HideColumn(c);
+    // A stretched grid's default width becomes its stretch column's width: columns added later
+    // start as wide as that column stood.
     const bool stretch = g.ColumnSize.Stretch();
-    if (stretch)
+    if (stretch) {
         g.ColumnSize.SetStretch(false);
+        const int s = g.ColumnSize.StretchColumn < 0 ? g.ColCount() - 1 : g.ColumnSize.StretchColumn;
+        if (s >= 0 && s < g.ColCount())
+            g.setDefaultColWidth(g.colWidths(s));
+    }
     for (int i = 0; i < g.ColCount(); ++i)
         g.setColWidths(i, (*widths)[size_t(i)]);
     if (stretch)

@@ -61,6 +61,19 @@ TEST(ColumnStates, TheStringDescribesWidthsOrderAndHiddenColumns)
     EXPECT_EQ(ColumnStatesToString(*b), moved);
 }
 
+TEST(ColumnStates, AStretchedGridTakesItsStretchColumnsWidthAsItsDefault)
+{
+    auto g = named(3);
+    g->ColumnSize.SetStretch(true);
+    const int stretched = g->colWidths(2);
+    ASSERT_NE(stretched, g->defaultColWidth());
+    StringToColumnStates(*g, "3#50,60,70#0,1,2#1,1,1");
+    EXPECT_EQ(g->defaultColWidth(), stretched);
+    EXPECT_EQ(g->colWidths(0), 50);
+    EXPECT_EQ(g->colWidths(1), 60);
+    EXPECT_TRUE(g->ColumnSize.Stretch());
+}
+
 TEST(ColumnStates, AnIncompleteOrDamagedStringChangesNothing)
 {
     auto g = named(4);
