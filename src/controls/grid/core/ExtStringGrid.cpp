@@ -500,7 +500,8 @@ void TExtStringGrid::SetFixedRowHeight(int h)
 void TExtStringGrid::SetDefaultRowHeight(int h)
 {
     setDefaultRowHeight(h);
-    FloatingFooter.Height = h;
+    // Through the setter: a visible footer strip takes the new height at once.
+    FloatingFooter.SetHeight(h);
 }
 
 void TExtStringGrid::SetDefaultAlignment(Alignment a)

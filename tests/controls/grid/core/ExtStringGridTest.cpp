@@ -259,6 +259,24 @@ TEST(ExtStringGridTest, FixedRowAlwaysKeepsTheHeaderRow)
     EXPECT_EQ(g.fixedRows(), 4);
 }
 
+TEST(ExtStringGridTest, AVisibleFloatingFooterTakesTheNewDefaultRowHeight)
+{
+    ShownGrid s(4, 20, 300, 250);
+    TExtStringGrid& g = *s.grid;
+    g.FloatingFooter.SetVisible(true);
+    QApplication::processEvents();
+    const int viewportBefore = g.viewport()->height();
+    ASSERT_EQ(g.FooterPanel()->height(), g.DefaultRowHeight() - 1);
+
+    g.SetDefaultRowHeight(40);
+    QApplication::processEvents();
+    EXPECT_EQ(g.FloatingFooter.Height, 40);
+    EXPECT_EQ(g.FooterPanel()->height(), 39);
+    // The rows' area gives the strip its room: nothing of the last rows hides under it.
+    EXPECT_EQ(g.viewport()->height(), viewportBefore - (40 - 22));
+    EXPECT_EQ(g.FooterPanel()->geometry().top(), g.viewport()->geometry().bottom() + 1);
+}
+
 TEST(ExtStringGridTest, RowChangedOnceForTwoEqualWrites)
 {
     TExtStringGrid g;
