@@ -307,9 +307,14 @@ void TDragDropSettings::Assign(const platform::TPersistent* source)
     const auto* s = sameClass<TDragDropSettings>(source);
     if (!s)
         return;
-    const bool target = s->m_oleDropTarget;
+    // The copy takes the values only: the change handlers belong to this object's grid.
+    auto targetChange = std::move(OnDropTargetChange);
+    auto rtfChange = std::move(OnDropRTFChange);
     *this = *s;
-    SetOleDropTarget(target);
+    OnDropTargetChange = std::move(targetChange);
+    OnDropRTFChange = std::move(rtfChange);
+    SetOleDropTarget(s->m_oleDropTarget);
+    SetOleDropRTF(s->m_oleDropRTF);
 }
 
 void TBalloonSettings::SetEnable(bool on)

@@ -285,7 +285,7 @@ public:
     bool OleAcceptFiles = true, OleAcceptText = true, OleAcceptURLs = true;
     bool OleAppendRows = false, OleColumnDragDrop = false, OleColumnReorder = false, OleColumnsOnly = false,
          OleCopyAlways = false, OleDropSource = false, OleEntireRows = false, OleInsertRows = false,
-         OleRemoveRows = false, OleDropRTF = false;
+         OleRemoveRows = false;
     // The grid registers itself as a drop target when this is switched on (drag and drop).
     bool OleDropTarget() const { return m_oleDropTarget; }
     void SetOleDropTarget(bool on)
@@ -295,10 +295,22 @@ public:
             OnDropTargetChange();
     }
     std::function<void()> OnDropTargetChange;
+    // Rich text offered by a drag is taken (as text) when this is on; the switch is one for the
+    // whole program, as the drop handling is.
+    bool OleDropRTF() const { return m_oleDropRTF; }
+    void SetOleDropRTF(bool on)
+    {
+        m_oleDropRTF = on;
+        if (OnDropRTFChange)
+            OnDropRTFChange(on);
+    }
+    std::function<void(bool)> OnDropRTFChange;
+    // Copies the settings; the grid's own reactions to them stay this object's.
     void Assign(const platform::TPersistent* source) override;
 
 private:
     bool m_oleDropTarget = false;
+    bool m_oleDropRTF = false;
 };
 
 class TBalloonSettings : public platform::TPersistent {

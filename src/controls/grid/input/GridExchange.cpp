@@ -78,7 +78,6 @@ void TExtStringGridInput::UpdateOleDropTarget()
         m_dropTarget->AcceptFiles = DragDropSettings.OleAcceptFiles;
         m_dropTarget->AcceptURLs = DragDropSettings.OleAcceptURLs;
         m_dropTarget->AcceptCols = DragDropSettings.OleColumnDragDrop;
-        platform::setDropRTFFlag(DragDropSettings.OleDropRTF);
     } else if (!DragDropSettings.OleDropTarget() && m_dropTarget) {
         delete m_dropTarget.data();
     }

@@ -6,6 +6,7 @@
 #include "controls/grid/html/HTMLUtil.h"
 #include "controls/grid/util/ExtUtil.h"
 #include "platform/core/Errors.h"
+#include "platform/exchange/DropTarget.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -24,6 +25,7 @@ TExtStringGridInput::TExtStringGridInput(QWidget* parent) : TExtStringGridEdit(p
 {
     UrlOpener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     DragDropSettings.OnDropTargetChange = [this]() { UpdateOleDropTarget(); };
+    DragDropSettings.OnDropRTFChange = [](bool on) { platform::setDropRTFFlag(on); };
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
     // From the editor's list straight to a widget outside the grid: the grid is left now.

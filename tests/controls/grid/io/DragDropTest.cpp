@@ -536,3 +536,24 @@ TEST(DragDrop, AutoScrollSidewaysAtMostOncePerTwoTimerTicks)
     EXPECT_EQ(w.grid->topRow(), 8);
     target->DragLeave();
 }
+
+TEST(DragDrop, TheSettingsActOnTheirOwnGridAlsoAfterACopy)
+{
+    QWidget window;
+    auto* a = new OpenGrid(&window);
+    auto* b = new OpenGrid(&window);
+    a->DragDropSettings.SetOleDropTarget(true);
+    a->DragDropSettings.SetOleDropRTF(true);
+    ASSERT_NE(a->OleDropTarget(), nullptr);
+    EXPECT_TRUE(platform::dropRTFFlag()) << "the rich-text switch acts when it is set";
+
+    b->DragDropSettings.Assign(&a->DragDropSettings);
+    EXPECT_TRUE(b->DragDropSettings.OleDropRTF());
+    EXPECT_NE(b->OleDropTarget(), nullptr) << "the copy makes the target of the grid it was copied into";
+    b->DragDropSettings.SetOleDropTarget(false);
+    EXPECT_EQ(b->OleDropTarget(), nullptr);
+    EXPECT_NE(a->OleDropTarget(), nullptr) << "switching the copy off leaves the source grid's target";
+
+    a->DragDropSettings.SetOleDropRTF(false);
+    EXPECT_FALSE(platform::dropRTFFlag());
+}
