@@ -417,11 +417,16 @@ void TExtStringGrid::ReportRowChange(int newRow)
     OnRowChanged(this, old, newRow);
 }
 
+void TExtStringGrid::SyncLinkedCol()
+{
+    if (auto* g = SyncGrid.Grid(); g && SyncGrid.SelectionColumn && g->colCount() > col())
+        g->setCol(col());
+}
+
 void TExtStringGrid::SetCol(int c)
 {
     setCol(c);
-    if (auto* g = SyncGrid.Grid(); g && SyncGrid.SelectionColumn && g->colCount() > col())
-        g->setCol(col());
+    SyncLinkedCol();
 }
 
 void TExtStringGrid::SetTopRow(int r)

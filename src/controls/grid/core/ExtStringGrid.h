@@ -1514,6 +1514,8 @@ protected:
     void ReportRowChange(int newRow);
     // The linked grid (SyncGrid with SelectionRow) takes this grid's current row.
     void SyncLinkedRow();
+    // The linked grid's current column follows this one's (SyncGrid.SelectionColumn).
+    void SyncLinkedCol();
     // A row or column of real cells (texts and properties) moved from one place to another.
     void MoveRowCells(int from, int to);
     void ClearRowCells(int row, bool dropObjects);

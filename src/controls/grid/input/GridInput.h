@@ -388,6 +388,7 @@ private:
     int m_sizingFixedCol = -1, m_sizingFixedRow = -1;
     int m_sizeFixedX = 0, m_sizeFixedY = 0;
     int m_pressX = 0, m_pressY = 0; // where the last press went down
+    int m_pressLeftCol = -1;        // the left column at the last press
     // The sizing candidates of the press (see ColClicked) and the press's distance from their
     // right and bottom edges.
     int m_colClicked = -1, m_rowClicked = -1;

@@ -490,6 +490,8 @@ void TExtStringGridInput::keyDown(quint16& key, TShiftState shift)
         if (r >= FixedRows() && r < RowCount() && r != rowBefore && RowEnabled(RealRowIndex(r)))
             SetRow(r);
     }
+    SyncLinkedCol();
+    SyncLinkedRow();
 }
 
 void TExtStringGridInput::keyUp(quint16& key, TShiftState shift)
@@ -595,6 +597,10 @@ void TExtStringGridInput::wmChar(TWMKey& msg)
         SetEditChangeFlag();
         setOptions(options() | goEditing);
         ScrollInView(col(), row());
+        // The typed character opens the cell as a press on it would (the press steps and
+        // OnMouseDown run), then goes into its editor.
+        const Rect cell = CellRect(col(), row());
+        mouseDown(TMouseButton::mbLeft, TShiftState(), cell.left + 2, cell.top + 2);
         TExtStringGridEdit::wmChar(msg);
         return;
     }

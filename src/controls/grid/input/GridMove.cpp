@@ -108,6 +108,13 @@ void TExtStringGridInput::mouseMove(TShiftState shift, int x, int y)
     if (!m_designing && !buttonDown)
         UpdateSelectMode(x, y, c, r);
     TExtStringGridEdit::mouseMove(shift, x, y);
+    // A drag keeps the columns scrolled where the press found them (KeepHorizScroll).
+    if (Navigation.KeepHorizScroll && buttonDown && gridState() != TGridState::gsColMoving
+        && m_pressLeftCol >= FixedCols() && m_pressLeftCol < ColCount() && leftCol() != m_pressLeftCol) {
+        StartUpdate();
+        setLeftCol(m_pressLeftCol);
+        ResetUpdate();
+    }
     ApplyGridCursor(x, y);
     // The size a sizing would give, to the events and the sizing hint.
     if (gridState() == TGridState::gsColSizing && sizingIndex() >= 0) {

@@ -55,6 +55,7 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
     const int x = msg.XPos, y = msg.YPos;
     m_pressX = x;
     m_pressY = y;
+    m_pressLeftCol = leftCol();
     int c = -1, r = -1;
     mouseToCell(x, y, c, r);
 
@@ -518,10 +519,7 @@ void TExtStringGridInput::mouseDown(TMouseButton button, TShiftState shift, int 
     }
     if (c >= 0 && r >= 0 && FixedCellPressEdit(button, c, r, x, y))
         return;
-    if (auto* g = SyncGrid.Grid()) {
-        if (SyncGrid.SelectionColumn && g->colCount() > col())
-            g->setCol(col());
-    }
+    SyncLinkedCol();
     SyncLinkedRow();
 }
 

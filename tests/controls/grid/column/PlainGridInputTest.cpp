@@ -521,6 +521,65 @@ TEST_F(PlainGridTest, CtrlRightOnANodeRowScrollsNothing)
     EXPECT_EQ(grid->leftCol(), 1);
 }
 
+// A linked grid (SyncGrid) follows the current column and row that the keys give this one.
+TEST_F(PlainGridTest, TheLinkedGridFollowsTheKeys)
+{
+    auto* other = new TExtStringGridAux(window.get());
+    other->setGeometry(0, 300, 300, 150);
+    other->SetColCount(3);
+    other->SetRowCount(12);
+    grid->SyncGrid.SetGrid(other);
+    grid->SyncGrid.SelectionColumn = true;
+    grid->SyncGrid.SelectionRow = true;
+    goTo(1, 2);
+    key(Qt::Key_Right);
+    EXPECT_EQ(other->col(), 2);
+    key(Qt::Key_Down);
+    EXPECT_EQ(other->row(), 3);
+    key(Qt::Key_Left);
+    EXPECT_EQ(other->col(), 1);
+    EXPECT_EQ(other->row(), 3);
+}
+
+// With RangeSelectAndEdit a typed character opens the current cell as a press on it would: the
+// press reaches OnMouseDown once, and the character goes into the editor in place of the text.
+TEST_F(PlainGridTest, TypingInARangeSelectGridPressesTheCell)
+{
+    grid->MouseActions.RangeSelectAndEdit = true;
+    int presses = 0;
+    grid->onMouseDown = [&](platform::TStringGrid*, platform::TMouseButton, platform::TShiftState, int, int) { ++presses; };
+    goTo(1, 2);
+    type("x");
+    EXPECT_EQ(presses, 1);
+    key(Qt::Key_Return);
+    EXPECT_EQ(grid->Cells(1, 2), QStringLiteral("x"));
+    grid->onMouseDown = nullptr;
+}
+
+// KeepHorizScroll: dragging a range over the partly shown column on the right selects on and
+// leaves the columns scrolled where the press found them.
+TEST_F(PlainGridTest, ADragKeepsTheColumnsScrolled)
+{
+    grid->SetColCount(30);
+    grid->setOptions(grid->options() | platform::goRangeSelect);
+    grid->Navigation.KeepHorizScroll = true;
+    grid->setLeftCol(3);
+    settle();
+    const int partly = grid->leftCol() + grid->visibleColCount();
+    ASSERT_LT(partly, 30);
+    const QPoint from = cellPoint(4, 2);
+    const platform::Rect edge = grid->CellRect(partly, 2);
+    const QPoint to(std::min(edge.left + 3, grid->viewport()->width() - 2), from.y());
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, to, grid->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &move);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    settle();
+    EXPECT_EQ(grid->leftCol(), 3);
+    EXPECT_EQ(grid->Selection().Right, partly);
+}
+
 // F2 reaches the grid's F2KeyDown step after its own handling.
 struct F2Grid : TExtStringGridAux {
     using TExtStringGridAux::TExtStringGridAux;
