@@ -169,6 +169,9 @@ void TXgrEditBtn::WMChar(TWMKey& msg)
 
 void TXgrEditBtn::KeyDown(quint16& key, TShiftState shift)
 {
+    // Without typing the text stays as it is: Delete erases nothing, as Backspace does not.
+    if (key == VK_DELETE && !m_editorEnabled)
+        key = 0;
     TExtMaskEdit::KeyDown(key, shift);
     if (key == VK_F4 && !shift.testFlag(ssCtrl) && !shift.testFlag(ssAlt))
         ClickBtn(this);

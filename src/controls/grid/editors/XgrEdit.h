@@ -1,7 +1,7 @@
 #pragma once
 // TXgrEditBtn: a one-line edit with a push button at its right edge; the button, and F4
 // (without Ctrl or Alt), raise OnClickBtn so that the owner can open a dialog for the value.
-// Without EditorEnabled nothing can be typed, pasted or cut; the button still works.
+// Without EditorEnabled nothing can be typed, pasted, cut or deleted; the button still works.
 //
 // TXgrUnitEditBtn: the same for a value with a unit: the edit holds the number, the unit
 // (UnitID) is drawn in a strip (UnitSpace pixels) between the text and the button, and the

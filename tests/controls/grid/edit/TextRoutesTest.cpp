@@ -484,3 +484,66 @@ TEST_F(TextRoutesTest, ADragOutOfTheMultiLineEditorMovesTextOnlyWhereACutMay)
         QCoreApplication::processEvents();
     }
 }
+
+// The keys that take the selected text away - Delete, Backspace, Shift+Delete, Ctrl+X - meet
+// the same filter: typing off, a cut OnClipboardCut refuses, a combo whose key press drops
+// Ctrl+X.
+TEST_F(TextRoutesTest, NoKeyTakesTextAwayPastTheFilter)
+{
+    struct Key {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Key erasing[] = {{"Delete", Qt::Key_Delete, Qt::NoModifier},
+                           {"Backspace", Qt::Key_Backspace, Qt::NoModifier},
+                           {"Shift+Delete", Qt::Key_Delete, Qt::ShiftModifier},
+                           {"Ctrl+X", Qt::Key_X, Qt::ControlModifier}};
+    const Key cutting[] = {erasing[2], erasing[3]};
+    struct Refusal {
+        const char* name;
+        std::function<Editor(TextRoutesTest&)> make;
+        std::vector<Key> keys;
+    };
+    const std::vector<Key> allKeys(std::begin(erasing), std::end(erasing));
+    const std::vector<Key> cutKeys(std::begin(cutting), std::end(cutting));
+    const Refusal refusals[] = {
+        {"spin editor, typing off", [](TextRoutesTest& t) { return spin(t, false); }, allKeys},
+        {"edit with button, typing off",
+         [](TextRoutesTest& t) {
+             auto* b = new TXgrEditBtn(&t.window);
+             b->SetText(QStringLiteral("abc"));
+             b->SetEditorEnabled(false);
+             return t.standalone(b, [b] { return b->text(); });
+         },
+         allKeys},
+        {"drop-down, typing off", [](TextRoutesTest& t) { return dropDown(t, false); }, allKeys},
+        {"grid text editor, cut refused",
+         [](TextRoutesTest& t) {
+             TExtStringGridInput* grid = nullptr;
+             Editor e = t.gridEditor(edNormal, QStringLiteral("abc"), &grid);
+             grid->OnClipboardCut = [](QObject*, bool& ok) { ok = false; };
+             return e;
+         },
+         cutKeys},
+        {"grid combo, key press dropping Ctrl+X", [](TextRoutesTest& t) { return combo(t, QChar(24)); },
+         {erasing[3]}},
+    };
+    for (const Refusal& r : refusals)
+        for (const Key& k : r.keys) {
+            SCOPED_TRACE(testing::Message() << r.name << ", " << k.name);
+            Editor e = r.make(*this);
+            ASSERT_TRUE(e.edit);
+            e.edit->setFocus();
+            if (QLineEdit* line = lineOf(e.edit))
+                line->selectAll();
+            else if (auto* plain = qobject_cast<QPlainTextEdit*>(e.edit.data()))
+                plain->selectAll();
+            const QString before = e.text();
+            QTest::keyClick(e.edit, k.key, k.modifiers);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(e.text(), before);
+            e.owner.reset();
+            QCoreApplication::processEvents();
+        }
+}
