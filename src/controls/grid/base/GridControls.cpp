@@ -849,8 +849,13 @@ void TExtCheckBox::paintEvent(QPaintEvent*)
     }
     Rect t = text;
     canvas.drawText(m_caption, t, flags);
-    if (hasFocus())
-        canvas.drawFocusRect(text);
+    if (hasFocus()) {
+        // Around the caption itself.
+        Rect around = text;
+        canvas.drawText(m_caption, around, flags | platform::DT_CALCRECT);
+        around.right = std::min(around.right, text.right);
+        canvas.drawFocusRect(around);
+    }
 }
 
 void TExtCheckBox::enterEvent(QEnterEvent* e)

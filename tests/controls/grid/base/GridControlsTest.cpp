@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEnterEvent>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
@@ -405,4 +406,14 @@ TEST(GridControlsTest, CaptionAcceleratorsClickButtonsAndToggleCheckBoxes)
     EXPECT_TRUE(box->Checked());
     EXPECT_TRUE(box->hasFocus());
     go->OnClick = nullptr;
+    // The focused box frames its caption, not the rest of its width.
+    platform::CanvasCallLog log;
+    box->grab();
+    const QStringList frames = log.calls().filter(QStringLiteral("drawFocusRect"));
+    ASSERT_EQ(frames.size(), 1) << log.calls().join('\n').toStdString();
+    const QStringList edges = frames[0].section(' ', 1).split(',');
+    ASSERT_EQ(edges.size(), 4);
+    EXPECT_EQ(edges[0].toInt(), 15);
+    const int captionWidth = QFontMetrics(box->font()).horizontalAdvance(QStringLiteral("Match case"));
+    EXPECT_NEAR(edges[2].toInt() - 15, captionWidth, 3);
 }
