@@ -377,17 +377,19 @@ std::vector<GridRowPtr> GridCellStore::takeRows(const std::vector<int>& rows, in
     if (rows.back() >= last)
         throw EInvalidGridOperation(kIndexOutOfRange);
     settleShift();
-    std::vector<GridRowPtr> taken(rows.size());
+    // Filled in order, each place written once (a listed row the store does not hold is empty).
+    std::vector<GridRowPtr> taken;
+    taken.reserve(rows.size());
     const size_t lo = lowerBound(rows.front());
     const size_t hi = lowerBound(last);
     size_t write = lo;
     size_t j = 0; // listed rows below the stored row at hand
     for (size_t i = lo; i < hi; ++i) {
         const int r = m_index[i];
-        while (j < rows.size() && rows[j] < r)
-            ++j;
+        for (; j < rows.size() && rows[j] < r; ++j)
+            taken.emplace_back();
         if (j < rows.size() && rows[j] == r) {
-            taken[j] = std::move(m_cells[i]);
+            taken.push_back(std::move(m_cells[i]));
             ++j;
             continue;
         }
@@ -396,6 +398,7 @@ std::vector<GridRowPtr> GridCellStore::takeRows(const std::vector<int>& rows, in
             m_cells[write] = std::move(m_cells[i]);
         ++write;
     }
+    taken.resize(rows.size());
     eraseEntries(write, hi);
     return taken;
 }

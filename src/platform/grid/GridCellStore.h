@@ -92,6 +92,13 @@ public:
     void setObject(int col, void* object);
     bool isEmpty() const { return m_texts.empty() && m_objects.empty(); }
     const std::vector<TextCell>& texts() const { return m_texts; }
+    // Asks the processor to fetch the row's cells ahead of a walk that reads them.
+    void prefetch() const
+    {
+#if defined(__GNUC__) || defined(__clang__)
+        __builtin_prefetch(this);
+#endif
+    }
     const std::vector<ObjectCell>& objects() const { return m_objects; }
     // Columns middle..last-1 move to first.., first..middle-1 follow them.
     void rotateColumns(int first, int middle, int last);
@@ -123,9 +130,15 @@ public:
     template <typename Fn>
     void forEachRow(int first, int last, Fn&& fn) const
     {
-        for (size_t i = lowerBound(first); i < m_index.size() && indexAt(i) < last; ++i)
+        // A row's cells are a cache miss each: the rows a few steps ahead are fetched meanwhile.
+        constexpr size_t kAhead = 8;
+        const size_t n = m_index.size();
+        for (size_t i = lowerBound(first); i < n && indexAt(i) < last; ++i) {
+            if (i + kAhead < n)
+                m_cells[i + kAhead]->prefetch();
             if (!fn(indexAt(i), *m_cells[i]))
                 return;
+        }
     }
 
     void rotateRows(int first, int middle, int last);

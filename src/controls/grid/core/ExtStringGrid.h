@@ -1651,6 +1651,10 @@ private:
         int height(size_t i) const { return i < Heights.size() ? Heights[i] : 0; }
     };
     THiddenRows m_hidden;
+    // The room of the last row and level lists that came back, kept for the next rows hidden:
+    // filtering again (as a filter edit does on every key) then writes memory already at hand.
+    std::vector<int> m_spareRowList;
+    std::vector<int> m_spareLevels;
     int m_filterLevel = 0;
     TIntList m_ignoreColumns{-1, 0};
 

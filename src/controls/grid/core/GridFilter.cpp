@@ -331,7 +331,8 @@ void TExtStringGrid::ApplyFilter()
     TFilterRun run;
     prepareFilterRun(run, first, last);
     m_filterRun = &run;
-    std::vector<int> hide;
+    std::vector<int> hide = std::move(m_spareRowList);
+    hide.clear();
     hide.reserve(size_t(std::max(0, total)));
     int progress = 0;
     try {

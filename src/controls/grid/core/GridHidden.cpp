@@ -213,6 +213,7 @@ void TExtStringGrid::mergeItems(std::vector<int> reals, platform::TTakenRows tak
         h.Idx = std::move(reals);
         h.Cells = std::move(taken.cells);
         h.Heights = std::move(taken.heights);
+        h.Levels = std::move(m_spareLevels);
         h.Levels.assign(k, level);
         return;
     }
@@ -382,8 +383,12 @@ void TExtStringGrid::UnHideRowList()
         platform::TTakenRows rows;
         rows.cells = std::move(h.Cells);
         rows.heights = std::move(h.Heights);
+        m_spareLevels = std::move(h.Levels);
+        m_spareLevels.clear();
         h = THiddenRows();
         putDisplayRows(positions, std::move(rows));
+        m_spareRowList = std::move(positions);
+        m_spareRowList.clear();
     } else {
         showItemsOfLevel(0, n, level);
     }
