@@ -550,6 +550,12 @@ TEST(ScanWindow, TheMeterTreesSelectSeveralNodesAndStillMarkOneAtATime)
     tree->SetCheckState(meter, csUncheckedNormal);
     EXPECT_EQ(w.wirelessNode(0)->CheckState, csCheckedNormal);
     EXPECT_EQ(flags(), (std::vector<bool>{false, true, true, false, true}));
+    // Only the trees' own automatic behaviours: a larger font does not rescale the rows.
+    const unsigned rowHeight = tree->DefaultNodeHeight();
+    QFont large = tree->font();
+    large.setPixelSize(40);
+    tree->setFont(large);
+    EXPECT_EQ(tree->DefaultNodeHeight(), rowHeight);
     w.hide();
     w.AbortScan();
     ASSERT_TRUE(l.env.runScan());
