@@ -197,8 +197,20 @@ void TExtStringGridPaint::SearchFooterStep(TSearchFooterAction action)
         SearchFooter.LastSearch = text;
     }
     SearchCell = Find(SearchCell, text, SearchFooterParams(action));
+    // A hit still among the last two shown rows moves the view two rows on, so that the rows
+    // after it come into sight as the user steps through the matches.
+    auto keepRowsBelow = [this]() {
+        const int footer = FloatingFooter.Visible ? 1 : 0;
+        const int shown = visibleRowCount();
+        if (Row() > TopRow() + shown + (1 - footer) - 3 && footer + shown + FixedRows() < RowCount())
+            SetTopRow(TopRow() + 2);
+    };
+    if (action == saFindPrevious)
+        keepRowsBelow();
     if (SearchCell.x() >= 0)
         ScrollInView(Col(), Row());
+    if (action != saFindPrevious)
+        keepRowsBelow();
     SearchFooterAction(text, SearchCell.x(), SearchCell.y(), action);
     m_searchPanel->update();
 }

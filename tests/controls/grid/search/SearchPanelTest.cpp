@@ -164,6 +164,34 @@ TEST_F(SearchPanelTest, NextAndPreviousByButtonsAndKeys)
     EXPECT_EQ(current(), QPoint(3, 7)) << "after the end the search starts over (backwards from the last cell)";
 }
 
+TEST_F(SearchPanelTest, NextAndPreviousKeepTheRowsAfterAHitInSightAboveTheFooterRow)
+{
+    grid->SearchFooter.SetAutoSearch(false);
+    grid->SearchFooter.SetVisible(true);
+    grid->FloatingFooter.SetVisible(true);
+    QCoreApplication::processEvents();
+    const int shown = grid->visibleRowCount();
+    // Two rows more than are shown beside the footer row: the search's own scroll leaves such a
+    // grid where it is, the bar brings the rows after a hit in the last shown row into sight.
+    grid->SetRowCount(grid->FixedRows() + shown + 2);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid->visibleRowCount(), shown);
+    for (const bool backward : {false, true}) {
+        SCOPED_TRACE(backward ? "previous" : "next");
+        grid->SetTopRow(1);
+        grid->SetRow(1);
+        grid->SetCells(2, shown, "needle");
+        grid->SearchCell = QPoint(-1, -1);
+        bar()->Edit()->setText("needle");
+        (backward ? bar()->BackwardButton() : bar()->ForwardButton())->Click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid->Row(), shown);
+        EXPECT_GT(grid->TopRow(), 1);
+        EXPECT_LE(grid->TopRow(), shown) << "the hit stays shown";
+        grid->SetCells(2, shown, QString());
+    }
+}
+
 TEST_F(SearchPanelTest, WithoutAutoSearchAChangedTextStartsOver)
 {
     grid->SearchFooter.SetAutoSearch(false);
