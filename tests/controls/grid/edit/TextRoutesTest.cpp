@@ -252,6 +252,14 @@ Editor spin(TextRoutesTest& t, bool typing)
     return t.standalone(s, [s] { return s->text(); });
 }
 
+Editor editBtn(TextRoutesTest& t, bool typing)
+{
+    auto* b = new TXgrEditBtn(&t.window);
+    b->SetText(QStringLiteral("abc"));
+    b->SetEditorEnabled(typing);
+    return t.standalone(b, [b] { return b->text(); });
+}
+
 Editor dropDown(TextRoutesTest& t, bool typing)
 {
     auto* d = new DropDown(&t.window);
@@ -303,14 +311,7 @@ TEST_F(TextRoutesTest, EveryRoadIntoAnEditorMeetsItsFilter)
         {"spin editor, typing off", [](TextRoutesTest& t) { return spin(t, false); }, "7", none},
         {"spin editor, integer", [](TextRoutesTest& t) { return spin(t, true); }, "x", none},
         {"spin editor, integer", [](TextRoutesTest& t) { return spin(t, true); }, "7", intoNumbers},
-        {"edit with button, typing off",
-         [](TextRoutesTest& t) {
-             auto* b = new TXgrEditBtn(&t.window);
-             b->SetText(QStringLiteral("abc"));
-             b->SetEditorEnabled(false);
-             return t.standalone(b, [b] { return b->text(); });
-         },
-         "x", none},
+        {"edit with button, typing off", [](TextRoutesTest& t) { return editBtn(t, false); }, "x", none},
         {"drop-down, numeric", [](TextRoutesTest& t) { return dropDown(t, true); }, "a", none},
         {"drop-down, numeric", [](TextRoutesTest& t) { return dropDown(t, true); }, "3", bringing},
         {"drop-down, typing off", [](TextRoutesTest& t) { return dropDown(t, false); }, "3", none},
@@ -509,14 +510,7 @@ TEST_F(TextRoutesTest, NoKeyTakesTextAwayPastTheFilter)
     const std::vector<Key> cutKeys(std::begin(cutting), std::end(cutting));
     const Refusal refusals[] = {
         {"spin editor, typing off", [](TextRoutesTest& t) { return spin(t, false); }, allKeys},
-        {"edit with button, typing off",
-         [](TextRoutesTest& t) {
-             auto* b = new TXgrEditBtn(&t.window);
-             b->SetText(QStringLiteral("abc"));
-             b->SetEditorEnabled(false);
-             return t.standalone(b, [b] { return b->text(); });
-         },
-         allKeys},
+        {"edit with button, typing off", [](TextRoutesTest& t) { return editBtn(t, false); }, allKeys},
         {"drop-down, typing off", [](TextRoutesTest& t) { return dropDown(t, false); }, allKeys},
         {"grid text editor, cut refused",
          [](TextRoutesTest& t) {
