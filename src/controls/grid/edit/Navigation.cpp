@@ -290,18 +290,23 @@ bool TExtStringGridEdit::TabWalk(bool backward, int fromCol, int fromRow)
             MoveToBaseCell();
         return true;
     }
+    // A cell that a merged area from a row above covers is no place to stop: the walk goes on
+    // from it, past the area.
+    auto land = [&](int c, int r) -> bool {
+        if (c >= 0 && r >= 0 && c < ColCount() && r < RowCount() && !IsBaseCell(RealColIndex(c), r))
+            return TabWalk(backward, c, r);
+        moveTo(c, r);
+        return true;
+    };
     const int sx = CellSpan(RealColIndex(col), row).x();
     if (col + sx + 1 < ColCount() - vfrc) {
         for (int c = col + sx + 1; c < ColCount() - vfrc; ++c)
-            if (CanTabToCell(c, row)) {
-                moveTo(c, row);
-                return true;
-            }
+            if (CanTabToCell(c, row))
+                return land(c, row);
         // Nothing to stop on in the rest of the row.
         if (row < lastDataRow) {
             const int v = FirstTabCol(row + 1);
-            moveTo(v < 0 ? FixedCols() : v, row + 1);
-            return true;
+            return land(v < 0 ? FixedCols() : v, row + 1);
         }
         const int v = FirstTabCol(FixedRows());
         if (v >= 0)

@@ -580,6 +580,32 @@ TEST_F(PlainGridTest, ADragKeepsTheColumnsScrolled)
     EXPECT_EQ(grid->Selection().Right, partly);
 }
 
+// Tab into a cell that a merged area from the row above covers goes on past the area instead of
+// climbing to the area's first cell.
+TEST_F(PlainGridTest, TabPassesACellCoveredFromTheRowAbove)
+{
+    struct Case {
+        const char* name;
+        QPoint from, to;
+    };
+    const Case cases[] = {
+        {"a middle column", {1, 4}, {3, 4}},
+        {"the last column", {2, 4}, {1, 5}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        makeGrid();
+        grid->SetColCount(4);
+        grid->setOptions(grid->options() | platform::goTabs);
+        grid->Navigation.AdvanceAutoEdit = false;
+        // The column right of the start cell merged over rows 3 and 4.
+        grid->MergeCells(k.from.x() + 1, 3, 1, 2);
+        goTo(k.from.x(), k.from.y());
+        key(Qt::Key_Tab);
+        EXPECT_EQ(QPoint(grid->col(), grid->row()), k.to);
+    }
+}
+
 // F2 reaches the grid's F2KeyDown step after its own handling.
 struct F2Grid : TExtStringGridAux {
     using TExtStringGridAux::TExtStringGridAux;
