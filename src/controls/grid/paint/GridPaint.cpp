@@ -134,6 +134,9 @@ bool TExtStringGridPaint::event(QEvent* e)
         QPainter painter(this);
         PaintBorder(painter);
     }
+    // The focus frame is a window of its own: it goes when the grid goes out of sight.
+    if (e->type() == QEvent::Hide)
+        HideFocusWindow();
     return result;
 }
 

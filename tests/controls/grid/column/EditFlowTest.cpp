@@ -275,6 +275,14 @@ TEST_F(ColumnGridTest, TheFocusHelperFramesTheEditedCellUntilTheValueIsTaken)
     key(Qt::Key_Escape);
     EXPECT_FALSE(grid->NormalEdit()->isVisible());
     EXPECT_FALSE(frame->isVisible());
+    // A window hidden in the middle of an edit leaves no frame on the screen.
+    goTo(cText, 5);
+    type("d");
+    ASSERT_TRUE(frame->isVisible());
+    window.hide();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(GridUnitState().HookedGrid.data(), nullptr);
 }
 
 TEST_F(ColumnGridTest, ACopiedCellPastedIntoANumericCellLosesItsLineBreak)
