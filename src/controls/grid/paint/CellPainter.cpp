@@ -224,6 +224,21 @@ void TExtStringGridPaint::DrawCellContents(Canvas& canvas, int col, int row, con
             canvas.drawFocusRect(r);
         }
     }
+
+    // While the form is designed, the header row shows each column's number in its corner.
+    if (m_designing && ShowColNrs && row == 0) {
+        canvas.brush().style = BrushStyle::Clear;
+        QFont numberFont = QApplication::font();
+        numberFont.setPointSize(8);
+        numberFont.setBold(false);
+        numberFont.setItalic(false);
+        numberFont.setUnderline(false);
+        numberFont.setStrikeOut(false);
+        canvas.font() = platform::Font{numberFont, platform::clGray, 0};
+        Rect r = p.CellRect;
+        r.right -= 2;
+        canvas.drawText(QString::number(p.RCol), r, platform::DT_SINGLELINE | platform::DT_BOTTOM | platform::DT_RIGHT);
+    }
 }
 
 bool TExtStringGridPaint::IsHoverFixed(int col, int row) const

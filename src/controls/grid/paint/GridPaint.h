@@ -205,7 +205,7 @@ public:
     int DesignHelperHitTest(int x, int y);
     void DesignHelperMouseUp(int x, int y);
     virtual void PaintDesignHelper(Canvas& canvas);
-    bool ShowColNrs = false;
+    bool ShowColNrs = true;
     // Chooses a look from the panel's menu (at a screen point); answers the command id
     // (the look's ordinal + 1) or 0. The default pops a menu up.
     std::function<int(QPoint screen)> DesignLookMenu;

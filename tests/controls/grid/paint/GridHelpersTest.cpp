@@ -88,8 +88,10 @@ TEST_F(GridHelpersTest, DesignPanelItemsAndTheirActions)
     const bool editing = grid->options().testFlag(platform::goEditing);
     grid->DesignHelperMouseUp(right - 140, top + h + 2 + 6);
     EXPECT_NE(grid->options().testFlag(platform::goEditing), editing);
-    grid->DesignHelperMouseUp(right - 140, top + 2 * (h + 2) + 6);
+    // The column numbers are on by default; the item turns them off.
     EXPECT_TRUE(grid->ShowColNrs);
+    grid->DesignHelperMouseUp(right - 140, top + 2 * (h + 2) + 6);
+    EXPECT_FALSE(grid->ShowColNrs);
     grid->DesignLookMenu = [](QPoint) { return int(glWin7) + 1; };
     grid->DesignHelperMouseUp(right - 140, top + 3 * (h + 2) + 6);
     EXPECT_EQ(grid->Look(), glWin7);

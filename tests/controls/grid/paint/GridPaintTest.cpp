@@ -691,3 +691,31 @@ TEST_F(PaintGridTest, RightToLeftTheFloatingFooterRunsFromTheRightEdge)
     EXPECT_EQ(panel->ColumnAt((c2.left + c2.right) / 2), 2);
     EXPECT_EQ(panel->ColumnAt(2), -1);
 }
+
+TEST_F(PaintGridTest, WhileDesignedTheHeaderRowShowsTheColumnNumbers)
+{
+    // Grey ink in the lower right corner of a header cell and of a data cell.
+    const QRgb grey = toQColor(clGray).rgb();
+    auto ink = [&](int col, int row) {
+        const QImage img = grab();
+        const Rect c = grid->CellRect(col, row);
+        return countIn(img, Rect{c.right - 16, c.top, c.right, c.bottom}, grey);
+    };
+    const int headerPlain = ink(3, 0);
+    const int dataPlain = ink(3, 1);
+    struct Case {
+        bool designing, numbers;
+        bool shown;
+    };
+    for (const Case k : {Case{true, true, true}, Case{true, false, false}, Case{false, true, false}}) {
+        SCOPED_TRACE(testing::Message() << "designing " << k.designing << " numbers " << k.numbers);
+        grid->SetDesigning(k.designing);
+        grid->ShowColNrs = k.numbers;
+        if (k.shown)
+            EXPECT_GT(ink(3, 0), headerPlain + 3);
+        else
+            EXPECT_EQ(ink(3, 0), headerPlain);
+        EXPECT_EQ(ink(3, 1), dataPlain);
+    }
+    grid->SetDesigning(false);
+}
