@@ -1,6 +1,7 @@
 // XML export and import: the grid's "$amp;" coding, element names, merged and empty cells,
 // round trips of random grids that xmllint takes as well-formed, the reader's rules for
-// attributes, leaves and header names, the declared encoding, and damaged documents.
+// attributes, leaves, header names and deeply nested texts, the declared encoding, and damaged
+// documents.
 #include "IoFixture.h"
 #include "OutsideReaders.h"
 #include "controls/grid/io/Xml.h"
@@ -85,6 +86,28 @@ TEST(Xml, ReaderRulesForAttributesLeavesAndHeaderNames)
     EXPECT_EQ(h->Cells(1, 0), "Name");
     EXPECT_EQ(h->Cells(0, 1), "7");
     EXPECT_EQ(h->Cells(2, 1), "V");
+    // A field whose text lies in elements nested deeper than a stack holds frames is gathered
+    // whole, in document order.
+    constexpr int kDepth = 200'000;
+    QByteArray deep = "<L><R><F>";
+    QString expected;
+    for (int i = 0; i < kDepth; ++i) {
+        deep += "<e>";
+        deep += char('a' + i % 26);
+        expected += QChar(u'a' + i % 26);
+    }
+    deep += "!";
+    expected += u'!';
+    for (int i = kDepth - 1; i >= 0; --i) {
+        deep += char('A' + i % 26);
+        deep += "</e>";
+        expected += QChar(u'A' + i % 26);
+    }
+    deep += "</F></R></L>";
+    auto d = plainGrid(1, 1);
+    LoadFromXMLData(*d, deep);
+    EXPECT_EQ(d->Cells(0, 0).size(), expected.size());
+    EXPECT_TRUE(d->Cells(0, 0) == expected);
 }
 
 TEST(Xml, DamagedDocumentsAndMissingFiles)
