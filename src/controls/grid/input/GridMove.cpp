@@ -16,6 +16,8 @@ void TExtStringGridInput::mouseMove(TShiftState shift, int x, int y)
 {
     if (OleDragFromMove(shift, x, y))
         return;
+    if (m_designing && ShowDesignHelper())
+        DesignHitTest(x, y);
     const TGridRect s0 = Selection();
     int c = -1, r = -1;
     mouseToCell(x, y, c, r);

@@ -214,6 +214,13 @@ void TExtStringGridInput::wmLButtonUp(TWMMouse& msg)
 
 void TExtStringGridInput::mouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
+    // While the form is designed, a release acts on the quick configuration panel only.
+    if (m_designing) {
+        TExtStringGridEdit::mouseUp(button, shift, x, y);
+        if (ShowDesignHelper())
+            DesignHelperMouseUp(x, y);
+        return;
+    }
     if (OleReleaseWithoutDrag(shift, x, y))
         return;
     m_dropDownDown = false;

@@ -191,6 +191,18 @@ void TExtStringGridPaint::DesignHelperMouseUp(int x, int y)
     }
 }
 
+bool TExtStringGridPaint::DesignHitTest(int x, int y)
+{
+    const int item = DesignHelperHitTest(x, y);
+    if (item != m_lastDesignChoice) {
+        const int right = viewport()->width();
+        const int bottom = viewport()->height();
+        viewport()->update(QRect(QPoint(right - 150, bottom - 70), QPoint(right - 1, bottom - 1)));
+    }
+    m_lastDesignChoice = item;
+    return item >= 1 && item <= 4;
+}
+
 void TExtStringGridPaint::PaintDesignHelper(Canvas& canvas)
 {
     const QFont font = panelFont();

@@ -204,6 +204,11 @@ public:
     // -1 nothing, 1 "Allow edit", 2 "Column numbers", 3 "Set look", 4 close.
     int DesignHelperHitTest(int x, int y);
     void DesignHelperMouseUp(int x, int y);
+    // The mouse over the panel: the item under it is remembered, and the panel repainted when
+    // that item changed, so that only the hovered item is underlined. Answers whether the
+    // mouse is over an item.
+    bool DesignHitTest(int x, int y);
+    int DesignChoice() const { return m_lastDesignChoice; }
     virtual void PaintDesignHelper(Canvas& canvas);
     bool ShowColNrs = true;
     // Chooses a look from the panel's menu (at a screen point); answers the command id
@@ -313,6 +318,7 @@ protected:
     bool m_gridBlink = false;
     bool m_selChange = false; // the selection changed since the last end of an update
     bool m_designing = false;
+    int m_lastDesignChoice = -1;
     double m_richPrintZoom = 0;
     int m_updateCount = 0; // depth of BeginUpdate; the control paints nothing while above 0
     THTMLPictureCache m_imageCache;

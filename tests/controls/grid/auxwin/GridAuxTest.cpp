@@ -7,6 +7,7 @@
 #include "controls/grid/util/BalloonTip.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QTest>
@@ -602,4 +603,40 @@ TEST_F(GridAuxTest, ArrowColorColoursTheFourMoveArrows)
     EXPECT_EQ(grid->ArrowColor(), platform::clRed);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(grid->Arrow(i)->ArrowColor(), platform::clRed) << i;
+}
+
+TEST_F(GridAuxTest, WhileDesignedTheMouseWorksTheQuickConfigurationPanel)
+{
+    grid->SetDesigning(true);
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSize(8);
+    const int h = QFontMetrics(f).height();
+    const int right = grid->viewport()->width();
+    const int top = grid->viewport()->height() - (4 * h + 18);
+    const QPoint columnNumbers(right - 140, top + 2 * (h + 2) + 6);
+    const QPoint allowEdit(right - 140, top + h + 2 + 6);
+
+    // The item under the mouse is followed as it moves.
+    move(columnNumbers);
+    EXPECT_EQ(grid->DesignChoice(), 2);
+    move(allowEdit);
+    EXPECT_EQ(grid->DesignChoice(), 1);
+    move(center(2, 2));
+    EXPECT_EQ(grid->DesignChoice(), -1);
+
+    // A click on an item does what the item says; one on the cells changes nothing of it.
+    const bool numbers = grid->ShowColNrs;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, columnNumbers);
+    EXPECT_NE(grid->ShowColNrs, numbers);
+    const bool editing = grid->options().testFlag(platform::goEditing);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, allowEdit);
+    EXPECT_NE(grid->options().testFlag(platform::goEditing), editing);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, center(2, 2));
+    EXPECT_NE(grid->options().testFlag(platform::goEditing), editing);
+
+    // Without the panel the items are not there to click.
+    grid->SetShowDesignHelper(false);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, allowEdit);
+    EXPECT_NE(grid->options().testFlag(platform::goEditing), editing);
+    grid->SetDesigning(false);
 }
