@@ -599,6 +599,11 @@ void TExtStringGridInput::StartSelectionResize(TWMMouse& msg)
     io::CopySelectionToClipboard(*this);
     m_mouseResize = true;
     setFocus(Qt::MouseFocusReason);
+    // The press on the handle is reported as the grid's press (OnMouseDown) with the selection
+    // and the current cell left as they are; a grid that edits leaves it out, as there the press
+    // would open an editor.
+    if (!options().testFlag(goEditing) && !MouseActions.RangeSelectAndEdit && onMouseDown)
+        onMouseDown(this, TMouseButton::mbLeft, msg.Keys, msg.XPos, msg.YPos);
     msg.Result = 1;
 }
 

@@ -606,6 +606,35 @@ TEST_F(PlainGridTest, TabPassesACellCoveredFromTheRowAbove)
     }
 }
 
+// A press on the selection's handle starts its drag and is reported to OnMouseDown, except in a
+// grid that edits; the selection and the current cell stay.
+TEST_F(PlainGridTest, APressOnTheSelectionHandleIsReported)
+{
+    for (bool editing : {false, true}) {
+        SCOPED_TRACE(editing ? "editing grid" : "grid without editing");
+        makeGrid();
+        grid->SetSelectionRectangle(true);
+        grid->SetSelectionResizer(true);
+        grid->setOptions(grid->options() | platform::goRangeSelect);
+        if (editing)
+            grid->setOptions(grid->options() | platform::goEditing);
+        grid->SetSelection(TGridRect{1, 2, 2, 3});
+        settle();
+        int presses = 0;
+        grid->onMouseDown = [&](platform::TStringGrid*, platform::TMouseButton, platform::TShiftState, int, int) {
+            ++presses;
+        };
+        const platform::Rect last = grid->CellRect(2, 3);
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(last.right - 3, last.bottom - 3));
+        settle();
+        EXPECT_EQ(presses, editing ? 0 : 1);
+        EXPECT_EQ(grid->Selection(), (TGridRect{1, 2, 2, 3}));
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(last.right - 3, last.bottom - 3));
+        settle();
+        grid->onMouseDown = nullptr;
+    }
+}
+
 // F2 reaches the grid's F2KeyDown step after its own handling.
 struct F2Grid : TExtStringGridAux {
     using TExtStringGridAux::TExtStringGridAux;
