@@ -151,6 +151,14 @@ void TExtStringGridPaint::PaintBorder(QPainter& painter)
     const int w = width();
     const int h = height();
     c.pen() = Pen{BorderColor(), 1, PenStyle::Solid};
+    if (!FitCellsInGrid()) {
+        c.moveTo(0, h - 1);
+        c.lineTo(0, 0);
+        c.lineTo(w - 1, 0);
+        c.lineTo(w - 1, h - 1);
+        c.lineTo(0, h - 1);
+        return;
+    }
     c.moveTo(1, h);
     c.lineTo(1, 1);
     c.lineTo(w - 2, 1);

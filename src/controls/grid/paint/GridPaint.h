@@ -245,8 +245,18 @@ public:
     // --- around the cells ---------------------------------------------------------------------------
     virtual void SelectionChanged(int left, int top, int right, int bottom);
     void RepaintActiveHeaders(int col1, int row1, int col2, int row2);
-    // The coloured one-pixel border of the control, over the frame.
+    // The coloured one-pixel border of the control, over the frame: with FitCellsInGrid one
+    // pixel in from the control's edge, whose outline takes the parent's colour; without it
+    // along the control's edge.
     void PaintBorder(QPainter& painter);
+    bool FitCellsInGrid() const { return m_fitCellsInGrid; }
+    void SetFitCellsInGrid(bool on)
+    {
+        if (on == m_fitCellsInGrid)
+            return;
+        m_fitCellsInGrid = on;
+        update();
+    }
     // The soft frame around the cell being edited while FocusHelper.Enabled: its window stands
     // 4 pixels out of the cell rectangle r (viewport coordinates) on every side and 9 pixels
     // larger, a blurred rounded light-blue frame of opacity 230 whose middle (r's size) lets the
@@ -319,6 +329,7 @@ protected:
     bool m_selChange = false; // the selection changed since the last end of an update
     bool m_designing = false;
     int m_lastDesignChoice = -1;
+    bool m_fitCellsInGrid = true;
     double m_richPrintZoom = 0;
     int m_updateCount = 0; // depth of BeginUpdate; the control paints nothing while above 0
     THTMLPictureCache m_imageCache;

@@ -719,3 +719,27 @@ TEST_F(PaintGridTest, WhileDesignedTheHeaderRowShowsTheColumnNumbers)
     }
     grid->SetDesigning(false);
 }
+
+TEST_F(PaintGridTest, TheColouredBorderStandsInsideOrAtTheEdgeByFitCellsInGrid)
+{
+    grid->SetBorderColor(clRed);
+    window.show();
+    const QRgb red = toQColor(clRed).rgb();
+    struct Case {
+        bool fit;
+        bool edgeRed, insideRed;
+    };
+    for (const Case k : {Case{true, false, true}, Case{false, true, false}}) {
+        SCOPED_TRACE(testing::Message() << "FitCellsInGrid " << k.fit);
+        grid->SetFitCellsInGrid(k.fit);
+        const QImage img = grid->grab().toImage();
+        const int w = img.width(), h = img.height();
+        // The middle of each side: at the edge, and one pixel in.
+        const QPoint edge[] = {{0, h / 2}, {w - 1, h / 2}, {w / 2, 0}, {w / 2, h - 1}};
+        const QPoint inside[] = {{1, h / 2}, {w - 2, h / 2}, {w / 2, 1}, {w / 2, h - 2}};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(img.pixel(edge[i]) == red, k.edgeRed) << i;
+            EXPECT_EQ(img.pixel(inside[i]) == red, k.insideRed) << i;
+        }
+    }
+}
