@@ -560,6 +560,25 @@ std::optional<double> readDateTime(const QString& s)
     return readTime(s);
 }
 
+// The block of values a paste of the data lays down (columns, rows): a grid-format block by
+// its header, a text by its lines and the fields of its first line, leaving out the empty rest
+// after a final line break; an RTF text is one value.
+QPoint pastedBlock(TExtStringGridEdit& g, const platform::ExchangeData& d)
+{
+    using platform::ExchangeFormat;
+    if (g.Navigation.AllowFmtClipboard && d.has(ExchangeFormat::GridCells)) {
+        qsizetype pos = 0;
+        const TGridPropIO h = ReadBinHeader(d.bytes(ExchangeFormat::GridCells), pos);
+        return QPoint(h.ColCount, h.RowCount);
+    }
+    if (g.Navigation.AllowRTFClipboard && d.has(ExchangeFormat::Rtf))
+        return QPoint(1, 1);
+    std::vector<TPasteLine> lines = SplitPasteLines(d.text());
+    if (lines.size() > 1 && atTextEnd(lines, lines.size() - 1))
+        lines.pop_back();
+    return QPoint(int(lines.front().Fields.size()), int(lines.size()));
+}
+
 } // namespace
 
 void PasteSelectionFromClipboard(TExtStringGridEdit& g)
@@ -586,6 +605,15 @@ void PasteSelectionFromClipboard(TExtStringGridEdit& g)
         finish();
         return;
     }
+    const bool singleCol = s.Left == s.Right && s.Bottom > s.Top;
+    const bool singleRow = s.Top == s.Bottom && s.Right > s.Left;
+    // The fills go by the values the paste laid down, not by its count of fields: a text ending
+    // in a line break counts one field more, and a grid-format block counts its cells, either of
+    // which would start a repeat one cell early (over the last pasted value) or take one pasted
+    // value for a series of two.
+    const QPoint block = n > 0 ? pastedBlock(g, clip) : QPoint(0, 0);
+    const int values = block.x() * block.y();
+    const int period = singleCol ? block.y() : singleRow ? block.x() : values;
     auto editable = [&](int c, int r) { return g.IsEditable(g.RealColIndex(c), r); };
     // One cell of a fill: the before-event, the value, then the range hook and the after-event
     // (the series of numbers report only allowed cells; the repeat reports its range once).
@@ -603,7 +631,7 @@ void PasteSelectionFromClipboard(TExtStringGridEdit& g)
         if (events)
             fireAfter(g, c, r, v);
     };
-    if (n == 1 && k > 1) {
+    if (values == 1 && k > 1) {
         const int rc = g.RealColIndex(s.Left);
         QString v = g.Cells(rc, s.Top);
         if (g.HasCheckBox(rc, s.Top)) {
@@ -621,9 +649,7 @@ void PasteSelectionFromClipboard(TExtStringGridEdit& g)
         finish();
         return;
     }
-    const bool singleCol = s.Left == s.Right && s.Bottom > s.Top;
-    const bool singleRow = s.Top == s.Bottom && s.Right > s.Left;
-    if (n > 1 && (singleCol || singleRow)) {
+    if (values > 1 && (singleCol || singleRow)) {
         const QString c1 = g.Cells(g.RealColIndex(s.Left), s.Top);
         const QString c2 = singleCol ? g.Cells(g.RealColIndex(s.Left), s.Top + 1)
                                      : g.Cells(g.RealColIndex(s.Left + 1), s.Top);
@@ -664,15 +690,15 @@ void PasteSelectionFromClipboard(TExtStringGridEdit& g)
             int64_t v = *i1;
             visit([&]() { return QString::number(v); }, [&]() { v += *i2 - *i1; }, Report::WhenAllowed);
         } else if (singleCol) {
-            for (int j = s.Top + n - 1; j <= s.Bottom; ++j)
-                if (editable(s.Left, j) && j - n + 1 >= s.Top)
-                    writeCell(s.Left, j, g.Cells(g.RealColIndex(s.Left), j - n + 1), j != s.Top, Report::RangeOnce);
-            rangeModified(g, QPoint(s.Left, s.Top), TGridRect{s.Left, s.Top + n - 1, s.Left, s.Bottom}, coCopy);
+            for (int j = s.Top + period; j <= s.Bottom; ++j)
+                if (editable(s.Left, j))
+                    writeCell(s.Left, j, g.Cells(g.RealColIndex(s.Left), j - period), true, Report::RangeOnce);
+            rangeModified(g, QPoint(s.Left, s.Top), TGridRect{s.Left, s.Top + period, s.Left, s.Bottom}, coCopy);
         } else {
-            for (int i = s.Left + n - 1; i <= s.Right; ++i)
-                if (editable(i, s.Top) && i - n + 1 >= s.Left)
-                    writeCell(i, s.Top, g.Cells(g.RealColIndex(i - n + 1), s.Top), i != s.Left, Report::RangeOnce);
-            rangeModified(g, QPoint(s.Left, s.Top), TGridRect{s.Left + n - 1, s.Top, s.Right, s.Bottom}, coCopy);
+            for (int i = s.Left + period; i <= s.Right; ++i)
+                if (editable(i, s.Top))
+                    writeCell(i, s.Top, g.Cells(g.RealColIndex(i - period), s.Top), true, Report::RangeOnce);
+            rangeModified(g, QPoint(s.Left, s.Top), TGridRect{s.Left + period, s.Top, s.Right, s.Bottom}, coCopy);
         }
         finish();
         return;

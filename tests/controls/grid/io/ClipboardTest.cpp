@@ -215,6 +215,54 @@ TEST(Clipboard, SmartFillsOfASelection)
     EXPECT_EQ(dates->Cells(0, 2), platform::DateToStr(EncodeDate(2024, 3, 29)));
 }
 
+// A repeat fill goes on after the last pasted value, whether the text ends in a line break or
+// not and whether the block came as text or in the grid's own format; one value with a final
+// line break fills like one value, whatever the next cell held.
+TEST(Clipboard, SmartFillRepeatsThePastedValuesWhole)
+{
+    struct Case {
+        const char* name;
+        QString text;      // pasted as text, or empty to paste the grid-format copy of `source`
+        QStringList source; // copied in the grid's own format, down one column
+        TGridRect sel;
+        QStringList want; // the selection's cells, left to right, top to bottom
+    };
+    const Case cases[] = {
+        {"column, no final break", "a\r\nb\r\nc", {}, TGridRect{0, 0, 0, 6}, {"a", "b", "c", "a", "b", "c", "a"}},
+        {"column, final break", "a\r\nb\r\nc\r\n", {}, TGridRect{0, 0, 0, 6}, {"a", "b", "c", "a", "b", "c", "a"}},
+        {"row, no final break", "a\tb\tc", {}, TGridRect{0, 0, 4, 0}, {"a", "b", "c", "a", "b"}},
+        {"one value ending in a break", "5\r\n", {}, TGridRect{0, 0, 0, 3}, {"5", "5", "5", "5"}},
+        {"grid-format column", QString(), {"x", "y"}, TGridRect{0, 0, 0, 4}, {"x", "y", "x", "y", "x"}},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        auto g = editingGrid(5, 8);
+        g->Navigation.AllowSmartClipboard = true;
+        g->Navigation.AllowFmtClipboard = true;
+        // What the cells held before: a number below the first pasted value would make a series.
+        for (int r = 0; r < g->RowCount(); ++r)
+            for (int c = 0; c < g->ColCount(); ++c)
+                g->SetCells(c, r, QString::number(9 + r + c));
+        if (t.text.isEmpty()) {
+            auto src = editingGrid(1, int(t.source.size()));
+            src->Navigation.AllowFmtClipboard = true;
+            for (int r = 0; r < t.source.size(); ++r)
+                src->SetCells(0, r, t.source[r]);
+            src->SetSelection(TGridRect{0, 0, 0, int(t.source.size()) - 1});
+            CopySelectionToClipboard(*src);
+        } else {
+            platform::setClipboardText(t.text);
+        }
+        g->SetSelection(t.sel);
+        PasteSelectionFromClipboard(*g);
+        QStringList got;
+        for (int r = t.sel.Top; r <= t.sel.Bottom; ++r)
+            for (int c = t.sel.Left; c <= t.sel.Right; ++c)
+                got << g->Cells(c, r);
+        EXPECT_EQ(got, t.want);
+    }
+}
+
 TEST(Clipboard, CutEmptiesEditableCellsAndUndoesInOneStep)
 {
     auto g = editingGrid(3, 3);
