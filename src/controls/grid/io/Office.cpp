@@ -896,10 +896,15 @@ void LoadFromMDBSQL(TExtStringGridPaint& g, const QString& fileName, const QStri
         for (int i = 0; i < n; ++i)
             g.LoadCell(g.FixedCols() + i, g.FixedRows() - 1, names[i]);
     const int records = int(read.lists.size()) - 1;
-    if (records > 0)
+    if (records > 0) {
         g.SetRowCount(g.FixedRows() + records);
-    else if (g.RowCount() <= g.FixedRows())
+    } else {
+        // No record: one empty row under the names, so that no row of an earlier load is taken
+        // for this query's result.
         g.SetRowCount(g.FixedRows() + 1);
+        for (int i = 0; i < n; ++i)
+            g.LoadCell(g.FixedCols() + i, g.FixedRows(), QString());
+    }
     for (int r = 0; r < records; ++r) {
         const QStringList& values = read.lists[size_t(r) + 1];
         for (int i = 0; i < n && i < values.size(); ++i)

@@ -203,6 +203,22 @@ TEST(Office, AccessQueriesReadADatabaseMadeByTheTest)
     EXPECT_THROW(LoadFromMDBTable(*q, dir.file("meters.mdb"), "Missing"), platform::Exception);
     EXPECT_THROW(LoadFromMDBSQL(*q, dir.file("meters.mdb"), "SELECT FROM WHERE"), platform::Exception);
     EXPECT_EQ(q->Cells(1, 1), "Pump");
+
+    // A table without records over the loaded grid: its names, and no row of the earlier load.
+    dir.write("empty.json", "{\"columns\": [[\"Tag\", \"text\"], [\"Scale\", \"long\"]], \"rows\": []}");
+    ASSERT_EQ(runTool(QStringLiteral("/usr/bin/python3"),
+                      {QStringLiteral(VN_SOURCE_DIR "/tests/controls/grid/io/jet3_database.py"), dir.file("empty.mdb"),
+                       QStringLiteral("Tags"), dir.file("empty.json")},
+                      &out),
+              0)
+        << out.toStdString();
+    LoadFromMDBTable(*g, dir.file("empty.mdb"), "Tags");
+    EXPECT_EQ(g->ColCount(), 3);
+    EXPECT_EQ(g->RowCount(), 2);
+    EXPECT_EQ(g->Cells(1, 0), "Tag");
+    EXPECT_EQ(g->Cells(2, 0), "Scale");
+    EXPECT_EQ(g->Cells(1, 1), "");
+    EXPECT_EQ(g->Cells(2, 1), "");
 }
 
 TEST(Office, ChangeScaleScalesTheExtraFonts)
