@@ -64,6 +64,10 @@ void TExtStringGridPaint::DrawCellContents(Canvas& canvas, int col, int row, con
     canvas.brush() = p.Format.brush;
 
     p.Graphic = GetCellGraphicInfo(p.RCol, row);
+    // The text of a node row's first column starts after the node's button, which stands a
+    // level's indent further in per level.
+    if (p.RCol == 0 && p.Graphic.Graphic && IsNode(row))
+        p.Graphic.Width = GetGridObject(0, row)->NodeLevel * 12 + 4;
 
     if (state.testFlag(platform::gdSelected) && !state.testFlag(platform::gdFocused) && SelectionColor() == clNone)
         canvas.brush().color = platform::clHighlight;

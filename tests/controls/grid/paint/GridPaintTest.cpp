@@ -743,3 +743,33 @@ TEST_F(PaintGridTest, TheColouredBorderStandsInsideOrAtTheEdgeByFitCellsInGrid)
         }
     }
 }
+
+TEST_F(PaintGridTest, TheTextOfANodeRowStartsAfterItsButton)
+{
+    grid->SetFixedCols(0);
+    grid->setColWidths(0, 140);
+    grid->AddNode(1, 4); // node row 1 (level 1), children 2 .. 4
+    grid->AddNode(2, 2); // node row 2 inside it (level 2), child 3
+    struct Case {
+        int row, level;
+    };
+    for (const Case k : {Case{1, 1}, Case{2, 2}}) {
+        SCOPED_TRACE(k.row);
+        ASSERT_EQ(grid->GetGridObject(0, k.row)->NodeLevel, k.level);
+        grid->SetCells(0, k.row, QString());
+        const QImage without = grab();
+        grid->SetCells(0, k.row, QStringLiteral("Wg"));
+        const QImage with = grab();
+        grid->SetCells(0, k.row, QString());
+        // Where the text changed the cell: it begins past the button's room.
+        const Rect c = grid->CellRect(0, k.row);
+        int first = c.right;
+        for (int y = c.top; y < c.bottom; ++y)
+            for (int x = c.left; x < c.right; ++x)
+                if (with.pixel(x, y) != without.pixel(x, y))
+                    first = std::min(first, x);
+        const int room = k.level * 12 + 4;
+        EXPECT_GE(first, c.left + room);
+        EXPECT_LT(first, c.left + room + 8);
+    }
+}
