@@ -538,7 +538,7 @@ void TBaseLazyTree::SetCustomCheckImages(platform::TImageList* value)
 {
     if (value == FCustomCheckImages.get() && (value || !FCustomCheckImagesHeld))
         return;
-    FCustomCheckImages = value;
+    FCustomCheckImages = WatchImageList(value);
     FCustomCheckImagesHeld = value != nullptr;
     if (!FLoading)
         Invalidate();
@@ -597,11 +597,20 @@ void TBaseLazyTree::SetEmptyListMessage(const QString& value)
     Invalidate();
 }
 
+platform::TImageListRef<platform::TImageList> TBaseLazyTree::WatchImageList(platform::TImageList* List)
+{
+    // A list that goes reads as none at once; what was drawn from it is drawn again.
+    return {List, [this] {
+                if (!FDestroying)
+                    Invalidate();
+            }};
+}
+
 void TBaseLazyTree::SetImages(platform::TImageList* value)
 {
     if (value == FImages.get())
         return;
-    FImages = value;
+    FImages = WatchImageList(value);
     if (!FLoading)
         Invalidate();
 }
@@ -610,7 +619,7 @@ void TBaseLazyTree::SetStateImages(platform::TImageList* value)
 {
     if (value == FStateImages.get())
         return;
-    FStateImages = value;
+    FStateImages = WatchImageList(value);
     if (FHandleAllocated && !FLoading)
         Invalidate();
 }

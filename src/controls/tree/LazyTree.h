@@ -1372,13 +1372,14 @@ protected:
     TLTButtonStyle FButtonStyle = bsRectangle;
     TCheckImageKind FCheckImageKind = ckSystemDefault;
     // The list of the check image kind (none for ckCustom). The image lists the owner gives are
-    // watched: once one is destroyed it reads as none.
+    // watched: once one is destroyed it reads as none and the tree is painted again.
     platform::TImageList* FCheckImages = nullptr;
     platform::TImageListRef<platform::TImageList> FCustomCheckImages;
     // A custom list was given and not taken back (it may have gone since).
     bool FCustomCheckImagesHeld = false;
     platform::TImageListRef<platform::TImageList> FImages;
     platform::TImageListRef<platform::TImageList> FStateImages;
+    platform::TImageListRef<platform::TImageList> WatchImageList(platform::TImageList* List);
     platform::Color FColor = platform::clWindow;
     TLTDrawSelectionMode FDrawSelectionMode = smDottedRectangle;
     uint32_t FEditDelay = 1000;

@@ -125,7 +125,10 @@ void TLTHeader::SetImages(platform::TImageList* images)
 {
     if (images == FImages.get())
         return;
-    FImages = images;
+    FImages = platform::TImageListRef<platform::TImageList>(images, [this] {
+        if (!FOwner->IsDestroying())
+            Invalidate();
+    });
     if (!FOwner->IsLoading())
         Invalidate();
 }

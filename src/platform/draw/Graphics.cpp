@@ -145,8 +145,34 @@ TImageListRef<List>::TImageListRef(List* list) : m_list(list)
         m_life = list->lifetime();
 }
 
+template <class List>
+TImageListRef<List>::TImageListRef(List* list, std::function<void()> onEnd) : TImageListRef(list)
+{
+    if (list && onEnd) {
+        m_watching = std::make_shared<const int>(0);
+        list->WatchEnd(m_watching, std::move(onEnd));
+    }
+}
+
 template class TImageListRef<TImageList>;
 template class TImageListRef<const TImageList>;
+
+TImageList::Life::~Life()
+{
+    token.reset();
+    const auto ending = std::move(watchers);
+    for (const auto& [watching, onEnd] : ending)
+        if (!watching.expired())
+            onEnd();
+}
+
+void TImageList::WatchEnd(std::weak_ptr<const void> watching, std::function<void()> onEnd) const
+{
+    // Watchers that stopped watching go, so a list given again and again holds few.
+    auto& w = m_life.watchers;
+    w.erase(std::remove_if(w.begin(), w.end(), [](const auto& e) { return e.first.expired(); }), w.end());
+    w.emplace_back(std::move(watching), std::move(onEnd));
+}
 
 TImageList::TImageList(int width, int height)
     : m_width(std::max(1, width))

@@ -31,7 +31,9 @@
 #include <QImage>
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -137,14 +139,19 @@ public:
 
     // Expires when this list is destroyed (what TImageListRef watches).
     std::weak_ptr<const void> lifetime() const { return m_life.token; }
+    // Calls onEnd when this list is destroyed, unless `watching` has expired by then.
+    void WatchEnd(std::weak_ptr<const void> watching, std::function<void()> onEnd) const;
 
 private:
-    // One per list: a copy or an assignment keeps the list's own.
+    // One per list: a copy or an assignment keeps the list's own (and its watchers). Declared
+    // last, so it ends first: the references read none before the watchers are called.
     struct Life {
         std::shared_ptr<const int> token = std::make_shared<const int>(0);
+        std::vector<std::pair<std::weak_ptr<const void>, std::function<void()>>> watchers;
         Life() = default;
         Life(const Life&) : Life() {}
         Life& operator=(const Life&) { return *this; }
+        ~Life();
     };
 
     QImage piece(const Bitmap& image, const Bitmap* mask, Color maskColor, int x) const;
@@ -153,7 +160,7 @@ private:
     int m_height;
     std::vector<QImage> m_images; // ARGB32 premultiplied, each Width x Height
     std::array<int, 15> m_overlays;
-    Life m_life;
+    mutable Life m_life;
 };
 
 } // namespace platform

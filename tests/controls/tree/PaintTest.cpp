@@ -22,6 +22,22 @@ using platform::Rect;
 
 namespace {
 
+// Counts the events of one type that reach the objects it filters.
+class EventCounter : public QObject {
+public:
+    EventCounter(QEvent::Type type, int& count) : m_type(type), m_count(count) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == m_type)
+            ++m_count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int& m_count;
+};
+
 // Reaches the hot node for the tests.
 class ProbeTree : public TBaseLazyTree {
 public:
@@ -336,6 +352,48 @@ TEST(TreePainting, ImageListsThatGoAwayAreNoLongerDrawnFrom)
     EXPECT_EQ(without.left, withImages.left - 2 * (16 + 2) - (13 + 2) + (tree->CheckImages()->Width() + 2));
     const QImage after = grab(tree.get());
     EXPECT_NE(at(after, 21 + 8, 9), green);
+}
+
+// A list that goes while the tree shows it makes the tree (or, for the header's list, the
+// header) paint again, and a list given up before it goes asks for nothing.
+TEST(TreePainting, AListThatGoesMakesTheTreePaintAgain)
+{
+    struct Row {
+        const char* name;
+        void (TBaseLazyTree::*set)(platform::TImageList*);
+        bool header;
+        bool givenUp;
+        bool repaint;
+    };
+    const Row rows[] = {
+        {"images", &TBaseLazyTree::SetImages, false, false, true},
+        {"state images", &TBaseLazyTree::SetStateImages, false, false, true},
+        {"custom check images", &TBaseLazyTree::SetCustomCheckImages, false, false, true},
+        {"the header's images", nullptr, true, false, true},
+        {"images given up before they go", &TBaseLazyTree::SetImages, false, true, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto tree = classicTree(2);
+        tree->Header().SetOptions(tree->Header().Options() + hoVisible);
+        auto list = std::make_unique<platform::TImageList>(16, 16);
+        if (r.header)
+            tree->Header().SetImages(list.get());
+        else
+            (tree.get()->*r.set)(list.get());
+        if (r.givenUp)
+            (tree.get()->*r.set)(nullptr);
+        QWidget* painted = r.header ? tree->HeaderStrip() : tree->viewport();
+        ASSERT_NE(painted, nullptr);
+        QApplication::processEvents();
+        int paints = 0;
+        EventCounter counter(QEvent::Paint, paints);
+        painted->installEventFilter(&counter);
+        list.reset();
+        QApplication::processEvents();
+        painted->removeEventFilter(&counter);
+        EXPECT_EQ(paints > 0, r.repaint) << paints;
+    }
 }
 
 // A selected row is filled with the focused selection colour while the tree has the focus and
