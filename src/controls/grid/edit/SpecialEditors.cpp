@@ -98,6 +98,8 @@ TGridDatePicker* TExtStringGridEdit::GetDateEditor()
         m_editDate->OnChange = [this](QObject*) {
             if (OnEditChange && m_editMode)
                 OnEditChange(this, col(), row(), m_editDate->Text());
+            if (OnDateTimeChange)
+                OnDateTimeChange(this, col(), row(), m_editDate->Checked() ? m_editDate->DateTime() : 0.0);
         };
     }
     return m_editDate;
@@ -118,9 +120,11 @@ TGridDateTimePicker* TExtStringGridEdit::DateAndTimePicker()
                 setFocus(Qt::OtherFocusReason);
             }
         };
-        m_editDateTime->OnTimeChange = [this](QObject*) {
+        // Its date and its time part both report through the picker's change; a picker
+        // cleared to no date reports the date-time 0.
+        m_editDateTime->OnChange = [this](QObject*) {
             if (OnDateTimeChange)
-                OnDateTimeChange(this, col(), row(), m_editDateTime->DateTime());
+                OnDateTimeChange(this, col(), row(), m_editDateTime->Checked() ? m_editDateTime->DateTime() : 0.0);
         };
     }
     return m_editDateTime;

@@ -658,6 +658,48 @@ TEST_F(EditorsTest, TheDatePickerTakesATypedDateWithParseInput)
     EXPECT_EQ(cell(cDate, 3), "20/04/2024");
 }
 
+TEST_F(EditorsTest, TheDatePickersReportEachNewDateTimeAndZeroForNoDate)
+{
+    std::vector<std::pair<QPoint, platform::TDateTime>> reports;
+    grid->OnDateTimeChange = [&](TExtStringGridEdit*, int c, int r, platform::TDateTime v) {
+        reports.emplace_back(QPoint(c, r), v);
+    };
+    grid->GetDateEditor()->ParseInput = true;
+    grid->SetCells(cDate, 3, "15/03/2024");
+    goTo(cDate, 3);
+    key(Qt::Key_F2);
+    TGridDatePicker* dp = grid->GetDateEditor();
+    ASSERT_TRUE(dp->hasFocus());
+    key(Qt::Key_F2);
+    ASSERT_NE(dp->InputEdit(), nullptr);
+    dp->InputEdit()->setText("20/04/2024");
+    key(Qt::Key_Return);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].first, QPoint(cDate, 3));
+    EXPECT_EQ(reports[0].second, platform::EncodeDate(2024, 4, 20));
+    // Cleared by its check box, the picker has no date: it reports 0.
+    dp->SetShowCheckbox(true);
+    key(Qt::Key_Space);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[1].second, 0.0);
+    key(Qt::Key_Escape);
+
+    // The date-and-time picker reports a change of its date as well.
+    TGridDateTimePicker* dtp = grid->DateAndTimePicker();
+    dtp->SetShowCheckbox(true);
+    grid->SetCells(cDateTime, 3, "15/03/2024 10:00:00");
+    goTo(cDateTime, 3);
+    key(Qt::Key_F2);
+    ASSERT_TRUE(dtp->isVisible());
+    reports.clear();
+    key(Qt::Key_Space);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].first, QPoint(cDateTime, 3));
+    EXPECT_EQ(reports[0].second, 0.0);
+    key(Qt::Key_Escape);
+    grid->OnDateTimeChange = nullptr;
+}
+
 TEST_F(EditorsTest, ASpinColumnShowsItsSpinButtonsByItsOwnEditorKind)
 {
     grid->ControlLook.SetSpinButtonsAlwaysVisible(true);
