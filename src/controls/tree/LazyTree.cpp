@@ -234,16 +234,31 @@ std::unique_ptr<TLazyTreeColumn> TBaseLazyTree::GetColumnClass(TLazyTreeColumns*
 
 void TBaseLazyTree::DoColumnResize(TColumnIndex Column)
 {
-    // Heights measured against the old widths are measured again on the next paint.
-    if (FOptions->MiscOptions().contains(toVariableNodeHeight))
-        for (PLazyNode n = GetFirstNoInit(); n; n = GetNextNoInit(n))
+    if (FLoading || !FHandleAllocated)
+        return;
+    // Wrapped lines depend on the column widths: such nodes are measured again when next needed.
+    for (PLazyNode n = GetFirstNoInit(); n; n = GetNextNoInit(n))
+        if (n->States.contains(vsInitialized) && n->States.contains(vsMultiline))
             n->States -= vsHeightMeasured;
-    if (FHandleAllocated && !FLoading) {
-        UpdateHorizontalScrollBar(false);
-        FHeader->Invalidate(Column, true);
-        Invalidate();
+    UpdateHorizontalScrollBar(true);
+    Rect r = ClientRect();
+    // Only the changed column and what lies after it moved, unless text spans into the neighbours;
+    // several widths at once (the header was read) repaint the whole client and strip.
+    if (FHeader->IsValidColumn(Column) && !FOptions->AutoOptions().contains(toAutoSpanColumns)) {
+        const TLazyTreeColumn* column = FHeader->Columns().Items(Column);
+        if (UseRightToLeftReading())
+            r.right = column->Left() + column->Width() + ComputeRTLOffset(false);
+        else
+            r.left = column->Left();
     }
-    if (OnColumnResize)
+    viewport()->update(r.toQRect());
+    FHeader->Invalidate(Column, true);
+    const THeaderStates headerStates = FHeader->States();
+    // A border dragged by the user shows the new layout under the mouse, not after the drag.
+    if (headerStates.contains(hsColumnWidthTracking) && !headerStates.contains(hsResizing) && !r.isEmpty())
+        viewport()->repaint(r.toQRect());
+    // Widths the header sets itself (proportional resizing) are not the user's resize.
+    if (OnColumnResize && !headerStates.contains(hsResizing))
         OnColumnResize(this, Column);
     // An open editor goes with its cell.
     if (FStates.contains(tsEditing))

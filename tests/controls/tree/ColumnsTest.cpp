@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QBuffer>
 #include <QFontMetrics>
+#include <QPaintEvent>
 #include <QTest>
 #include <QtEndian>
 #include <functional>
@@ -734,4 +735,100 @@ TEST(TreeBiDi, TheReadingDirectionReachesTheColumnsThatFollowTheTree)
         EXPECT_EQ(t.col(0)->Color(), platform::clYellow);
         EXPECT_EQ(t.col(2)->Color(), platform::clWindow);
     }
+}
+
+namespace {
+
+// Counts the viewport's paint events and remembers the last painted rectangle.
+struct PaintCounter : QObject {
+    int count = 0;
+    QRect last;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++count;
+            last = static_cast<QPaintEvent*>(event)->rect();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+TEST(ColumnResize, TheEventTellsOfTheUsersResizesNotOfTheHeadersOwn)
+{
+    ColumnTree t(3, 400, true);
+    ASSERT_TRUE(t.tree->HandleAllocated());
+    QStringList log;
+    t.tree->OnColumnResize = [&](TBaseLazyTree*, TColumnIndex column) { log << QString::number(column); };
+    // Proportional resizing by the header itself: widths change, the event stays quiet.
+    EXPECT_EQ(t.header().ResizeColumns(9, 0, 2), 9);
+    EXPECT_EQ(t.col(0)->Width(), 53);
+    EXPECT_TRUE(log.isEmpty()) << log.join(u' ').toStdString();
+    // A width set from outside and a border dragged by the user are told column by column.
+    t.col(1)->SetWidth(70);
+    EXPECT_EQ(log, QStringList{QStringLiteral("1")});
+    log.clear();
+    t.send(THeaderMessage::NCLButtonDown, t.strip(53));
+    t.send(THeaderMessage::MouseMove, t.strip(60));
+    t.send(THeaderMessage::MouseMove, t.strip(80));
+    t.send(THeaderMessage::NCLButtonUp, t.strip(80));
+    EXPECT_EQ(t.col(0)->Width(), 80);
+    EXPECT_EQ(log, QStringList{QStringLiteral("0")});
+
+    // A tree without a window has nothing to repaint and nobody to tell.
+    ColumnTree hidden(2, 400, false);
+    ASSERT_FALSE(hidden.tree->HandleAllocated());
+    int fired = 0;
+    hidden.tree->OnColumnResize = [&](TBaseLazyTree*, TColumnIndex) { ++fired; };
+    hidden.col(0)->SetWidth(90);
+    EXPECT_EQ(hidden.col(0)->Width(), 90);
+    EXPECT_EQ(fired, 0);
+}
+
+TEST(ColumnResize, ADraggedBorderRepaintsAtOnceFromTheColumnOn)
+{
+    ColumnTree t(3, 400, true);
+    t.tree->SetRootNodeCount(3);
+    PaintCounter paints;
+    t.tree->viewport()->installEventFilter(&paints);
+    QCoreApplication::processEvents();
+    // A width set from outside is painted later, from the changed column's left edge on.
+    paints.count = 0;
+    t.col(1)->SetWidth(70);
+    EXPECT_EQ(paints.count, 0);
+    QCoreApplication::processEvents();
+    EXPECT_GE(paints.count, 1);
+    EXPECT_EQ(paints.last.left(), 50);
+    // Dragging the border of column C (at 170) paints before any event is processed.
+    paints.count = 0;
+    t.send(THeaderMessage::NCLButtonDown, t.strip(170));
+    t.send(THeaderMessage::MouseMove, t.strip(175));
+    t.send(THeaderMessage::MouseMove, t.strip(190));
+    EXPECT_EQ(t.col(2)->Width(), 70);
+    EXPECT_EQ(paints.count, 1);
+    EXPECT_EQ(paints.last.left(), 120);
+    t.send(THeaderMessage::NCLButtonUp, t.strip(190));
+    t.tree->viewport()->removeEventFilter(&paints);
+}
+
+TEST(ColumnResize, OnlyInitialisedMultiLineNodesAreMeasuredAgain)
+{
+    ColumnTree t(2, 400, true);
+    t.tree->TreeOptions().SetMiscOptions(t.tree->TreeOptions().MiscOptions() + toVariableNodeHeight);
+    QList<unsigned> measured;
+    t.tree->OnMeasureItem = [&](TBaseLazyTree*, platform::Canvas&, PLazyNode node, int& height) {
+        measured << node->Index;
+        height = 20;
+    };
+    t.tree->SetRootNodeCount(3);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(measured, QList<unsigned>({0u, 1u, 2u}));
+    PLazyNode second = t.tree->GetFirst()->NextSibling;
+    t.tree->SetMultiline(second, true);
+    measured.clear();
+    t.col(0)->SetWidth(120);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(measured, QList<unsigned>{1u});
+    EXPECT_TRUE(t.tree->GetFirst()->States.contains(vsHeightMeasured));
 }
