@@ -7,6 +7,11 @@
 #include "platform/xml/XmlDom.h"
 
 #include <QFileInfo>
+#include <QHashFunctions>
+#include <QVarLengthArray>
+#include <cstring>
+#include <limits>
+#include <type_traits>
 
 namespace mbus {
 
@@ -78,14 +83,6 @@ uint32_t unsigned32Or(const XmlAttributes& a, const QString& name, uint32_t def)
     if (!n || *n < 0 || *n > 0xFFFFFFFFLL)
         return def;
     return static_cast<uint32_t>(*n);
-}
-
-XmlAttributes attributesOf(const platform::XmlNode& e)
-{
-    XmlAttributes a;
-    for (platform::XmlAttribute at = e.firstAttribute(); at; at = at.next())
-        a.add(at.name(), at.value());
-    return a;
 }
 
 TVariabile variableFrom(const XmlAttributes& a, const QString& where)
@@ -383,18 +380,92 @@ int32_t Found_BACnet_EngUnits(int32_t typeOfData, int32_t vife)
     }
 }
 
-void XmlAttributes::add(const QString& name, const QString& value)
+namespace {
+
+// Seeded per process, so that a file cannot be made of names that all collide.
+size_t nameHash(QByteArrayView name) { return qHash(name, QHashSeed::globalSeed()); }
+
+} // namespace
+
+XmlAttributes::XmlAttributes(const platform::XmlNode& element)
 {
-    if (!values_.contains(name))
-        values_.insert(name, value);
+    size_t count = 0;
+    size_t bytes = 0;
+    for (platform::XmlAttribute at = element.firstAttribute(); at; at = at.next()) {
+        ++count;
+        bytes += std::strlen(at.nameView()) + std::strlen(at.valueView()) + 2;
+    }
+    if (count == 0)
+        return;
+    if (bytes >= std::numeric_limits<uint32_t>::max())
+        throw platform::UserError(QStringLiteral("M_Bus.xml: the attributes of one element take more than 4 GiB."));
+    text_.reserve(static_cast<qsizetype>(bytes));
+    size_t slots = 8;
+    while (slots < count + count / 2)
+        slots *= 2;
+    slots_.assign(slots, 0);
+    const size_t mask = slots - 1;
+    for (platform::XmlAttribute at = element.firstAttribute(); at; at = at.next()) {
+        const QByteArrayView name(at.nameView());
+        for (size_t s = nameHash(name) & mask;; s = (s + 1) & mask) {
+            const uint32_t kept = slots_[s];
+            if (kept == 0) {
+                slots_[s] = static_cast<uint32_t>(text_.size()) + 1;
+                text_.append(name.data(), name.size() + 1); // with its zero
+                const char* value = at.valueView();
+                text_.append(value, static_cast<qsizetype>(std::strlen(value)) + 1);
+                break;
+            }
+            if (std::strcmp(text_.constData() + kept - 1, name.data()) == 0)
+                break; // a later attribute of a name already kept
+        }
+    }
 }
 
-std::optional<QString> XmlAttributes::value(const QString& name) const
+uint32_t XmlAttributes::findUtf8(QByteArrayView name) const
 {
-    const auto it = values_.constFind(name);
-    if (it == values_.constEnd())
+    // A name in the file never holds a zero, and the comparison below relies on it.
+    if (name.contains('\0'))
+        return 0;
+    const size_t mask = slots_.size() - 1;
+    for (size_t s = nameHash(name) & mask;; s = (s + 1) & mask) {
+        const uint32_t kept = slots_[s];
+        if (kept == 0)
+            return 0;
+        const char* text = text_.constData() + kept - 1;
+        if (std::strncmp(text, name.data(), static_cast<size_t>(name.size())) == 0 && text[name.size()] == '\0')
+            return kept;
+    }
+}
+
+uint32_t XmlAttributes::find(QAnyStringView name) const
+{
+    if (slots_.empty())
+        return 0;
+    return name.visit([this, name](auto view) -> uint32_t {
+        if constexpr (std::is_same_v<decltype(view), QStringView> || std::is_same_v<decltype(view), QLatin1StringView>) {
+            // Names are looked up in ASCII nearly always: turned into UTF-8 on the stack.
+            QVarLengthArray<char, 64> key(view.size());
+            for (qsizetype i = 0; i < view.size(); ++i) {
+                const auto c = view.at(i).unicode();
+                if (c >= 0x80)
+                    return findUtf8(name.toString().toUtf8());
+                key[i] = static_cast<char>(c);
+            }
+            return findUtf8(QByteArrayView(key.constData(), key.size()));
+        } else {
+            return findUtf8(QByteArrayView(view.data(), view.size()));
+        }
+    });
+}
+
+std::optional<QString> XmlAttributes::value(QAnyStringView name) const
+{
+    const uint32_t at = find(name);
+    if (at == 0)
         return std::nullopt;
-    return *it;
+    const char* kept = text_.constData() + at - 1;
+    return platform::fromUtf8KeepingMarks(kept + std::strlen(kept) + 1);
 }
 
 NetworkTexts parseNetworkTexts(const QByteArray& bytes, const QString& fileName)
@@ -407,9 +478,9 @@ NetworkTexts parseNetworkTexts(const QByteArray& bytes, const QString& fileName)
         return texts;
     for (platform::XmlNode e = root.firstElement(); e; e = e.nextElement()) {
         NetworkNodeTexts node;
-        node.attributes = attributesOf(e);
+        node.attributes = XmlAttributes(e);
         for (platform::XmlNode v = e.firstElement(); v; v = v.nextElement())
-            node.variables.push_back(attributesOf(v));
+            node.variables.emplace_back(v);
         texts.push_back(std::move(node));
     }
     return texts;

@@ -13,14 +13,18 @@
 // never makes the network look empty (an editor would then save the empty network over the
 // user's one). The children of the root are the nodes and the children of a node its
 // variables, whatever their element names.
+#include <QAnyStringView>
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
+
+namespace platform {
+class XmlNode;
+}
 
 namespace mbus {
 
@@ -94,15 +98,27 @@ const QStringList& mbusTypeTexts();      // "wM-Bus", "M-Bus on wires"
 // its arguments: the scan calls it from its own thread.
 int32_t Found_BACnet_EngUnits(int32_t typeOfData, int32_t vife);
 
-// The attributes of one element, the first of each name.
+// The attributes of one element, the first of each name. An element may carry any number of
+// them while a reader looks up a few dozen, so they are kept as the file's own UTF-8 in one
+// block with one open-addressed index over it (no string or hash node per attribute), and a
+// value becomes a QString only when it is looked up.
 class XmlAttributes {
 public:
-    void add(const QString& name, const QString& value);
-    std::optional<QString> value(const QString& name) const;
-    bool has(const QString& name) const { return values_.contains(name); }
+    XmlAttributes() = default;
+    // The attributes of `element`; throws platform::UserError when their text passes 4 GiB.
+    explicit XmlAttributes(const platform::XmlNode& element);
+    std::optional<QString> value(QAnyStringView name) const;
+    bool has(QAnyStringView name) const { return find(name) > 0; }
 
 private:
-    QHash<QString, QString> values_;
+    // Where the name stands in text_, plus one (its value follows its terminating zero); 0 when absent.
+    uint32_t find(QAnyStringView name) const;
+    uint32_t findUtf8(QByteArrayView name) const;
+
+    // name, zero, value, zero, for each kept attribute
+    QByteArray text_;
+    // a power of two of slots, under two thirds of them used, each 0 or a name's place in text_ plus one
+    std::vector<uint32_t> slots_;
 };
 
 // M_Bus.xml as its texts: the attributes of every child of the root and of every child of such

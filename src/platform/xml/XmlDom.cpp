@@ -168,6 +168,8 @@ XmlAttribute XmlNode::firstAttribute() const
 
 QString XmlAttribute::name() const { return qs(pugi::xml_attribute(attr_).name()); }
 QString XmlAttribute::value() const { return qs(pugi::xml_attribute(attr_).value()); }
+const char* XmlAttribute::nameView() const { return pugi::xml_attribute(attr_).name(); }
+const char* XmlAttribute::valueView() const { return pugi::xml_attribute(attr_).value(); }
 XmlAttribute XmlAttribute::next() const
 {
     return XmlAttribute(pugi::xml_attribute(attr_).next_attribute().internal_object());

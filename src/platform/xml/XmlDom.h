@@ -38,6 +38,9 @@ public:
     explicit operator bool() const { return attr_ != nullptr; }
     QString name() const;
     QString value() const;
+    // The name and the value as the document's own zero-terminated UTF-8 (see XmlAttributeView).
+    const char* nameView() const;
+    const char* valueView() const;
     XmlAttribute next() const;
 
 private:
