@@ -340,6 +340,11 @@ public:
     void SetWordWraps(int col, int row, bool on);
     QWidget* CellControls(int col, int row) const;
     void SetCellControls(int col, int row, QWidget* control);
+    // The widget standing in a cell of this grid under the object name; null for an empty name
+    // or one no cell control of this grid has.
+    QWidget* FindCellControl(const QString& name) const;
+    // Whether the control stands in a cell of this grid other than (col, row).
+    bool CellControlPlacedElsewhere(const QWidget* control, int col, int row) const;
     int NumCellControls() const { return m_numCellControls; }
     void SetRowColor(int row, Color c);
     void SetRowColorTo(int row, Color c);

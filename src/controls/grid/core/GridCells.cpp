@@ -360,13 +360,35 @@ void TExtStringGrid::SetCellControls(int c, int r, QWidget* control)
     }
     if (idx >= 0)
         m_controlList.RemoveControl(idx);
-    if (!p->Control)
+    // An entry the cell's properties lost (cleared cells keep theirs) was counted already.
+    if (!p->Control && idx < 0)
         ++m_numCellControls;
     m_controlList.AddControl(c, RealRowIndex(r), control);
     p->Control = control;
     control->setParent(viewport());
     const Rect rect = CellRect(c, r);
     control->setGeometry(rect.left - 1, rect.top - 1, rect.width() + 1, rect.height() + 1);
+}
+
+QWidget* TExtStringGrid::FindCellControl(const QString& name) const
+{
+    if (name.isEmpty())
+        return nullptr;
+    for (int i = 0; i < m_controlList.Count(); ++i)
+        if (QWidget* w = m_controlList.GetControl(i).Object.data(); w && w->objectName() == name)
+            return w;
+    return nullptr;
+}
+
+bool TExtStringGrid::CellControlPlacedElsewhere(const QWidget* control, int c, int r) const
+{
+    const int real = RealRowIndex(r);
+    for (int i = 0; i < m_controlList.Count(); ++i) {
+        const TControlItem& item = m_controlList.GetControl(i);
+        if (item.Object.data() == control && (item.X != c || item.Y != real))
+            return true;
+    }
+    return false;
 }
 
 void TExtStringGrid::SetRowColor(int r, Color color)

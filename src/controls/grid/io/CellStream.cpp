@@ -410,6 +410,16 @@ bool applyProperties(TExtStringGridPaint& grid, const TStreamObject& o, int tc, 
     p->NodeLevel = intOf(o, n + "NodeLevel", p->NodeLevel);
     p->OwnerCol = tc;
     p->OwnerRow = tr;
+    if (const TStreamValue* v = o.Find(n + "Control")) {
+        // The name is taken only from the controls already standing in this grid's cells, and
+        // only when the control stands in no other cell: a stream never pulls an outside
+        // widget into a cell nor puts one widget in two cells. Otherwise the cell has none.
+        QWidget* control = grid.FindCellControl(ValueText(v));
+        if (control && grid.CellControlPlacedElsewhere(control, tc, tr))
+            control = nullptr;
+        if (control != p->Control.data())
+            grid.SetCellControls(tc, tr, control);
+    }
     return ValueBool(o.Find(QStringLiteral("HasGraphic")), false);
 }
 

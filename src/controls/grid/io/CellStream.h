@@ -16,9 +16,11 @@
 //
 // Sound where the old format was not: coordinates are written at full width (row 70,000 stays
 // 70,000); BrushColorTo, GradientDirection and the check box state are carried; the cell's
-// application object (CellObject) is neither written nor restored; a full-grid load checks the
-// header (and the first cell) before it clears the grid; every count, size and index read is
-// bounded by the bytes that remain, and a damaged record raises EReadError.
+// application object (CellObject) is neither written nor restored; a cell's control travels by
+// its object name and is restored only from the controls standing in the loading grid's own
+// cells, never into a second cell; a full-grid load checks the header (and the first cell)
+// before it clears the grid; every count, size and index read is bounded by the bytes that
+// remain, and a damaged record raises EReadError.
 #include "controls/grid/paint/GridPaint.h"
 
 #include <QByteArray>

@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QLineEdit>
 
 using namespace iotest;
 using namespace controls::grid::io;
@@ -39,6 +40,15 @@ void decorate(TExtStringGrid& g)
     g.AddCheckBox(3, 0, true, false);
     g.AddCheckBox(3, 1, cbGrayed);
     g.AddCheckBox(3, 3, false, true);
+}
+
+// A line edit under the name, standing in cell (c, r) of g.
+QLineEdit* placeControl(TExtStringGrid& g, int c, int r, const QString& name)
+{
+    auto* w = new QLineEdit;
+    w->setObjectName(name);
+    g.SetCellControls(c, r, w);
+    return w;
 }
 
 } // namespace
@@ -286,6 +296,58 @@ TEST(CellStream, CellObjectsOfTheWriterAreNotRestored)
     auto b = makeGrid(1, 1);
     LoadFromBinStream(*b, SaveToBinStream(*g));
     EXPECT_EQ(b->Objects(0, 0), nullptr);
+}
+
+// A cell's control travels by its name and comes back from the controls standing in the
+// loading grid's own cells.
+TEST(CellStream, ACellControlIsRestoredFromTheGridsOwnCells)
+{
+    auto g = makeGrid(4, 4);
+    QLineEdit* amount = placeControl(*g, 1, 1, QStringLiteral("amount"));
+    const QByteArray whole = SaveToBinStream(*g);
+    QByteArray one;
+    SaveRectToBinStream(*g, TGridRect{1, 1, 1, 1}, one);
+    // A whole-grid load clears the cells first; the control is back in its cell, counted once.
+    LoadFromBinStream(*g, whole);
+    EXPECT_EQ(g->CellControls(1, 1), amount);
+    EXPECT_EQ(g->NumCellControls(), 1);
+    // A rectangle loaded back over its own place keeps it there.
+    LoadAtPointFromBinStream(*g, QPoint(1, 1), one);
+    EXPECT_EQ(g->CellControls(1, 1), amount);
+    EXPECT_EQ(amount->parent(), g->viewport());
+}
+
+// A name is never looked up among other widgets, and one control never stands in two cells:
+// such a cell loads without a control (and loses the one it had), the rest of it loads.
+TEST(CellStream, ACellControlNamedByAStreamIsNotTakenFromElsewhere)
+{
+    auto g = makeGrid(4, 4);
+    QLineEdit* amount = placeControl(*g, 1, 1, QStringLiteral("amount"));
+    g->SetColors(1, 1, 0xFF);
+    QByteArray one;
+    SaveRectToBinStream(*g, TGridRect{1, 1, 1, 1}, one);
+
+    // Into another cell of the same grid while the control stands in its own.
+    placeControl(*g, 2, 2, QStringLiteral("other"));
+    LoadAtPointFromBinStream(*g, QPoint(2, 2), one);
+    EXPECT_EQ(g->CellControls(2, 2), nullptr);
+    EXPECT_EQ(g->Colors(2, 2), 0xFFu);
+    EXPECT_EQ(g->CellControls(1, 1), amount);
+
+    // Into another grid that has a widget of that name outside its cells, and a cell control of
+    // its own in the target cell.
+    auto b = makeGrid(4, 4);
+    auto* stray = new QLineEdit(b.get());
+    stray->setObjectName(QStringLiteral("amount"));
+    placeControl(*b, 1, 1, QStringLiteral("own"));
+    LoadAtPointFromBinStream(*b, QPoint(1, 1), one);
+    EXPECT_EQ(b->CellControls(1, 1), nullptr);
+    EXPECT_EQ(b->Colors(1, 1), 0xFFu);
+    EXPECT_EQ(stray->parent(), b.get());
+    b->AssignCells(g.get());
+    EXPECT_EQ(b->CellControls(1, 1), nullptr);
+    EXPECT_EQ(g->CellControls(1, 1), amount);
+    EXPECT_EQ(amount->parent(), g->viewport());
 }
 
 TEST(CellStream, BinFilesRoundTripAndAMissingFileRaises)
