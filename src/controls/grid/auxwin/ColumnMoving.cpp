@@ -86,7 +86,8 @@ void TExtStringGridAux::MoveFeedback(int x, int y)
     if (colMove) {
         if (m_moveColInd >= FixedCols() && m_moveColInd < ColCount() && c >= 0) {
             const Rect cell = cellRect(m_moveColInd, 0);
-            const int edge = m_moveColInd < m_moveCell ? cell.left : cell.right;
+            // The arrows point at the side the column goes to: mirrored right to left.
+            const int edge = (m_moveColInd < m_moveCell) != rightToLeft() ? cell.left : cell.right;
             const QPoint top = viewport()->mapToGlobal(QPoint(edge - 5, cell.top - 8));
             const QPoint bottom = viewport()->mapToGlobal(QPoint(edge - 5, cell.bottom));
             m_arrows[kDown]->move(top);

@@ -34,7 +34,9 @@ bool TExtStringGridAux::FilterDropDownRelease(int x, int y)
         return true;
     }
     const Rect cell = cellRect(c, r);
-    if (!(x > cell.right - 16 && x < cell.right - 3 && y < cell.top + 19))
+    // The button stands at the cell's end: its right, or its left right to left.
+    const int at = mirroredIn(x, cell);
+    if (!(at > cell.right - 16 && at < cell.right - 3 && y < cell.top + 19))
         return false;
     if (c < FixedCols() && FilterDropDownColumns != fdAll)
         return false;
@@ -117,8 +119,15 @@ bool TExtStringGridAux::FilterDropDownRelease(int x, int y)
         left = cell.left;
         width = cell.right - cell.left;
     }
-    if (left + width > viewport()->width())
+    if (rightToLeft()) {
+        // Right to left the list hangs from the button at the cell's left, towards the left.
+        if (!FilterDropDown.ColumnWidth)
+            left = cell.left + 16 - width;
+        if (left < 0)
+            left = std::max(0, std::min(cell.left, viewport()->width() - width));
+    } else if (left + width > viewport()->width()) {
         left = std::max(0, cell.right - width);
+    }
     const QPoint global = viewport()->mapToGlobal(QPoint(left, cell.top + 16));
     list->setGeometry(global.x(), global.y(), width, height);
     list->show();

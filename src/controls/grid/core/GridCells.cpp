@@ -367,7 +367,7 @@ void TExtStringGrid::SetCellControls(int c, int r, QWidget* control)
     p->Control = control;
     control->setParent(viewport());
     const Rect rect = CellRect(c, r);
-    control->setGeometry(rect.left - 1, rect.top - 1, rect.width() + 1, rect.height() + 1);
+    control->setGeometry(rightToLeft() ? rect.left : rect.left - 1, rect.top - 1, rect.width() + 1, rect.height() + 1);
 }
 
 QWidget* TExtStringGrid::FindCellControl(const QString& name) const

@@ -435,7 +435,7 @@ void TExtStringGrid::CellControlsUpdate(bool rebuildList)
         return;
     // A control whose row or column is hidden, or whose cell is scrolled out of view, is hidden;
     // the others stand on their cells, one pixel up and left of the cell as the setter puts
-    // them. A fixed row or column is in view on its own axis, so a header control follows the
+    // them (up and right, right to left). A fixed row or column is in view on its own axis, so a header control follows the
     // horizontal scroll and a row-header control the vertical one.
     const int lastCol = leftCol() + visibleColCount();
     const int lastRow = topRow() + visibleRowCount();
@@ -456,8 +456,9 @@ void TExtStringGrid::CellControlsUpdate(bool rebuildList)
             w->hide();
             continue;
         }
+        // Right to left the mirror image: one pixel up and right of the cell.
         const Rect rect = CellRect(c, r);
-        w->setGeometry(rect.left - 1, rect.top - 1, rect.width() + 1, rect.height() + 1);
+        w->setGeometry(rightToLeft() ? rect.left : rect.left - 1, rect.top - 1, rect.width() + 1, rect.height() + 1);
         w->show();
         w->update();
     }

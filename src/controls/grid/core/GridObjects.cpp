@@ -1309,7 +1309,7 @@ Rect TExtStringGrid::GetExpandRect(int c, int r)
     if (!HasExpand(c, r))
         return Rect{};
     const Rect cell = CellRect(c, r);
-    return Rect{cell.right - 13, cell.top + 2, cell.right - 2, cell.top + 13};
+    return mirroredIn(Rect{cell.right - 13, cell.top + 2, cell.right - 2, cell.top + 13}, cell);
 }
 
 // --- progress, comments, markers ----------------------------------------------------------------------------------

@@ -386,13 +386,15 @@ void TExtStringGridInput::NoteSizingCandidates(int x, int y, int c, int r)
 {
     // In a column header only the column left of the press can be meant, in a row header only
     // the row above it.
+    // Right to left a column's line is on its left, so the column meant lies right of the press.
+    const int before = rightToLeft() ? x + 5 : x - 5;
     int cc = -1, rr = -1;
     if (r == 0)
-        mouseToCell(x - 5, y, cc, rr);
+        mouseToCell(before, y, cc, rr);
     else if (c == 0)
         mouseToCell(x, y - 4, cc, rr);
     else
-        mouseToCell(x - 5, y - 4, cc, rr);
+        mouseToCell(before, y - 4, cc, rr);
     m_colClicked = cc;
     m_rowClicked = rr;
     if (cc >= 0 && rr >= 0) {
@@ -415,13 +417,14 @@ void TExtStringGridInput::NoteSizingOffsets()
 {
     // Measured from the cell the sizing will report, also for a press beside the cells (the
     // border of the last column), so that a sizing never starts from an older press's offset.
-    m_clickPosDx = m_pressX - cellRect(SizedCol(), shownRow(*this)).right;
+    // Horizontally in the layout's own count (from the right edge right to left).
+    m_clickPosDx = logicalX(m_pressX) - mirrored(cellRect(SizedCol(), shownRow(*this))).right;
     m_clickPosDy = m_pressY - cellRect(shownCol(*this), SizedRow()).bottom;
 }
 
 int TExtStringGridInput::LiveColSize(int x) const
 {
-    return std::max(0, x - cellRect(SizedCol(), shownRow(*this)).left - m_clickPosDx);
+    return std::max(0, logicalX(x) - mirrored(cellRect(SizedCol(), shownRow(*this))).left - m_clickPosDx);
 }
 
 int TExtStringGridInput::LiveRowSize(int y) const

@@ -334,14 +334,17 @@ void TExtStringGridInput::wmKeyDown(TWMKey& msg)
         else
             ContractNode(RealRowIndex(row()));
     }
+    // The keys towards the first and the last column: Left and Right, swapped right to left.
+    const quint16 towardsFirst = rightToLeft() ? VK_RIGHT : VK_LEFT;
+    const quint16 towardsLast = rightToLeft() ? VK_LEFT : VK_RIGHT;
     // Row-select scrolling (not on node rows, whose Right and Left open and close the node).
     if (options().testFlag(goRowSelect) && !IsNode(row()) && visibleColCount() < ColCount()
         && (key == VK_LEFT || key == VK_RIGHT)) {
         const bool scroll = Navigation.LeftRightRowSelect ? shift.testFlag(ssCtrl) : true;
         if (scroll) {
-            if (key == VK_LEFT && leftCol() > FixedCols())
+            if (key == towardsFirst && leftCol() > FixedCols())
                 setLeftCol(leftCol() - 1);
-            else if (key == VK_RIGHT && leftCol() + visibleColCount() < ColCount())
+            else if (key == towardsLast && leftCol() + visibleColCount() < ColCount())
                 setLeftCol(leftCol() + 1);
             if (!Navigation.LeftRightRowSelect) {
                 swallow();
@@ -454,12 +457,15 @@ void TExtStringGridInput::keyDown(quint16& key, TShiftState shift)
         }
     }
     if (Navigation.CursorAdvance != caDefault && !shift.testFlag(ssCtrl)) {
+        // Left and Right wrap at the first and the last column, swapped right to left.
+        const quint16 towardsFirst = rightToLeft() ? VK_RIGHT : VK_LEFT;
+        const quint16 towardsLast = rightToLeft() ? VK_LEFT : VK_RIGHT;
         const bool snake = Navigation.CursorAdvance == caSnake;
         const int lastDataRow = RowCount() - FixedFooters() - 1;
         const TGridCoord was = m_lastKeyCell;
         int c = col(), r = row();
         bool wrap = false;
-        if (key == VK_LEFT && was.X == FixedCols()) {
+        if (key == towardsFirst && was.X == FixedCols()) {
             c = ColCount() - FixedRightCols() - 1;
             if (snake && r > FixedRows())
                 --r;
@@ -469,7 +475,7 @@ void TExtStringGridInput::keyDown(quint16& key, TShiftState shift)
             if (snake && c > FixedCols())
                 --c;
             wrap = true;
-        } else if (key == VK_RIGHT && was.X == ColCount() - 1) {
+        } else if (key == towardsLast && was.X == ColCount() - 1) {
             c = FixedCols();
             if (snake && r < lastDataRow)
                 ++r;

@@ -154,7 +154,8 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
     }
 
     // Which half of an always-shown spin button was pressed, for the spin editor that opens.
-    if (ControlLook.SpinButtonsAlwaysVisible() && HasSpinEdit(rc, r) && x > cell.right - 18) {
+    // The buttons stand at the cell's end: its right, or its left right to left.
+    if (ControlLook.SpinButtonsAlwaysVisible() && HasSpinEdit(rc, r) && mirroredIn(x, cell) > cell.right - 18) {
         // Remembered for the spin editor that opens: it steps once by the half pressed. The
         // middle pixel row belongs to the upper half.
         m_spinDnClick = y > cell.top + (cell.bottom - cell.top) / 2;
@@ -185,7 +186,8 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
     }
     if (HasRating(rc, r) && IsEditable(rc, r)) {
         HideInplaceEdit();
-        double rate = int((x - cell.left) / 9) / 2.0;
+        // Half a star per 9 pixels from the cell's start, its right edge right to left.
+        double rate = int((mirroredIn(x, cell) - cell.left) / 9) / 2.0;
         if (RatingChange(rc, r, rate)) {
             SetFloats(rc, r, rate);
             RepaintCell(dc, r);
@@ -660,6 +662,8 @@ bool TExtStringGridInput::FixedDropDownPress(int c, int r, int x)
         return false;
     const Rect cell = cellRect(c, r);
     // The button is the right 16 pixels; where columns are sized its last 2 pixels are the border's.
+    // Counted as left to right: right to left the button is the left 16 pixels.
+    x = mirroredIn(x, cell);
     const int end = options().testFlag(goColSizing) ? cell.right - 2 : cell.right;
     if (x <= cell.right - 16 || x >= end)
         return false;

@@ -261,6 +261,8 @@ void TExtStringGridInput::wmLButtonDblClk(TWMMouse& msg)
     }
     if (r >= 0 && r < FixedRows() && options().testFlag(goColSizing) && MouseActions.AutoSizeColOnDblClick) {
         const Rect cell = cellRect(c, r);
+        // Counted as left to right: right to left the cell's left line is its own.
+        const int x = mirroredIn(msg.XPos, cell);
         auto sizeColumn = [&](int col) {
             bool allow = true;
             if (OnColumnSize)
@@ -271,13 +273,13 @@ void TExtStringGridInput::wmLButtonDblClk(TWMMouse& msg)
                     OnEndColumnSize(this, col);
             }
         };
-        if (msg.XPos - cell.left < 4 && c - 1 >= FixedCols()) {
+        if (x - cell.left < 4 && c - 1 >= FixedCols()) {
             m_dblClk = true;
             sizeColumn(c - 1);
             TExtStringGridEdit::wmLButtonDblClk(msg);
             return;
         }
-        if (cell.right - msg.XPos < 4 && c >= FixedCols()) {
+        if (cell.right - x < 4 && c >= FixedCols()) {
             m_dblClk = true;
             sizeColumn(c);
             return;

@@ -17,7 +17,7 @@ bool TExtStringGridInput::HeaderClickSort(int c, int r, int x, int y, platform::
     if (r == 0 && options().testFlag(platform::goColSizing) && (x - cell.left < 4 || cell.right - x < 4))
         return false;
     const int rc = RealColIndex(c);
-    if (x > cell.right - 16) {
+    if (mirroredIn(x, cell) > cell.right - 16) {
         if (ControlLook.FixedDropDownButton && CanShowFixedDropDown(rc))
             return false;
         if (r == FilterDropDownRow && GetColumnFilter(rc))

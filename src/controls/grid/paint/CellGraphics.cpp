@@ -260,8 +260,10 @@ void TExtStringGridPaint::DrawCellGraphic(Canvas& canvas, CellPaint& p, Rect& r)
     case ctRating: {
         const int v = int(Floats(p.RCol, p.ARow) * 2);
         const double value = v / 2.0;
-        int x = gr.left;
-        for (int i = 1; i <= g->CellAngle; ++i, x += 18) {
+        // The stars run in the reading order: from the graphic's right end right to left.
+        const int step = rightToLeft() ? -18 : 18;
+        int x = rightToLeft() ? gr.right - 16 : gr.left;
+        for (int i = 1; i <= g->CellAngle; ++i, x += step) {
             DrawShape(canvas, x, gr.top, 16, 16, csStar, i <= value ? g->CellIndex : g->ColorBitmap,
                       i <= value ? g->CellIndex : g->ColorBitmap);
             if (i > value && i - 1 < value)
@@ -624,8 +626,9 @@ void TExtStringGridPaint::DrawCellButton(Canvas& canvas, CellPaint& p, Rect r, R
     int state = g->CellBoolean ? btsPressed : (m_hoverButton.X == p.ACol && m_hoverButton.Y == p.ARow ? btsHot : btsNormal);
     if (!enabled && type != ctExpand)
         state = btsDisabled;
+    // The expand button at the cell's end: its right, or its left right to left.
     if (type == ctExpand)
-        gr = Rect{r.right - 13, r.top, r.right, r.top + 13};
+        gr = mirroredIn(Rect{r.right - 13, r.top, r.right, r.top + 13}, r);
     DrawPushButton(canvas, this, gr, look, state, Tones);
     if (state == btsPressed)
         gr = gr.offset(1, 1);
@@ -645,12 +648,13 @@ void TExtStringGridPaint::DrawCellButton(Canvas& canvas, CellPaint& p, Rect r, R
     }
     if (type == ctExpand) {
         canvas.pen() = Pen{platform::clBlack, 1, PenStyle::Solid};
+        auto x = [&](int at) { return mirroredIn(at, r); };
         if (!g->CellVar.toBool()) {
-            line(canvas, r.right - 10, r.top + 5, r.right - 7, r.top + 8);
-            canvas.lineTo(r.right - 3, r.top + 4);
+            line(canvas, x(r.right - 10), r.top + 5, x(r.right - 7), r.top + 8);
+            canvas.lineTo(x(r.right - 3), r.top + 4);
         } else {
-            line(canvas, r.right - 10, r.top + 8, r.right - 7, r.top + 5);
-            canvas.lineTo(r.right - 3, r.top + 9);
+            line(canvas, x(r.right - 10), r.top + 8, x(r.right - 7), r.top + 5);
+            canvas.lineTo(x(r.right - 3), r.top + 9);
         }
         return;
     }

@@ -120,14 +120,17 @@ void TExtStringGridPaint::DrawCellContents(Canvas& canvas, int col, int row, con
 
     if (col == 0 && ShowModified.Enabled && RowModified(RealRowIndex(row))) {
         penAndBrush(canvas, ShowModified.Color());
-        canvas.rectangle(Rect{p.CellRect.right - 4, p.CellRect.top, p.CellRect.right, p.CellRect.bottom});
+        canvas.rectangle(mirroredIn(Rect{p.CellRect.right - 4, p.CellRect.top, p.CellRect.right, p.CellRect.bottom}, p.CellRect));
     }
 
     if (OnCustomCellBkgDraw)
         OnCustomCellBkgDraw(this, canvas, p.RCol, row, p.State, p.CellRect, false);
 
-    // Drop-down and spin buttons shown in every cell.
+    // Drop-down and spin buttons shown in every cell, at its end: its right, or its left right
+    // to left (the buttons draw themselves against the right edge of the rectangle they get).
     const int rightEdge = p.CellRect.right;
+    const int leftEdge = p.CellRect.left;
+    const bool rtl = rightToLeft();
     if (!p.IsFixedCell && (ControlLook.DropDownAlwaysVisible() || ControlLook.SpinButtonsAlwaysVisible())) {
         int look = ControlLook.FlatButton() ? blFlat : (platform::IsThemeActive() ? blTheme : blClassic);
         if (Flat() && Tones.Background.BrushColor != clNone)
@@ -136,13 +139,17 @@ void TExtStringGridPaint::DrawCellContents(Canvas& canvas, int col, int row, con
         CheckCanEdit(p.RCol, row, canEdit);
         const int buttonState = canEdit ? btsNormal : btsDisabled;
         if (ControlLook.DropDownAlwaysVisible() && HasComboBox(p.RCol, row)) {
-            DrawDropDownButton(canvas, this, Rect{p.CellRect.left - 2, p.CellRect.top - 1, p.CellRect.right + 1, p.CellRect.bottom},
+            const Rect& c = p.CellRect;
+            DrawDropDownButton(canvas, this, Rect{c.left - 2, c.top - 1, rtl ? c.left + 20 : c.right + 1, c.bottom},
                                look, buttonState, Tones);
-            p.CellRect.right -= 16;
+            (rtl ? p.CellRect.left : p.CellRect.right) += rtl ? 16 : -16;
         }
         if (ControlLook.SpinButtonsAlwaysVisible() && HasSpinEdit(p.RCol, row)) {
-            DrawSpinButtons(canvas, this, p.CellRect, look, buttonState, Tones);
-            p.CellRect.right -= 16;
+            Rect at = p.CellRect;
+            if (rtl)
+                at.right = at.left + 17;
+            DrawSpinButtons(canvas, this, at, look, buttonState, Tones);
+            (rtl ? p.CellRect.left : p.CellRect.right) += rtl ? 16 : -16;
         }
     }
 
@@ -166,6 +173,7 @@ void TExtStringGridPaint::DrawCellContents(Canvas& canvas, int col, int row, con
     }
 
     p.CellRect.right = rightEdge;
+    p.CellRect.left = leftEdge;
     canvas.brush().color = p.SavedBrushColor;
     canvas.font().color = p.SavedFontColor;
 
@@ -280,8 +288,9 @@ void TExtStringGridPaint::DrawFixedLook(Canvas& canvas, CellPaint& p)
         if (!pressed) {
             hover(g, true);
         } else if (fixedDropDown) {
-            const Rect button{g.right - 16, g.top, g.right, g.bottom};
-            const Rect rest{g.left, g.top, g.right - 16, g.bottom};
+            // The button at the header's end: its right, or its left right to left.
+            const Rect button = mirroredIn(Rect{g.right - 16, g.top, g.right, g.bottom}, g);
+            const Rect rest = mirroredIn(Rect{g.left, g.top, g.right - 16, g.bottom}, g);
             if (m_dropDownDown) {
                 down(button, false);
                 hover(rest, false);
@@ -294,9 +303,10 @@ void TExtStringGridPaint::DrawFixedLook(Canvas& canvas, CellPaint& p)
         }
         if (fixedDropDown) {
             canvas.pen() = Pen{pressed ? VekkoGradDownBorder : VekkoGradHoverBorder, 1, PenStyle::Solid};
-            line(canvas, r.right - 16, r.top, r.right - 16, r.bottom);
-            DrawSmallDownTriangle(canvas, r.right - 8, r.top + 8, platform::clBlack);
-            r.right -= 16;
+            const int edge = mirroredIn(r.right - 16, r);
+            line(canvas, edge, r.top, edge, r.bottom);
+            DrawSmallDownTriangle(canvas, mirroredIn(r.right - 8, r), r.top + 8, platform::clBlack);
+            (rightToLeft() ? r.left : r.right) += rightToLeft() ? 16 : -16;
         }
         return;
     }
@@ -556,19 +566,22 @@ void TExtStringGridPaint::DrawCellText(Canvas& canvas, CellPaint& p)
         if (sel.contains(dc, row)) {
             const int glw = GridLineWidth();
             const Rect& r = p.CellRect;
+            // Laid out as left to right; right to left each x is the mirror image inside the
+            // cell (the selection's first column is its right end, the handle bottom-left).
+            auto x = [&](int at) { return mirroredIn(at, r); };
             canvas.pen() = Pen{SelectionRectangleColor, 2, PenStyle::Solid};
             if (dc == sel.Left)
-                line(canvas, r.left - glw + 1, r.bottom, r.left - glw + 1, r.top - glw);
+                line(canvas, x(r.left - glw + 1), r.bottom, x(r.left - glw + 1), r.top - glw);
             if (dc == sel.Right)
-                line(canvas, r.right - 1, r.bottom, r.right - 1, r.top - glw);
+                line(canvas, x(r.right - 1), r.bottom, x(r.right - 1), r.top - glw);
             const int right = dc == sel.Right ? r.right - 1 : r.right;
             if (row == sel.Top)
-                line(canvas, r.left - glw, r.top - glw + 1, right, r.top - glw + 1);
+                line(canvas, x(r.left - glw), r.top - glw + 1, x(right), r.top - glw + 1);
             if (row == sel.Bottom)
-                line(canvas, r.left - glw, r.bottom, right, r.bottom);
+                line(canvas, x(r.left - glw), r.bottom, x(right), r.bottom);
             if (SelectionResizer() && dc == sel.Right && row == sel.Bottom) {
                 penAndBrush(canvas, SelectionRectangleColor);
-                canvas.rectangle(Rect{r.right - 4, r.bottom - 4, r.right, r.bottom});
+                canvas.rectangle(mirroredIn(Rect{r.right - 4, r.bottom - 4, r.right, r.bottom}, r));
             }
             canvas.pen().width = 1;
         }

@@ -1444,5 +1444,122 @@ TEST_F(MouseStepsTest, DirectEditStartsOnlyFourPixelsInsideTheCell)
     grid->MouseActions.DirectEdit = false;
 }
 
+TEST_F(MouseStepsTest, RightToLeftAColumnIsSizedAtItsOwnLeftBorder)
+{
+    grid->setOptions(grid->options() | platform::goColSizing);
+    grid->setLayoutDirection(Qt::RightToLeft);
+    std::vector<std::pair<int, int>> sizes;
+    grid->OnColumnSizing = [&](TExtStringGridInput*, int col, int size) { sizes.emplace_back(col, size); };
+    // Column 2's line runs down its left side: dragged 16 pixels left, the column grows by 16.
+    const int before = grid->colWidths(2);
+    const QPoint border(grid->CellRect(2, 0).left - 1, 5);
+    move(border);
+    press(border);
+    move(border - QPoint(16, 0));
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(sizes.back(), std::make_pair(2, before + 16));
+    release(border - QPoint(16, 0));
+    EXPECT_EQ(grid->colWidths(2), before + 16);
+
+    // A double click at a header's left border fits that column, at its right border the column
+    // right of it.
+    grid->SetCells(3, 4, QStringLiteral("a rather long text that needs room"));
+    grid->SetCells(2, 4, QStringLiteral("another text that is long enough"));
+    const struct {
+        const char* name;
+        int col; // the header clicked
+        bool leftBorder;
+        int fitted;
+    } cases[] = {{"left border", 3, true, 3}, {"right border", 3, false, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->setColWidths(2, 40);
+        grid->setColWidths(3, 40);
+        const platform::Rect h = grid->CellRect(c.col, 0);
+        QTest::mouseDClick(vp(), Qt::LeftButton, Qt::NoModifier, QPoint(c.leftBorder ? h.left + 1 : h.right - 2, 5));
+        QCoreApplication::processEvents();
+        EXPECT_GT(grid->colWidths(c.fitted), 40);
+        EXPECT_EQ(grid->colWidths(5 - c.fitted), 40) << "the other column keeps its width";
+    }
+    grid->OnColumnSizing = nullptr;
+    grid->setLayoutDirection(Qt::LeftToRight);
+}
+
+TEST_F(MouseStepsTest, RightToLeftTheButtonsAtACellsEndAreFoundAtItsLeft)
+{
+    grid->setLayoutDirection(Qt::RightToLeft);
+    // The spin buttons shown in every cell: their halves at the cell's left end.
+    grid->ControlLook.SetSpinButtonsAlwaysVisible(true);
+    grid->OnGetEditorType = [](TExtStringGrid*, int col, int, TEditorType& editor) {
+        if (col == 2)
+            editor = edSpinEdit;
+    };
+    const platform::Rect spin = grid->CellRect(2, 3);
+    click(QPoint(spin.left + 5, spin.bottom - 2));
+    EXPECT_TRUE(grid->SpinDownClick());
+    click(QPoint(spin.right - 5, spin.top + 2));
+    EXPECT_FALSE(grid->SpinUpClick() || grid->SpinDownClick()) << "the cell's right end holds no button";
+    grid->OnGetEditorType = nullptr;
+    grid->ControlLook.SetSpinButtonsAlwaysVisible(false);
+
+    // A header's drop-down button is its left 16 pixels.
+    grid->HoverFixedCells = hfFixedRows;
+    grid->ControlLook.FixedDropDownButton = true;
+    std::vector<int> asked;
+    grid->OnFixedDropDownClick = [&](TExtStringGridInput*, int col, int, QMenu*& m, bool&) {
+        asked.push_back(col);
+        m = nullptr;
+    };
+    const platform::Rect header = grid->cellRect(3, 0);
+    click(QPoint(header.right - 8, 5));
+    EXPECT_TRUE(asked.empty());
+    click(QPoint(header.left + 8, 5));
+    EXPECT_EQ(asked, std::vector<int>{3});
+    grid->OnFixedDropDownClick = nullptr;
+    grid->ControlLook.FixedDropDownButton = false;
+    grid->HoverFixedCells = hfNone;
+
+    // The expand button stands in the cell's top-left corner.
+    grid->AddExpand(4, 5, 60);
+    const platform::Rect cell = grid->CellRect(4, 5);
+    EXPECT_EQ(grid->GetExpandRect(4, 5), (platform::Rect{cell.left + 2, cell.top + 2, cell.left + 13, cell.top + 13}));
+
+    // A rating counts its half stars from the cell's right end.
+    grid->setOptions(grid->options() | platform::goEditing);
+    grid->AddRating(1, 6, 5, platform::clYellow, platform::clSilver);
+    std::vector<double> rates;
+    grid->OnRatingChange = [&](TExtStringGrid*, int, int, double& rate, bool&) { rates.push_back(rate); };
+    const platform::Rect stars = grid->CellRect(1, 6);
+    for (int dx : {8, 17, 45})
+        click(QPoint(stars.right - 1 - dx, (stars.top + stars.bottom) / 2));
+    EXPECT_EQ(rates, (std::vector<double>{0, 0.5, 2.5}));
+    grid->OnRatingChange = nullptr;
+    grid->setLayoutDirection(Qt::LeftToRight);
+}
+
+TEST_F(MouseStepsTest, RightToLeftTheCursorWrapsAtTheColumnsWhereTheKeysPoint)
+{
+    grid->Navigation.CursorAdvance = caLoop;
+    grid->setLayoutDirection(Qt::RightToLeft);
+    const struct {
+        const char* name;
+        int from;
+        Qt::Key key;
+        int to;
+    } cases[] = {{"Left at the last column", 5, Qt::Key_Left, 1},
+                 {"Right at the first column", 1, Qt::Key_Right, 5},
+                 {"Left inside", 2, Qt::Key_Left, 3},
+                 {"Right inside", 3, Qt::Key_Right, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->FocusCell(c.from, 3);
+        QTest::keyClick(grid, c.key);
+        EXPECT_EQ(grid->col(), c.to);
+        EXPECT_EQ(grid->row(), 3);
+    }
+    grid->Navigation.CursorAdvance = caDefault;
+    grid->setLayoutDirection(Qt::LeftToRight);
+}
+
 } // namespace
 } // namespace gridtest

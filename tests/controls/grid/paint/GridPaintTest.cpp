@@ -773,3 +773,35 @@ TEST_F(PaintGridTest, TheTextOfANodeRowStartsAfterItsButton)
         EXPECT_LT(first, c.left + room + 8);
     }
 }
+
+TEST_F(PaintGridTest, RightToLeftTheMarksAtACellsEndStandAtItsLeft)
+{
+    grid->ShowModified.Enabled = true;
+    grid->ShowModified.SetColor(rgb(0, 200, 0));
+    grid->SetRowModified(2, true);
+    grid->SetSelectionRectangle(true);
+    grid->SetSelectionResizer(true);
+    grid->SelectionRectangleColor = rgb(255, 0, 255);
+    grid->SetSelection(TGridRect{2, 3, 3, 3});
+    const struct {
+        const char* name;
+        QRgb colour;
+        int col, row;
+        bool atBottom; // the mark fills the cell's bottom corner, else its whole height
+    } marks[] = {{"the modified row's mark", qRgb(0, 200, 0), 0, 2, false},
+                 {"the selection's handle", qRgb(255, 0, 255), 3, 3, true}};
+    for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
+        grid->setLayoutDirection(d);
+        const bool rtl = d == Qt::RightToLeft;
+        const QImage img = grab();
+        for (const auto& m : marks) {
+            SCOPED_TRACE(testing::Message() << m.name << (rtl ? ", right to left" : ", left to right"));
+            const Rect r = grid->CellRect(m.col, m.row);
+            const int y = m.atBottom ? r.bottom - 3 : (r.top + r.bottom) / 2;
+            // Three pixels in from the cell's end (its left right to left), and from its start.
+            const int end = rtl ? r.left + 3 : r.right - 4, start = rtl ? r.right - 4 : r.left + 3;
+            EXPECT_EQ(img.pixel(end, y), m.colour);
+            EXPECT_NE(img.pixel(start, y), m.colour);
+        }
+    }
+}
