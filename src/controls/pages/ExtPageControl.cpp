@@ -1080,21 +1080,30 @@ void TExtPageControl::setTabMargin(const TTabMargin* margin)
     update();
 }
 
+void TExtPageControl::dropImagesExtent()
+{
+    m_dummyHeight -= m_imagesExtentH;
+    m_dummyWidth -= m_imagesExtentW;
+    m_imagesExtentW = m_imagesExtentH = 0;
+}
+
 void TExtPageControl::setImages(platform::TImageList* images)
 {
-    const bool vertical = verticalTabs();
-    if (m_images) {
-        if (vertical)
-            m_dummyHeight -= m_images->Height();
+    dropImagesExtent();
+    if (images) {
+        m_images = platform::TImageListRef<platform::TImageList>(images, [this] {
+            dropImagesExtent();
+            relayout();
+            update();
+        });
+        if (verticalTabs())
+            m_imagesExtentH = images->Height();
         else
-            m_dummyWidth -= m_images->Width();
-    }
-    m_images = images;
-    if (m_images) {
-        if (vertical)
-            m_dummyHeight += m_images->Height();
-        else
-            m_dummyWidth += m_images->Width();
+            m_imagesExtentW = images->Width();
+        m_dummyHeight += m_imagesExtentH;
+        m_dummyWidth += m_imagesExtentW;
+    } else {
+        m_images = {};
     }
     relayout();
 }

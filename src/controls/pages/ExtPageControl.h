@@ -62,6 +62,7 @@
 #include "platform/draw/Canvas.h"
 #include "platform/draw/Color.h"
 #include "platform/draw/Geometry.h"
+#include "platform/draw/ImageListRef.h"
 
 #include <QFont>
 #include <QPoint>
@@ -429,7 +430,12 @@ private:
     TExtTabSheet* m_activePage = nullptr;
     TTabMargin m_tabMargin;
     std::vector<std::pair<QString, QPointer<TExtTabSheet>>> m_closedTabs;
-    platform::TImageList* m_images = nullptr;
+    // Held so that a list freed by its owner reads as none: the tab pads then lose its room.
+    platform::TImageListRef<platform::TImageList> m_images;
+    // The room the list's pictures added to the pads, taken back when the list goes.
+    int m_imagesExtentW = 0;
+    int m_imagesExtentH = 0;
+    void dropImagesExtent();
     int m_dummyWidth = 0;
     int m_dummyHeight = 0;
 

@@ -2,6 +2,7 @@
 // page is active and where the focus goes, Ctrl+Tab and clicks, refused changes, closing and
 // reopening tabs, the margins' room in every tab, and its errors.
 #include "controls/pages/ExtPageControl.h"
+#include "platform/draw/Graphics.h"
 #include "platform/text/UserError.h"
 #include "support/FakeDialogs.h"
 
@@ -413,4 +414,31 @@ TEST(ExtPageControl, ShowHandlersActiveFontAndOrderInCode)
     EXPECT_EQ(names(pageList(c)), QStringLiteral("Page2,Page3,Page1"));
     w.sheets[0]->OnHide = nullptr;
     w.window.hide();
+}
+
+TEST(ExtPageControl, AnImageListThatGoesAwayTakesItsRoomAndPicturesWithIt)
+{
+    PagesWindow w(2);
+    TExtPageControl& c = *w.pages;
+    w.sheets[0]->setImageIndex(0);
+    const int bare = c.tabRect(0).width();
+    auto list = std::make_unique<platform::TImageList>(16, 16);
+    list->Add(platform::Bitmap(16, 16));
+    c.setImages(list.get());
+    EXPECT_EQ(c.tabRect(0).width(), bare + 16);
+    (void)w.window.grab();
+    // Freed by its owner while the control shows it: no picture is drawn from it any more and
+    // the tabs lose its room (a margin set meanwhile keeps its own).
+    c.tabMargin().setLeftMargin(3);
+    list.reset();
+    EXPECT_EQ(c.images(), nullptr);
+    EXPECT_EQ(c.tabRect(0).width(), bare + 3);
+    (void)w.window.grab();
+    // A list given again, then taken away by the program, is counted once each time.
+    platform::TImageList other(20, 20);
+    c.setImages(&other);
+    c.setImages(&other);
+    EXPECT_EQ(c.tabRect(0).width(), bare + 3 + 20);
+    c.setImages(nullptr);
+    EXPECT_EQ(c.tabRect(0).width(), bare + 3);
 }
