@@ -15,6 +15,7 @@ namespace {
 
 constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;
 constexpr qint64 kMaxPixels = 16 * 1024 * 1024;
+constexpr int kMaxSide = 16384;
 const QString kResourceFolder = QStringLiteral(":/rcdata");
 
 int byteAt(const QByteArray& d, qsizetype i) { return i >= 0 && i < d.size() ? quint8(d[i]) : 0; }
@@ -26,6 +27,11 @@ bool isFrameBlock(const QByteArray& d, qsizetype p)
            && quint8(d[p + 8]) == 0x2C;
 }
 
+bool tooLarge(const QSize& size)
+{
+    return size.width() > kMaxSide || size.height() > kMaxSide || qint64(size.width()) * size.height() > kMaxPixels;
+}
+
 QImage decode(const QByteArray& data)
 {
     QBuffer buffer;
@@ -33,12 +39,17 @@ QImage decode(const QByteArray& data)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > kMaxPixels)
+    QSize size = reader.size();
+    // The GIF decoder paints every frame on a canvas of the logical screen the header names,
+    // however small the frame, while the reader reports the frame's size: a screen no picture
+    // may have is refused before anything is decoded, as the decoded image would be after it.
+    if (data.size() >= 10 && data.startsWith("GIF8"))
+        size = size.expandedTo(QSize(word16(data, 6), word16(data, 8)));
+    if (size.isValid() && tooLarge(size))
         throw platform::EInvalidGraphic(QStringLiteral("Could not load image. Invalid format"));
     try {
         QImage image = platform::ReadImageData(data);
-        if (qint64(image.width()) * image.height() > kMaxPixels)
+        if (tooLarge(image.size()))
             throw platform::EInvalidGraphic(QStringLiteral("Could not load image. Invalid format"));
         return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     } catch (const platform::EInvalidGraphic&) {

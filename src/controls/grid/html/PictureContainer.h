@@ -20,7 +20,8 @@
 //   - LoadFromURL: "RES://name" and "FILE://path" (prefix in any case) load as above and set
 //     ID to the URL; any other URL is not fetched: with Asynch off URL and ID take it, with
 //     Asynch on URL takes it and Busy goes on (and stays on: there is no download).
-// Images above 16 million pixels are refused as invalid.
+// Images above 16 million pixels or 16384 pixels a side are refused as invalid, and so is a GIF
+// whose logical screen is, before it is decoded.
 //
 // Animation: Step is one tick of 100 ms (the delays count hundredths of a second); FrameCount
 // counts the frames on its first call and caches the count, and Step does nothing before that.

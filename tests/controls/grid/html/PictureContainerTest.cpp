@@ -9,13 +9,92 @@
 
 #include <gtest/gtest.h>
 
+#include <QImageReader>
+#include <QLoggingCategory>
+
 using namespace controls::grid;
 
 namespace {
 
 QByteArray dataFile(const char* name) { return testing_support::dataFile(QStringLiteral("html/") + QLatin1String(name)); }
 
+QByteArray word16(int v) { return QByteArray(1, char(v & 0xFF)) + QByteArray(1, char(v >> 8)); }
+
+// A two-frame GIF of a logical screen and one frame size, each frame one pixel of colour 0.
+QByteArray gifOfScreen(int screenW, int screenH, int frameW, int frameH)
+{
+    QByteArray gif = "GIF89a" + word16(screenW) + word16(screenH) + QByteArray("\x80\x00\x00", 3)
+                     + QByteArray("\x00\x00\x00\xFF\xFF\xFF", 6);
+    for (int frame = 0; frame < 2; ++frame)
+        gif += QByteArray("\x21\xF9\x04\x00\x0A\x00\x00\x00", 8) + '\x2C' + word16(0) + word16(0) + word16(frameW)
+               + word16(frameH) + QByteArray("\x00\x02\x02\x44\x01\x00", 6);
+    return gif + '\x3B';
+}
+
+// Counts the image decoder's refusals to allocate a canvas while it lives; lowers the decoders'
+// allocation limit so that any canvas above 1 MB is one.
+class AllocationWatch {
+public:
+    AllocationWatch() : m_limit(QImageReader::allocationLimit())
+    {
+        s_refusals = 0;
+        QImageReader::setAllocationLimit(1);
+        m_previous = qInstallMessageHandler(&AllocationWatch::handler);
+    }
+    ~AllocationWatch()
+    {
+        qInstallMessageHandler(m_previous);
+        QImageReader::setAllocationLimit(m_limit);
+    }
+    AllocationWatch(const AllocationWatch&) = delete;
+    AllocationWatch& operator=(const AllocationWatch&) = delete;
+    static int refusals() { return s_refusals; }
+
+private:
+    static void handler(QtMsgType, const QMessageLogContext& context, const QString& message)
+    {
+        if (QByteArray(context.category ? context.category : "") == "qt.gui.imageio" && message.contains("allocation limit"))
+            ++s_refusals;
+    }
+    static inline int s_refusals = 0;
+    int m_limit;
+    QtMessageHandler m_previous = nullptr;
+};
+
 } // namespace
+
+TEST(HTMLPictureTest, AGifWhoseScreenNoPictureMayHaveIsRefusedUndecoded)
+{
+    AllocationWatch watch;
+    // Screen sizes where the decoder would paint a canvas of 134 MB, 128 MB and 4 MB for one pixel
+    // (a screen of no width or height takes the frame's).
+    const struct {
+        int screenW, screenH, frameW, frameH;
+    } refused[] = {{63746, 526, 1, 1}, {8000, 0, 1, 4000}, {16385, 64, 1, 1}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.screenW);
+        const QByteArray gif = gifOfScreen(c.screenW, c.screenH, c.frameW, c.frameH);
+        THTMLPicture p;
+        EXPECT_THROW(p.LoadFromStream(gif), platform::EInvalidGraphic);
+        EXPECT_TRUE(p.Image().isNull());
+        ASSERT_EQ(p.FrameCount(), 2);
+        p.SetFrame(2);
+        p.SetFrame(1);
+        for (int tick = 0; tick < 4; ++tick)
+            p.Step();
+        THTMLPicture copy;
+        copy.Assign(&p);
+        EXPECT_TRUE(p.Image().isNull());
+        EXPECT_TRUE(copy.Image().isNull());
+        EXPECT_EQ(copy.SaveToStream(), gif);
+        EXPECT_EQ(AllocationWatch::refusals(), 0);
+    }
+    // A screen within bounds still decodes, the frame cut out of it.
+    THTMLPicture small;
+    small.LoadFromStream(gifOfScreen(64, 64, 1, 1));
+    EXPECT_EQ(small.Width(), 1);
+    EXPECT_EQ(small.MaxWidth(), 64);
+}
 
 TEST(HTMLPictureTest, GifFramesAreFoundByTheirBlocks)
 {
