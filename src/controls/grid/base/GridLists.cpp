@@ -6,6 +6,7 @@
 
 #include <QWidget>
 #include <algorithm>
+#include <exception>
 
 namespace controls::grid {
 
@@ -180,7 +181,13 @@ void TFilePicture::DrawPicture(platform::Canvas& canvas, const platform::Rect& r
     if (m_filename.isEmpty())
         return;
     platform::Picture picture;
-    picture.LoadFromFile(m_filename);
+    // The file is read again at every paint: one that has gone or been spoilt since its name was
+    // set leaves the cell empty rather than ending the paint.
+    try {
+        picture.LoadFromFile(m_filename);
+    } catch (const std::exception&) {
+        return;
+    }
     picture.stretchDraw(canvas, r);
 }
 
@@ -190,9 +197,7 @@ void TFilePicture::Assign(const platform::TPersistent* source)
         m_filename = s->m_filename;
         m_width = s->m_width;
         m_height = s->m_height;
-        return;
     }
-    TPersistent::Assign(source);
 }
 
 // --- TFileStringList -----------------------------------------------------------------------------------

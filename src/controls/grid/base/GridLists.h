@@ -113,7 +113,9 @@ public:
     void SetFilename(const QString& name);
     int Width() const { return m_width; }
     int Height() const { return m_height; }
+    // Stretched into r; nothing when the file cannot be read (any more).
     void DrawPicture(platform::Canvas& canvas, const platform::Rect& r) const;
+    // From another TFilePicture; any other source is ignored.
     void Assign(const platform::TPersistent* source) override;
 
 private:

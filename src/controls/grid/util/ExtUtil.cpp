@@ -559,8 +559,8 @@ Color AdjustColorBrightness(Color c, int percent)
 {
     const Color v = platform::colorToRgb(c);
     auto adjust = [percent](int ch) {
-        const long r = std::lround(ch + ch * percent / 100.0);
-        return int(std::clamp<long>(r, 0, 255));
+        const int64_t r = platform::roundHalfEven(ch + ch * percent / 100.0);
+        return int(std::clamp<int64_t>(r, 0, 255));
     };
     return platform::rgb(adjust(platform::redOf(v)), adjust(platform::greenOf(v)), adjust(platform::blueOf(v)));
 }

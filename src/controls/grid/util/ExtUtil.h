@@ -121,7 +121,7 @@ void WrapCFHTML(QString& html);
 
 // --- colour arithmetic ------------------------------------------------------------------------
 Color HalveColor(Color c);
-// Each channel c + c * percent / 100, rounded and kept within 0..255.
+// Each channel c + c * percent / 100, rounded half to even and kept within 0..255.
 Color AdjustColorBrightness(Color c, int percent);
 
 // --- dates and text case ----------------------------------------------------------------------

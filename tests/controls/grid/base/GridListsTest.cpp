@@ -4,6 +4,9 @@
 #include "platform/core/Errors.h"
 #include "platform/grid/StringGrid.h"
 
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace controls::grid;
@@ -226,4 +229,53 @@ TEST(GridListsTest, AssignCopiesItsListAndIgnoresOtherClasses)
     f1.Enabled = true;
     f2.Assign(&f1);
     EXPECT_TRUE(f2.Enabled);
+}
+
+TEST(GridListsTest, FilePictureIsReadWhenNamedAndAtEachDraw)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("p.png"));
+    QImage image(4, 2, QImage::Format_RGB32);
+    image.fill(QColor(255, 0, 0));
+    ASSERT_TRUE(image.save(path));
+
+    TFilePicture picture;
+    picture.SetFilename(path);
+    EXPECT_EQ(QSize(picture.Width(), picture.Height()), QSize(4, 2));
+
+    platform::Bitmap target(8, 8, platform::clWhite);
+    {
+        platform::Canvas canvas(target);
+        picture.DrawPicture(canvas, platform::Rect{0, 0, 8, 8}); // stretched
+    }
+    EXPECT_EQ(target.pixel(7, 7), platform::rgb(255, 0, 0));
+
+    // The file goes (or is spoilt) after it was named: drawing leaves the cell as it was, since
+    // the grid draws it while painting.
+    platform::Bitmap blank(8, 8, platform::clWhite);
+    for (const QByteArray& content : {QByteArray(), QByteArray("not a picture")}) {
+        QFile::remove(path);
+        if (!content.isNull()) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        platform::Canvas canvas(blank);
+        EXPECT_NO_THROW(picture.DrawPicture(canvas, platform::Rect{0, 0, 8, 8}));
+    }
+    EXPECT_EQ(blank.pixel(7, 7), platform::clWhite);
+    // Naming a file that cannot be read still reports it.
+    TFilePicture other;
+    EXPECT_ANY_THROW(other.SetFilename(path));
+
+    // Assign copies name and size from its own class and ignores any other.
+    TFilePicture copy;
+    copy.Assign(&picture);
+    EXPECT_EQ(copy.Filename(), path);
+    EXPECT_EQ(copy.Width(), 4);
+    TFocusHelper helper;
+    EXPECT_NO_THROW(copy.Assign(&helper));
+    EXPECT_EQ(copy.Filename(), path);
+    EXPECT_EQ(copy.Height(), 2);
 }

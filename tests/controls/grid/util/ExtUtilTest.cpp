@@ -297,6 +297,9 @@ TEST_F(ExtUtilTest, ColoursAndCodePages)
     EXPECT_EQ(HalveColor(platform::rgb(255, 101, 2)), platform::rgb(127, 50, 1));
     EXPECT_EQ(AdjustColorBrightness(platform::rgb(100, 250, 0), 7), platform::rgb(107, 255, 0));
     EXPECT_EQ(AdjustColorBrightness(platform::rgb(100, 250, 10), -20), platform::rgb(80, 200, 8));
+    // Halves go to the even neighbour, as every "nearest integer" of the grid's colours does:
+    // 150 + 10.5 = 160.5 -> 160, 50 + 3.5 = 53.5 -> 54.
+    EXPECT_EQ(AdjustColorBrightness(platform::rgb(150, 50, 250), 7), platform::rgb(160, 54, 255));
 
     QString s = QStringLiteral("\u00E9\u00FC\u00C7");
     StringToOem(s);
