@@ -72,7 +72,9 @@ bool parseShortDateTime(QStringView text, platform::TDateTime& dt)
     const qsizetype p2 = text.indexOf(sep, p1 + 1);
     if (p2 < 0)
         return false;
-    QStringView rest = text.mid(p2 + 1).trimmed();
+    // Trimmed as every text of the program is: the characters up to the blank, nothing else.
+    const QString restText = platform::trim(text.mid(p2 + 1).toString());
+    QStringView rest = restText;
     QStringView timePart;
     bool hasTime = false;
     if (const qsizetype sp = rest.indexOf(u' '); sp >= 0) {

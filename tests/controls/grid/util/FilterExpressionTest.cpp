@@ -306,6 +306,9 @@ TEST_F(FilterExpressionTest, ShortDatesInTheLocaleOrder)
         {"dd/mm/yyyy", '/', "01/01/2020 10:60", false, 0, 0, 0, 0, 0, 0},
         {"dd/mm/yyyy", '/', "01/01/2020 10:10:60", false, 0, 0, 0, 0, 0, 0},
         {"dd/mm/yyyy", '/', "01/01/2020 1010", false, 0, 0, 0, 0, 0, 0},
+        // The year field is trimmed of control characters, and of nothing above the blank.
+        {"dd/mm/yyyy", '/', "15/03/2020\x01\t", true, 2020, 3, 15, 0, 0, 0},
+        {"dd/mm/yyyy", '/', "15/03/2020\xA0", false, 0, 0, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
         useDates(c.format, QChar::fromLatin1(c.sep));
