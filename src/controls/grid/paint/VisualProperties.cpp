@@ -161,7 +161,9 @@ void TExtStringGridPaint::GetVisualProperties(int col, int row, TGridDrawState& 
         }
         state |= platform::gdSelected;
     }
-    if (MouseActions.DisjunctCellSelect() && ShowSelection()) {
+    // Paper shows no selection: neither the picked cells nor the lightened rows of a disjunct
+    // row selection are printed.
+    if (MouseActions.DisjunctCellSelect() && ShowSelection() && !print) {
         if (SelectedCells(col, row)) {
             selectionColours();
             state |= platform::gdSelected;
@@ -173,7 +175,8 @@ void TExtStringGridPaint::GetVisualProperties(int col, int row, TGridDrawState& 
     }
     if (UseDisabledFont && (!RowEnabled(realRow) || !isEnabled()))
         f.font.color = DisabledFontColor;
-    if (IsSelected(col, row) && row != this->row() && MouseActions.DisjunctRowSelect() && SelectionColorTo() == clNone)
+    if (!print && IsSelected(col, row) && row != this->row() && MouseActions.DisjunctRowSelect()
+        && SelectionColorTo() == clNone)
         f.brush.color = AdjustColorBrightness(f.brush.color, 7);
 
     bool ww = f.wordWrap;

@@ -97,6 +97,32 @@ TEST_F(PaintGridTest, VisualPropertiesSelectionMixerAndDisabledFont)
     EXPECT_NE(props(4, 4).font.color, grid->DisabledFontColor);
 }
 
+// Paper shows no selection of any kind: the picked cells of a disjunct cell selection and the
+// lightened selected rows of a disjunct row selection print in their own colours.
+TEST_F(PaintGridTest, PrintedCellsShowNoDisjunctSelection)
+{
+    auto printed = [&](int col, int row) {
+        TGridDrawState state;
+        TCellFormat f;
+        grid->GetVisualProperties(col, row, state, true, false, true, f);
+        return std::pair{f.brush.color, state.testFlag(gdSelected)};
+    };
+    grid->SetSelectionColor(clBlack);
+    grid->MouseActions.SetDisjunctCellSelect(true);
+    grid->SetSelectedCells(2, 2, true);
+    EXPECT_EQ(props(2, 2, TGridDrawState(), false).brush.color, clBlack) << "the screen shows the picked cell";
+    EXPECT_EQ(printed(2, 2), std::pair(grid->color(), false));
+    grid->MouseActions.SetDisjunctCellSelect(false);
+
+    grid->MouseActions.SetDisjunctRowSelect(true);
+    grid->SetSelectionColorTo(clNone);
+    grid->SetRow(5);
+    grid->SetRowSelect(2, true);
+    ASSERT_TRUE(grid->IsSelected(1, 2));
+    EXPECT_NE(props(1, 2, TGridDrawState(), false).brush.color, grid->color()) << "the screen lightens it";
+    EXPECT_EQ(printed(1, 2), std::pair(grid->color(), false));
+}
+
 TEST_F(PaintGridTest, AlignmentWithAutoNumAlign)
 {
     grid->AutoNumAlign = true;
