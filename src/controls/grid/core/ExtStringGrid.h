@@ -467,14 +467,14 @@ public:
     void AddBitmap(int col, int row, platform::Bitmap* bmp, bool transparent, TCellHAlign hal, TCellVAlign val);
     platform::Bitmap* CreateBitmap(int col, int row, bool transparent, TCellHAlign hal, TCellVAlign val);
     platform::Bitmap* GetBitmap(int col, int row);
-    bool HasBitmap(int col, int row) { return GetBitmap(col, row) != nullptr; }
+    bool HasBitmap(int col, int row) { return HasGraphicOfType(col, row, {ctBitmap}); }
     void RemoveBitmap(int col, int row) { RemoveCellGraphicOfType(col, row, ctBitmap); }
     void AddPicture(int col, int row, platform::Picture* picture, bool transparent, TStretchMode stretchMode,
                     int padding, TCellHAlign hal, TCellVAlign val);
     platform::Picture* CreatePicture(int col, int row, bool transparent, TStretchMode stretchMode, int padding,
                                      TCellHAlign hal, TCellVAlign val);
     platform::Picture* GetPicture(int col, int row);
-    bool HasPicture(int col, int row) { return GetPicture(col, row) != nullptr; }
+    bool HasPicture(int col, int row) { return HasGraphicOfType(col, row, {ctPicture}); }
     void RemovePicture(int col, int row) { RemoveCellGraphicOfType(col, row, ctPicture); }
     void AddFilePicture(int col, int row, TFilePicture* picture, bool transparent, TStretchMode stretchMode,
                         int padding, TCellHAlign hal, TCellVAlign val);
@@ -1553,6 +1553,8 @@ private:
     void checkNodeRows(int col, int nodeRow, bool state);
     void updateNodeCheckState(int col, int nodeRow);
     void repaintDisplCell(int col, int row);
+    // The row UnSortedCells reads for display row `row`.
+    int unsortedCellRow(int row) const;
     // The real indexes of ascending display rows.
     std::vector<int> realIndexesOf(const std::vector<int>& displayRows) const;
     // HideRowList taking the list over (no copy of a long list).

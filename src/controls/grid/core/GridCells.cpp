@@ -103,9 +103,15 @@ void TExtStringGrid::SetOriginalCells(int c, int r, const QString& value)
     SetCells(p == -1 ? c : p, r, value);
 }
 
-QString TExtStringGrid::UnSortedCells(int c, int r) const { return Cells(c, UnSortedRowIndex(r)); }
+int TExtStringGrid::unsortedCellRow(int r) const
+{
+    // A row the recording does not know (added since the sort) is read where it stands.
+    return r >= 0 && r < m_sortRowXRef.Count() ? UnSortedRowIndex(r) : r;
+}
 
-void TExtStringGrid::SetUnSortedCells(int c, int r, const QString& value) { SetCells(c, UnSortedRowIndex(r), value); }
+QString TExtStringGrid::UnSortedCells(int c, int r) const { return Cells(c, unsortedCellRow(r)); }
+
+void TExtStringGrid::SetUnSortedCells(int c, int r, const QString& value) { SetCells(c, unsortedCellRow(r), value); }
 
 QString TExtStringGrid::CurrentCell() const
 {

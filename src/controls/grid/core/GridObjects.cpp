@@ -118,8 +118,7 @@ bool TExtStringGrid::RemoveCellGraphic(int c, int r)
     // The shared graphics (row and virtual check boxes) are never a cell's to free.
     if (own && own != &m_rowGraphic && own->CellType != ctVirtCheckBox)
         delete own;
-    if (!Destroying())
-        RepaintCell(c, r);
+    repaintDisplCell(c, r);
     return true;
 }
 
@@ -1155,7 +1154,7 @@ void TExtStringGrid::AddMultiImage(int c, int r, int dir, TCellHAlign hal, TCell
     if (!m_gridImages)
         return;
     CreateCellGraphic(c, r)->SetMultiImage(c, r, dir, hal, val, [this](TIntList*, int col, int row) {
-        RepaintCell(col, row);
+        repaintDisplCell(col, row);
     });
 }
 
@@ -1173,7 +1172,7 @@ void TExtStringGrid::SetRotated(int c, int r, int angle)
     else if (g->CellType != ctRotated)
         g->ReleaseObjects(); // what the former kind owned goes with it
     g->SetAngle(angle);
-    RepaintCell(c, r);
+    repaintDisplCell(c, r);
 }
 
 bool TExtStringGrid::IsRotated(int c, int r, int& angle)
@@ -1371,7 +1370,7 @@ void TExtStringGrid::SetProgressPie(int c, int r, int value)
     TCellGraphic* g = GetCellGraphic(c, r);
     if (g && g->CellType == ctProgressPie) {
         g->CellAngle = value;
-        RepaintCell(c, r);
+        repaintDisplCell(c, r);
     }
 }
 
@@ -1443,7 +1442,7 @@ void TExtStringGrid::AddMarker(int c, int r, int errPos, int errLen)
     }
     g->MarkerFrom = errPos;
     g->MarkerLen = errLen;
-    RepaintCell(c, r);
+    repaintDisplCell(c, r);
 }
 
 void TExtStringGrid::RemoveMarker(int c, int r)
@@ -1457,7 +1456,7 @@ void TExtStringGrid::RemoveMarker(int c, int r)
     }
     g->MarkerFrom = 0;
     g->MarkerLen = 0;
-    RepaintCell(c, r);
+    repaintDisplCell(c, r);
 }
 
 void TExtStringGrid::RemoveAllMarkers()
@@ -1544,7 +1543,7 @@ void TExtStringGrid::SetScrollPosition(int c, int r, int pos)
     TCellGraphic* g = baseGraphic(c, r);
     if (g && g->CellType == ctScrollbar) {
         g->CellIndex = pos;
-        RepaintCell(c, r);
+        repaintDisplCell(c, r);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "controls/grid/core/ExtStringGrid.h"
 
+#include "GridFixture.h"
+
 #include "controls/grid/base/UndoRedo.h"
 #include "controls/grid/util/ExtDraw.h"
 #include "platform/core/Errors.h"
@@ -8,12 +10,30 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <functional>
 
 using namespace controls::grid;
 
 namespace {
+
+// Gathers the regions a widget is painted in.
+class ViewportPaints : public QObject {
+public:
+    explicit ViewportPaints(QRegion& painted) : m_painted(painted) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            m_painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+
+private:
+    QRegion& m_painted;
+};
 
 // The way the column grid makes every cell of a data-check-box column a virtual check box
 // with the column's own texts.
@@ -384,4 +404,71 @@ TEST(CellQueriesTest, RowColoursOffTakeOnlyTheColours)
     EXPECT_EQ(g.ColorsTo(3, 5), platform::clNone);
     EXPECT_EQ(g.FontColors(3, 5), platform::clNone);
     EXPECT_EQ(g.Colors(0, 5), platform::clNone); // fixed columns are not coloured
+}
+
+// A cell object in a column after a hidden one stands in the display column its real column
+// maps to: changing it repaints that cell, not the cell its real index would name.
+TEST(CellObjectsTest, ChangesPastAHiddenColumnRepaintTheirOwnCell)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TExtStringGrid&)> add, change;
+    } cases[] = {
+        {"progress pie", [](TExtStringGrid& g) { g.AddProgressPie(3, 1, platform::clRed, 10); },
+         [](TExtStringGrid& g) { g.SetProgressPie(3, 1, 60); }},
+        {"scroll position", [](TExtStringGrid& g) { g.AddScrollBar(3, 1, false); },
+         [](TExtStringGrid& g) { g.SetScrollPosition(3, 1, 40); }},
+        {"marker", [](TExtStringGrid&) {}, [](TExtStringGrid& g) { g.AddMarker(3, 1, 0, 2); }},
+        {"marker removed", [](TExtStringGrid& g) { g.AddProgress(3, 1, platform::clRed, platform::clWhite); g.AddMarker(3, 1, 0, 2); },
+         [](TExtStringGrid& g) { g.RemoveMarker(3, 1); }},
+        {"rotated", [](TExtStringGrid&) {}, [](TExtStringGrid& g) { g.SetRotated(3, 1, 90); }},
+        {"removed", [](TExtStringGrid& g) { g.AddComment(3, 1, QStringLiteral("c")); },
+         [](TExtStringGrid& g) { g.RemoveComment(3, 1); }},
+        {"image list", [](TExtStringGrid& g) { g.AddMultiImage(3, 1, 0, haLeft, vaTop); },
+         [](TExtStringGrid& g) { g.CellImages(3, 1)->Add(1); }},
+    };
+    for (const Case& c : cases) {
+        ShownGrid s(6, 4);
+        TExtStringGrid& g = *s.grid;
+        platform::TImageList images(16, 16);
+        g.SetGridImages(&images);
+        g.HideColumn(1);
+        c.add(g);
+        QApplication::processEvents();
+        QRegion painted;
+        ViewportPaints spy(painted);
+        g.viewport()->installEventFilter(&spy);
+        c.change(g);
+        QApplication::processEvents();
+        g.viewport()->removeEventFilter(&spy);
+        const QRect own = g.CellRect(2, 1).toQRect();
+        EXPECT_TRUE(painted.contains(own.center())) << c.name;
+    }
+}
+
+// A kind test asks the base cell of a merged cell, whichever of its cells is named.
+TEST(CellObjectsTest, KindTestsOfAMergedCellLookAtItsBaseCell)
+{
+    platform::Bitmap bitmap(4, 4);
+    platform::Picture picture;
+    struct Case {
+        const char* name;
+        std::function<void(TExtStringGrid&)> add;
+        std::function<bool(TExtStringGrid&, int, int)> has;
+    } cases[] = {
+        {"bitmap", [&](TExtStringGrid& g) { g.AddBitmap(1, 1, &bitmap, false, haLeft, vaTop); },
+         [](TExtStringGrid& g, int c, int r) { return g.HasBitmap(c, r); }},
+        {"picture", [&](TExtStringGrid& g) { g.AddPicture(1, 1, &picture, false, noStretch, 0, haLeft, vaTop); },
+         [](TExtStringGrid& g, int c, int r) { return g.HasPicture(c, r); }},
+        {"progress", [](TExtStringGrid& g) { g.AddProgress(1, 1, platform::clRed, platform::clWhite); },
+         [](TExtStringGrid& g, int c, int r) { return g.HasProgress(c, r); }},
+    };
+    for (const Case& c : cases) {
+        TExtStringGrid g;
+        g.MergeCells(1, 1, 2, 2);
+        c.add(g);
+        EXPECT_TRUE(c.has(g, 1, 1)) << c.name;
+        EXPECT_TRUE(c.has(g, 2, 2)) << c.name;
+        EXPECT_FALSE(c.has(g, 3, 1)) << c.name;
+    }
 }

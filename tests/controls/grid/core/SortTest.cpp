@@ -503,3 +503,34 @@ TEST_F(SortTest, TheCurrentRowAndTheTopRowAroundASort)
     EXPECT_EQ(g.Row(), 56);
     EXPECT_EQ(g.TopRow(), 2);
 }
+
+// After a sort the cells read in the order the rows had before it; rows the recording does not
+// know (added since) read where they stand.
+TEST_F(SortTest, CellsReadInTheOrderBeforeTheSort)
+{
+    g.SetFixedRows(1);
+    EXPECT_EQ(g.UnSortedRowIndex(2), 2); // no sort yet
+    fill(1, {"c", "a", "b"});
+    EXPECT_EQ(g.UnSortedCells(1, 1), QStringLiteral("c"));
+    g.Sort(1, sdAscending); // a, b, c: the rows that were 2, 3, 1
+    struct Case {
+        int row;
+        int unsortedIndex;
+        QString text;
+    } cases[] = {{0, 0, QString()}, {1, 3, "c"}, {2, 1, "a"}, {3, 2, "b"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(g.UnSortedRowIndex(c.row), c.unsortedIndex) << c.row;
+        EXPECT_EQ(g.UnSortedCells(1, c.row), c.text) << c.row;
+    }
+    EXPECT_EQ(g.SortedRowIndex(1), 2);
+    g.SetUnSortedCells(1, 1, QStringLiteral("C"));
+    EXPECT_EQ(g.Cells(1, 3), QStringLiteral("C"));
+
+    g.SetRowCount(6);
+    g.SetCells(1, 5, QStringLiteral("new"));
+    EXPECT_EQ(g.UnSortedRowIndex(5), 4);                    // held nowhere: the list's count
+    EXPECT_EQ(g.UnSortedCells(1, 5), QStringLiteral("new")); // beyond the list: the row itself
+    g.SetUnSortedCells(1, 4, QStringLiteral("four"));
+    EXPECT_EQ(g.Cells(1, 4), QStringLiteral("four"));
+    EXPECT_EQ(g.Cells(1, 5), QStringLiteral("new"));
+}
