@@ -464,6 +464,9 @@ bool SetControlValue(QString& text, const QString& id, const QString& value)
         QString tag = QStringLiteral("CONTROL ID=") + quoted(t.ID) + QStringLiteral(" VALUE=")
                       + quoted(EncodeHTMLEntities(value, true)) + QStringLiteral(" WIDTH=") + quoted(t.Width)
                       + QStringLiteral(" TYPE=") + quoted(t.Type);
+        // The height sets the control's line (and a button's box): a new value keeps it.
+        if (!t.Height.isEmpty())
+            tag += QStringLiteral(" HEIGHT=") + quoted(t.Height);
         if (!t.Prop.isEmpty())
             tag += QStringLiteral(" PROP=") + quoted(EncodeHTMLEntities(t.Prop, true));
         if (!t.MaxLen.isEmpty())

@@ -146,6 +146,10 @@ TEST(HTMLUtilTest, ControlTags)
         << t.toStdString();
     EXPECT_TRUE(GetControlValue(t, QStringLiteral("E1"), v));
     EXPECT_EQ(v, QStringLiteral("x<y"));
+    // A height the control was written with stays with it.
+    QString tall = QStringLiteral("<CONTROL TYPE=\"BUTTON\" ID=\"B1\" VALUE=\"Go\" WIDTH=\"60\" HEIGHT=\"40\">");
+    EXPECT_TRUE(SetControlValue(tall, QStringLiteral("B1"), QStringLiteral("Stop")));
+    EXPECT_EQ(tall, QStringLiteral("<CONTROL ID=\"B1\" VALUE=\"Stop\" WIDTH=\"60\" TYPE=\"BUTTON\" HEIGHT=\"40\">"));
     QString unchanged = text;
     EXPECT_FALSE(SetControlValue(unchanged, QStringLiteral("nope"), QStringLiteral("v")));
     EXPECT_EQ(unchanged, text);
