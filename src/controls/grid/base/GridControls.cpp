@@ -802,6 +802,55 @@ void TExtCheckBox::SetCaption(const QString& c)
     update();
 }
 
+void TExtCheckBox::SetTransparent(bool on)
+{
+    if (on != m_transparent)
+        clearBackgroundCache();
+    m_transparent = on;
+    update();
+}
+
+void TExtCheckBox::clearBackgroundCache()
+{
+    m_bkgCache = false;
+    m_bkgBmp = QImage();
+}
+
+void TExtCheckBox::moveEvent(QMoveEvent* e)
+{
+    QWidget::moveEvent(e);
+    clearBackgroundCache();
+    if (m_transparent)
+        update();
+}
+
+void TExtCheckBox::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    clearBackgroundCache();
+    if (m_transparent)
+        update();
+}
+
+void TExtCheckBox::paintBackground(Canvas& canvas)
+{
+    QWidget* parent = parentWidget();
+    if (!m_transparent || !parent) {
+        canvas.painter().fillRect(rect(), palette().color(backgroundRole()));
+        return;
+    }
+    if (!m_transparentCaching || !m_bkgCache) {
+        // The parent alone (its background and its own painting, none of its children) under
+        // the box's rectangle.
+        QImage picture(size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        parent->render(&picture, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
+        m_bkgBmp = picture;
+        m_bkgCache = m_transparentCaching;
+    }
+    canvas.painter().drawImage(0, 0, m_bkgBmp);
+}
+
 void TExtCheckBox::Toggle()
 {
     if (!ReadOnly)
@@ -811,6 +860,7 @@ void TExtCheckBox::Toggle()
 void TExtCheckBox::paintEvent(QPaintEvent*)
 {
     Canvas canvas(this);
+    paintBackground(canvas);
     const bool right = Alignment == platform::Alignment::taRightJustify;
     platform::HTHEME theme = IsThemedXP() ? platform::OpenThemeData(this, QStringLiteral("button")) : 0;
     if (theme) {

@@ -6,6 +6,7 @@
 #include "controls/grid/base/GridTypes.h"
 #include "platform/draw/Canvas.h"
 
+#include <QImage>
 #include <QPolygon>
 #include <QString>
 #include <QPointer>
@@ -273,9 +274,20 @@ public:
     // Flips Checked unless read-only.
     virtual void Toggle();
     std::function<void(TExtCheckBox*)> OnClick;
+    // On: the parent's background and painting are drawn into the box before the box itself;
+    // off: the box fills its client area with its own colour (palette window role).
+    bool Transparent() const { return m_transparent; }
+    void SetTransparent(bool on);
+    // While on, the parent's picture taken for a transparent box is kept and drawn again on each
+    // paint instead of being taken anew; it is taken again after a move, a resize or a change of
+    // Transparent.
+    bool TransparentChaching() const { return m_transparentCaching; }
+    void SetTransparentChaching(bool on) { m_transparentCaching = on; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void moveEvent(QMoveEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -289,6 +301,13 @@ private:
     QShortcut* m_accelerator = nullptr;
     bool m_mouseDown = false;
     bool m_hot = false;
+    bool m_transparent = false;
+    bool m_transparentCaching = false;
+    // The parent's picture under the box, valid while m_bkgCache is set.
+    QImage m_bkgBmp;
+    bool m_bkgCache = false;
+    void clearBackgroundCache();
+    void paintBackground(platform::Canvas& canvas);
 };
 
 } // namespace controls::grid

@@ -97,6 +97,8 @@ TSearchPanel::TSearchPanel(TExtStringGrid* grid)
 {
     setObjectName(QStringLiteral("SearchPanel"));
     m_edit->setObjectName(QStringLiteral("SearchEdit"));
+    // The bar's gradient runs on under the check box.
+    m_matchCase->SetTransparent(true);
     setAutoFillBackground(false);
     m_viewport = grid->viewport();
     m_viewport->installEventFilter(this);

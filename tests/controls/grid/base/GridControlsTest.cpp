@@ -11,6 +11,8 @@
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -416,4 +418,57 @@ TEST(GridControlsTest, CaptionAcceleratorsClickButtonsAndToggleCheckBoxes)
     EXPECT_EQ(edges[0].toInt(), 15);
     const int captionWidth = QFontMetrics(box->font()).horizontalAdvance(QStringLiteral("Match case"));
     EXPECT_NEAR(edges[2].toInt() - 15, captionWidth, 3);
+}
+
+namespace {
+// A parent that paints itself in one colour.
+class PaintedParent : public QWidget {
+public:
+    QColor Fill = Qt::red;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Fill); }
+};
+} // namespace
+
+TEST(GridControlsTest, CheckBoxPaintsItsOwnBackgroundOrTheParentsKeptWhileCaching)
+{
+    PaintedParent parent;
+    parent.resize(200, 60);
+    auto* box = new TExtCheckBox(&parent);
+    box->SetCaption(QString());
+    box->move(10, 10);
+    QPalette green = box->palette();
+    green.setColor(QPalette::Window, Qt::green);
+    box->setPalette(green);
+    parent.show();
+    QCoreApplication::processEvents();
+    const QPoint inBox(70, 20); // right of the box glyph, inside the control
+    auto under = [&] { return parent.grab().toImage().pixelColor(inBox); };
+
+    EXPECT_FALSE(box->Transparent());
+    EXPECT_FALSE(box->TransparentChaching());
+    EXPECT_EQ(under(), QColor(Qt::green)) << "not transparent: the box's own colour";
+    box->SetTransparent(true);
+    EXPECT_EQ(under(), QColor(Qt::red)) << "transparent: the parent's painting";
+    parent.Fill = Qt::blue;
+    EXPECT_EQ(under(), QColor(Qt::blue)) << "without caching the parent is taken anew";
+
+    box->SetTransparentChaching(true);
+    EXPECT_EQ(under(), QColor(Qt::blue));
+    parent.Fill = Qt::yellow;
+    EXPECT_EQ(under(), QColor(Qt::blue)) << "the kept picture is drawn again";
+    box->move(12, 10);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(under(), QColor(Qt::yellow)) << "a move takes the picture again";
+    parent.Fill = Qt::red;
+    box->resize(100, 20);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(under(), QColor(Qt::red)) << "and so does a resize";
+    parent.Fill = Qt::blue;
+    box->SetTransparent(false);
+    box->SetTransparent(true);
+    EXPECT_EQ(under(), QColor(Qt::blue)) << "and a change of Transparent";
+    box->SetTransparent(false);
+    EXPECT_EQ(under(), QColor(Qt::green));
 }
