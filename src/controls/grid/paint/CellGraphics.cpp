@@ -767,12 +767,12 @@ void TExtStringGridPaint::DrawNodeButton(Canvas& canvas, CellPaint& p, Rect r)
     switch (CellNode.NodeType()) {
     case cnLeaf:
         r.top += (r.height() - 12) / 2;
-        DrawBitmapTransparent(canvas, GridGlyph(contracted ? QStringLiteral("XGRLEAFCLOSE") : QStringLiteral("XGRLEAFOPEN")),
-                              bg, r);
+        DrawResourceBitmapTransparent(canvas, bg, r,
+                                      contracted ? QStringLiteral("XGRLEAFCLOSE") : QStringLiteral("XGRLEAFOPEN"));
         break;
     case cnXP:
         r = r.offset(4, (r.height() - 10) / 2);
-        DrawBitmapTransparent(canvas, GridGlyph(contracted ? QStringLiteral("XPNODEC") : QStringLiteral("XPNODEO")), bg, r);
+        DrawResourceBitmapTransparent(canvas, bg, r, contracted ? QStringLiteral("XPNODEC") : QStringLiteral("XPNODEO"));
         break;
     case cnGlyph:
         if (!CellNode.ContractGlyph().isEmpty() && !CellNode.ExpandGlyph().isEmpty()) {

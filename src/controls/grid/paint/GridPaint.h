@@ -23,6 +23,7 @@
 #include "controls/grid/html/PictureContainer.h"
 #include "controls/grid/paint/PaintRoutines.h"
 #include "controls/grid/paint/SearchPanel.h"
+#include "controls/grid/util/GridGlyphs.h"
 
 #include <QPointer>
 #include <QSize>
@@ -373,10 +374,5 @@ private:
     int SortIndexPosition(int realCol) const;
     bool IsHoverFixed(int col, int row) const;
 };
-
-// The grid's own glyphs, drawn once at their resource sizes: "XGRCHK01".."XGRCHK08",
-// "XGRRAD01".."XGRRAD08", "XPNODEO", "XPNODEC", "XGRLEAFOPEN", "XGRLEAFCLOSE", "XGRFILT".
-// An unknown name gives an empty bitmap.
-const platform::Bitmap& GridGlyph(const QString& name);
 
 } // namespace controls::grid

@@ -1,5 +1,6 @@
 #include "controls/grid/util/ExtDraw.h"
 
+#include "controls/grid/util/GridGlyphs.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Format.h"
 #include "platform/draw/Frames.h"
@@ -215,10 +216,7 @@ void DrawBitmapTransparent(Canvas& canvas, const platform::Bitmap& bitmap, Color
 
 void DrawResourceBitmapTransparent(Canvas& canvas, Color backColor, const Rect& r, const QString& name)
 {
-    const QImage image(QStringLiteral(":/grid/") + name + QStringLiteral(".png"));
-    if (image.isNull())
-        return;
-    DrawBitmapTransparent(canvas, platform::Bitmap(image), backColor, r);
+    DrawBitmapTransparent(canvas, GridGlyph(name), backColor, r);
 }
 
 void DrawErrorUnderline(Canvas& canvas, const QString& text, const Rect& r, int lineOffset, int firstChar,

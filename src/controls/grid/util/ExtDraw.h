@@ -69,8 +69,8 @@ void FillRectColor(Canvas& canvas, const Rect& r, Color c);
 // The bitmap at r's top-left corner in its own size, its top-left pixel's colour showing
 // backColor.
 void DrawBitmapTransparent(Canvas& canvas, const platform::Bitmap& bitmap, Color backColor, const Rect& r);
-// The same with a bitmap of the program's resources (":/grid/<name>.png"); nothing when there is
-// none of that name.
+// The same with one of the program's picture resources (GridGlyph); nothing when there is none
+// of that name.
 void DrawResourceBitmapTransparent(Canvas& canvas, Color backColor, const Rect& r, const QString& name);
 // A red zigzag under charCount characters of text from firstChar (0-based), as laid out in a
 // single-line edit placed on r with the canvas font.

@@ -288,3 +288,26 @@ TEST(ExtDrawTest, TransparentBitmapShowsTheBackColour)
     EXPECT_EQ(bmp.pixel(3, 3), platform::clBlue);
     EXPECT_EQ(bmp.pixel(6, 6), platform::clWhite);
 }
+
+TEST(ExtDrawTest, ResourceBitmapsAreTheProgramsOwnPictures)
+{
+    // Every picture the grid names is drawn at the rectangle's corner in its own size, its
+    // corner pixel's colour showing the back colour; an unknown name draws nothing.
+    for (const char* name : {"XGRLEAFOPEN", "XGRLEAFCLOSE", "XPNODEO", "XPNODEC", "XGRCHK01", "XGRRAD05", "XGRFILT"}) {
+        SCOPED_TRACE(name);
+        Bitmap bmp(30, 30, platform::clWhite);
+        platform::Canvas canvas(bmp);
+        DrawResourceBitmapTransparent(canvas, rgb(1, 2, 3), Rect{3, 4, 29, 29}, QString::fromLatin1(name));
+        EXPECT_EQ(bmp.pixel(3, 4), rgb(1, 2, 3));
+        int drawn = 0;
+        for (int y = 4; y < 30; ++y)
+            for (int x = 3; x < 30; ++x)
+                drawn += bmp.pixel(x, y) != rgb(1, 2, 3) && bmp.pixel(x, y) != platform::clWhite;
+        EXPECT_GT(drawn, 0);
+        EXPECT_EQ(bmp.pixel(29, 29), platform::clWhite); // no picture is that large
+    }
+    Bitmap bmp(10, 10, platform::clWhite);
+    platform::Canvas canvas(bmp);
+    DrawResourceBitmapTransparent(canvas, rgb(1, 2, 3), Rect{0, 0, 10, 10}, QStringLiteral("NOSUCHPICTURE"));
+    EXPECT_EQ(bmp.pixel(0, 0), platform::clWhite);
+}

@@ -1,13 +1,16 @@
 // The small pictures the grid draws itself: check boxes and radio buttons in two looks (enabled
 // and disabled, on and off), the node buttons and the filter glyph. Each is drawn once on a
 // fuchsia background, which the transparent drawing leaves out.
-#include "controls/grid/paint/GridPaint.h"
+#include "controls/grid/util/GridGlyphs.h"
 
 #include <QHash>
 
 namespace controls::grid {
 
 using platform::Bitmap;
+using platform::Canvas;
+using platform::Color;
+using platform::Rect;
 using platform::Brush;
 using platform::BrushStyle;
 using platform::Pen;
