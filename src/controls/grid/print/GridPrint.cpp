@@ -508,16 +508,47 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
         if (!colPrinted(c, m_selectedOnly))
             continue;
         const int rc = m_grid.RealColIndex(c);
-        // The base cell of a merged range draws the whole range, its lines around it.
-        if (!m_grid.IsBaseCell(rc, row))
-            continue;
+        // A merged range is drawn once per page, over the part of it the page holds, by the
+        // first of its cells there: the base cell, or, when the range began on an earlier page
+        // or column page (or before the printed rectangle), the cell in the page's first row or
+        // column. Each part shows the range's content, so that a range split by a page break
+        // prints on every page it reaches. Repeated fixed rows and columns hold only the part of
+        // a range within the fixed cells.
         const QPoint span = m_grid.CellSpan(rc, row);
+        const QPoint base = m_grid.BaseCell(rc, row);
+        const int baseCol = m_grid.DisplColIndex(base.x());
+        const bool fixedColRepeat = c < firstCol;
+        const bool fixedRowRepeat = row < m_pageFirstRow;
+        const int rangeLastCol = fixedColRepeat ? std::min(baseCol + span.x(), m_grid.FixedCols() - 1)
+                                                : std::min(baseCol + span.x(), std::max(lastCol, c));
+        const int rangeLastRow = fixedRowRepeat ? std::min(base.y() + span.y(), m_grid.FixedRows() - 1)
+                                                : std::min(base.y() + span.y(), std::max(m_rect.Bottom, row));
+        int partCol = fixedColRepeat ? baseCol : std::max(baseCol, firstCol);
+        while (partCol < rangeLastCol && !colPrinted(partCol, m_selectedOnly))
+            ++partCol;
+        int partRow = fixedRowRepeat ? base.y() : std::max(base.y(), m_pageFirstRow);
+        while (partRow < rangeLastRow && !rowPrinted(partRow, m_selectedOnly))
+            ++partRow;
+        if (c != partCol || row != partRow)
+            continue;
+        const int bc = base.x(), br = base.y(); // the range's content, look and lines
         int width = 0;
-        for (int k = 0; k <= std::max(0, span.x()) && c + k <= std::max(lastCol, c); ++k)
-            width += m_grid.MaxWidths[size_t(c + k)] + m_spacing;
+        for (int k = c; k <= rangeLastCol; ++k)
+            if (colPrinted(k, m_selectedOnly))
+                width += m_grid.MaxWidths[size_t(k)] + m_spacing;
+        // The rows of the range that are printed and still fit on this page.
         int cellHeight = height;
-        for (int k = 1; k <= span.y() && row + k < m_grid.RowCount(); ++k)
-            cellHeight += 2 * m_p + PrintRowHeight(row + k) + s.RowSpacing;
+        bool continues = false;
+        for (int k = row + 1; k <= rangeLastRow && k < m_grid.RowCount(); ++k) {
+            if (!rowPrinted(k, m_selectedOnly))
+                continue;
+            const int h = 2 * m_p + PrintRowHeight(k) + s.RowSpacing;
+            if (y + cellHeight + h > m_pageHeight - m_footer) {
+                continues = true;
+                break;
+            }
+            cellHeight += h;
+        }
 
         // Lines by the border setting, then the cell's own answer.
         const TPrintBorders b = s.Borders;
@@ -529,18 +560,14 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
         else if (b == pbVertical || b == pbAroundVertical)
             borders = cbLeft | cbRight;
         platform::Pen pen{s.BorderColor, 1, platform::PenStyle::Solid};
-        m_grid.GetCellPrintBorder(rc, row, pen, borders);
+        m_grid.GetCellPrintBorder(bc, br, pen, borders);
         const int penWidth = m_mode == TPrintMode::Preview ? pen.width : std::max(1, int(std::lround(pen.width * m_unit)));
 
         int left = m_grid.Indents[size_t(c)];
         int right = left + width;
-        int bottom = y + cellHeight;
-        bool bottomLine = borders & cbBottom;
-        // A range reaching below the page is cut to its row, without its bottom line.
-        if (bottom > m_pageHeight - s.FooterSize && cellHeight > height) {
-            bottom = y + height;
-            bottomLine = false;
-        }
+        const int bottom = y + cellHeight;
+        // A range that goes on on the next page is open at its bottom.
+        const bool bottomLine = (borders & cbBottom) && !continues;
         if (right > m_pageWidth)
             right = pageRight;
         const QRect cell(QPoint(left, y), QPoint(right - 1, bottom - 1));
@@ -551,7 +578,7 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
         f.brush.color = platform::clWhite;
         f.wordWrap = m_grid.WordWrap();
         TGridDrawState state;
-        m_grid.GetVisualProperties(c, row, state, true, false, true, f);
+        m_grid.GetVisualProperties(baseCol, br, state, true, false, true, f);
         Rect back = Rect::fromQRect(cell);
         if (!(borders & cbLeft))
             back.left += 2 * penWidth;
@@ -564,8 +591,8 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
                 FillRectColor(canvas, back, f.brush.color);
         }
 
-        const TCellType type = m_grid.GetCellType(rc, row);
-        QString text = hidesText(type) ? QString() : m_grid.GetFormattedCell(rc, row);
+        const TCellType type = m_grid.GetCellType(bc, br);
+        QString text = hidesText(type) ? QString() : m_grid.GetFormattedCell(bc, br);
         const int kind = GetTextKind(text, m_grid.EnableHTML);
         const platform::Font look = f.font;
         canvas.font() = look;
@@ -574,7 +601,7 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
             canvas.font().color = platform::clBlack;
         QRect textRect = cell;
         if (s.PrintGraphics)
-            drawGraphic(canvas, rc, row, f, cell, textRect);
+            drawGraphic(canvas, bc, br, f, cell, textRect);
         const int f2 = int(std::lround(2 * m_unit));
         const bool merged = span.x() > 0 || span.y() > 0;
         if (kind == 1 || kind == 2) {
@@ -591,7 +618,7 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
                 dc.setBkMode(platform::BkMode::Transparent);
                 if (kind == 2) {
                     m_grid.SetRichPrintZoom(FontScaleFactor > 0 ? FontScaleFactor : 1.0);
-                    m_grid.DrawRichCell(rc, row, dr, dc);
+                    m_grid.DrawRichCell(bc, br, dr, dc);
                     m_grid.SetRichPrintZoom(0);
                     return;
                 }
@@ -608,10 +635,10 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
             });
         } else {
             if (kind == 3)
-                m_grid.GetCellDisplayValue(rc, row, text);
+                m_grid.GetCellDisplayValue(bc, br, text);
             canvas.setBkMode(platform::BkMode::Transparent);
             int angle = 0;
-            const bool rotated = m_grid.IsRotated(rc, row, angle);
+            const bool rotated = m_grid.IsRotated(bc, br, angle);
             const bool wrapped = f.wordWrap && s.NoAutoSize && !rotated;
             const platform::Alignment al = f.alignment;
             unsigned align = al == platform::Alignment::taRightJustify ? platform::DT_RIGHT
@@ -689,7 +716,7 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
         if (m_grid.OnCustomCellDraw) {
             inDevice(cell, [&](Canvas& dc, const Rect& dr) {
                 dc.font() = platform::Font{s.Font, platform::clBlack, 0};
-                m_grid.OnCustomCellDraw(&m_grid, dc, rc, row, state, dr, true);
+                m_grid.OnCustomCellDraw(&m_grid, dc, bc, br, state, dr, true);
             });
         }
 
@@ -858,6 +885,7 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
     FontScaleFactor = 1.0;
     m_cachedRow = -1;
     m_lastMeasured = 0;
+    m_pageFirstRow = m_rect.Top;
     m_gridDpi = m_grid.logicalDpiX() > 0 ? m_grid.logicalDpiX() : 96.0;
     if (surface)
         m_deviceDpi = surface->Resolution() > 0 ? surface->Resolution() : m_gridDpi;
@@ -1043,6 +1071,7 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
             m_grid.ExportNotification(rowState, r);
             if (!pageOpen) {
                 pageOpen = true;
+                m_pageFirstRow = r;
                 ++rowPageNr;
                 rowsOnPage = 0;
                 y = e;

@@ -21,6 +21,9 @@
 // too: bitmaps, icons, image-list images, check boxes and radio buttons, node glyphs, radio
 // groups, pictures, progress bars and pies, and graphics drawn by an interface; each is drawn at
 // its screen size and stretched to its size on paper.
+// A merged range is drawn as one cell over the part of it each page holds: a range split by a
+// page break (of rows or of columns) prints on every page it reaches, each part with the range's
+// content, open at the bottom where it goes on on the next page.
 //
 // There is no limit on the number of columns (the width and edge lists grow with the grid).
 #include "controls/grid/paint/GridPaint.h"
@@ -142,6 +145,7 @@ private:
     int m_pageWidth = 0, m_pageHeight = 0, m_footer = 0;
     int m_pageNr = 0;
     int m_firstCol = 0, m_lastCol = 0;
+    int m_pageFirstRow = 0; // the first row of the page being laid out (after repeated fixed rows)
     bool m_repeatCols = false;
     bool m_selectedOnly = false;
     int m_cachedRow = -1, m_cachedHeight = 0, m_lastMeasured = 0;

@@ -64,19 +64,26 @@ std::unique_ptr<TExtStringGridInput> tableGrid(int cols, int rows)
     return g;
 }
 
+// The smallest number of rows (in steps of 5) of a three-column table that prints on this many
+// A4 pages; 0 when none below 2000 does.
+int rowsForPages(int pages)
+{
+    for (int rows = 20; rows < 2000; rows += 5) {
+        auto g = tableGrid(3, rows);
+        TGridPrinter p(*g);
+        if (p.CountPages(kA4, TGridRect{0, 0, 2, rows - 1}) == pages)
+            return rows;
+    }
+    return 0;
+}
+
 } // namespace
 
 TEST(GridPrint, ThreeRowPagesWithRepeatedHeadersAndPageNumbers)
 {
     // The smallest number of rows that needs three pages.
-    int rows = 20;
-    for (;; rows += 5) {
-        auto g = tableGrid(3, rows);
-        TGridPrinter p(*g);
-        if (p.CountPages(kA4, TGridRect{0, 0, 2, rows - 1}) == 3)
-            break;
-        ASSERT_LT(rows, 2000);
-    }
+    const int rows = rowsForPages(3);
+    ASSERT_GT(rows, 0);
     auto g = tableGrid(3, rows);
     TGridPrinter printer(*g);
     TempDir dir;
@@ -385,6 +392,52 @@ TEST(GridPrint, EmptyCellsMergedRowsAndScreenRowHeights)
     const int twoRows = drawn[{0, 4}].height() + drawn[{0, 5}].height();
     EXPECT_NEAR(merged.height(), twoRows, 3);
     EXPECT_EQ(out.text.count(QStringLiteral("Merged")), 1);
+}
+
+TEST(GridPrint, AMergedRangeSplitByAPageBreakPrintsOnEveryPageItReaches)
+{
+    // Column 0 holds one group name merged over all data rows, which take two pages; the top
+    // row holds a title merged over all columns of a grid too wide for one page.
+    const int rows = rowsForPages(2);
+    ASSERT_GT(rows, 0);
+    auto g = tableGrid(3, rows);
+    g->SetCells(0, 1, QStringLiteral("GroupA"));
+    g->MergeCells(0, 1, 1, rows - 1);
+    // The part of the range on each page is drawn with the range's content, and reaches as far
+    // down as the page's last row.
+    TGridPrinter printer(*g);
+    int page = 0;
+    std::map<int, platform::Rect> group;
+    std::map<int, int> lowest; // per page, the bottom of column 1's lowest cell
+    printer.OnPrintPage = [&](QPainter*, int nr, int, int) { page = nr; };
+    g->OnCustomCellDraw = [&](TExtStringGridPaint*, platform::Canvas&, int col, int row, TGridDrawState,
+                              const platform::Rect& r, bool) {
+        if (col == 0 && row == 1) {
+            EXPECT_FALSE(group.count(page)) << page; // once per page
+            group[page] = r;
+        }
+        if (col == 1 && row > 0)
+            lowest[page] = std::max(lowest[page], r.bottom);
+    };
+    TempDir dir;
+    ASSERT_EQ(printer.PrintToPdf(dir.file("group.pdf")), 2);
+    for (int p : {1, 2}) {
+        EXPECT_TRUE(pdfPageText(dir.file("group.pdf"), p).contains("GroupA")) << p;
+        ASSERT_TRUE(group.count(p)) << p;
+        EXPECT_NEAR(group[p].bottom, lowest[p], 3) << p;
+    }
+    g->OnCustomCellDraw = nullptr;
+
+    auto wide = tableGrid(16, 4);
+    for (int c = 0; c < 16; ++c)
+        wide->SetCells(c, 2, QStringLiteral("a rather long cell text %1").arg(c));
+    wide->SetCells(0, 1, QStringLiteral("WideTitle"));
+    wide->MergeCells(0, 1, 16, 1);
+    TGridPrinter widePrinter(*wide);
+    const int pages = widePrinter.PrintToPdf(dir.file("wide.pdf"));
+    ASSERT_GT(pages, 1);
+    for (int p = 1; p <= pages; ++p)
+        EXPECT_TRUE(pdfPageText(dir.file("wide.pdf"), p).contains("WideTitle")) << p;
 }
 
 TEST(GridPrint, SelectedRowsOnlyWithADisjunctRowSelection)
