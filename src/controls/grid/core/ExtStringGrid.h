@@ -1549,6 +1549,9 @@ private:
     void ownerResized(bool formWasShown);
     TCellGraphic* graphicAt(int col, int row) const;
     TCellGraphic* baseGraphic(int col, int row);
+    // CreateCellGraphic for the adding operations: a negative place raises the grid's index
+    // error instead of giving nothing.
+    TCellGraphic* NewCellGraphic(int col, int row);
     TCellGraphic* realRowGraphic(int col, int realRow);
     void checkNodeRows(int col, int nodeRow, bool state);
     void updateNodeCheckState(int col, int nodeRow);

@@ -28,7 +28,7 @@ void TExtStringGrid::SetSummaryRow(int realRow)
     const int r = DisplRowIndex(realRow);
     if (r < 0 || r >= RowCount())
         return;
-    CreateCellGraphic(0, r)->CellType = ctSummary;
+    NewCellGraphic(0, r)->CellType = ctSummary;
 }
 
 bool TExtStringGrid::HasNodes() const { return m_numNodes > 0; }
@@ -207,7 +207,7 @@ void TExtStringGrid::shrinkNodeSpans(const std::vector<TNodeExtent>& nodes, cons
 
 void TExtStringGrid::setNodeGraphic(int r, int span)
 {
-    TCellGraphic* g = CreateCellGraphic(0, r);
+    TCellGraphic* g = NewCellGraphic(0, r);
     g->CellType = ctNode;
     g->CellAngle = r;
     g->CellBoolean = false;

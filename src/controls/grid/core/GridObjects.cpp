@@ -92,6 +92,8 @@ TIntList* TExtStringGrid::CellImages(int c, int r)
 
 TCellGraphic* TExtStringGrid::CreateCellGraphic(int c, int r)
 {
+    if (c < 0 || r < 0)
+        return nullptr;
     if (TCellGraphic* own = graphicAt(c, r)) {
         if (c == 0 && own->CellType == ctNode)
             nodesGone(1);
@@ -102,6 +104,14 @@ TCellGraphic* TExtStringGrid::CreateCellGraphic(int c, int r)
     SetGraphicObjectEx(c, r, g);
     if (NumHiddenColumns() > 0 && DisplColIndex(c) != c)
         RepaintCell(DisplColIndex(c), r);
+    return g;
+}
+
+TCellGraphic* TExtStringGrid::NewCellGraphic(int c, int r)
+{
+    TCellGraphic* g = CreateCellGraphic(c, r);
+    if (!g)
+        throw platform::EInvalidGridOperation(QStringLiteral("Grid index out of range"));
     return g;
 }
 
@@ -158,7 +168,7 @@ void TExtStringGrid::AddCheckBox(int c, int r, TCheckBoxState state)
 {
     if (c < 0 || r < 0 || c >= TotalColCount() || r >= TotalRowCount())
         throw platform::Exception(QStringLiteral("Invalid cell"));
-    TCellGraphic* g = CreateCellGraphic(c, r);
+    TCellGraphic* g = NewCellGraphic(c, r);
     g->SetCheckBox(state, true, haBeforeText, placementOf(m_vAlignment));
 }
 
@@ -497,7 +507,7 @@ void TExtStringGrid::AddCheckBox(int c, int r, bool state, bool data)
 {
     if (c < 0 || r < 0 || c >= TotalColCount() || r >= TotalRowCount())
         throw platform::Exception(QStringLiteral("Invalid cell"));
-    TCellGraphic* g = CreateCellGraphic(c, r);
+    TCellGraphic* g = NewCellGraphic(c, r);
     g->SetCheckBox(state, data, true, haBeforeText, placementOf(m_vAlignment));
     if (data) {
         const QString t = Cells(c, r);
@@ -865,7 +875,7 @@ void TExtStringGrid::AddRadioButton(int c, int r, bool state)
 {
     if (c < 0 || r < 0 || c >= TotalColCount() || r >= TotalRowCount())
         throw platform::Exception(QStringLiteral("Invalid cell"));
-    CreateCellGraphic(c, r)->SetRadioButton(state, true, haBeforeText, placementOf(m_vAlignment));
+    NewCellGraphic(c, r)->SetRadioButton(state, true, haBeforeText, placementOf(m_vAlignment));
 }
 
 void TExtStringGrid::RemoveRadioButton(int c, int r)
@@ -955,7 +965,7 @@ bool TExtStringGrid::CheckRadioButton(int c, int r, bool byUser)
 
 void TExtStringGrid::AddRadio(int c, int r, int dirRadio, int idxRadio, platform::TStringList* items)
 {
-    TCellGraphic* g = CreateCellGraphic(c, r);
+    TCellGraphic* g = NewCellGraphic(c, r);
     g->CellType = ctRadio;
     g->Object = items;
     g->CellAngle = items ? items->Count() : 0;
@@ -1027,13 +1037,13 @@ void TExtStringGrid::SelectNextRadio(int c, int r, bool byUser)
 
 void TExtStringGrid::AddBitmap(int c, int r, platform::Bitmap* bmp, bool transparent, TCellHAlign hal, TCellVAlign val)
 {
-    CreateCellGraphic(c, r)->SetBitmap(bmp, transparent, hal, val);
+    NewCellGraphic(c, r)->SetBitmap(bmp, transparent, hal, val);
 }
 
 platform::Bitmap* TExtStringGrid::CreateBitmap(int c, int r, bool transparent, TCellHAlign hal, TCellVAlign val)
 {
     auto* bmp = new platform::Bitmap;
-    TCellGraphic* g = CreateCellGraphic(c, r);
+    TCellGraphic* g = NewCellGraphic(c, r);
     g->SetBitmap(bmp, transparent, hal, val);
     g->CellCreated = true;
     return bmp;
@@ -1048,14 +1058,14 @@ platform::Bitmap* TExtStringGrid::GetBitmap(int c, int r)
 void TExtStringGrid::AddPicture(int c, int r, platform::Picture* picture, bool transparent, TStretchMode stretchMode,
                                 int padding, TCellHAlign hal, TCellVAlign val)
 {
-    CreateCellGraphic(c, r)->SetPicture(picture, transparent, stretchMode, padding, hal, val);
+    NewCellGraphic(c, r)->SetPicture(picture, transparent, stretchMode, padding, hal, val);
 }
 
 platform::Picture* TExtStringGrid::CreatePicture(int c, int r, bool transparent, TStretchMode stretchMode, int padding,
                                                  TCellHAlign hal, TCellVAlign val)
 {
     auto* picture = new platform::Picture;
-    TCellGraphic* g = CreateCellGraphic(c, r);
+    TCellGraphic* g = NewCellGraphic(c, r);
     g->SetPicture(picture, transparent, stretchMode, padding, hal, val);
     g->CellCreated = true;
     return picture;
@@ -1070,14 +1080,14 @@ platform::Picture* TExtStringGrid::GetPicture(int c, int r)
 void TExtStringGrid::AddFilePicture(int c, int r, TFilePicture* picture, bool transparent, TStretchMode stretchMode,
                                     int padding, TCellHAlign hal, TCellVAlign val)
 {
-    CreateCellGraphic(c, r)->SetFilePicture(picture, transparent, stretchMode, padding, hal, val);
+    NewCellGraphic(c, r)->SetFilePicture(picture, transparent, stretchMode, padding, hal, val);
 }
 
 TFilePicture* TExtStringGrid::CreateFilePicture(int c, int r, bool transparent, TStretchMode stretchMode, int padding,
                                                 TCellHAlign hal, TCellVAlign val)
 {
     auto* picture = new TFilePicture;
-    TCellGraphic* g = CreateCellGraphic(c, r);
+    TCellGraphic* g = NewCellGraphic(c, r);
     g->SetFilePicture(picture, transparent, stretchMode, padding, hal, val);
     g->CellCreated = true;
     return picture;
@@ -1091,13 +1101,13 @@ TFilePicture* TExtStringGrid::GetFilePicture(int c, int r)
 
 void TExtStringGrid::AddIcon(int c, int r, platform::Icon* icon, TCellHAlign hal, TCellVAlign val)
 {
-    CreateCellGraphic(c, r)->SetIcon(icon, hal, val);
+    NewCellGraphic(c, r)->SetIcon(icon, hal, val);
 }
 
 platform::Icon* TExtStringGrid::CreateIcon(int c, int r, TCellHAlign hal, TCellVAlign val)
 {
     auto* icon = new platform::Icon;
-    TCellGraphic* g = CreateCellGraphic(c, r);
+    TCellGraphic* g = NewCellGraphic(c, r);
     g->SetIcon(icon, hal, val);
     g->CellCreated = true;
     return icon;
@@ -1107,7 +1117,7 @@ void TExtStringGrid::AddImageIdx(int c, int r, int idx, TCellHAlign hal, TCellVA
 {
     if (!m_gridImages)
         return;
-    CreateCellGraphic(c, r)->SetImageIdx(idx, hal, val);
+    NewCellGraphic(c, r)->SetImageIdx(idx, hal, val);
 }
 
 bool TExtStringGrid::GetImageIdx(int c, int r, int& idx)
@@ -1129,7 +1139,7 @@ void TExtStringGrid::AddDataImage(int c, int r, int idx, TCellHAlign hal, TCellV
 {
     if (!m_gridImages)
         return;
-    CreateCellGraphic(c, r)->SetDataImage(idx, hal, val);
+    NewCellGraphic(c, r)->SetDataImage(idx, hal, val);
     if (Cells(c, r).isEmpty())
         SetInts(c, r, idx);
 }
@@ -1153,14 +1163,14 @@ void TExtStringGrid::AddMultiImage(int c, int r, int dir, TCellHAlign hal, TCell
 {
     if (!m_gridImages)
         return;
-    CreateCellGraphic(c, r)->SetMultiImage(c, r, dir, hal, val, [this](TIntList*, int col, int row) {
+    NewCellGraphic(c, r)->SetMultiImage(c, r, dir, hal, val, [this](TIntList*, int col, int row) {
         repaintDisplCell(col, row);
     });
 }
 
 void TExtStringGrid::AddRotated(int c, int r, int angle, const QString& text)
 {
-    CreateCellGraphic(c, r)->SetAngle(angle);
+    NewCellGraphic(c, r)->SetAngle(angle);
     SetCells(c, r, text);
 }
 
@@ -1168,7 +1178,7 @@ void TExtStringGrid::SetRotated(int c, int r, int angle)
 {
     TCellGraphic* g = graphicAt(c, r);
     if (!g)
-        g = CreateCellGraphic(c, r);
+        g = NewCellGraphic(c, r);
     else if (g->CellType != ctRotated)
         g->ReleaseObjects(); // what the former kind owned goes with it
     g->SetAngle(angle);
@@ -1188,20 +1198,20 @@ bool TExtStringGrid::IsRotated(int c, int r, int& angle)
 
 void TExtStringGrid::AddButton(int c, int r, int bw, int bh, const QString& caption, TCellHAlign hal, TCellVAlign val)
 {
-    CreateCellGraphic(c, r)->SetButton(bw, bh, caption, hal, val);
+    NewCellGraphic(c, r)->SetButton(bw, bh, caption, hal, val);
 }
 
 void TExtStringGrid::AddBitButton(int c, int r, int bw, int bh, const QString& caption, platform::Bitmap* glyph,
                                   TCellHAlign hal, TCellVAlign val)
 {
-    CreateCellGraphic(RealColIndex(c), r)->SetBitButton(bw, bh, caption, glyph, hal, val);
+    NewCellGraphic(RealColIndex(c), r)->SetBitButton(bw, bh, caption, glyph, hal, val);
 }
 
 platform::Bitmap* TExtStringGrid::CreateBitButton(int c, int r, int bw, int bh, const QString& caption, TCellHAlign hal,
                                                   TCellVAlign val)
 {
     auto* glyph = new platform::Bitmap;
-    TCellGraphic* g = CreateCellGraphic(RealColIndex(c), r);
+    TCellGraphic* g = NewCellGraphic(RealColIndex(c), r);
     g->SetBitButton(bw, bh, caption, glyph, hal, val);
     g->CellCreated = true;
     return glyph;
@@ -1273,7 +1283,7 @@ Rect TExtStringGrid::GetCellButtonRect(int c, int r)
 
 void TExtStringGrid::AddExpand(int c, int r, int expandedHeight)
 {
-    TCellGraphic* g = CreateCellGraphic(c, r);
+    TCellGraphic* g = NewCellGraphic(c, r);
     g->CellType = ctExpand;
     g->CellAngle = expandedHeight;
     g->CellIndex = r < rowCount() ? rowHeights(r) : defaultRowHeight();
@@ -1316,7 +1326,7 @@ Rect TExtStringGrid::GetExpandRect(int c, int r)
 void TExtStringGrid::AddProgressFormatted(int c, int r, Color fgColor, Color fgTextColor, Color bkColor,
                                           Color bkTextColor, const QString& fmt, int min, int max)
 {
-    TCellGraphic* g = CreateCellGraphic(c, r);
+    TCellGraphic* g = NewCellGraphic(c, r);
     g->CellType = ctProgress;
     g->CellHAlign = haLeft;
     g->CellVAlign = vaTop;
@@ -1345,7 +1355,7 @@ void TExtStringGrid::AddProgressEx(int c, int r, Color fgColor, Color fgTextColo
 
 void TExtStringGrid::AddExtProgress(int c, int r, int min, int max)
 {
-    TCellGraphic* g = CreateCellGraphic(c, r);
+    TCellGraphic* g = NewCellGraphic(c, r);
     g->CellType = ctXPProgress;
     g->CellHAlign = haLeft;
     g->CellVAlign = vaTop;
@@ -1357,7 +1367,7 @@ void TExtStringGrid::AddExtProgress(int c, int r, int min, int max)
 
 void TExtStringGrid::AddProgressPie(int c, int r, Color color, int value)
 {
-    TCellGraphic* g = CreateCellGraphic(c, r);
+    TCellGraphic* g = NewCellGraphic(c, r);
     g->CellType = ctProgressPie;
     g->CellHAlign = haBeforeText;
     g->CellVAlign = vaTop;
@@ -1376,7 +1386,7 @@ void TExtStringGrid::SetProgressPie(int c, int r, int value)
 
 void TExtStringGrid::AddRangeIndicator(int c, int r, int range, Color negColor, Color posColor, bool showValue)
 {
-    TCellGraphic* g = CreateCellGraphic(c, r);
+    TCellGraphic* g = NewCellGraphic(c, r);
     g->CellType = ctRangeIndicator;
     g->CellHAlign = haLeft;
     g->CellVAlign = vaTop;
@@ -1388,7 +1398,7 @@ void TExtStringGrid::AddRangeIndicator(int c, int r, int range, Color negColor, 
 
 void TExtStringGrid::AddColorComment(int c, int r, const QString& comment, Color color)
 {
-    TCellGraphic* g = CreateCellGraphic(c, r);
+    TCellGraphic* g = NewCellGraphic(c, r);
     g->CellType = ctComment;
     g->CellHAlign = haLeft;
     g->CellVAlign = vaTop;
@@ -1437,7 +1447,7 @@ void TExtStringGrid::AddMarker(int c, int r, int errPos, int errLen)
 {
     TCellGraphic* g = GetCellGraphic(c, r);
     if (!g) {
-        g = CreateCellGraphic(c, r);
+        g = NewCellGraphic(c, r);
         g->CellType = ctEmpty;
     }
     g->MarkerFrom = errPos;
@@ -1481,7 +1491,7 @@ void TExtStringGrid::GetMarker(int c, int r, int& errPos, int& errLen)
 void TExtStringGrid::AddShape(int c, int r, int shape, Color fillColor, Color lineColor, TCellHAlign hal,
                               TCellVAlign val)
 {
-    TCellGraphic* g = CreateCellGraphic(c, r);
+    TCellGraphic* g = NewCellGraphic(c, r);
     g->CellType = ctShape;
     g->ColorBitmap = lineColor;
     g->CellIndex = int(fillColor);
@@ -1505,7 +1515,7 @@ Color TExtStringGrid::GetShapeColor(int c, int r)
 
 void TExtStringGrid::AddRating(int c, int r, int scale, Color fillColor, Color emptyColor)
 {
-    TCellGraphic* g = CreateCellGraphic(c, r);
+    TCellGraphic* g = NewCellGraphic(c, r);
     g->CellType = ctRating;
     g->ColorBitmap = emptyColor;
     g->CellIndex = int(fillColor);
@@ -1523,7 +1533,7 @@ bool TExtStringGrid::RatingChange(int c, int r, double& newRate)
 
 void TExtStringGrid::AddScrollBar(int c, int r, bool autoRange)
 {
-    TCellGraphic* g = CreateCellGraphic(c, r);
+    TCellGraphic* g = NewCellGraphic(c, r);
     g->CellType = ctScrollbar;
     g->CellAngle = 0;
     g->CellErrFrom = 100;
@@ -1580,7 +1590,7 @@ void TExtStringGrid::AddBalloon(int c, int r, const QString& title, const QStrin
             delete g->Object;
         g->CellAngle = 1;
     } else {
-        g = CreateCellGraphic(c, r);
+        g = NewCellGraphic(c, r);
         g->CellType = ctBalloon;
         g->CellAngle = 0;
     }
@@ -1623,7 +1633,7 @@ bool TExtStringGrid::IsBalloon(int c, int r, QString& title, QString& text, TBal
 
 void TExtStringGrid::AddInterfacedCell(int c, int r, platform::TObject* object)
 {
-    CreateCellGraphic(c, r)->SetInterfacedCell(object);
+    NewCellGraphic(c, r)->SetInterfacedCell(object);
 }
 
 platform::TObject* TExtStringGrid::GetInterfacedCell(int c, int r)

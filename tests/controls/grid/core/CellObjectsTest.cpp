@@ -472,3 +472,54 @@ TEST(CellObjectsTest, KindTestsOfAMergedCellLookAtItsBaseCell)
         EXPECT_FALSE(c.has(g, 3, 1)) << c.name;
     }
 }
+
+TEST(CellGraphicTest, AttachDetachAndTheSharedRowGraphic)
+{
+    TExtStringGrid g;
+    g.SetRowCount(11); // 10 data rows
+    for (int c = 0; c < g.ColCount(); ++c)
+        for (int r = 0; r < g.RowCount(); ++r)
+            ASSERT_EQ(g.GetCellType(c, r), ctEmpty);
+    TCellGraphic* made = g.CreateCellGraphic(2, 3);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(g.GetCellType(2, 3), ctNone);
+    EXPECT_EQ(g.GetCellGraphic(2, 3), made);
+    EXPECT_EQ(g.Cells(2, 3), QString());
+    // Negative places: nothing made, nothing found.
+    EXPECT_EQ(g.CreateCellGraphic(-1, 3), nullptr);
+    EXPECT_EQ(g.CreateCellGraphic(2, -1), nullptr);
+    EXPECT_EQ(g.GetCellType(-1, 3), ctEmpty);
+    EXPECT_EQ(g.GetCellGraphic(2, -3), nullptr);
+    EXPECT_FALSE(g.RemoveCellGraphic(-2, 3));
+    EXPECT_FALSE(g.HasGraphicOfType(-1, 3, {ctNone, ctEmpty}));
+    // An adding operation there reports the bad place and leaves nothing behind.
+    EXPECT_THROW(g.AddRotated(-1, 2, 45, QStringLiteral("x")), platform::EInvalidGridOperation);
+    EXPECT_TRUE(g.RemoveCellGraphicOfType(2, 3, ctNone));
+    EXPECT_EQ(g.GetCellType(2, 3), ctEmpty);
+    EXPECT_FALSE(g.RemoveCellGraphic(2, 3));
+
+    // The row check box of column 0 stands for every row, a node row included.
+    g.AddNode(4, 2);
+    g.MouseActions.SetHotmailRowSelect(true);
+    for (int r = 0; r < g.RowCount(); ++r)
+        EXPECT_EQ(g.GetCellType(0, r), ctRowCheckBox) << r;
+    for (int r : {2, 5, 7})
+        g.SetRowSelect(r, true);
+    TCellGraphic* header = g.GetCellGraphic(0, 0);
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->CellAngle, 1);
+    EXPECT_FALSE(header->CellBoolean);
+    EXPECT_TRUE(g.GetCellGraphic(0, 5)->CellBoolean);
+    EXPECT_FALSE(g.GetCellGraphic(0, 6)->CellBoolean);
+    for (int r = 1; r < g.RowCount(); ++r)
+        g.SetRowSelect(r, true);
+    header = g.GetCellGraphic(0, 0);
+    EXPECT_EQ(header->CellAngle, 0);
+    EXPECT_TRUE(header->CellBoolean);
+    // Removing there frees the node's own graphic and leaves the shared one usable.
+    EXPECT_TRUE(g.RemoveCellGraphic(0, 4));
+    EXPECT_EQ(g.GetCellGraphic(0, 4), header);
+    EXPECT_EQ(header->CellType, ctRowCheckBox);
+    g.MouseActions.SetHotmailRowSelect(false);
+    EXPECT_EQ(g.GetCellType(0, 4), ctEmpty);
+}
