@@ -931,7 +931,7 @@ void TSortSettings::LoadFromString(const QString& value)
 {
     if (value.isEmpty())
         return;
-    Show = true;
+    SetShow(true);
     if (value.size() < 2)
         throw platform::Exception(QStringLiteral("Invalid sort settings specifier"));
     if (!value.contains(QStringLiteral("i;"))) {

@@ -10,8 +10,6 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <QPaintEvent>
-#include <QRegion>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <functional>
@@ -19,21 +17,6 @@
 using namespace controls::grid;
 
 namespace {
-
-// Gathers the regions a widget is painted in.
-class ViewportPaints : public QObject {
-public:
-    explicit ViewportPaints(QRegion& painted) : m_painted(painted) {}
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            m_painted += static_cast<QPaintEvent*>(e)->region();
-        return false;
-    }
-
-private:
-    QRegion& m_painted;
-};
 
 // The way the column grid makes every cell of a data-check-box column a virtual check box
 // with the column's own texts.

@@ -3,6 +3,8 @@
 #include "controls/grid/core/ExtStringGrid.h"
 
 #include <QApplication>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QWidget>
 #include <memory>
 
@@ -18,4 +20,19 @@ struct ShownGrid {
         window->show();
         QApplication::processEvents();
     }
+};
+
+// Gathers the regions a widget is painted in while it is installed as the widget's filter.
+class ViewportPaints : public QObject {
+public:
+    explicit ViewportPaints(QRegion& painted) : m_painted(painted) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            m_painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+
+private:
+    QRegion& m_painted;
 };

@@ -3,6 +3,8 @@
 // fails part-way, and the sort state as text.
 #include "controls/grid/core/ExtStringGrid.h"
 
+#include "GridFixture.h"
+
 #include "platform/core/Errors.h"
 #include "platform/core/FormatSettings.h"
 
@@ -533,4 +535,24 @@ TEST_F(SortTest, CellsReadInTheOrderBeforeTheSort)
     g.SetUnSortedCells(1, 4, QStringLiteral("four"));
     EXPECT_EQ(g.Cells(1, 4), QStringLiteral("four"));
     EXPECT_EQ(g.Cells(1, 5), QStringLiteral("new"));
+}
+
+// A sort state whose column is no number still shows the sort: the header is painted again with
+// the glyph of the sort column.
+TEST(SortSettingsTest, ASortStateWithoutAColumnShowsTheSortAtOnce)
+{
+    ShownGrid s(4, 5);
+    TExtStringGrid& g = *s.grid;
+    g.SetFixedRows(1);
+    g.SortSettings.Column = 1;
+    QApplication::processEvents();
+    QRegion painted;
+    ViewportPaints spy(painted);
+    g.viewport()->installEventFilter(&spy);
+    g.SortSettings.LoadFromString(QStringLiteral("dX"));
+    QApplication::processEvents();
+    g.viewport()->removeEventFilter(&spy);
+    EXPECT_TRUE(g.SortSettings.Show);
+    EXPECT_EQ(g.SortSettings.Direction, sdDescending);
+    EXPECT_TRUE(painted.contains(g.CellRect(1, 0).toQRect().center()));
 }
