@@ -509,7 +509,7 @@ void TExtStringGrid::CellTextChanged(int c, int r)
         return;
     TScrollProp prop;
     prop.PageSize = rowHeights(r);
-    prop.Range = GetCellTextSize(c, r).height();
+    prop.Range = GetCellTextSize(c, r, true).height(); // as the text wraps at the cell's width
     SetScrollProp(c, r, prop);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/richedit/RichEdit.h"
 
 #include <QBuffer>
+#include <QFontMetrics>
 #include <QImage>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -505,4 +506,20 @@ TEST(CellGraphicTest, AttachDetachAndTheSharedRowGraphic)
     EXPECT_EQ(header->CellType, ctRowCheckBox);
     g.MouseActions.SetHotmailRowSelect(false);
     EXPECT_EQ(g.GetCellType(0, 4), ctEmpty);
+}
+
+// A scroll bar with automatic range takes the height the cell's text needs when it wraps at the
+// cell's width as its range, and the row's height as its page.
+TEST(CellObjectsTest, AnAutoRangeScrollBarMeasuresTheWrappedText)
+{
+    TExtStringGrid g;
+    g.setColWidths(1, 40);
+    g.AddScrollBar(1, 1, true);
+    g.SetCells(1, 1, QStringLiteral("one two three four five six seven eight nine ten"));
+    const TScrollProp prop = g.GetScrollProp(1, 1);
+    EXPECT_EQ(prop.PageSize, g.rowHeights(1));
+    EXPECT_EQ(prop.Range, g.GetCellTextSize(1, 1, true).height());
+    EXPECT_GT(prop.Range, 3 * QFontMetrics(g.font()).height());
+    g.SetCells(1, 1, QStringLiteral("one"));
+    EXPECT_EQ(g.GetScrollProp(1, 1).Range, QFontMetrics(g.font()).height());
 }
