@@ -189,14 +189,29 @@ void TExtStringGridInput::wmSetFocus(QWidget* previous)
     // The rich editor left open while another control had the focus ends when the grid gets it.
     if (m_inplaceRichEdit && m_inplaceRichEdit->isVisible())
         HideInplaceEdit();
-    if (Navigation.AlwaysEdit && !m_blockFocus) {
+    // A special editor being put away hands the focus back to the grid while it closes: that is
+    // no entry into the grid, and opening an editor then would leave the closing one half-ended
+    // (the grid then refused every later edit).
+    if (Navigation.AlwaysEdit && !m_blockFocus && !m_blockKill) {
         bool canEdit = true;
         CheckCanEdit(rc, row(), canEdit);
         const bool inView = leftCol() <= col() && col() < leftCol() + visibleColCount() && topRow() <= row()
                             && row() < topRow() + visibleRowCount();
-        if (canEdit && inView && previous != NormalEdit() && !(NormalEdit() && NormalEdit()->isAncestorOf(previous))
-            && !m_specialEditor)
-            ShowInplaceEdit();
+        if (canEdit && inView) {
+            if (TExtInplaceEdit* editor = NormalEdit()) {
+                // The focus coming back from the grid's own editor, a row or column being
+                // dragged, or a special editor at work: none of these reopens the text editor.
+                const bool fromEditor = previous == editor || editor->isAncestorOf(previous);
+                const bool moving
+                    = gridState() == TGridState::gsColMoving || gridState() == TGridState::gsRowMoving;
+                if (!fromEditor && !moving && !m_specialEditor)
+                    ShowInplaceEdit();
+            } else if (!MouseActions.DirectEdit && !ControlLook.DropDownAlwaysVisible() && HasComboBox(rc, row())) {
+                // Before the text editor was ever made, only a combo cell opens on the focus:
+                // AlwaysEdit otherwise opens the editor after a move, not on the first entry.
+                ShowInplaceEdit();
+            }
+        }
     }
     if (IsMergedCell(rc, row()))
         RepaintCell(col(), row());

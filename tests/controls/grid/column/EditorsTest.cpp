@@ -493,15 +493,78 @@ TEST_F(EditorsTest, APopUpLinkEndsWhenItsWindowLosesTheActivation)
     EXPECT_EQ(link.created, opened) << "the focus coming back does not reopen the pop-up";
     EXPECT_FALSE(grid->InvokedFocusChange()) << "the flag serves that one focus change";
 
-    // A focus that comes back later is the grid's own again: AlwaysEdit opens the link.
+    // A focus that comes back later is the grid's own again; AlwaysEdit opens the link once the
+    // grid's text editor exists (before that, only a combo cell opens on the focus).
     QLineEdit other(&window);
     other.show();
-    other.setFocus();
-    settle();
-    grid->setFocus();
-    settle();
+    auto away_and_back = [&] {
+        other.setFocus();
+        settle();
+        grid->setFocus();
+        settle();
+    };
+    away_and_back();
+    EXPECT_EQ(link.created, opened) << "no text editor was ever made";
+    grid->Columns().Items(cSpin)->SetEditor(edNormal);
+    goTo(cSpin, 2);
+    key(Qt::Key_F2);
+    key(Qt::Key_Escape);
+    ASSERT_NE(grid->NormalEdit(), nullptr);
+    goTo(cText, 2);
+    away_and_back();
     EXPECT_EQ(link.created, opened + 1);
     EXPECT_TRUE(form->isVisible());
+}
+
+// Entering an AlwaysEdit grid opens an editor at once only where it may: before the text editor
+// was ever made, a combo cell (as the grid's combo question answers) and nothing else, and not
+// with DirectEdit; once the text editor exists, any editable cell in view; never a read-only one.
+TEST_F(EditorsTest, AnAlwaysEditGridOpensOnTheFocusOnlyWhatItMay)
+{
+    QLineEdit other(&window);
+    other.show();
+    const int cPlain = cSpin;
+    grid->Columns().Items(cPlain)->SetEditor(edNormal);
+    grid->Columns().Items(cText)->SetEditor(edComboList);
+    grid->OnHasComboBox = [](TExtStringGrid*, int c, int, bool& has) { has = c == cText; };
+    grid->setOptions(grid->options() | platform::goEditing);
+    grid->Navigation.AlwaysEdit = true;
+    auto enter = [&](int col) {
+        grid->MoveToCell(col, 1);
+        other.setFocus();
+        settle();
+        grid->setFocus();
+        settle();
+        const bool open = grid->EditMode();
+        if (open)
+            key(Qt::Key_Escape);
+        return open;
+    };
+    ASSERT_EQ(grid->NormalEdit(), nullptr);
+    EXPECT_FALSE(enter(cPlain)) << "a text cell before the text editor was made";
+
+    grid->MouseActions.DirectEdit = true;
+    EXPECT_FALSE(enter(cText)) << "a combo cell with DirectEdit";
+    grid->MouseActions.DirectEdit = false;
+    EXPECT_TRUE(enter(cText)) << "a combo cell";
+    EXPECT_EQ(grid->NormalEdit(), nullptr);
+    // Escape put the combo away and gave the grid the focus back: that reopens nothing, and
+    // leaves the grid ready for the next edit (it used to refuse every later one).
+    EXPECT_FALSE(grid->EditMode());
+    EXPECT_FALSE(grid->EditCombo()->isVisible());
+    key(Qt::Key_F2);
+    EXPECT_TRUE(grid->EditCombo()->isVisible());
+    key(Qt::Key_Escape);
+
+    goTo(cPlain, 1);
+    key(Qt::Key_F2);
+    key(Qt::Key_Escape);
+    ASSERT_NE(grid->NormalEdit(), nullptr);
+    EXPECT_TRUE(enter(cPlain)) << "a text cell once the text editor exists";
+    grid->OnCanEditCell = [](TExtStringGrid*, int, int, bool& can) { can = false; };
+    EXPECT_FALSE(enter(cPlain)) << "a cell that may not be edited";
+    grid->OnCanEditCell = nullptr;
+    grid->OnHasComboBox = nullptr;
 }
 
 } // namespace
