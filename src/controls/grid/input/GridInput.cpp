@@ -297,8 +297,6 @@ bool TExtStringGridInput::viewportEvent(QEvent* e)
 
 bool TExtStringGridInput::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == window() && (e->type() == QEvent::Move || e->type() == QEvent::Resize))
-        MoveFocusWindow();
     try {
         return TExtStringGridEdit::eventFilter(watched, e);
     } catch (const platform::Exception&) {

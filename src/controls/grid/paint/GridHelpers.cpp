@@ -4,9 +4,11 @@
 #include "controls/grid/paint/GridPaint.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QFontMetrics>
 #include <QMenu>
+#include <QPointer>
 #include <QRegion>
 
 namespace controls::grid {
@@ -69,8 +71,47 @@ void TExtStringGridPaint::DrawRowSizingLine(int y)
 
 // --- the focus frame ---------------------------------------------------------------------------------
 
+namespace {
+
+// A widget that moves or changes size anywhere in the program (the grid, a panel or splitter
+// around it, the form) may carry along the cell the shown focus frame stands around: after every
+// such change the grid that shows its frame puts it around its current cell again. One watcher
+// serves the whole program; with no frame shown it only lets the events pass.
+class TFocusFrameFollower : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && watched->isWidgetType() && !m_placing) {
+            auto* grid = dynamic_cast<TExtStringGridPaint*>(GridUnitState().HookedGrid.data());
+            if (grid && watched != grid->FocusWindow()) {
+                m_placing = true;
+                grid->MoveFocusWindow();
+                m_placing = false;
+            }
+        }
+        return false;
+    }
+
+private:
+    bool m_placing = false;
+};
+
+void FollowFocusFrames()
+{
+    static QPointer<QObject> follower;
+    if (follower || !qApp)
+        return;
+    follower = new TFocusFrameFollower(qApp);
+    qApp->installEventFilter(follower);
+}
+
+} // namespace
+
 void TExtStringGridPaint::ShowFocusWindow(const Rect& r)
 {
+    FollowFocusFrames();
     if (!m_focusWindow)
         m_focusWindow = new TGridFocusWindow(this);
     TGridFocusWindow& window = *m_focusWindow;

@@ -25,7 +25,12 @@ TExtStringGridPaint::TExtStringGridPaint(QWidget* parent) : TExtStringGrid(paren
     UpdateSearchFooter();
 }
 
-TExtStringGridPaint::~TExtStringGridPaint() = default;
+TExtStringGridPaint::~TExtStringGridPaint()
+{
+    // The program's frame watcher must not reach a grid that is going.
+    if (GridUnitState().HookedGrid == this)
+        SetHookedGrid(nullptr);
+}
 
 bool TExtStringGridPaint::CanShowFixedDropDown(int col)
 {

@@ -262,8 +262,8 @@ public:
     // 4 pixels out of the cell rectangle r (viewport coordinates) on every side and 9 pixels
     // larger, a blurred rounded light-blue frame of opacity 230 whose middle (r's size) lets the
     // mouse and the eye through to the cell. Showing makes this grid the hooked grid; hiding
-    // clears it. MoveFocusWindow puts a shown frame around the current cell again (when the
-    // window moves or is sized).
+    // clears it. MoveFocusWindow puts a shown frame around the current cell again (after any
+    // widget of the program moved or was sized).
     void ShowFocusWindow(const Rect& r);
     void MoveFocusWindow();
     void HideFocusWindow();

@@ -123,6 +123,49 @@ TEST_F(PaintGridTest, PrintedCellsShowNoDisjunctSelection)
     EXPECT_EQ(printed(1, 2), std::pair(grid->color(), false));
 }
 
+// The focus frame stays around the current cell whatever moves: the form, the grid inside it,
+// a panel around the grid, or a size that shifts the cell; a hidden frame stays where it was.
+TEST_F(PaintGridTest, TheFocusFrameFollowsItsCellWhenAnyWidgetAroundItMoves)
+{
+    QWidget panel(&window);
+    panel.setGeometry(5, 5, 410, 250);
+    grid->setParent(&panel);
+    grid->setGeometry(0, 0, 400, 240);
+    window.show();
+    grid->SetCol(2);
+    grid->SetRow(3);
+    auto frameAround = [this]() {
+        const Rect r = grid->CellRect(grid->col(), grid->row());
+        return QRect(grid->viewport()->mapToGlobal(QPoint(r.left, r.top)) - QPoint(4, 4),
+                     QSize(r.width() + 9, r.height() + 9));
+    };
+    grid->ShowFocusWindow(grid->CellRect(2, 3));
+    TGridFocusWindow* frame = grid->FocusWindow();
+    ASSERT_TRUE(frame && frame->isVisible());
+    EXPECT_EQ(frame->geometry(), frameAround());
+
+    grid->move(grid->pos() + QPoint(12, 7));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->geometry(), frameAround()) << "the grid moved in its form";
+    panel.move(panel.pos() + QPoint(3, 9));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->geometry(), frameAround()) << "a panel around the grid moved";
+    window.move(window.pos() + QPoint(20, 10));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->geometry(), frameAround()) << "the form moved";
+    grid->setColWidths(0, grid->colWidths(0) + 15);
+    grid->resize(grid->width() - 1, grid->height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->geometry(), frameAround()) << "a size that shifts the cell";
+
+    grid->HideFocusWindow();
+    const QRect hidden = frame->geometry();
+    grid->move(grid->pos() + QPoint(4, 4));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(frame->geometry(), hidden);
+}
+
 TEST_F(PaintGridTest, AlignmentWithAutoNumAlign)
 {
     grid->AutoNumAlign = true;
