@@ -7,6 +7,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCursor>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -356,12 +357,25 @@ bool TGridCombo::event(QEvent* e)
     return TXgrComboBox::event(e);
 }
 
+void TGridCombo::TypedAfterKeyDown(const QKeyEvent& e)
+{
+    // A key the editor took (Enter, Escape, Tab) is still typed as a character, as the window
+    // system types it whatever became of the key: OnKeyPress hears it from the combo and may
+    // clear it before OnReturnKey.
+    const QString chars = charsOf(e);
+    if (chars.isEmpty())
+        return;
+    QChar ch = chars.at(0);
+    KeyPress(ch);
+}
+
 void TGridCombo::keyPressEvent(QKeyEvent* e)
 {
     const TShiftState shift = shiftStateOf(e->modifiers());
     if (quint16 vk = virtualKeyOf(*e)) {
         KeyDown(vk, shift);
         if (vk == 0) {
+            TypedAfterKeyDown(*e);
             e->accept();
             return;
         }
@@ -411,6 +425,38 @@ void TGridCombo::wheelEvent(QWheelEvent* e)
     if (m_grid->OnComboObjectChange)
         m_grid->OnComboObjectChange(m_grid, col, m_grid->row(), now, s, now >= 0 ? ItemObject(now) : nullptr);
     e->accept();
+}
+
+void TGridCombo::focusInEvent(QFocusEvent* e)
+{
+    TXgrComboBox::focusInEvent(e);
+    // The list handing the focus back, or the window coming back, is no new start: the caret
+    // stays where the typing left it.
+    if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason)
+        return;
+    QLineEdit* edit = lineEdit();
+    if (!edit)
+        return;
+    // The editable combo opens with its whole text chosen (a typed character replaces it), or
+    // with the caret after it.
+    if (Style() == csDropDown) {
+        if (m_grid->Navigation.EditSelectAll)
+            edit->selectAll();
+        else
+            edit->setCursorPosition(int(edit->text().size()));
+    }
+    // Opened by a press on the cell: the caret goes to the character under the pointer.
+    if (!m_grid->m_lButFlg)
+        return;
+    const QPoint p = mapFromGlobal(QCursor::pos());
+    if (p.x() < 0 || p.y() < 0 || p.x() > width() || p.y() > height())
+        return;
+    const QPoint inEdit = edit->mapFrom(this, p);
+    if (!edit->rect().contains(inEdit))
+        return;
+    edit->setCursorPosition(edit->cursorPositionAt(inEdit));
+    edit->deselect();
+    m_grid->m_lButFlg = false;
 }
 
 void TGridCombo::focusOutEvent(QFocusEvent* e)
@@ -506,6 +552,7 @@ bool TGridCombo::eventFilter(QObject* watched, QEvent* e)
             hidePopup();
             m_inKey = false;
             KeyDown(vk, shiftStateOf(k->modifiers()));
+            TypedAfterKeyDown(*k);
             return true;
         }
         if (vk == VK_RETURN || vk == VK_TAB || vk == VK_LEFT || vk == VK_RIGHT) {
@@ -524,6 +571,7 @@ bool TGridCombo::eventFilter(QObject* watched, QEvent* e)
             hidePopup();
             m_inKey = false;
             KeyDown(vk, shiftStateOf(k->modifiers()));
+            TypedAfterKeyDown(*k);
             return true;
         }
     }

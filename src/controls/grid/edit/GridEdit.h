@@ -560,6 +560,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     // The list closed by itself (another window took the activation): the item the keys moved
@@ -570,6 +571,8 @@ protected:
 private:
     // Writes the text into the grid's current cell and validates it; false keeps the editor.
     bool CommitAndValidate(quint16& key, bool selectAll);
+    // The character of a key that KeyDown took, through KeyPress.
+    void TypedAfterKeyDown(const QKeyEvent& e);
     void Change();
     void FireComboChange(int index);
     // The text field's notifications and the roads of text into it: a text dropped on it or

@@ -1,0 +1,129 @@
+// The combo editor of the list and edit-combo cells as the keys and the mouse reach it: the
+// characters of the keys it takes (Enter, Escape, Tab) still reach OnKeyPress and OnReturnKey;
+// where the caret stands when it opens.
+#include "ColumnGridFixture.h"
+#include "controls/grid/edit/GridEdit.h"
+
+#include <QCursor>
+#include <QLineEdit>
+
+namespace gridtest {
+namespace {
+
+class ComboEditorTest : public ColumnGridTest {
+protected:
+    void TearDown() override
+    {
+        grid->OnKeyPress = nullptr;
+        grid->EditCombo()->OnReturnKey = nullptr;
+    }
+    QWidget* focused() const { return QApplication::focusWidget() ? QApplication::focusWidget() : grid; }
+};
+
+TEST_F(ComboEditorTest, TheKeysItTakesAreStillTypedToOnKeyPressAndOnReturnKey)
+{
+    TGridCombo* combo = grid->EditCombo();
+    struct Heard {
+        QObject* sender;
+        int ch;
+    };
+    std::vector<Heard> heard;
+    bool cancelEnter = false;
+    grid->OnKeyPress = [&](QObject* sender, QChar& k) {
+        heard.push_back({sender, k.unicode()});
+        if (cancelEnter && k.unicode() == 13)
+            k = QChar();
+    };
+    int returns = 0;
+    combo->OnReturnKey = [&](QObject* sender) {
+        EXPECT_EQ(sender, combo);
+        ++returns;
+    };
+    const struct {
+        const char* name;
+        int col;
+        Qt::Key key;
+        bool cancel;
+        int ch;
+        int returns;
+    } cases[] = {
+        {"Enter in an edit combo", cEdit, Qt::Key_Return, false, 13, 1},
+        {"Enter in a pick list", cList, Qt::Key_Return, false, 13, 1},
+        {"Enter cleared by OnKeyPress", cEdit, Qt::Key_Return, true, 13, 0},
+        {"Escape", cEdit, Qt::Key_Escape, false, 27, 0},
+        {"Escape in a pick list", cList, Qt::Key_Escape, false, 27, 0},
+    };
+    int row = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        heard.clear();
+        returns = 0;
+        cancelEnter = c.cancel;
+        grid->SetCells(cList, row, QStringLiteral("Beta"));
+        grid->SetCells(cEdit, row, QStringLiteral("ONE"));
+        goTo(c.col, row);
+        key(Qt::Key_F2);
+        ASSERT_TRUE(combo->isVisible());
+        heard.clear();
+        key(c.key);
+        EXPECT_FALSE(combo->isVisible()) << "the key ended the edit";
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_EQ(heard[0].sender, combo) << "the combo, not the grid, is the sender";
+        EXPECT_EQ(heard[0].ch, c.ch);
+        EXPECT_EQ(returns, c.returns);
+        row = row % 8 + 1;
+    }
+}
+
+TEST_F(ComboEditorTest, AnEditComboOpensWithItsTextChosenOrTheCaretAfterIt)
+{
+    TGridCombo* combo = grid->EditCombo();
+    for (bool selectAll : {true, false}) {
+        SCOPED_TRACE(selectAll ? "EditSelectAll" : "no EditSelectAll");
+        grid->Navigation.EditSelectAll = selectAll;
+        const int row = selectAll ? 2 : 3;
+        grid->SetCells(cEdit, row, QStringLiteral("ONE"));
+        goTo(cEdit, row);
+        key(Qt::Key_F2);
+        ASSERT_TRUE(combo->isVisible());
+        QLineEdit* edit = combo->lineEdit();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->selectedText(), selectAll ? QStringLiteral("ONE") : QString());
+        EXPECT_EQ(edit->cursorPosition(), 3);
+        key(Qt::Key_Escape);
+        // A character typed on the cell opens the editor with it.
+        goTo(cEdit, row);
+        type(QStringLiteral("x"));
+        key(Qt::Key_Return);
+        EXPECT_EQ(grid->Cells(cEdit, row), selectAll ? QStringLiteral("x") : QStringLiteral("ONEx"));
+    }
+    grid->Navigation.EditSelectAll = true;
+}
+
+TEST_F(ComboEditorTest, APressThatOpensAnEditComboPutsTheCaretUnderThePointer)
+{
+    TGridCombo* combo = grid->EditCombo();
+    grid->MouseActions.CaretPositioning = true;
+    grid->MouseActions.DirectEdit = true;
+    grid->SetCells(cEdit, 4, QStringLiteral("ONETWOTHREE"));
+    const platform::Rect r = grid->CellRect(cEdit, 4);
+    // Just right of the first character.
+    const QPoint at(r.left + 4 + QFontMetrics(grid->font()).horizontalAdvance(QStringLiteral("O")), (r.top + r.bottom) / 2);
+    const QPoint oldPos = QCursor::pos();
+    QCursor::setPos(grid->viewport()->mapToGlobal(at));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QCoreApplication::processEvents();
+    QCursor::setPos(oldPos);
+    ASSERT_TRUE(combo->isVisible());
+    QLineEdit* edit = combo->lineEdit();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->selectedText(), QString()) << "nothing chosen";
+    EXPECT_GT(edit->cursorPosition(), 0);
+    EXPECT_LT(edit->cursorPosition(), 4) << "the caret stands where the pointer is, not at the end";
+    key(Qt::Key_Escape);
+    grid->MouseActions.DirectEdit = false;
+    grid->MouseActions.CaretPositioning = false;
+}
+
+} // namespace
+} // namespace gridtest
