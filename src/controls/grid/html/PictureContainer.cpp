@@ -15,7 +15,10 @@ namespace {
 
 constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;
 constexpr qint64 kMaxPixels = 16 * 1024 * 1024;
+// An animated GIF repaints its whole logical screen for every frame it shows.
+constexpr qint64 kMaxAnimatedPixels = 2 * 1024 * 1024;
 constexpr int kMaxSide = 16384;
+constexpr qint64 kMaxDecodedBytes = 64 * 1024 * 1024;
 const QString kResourceFolder = QStringLiteral(":/rcdata");
 
 int byteAt(const QByteArray& d, qsizetype i) { return i >= 0 && i < d.size() ? quint8(d[i]) : 0; }
@@ -27,12 +30,12 @@ bool isFrameBlock(const QByteArray& d, qsizetype p)
            && quint8(d[p + 8]) == 0x2C;
 }
 
-bool tooLarge(const QSize& size)
+bool tooLarge(const QSize& size, qint64 maxPixels = kMaxPixels)
 {
-    return size.width() > kMaxSide || size.height() > kMaxSide || qint64(size.width()) * size.height() > kMaxPixels;
+    return size.width() > kMaxSide || size.height() > kMaxSide || qint64(size.width()) * size.height() > maxPixels;
 }
 
-QImage decode(const QByteArray& data)
+QImage decode(const QByteArray& data, qint64 maxPixels)
 {
     QBuffer buffer;
     buffer.setData(data);
@@ -45,7 +48,7 @@ QImage decode(const QByteArray& data)
     // may have is refused before anything is decoded, as the decoded image would be after it.
     if (data.size() >= 10 && data.startsWith("GIF8"))
         size = size.expandedTo(QSize(word16(data, 6), word16(data, 8)));
-    if (size.isValid() && tooLarge(size))
+    if (size.isValid() && tooLarge(size, maxPixels))
         throw platform::EInvalidGraphic(QStringLiteral("Could not load image. Invalid format"));
     try {
         QImage image = platform::ReadImageData(data);
@@ -118,10 +121,11 @@ void THTMLPicture::makePicture()
     m_image = QImage();
     QByteArray data = m_data;
     const std::vector<int> blocks = frameBlocks();
+    size_t selected = 0;
     if (!blocks.empty()) {
         m_animMaxX = word16(m_data, 6);
         m_animMaxY = word16(m_data, 8);
-        const size_t selected = m_frame >= 1 && size_t(m_frame) <= blocks.size() ? size_t(m_frame - 1) : 0;
+        selected = m_frame >= 1 && size_t(m_frame) <= blocks.size() ? size_t(m_frame - 1) : 0;
         const int p = blocks[selected];
         if (selected > 0)
             data = m_data.left(blocks.front()) + m_data.mid(p);
@@ -130,18 +134,39 @@ void THTMLPicture::makePicture()
         m_frameXSize = word16(m_data, p + 13);
         m_frameYSize = word16(m_data, p + 15);
     }
-    m_image = decode(data);
+    const int key = blocks.empty() ? 0 : int(selected + 1);
+    if (const auto kept = m_decoded.find(key); kept != m_decoded.end()) {
+        if (kept->second.refused)
+            throw platform::EInvalidGraphic(QStringLiteral("Could not load image. Invalid format"));
+        m_image = kept->second.image;
+        return;
+    }
+    QImage image;
+    try {
+        image = decode(data, blocks.size() > 1 ? kMaxAnimatedPixels : kMaxPixels);
+    } catch (const platform::EInvalidGraphic&) {
+        m_decoded[key].refused = true;
+        throw;
+    }
     // The decoder gives a frame on the whole logical screen; the picture is the frame alone,
     // which the renderer places at the frame's position.
     const QRect frame(m_frameXPos, m_frameYPos, m_frameXSize, m_frameYSize);
-    if (!blocks.empty() && m_image.size() == QSize(m_animMaxX, m_animMaxY) && frame.isValid()
-        && m_image.rect().contains(frame) && frame.size() != m_image.size())
-        m_image = m_image.copy(frame);
+    if (!blocks.empty() && image.size() == QSize(m_animMaxX, m_animMaxY) && frame.isValid()
+        && image.rect().contains(frame) && frame.size() != image.size())
+        image = image.copy(frame);
+    qint64 kept = image.sizeInBytes();
+    for (const auto& [k, d] : m_decoded)
+        kept += d.image.sizeInBytes();
+    if (kept > kMaxDecodedBytes)
+        m_decoded.clear();
+    m_decoded[key].image = image;
+    m_image = image;
 }
 
 void THTMLPicture::setData(const QByteArray& data)
 {
     m_data = data;
+    m_decoded.clear();
     m_isEmpty = false;
     m_frameCount = -1;
     makePicture();
@@ -168,6 +193,7 @@ void THTMLPicture::LoadFromFile(const QString& fileName)
         LoadFromStream(*bytes);
     } catch (const std::exception&) {
         m_data.clear();
+        m_decoded.clear();
         m_image = QImage();
         m_isEmpty = true;
         m_frameCount = -1;
@@ -217,9 +243,12 @@ void THTMLPicture::Assign(const THTMLPicture* source)
     m_frame = 1;
     if (!source) {
         m_data.clear();
+        m_decoded.clear();
         return;
     }
     m_data = source->m_data;
+    // The same bytes decode to the same frames: the copy shares those already decoded.
+    m_decoded = source->m_decoded;
     m_isEmpty = false;
     try {
         makePicture();

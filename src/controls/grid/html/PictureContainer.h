@@ -21,7 +21,12 @@
 //     ID to the URL; any other URL is not fetched: with Asynch off URL and ID take it, with
 //     Asynch on URL takes it and Busy goes on (and stays on: there is no download).
 // Images above 16 million pixels or 16384 pixels a side are refused as invalid, and so is a GIF
-// whose logical screen is, before it is decoded.
+// whose logical screen is, or whose screen is above 2 million pixels when it has more than one
+// frame (each frame shown repaints the whole screen), before it is decoded.
+//
+// Each frame is decoded once per data: showing it again (animation, SetFrame, Assign of the
+// picture) takes the decoded frame, as long as the decoded frames of a picture stay within 64 MB
+// (beyond that only the frame shown is kept).
 //
 // Animation: Step is one tick of 100 ms (the delays count hundredths of a second); FrameCount
 // counts the frames on its first call and caches the count, and Step does nothing before that.
@@ -34,6 +39,7 @@
 #include <QImage>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -108,8 +114,17 @@ private:
     void makePicture();
     void setData(const QByteArray& data);
 
+    // A frame as decoded, or refused as undecodable.
+    struct Decoded {
+        QImage image;
+        bool refused = false;
+    };
+
     QByteArray m_data;
     QImage m_image;
+    // The frames decoded from m_data so far, by frame index (0 for data that is no GIF): a frame
+    // shown again (animation, SetFrame, a copy) is not decoded again. Dropped with the data.
+    std::map<int, Decoded> m_decoded;
     bool m_isEmpty = true;
     QString m_url;
     QString m_id;

@@ -11,6 +11,7 @@
 
 #include <QImageReader>
 #include <QLoggingCategory>
+#include <set>
 
 using namespace controls::grid;
 
@@ -67,10 +68,11 @@ TEST(HTMLPictureTest, AGifWhoseScreenNoPictureMayHaveIsRefusedUndecoded)
 {
     AllocationWatch watch;
     // Screen sizes where the decoder would paint a canvas of 134 MB, 128 MB and 4 MB for one pixel
-    // (a screen of no width or height takes the frame's).
+    // (a screen of no width or height takes the frame's), and one of 9 MB for every frame of an
+    // animation.
     const struct {
         int screenW, screenH, frameW, frameH;
-    } refused[] = {{63746, 526, 1, 1}, {8000, 0, 1, 4000}, {16385, 64, 1, 1}};
+    } refused[] = {{63746, 526, 1, 1}, {8000, 0, 1, 4000}, {16385, 64, 1, 1}, {2048, 1100, 1, 1}};
     for (const auto& c : refused) {
         SCOPED_TRACE(c.screenW);
         const QByteArray gif = gifOfScreen(c.screenW, c.screenH, c.frameW, c.frameH);
@@ -94,6 +96,50 @@ TEST(HTMLPictureTest, AGifWhoseScreenNoPictureMayHaveIsRefusedUndecoded)
     small.LoadFromStream(gifOfScreen(64, 64, 1, 1));
     EXPECT_EQ(small.Width(), 1);
     EXPECT_EQ(small.MaxWidth(), 64);
+}
+
+TEST(HTMLPictureTest, EachFrameIsDecodedOncePerData)
+{
+    // A frame shown again is the image decoded the first time (the same cache key), in the
+    // picture and in a copy of it; new data is decoded anew.
+    THTMLPicture p;
+    p.LoadFromStream(dataFile("frames.gif"));
+    ASSERT_EQ(p.FrameCount(), 3);
+    const qint64 first = p.Image().cacheKey();
+    p.SetFrame(2);
+    const qint64 second = p.Image().cacheKey();
+    EXPECT_NE(second, first);
+    p.SetFrame(1);
+    EXPECT_EQ(p.Image().cacheKey(), first);
+    p.SetFrame(2);
+    EXPECT_EQ(p.Image().cacheKey(), second);
+    std::set<qint64> shown;
+    for (int tick = 0; tick < 12; ++tick) {
+        p.Step();
+        shown.insert(p.Image().cacheKey());
+    }
+    EXPECT_EQ(shown.size(), 3u);
+    EXPECT_TRUE(shown.count(first) && shown.count(second));
+    THTMLPicture copy;
+    copy.Assign(&p);
+    EXPECT_EQ(copy.Image().cacheKey(), first);
+    p.LoadFromStream(dataFile("frames.gif"));
+    EXPECT_NE(p.Image().cacheKey(), first);
+
+    // A frame the decoder refuses is refused again without asking it (a canvas above the
+    // decoders' lowered allocation limit).
+    AllocationWatch watch;
+    const QByteArray gif = gifOfScreen(1024, 512, 1, 1);
+    THTMLPicture big;
+    EXPECT_THROW(big.LoadFromStream(gif), platform::EInvalidGraphic);
+    EXPECT_EQ(AllocationWatch::refusals(), 1);
+    big.SetFrame(1);
+    THTMLPicture bigCopy;
+    bigCopy.Assign(&big);
+    EXPECT_EQ(AllocationWatch::refusals(), 1);
+    big.SetFrame(2);
+    EXPECT_EQ(AllocationWatch::refusals(), 2);
+    EXPECT_TRUE(big.Image().isNull());
 }
 
 TEST(HTMLPictureTest, GifFramesAreFoundByTheirBlocks)
