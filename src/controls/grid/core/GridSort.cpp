@@ -278,7 +278,7 @@ public:
 private:
     enum Flags : unsigned {
         HaveText = 1, HaveNumber = 2, NumFailed = 4, NumBlank = 8, HaveDate = 16, HaveKind = 32, HaveKey = 64,
-        Checked = 128, HaveUpper = 256, HaveStripped = 512, CheckType = 1024
+        Checked = 128, HaveUpper = 256, HaveStripped = 512, CheckType = 1024, HaveType = 2048
     };
     enum AutoKind : signed char { akNone, akDate, akDateTime, akTime };
     struct Entry {
@@ -289,6 +289,7 @@ private:
         unsigned flags = 0;
         signed char kind = 2; // DetectNumberType
         signed char autoKind = akNone;
+        signed char dateConversion = 0;
         bool hasDateSep = false, hasTimeSep = false;
     };
 
@@ -367,10 +368,11 @@ private:
 
     int automaticStyle(int row1, Entry& a, int row2, Entry& b)
     {
-        if (!(a.flags & HaveKey)) {
+        if (!(a.flags & HaveType)) {
             const TCellType t = m_grid.GetCellType(m_col, row1);
             if (t == ctCheckBox || t == ctDataCheckBox || t == ctVirtCheckBox || t == ctRowCheckBox)
                 a.flags |= CheckType;
+            a.flags |= HaveType;
         }
         if (a.flags & CheckType)
             return ssCheckBox;
@@ -422,7 +424,10 @@ private:
 
     double dateValue(int row, Entry& e, int style)
     {
-        if (e.flags & HaveDate)
+        // Kept per conversion: in an automatic column one cell may be read as a time in one pair
+        // and as a date in another.
+        const signed char conversion = style == ssTime ? 1 : style == ssShortDateEU ? 2 : style == ssShortDateUS ? 3 : 0;
+        if ((e.flags & HaveDate) && e.dateConversion == conversion)
             return e.date;
         const QString& t = text(row, e);
         const platform::TFormatSettings& fs = platform::FormatSettings();
@@ -446,6 +451,7 @@ private:
             break;
         }
         e.date = v;
+        e.dateConversion = conversion;
         e.flags |= HaveDate;
         return v;
     }

@@ -556,3 +556,33 @@ TEST(SortSettingsTest, ASortStateWithoutAColumnShowsTheSortAtOnce)
     EXPECT_EQ(g.SortSettings.Direction, sdDescending);
     EXPECT_TRUE(painted.contains(g.CellRect(1, 0).toQRect().center()));
 }
+
+TEST_F(SortTest, ACheckBoxColumnSortsByStateAtEveryPair)
+{
+    // Automatic style: each row of a pair is asked again whether it is a check box, also after
+    // its state was read as the second row of an earlier comparison (enough rows for the sort
+    // to merge runs).
+    const int n = 40;
+    g.SetRowCount(1 + n);
+    QStringList unchecked, checked;
+    for (int i = 0; i < n; ++i) {
+        const bool on = (i * 7) % 3 == 0;
+        g.AddCheckBox(1, 1 + i, on, false);
+        g.SetCells(0, 1 + i, QString::number(i));
+        (on ? checked : unchecked) << QString::number(i);
+    }
+    ASSERT_TRUE(g.SortSettings.AutoFormat);
+    g.Sort(1, sdAscending);
+    EXPECT_EQ(column(0).join(u' ').toStdString(), (unchecked + checked).join(u' ').toStdString())
+        << "unchecked rows first, each group in its old order";
+}
+
+TEST_F(SortTest, AMixedDateAndTimeColumnReadsEachCellAsEachPairAsks)
+{
+    // "23:59" against the date-time makes a time comparison (the date-time reads 0 as a time);
+    // the date then compared with it must read it as a date-time, not keep the time value.
+    fill(1, {QStringLiteral("02/01/2020 09:00"), QStringLiteral("23:59"), QStringLiteral("01/01/2020")});
+    EXPECT_EQ(g.CompareCells(1, 3, sdAscending, 1), -1);
+    g.Sort(1, sdAscending);
+    EXPECT_EQ(column(1).join(u'|').toStdString(), "01/01/2020|02/01/2020 09:00|23:59");
+}
