@@ -751,7 +751,8 @@ void TExtStringGrid::sortGroups(bool indexed)
 }
 
 namespace {
-// Restores what a sort changes around the rows: the current row and the top row.
+// Restores what a sort changes around the rows: the current row and the top row. The rows are
+// repainted, and so is a floating footer, whose preview of the current row may now show another.
 struct SortRestore {
     TExtStringGrid& grid;
     int top;
@@ -761,6 +762,8 @@ struct SortRestore {
         if (keepTop && top < grid.RowCount())
             grid.SetTopRow(top);
         grid.invalidate();
+        if (grid.FloatingFooter.Visible)
+            grid.UpdateFooter();
     }
 };
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <stdexcept>
 
@@ -585,4 +586,42 @@ TEST_F(SortTest, AMixedDateAndTimeColumnReadsEachCellAsEachPairAsks)
     EXPECT_EQ(g.CompareCells(1, 3, sdAscending, 1), -1);
     g.Sort(1, sdAscending);
     EXPECT_EQ(column(1).join(u'|').toStdString(), "01/01/2020|02/01/2020 09:00|23:59");
+}
+
+// A floating footer that previews the current row is painted again after a sort: the current row
+// keeps its place and now holds another row's cells.
+TEST(SortFooterTest, AFloatingFooterPreviewIsRepaintedAfterASort)
+{
+    struct Case {
+        const char* name;
+        bool sortedBefore;
+        std::function<void(TExtStringGrid&)> sort;
+    } cases[] = {
+        {"plain", false, [](TExtStringGrid& g) { g.Sort(1, sdAscending); }},
+        {"indexed", false, [](TExtStringGrid& g) { g.SortIndexes.AddIndex(1, true); g.QSortIndexed(); }},
+        {"unsort", true, [](TExtStringGrid& g) { g.QUnSort(); }},
+    };
+    for (const Case& c : cases) {
+        ShownGrid s(4, 8);
+        TExtStringGrid& g = *s.grid;
+        g.SetFixedRows(1);
+        for (int r = 1; r < 8; ++r)
+            g.SetCells(1, r, QString::number(9 - r));
+        g.FloatingFooter.SetFooterStyle(fsColumnPreview);
+        g.FloatingFooter.SetColumn(1);
+        g.FloatingFooter.SetVisible(true);
+        g.SetRow(2);
+        QWidget* panel = g.FooterPanel();
+        ASSERT_NE(panel, nullptr);
+        QRegion painted;
+        ViewportPaints spy(painted);
+        if (c.sortedBefore)
+            g.Sort(1, sdAscending);
+        QApplication::processEvents();
+        panel->installEventFilter(&spy);
+        c.sort(g);
+        QApplication::processEvents();
+        panel->removeEventFilter(&spy);
+        EXPECT_FALSE(painted.isEmpty()) << c.name;
+    }
 }
