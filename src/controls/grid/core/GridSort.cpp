@@ -18,6 +18,7 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <numeric>
 #include <memory>
 
 namespace controls::grid {
@@ -885,10 +886,13 @@ bool TExtStringGrid::SortLine(int col, int row1, int row2)
             continue;
         if (r != m_sortDir)
             return false;
-        SwapRows(row1, row2);
-        std::vector<int>& x = m_sortRowXRef.RawValues();
-        if (row1 < int(x.size()) && row2 < int(x.size()))
-            std::swap(x[size_t(row1)], x[size_t(row2)]);
+        // The exchange of a sort: only the sort column's cells with SingleColumn, the
+        // cross-reference and the followed row go along.
+        const int first = std::min(row1, row2);
+        std::vector<int> order(size_t(std::abs(row2 - row1) + 1));
+        std::iota(order.begin(), order.end(), 0);
+        std::swap(order.front(), order.back());
+        applyRowOrder(first, order);
         return true;
     }
     return false;

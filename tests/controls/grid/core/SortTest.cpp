@@ -625,3 +625,27 @@ TEST(SortFooterTest, AFloatingFooterPreviewIsRepaintedAfterASort)
         EXPECT_FALSE(painted.isEmpty()) << c.name;
     }
 }
+
+// SortLine exchanges two rows as a sort does: with SingleColumn only the sort column's cells
+// change places, and the row the sort follows goes with its row.
+TEST_F(SortTest, SortLineExchangesAsASortDoes)
+{
+    g.SetFixedRows(1);
+    fill(1, {"a", "b", "c"});
+    fill(2, {"1", "2", "3"});
+    g.Sort(1, sdAscending); // leaves the direction of the last step: ascending
+    g.SetCells(1, 1, QStringLiteral("z"));
+    g.SortRow = 1;
+    EXPECT_TRUE(g.SortLine(1, 1, 3));
+    EXPECT_EQ(column(1), (QStringList{"c", "b", "z"}));
+    EXPECT_EQ(column(2), (QStringList{"3", "2", "1"}));
+    EXPECT_EQ(g.SortRow, 3);
+    EXPECT_EQ(g.SortRowXRef().Values(), (std::vector<int>{0, 3, 2, 1}));
+
+    g.SortSettings.SingleColumn = true;
+    g.SortSettings.Column = 1;
+    EXPECT_FALSE(g.SortLine(1, 2, 3)); // "b" before "z": nothing changes
+    EXPECT_TRUE(g.SortLine(1, 1, 2));
+    EXPECT_EQ(column(1), (QStringList{"b", "c", "z"}));
+    EXPECT_EQ(column(2), (QStringList{"3", "2", "1"})); // the other columns stay
+}
