@@ -205,8 +205,8 @@ bool TExtStringGridInput::OleDragFromMove(platform::TShiftState shift, int x, in
     };
     platform::ExchangeData data;
     if (columnDrag) {
+        // The column's index alone: a target that takes no columns has nothing to take.
         data.setColumn(c);
-        data.setText(Cells(rc, r));
         const platform::DropEffect effect = platform::startDrag(viewport(), data, true, image, effectChanged);
         if (effect != platform::DropEffect::None && OnOleDragStop)
             OnOleDragStop(this, effect);

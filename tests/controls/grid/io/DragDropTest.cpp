@@ -459,6 +459,26 @@ TEST(DragDrop, AColumnDragShowsTheHeaderAsAFloatingButtonWithoutShowCells)
     EXPECT_GT(rec.drags[1].image.image.height(), 3 * w.grid->rowHeights(1));
 }
 
+TEST(DragDrop, AColumnDragCarriesItsIndexAloneSoAGridThatTakesNoColumnsRefusesIt)
+{
+    DropWindow w;
+    w.grid->SetCells(2, 0, QStringLiteral("Header"));
+    w.dragSource();
+    w.grid->DragDropSettings.OleColumnDragDrop = true;
+    w.grid->EnhRowColMove = false; // the grid's own column moving would take the header press
+    DragRecorder rec;
+    rec.answer = DropEffect::None;
+    dragFrom(*w.grid, 2, 0);
+    ASSERT_EQ(rec.drags.size(), 1u);
+    const ExchangeData& data = rec.drags[0].data;
+    EXPECT_EQ(data.column(), 2);
+    EXPECT_FALSE(data.has(ExchangeFormat::Text));
+    DropWindow other; // takes text, files and URLs, no columns
+    EXPECT_EQ(other.grid->OleDropTarget()->DragEnter(data, false, true, other.at(1, 1)), DropEffect::None);
+    EXPECT_EQ(other.drop(data, other.at(1, 1)), DropEffect::None);
+    EXPECT_EQ(other.grid->Cells(1, 1), QString());
+}
+
 TEST(DragDrop, RowsMovedWithinTheGridLeaveFromWhereTheDropPutThem)
 {
     auto names = [](TExtStringGridInput& g) {
