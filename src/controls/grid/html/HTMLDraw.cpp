@@ -190,6 +190,11 @@ private:
     void tilePicture(THTMLPicture* picture);
 
     int lineHeightOfFont();
+    // Pixels of a 96-dpi screen in the canvas' pixels.
+    int toCanvas(int pixels) const
+    {
+        return int(std::min<qint64>(kMaxExtent, qint64(pixels) * m_pixelsPerInch / 96));
+    }
     int chunkWidth(const QString& chunk);
     int mirrored(int x, int width) const { return m_rtl ? m_area.left + m_area.right - x - width : x; }
     bool pointIn(int left, int top, int right, int bottom) const
@@ -227,6 +232,7 @@ private:
     Search m_nextLt;
     Search m_nextSpace;
     int m_lineNo = 0;
+    int m_pixelsPerInch = 96;
 
     // The render state of the call. Both passes over a line start from the state the line
     // started with, so that the second pass sees every tag as the first did.
@@ -311,6 +317,7 @@ bool Renderer::run(const QString& input)
     m_res = THTMLDrawResult{};
     m_res.ControlID = m_inputControlID;
 
+    m_pixelsPerInch = CanvasPixelsPerInch(m_c);
     m_startBrush = oldBrush.style == BrushStyle::Clear ? platform::clNone : oldBrush.color;
     m_c.brush() = Brush{platform::clNone, BrushStyle::Clear};
     m_c.setBkMode(platform::BkMode::Transparent);
@@ -448,15 +455,13 @@ qsizetype Renderer::pass(bool layout, bool draw, qsizetype pos, const qsizetype 
             const int cw = chunkWidth(chunk);
             bool dropAfter = false;
             if (layout) {
-                bool fits = ln.width + cw < available || cw >= available;
-                if (!fits && !lineText.endsWith(u' '))
-                    fits = true; // a word split by tags stays together
-                if (!fits) {
-                    if (m_p.WordWrap)
-                        break;
-                    dropAfter = lineText.isEmpty() && pos == lineStart;
-                }
-                if (!m_p.WordWrap && pos == lineStart && cw >= available)
+                const bool fits = ln.width + cw < available || cw >= available;
+                // A word split by tags stays together.
+                if (!fits && lineText.endsWith(u' ') && m_p.WordWrap)
+                    break;
+                // Without word wrap every chunk is placed; the first text of a line that does not
+                // fit beside what the line already holds ends the text there (in an ellipsis).
+                if (!fits && !m_p.WordWrap && lineText.isEmpty())
                     dropAfter = true;
             }
             const int h = lineHeightOfFont();
@@ -937,8 +942,8 @@ Renderer::Step Renderer::image(const QString& tag, const QString& upper, bool la
         listIndex = toIntOr(source.mid(4), -1);
         if (m_p.Images && listIndex >= 0 && listIndex < m_p.Images->Count()) {
             kind = Kind::List;
-            w = m_p.Images->Width();
-            h = m_p.Images->Height();
+            w = toCanvas(m_p.Images->Width());
+            h = toCanvas(m_p.Images->Height());
         }
     } else if (source.startsWith(QLatin1String("SSYS:"), Qt::CaseInsensitive)
                || source.startsWith(QLatin1String("LSYS:"), Qt::CaseInsensitive)) {
@@ -947,8 +952,8 @@ Renderer::Step Renderer::image(const QString& tag, const QString& upper, bool la
         shellSource = source.mid(5);
         QSize size;
         DrawShellIcon(m_c, 0, 0, size, m_p.ResFactor, m_p.Printing, false, large, shellSource);
-        w = size.width();
-        h = size.height();
+        w = toCanvas(size.width());
+        h = toCanvas(size.height());
     } else {
         picture = findPicture(source);
         if (picture && !picture->Empty() && !picture->Image().isNull()) {
@@ -965,8 +970,8 @@ Renderer::Step Renderer::image(const QString& tag, const QString& upper, bool la
                 h = height;
                 w = int(std::min<qint64>(kMaxExtent, qint64(pw) * height / ph));
             } else {
-                w = std::min(kMaxExtent, picture->MaxWidth());
-                h = std::min(kMaxExtent, picture->MaxHeight());
+                w = toCanvas(picture->MaxWidth());
+                h = toCanvas(picture->MaxHeight());
             }
         }
     }

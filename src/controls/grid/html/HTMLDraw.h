@@ -10,8 +10,9 @@
 // aligned position (only measures with NoDraw). Text is cut into chunks at tags, and with
 // WordWrap after every space; a chunk that does not fit ends the line unless the line's text
 // does not end with a space (a word split by tags stays together) or it is the first on its
-// line. Without WordWrap a first chunk that is too long is drawn with an ellipsis and ends the
-// text. The text stands on the line's bottom; a line is as high as its highest chunk, image or
+// line. Without WordWrap every chunk is placed (drawn with an ellipsis where it passes the right
+// edge), and the first text of a line that does not fit beside what the line already holds (an
+// indent, a bullet, an image, a control) ends the text. The text stands on the line's bottom; a line is as high as its highest chunk, image or
 // control (at least "gh"), plus a quarter of a chunk's height under SUB and SUP.
 //
 // Before layout: "&amp;" "&quot;" "&sect;" "&permil;" "&reg;" "&copy;" "&para;" "&trade;"
@@ -32,7 +33,9 @@
 // Images: SRC "IDX:n" (the image list), "SSYS:path" / "LSYS:path" (the small or large icon of a
 // file or folder), a name without ":" (the picture container), or a URL with "://" (the image
 // cache; "RES://" and "FILE://" load, see PictureContainer.h). A source that cannot be found,
-// or a picture that does not decode, takes no room and draws nothing.
+// or a picture that does not decode, takes no room and draws nothing. Images without WIDTH and
+// HEIGHT take their size at 96 dpi converted to the canvas' resolution (a printer's canvas lays
+// them out as large as they are printed).
 //
 // Controls: <CONTROL TYPE="EDIT|PASSWORD|MASK|COMBO|CHECK|RADIO|BUTTON" ID=".." VALUE=".."
 // WIDTH="n" [HEIGHT="n"]>; without WIDTH the tag is ignored.

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPaintDevice>
+#include <QPainter>
 
 namespace controls::grid {
 
@@ -73,6 +75,12 @@ QString resourcePath(const QString& name)
 }
 
 } // namespace
+
+int CanvasPixelsPerInch(platform::Canvas& canvas)
+{
+    const QPaintDevice* device = canvas.painter().device();
+    return device && device->logicalDpiX() > 0 ? device->logicalDpiX() : 96;
+}
 
 // --- THTMLPicture ---------------------------------------------------------------------------
 
@@ -264,10 +272,15 @@ void THTMLPicture::Draw(platform::Canvas& canvas, const platform::Rect& r) const
     if (m_isEmpty || m_image.isNull())
         return;
     const platform::Bitmap bitmap = platform::Bitmap::fromImage(m_image, platform::PixelFormat::pf32bit);
+    const int ppi = CanvasPixelsPerInch(canvas);
     if (Stretch)
         canvas.stretchDraw(r, bitmap);
-    else
+    else if (ppi == 96)
         canvas.draw(r.left, r.top, bitmap);
+    else
+        canvas.stretchDraw(platform::Rect{r.left, r.top, r.left + int(qint64(Width()) * ppi / 96),
+                                          r.top + int(qint64(Height()) * ppi / 96)},
+                           bitmap);
 }
 
 int THTMLPicture::MaxWidth() const { return m_animMaxX != 0 ? m_animMaxX : Width(); }

@@ -45,6 +45,9 @@
 
 namespace controls::grid {
 
+// The canvas' pixels per inch (96 when its device does not tell).
+int CanvasPixelsPerInch(platform::Canvas& canvas);
+
 class THTMLPicture {
 public:
     using NotifyEvent = std::function<void(THTMLPicture* sender)>;
@@ -57,8 +60,8 @@ public:
 
     // nullptr clears the data; another picture's data is copied.
     void Assign(const THTMLPicture* source);
-    // Stretched into r, or at r's top-left in its own size in screen pixels (printing brings what
-    // it draws to the printer's resolution itself).
+    // Stretched into r, or at r's top-left in its own size, which is counted at 96 dpi and drawn
+    // at the canvas' resolution.
     void Draw(platform::Canvas& canvas, const platform::Rect& r) const;
     bool Empty() const { return m_isEmpty; }
     // The decoded frame's size (0 without one).

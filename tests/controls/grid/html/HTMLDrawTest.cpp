@@ -7,6 +7,9 @@
 #include "support/DrawChecks.h"
 
 #include <QBuffer>
+#include <QColor>
+#include <QImage>
+#include <cmath>
 #include <QLocale>
 #include <gtest/gtest.h>
 
@@ -67,6 +70,26 @@ protected:
     platform::Canvas canvas;
     int gh = 0;
 };
+
+// A red picture of w x h pixels as a PNG file.
+QByteArray redPng(int w, int h)
+{
+    QImage red(w, h, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    return png;
+}
+
+// A red picture of 6 x 4 pixels named name in the container.
+void addRedDot(TPictureContainer& container, const QString& name)
+{
+    TPictureItem* item = container.Items().Add();
+    item->Name = name;
+    item->Picture().LoadFromStream(redPng(6, 4));
+}
 
 } // namespace
 
@@ -169,6 +192,16 @@ TEST_F(HTMLDrawTest, WrapsAtSpacesOrEndsInAnEllipsis)
     // A word wider than the line stays whole.
     const THTMLDrawResult longWord = calc(QStringLiteral("abcdefghijklmnop"), Rect{0, 0, 30, 120}, true);
     EXPECT_EQ(longWord.TextHeight, gh);
+
+    // Without word wrap a line too long for the rectangle ends in its ellipsis and the next
+    // line follows; text that does not fit beside an indent ends the text.
+    const THTMLDrawResult lines = calc(QStringLiteral("aaa bbb ccc<br>next"), r, false);
+    EXPECT_EQ(lines.TextHeight, 2 * gh);
+    EXPECT_EQ(lines.StripVal, QStringLiteral("aaa bbb ccc\rnext"));
+    const int w = width(QStringLiteral("abc"));
+    const THTMLDrawResult indented = calc(QStringLiteral("<ind x=\"%1\">abc<br>next").arg(w), Rect{0, 0, 1 + w + w / 2, 120});
+    EXPECT_EQ(indented.TextHeight, gh);
+    EXPECT_EQ(indented.StripVal, QStringLiteral("abc"));
 }
 
 TEST_F(HTMLDrawTest, FontsSizesAndScriptsChangeTheLineHeight)
@@ -296,17 +329,7 @@ TEST_F(HTMLDrawTest, ImagesFromTheListAndThePictureContainer)
 
     // Named pictures in any letter case; sized by WIDTH, HEIGHT or both.
     TPictureContainer container;
-    TPictureItem* item = container.Items().Add();
-    item->Name = QStringLiteral("Dot");
-    QImage red(6, 4, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        red.save(&buffer, "PNG");
-    }
-    item->Picture().LoadFromStream(png);
+    addRedDot(container, QStringLiteral("Dot"));
     p = THTMLDrawParams{};
     p.Container = &container;
     p.CalcOnly = true;
@@ -343,6 +366,46 @@ TEST_F(HTMLDrawTest, ImagesFromTheListAndThePictureContainer)
     p.PointY = 2;
     EXPECT_TRUE(HTMLDrawText(canvas, QStringLiteral("<a href=\"pic\"><img src=\"dot\"></a>"), Rect{0, 0, 300, 120}, p, res));
     EXPECT_EQ(res.AnchorVal, QStringLiteral("pic"));
+}
+
+TEST_F(HTMLDrawTest, ImagesTakeTheirSizeAtTheCanvasResolution)
+{
+    // A canvas of 192 dpi (a printer's is finer still): images without WIDTH or HEIGHT are laid
+    // out, and pictures drawn, twice as large as on a 96-dpi screen.
+    QImage page(300, 120, QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::white);
+    page.setDotsPerMeterX(int(std::lround(192 / 0.0254)));
+    page.setDotsPerMeterY(int(std::lround(192 / 0.0254)));
+    platform::Canvas fine(&page);
+    fine.font().font = testing_support::testFont();
+    platform::TImageList images(16, 16);
+    images.Add(Bitmap(16, 16, platform::clRed));
+    TPictureContainer container;
+    addRedDot(container, QStringLiteral("dot"));
+    THTMLDrawParams p;
+    p.Images = &images;
+    p.Container = &container;
+    p.CalcOnly = true;
+    struct Case {
+        const char* tag;
+        int w, h;
+    } cases[] = {
+        {"<img src=\"idx:0\">", 32, 32},
+        {"<img src=\"dot\">", 12, 8},
+        {"<img src=\"dot\" width=\"12\">", 12, 8},
+    };
+    const int fineGh = fine.textHeight(QStringLiteral("gh"));
+    for (const Case& c : cases) {
+        THTMLDrawResult res;
+        HTMLDrawText(fine, QString::fromUtf8(c.tag), Rect{0, 0, 300, 120}, p, res);
+        EXPECT_EQ(res.TextWidth, c.w) << c.tag;
+        EXPECT_EQ(res.TextHeight, std::max(fineGh, c.h)) << c.tag;
+    }
+    p.CalcOnly = false;
+    THTMLDrawResult res;
+    HTMLDrawText(fine, QStringLiteral("<img src=\"dot\">"), Rect{0, 0, 300, 120}, p, res);
+    EXPECT_EQ(QColor(page.pixel(1 + 11, 7)), QColor(Qt::red));
+    EXPECT_EQ(QColor(page.pixel(1 + 12, 0)), QColor(Qt::white));
 }
 
 TEST_F(HTMLDrawTest, PixelProbesOfColoursAndBackgrounds)
