@@ -245,10 +245,11 @@ void TExtStringGrid::Assign(TExtStringGrid* s)
     m_columnHeaders.Assign(&s->m_columnHeaders);
     for (int r = 0; r < s->RowCount(); ++r)
         setRowHeights(r, s->rowHeights(r));
-    m_scrollProportional = s->m_scrollProportional;
+    // Through the setters: the copy's bars follow the settings at once.
+    SetScrollProportional(s->m_scrollProportional);
     ScrollSynch = s->ScrollSynch;
     ScrollHints = s->ScrollHints;
-    m_scrollBarAlways = s->m_scrollBarAlways;
+    SetScrollBarAlways(s->m_scrollBarAlways);
     SetScrollBars(s->ScrollBars());
     m_scrollColor = s->m_scrollColor;
     SetScrollType(s->ScrollType());

@@ -385,8 +385,9 @@ public:
     DateSpinClickEvent OnDateSpinClick;
     DateSpinClickEvent OnTimeSpinClick;
     EllipsClickEvent OnEllipsClick;
-    CellNotifyEvent OnDatePickerCloseUp;
-    CellNotifyEvent OnDatePickerDropDown;
+    // The date pickers' calendar notices name the row first.
+    RowColEvent OnDatePickerCloseUp;
+    RowColEvent OnDatePickerDropDown;
     DateTimeChangeEvent OnDateTimeChange;
     CustomStrToDateEvent OnCustomStrToDate;
     // The colour editor's value as it goes into the cell: the handler may change the colour and

@@ -85,7 +85,7 @@ TGridDatePicker* TExtStringGridEdit::GetDateEditor()
         RegisterEditor(nullptr, m_editDate);
         m_editDate->OnCloseUp = [this](QObject*) {
             if (OnDatePickerCloseUp)
-                OnDatePickerCloseUp(this, col(), row());
+                OnDatePickerCloseUp(this, row(), col());
             if (MouseActions.DirectDateClose && m_editMode) {
                 HideInplaceEdit();
                 setFocus(Qt::OtherFocusReason);
@@ -93,7 +93,7 @@ TGridDatePicker* TExtStringGridEdit::GetDateEditor()
         };
         m_editDate->OnDropDown = [this](QObject*) {
             if (OnDatePickerDropDown)
-                OnDatePickerDropDown(this, col(), row());
+                OnDatePickerDropDown(this, row(), col());
         };
         m_editDate->OnChange = [this](QObject*) {
             if (OnEditChange && m_editMode)
@@ -114,7 +114,7 @@ TGridDateTimePicker* TExtStringGridEdit::DateAndTimePicker()
         m_editDateTime->SetAutoTab(true);
         m_editDateTime->OnCloseUp = [this](QObject*) {
             if (OnDatePickerCloseUp)
-                OnDatePickerCloseUp(this, col(), row());
+                OnDatePickerCloseUp(this, row(), col());
             if (MouseActions.DirectDateClose && m_editMode) {
                 HideInplaceEdit();
                 setFocus(Qt::OtherFocusReason);

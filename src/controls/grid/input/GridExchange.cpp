@@ -252,6 +252,12 @@ bool TExtStringGridInput::OleDragFromMove(platform::TShiftState shift, int x, in
 void TExtStringGridInput::Loaded()
 {
     TExtStringGridEdit::Loaded();
+    // The target was made when its switch was read; the accepted formats may have come after.
+    if (m_dropTarget) {
+        m_dropTarget->AcceptText = DragDropSettings.OleAcceptText;
+        m_dropTarget->AcceptFiles = DragDropSettings.OleAcceptFiles;
+        m_dropTarget->AcceptURLs = DragDropSettings.OleAcceptURLs;
+    }
     LoadSavedColumnSizes();
 }
 

@@ -604,8 +604,8 @@ TEST_F(EditorsTest, TheEditWithAButtonCompletesFromTheLookupAndWalksOutAtItsEnds
 TEST_F(EditorsTest, TheDatePickerReportsItsCalendarAndDropsItWhenAsked)
 {
     QStringList events;
-    grid->OnDatePickerDropDown = [&](TExtStringGridEdit*, int col, int row) { events << QStringLiteral("drop %1,%2").arg(col).arg(row); };
-    grid->OnDatePickerCloseUp = [&](TExtStringGridEdit*, int col, int row) { events << QStringLiteral("close %1,%2").arg(col).arg(row); };
+    grid->OnDatePickerDropDown = [&](TExtStringGridEdit*, int row, int col) { events << QStringLiteral("drop %1,%2").arg(col).arg(row); };
+    grid->OnDatePickerCloseUp = [&](TExtStringGridEdit*, int row, int col) { events << QStringLiteral("close %1,%2").arg(col).arg(row); };
     grid->OnEditChange = [&](TExtStringGridEdit*, int, int, const QString& value) { events << "change " + value; };
     grid->MouseActions.DirectDateDrop = true;
     grid->SetCells(cDate, 3, "15/03/2024");

@@ -436,3 +436,36 @@ TEST(ExtStringGridTest, OwnerFormResizeSizesTheGridOnlyWithSizeWithForm)
     const int others = g.colWidths(0) + g.colWidths(1) + g.colWidths(2);
     EXPECT_EQ(g.colWidths(3), g.clientWidth() - others - 1);
 }
+
+// The copy takes the scroll settings as if set on it: an always-visible bar shows at once and
+// proportional thumbs are sized at once, not at the next resize or count change.
+TEST(ExtStringGridTest, AssignAppliesTheScrollSettingsItCopies)
+{
+    using platform::TScrollBarKind;
+    TExtStringGrid a;
+    a.SetColCount(3);
+    a.SetRowCount(3);
+    a.SetScrollBarAlways(saVert);
+    ShownGrid s(3, 3, 400, 250);
+    TExtStringGrid& b = *s.grid;
+    ASSERT_FALSE(b.scrollBarVisible(TScrollBarKind::sbVertical));
+    b.Assign(&a);
+    EXPECT_EQ(b.ScrollBarAlways(), saVert);
+    EXPECT_TRUE(b.scrollBarVisible(TScrollBarKind::sbVertical));
+    EXPECT_FALSE(b.scrollBarEnabled(TScrollBarKind::sbVertical));
+
+    ShownGrid big(4, 10, 233, 128);
+    TExtStringGrid& p = *big.grid;
+    TExtStringGrid q;
+    q.SetColCount(4);
+    q.SetRowCount(10);
+    q.SetScrollProportional(true);
+    for (int c = 1; c < 4; ++c)
+        q.setColWidths(c, 110);
+    for (int r = 0; r < 10; ++r)
+        q.setRowHeights(r, 22);
+    q.setColWidths(0, 64);
+    p.Assign(&q);
+    EXPECT_TRUE(p.ScrollProportional());
+    EXPECT_EQ(p.getScrollInfo(TScrollBarKind::sbVertical).nPage, 129);
+}

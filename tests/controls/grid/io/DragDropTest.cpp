@@ -577,3 +577,20 @@ TEST(DragDrop, TheSettingsActOnTheirOwnGridAlsoAfterACopy)
     a->DragDropSettings.SetOleDropRTF(false);
     EXPECT_FALSE(platform::dropRTFFlag());
 }
+
+// A grid read from a form gets its drop target while its settings are still coming in: the
+// accepted formats it ends up with are the ones read, whatever their order.
+TEST(DragDrop, ALoadedGridsTargetAcceptsTheFormatsReadAfterIt)
+{
+    QWidget window;
+    auto* g = new OpenGrid(&window);
+    g->BeginLoading();
+    g->DragDropSettings.SetOleDropTarget(true);
+    g->DragDropSettings.OleAcceptText = false;
+    g->DragDropSettings.OleAcceptURLs = false;
+    g->Loaded();
+    ASSERT_NE(g->OleDropTarget(), nullptr);
+    EXPECT_FALSE(g->OleDropTarget()->AcceptText);
+    EXPECT_TRUE(g->OleDropTarget()->AcceptFiles);
+    EXPECT_FALSE(g->OleDropTarget()->AcceptURLs);
+}
