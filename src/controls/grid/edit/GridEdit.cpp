@@ -257,7 +257,10 @@ void TExtStringGridEdit::ShowEditControl(int col, int row)
     GetVisualProperties(col, row, state, false, false, true, format);
     setGridState(platform::TGridState::gsNormal);
     m_editCtrl = nullptr;
-    m_lastValidation = true;
+    // An editor link's control opened again by a refused value keeps the refusal: the link's
+    // key handling reads it after the reopening (no advance after Enter).
+    if (m_editControl != edCustom)
+        m_lastValidation = true;
 
     if (m_editControl == edComboEdit || m_editControl == edComboList) {
         TGridCombo* combo = m_editCombo;
@@ -458,6 +461,7 @@ bool TExtStringGridEdit::ValidateCell(const QString& typed)
             Navigation.AdvanceOnEnter = advanceOnEnter;
             m_newCellText = w;
             if (valid) {
+                m_lastValidation = true;
                 SetCells(c, r, w);
                 if (IsMergedNonBaseCell(c, r)) {
                     const QPoint b = BaseCell(c, r);

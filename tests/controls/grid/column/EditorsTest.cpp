@@ -442,6 +442,48 @@ TEST_F(EditorsTest, AnEditorLinkReopensOnARefusedValueAndTabsWithTheGrid)
     EXPECT_EQ(grid->row(), 4);
 }
 
+TEST_F(EditorsTest, ARefusedValueOfAnEditorLinkKeepsTheCellCurrentAlsoWithAdvanceOnEnter)
+{
+    LineEditLink link;
+    grid->Columns().Items(cText)->SetEditor(edCustom);
+    grid->Columns().Items(cText)->EditLink = &link;
+    grid->OnCellValidate = [](TExtStringGridEdit*, int, int, QString& value, bool& valid) { valid = value != "no"; };
+    for (bool advance : {false, true}) {
+        SCOPED_TRACE(advance ? "AdvanceOnEnter" : "no AdvanceOnEnter");
+        grid->Navigation.AdvanceOnEnter = advance;
+        grid->SetCells(cText, 3, "yes");
+        goTo(cText, 3);
+        key(Qt::Key_F2);
+        ASSERT_TRUE(link.edit->isVisible());
+        link.edit->setText("no");
+        key(Qt::Key_Return);
+        EXPECT_EQ(cell(cText, 3), "yes");
+        EXPECT_EQ(grid->row(), 3) << "a refused value moves nowhere";
+        EXPECT_TRUE(link.edit->isVisible()) << "the link's control stays open on the cell";
+        key(Qt::Key_Escape);
+    }
+    // A value refused in a text cell before leaves no refusal behind for the link's next edit.
+    grid->Columns().Items(cText)->SetEditor(edNormal);
+    goTo(cText, 5);
+    type("no");
+    key(Qt::Key_Return);
+    ASSERT_TRUE(grid->EditMode()) << "the text editor stays open on the refused value";
+    key(Qt::Key_Escape);
+    grid->Columns().Items(cText)->SetEditor(edCustom);
+    grid->Columns().Items(cText)->EditLink = &link;
+    grid->SetCells(cText, 3, "yes");
+    goTo(cText, 3);
+    key(Qt::Key_F2);
+    ASSERT_TRUE(link.edit->isVisible());
+    link.edit->setText("fine");
+    key(Qt::Key_Return);
+    EXPECT_EQ(cell(cText, 3), "fine");
+    EXPECT_EQ(grid->row(), 4) << "a taken value advances";
+    key(Qt::Key_Escape);
+    grid->Navigation.AdvanceOnEnter = false;
+    grid->OnCellValidate = nullptr;
+}
+
 TEST_F(EditorsTest, APopUpLinkOpensAtTheCellOnItsOwnWindow)
 {
     LineEditLink link;
