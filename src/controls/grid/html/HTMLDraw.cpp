@@ -874,10 +874,12 @@ void Renderer::drawChunk(const QString& chunk, int x, int width, const Geometry&
     if (m_s.error) {
         const Pen keep = m_c.pen();
         m_c.pen() = Pen{platform::clRed, 1, PenStyle::Solid};
+        // At the line's bottom, whatever raises or lowers the chunk's text, so that the
+        // zigzags of neighbouring chunks join.
         std::vector<QPoint> zigzag;
         const int right = dx + width;
         for (int px = dx & ~1; px <= right; px += 2)
-            zigzag.emplace_back(px, (px & 3) == 0 ? bottom + 1 : bottom - 1);
+            zigzag.emplace_back(px, (px & 3) == 0 ? g.bottom + 1 : g.bottom - 1);
         if (zigzag.size() >= 2)
             m_c.polyline(std::span<const QPoint>(zigzag.data(), zigzag.size()));
         m_c.pen() = keep;

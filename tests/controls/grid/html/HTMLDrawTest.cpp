@@ -429,6 +429,12 @@ TEST_F(HTMLDrawTest, PixelProbesOfColoursAndBackgrounds)
     draw(QStringLiteral("<font color=\"#FF0000\">x</font>"));
     EXPECT_FALSE(inkBox(bitmap, platform::clRed).empty());
 
+    // The error zigzag runs at the line's bottom, also under raised text.
+    bitmap.fill(platform::clWhite);
+    draw(QStringLiteral("<sup><e>xxxx</e></sup>"));
+    EXPECT_EQ(inkBox(bitmap, platform::clRed).bottom, gh + gh / 4 + 1);
+    EXPECT_EQ(inkBox(bitmap, platform::clRed).top, gh + gh / 4 - 1);
+
     // A paragraph background fills the area's width over its line.
     bitmap.fill(platform::clWhite);
     draw(QStringLiteral("<p bgcolor=\"#00FF00\">x</p>y"));
