@@ -313,6 +313,14 @@ private:
 class TSyncGrid : public platform::TPersistent {
 public:
     explicit TSyncGrid(platform::TStringGrid* owner) : m_owner(owner) {}
+    TSyncGrid(const TSyncGrid&) = default;
+    // Assigning copies the settings (Assign): the grid keeps its own object and its owner, so a
+    // grid never takes itself as the grid it follows.
+    TSyncGrid& operator=(const TSyncGrid& value)
+    {
+        Assign(&value);
+        return *this;
+    }
     platform::TStringGrid* Grid() const { return m_grid.data(); }
     // The owner itself is not taken.
     void SetGrid(platform::TStringGrid* grid);

@@ -107,7 +107,8 @@ void TExtStringGrid::wireSettings()
     MouseActions.OnInvalidate = repaint;
     MouseActions.OnIsDesigning = [](TMouseActions*, bool& designing) { designing = false; };
     ColumnSize.OnStretchChange = [this](platform::TObject*) {
-        if (ColumnSize.Stretch())
+        // A grid not yet placed in a window has no width of its own to share out.
+        if (ColumnSize.Stretch() && parentWidget())
             StretchColumn(ColumnSize.StretchColumn);
     };
     m_mergedColumns.OnChange = [this](TIntList*, int, int) {

@@ -39,6 +39,8 @@ QChar GetDateSeparator() { return platform::FormatSettings().DateSeparator; }
 QChar GetThousandSeparator() { return platform::FormatSettings().ThousandSeparator; }
 QChar GetDecimalSeparator() { return platform::FormatSettings().DecimalSeparator; }
 QString GetShortDateFormat() { return platform::FormatSettings().ShortDateFormat; }
+QString GetShortTimeFormat() { return platform::FormatSettings().ShortTimeFormat; }
+QString GetLongTimeFormat() { return platform::FormatSettings().LongTimeFormat; }
 
 int CharPos(QChar ch, const QString& s) { return int(s.indexOf(ch)) + 1; }
 

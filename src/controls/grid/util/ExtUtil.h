@@ -26,12 +26,14 @@ namespace controls::grid {
 using platform::Color;
 using platform::TDateTime;
 
-// Separators and the short date format of the current format settings.
+// Separators and the date and time formats of the current format settings.
 QChar GetTimeSeparator();
 QChar GetDateSeparator();
 QChar GetThousandSeparator();
 QChar GetDecimalSeparator();
 QString GetShortDateFormat();
+QString GetShortTimeFormat();
+QString GetLongTimeFormat();
 
 // --- primitives -----------------------------------------------------------------------------
 int CharPos(QChar ch, const QString& s);

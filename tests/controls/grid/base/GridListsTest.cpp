@@ -224,6 +224,14 @@ TEST(GridListsTest, AssignCopiesItsListAndIgnoresOtherClasses)
     s2.Assign(&s1);
     EXPECT_EQ(s2.Grid(), &other);
     EXPECT_TRUE(s2.MoveRow);
+    // Assigning copies the settings into the grid's own object: the other grid does not take
+    // itself as the grid it follows, and keeps refusing itself.
+    TSyncGrid s3(&other);
+    s3 = s1;
+    EXPECT_EQ(s3.Grid(), nullptr);
+    EXPECT_TRUE(s3.MoveRow);
+    s3.SetGrid(&other);
+    EXPECT_EQ(s3.Grid(), nullptr);
 
     TFocusHelper f1, f2;
     f1.Enabled = true;

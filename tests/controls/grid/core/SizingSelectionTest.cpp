@@ -71,6 +71,24 @@ TEST(SizingTest, StretchGivesTheColumnTheRestOfTheClientArea)
     EXPECT_EQ(g.colWidths(3), g.clientWidth() - others - 1);
 }
 
+// Switching Stretch on stretches the column of a grid in a window at once; a grid not yet placed
+// in one only takes the setting.
+TEST(SizingTest, SwitchingStretchOnStretchesOnlyAPlacedGrid)
+{
+    TExtStringGrid loose;
+    loose.SetColCount(4);
+    const int before = loose.colWidths(3);
+    loose.ColumnSize.SetStretch(true);
+    EXPECT_TRUE(loose.ColumnSize.Stretch());
+    EXPECT_EQ(loose.colWidths(3), before);
+
+    ShownGrid s(4, 5, 500, 300);
+    TExtStringGrid& g = *s.grid;
+    g.ColumnSize.SetStretch(true);
+    const int others = g.colWidths(0) + g.colWidths(1) + g.colWidths(2);
+    EXPECT_EQ(g.colWidths(3), g.clientWidth() - others - 1);
+}
+
 TEST(SelectionTest, SelectRowsAndTheSelectedText)
 {
     TExtStringGrid g;
