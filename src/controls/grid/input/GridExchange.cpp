@@ -215,7 +215,9 @@ bool TExtStringGridInput::OleDragFromMove(platform::TShiftState shift, int x, in
         return true;
     }
     m_dropSelection = Selection();
-    data.setText(SelectedText());
+    // Text is offered only when there is some: empty cells give a target nothing to paste.
+    if (const QString selected = SelectedText(); !selected.isEmpty())
+        data.setText(selected);
     if (Navigation.AllowFmtClipboard) {
         QByteArray cells;
         io::SaveRectToBinStream(*this, m_dropSelection, cells);

@@ -409,6 +409,24 @@ TEST(DragDrop, ADragFromASelectionCarriesItsCellsAndTheirPicture)
     }
 }
 
+TEST(DragDrop, ADragOfEmptyCellsOffersNoTextSoATargetHasNothingToPaste)
+{
+    DropWindow w;
+    w.dragSource();
+    w.grid->SetSelection(TGridRect{2, 3, 2, 3});
+    DragRecorder rec;
+    rec.answer = DropEffect::None;
+    dragFrom(*w.grid, 2, 3);
+    ASSERT_EQ(rec.drags.size(), 1u);
+    const ExchangeData& data = rec.drags[0].data;
+    EXPECT_FALSE(data.has(ExchangeFormat::Text));
+    DropWindow other;
+    other.grid->SetCells(1, 1, QStringLiteral("kept"));
+    EXPECT_EQ(other.grid->OleDropTarget()->DragEnter(data, false, true, other.at(1, 1)), DropEffect::None);
+    EXPECT_EQ(other.drop(data, other.at(1, 1)), DropEffect::None);
+    EXPECT_EQ(other.grid->Cells(1, 1), QStringLiteral("kept"));
+}
+
 // Multi-line cells travel as one cell each, whatever their line ends: CR LF, LF alone or a CR
 // alone; they land with the program's own line breaks.
 TEST(DragDrop, MultiLineCellsOfEveryLineEndLandAsOneCellEach)
