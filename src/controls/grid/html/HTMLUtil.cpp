@@ -527,12 +527,29 @@ int IntValue(const QString& s)
         negative = s[i] == u'-';
         ++i;
     }
+    // Hexadecimal after "$", "x" or "0x", as the program's integer texts are read everywhere.
+    int base = 10;
+    if (i < s.size() && (s[i] == u'$' || s[i] == u'x' || s[i] == u'X')) {
+        base = 16;
+        ++i;
+    } else if (i + 1 < s.size() && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
+        base = 16;
+        i += 2;
+    }
+    auto digit = [base](QChar c) {
+        const char16_t u = c.unicode();
+        if (u >= u'0' && u <= u'9')
+            return int(u - u'0');
+        if (base == 16 && ((u | 0x20) >= u'a' && (u | 0x20) <= u'f'))
+            return int((u | 0x20) - u'a') + 10;
+        return -1;
+    };
     long long v = 0;
     bool any = false;
-    while (i < s.size() && s[i] >= u'0' && s[i] <= u'9') {
+    while (i < s.size() && digit(s[i]) >= 0) {
         any = true;
         if (v <= INT_MAX)
-            v = v * 10 + (s[i].unicode() - u'0');
+            v = v * base + digit(s[i]);
         ++i;
     }
     if (!any)

@@ -73,7 +73,8 @@ int HTMLVarPos(const QString& sub, const QString& s, int& pos);
 int PosNoCase(const QString& sub, const QString& s);
 int VarPosUpper(const QString& sub, const QString& s, int& pos);
 bool ReplaceFirstNoCase(QString& s, const QString& sub, const QString& with);
-// The leading integer of the text (after blanks and a sign); 0 when there is none.
+// The leading integer of the text (after blanks and a sign; hexadecimal after "$", "x" or
+// "0x"); 0 when there is none.
 int IntValue(const QString& s);
 
 } // namespace controls::grid

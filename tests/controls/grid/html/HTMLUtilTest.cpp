@@ -164,8 +164,15 @@ TEST(HTMLUtilTest, ControlTags)
 TEST(HTMLUtilTest, Primitives)
 {
     EXPECT_EQ(IntValue(QStringLiteral("  -42abc")), -42);
-    EXPECT_EQ(IntValue(QStringLiteral("x1")), 0);
+    EXPECT_EQ(IntValue(QStringLiteral("y1")), 0);
     EXPECT_EQ(IntValue(QStringLiteral("99999999999")), 2147483647);
+    // Hexadecimal as every integer text of the program.
+    EXPECT_EQ(IntValue(QStringLiteral("$1F")), 31);
+    EXPECT_EQ(IntValue(QStringLiteral(" -x10\"")), -16);
+    EXPECT_EQ(IntValue(QStringLiteral("0x1Gz")), 1);
+    EXPECT_EQ(IntValue(QStringLiteral("12x4")), 12);
+    EXPECT_EQ(IntValue(QStringLiteral("x1")), 1);
+    EXPECT_EQ(IntValue(QStringLiteral("$")), 0);
     EXPECT_EQ(PosNoCase(QStringLiteral("Bc"), QStringLiteral("aBC")), 2);
     QString s = QStringLiteral("aXbx");
     EXPECT_TRUE(ReplaceFirstNoCase(s, QStringLiteral("x"), QStringLiteral("-")));
