@@ -169,7 +169,8 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
         bool editable = IsEditable(rc, r);
         if (editable || ControlLook.RadioAlwaysActive) {
             HideInplaceEdit();
-            RadioGroupClick(rc, r, x - cell.left, y - cell.top);
+            // The items run from the cell's right end right to left, as they are painted.
+            RadioGroupClick(rc, r, mirroredIn(x, cell) - cell.left, y - cell.top);
             setFocus(Qt::MouseFocusReason);
             return;
         }

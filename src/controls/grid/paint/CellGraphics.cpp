@@ -183,7 +183,8 @@ void TExtStringGridPaint::DrawCellGraphic(Canvas& canvas, CellPaint& p, Rect& r)
         const platform::TStringList* items = g->Strings();
         const int count = GetRadioStrings(p.RCol, p.ARow) ? GetRadioStrings(p.RCol, p.ARow)->Count() : 0;
         DrawRadioGroup(canvas, r, false, 1.0, ControlLook.ControlStyle(), p.ARow, p.RCol,
-                       p.State.testFlag(platform::gdSelected), items, !enabled, g->CellBoolean, g->CellIndex, count);
+                       p.State.testFlag(platform::gdSelected), items, !enabled, g->CellBoolean, g->CellIndex, count,
+                       rightToLeft());
         break;
     }
     case ctRotated: {
@@ -426,7 +427,7 @@ void TExtStringGridPaint::DrawCheck(Canvas& canvas, const Rect& r, bool checked,
 
 void TExtStringGridPaint::DrawRadioGroup(Canvas& canvas, const Rect& r, bool upward, double scale, TControlStyle style,
                                          int row, int col, bool selected, const platform::TStringList* items,
-                                         bool disabled, bool horizontal, int selIndex, int count)
+                                         bool disabled, bool horizontal, int selIndex, int count, bool mirrored)
 {
     if (ControlLook.NoDisabledCheckRadioLook() || ControlLook.RadioAlwaysActive)
         disabled = false;
@@ -451,6 +452,10 @@ void TExtStringGridPaint::DrawRadioGroup(Canvas& canvas, const Rect& r, bool upw
             canvas.font().color = SelectionTextColor();
         const bool on = (selIndex == -1 && cellText == caption) || i == selIndex + 1;
         int left = 0, top = 0, captionX = 0, captionY = 0;
+        // Right to left each item is the mirror image inside r: the first at the right end, its
+        // caption left of its button (the caption's letters keep their order).
+        const int captionWidth = caption.isEmpty() ? 0 : canvas.textWidth(caption);
+        auto mirroredCaption = [&](int at) { return r.left + r.right - (at + captionWidth); };
         if (style == csClassic || style == csFlat) {
             const bool flat = ControlLook.ControlStyle() == csFlat;
             const int box = int(std::lround(scale * (flat ? s + 2 : s)));
@@ -467,6 +472,10 @@ void TExtStringGridPaint::DrawRadioGroup(Canvas& canvas, const Rect& r, bool upw
             } else {
                 left = r.left + (r.width() - int(scale * s)) / 2;
                 top = r.top + h * (i - 1) * dir + 2;
+            }
+            if (mirrored) {
+                left = r.left + r.right - (left + box);
+                captionX = mirroredCaption(captionX);
             }
             unsigned flags = platform::DFCS_BUTTONRADIO;
             if (disabled)
@@ -492,6 +501,10 @@ void TExtStringGridPaint::DrawRadioGroup(Canvas& canvas, const Rect& r, bool upw
                 top = r.top + l * (i - 1) * dir + 2;
             }
             captionY = style == csTessik || style == csTheme ? top - 2 : top + 1;
+            if (mirrored) {
+                left = r.left + r.right - (left + 16);
+                captionX = mirroredCaption(captionX);
+            }
             switch (style) {
             case csTessik: {
                 canvas.brush() = Brush{platform::clBtnFace, BrushStyle::Solid};
@@ -546,7 +559,7 @@ void TExtStringGridPaint::DrawRadioGroup(Canvas& canvas, const Rect& r, bool upw
         if (!caption.isEmpty()) {
             canvas.textOut(captionX, captionY, caption);
             if (horizontal)
-                x += canvas.textWidth(caption);
+                x += captionWidth;
         }
     }
     canvas.setBkMode(mode);
@@ -640,8 +653,15 @@ void TExtStringGridPaint::DrawCellButton(Canvas& canvas, CellPaint& p, Rect r, R
         platform::Bitmap glyph = b;
         glyph.setTransparent(true);
         if (gr.width() - b.width() < 1 || !caption.isEmpty()) {
-            canvas.draw(gr.left + 3, gr.top + dy, glyph);
-            gr.left += b.width() + 4;
+            // The glyph at the button's start, the caption after it: right to left the glyph at
+            // its right end and the caption left of it.
+            if (rightToLeft()) {
+                canvas.draw(gr.right - 3 - b.width(), gr.top + dy, glyph);
+                gr.right -= b.width() + 4;
+            } else {
+                canvas.draw(gr.left + 3, gr.top + dy, glyph);
+                gr.left += b.width() + 4;
+            }
         } else {
             canvas.draw(gr.left + (gr.width() - b.width()) / 2, gr.top + dy, glyph);
         }
@@ -658,7 +678,10 @@ void TExtStringGridPaint::DrawCellButton(Canvas& canvas, CellPaint& p, Rect r, R
         }
         return;
     }
-    gr.left += 1;
+    if (rightToLeft())
+        gr.right -= 1;
+    else
+        gr.left += 1;
     const platform::Font keep = canvas.font();
     if (look == blTones) {
         const TColorTone* tones[] = {&Tones.Background, &Tones.Hover, &Tones.Selected, &Tones.Disabled};
@@ -668,7 +691,7 @@ void TExtStringGridPaint::DrawCellButton(Canvas& canvas, CellPaint& p, Rect r, R
     flags |= caption.contains(u'\r') ? platform::DT_WORDBREAK : platform::DT_SINGLELINE;
     const platform::BkMode mode = canvas.bkMode();
     canvas.setBkMode(platform::BkMode::Transparent);
-    canvas.drawText(caption, gr, flags);
+    canvas.drawText(caption, gr, drawTextBiDiModeFlags(flags));
     canvas.setBkMode(mode);
     canvas.font() = keep;
 }

@@ -764,16 +764,40 @@ bool TExtStringGridPaint::RichCellSelected(int realCol, int row) const
     return Selection().contains(displCol, row) && !focusedCurrent;
 }
 
+// Right to left the background lies as the mirror image of the left-to-right one: a fixed
+// picture at Left from the client's right edge, the tiling from the first column's right edge
+// leftwards, a horizontal gradient from the right edge; the picture itself is not turned.
 void TExtStringGridPaint::DrawCellBackgroundFixed(Canvas& canvas, const Rect& r)
 {
     const platform::Bitmap& bmp = BackGround.Bitmap();
-    const Rect pic{BackGround.Left(), BackGround.Top(), BackGround.Left() + bmp.width(), BackGround.Top() + bmp.height()};
+    const Rect pic =
+        mirrored(Rect{BackGround.Left(), BackGround.Top(), BackGround.Left() + bmp.width(), BackGround.Top() + bmp.height()});
     const Rect part = pic.intersected(r);
     if (part.isEmpty())
         return;
     platform::Bitmap copy = bmp;
     const Canvas source(copy);
     canvas.copyRect(part, source, part.offset(-pic.left, -pic.top));
+}
+
+void TExtStringGridPaint::TileBackground(Canvas& canvas, const Rect& area, QPoint origin)
+{
+    const platform::Bitmap& bmp = BackGround.Bitmap();
+    const int bw = bmp.width(), bh = bmp.height();
+    if (bw <= 0 || bh <= 0 || area.isEmpty())
+        return;
+    // The first tile corner at or before the area's top-left.
+    auto before = [](int from, int at, int size) { return at - (((at - from) % size) + size) % size; };
+    const int x0 = before(origin.x(), area.left, bw), y0 = before(origin.y(), area.top, bh);
+    platform::Bitmap copy = bmp;
+    const Canvas source(copy);
+    for (int y = y0; y < area.bottom; y += bh) {
+        const int top = std::max(y, area.top), bottom = std::min(y + bh, area.bottom);
+        for (int x = x0; x < area.right; x += bw) {
+            const int left = std::max(x, area.left), right = std::min(x + bw, area.right);
+            canvas.copyRect(Rect{left, top, right, bottom}, source, Rect{left - x, top - y, right - x, bottom - y});
+        }
+    }
 }
 
 void TExtStringGridPaint::DrawCellBackgroundTiled(Canvas& canvas, const Rect& r, int realCol, int row)
@@ -789,36 +813,21 @@ void TExtStringGridPaint::DrawCellBackgroundTiled(Canvas& canvas, const Rect& r,
         ox += colWidths(c);
     for (int rr = firstRow; rr < row; ++rr)
         oy += rowHeights(rr);
-    ox %= bmp.width();
-    oy %= bmp.height();
-    platform::Bitmap copy = bmp;
-    const Canvas source(copy);
-    int y = r.top - 1;
-    int sy = oy;
-    while (y < r.bottom) {
-        const int h = std::min(bmp.height() - sy, r.bottom - y);
-        int x = r.left - 1;
-        int sx = ox;
-        while (x < r.right) {
-            const int w = std::min(bmp.width() - sx, r.right - x);
-            canvas.copyRect(Rect{x, y, x + w, y + h}, source, Rect{sx, sy, sx + w, sy + h});
-            x += w;
-            sx = 0;
-        }
-        y += h;
-        sy = 0;
-    }
+    // The tiling starts one pixel before the cell's start, ox into the picture.
+    const int originX = rightToLeft() ? r.right + 1 + ox : r.left - 1 - ox;
+    TileBackground(canvas, Rect{r.left - 1, r.top - 1, r.right, r.bottom}, QPoint(originX, r.top - 1 - oy));
 }
 
 void TExtStringGridPaint::DrawCellBackgroundGradient(Canvas& canvas, const Rect& r)
 {
     const bool horizontal = BackGround.Display() == bdGradientHorz;
     const int span = horizontal ? width() : height();
-    const int from = horizontal ? r.left : r.top;
-    const int to = horizontal ? r.right : r.bottom;
+    const bool fromRight = horizontal && rightToLeft();
+    const int from = horizontal ? (fromRight ? span - r.left : r.left) : r.top;
+    const int to = horizontal ? (fromRight ? span - r.right : r.right) : r.bottom;
     const Color a = InterpolateColor(BackGround.Color(), BackGround.ColorTo(), 0, span, from);
     const Color b = InterpolateColor(BackGround.Color(), BackGround.ColorTo(), 0, span, to);
-    penAndBrush(canvas, b);
+    penAndBrush(canvas, fromRight ? a : b);
     DrawGradientSteps(canvas, a, b, horizontal, r, 128);
 }
 

@@ -93,9 +93,13 @@ void TExtStringGridPaint::PaintEmptyArea(Canvas& canvas)
     const int ch = viewport()->height();
     platform::Region area;
     bool any = false;
+    // Beyond the last column: at its right, or its left right to left.
     const Rect lastColRect = cellRect(lastCol, topRow()).inflated(GridLineWidth(), GridLineWidth());
-    if (!lastColRect.isEmpty() && lastColRect.right < cw) {
+    if (!lastColRect.isEmpty() && !rightToLeft() && lastColRect.right < cw) {
         area = platform::Region(Rect{lastColRect.right, 0, cw, ch});
+        any = true;
+    } else if (!lastColRect.isEmpty() && rightToLeft() && lastColRect.left > 0) {
+        area = platform::Region(Rect{0, 0, lastColRect.left, ch});
         any = true;
     }
     const Rect lastRowRect = cellRect(leftCol(), lastRow).inflated(GridLineWidth(), GridLineWidth());
@@ -112,22 +116,29 @@ void TExtStringGridPaint::PaintEmptyArea(Canvas& canvas)
     canvas.selectClipRegion(&area);
     const platform::Bitmap& bmp = BackGround.Bitmap();
     if (bmp.isEmpty() && gradient) {
-        DrawGradientSteps(canvas, BackGround.Color(), BackGround.ColorTo(), BackGround.Display() == bdGradientHorz,
+        // A horizontal gradient runs from the reading order's start: the right edge right to left.
+        const bool fromRight = BackGround.Display() == bdGradientHorz && rightToLeft();
+        DrawGradientSteps(canvas, fromRight ? BackGround.ColorTo() : BackGround.Color(),
+                          fromRight ? BackGround.Color() : BackGround.ColorTo(), BackGround.Display() == bdGradientHorz,
                           target, 128);
     } else if (!bmp.isEmpty() && BackGround.Display() != bdTile) {
         DrawCellBackgroundFixed(canvas, target);
     } else if (!bmp.isEmpty() && BackGround.Cells() != bcFixed) {
+        // Tiles from one pixel before the first non-fixed cell (moved by the cell offsets), or
+        // from the client's top-left, on to the far sides; right to left from the first cell's
+        // right edge (or the client's right edge) leftwards.
         Rect r = target;
         if (BackGround.Cells() == bcNormal) {
             const Rect first = cellRect(FixedCols(), FixedRows());
-            r.left = first.left + XYOffset.x();
+            if (rightToLeft())
+                r.right = first.right - XYOffset.x();
+            else
+                r.left = first.left + XYOffset.x();
             r.top = first.top + XYOffset.y();
         }
-        platform::Bitmap copy = bmp;
-        const Canvas source(copy);
-        for (int y = r.top - 1; y < r.bottom; y += bmp.height())
-            for (int x = r.left - 1; x < r.right; x += bmp.width())
-                canvas.copyRect(Rect{x, y, x + bmp.width(), y + bmp.height()}, source, Rect{0, 0, bmp.width(), bmp.height()});
+        const Rect area = rightToLeft() ? Rect{r.left, r.top - 1, r.right + 1, r.bottom}
+                                        : Rect{r.left - 1, r.top - 1, r.right, r.bottom};
+        TileBackground(canvas, area, QPoint(rightToLeft() ? area.right : area.left, area.top));
     }
     canvas.restoreState();
 }

@@ -140,9 +140,10 @@ public:
     bool RichCellSelected(int realCol, int row) const;
     void DrawCheck(Canvas& canvas, const Rect& r, bool checked, TCheckBoxState triState, bool isTriState,
                    TControlStyle style, bool mixed, bool enabled);
+    // mirrored: the items laid out right to left (the cells of a right-to-left grid on screen).
     void DrawRadioGroup(Canvas& canvas, const Rect& r, bool upward, double scale, TControlStyle style, int row, int col,
                         bool selected, const platform::TStringList* items, bool disabled, bool horizontal,
-                        int selIndex, int count);
+                        int selIndex, int count, bool mirrored = false);
     void DrawSortGlyph(Canvas& canvas, int col, int y, int x);
 
     // --- component styles, colour tones, colour schemes (GridStyles.cpp) ---------------------------
@@ -369,6 +370,9 @@ private:
     void DrawCellBackgroundTiled(Canvas& canvas, const Rect& r, int realCol, int row);
     void DrawCellBackgroundGradient(Canvas& canvas, const Rect& r);
     void PaintEmptyArea(Canvas& canvas);
+    // Tiles area with the background picture, one tile corner at origin (tiles repeat from it in
+    // every direction; the last ones clipped at the area's edges).
+    void TileBackground(Canvas& canvas, const Rect& area, QPoint origin);
     bool IsSortGlyphCell(int realCol, int row) const;
     bool SortGlyphDrawn(int realCol) const;
     int SortIndexPosition(int realCol) const;

@@ -1144,17 +1144,26 @@ TEST_F(MouseStepsTest, PressesOnCellTextReportTheCellAsTheUserSeesIt)
     grid->UrlOpener = nullptr;
 }
 
-TEST_F(MouseStepsTest, ARadioGroupPicksItsItemInTheCellsOwnFont)
+namespace {
+// Room for a radio group in cell (3, 4), 400 by 120 pixels, whose clicks count without editing;
+// its three items Alpha, Beta and Gamma; and the items a click picks, gathered in picked.
+void radioGroupCell(ExposedGrid& grid, platform::TStringList& items, std::vector<int>& picked)
 {
-    grid->ControlLook.RadioAlwaysActive = true;
-    grid->setColWidths(3, 400);
-    grid->setRowHeights(4, 120);
-    platform::TStringList items;
+    grid.ControlLook.RadioAlwaysActive = true;
+    grid.setColWidths(3, 400);
+    grid.setRowHeights(4, 120);
     items.Add(QStringLiteral("Alpha"));
     items.Add(QStringLiteral("Beta"));
     items.Add(QStringLiteral("Gamma"));
+    grid.OnRadioClick = [&picked](TExtStringGridInput*, int, int, int index) { picked.push_back(index); };
+}
+} // namespace
+
+TEST_F(MouseStepsTest, ARadioGroupPicksItsItemInTheCellsOwnFont)
+{
+    platform::TStringList items;
     std::vector<int> picked;
-    grid->OnRadioClick = [&](TExtStringGridInput*, int, int, int index) { picked.push_back(index); };
+    radioGroupCell(*grid, items, picked);
     // The items of a group are 16 pixels of button plus their text wide (horizontal) or the larger
     // of 16 and a text line high (vertical). The press lies just inside the second item as the
     // grid's font measures it.
@@ -1535,6 +1544,65 @@ TEST_F(MouseStepsTest, RightToLeftTheButtonsAtACellsEndAreFoundAtItsLeft)
     EXPECT_EQ(rates, (std::vector<double>{0, 0.5, 2.5}));
     grid->OnRatingChange = nullptr;
     grid->setLayoutDirection(Qt::LeftToRight);
+}
+
+TEST_F(MouseStepsTest, RightToLeftARadioGroupRunsFromTheRightAndAClickPicksTheItemShown)
+{
+    platform::TStringList items;
+    std::vector<int> picked;
+    radioGroupCell(*grid, items, picked);
+    grid->ControlLook.SetControlStyle(csGlyph);
+    // The selected item's button red, the others blue (the white corner is transparent).
+    auto glyph = [](platform::Color c) {
+        platform::Bitmap b(12, 12, c);
+        b.setPixel(0, 11, platform::clWhite);
+        return b;
+    };
+    grid->ControlLook.RadioOnGlyph = glyph(platform::rgb(255, 0, 0));
+    grid->ControlLook.RadioOffGlyph = glyph(platform::rgb(0, 0, 255));
+    const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255);
+    for (const bool horizontal : {true, false}) {
+        for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
+            const bool rtl = d == Qt::RightToLeft;
+            SCOPED_TRACE(testing::Message() << (horizontal ? "horizontal, " : "vertical, ")
+                                            << (rtl ? "right to left" : "left to right"));
+            grid->setLayoutDirection(d);
+            grid->SetCells(3, 4, QString());
+            grid->AddRadio(3, 4, horizontal ? 1 : 0, 0, &items);
+            QCoreApplication::processEvents();
+            const QImage img = vp()->grab().toImage();
+            const platform::Rect rc = grid->CellRect(3, 4);
+            // The buttons painted: the first (selected) red, the others blue, by their centres.
+            std::vector<QPoint> buttons;
+            for (int y = rc.top; y < rc.bottom; ++y)
+                for (int x = rc.left; x < rc.right; ++x) {
+                    const QRgb p = img.pixel(x, y);
+                    if ((p == red || p == blue) && (x == rc.left || img.pixel(x - 1, y) != p)
+                        && (y == rc.top || img.pixel(x, y - 1) != p))
+                        buttons.emplace_back(x + 5, y + 5); // a glyph's top-left corner
+                }
+            ASSERT_EQ(buttons.size(), 3u);
+            std::sort(buttons.begin(), buttons.end(), [&](QPoint a, QPoint b) {
+                return horizontal ? (rtl ? a.x() > b.x() : a.x() < b.x()) : a.y() < b.y();
+            });
+            EXPECT_EQ(img.pixel(buttons[0] - QPoint(5, 5)), red) << "the first item comes first in the reading order";
+            // The first button stands at the cell's start: its right end right to left.
+            if (rtl)
+                EXPECT_GT(buttons[0].x(), rc.right - 24);
+            else
+                EXPECT_LT(buttons[0].x(), rc.left + 24);
+            // A click on a button picks its item.
+            for (int i : {2, 1}) {
+                picked.clear();
+                click(buttons[size_t(i)]);
+                EXPECT_EQ(picked, std::vector<int>{i});
+            }
+            grid->RemoveRadio(3, 4);
+        }
+    }
+    grid->setLayoutDirection(Qt::LeftToRight);
+    grid->OnRadioClick = nullptr;
+    grid->ControlLook.RadioAlwaysActive = false;
 }
 
 TEST_F(MouseStepsTest, RightToLeftTheCursorWrapsAtTheColumnsWhereTheKeysPoint)

@@ -874,3 +874,134 @@ TEST_F(PaintGridTest, RightToLeftTheMarksAtACellsEndStandAtItsLeft)
         }
     }
 }
+
+namespace {
+// The first and last pixel columns of one colour inside a rectangle of a grab ({right, left - 1}
+// when there is none).
+std::pair<int, int> ColumnsOf(const QImage& img, const Rect& r, QRgb colour)
+{
+    std::pair<int, int> span{r.right, r.left - 1};
+    for (int y = std::max(0, r.top); y < std::min(img.height(), r.bottom); ++y)
+        for (int x = std::max(0, r.left); x < std::min(img.width(), r.right); ++x)
+            if (img.pixel(x, y) == colour) {
+                span.first = std::min(span.first, x);
+                span.second = std::max(span.second, x);
+            }
+    return span;
+}
+// A picture whose left half is red and right half blue.
+Bitmap halvesPicture(int w, int h)
+{
+    Bitmap b(w, h, rgb(0, 0, 255));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w / 2; ++x)
+            b.setPixel(x, y, rgb(255, 0, 0));
+    return b;
+}
+} // namespace
+
+TEST_F(PaintGridTest, RightToLeftABitButtonShowsItsGlyphAtItsRightEndAndItsCaptionLeftOfIt)
+{
+    grid->setColWidths(2, 150);
+    grid->setRowHeights(2, 40);
+    grid->SetSelection(TGridRect{4, 5, 4, 5});
+    Bitmap glyph(12, 12, rgb(255, 0, 0));
+    glyph.setPixel(0, 11, clWhite);
+    grid->AddBitButton(2, 2, 120, 30, QStringLiteral("Pump"), &glyph, haLeft, vaTop);
+    for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(d == Qt::LeftToRight ? "left to right" : "right to left");
+        grid->setLayoutDirection(d);
+        const bool rtl = d == Qt::RightToLeft;
+        // The caption's pixels: those a blank caption of the same layout leaves unchanged not.
+        grid->GetCellGraphic(2, 2)->CellText = QStringLiteral("    ");
+        const QImage blank = grab();
+        grid->GetCellGraphic(2, 2)->CellText = QStringLiteral("Pump");
+        const QImage img = grab();
+        const Rect cell = grid->CellRect(2, 2);
+        std::pair<int, int> caption{cell.right, cell.left - 1};
+        for (int y = cell.top; y < cell.bottom; ++y)
+            for (int x = cell.left; x < cell.right; ++x)
+                if (img.pixel(x, y) != blank.pixel(x, y)) {
+                    caption.first = std::min(caption.first, x);
+                    caption.second = std::max(caption.second, x);
+                }
+        ASSERT_LT(caption.first, caption.second);
+        const auto red = ColumnsOf(img, cell, qRgb(255, 0, 0));
+        ASSERT_LE(red.first, red.second);
+        // The button stands at the cell's start, the glyph at the button's start, 3 pixels in.
+        if (rtl) {
+            EXPECT_GT(red.second, cell.right - 12);
+            EXPECT_LT(caption.second, red.first) << "the caption left of the glyph";
+        } else {
+            EXPECT_LT(red.first, cell.left + 12);
+            EXPECT_GT(caption.first, red.second) << "the caption right of the glyph";
+        }
+    }
+    grid->setLayoutDirection(Qt::LeftToRight);
+}
+
+TEST_F(PaintGridTest, RightToLeftTheBackgroundIsTheMirrorImageOfItsPlace)
+{
+    grid->SetSelection(TGridRect{4, 5, 4, 5});
+    const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255);
+    grab();
+    const int cw = grid->viewport()->width();
+    struct Case {
+        const char* name;
+        TBackGroundDisplay display;
+        int left; // of the picture, left to right
+    };
+    // A fixed picture over column 1, and one in the empty area beyond the last column; a picture
+    // tiled from the first normal cell.
+    for (const Case k : {Case{"fixed over a cell", bdFixed, 100}, Case{"fixed beyond the columns", bdFixed, cw - 30},
+                         Case{"tiled", bdTile, 0}}) {
+        grid->BackGround.SetBitmap(halvesPicture(20, 20));
+        grid->BackGround.SetDisplay(k.display);
+        grid->BackGround.SetLeft(k.left);
+        grid->BackGround.SetTop(60);
+        for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
+            SCOPED_TRACE(testing::Message() << k.name << (d == Qt::LeftToRight ? ", left to right" : ", right to left"));
+            grid->setLayoutDirection(d);
+            const bool rtl = d == Qt::RightToLeft;
+            const QImage img = grab();
+            // Where the picture's left (red) and right (blue) halves are seen: right to left at
+            // the mirrored place, the picture itself not turned.
+            int atRed = 0, atBlue = 0, y = 70;
+            if (k.display == bdFixed) {
+                atRed = rtl ? cw - k.left - 15 : k.left + 5;
+                atBlue = rtl ? cw - k.left - 5 : k.left + 15;
+            } else {
+                // The tiling starts one pixel before the first normal cell: left to right at its
+                // left, right to left at its right.
+                const Rect first = grid->CellRect(1, 1);
+                y = (first.top + first.bottom) / 2;
+                atRed = rtl ? first.right - 14 : first.left + 3;
+                atBlue = rtl ? first.right - 3 : first.left + 14;
+            }
+            EXPECT_EQ(img.pixel(atRed, y), red) << atRed;
+            EXPECT_EQ(img.pixel(atBlue, y), blue) << atBlue;
+            if (k.display == bdFixed) { // nothing of it at the other reading order's place
+                const int other = rtl ? k.left : cw - k.left - 20;
+                EXPECT_EQ(countIn(img, Rect{other, 60, other + 20, 80}, red), 0);
+            }
+        }
+    }
+    // A horizontal gradient runs from the reading order's start: the empty area beyond the last
+    // column is near the end colour in both directions, the first normal column near the start.
+    grid->BackGround.SetBitmap(Bitmap());
+    grid->BackGround.SetDisplay(bdGradientHorz);
+    grid->BackGround.SetColor(rgb(255, 0, 0));
+    grid->BackGround.SetColorTo(rgb(0, 0, 255));
+    for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(d == Qt::LeftToRight ? "gradient left to right" : "gradient right to left");
+        grid->setLayoutDirection(d);
+        const QImage img = grab();
+        const int y = 100;
+        const QColor beyond = img.pixelColor(d == Qt::RightToLeft ? 3 : cw - 4, y);
+        EXPECT_GT(beyond.blue(), beyond.red());
+        const Rect first = grid->CellRect(1, 3);
+        const QColor start = img.pixelColor((first.left + first.right) / 2, (first.top + first.bottom) / 2);
+        EXPECT_GT(start.red(), start.blue());
+    }
+    grid->setLayoutDirection(Qt::LeftToRight);
+}
