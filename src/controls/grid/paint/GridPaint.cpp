@@ -30,6 +30,9 @@ TExtStringGridPaint::~TExtStringGridPaint()
     // The program's frame watcher must not reach a grid that is going.
     if (GridUnitState().HookedGrid == this)
         SetHookedGrid(nullptr);
+    // Nor the theme notifier.
+    if (TThemeNotifier* notifier = ThemeNotifierInstance())
+        notifier->UnRegisterWindow(this);
 }
 
 bool TExtStringGridPaint::CanShowFixedDropDown(int col)
@@ -153,6 +156,8 @@ bool TExtStringGridPaint::event(QEvent* e)
     // The focus frame is a window of its own: it goes when the grid goes out of sight.
     if (e->type() == QEvent::Hide)
         HideFocusWindow();
+    if (AutoThemeAdapt() && (e->type() == QEvent::ThemeChange || e->type() == OfficeThemeChangeEvent()))
+        AdaptToOfficeTheme();
     return result;
 }
 

@@ -164,6 +164,7 @@ public:
     // (a grid with AutoThemeAdapt does so when it has been loaded and when the setting is switched
     // on).
     void AdaptToOfficeTheme();
+    // Loading registers a grid with AutoThemeAdapt with the theme notifier (after adapting).
     void Loaded() override;
     void AutoThemeAdaptSwitchedOn() override { AdaptToOfficeTheme(); }
     TOfficeTheme OldOfficeTheme() const { return m_oldOfficeTheme; }
@@ -308,6 +309,8 @@ public:
 
 protected:
     void paint() override;
+    // Also: with AutoThemeAdapt, a change of the system's look or of the Office colour scheme
+    // (the theme notifier's event) adapts the grid again.
     bool event(QEvent* e) override;
     void GetDisplText(int col, int row, QString& value) const override;
     // The window's creation announces the search bar (OnCreatedSearchFooter).

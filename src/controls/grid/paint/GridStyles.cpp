@@ -318,8 +318,11 @@ void TExtStringGridPaint::SetTheme(TXPColorScheme scheme)
 void TExtStringGridPaint::Loaded()
 {
     TExtStringGrid::Loaded();
-    if (AutoThemeAdapt())
+    if (AutoThemeAdapt()) {
         AdaptToOfficeTheme();
+        if (!m_designing)
+            GetThemeNotifier(this)->RegisterWindow(this);
+    }
 }
 
 void TExtStringGridPaint::AdaptToOfficeTheme()

@@ -12,13 +12,13 @@ namespace {
 
 TThemeNotifier* g_instance = nullptr;
 
-QEvent::Type themeChangeEventType()
+} // namespace
+
+QEvent::Type OfficeThemeChangeEvent()
 {
     static const int type = QEvent::registerEventType();
     return QEvent::Type(type);
 }
-
-} // namespace
 
 bool IsComCtl32Version6() { return true; }
 bool IsWinXPOrLater() { return true; }
@@ -87,11 +87,11 @@ bool THandleList::HasValue(QWidget* w) const { return std::find(m_items.begin(),
 
 TThemeNotifierWindow::TThemeNotifierWindow(QWidget* parent) : QWidget(parent) { hide(); }
 
-void TThemeNotifierWindow::notifyChange() { QCoreApplication::postEvent(this, new QEvent(themeChangeEventType())); }
+void TThemeNotifierWindow::notifyChange() { QCoreApplication::postEvent(this, new QEvent(OfficeThemeChangeEvent())); }
 
 bool TThemeNotifierWindow::event(QEvent* e)
 {
-    if (e->type() == themeChangeEventType() && OnOfficeThemeChange)
+    if (e->type() == OfficeThemeChangeEvent() && OnOfficeThemeChange)
         OnOfficeThemeChange();
     return QWidget::event(e);
 }

@@ -13,6 +13,7 @@
 // window or a watcher thread, and RegisterWindow does nothing.
 #include "platform/draw/Color.h"
 
+#include <QEvent>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -74,8 +75,10 @@ int GetXPThemeColor();
 int ReadOfficeThemeValue(const QString& key);
 TOfficeTheme GetOfficeTheme();
 
-// The message a watched window receives when the Office colour scheme changes.
+// The message a watched window receives when the Office colour scheme changes, and the event
+// type it arrives as.
 constexpr int WM_OFFICETHEMECHANGE = 2993;
+QEvent::Type OfficeThemeChangeEvent();
 
 // Windows told about a change of the colour scheme, each at most once.
 class THandleList {

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 #include <functional>
+#include <QCoreApplication>
+#include <QEvent>
 #include <gtest/gtest.h>
 
 using namespace controls::grid;
@@ -226,6 +228,35 @@ TEST_F(GridStylesTest, SwitchingAutoThemeAdaptOnFollowsTheOfficeSchemeAtOnce)
     grid->SetComponentStyle(tsWindowsVista);
     grid->SetAutoThemeAdapt(true);
     EXPECT_EQ(grid->Style(), tsWindowsVista);
+}
+
+namespace {
+struct LoadingGrid : TExtStringGridPaint {
+    using TExtStringGridPaint::TExtStringGridPaint;
+    using TExtStringGridPaint::SetLoading;
+};
+} // namespace
+
+TEST_F(GridStylesTest, AThemeChangeAdaptsAGridThatFollowsTheOfficeScheme)
+{
+    // The system's look changing, or the theme notifier's message about the Office scheme.
+    for (const QEvent::Type type : {QEvent::ThemeChange, OfficeThemeChangeEvent()}) {
+        for (const bool follows : {true, false}) {
+            SCOPED_TRACE(std::to_string(int(type)) + (follows ? " following" : " not following"));
+            QWidget owner;
+            auto* g = new LoadingGrid(&owner);
+            // Switched on while loading: nothing adapted yet.
+            g->BeginLoading();
+            g->SetAutoThemeAdapt(follows);
+            g->SetLoading(false);
+            g->SetComponentStyle(tsWindows7);
+            ASSERT_EQ(g->OldOfficeTheme(), otUnknown);
+            QEvent change(type);
+            QCoreApplication::sendEvent(g, &change);
+            EXPECT_EQ(g->OldOfficeTheme(), follows ? GetOfficeTheme() : otUnknown);
+            EXPECT_EQ(g->Style(), follows ? tsOffice2003Classic : tsWindows7);
+        }
+    }
 }
 
 namespace {
