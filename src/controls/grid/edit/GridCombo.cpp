@@ -139,7 +139,9 @@ void TGridCombo::KeyDown(quint16& key, TShiftState shift)
     const bool leaves = ComboKeyLeaves(key, listStyle || DroppedDown());
     WorkMode = key != VK_BACK && key != VK_DELETE;
 
-    if ((key == VK_UP || key == VK_DOWN) && !m_grid->Navigation.ComboGetUpDown && !DroppedDown()) {
+    // Alt+Down opens the list, whatever the arrows do in the grid.
+    const bool altDown = key == VK_DOWN && shift.testFlag(ssAlt);
+    if ((key == VK_UP || key == VK_DOWN) && !altDown && !m_grid->Navigation.ComboGetUpDown && !DroppedDown()) {
         // The grid moves; the value stays with the cell it was typed in.
         m_grid->HideInplaceEdit();
         const bool alwaysEdit = m_grid->Navigation.AlwaysEdit;
@@ -150,7 +152,7 @@ void TGridCombo::KeyDown(quint16& key, TShiftState shift)
         key = 0;
         return;
     }
-    if (key == VK_DOWN && shift.testFlag(ssAlt))
+    if (altDown)
         return;
     const bool dropped = listStyle || DroppedDown();
     if (!leaves)
@@ -405,6 +407,11 @@ void TGridCombo::keyReleaseEvent(QKeyEvent* e)
 
 void TGridCombo::wheelEvent(QWheelEvent* e)
 {
+    // A wheel tilted sideways steps no item.
+    if (e->angleDelta().y() == 0) {
+        e->accept();
+        return;
+    }
     const int index = ItemIndex();
     {
         const QSignalBlocker block(this);

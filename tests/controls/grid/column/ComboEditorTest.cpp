@@ -6,6 +6,7 @@
 
 #include <QCursor>
 #include <QLineEdit>
+#include <QWheelEvent>
 
 namespace gridtest {
 namespace {
@@ -123,6 +124,49 @@ TEST_F(ComboEditorTest, APressThatOpensAnEditComboPutsTheCaretUnderThePointer)
     key(Qt::Key_Escape);
     grid->MouseActions.DirectEdit = false;
     grid->MouseActions.CaretPositioning = false;
+}
+
+TEST_F(ComboEditorTest, AltDownOpensTheListAlsoWhenTheArrowsMoveTheGrid)
+{
+    TGridCombo* combo = grid->EditCombo();
+    grid->Navigation.ComboGetUpDown = false;
+    grid->SetCells(cList, 2, QStringLiteral("Beta"));
+    goTo(cList, 2);
+    key(Qt::Key_F2);
+    ASSERT_TRUE(combo->isVisible());
+    QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(combo->DroppedDown()) << "the list is open";
+    EXPECT_TRUE(combo->isVisible());
+    EXPECT_EQ(grid->row(), 2) << "the grid stays on the cell";
+    combo->hidePopup();
+    key(Qt::Key_Escape);
+    grid->Navigation.ComboGetUpDown = true;
+}
+
+TEST_F(ComboEditorTest, TheWheelStepsTheItemsButATiltSidewaysDoesNot)
+{
+    TGridCombo* combo = grid->EditCombo();
+    int changes = 0;
+    grid->OnComboChange = [&](TExtStringGridEdit*, int, int, int, const QString&) { ++changes; };
+    grid->SetCells(cList, 2, QStringLiteral("Beta"));
+    goTo(cList, 2);
+    key(Qt::Key_F2);
+    ASSERT_EQ(combo->ItemIndex(), 1);
+    auto wheel = [&](QPoint angle) {
+        const QPointF at(combo->width() / 2.0, combo->height() / 2.0);
+        QWheelEvent e(at, combo->mapToGlobal(at), QPoint(), angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+        QCoreApplication::sendEvent(combo, &e);
+    };
+    wheel(QPoint(120, 0));
+    EXPECT_EQ(combo->ItemIndex(), 1) << "sideways";
+    EXPECT_EQ(changes, 0);
+    wheel(QPoint(0, -120));
+    EXPECT_EQ(combo->ItemIndex(), 2) << "towards the user: the next item";
+    EXPECT_EQ(changes, 1);
+    key(Qt::Key_Escape);
+    grid->OnComboChange = nullptr;
 }
 
 } // namespace
