@@ -791,7 +791,7 @@ TExtCheckBox::TExtCheckBox(QWidget* owner) : QWidget(owner)
 void TExtCheckBox::SetState(TCheckBoxState s)
 {
     m_state = s;
-    update(Alignment == platform::Alignment::taRightJustify ? QRect(width() - 20, 0, 20, height())
+    update(m_alignment == platform::Alignment::taRightJustify ? QRect(width() - 20, 0, 20, height())
                                                              : QRect(0, 0, 20, height()));
 }
 
@@ -799,6 +799,30 @@ void TExtCheckBox::SetCaption(const QString& c)
 {
     m_caption = c;
     m_accelerator->setKey(QKeySequence::mnemonic(c));
+    update();
+}
+
+void TExtCheckBox::SetEllipsis(bool on)
+{
+    if (on == m_ellipsis)
+        return;
+    m_ellipsis = on;
+    update();
+}
+
+void TExtCheckBox::SetAlignment(platform::Alignment a)
+{
+    if (a == m_alignment)
+        return;
+    m_alignment = a;
+    update();
+}
+
+void TExtCheckBox::SetButtonVertAlign(TTextLayout layout)
+{
+    if (layout == m_buttonVertAlign)
+        return;
+    m_buttonVertAlign = layout;
     update();
 }
 
@@ -861,7 +885,7 @@ void TExtCheckBox::paintEvent(QPaintEvent*)
 {
     Canvas canvas(this);
     paintBackground(canvas);
-    const bool right = Alignment == platform::Alignment::taRightJustify;
+    const bool right = m_alignment == platform::Alignment::taRightJustify;
     platform::HTHEME theme = IsThemedXP() ? platform::OpenThemeData(this, QStringLiteral("button")) : 0;
     if (theme) {
         // Unchecked, checked or mixed, each normal, hot, pressed or disabled.
@@ -870,11 +894,11 @@ void TExtCheckBox::paintEvent(QPaintEvent*)
                                                 : platform::CBS_UNCHECKEDNORMAL;
         const int step = !isEnabled() ? 3 : Down ? 2 : m_hot ? 1 : 0;
         const int x = right ? width() - 15 : 0;
-        const int y = ButtonVertAlign == tlTop ? 4 : ButtonVertAlign == tlCenter ? height() / 2 - 6 : height() - 14;
+        const int y = m_buttonVertAlign == tlTop ? 4 : m_buttonVertAlign == tlCenter ? height() / 2 - 6 : height() - 14;
         platform::DrawThemeBackground(theme, canvas, platform::BP_CHECKBOX, first + step, Rect{x, y, x + 14, y + 14});
         platform::CloseThemeData(theme);
     } else {
-        const int y = ButtonVertAlign == tlTop ? 4 : ButtonVertAlign == tlCenter ? height() / 2 - 6 : height() - 17;
+        const int y = m_buttonVertAlign == tlTop ? 4 : m_buttonVertAlign == tlCenter ? height() / 2 - 6 : height() - 17;
         Rect box{right ? width() - 13 : 0, y, (right ? width() - 13 : 0) + 13, y + 13};
         unsigned flags = platform::DFCS_BUTTONCHECK;
         if (m_state == cbChecked)
@@ -887,7 +911,7 @@ void TExtCheckBox::paintEvent(QPaintEvent*)
     }
     canvas.setBkMode(platform::BkMode::Transparent);
     const Rect text = right ? Rect{6, 4, width() - 9, height()} : Rect{15, 4, width(), height()};
-    const unsigned flags = platform::DT_LEFT | platform::DT_TOP | (Ellipsis ? platform::DT_END_ELLIPSIS : 0u);
+    const unsigned flags = platform::DT_LEFT | platform::DT_TOP | (m_ellipsis ? platform::DT_END_ELLIPSIS : 0u);
     if (isEnabled()) {
         canvas.font() = platform::Font{font(), platform::clWindowText, 0};
     } else {

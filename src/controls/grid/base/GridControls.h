@@ -265,9 +265,13 @@ public:
     void SetCaption(const QString& c);
     bool ReadOnly = false;
     bool ReturnIsTab = false;
-    bool Ellipsis = false;
-    platform::Alignment Alignment = platform::Alignment::taLeftJustify;
-    TTextLayout ButtonVertAlign = tlTop;
+    // The box's side, its vertical place and the caption's ellipsis: each repaints when changed.
+    bool Ellipsis() const { return m_ellipsis; }
+    void SetEllipsis(bool on);
+    platform::Alignment Alignment() const { return m_alignment; }
+    void SetAlignment(platform::Alignment a);
+    TTextLayout ButtonVertAlign() const { return m_buttonVertAlign; }
+    void SetButtonVertAlign(TTextLayout layout);
     bool Down = false;
     // The mouse is over it (the themed box shows it).
     bool Hot() const { return m_hot; }
@@ -301,6 +305,9 @@ private:
     QShortcut* m_accelerator = nullptr;
     bool m_mouseDown = false;
     bool m_hot = false;
+    bool m_ellipsis = false;
+    platform::Alignment m_alignment = platform::Alignment::taLeftJustify;
+    TTextLayout m_buttonVertAlign = tlTop;
     bool m_transparent = false;
     bool m_transparentCaching = false;
     // The parent's picture under the box, valid while m_bkgCache is set.

@@ -15,6 +15,7 @@
 #include <QPalette>
 #include <QTest>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace controls::grid;
@@ -162,8 +163,8 @@ TEST(GridControlsTest, CheckBoxDrawsItsBoxInItsStateAndPlace)
         box.SetState(c.state);
         box.setEnabled(c.enabled);
         box.Down = c.down;
-        box.Alignment = c.align;
-        box.ButtonVertAlign = c.layout;
+        box.SetAlignment(c.align);
+        box.SetButtonVertAlign(c.layout);
         if (c.hot) {
             QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
             QApplication::sendEvent(&box, &enter);
@@ -184,7 +185,7 @@ TEST(GridControlsTest, CheckBoxDrawsItsBoxInItsStateAndPlace)
     EXPECT_FALSE(calls().contains(QLatin1String("drawText \"cap\" 16,5,")));
 
     platform::SetThemeActive(false);
-    box.ButtonVertAlign = tlTop;
+    box.SetButtonVertAlign(tlTop);
     EXPECT_TRUE(calls().contains(QLatin1String("DrawFrameControl 0,4,13,17"))) << calls().toStdString();
     platform::SetThemeActive(true);
 }
@@ -471,4 +472,53 @@ TEST(GridControlsTest, CheckBoxPaintsItsOwnBackgroundOrTheParentsKeptWhileCachin
     EXPECT_EQ(under(), QColor(Qt::blue)) << "and a change of Transparent";
     box->SetTransparent(false);
     EXPECT_EQ(under(), QColor(Qt::green));
+}
+
+namespace {
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+} // namespace
+
+TEST(GridControlsTest, CheckBoxRepaintsWhenItsSidePlaceOrEllipsisChanges)
+{
+    QWidget window;
+    auto* box = new TExtCheckBox(&window);
+    window.show();
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    box->installEventFilter(&counter);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool repaints;
+    } cases[] = {
+        {"right alignment", [&] { box->SetAlignment(platform::Alignment::taRightJustify); }, true},
+        {"the same alignment", [&] { box->SetAlignment(platform::Alignment::taRightJustify); }, false},
+        {"centred box", [&] { box->SetButtonVertAlign(tlCenter); }, true},
+        {"the same place", [&] { box->SetButtonVertAlign(tlCenter); }, false},
+        {"ellipsis", [&] { box->SetEllipsis(true); }, true},
+        {"the same ellipsis", [&] { box->SetEllipsis(true); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        counter.paints = 0;
+        c.change();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(counter.paints > 0, c.repaints);
+    }
+    EXPECT_EQ(box->Alignment(), platform::Alignment::taRightJustify);
+    EXPECT_EQ(box->ButtonVertAlign(), tlCenter);
+    EXPECT_TRUE(box->Ellipsis());
+    box->removeEventFilter(&counter);
 }
