@@ -69,13 +69,19 @@ TExtStringGrid::TExtStringGrid(QWidget* parent) : TBaseGrid(parent), ControlLook
     m_fixedColsMin = fixedCols();
     wireSettings();
 
-    if (parent) {
-        m_ownerForm = parent->window();
-        if (m_ownerForm) {
-            m_ownerSize = m_ownerForm->size();
-            m_ownerForm->installEventFilter(this);
-        }
+    m_ownerForm = FindParentForm(this);
+    if (m_ownerForm) {
+        m_ownerSize = m_ownerForm->size();
+        m_ownerForm->installEventFilter(this);
     }
+}
+
+QWidget* TExtStringGrid::FindParentForm(QWidget* control)
+{
+    for (QWidget* w = control ? control->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (w->isWindow())
+            return w;
+    return nullptr;
 }
 
 TExtStringGrid::~TExtStringGrid()
@@ -296,6 +302,9 @@ void TExtStringGrid::invalidate()
         return;
     }
     TBaseGrid::invalidate();
+    // The footer strip stands beside the rows' area, not in it.
+    if (!IsLoading() && FloatingFooter.Visible)
+        UpdateFooter();
 }
 
 void TExtStringGrid::SetBounds(int left, int top, int width, int height)
@@ -320,6 +329,8 @@ void TExtStringGrid::resized()
         BackGround.ColorTo() != platform::clNone)
         invalidate();
     UpdateScrollBarsAlways(false);
+    // Rows and columns come into or leave the view: their controls follow.
+    LayoutCellControls();
 }
 
 bool TExtStringGrid::eventFilter(QObject* watched, QEvent* e)

@@ -199,6 +199,9 @@ public:
 
     explicit TExtStringGrid(QWidget* parent = nullptr);
     ~TExtStringGrid() override;
+    // The first window found walking up from the control through its parents; nullptr for a
+    // control without a parent.
+    static QWidget* FindParentForm(QWidget* control);
 
     // --- set-up and copying -------------------------------------------------------------------
     // Between the two, the grid counts as being loaded from a description.

@@ -4,6 +4,7 @@
 #include "platform/core/Errors.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QStyle>
 #include <functional>
 #include <gtest/gtest.h>
@@ -468,4 +469,71 @@ TEST(ExtStringGridTest, AssignAppliesTheScrollSettingsItCopies)
     p.Assign(&q);
     EXPECT_TRUE(p.ScrollProportional());
     EXPECT_EQ(p.getScrollInfo(TScrollBarKind::sbVertical).nPage, 129);
+}
+
+// The floating footer's strip stands beside the rows' area: a repaint of the grid reaches it
+// too (its sums follow the cells), but not while the grid is being loaded.
+TEST(ExtStringGridTest, RepaintingTheGridRepaintsAVisibleFloatingFooter)
+{
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } count;
+    ShownGrid s(4, 20, 300, 250);
+    TExtStringGrid& g = *s.grid;
+    g.FloatingFooter.SetVisible(true);
+    QApplication::processEvents();
+    ASSERT_TRUE(g.FooterPanel()->isVisible());
+    g.FooterPanel()->installEventFilter(&count);
+    g.invalidate();
+    QApplication::processEvents();
+    EXPECT_GT(count.paints, 0);
+    count.paints = 0;
+    g.BeginLoading();
+    g.invalidate();
+    QApplication::processEvents();
+    EXPECT_EQ(count.paints, 0);
+    g.Loaded();
+    g.FooterPanel()->removeEventFilter(&count);
+}
+
+TEST(ExtStringGridTest, FindParentFormWalksUpToTheFirstWindow)
+{
+    QWidget form;
+    QWidget panel(&form);
+    TExtStringGrid* inPanel = new TExtStringGrid(&panel);
+    EXPECT_EQ(TExtStringGrid::FindParentForm(inPanel), &form);
+    QWidget inner(&panel, Qt::Window);
+    TExtStringGrid* inInner = new TExtStringGrid(&inner);
+    EXPECT_EQ(TExtStringGrid::FindParentForm(inInner), &inner);
+    TExtStringGrid alone;
+    EXPECT_EQ(TExtStringGrid::FindParentForm(&alone), nullptr);
+    EXPECT_EQ(TExtStringGrid::FindParentForm(nullptr), nullptr);
+}
+
+// A grid made taller shows the rows that come into view with the controls standing in them; a
+// grid made shorter hides those of the rows that leave the view.
+TEST(ExtStringGridTest, ResizingLaysOutTheControlsInCells)
+{
+    ShownGrid s(4, 30, 300, 120);
+    TExtStringGrid& g = *s.grid;
+    for (int r = 0; r < 30; ++r)
+        g.setRowHeights(r, 22);
+    QApplication::processEvents();
+    auto* control = new QWidget;
+    g.SetCellControls(1, 10, control);
+    QApplication::processEvents();
+    ASSERT_TRUE(control->isHidden()) << "row 10 is below the view";
+    g.resize(300, 400);
+    QApplication::processEvents();
+    EXPECT_FALSE(control->isHidden());
+    EXPECT_EQ(control->geometry().top(), g.CellRect(1, 10).top - 1);
+    g.resize(300, 120);
+    QApplication::processEvents();
+    EXPECT_TRUE(control->isHidden());
 }
