@@ -50,6 +50,10 @@ TExtStringGridEdit::TExtStringGridEdit(QWidget* parent) : TExtStringGridPaint(pa
         if (QChar(c).isPrint())
             ValidCharSet += QChar(c);
     m_editCombo = new TGridCombo(this);
+    // The system's look as the grid found it when it was made: the combo leaves its painting
+    // to the style where the system draws its own combo boxes.
+    m_editCombo->IsWinXP = IsWinXPOrLater();
+    m_editCombo->IsVista = IsVistaOrLater() && IsComCtl32Version6();
     m_editCombo->hide();
     m_editCombo->setEnabled(false);
     RegisterEditor(nullptr, m_editCombo);

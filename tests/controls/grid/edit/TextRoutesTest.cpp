@@ -541,3 +541,13 @@ TEST_F(TextRoutesTest, NoKeyTakesTextAwayPastTheFilter)
             QCoreApplication::processEvents();
         }
 }
+
+// The grid's combo editor takes the system's look as the grid found it (where the system draws
+// its own combo boxes, the style paints the editor unless it is given a button colour).
+TEST(GridComboLook, TheComboTakesTheSystemLookItsGridWasMadeWith)
+{
+    TExtStringGridInput grid;
+    TGridCombo* combo = grid.EditCombo();
+    EXPECT_EQ(combo->IsWinXP, IsWinXPOrLater());
+    EXPECT_EQ(combo->IsVista, IsVistaOrLater() && IsComCtl32Version6());
+}
