@@ -318,6 +318,8 @@ void TExtStringGridPaint::SetTheme(TXPColorScheme scheme)
 void TExtStringGridPaint::Loaded()
 {
     TExtStringGrid::Loaded();
+    // The search bar takes the settings read while loading (a grid shown before has its bar).
+    UpdateSearchFooter();
     if (AutoThemeAdapt()) {
         AdaptToOfficeTheme();
         if (!m_designing)

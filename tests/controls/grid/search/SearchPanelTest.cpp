@@ -423,3 +423,19 @@ TEST_F(SearchPanelTest, TheActionButtonsTakeTheLookOfTheControlStyle)
         }
     }
 }
+
+TEST(SearchPanelCreation, AShownGridLoadedAgainShowsTheBarAsRead)
+{
+    QWidget window;
+    auto* grid = new TExtStringGridInput(&window);
+    window.show();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(grid->SearchPanel()->isVisible());
+    grid->BeginLoading();
+    grid->SearchFooter.SetVisible(true);
+    grid->SearchFooter.SetFindNextCaption("Next");
+    grid->Loaded();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(grid->SearchPanel()->isVisible());
+    EXPECT_EQ(grid->SearchPanel()->ForwardButton()->Caption(), "Next");
+}
