@@ -63,7 +63,9 @@ TEST(ColumnStates, TheStringDescribesWidthsOrderAndHiddenColumns)
 
 TEST(ColumnStates, AStretchedGridTakesItsStretchColumnsWidthAsItsDefault)
 {
+    QWidget window; // a grid stretches only once it is placed in a window
     auto g = named(3);
+    g->setParent(&window);
     g->ColumnSize.SetStretch(true);
     const int stretched = g->colWidths(2);
     ASSERT_NE(stretched, g->defaultColWidth());
