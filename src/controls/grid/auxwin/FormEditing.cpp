@@ -32,9 +32,10 @@ void TExtStringGridAux::StartFixedCellEdit(int col, int row)
         return;
     if (m_comboTrans->isVisible() && !m_comboTrans->StopEdit())
         return;
+    // The can-edit event takes the row first, as it does for every other cell the user edits.
     bool canEdit = true;
     if (OnCanEditCell)
-        OnCanEditCell(this, col, row, canEdit);
+        OnCanEditCell(this, row, col, canEdit);
     if (!canEdit)
         return;
     m_fixedColEdit = col;
@@ -49,15 +50,20 @@ void TExtStringGridAux::StartFixedCellEdit(int col, int row)
     const QString text = Cells(rc, row);
     if (editor == fceComboEdit || editor == fceComboList) {
         TGridTransCombo* combo = m_comboTrans;
-        combo->clear();
-        for (int i = 0; i < values.Count(); ++i)
-            combo->addItem(values.Strings(i));
-        combo->SetEditable(editor == fceComboEdit);
+        {
+            // Filling the list and loading the cell's text are no changes of the user's: the
+            // change event would report the items passed on the way.
+            const QSignalBlocker quiet(combo);
+            combo->clear();
+            for (int i = 0; i < values.Count(); ++i)
+                combo->addItem(values.Strings(i));
+            combo->SetEditable(editor == fceComboEdit);
+            const int index = combo->findText(text);
+            combo->setCurrentIndex(index);
+            if (editor == fceComboEdit)
+                combo->setEditText(text);
+        }
         combo->setGeometry(r.left - 1, r.top - 1, r.right - r.left + 1, r.bottom - r.top);
-        const int index = combo->findText(text);
-        combo->setCurrentIndex(index);
-        if (editor == fceComboEdit)
-            combo->setEditText(text);
         combo->Col = rc;
         combo->Row = row;
         combo->show();

@@ -88,6 +88,45 @@ TEST_F(GridAuxTest, ADoubleClickOnAHeaderOpensTheFixedCellList)
     EXPECT_EQ(changes.back(), QStringLiteral("ab"));
 }
 
+TEST_F(GridAuxTest, AFixedCellEditAsksRowFirstAndReportsOnlyTheUsersChanges)
+{
+    // The can-edit event takes (row, column) for a header cell as for any other cell.
+    std::vector<std::pair<int, int>> asked;
+    grid->OnCanEditCell = [&](TExtStringGrid*, int row, int col, bool& can) {
+        asked.emplace_back(row, col);
+        can = !(row == 0 && col == 3);
+    };
+    grid->StartFixedCellEdit(3, 0);
+    EXPECT_FALSE(grid->EditTrans()->isVisible());
+    grid->StartFixedCellEdit(2, 0);
+    EXPECT_TRUE(grid->EditTrans()->isVisible());
+    EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{0, 3}, {0, 2}}));
+    ASSERT_TRUE(grid->EditTrans()->StopEdit());
+    grid->OnCanEditCell = nullptr;
+
+    // Filling the combo and loading the cell's text report nothing; a choice of the user does.
+    grid->MouseActions.FixedRowsEditor = fceComboList;
+    grid->MouseActions.FixedComboValues.AddStrings(QStringList{"Name", "Type", "Unit"});
+    grid->SetCells(4, 0, QStringLiteral("Unit"));
+    std::vector<QString> changes;
+    grid->OnEditChange = [&](TExtStringGridEdit*, int, int, const QString& v) { changes.push_back(v); };
+    for (const int c : {4, 1}) {
+        changes.clear();
+        grid->StartFixedCellEdit(c, 0);
+        ASSERT_TRUE(grid->ComboTrans()->isVisible());
+        EXPECT_TRUE(changes.empty()) << c;
+        ASSERT_TRUE(grid->ComboTrans()->StopEdit());
+    }
+    EXPECT_EQ(grid->Cells(4, 0), QStringLiteral("Unit"));
+    grid->StartFixedCellEdit(4, 0);
+    EXPECT_EQ(grid->ComboTrans()->currentText(), QStringLiteral("Unit"));
+    grid->ComboTrans()->setCurrentIndex(1);
+    EXPECT_EQ(changes, std::vector<QString>{QStringLiteral("Type")});
+    ASSERT_TRUE(grid->ComboTrans()->StopEdit());
+    EXPECT_EQ(grid->Cells(4, 0), QStringLiteral("Type"));
+    grid->OnEditChange = nullptr;
+}
+
 TEST_F(GridAuxTest, FixedCellEditsAreValidated)
 {
     grid->MouseActions.FixedRowsEdit = fceLeftClick;
