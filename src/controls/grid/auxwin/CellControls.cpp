@@ -120,7 +120,14 @@ void TGridTransCombo::SetEditable(bool editable)
     }
 }
 
-bool TGridTransCombo::StopEdit() { return stopFixedEdit(m_grid, this, Col, Row, currentText()); }
+bool TGridTransCombo::StopEdit()
+{
+    // A header text that is none of the list's items shows no choice; leaving the list without
+    // choosing keeps it rather than blanking the header.
+    if (!isEditable() && currentIndex() < 0 && m_grid)
+        return stopFixedEdit(m_grid, this, Col, Row, m_grid->Cells(Col, Row));
+    return stopFixedEdit(m_grid, this, Col, Row, currentText());
+}
 
 void TGridTransCombo::keyPressEvent(QKeyEvent* e)
 {

@@ -170,6 +170,10 @@ void TExtStringGridAux::EndControlEdit()
     }
     if (box) {
         QString text = Cells(m_ctrlXY.X, m_ctrlXY.Y);
+        // A value that is none of a list's items shows no choice; leaving the list without
+        // choosing keeps it rather than blanking it.
+        if (box == m_ctrlCombo && m_ctrlCombo->Style() == csDropDownList && m_ctrlCombo->ItemIndex() < 0)
+            GetControlValue(text, m_ctrlID, value);
         if (SetControlValue(text, m_ctrlID, value))
             SetCells(m_ctrlXY.X, m_ctrlXY.Y, text);
         box->hide();

@@ -127,6 +127,50 @@ TEST_F(GridAuxTest, AFixedCellEditAsksRowFirstAndReportsOnlyTheUsersChanges)
     grid->OnEditChange = nullptr;
 }
 
+TEST_F(GridAuxTest, LeavingAListWithoutAChoiceKeepsAValueThatIsNoneOfItsItems)
+{
+    // A form control's drop-down list.
+    grid->setOptions(grid->options() | platform::goEditing);
+    grid->setColWidths(2, 200);
+    grid->SetCells(2, 2, QStringLiteral("<CONTROL TYPE=\"COMBO\" ID=\"c1\" VALUE=\"four\" WIDTH=\"70\">"));
+    grid->OnControlComboList = [](TExtStringGridAux*, int, int, const QString&, const QString&, const QString&,
+                                  QStringList& values, bool& edit, int&) {
+        values = QStringList{"one", "two", "three"};
+        edit = false;
+    };
+    std::vector<QString> done;
+    grid->OnControlEditDone = [&](TExtStringGridAux*, int, int, const QString&, const QString&, const QString& v) {
+        done.push_back(v);
+    };
+    QString value;
+    for (const int choice : {-1, 1}) {
+        grid->EditCellControl(2, 2, QString());
+        ASSERT_TRUE(grid->ControlComboBox()->isVisible());
+        EXPECT_EQ(grid->ControlComboBox()->currentIndex(), -1);
+        if (choice >= 0)
+            grid->ControlComboBox()->setCurrentIndex(choice);
+        grid->EndControlEdit();
+        EXPECT_TRUE(GetControlValue(grid->Cells(2, 2), QStringLiteral("c1"), value));
+        EXPECT_EQ(value, choice < 0 ? QStringLiteral("four") : QStringLiteral("two"));
+        grid->SetCells(2, 2, QStringLiteral("<CONTROL TYPE=\"COMBO\" ID=\"c1\" VALUE=\"four\" WIDTH=\"70\">"));
+    }
+    EXPECT_EQ(done, (std::vector<QString>{QStringLiteral("four"), QStringLiteral("two")}));
+    grid->OnControlComboList = nullptr;
+    grid->OnControlEditDone = nullptr;
+
+    // A header cell's drop-down list.
+    grid->MouseActions.FixedRowsEditor = fceComboList;
+    grid->MouseActions.FixedComboValues.AddStrings(QStringList{"Name", "Type"});
+    grid->StartFixedCellEdit(1, 0);
+    ASSERT_TRUE(grid->ComboTrans()->isVisible());
+    ASSERT_TRUE(grid->ComboTrans()->StopEdit());
+    EXPECT_EQ(grid->Cells(1, 0), QStringLiteral("H1"));
+    grid->StartFixedCellEdit(1, 0);
+    grid->ComboTrans()->setCurrentIndex(1);
+    ASSERT_TRUE(grid->ComboTrans()->StopEdit());
+    EXPECT_EQ(grid->Cells(1, 0), QStringLiteral("Type"));
+}
+
 TEST_F(GridAuxTest, FixedCellEditsAreValidated)
 {
     grid->MouseActions.FixedRowsEdit = fceLeftClick;
