@@ -268,6 +268,72 @@ TEST(MBusNetworkFile, RequiredAttributesAndBadFilesAreReported)
     }
 }
 
+// The file's names begin one another ("ID" and "ID_Primary", "wMBus_Key_1" and "wMBus_Key_10"):
+// a name finds only an attribute of that whole name, never one it is the start of, nor the start
+// of one. Each node carries as many names of one stem as its index holds without growing, so
+// that a look-up passes some of them whatever slots the names hash to.
+TEST(MBusNetworkFile, AnAttributeIsFoundOnlyByItsWholeName)
+{
+    QString keys;
+    for (int k = 2; k <= 16; ++k)
+        keys += QStringLiteral(" wMBus_Key_%1=\"k%1\"").arg(k);
+    const QString radio = QStringLiteral("<Nodo Descrizione=\"r\"%1 wMBus_ManID=\"m\" wMBus_Add=\"a\" wMBus_Ver=\"v\" "
+                                         "wMBus_DevType=\"d\" wMBus_En_Key=\"e\"/>")
+                              .arg(keys);
+    QString units;
+    for (const char* tail : {"Text", "_Text", "s", "_1", "_2", "_3", "_4", "_5", "_6", "_7", "_8", "_9", "A", "B", "C",
+                             "D", "E"})
+        units += QStringLiteral(" Unit%1=\"%1\"").arg(QLatin1String(tail));
+    const QString unitNode = QStringLiteral("<Nodo Descrizione=\"u\" ID_Primary=\"3\" ID_Secondary=\"4\">"
+                                            "<V Desc=\"v\" Type=\"0\" Fun_Field=\"0\" Dim=\"0\"%1/></Nodo>")
+                                 .arg(units);
+    const QString both = QStringLiteral("<Nodo Descrizione=\"b\" ID=\"9\" ID_Primary=\"3\" wMBus_Key_1=\"k1\" "
+                                        "wMBus_Key_10=\"k10\" Enable=\"x\" Enable_Node=\"0\"/>");
+    const NetworkTexts texts = parseNetworkTexts(("<N>" + radio + unitNode + both + "</N>").toUtf8());
+    ASSERT_EQ(texts.size(), 3u);
+    ASSERT_EQ(texts[1].variables.size(), 1u);
+
+    struct Case {
+        const XmlAttributes* attributes;
+        const char* name;
+        std::optional<QString> value;
+    };
+    const XmlAttributes* r = &texts[0].attributes;
+    const XmlAttributes* u = &texts[1].variables[0];
+    const XmlAttributes* i = &texts[1].attributes;
+    const XmlAttributes* b = &texts[2].attributes;
+    const Case cases[] = {
+        // Starts of names that are there, themselves absent.
+        {r, "wMBus_Key_1", std::nullopt}, {r, "wMBus_Key_", std::nullopt}, {r, "wMBus_Key", std::nullopt},
+        {r, "wMBus_", std::nullopt},      {r, "wMBus", std::nullopt},      {r, "wMBu", std::nullopt},
+        {r, "wMB", std::nullopt},         {r, "wM", std::nullopt},         {r, "w", std::nullopt},
+        {r, "wMBus_En", std::nullopt},    {r, "wMBus_Dev", std::nullopt},
+        {u, "Unit", std::nullopt},        {u, "Uni", std::nullopt},        {u, "Un", std::nullopt},
+        {u, "U", std::nullopt},           {u, "Unit_", std::nullopt},      {u, "UnitTex", std::nullopt},
+        {i, "ID", std::nullopt},          {i, "ID_", std::nullopt},        {i, "I", std::nullopt},
+        // Longer than a name that is there.
+        {r, "wMBus_Key_160", std::nullopt}, {u, "UnitTexts", std::nullopt}, {i, "ID_Primary2", std::nullopt},
+        // Whole names, beside names that begin or extend them.
+        {r, "wMBus_Key_16", QStringLiteral("k16")}, {r, "wMBus_Key_2", QStringLiteral("k2")},
+        {r, "wMBus_Ver", QStringLiteral("v")},      {u, "UnitText", QStringLiteral("Text")},
+        {u, "Unit_Text", QStringLiteral("_Text")},  {u, "Units", QStringLiteral("s")},
+        {i, "ID_Primary", QStringLiteral("3")},     {b, "ID", QStringLiteral("9")},
+        {b, "ID_Primary", QStringLiteral("3")},     {b, "wMBus_Key_1", QStringLiteral("k1")},
+        {b, "wMBus_Key_10", QStringLiteral("k10")}, {b, "Enable", QStringLiteral("x")},
+        {b, "Enable_Node", QStringLiteral("0")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.attributes->value(QLatin1String(c.name)), c.value) << c.name;
+        EXPECT_EQ(c.attributes->has(QString::fromLatin1(c.name)), c.value.has_value()) << c.name;
+    }
+    // What the reader makes of them: a node without "ID" takes its addresses from the others.
+    const MBusNetwork net = networkFromTexts(texts, 21);
+    EXPECT_EQ(net[1].Node_ID_Primary, 3);
+    EXPECT_EQ(net[1].Node_ID_Secondary, 4);
+    EXPECT_TRUE(net[0].wMBus_Key[0].isEmpty());
+    EXPECT_EQ(net[0].wMBus_Key[9], QStringLiteral("k10"));
+}
+
 TEST(MBusNetworkFile, FilesOnDisk)
 {
     TempDir dir;
