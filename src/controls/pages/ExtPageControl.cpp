@@ -131,10 +131,17 @@ void TExtTabSheet::setPageControl(TExtPageControl* control)
 {
     if (control == m_pageControl)
         return;
-    if (m_pageControl)
-        m_pageControl->RemovePage(this);
-    if (!control)
+    TExtPageControl* old = m_pageControl;
+    if (old)
+        old->RemovePage(this);
+    if (!control) {
+        // A page made for a docked client stays with the control that made it.
+        if (!m_madeForDock)
+            ReturnToOwner(old);
         return;
+    }
+    if (!old)
+        m_owner = parentWidget();
     control->InsertPage(this);
     if (m_textColor == 0)
         setTextColor(control->defaultTextColor());
@@ -142,6 +149,13 @@ void TExtTabSheet::setPageControl(TExtPageControl* control)
         setTabColor(control->defaultTabColor());
     if (m_tabColorTo == platform::clNone)
         setTabColorTo(control->defaultTabColorTo());
+}
+
+void TExtTabSheet::ReturnToOwner(const TExtPageControl* control)
+{
+    QWidget* owner = m_owner && m_owner != control ? m_owner.data() : control->parentWidget();
+    hide();
+    setParent(owner);
 }
 
 void TExtTabSheet::refreshCaption()
@@ -406,10 +420,8 @@ TExtPageControl::~TExtPageControl()
     for (TExtTabSheet* p : m_pages) {
         p->m_pageControl = nullptr;
         p->m_tabShowing = false;
-        if (p->m_madeForDock)
-            continue;
-        p->hide();
-        p->setParent(parentWidget());
+        if (!p->m_madeForDock)
+            p->ReturnToOwner(this);
     }
     m_pages.clear();
 }

@@ -41,7 +41,10 @@
 // when it is not the active one, outlined in TabHoverBorder. Close buttons (ShowClose): only
 // the active page's reacts; pressed and released on it, OnCanClose / OnClose run, the next
 // page becomes active and the closed page is destroyed (FreeOnClose) or kept in the
-// closed-tab list under its object name, from where OpenClosedTab brings it back.
+// closed-tab list under its object name, from where OpenClosedTab brings it back. A page taken
+// off the control (closed and kept, detached in code, or left by the control's destruction)
+// goes back to the parent it had before it was attached (the control's parent when that was
+// the control itself), with its controls: the control's end does not take it along.
 //
 // Docking: a window or control docks into the control as a page of its own (DockClient, or a
 // drag that ends over a control whose DockSite is on). The control makes a page for it (its
@@ -163,6 +166,8 @@ private:
     friend class TExtPageControl;
     void UpdateTabShowing();
     void SetTabShowing(bool on);
+    // Taken off `control`: back with the parent the page had before it was attached.
+    void ReturnToOwner(const TExtPageControl* control);
     void refreshCaption();
     void invalidateControl();
     void DoShow();
@@ -185,6 +190,10 @@ private:
     bool m_tabShowing = false;
     bool m_highlighted = false;
     bool m_tabEnable = true;
+    // The parent the page had before it was attached: a page taken off the control (closed,
+    // detached, or left by a destroyed control) goes back there, or to the control's parent
+    // when that was the control itself or is gone, and is not destroyed with the control.
+    QPointer<QWidget> m_owner;
 
     // Docking: the client (compared by address only once it has left), whether the control
     // made this page for it, and where the client came from, for when it floats.

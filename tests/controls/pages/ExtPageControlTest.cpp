@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -325,6 +326,50 @@ TEST(ExtPageControl, RemovingAndClosingPages)
     EXPECT_TRUE(gone.isNull());
     EXPECT_EQ(f.pages->activePage(), f.sheets[1]);
     EXPECT_TRUE(f.pages->closedTabs().empty());
+}
+
+// A page taken off the control (closed with FreeOnClose off, or detached in code) is kept by
+// whoever keeps it: it goes back to the parent it was made in (the control's parent when it was
+// made in the control itself), and the control's end leaves it whole, with its controls.
+TEST(ExtPageControl, APageTakenOffGoesBackToItsParentAndOutlivesTheControl)
+{
+    PagesWindow w(2);
+    TExtPageControl& c = *w.pages;
+    QWidget panel(&w.window);
+    auto* inPanel = new TExtTabSheet(&panel);
+    inPanel->setPageControl(&c);
+    auto* inControl = new TExtTabSheet(&c);
+    inControl->setPageControl(&c);
+    EXPECT_EQ(inPanel->parentWidget(), &c);
+    w.sheets[0]->setShowClose(true);
+    const platform::Rect r = c.tabRect(0);
+    QTest::mouseClick(&c, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(r.left + c.tabMargin().leftMargin() + 6, r.top + c.tabMargin().topMargin() + 6));
+    ASSERT_EQ(c.closedTabs().size(), 1u);
+    inPanel->setPageControl(nullptr);
+    inControl->setPageControl(nullptr);
+    const struct {
+        QPointer<TExtTabSheet> page;
+        QWidget* parent;
+    } kept[] = {{w.sheets[0], &w.window}, {inPanel, &panel}, {inControl, &w.window}};
+    for (const auto& k : kept)
+        EXPECT_EQ(k.page->parentWidget(), k.parent) << k.page->objectName().toStdString();
+    // Reopened, the closed page is the control's again until it is closed again.
+    EXPECT_TRUE(c.OpenClosedTab(QStringLiteral("Page1")));
+    EXPECT_EQ(w.sheets[0]->parentWidget(), &c);
+    w.sheets[0]->setPageControl(nullptr);
+    QPointer<QLineEdit> edit = w.edit("first1");
+
+    delete w.pages;
+    w.pages = nullptr;
+    for (const auto& k : kept) {
+        ASSERT_FALSE(k.page.isNull());
+        EXPECT_EQ(k.page->parentWidget(), k.parent);
+        EXPECT_TRUE(k.page->isHidden());
+    }
+    ASSERT_FALSE(edit.isNull());
+    EXPECT_EQ(edit->parentWidget(), kept[0].page.data());
+    EXPECT_EQ(w.sheets[1]->parentWidget(), &w.window) << "an attached page is given back as well";
 }
 
 TEST(ExtPageControl, MarginsKeepRoomInEveryTab)
