@@ -362,18 +362,31 @@ TEST(Docking, AControlOfAWindowAndAHiddenWindow)
     EXPECT_TRUE(panel.isNull());
     EXPECT_EQ(destroyed, 1);
 
-    // A window not shown docks with its tab hidden; showing it brings the tab.
+    // A window not shown, and a control hidden on purpose, dock hidden with their tabs hidden,
+    // and stay so until they are shown; showing one brings its tab.
     int hiddenDestroyed = 0;
     QPointer<QWidget> hidden = makeClient(hiddenDestroyed, QStringLiteral("Later"));
+    QPointer<QWidget> hiddenPanel = makeClient(hiddenDestroyed, QStringLiteral("ignored"), &w->window);
+    hiddenPanel->hide();
     c.DockClient(hidden);
-    ASSERT_EQ(c.PageCount(), 2);
-    TExtTabSheet* page = c.GetPage(1);
-    EXPECT_FALSE(page->tabVisible());
+    c.DockClient(hiddenPanel);
+    ASSERT_EQ(c.PageCount(), 3);
+    for (int i : {1, 2}) {
+        TExtTabSheet* page = c.GetPage(i);
+        EXPECT_TRUE(page->dockClient()->isHidden()) << i;
+        EXPECT_FALSE(page->tabVisible()) << i;
+    }
     EXPECT_EQ(c.activePage(), w->first);
     EXPECT_EQ(c.tabStrings().size(), 1);
+    c.SelectNextPage(true); // the only tab shown: nothing to go to
+    EXPECT_TRUE(hidden->isHidden());
+    EXPECT_TRUE(hiddenPanel->isHidden());
     hidden->show();
-    EXPECT_TRUE(page->tabVisible());
+    EXPECT_FALSE(hidden->isHidden());
+    EXPECT_TRUE(c.GetPage(1)->tabVisible());
     EXPECT_EQ(c.tabStrings().at(1), QStringLiteral("Lat"));
+    EXPECT_TRUE(hiddenPanel->isHidden());
+    EXPECT_FALSE(c.GetPage(2)->tabVisible());
     w.reset();
-    EXPECT_EQ(hiddenDestroyed, 1);
+    EXPECT_EQ(hiddenDestroyed, 2);
 }
