@@ -180,17 +180,21 @@ SaveResult Save_Bin(ImageState& st)
     if (!platform::folderExists(binDir))
         return {false, QStringLiteral("The folder %1 does not exist; no bank file was written.").arg(binDir), {}};
 
-    SaveResult result;
-    for (const BankFile& f : files) {
-        const QString path = platform::joinPath(binDir, f.name);
-        QString why;
-        if (!platform::writeWholeFile(path, f.bytes, &why)) {
-            result.ok = false;
-            result.error = QStringLiteral("The file %1 cannot be written: %2").arg(path, why);
-            return result;
-        }
-        result.files.append(path);
+    // The banks of one build go in together: a gateway loaded from banks of two builds would
+    // run a configuration nobody made.
+    std::vector<platform::FileToWrite> set;
+    for (const BankFile& f : files)
+        set.push_back({platform::joinPath(binDir, f.name), f.bytes});
+    QString why;
+    int failed = -1;
+    if (!platform::writeFileSet(set, &why, &failed)) {
+        if (failed >= 0)
+            return {false, QStringLiteral("The file %1 cannot be written: %2").arg(set[size_t(failed)].path, why), {}};
+        return {false, QStringLiteral("The bank files cannot be written into %1: %2").arg(binDir, why), {}};
     }
+    SaveResult result;
+    for (const platform::FileToWrite& f : set)
+        result.files.append(f.path);
     return result;
 }
 

@@ -10,8 +10,9 @@
 //
 // `Build_Bin` reads the project files of the device type (`Converter_Type` of the workspace)
 // and fills the bank buffers; it never touches the disk otherwise. `Save_Bin` writes the bank
-// files of the device type into the project's `bin` folder, each whole through a temporary
-// file, so a failed save leaves every earlier bank file as it was.
+// files of the device type into the project's `bin` folder as one set (platform/fs/Files.h):
+// every bank is written whole before the first one replaces its old file, so a failed save
+// leaves every earlier bank file as it was, and a killed one leaves the banks of one build.
 #include "image/ImageState.h"
 
 #include <QString>
@@ -37,7 +38,7 @@ struct SaveResult {
 BuildResult Build_Bin(ImageState& st = state());
 
 // Writes the bank files of the device type. Refuses when the last build of this type did not
-// succeed; stops at the first file that cannot be written.
+// succeed; a bank file that cannot be written leaves them all as they were.
 SaveResult Save_Bin(ImageState& st = state());
 
 } // namespace image

@@ -84,6 +84,64 @@ TEST(ImageBuilder, ReadOnlyBankFileOrMissingBinFolderIsAnErrorAndNothingIsTouche
     EXPECT_FALSE(noBin.dir().exists(QStringLiteral("bin")));
 }
 
+// The banks of one build replace the old ones together: a bank that cannot be written, after
+// banks that could, leaves every old bank as it was (the gateway must never get banks of two
+// builds), and nothing of the new build stays in the folder.
+TEST(ImageBuilder, BankFilesAreReplacedAsASet)
+{
+    const struct {
+        int32_t type;
+        QStringList banks;
+        const char* blocked; // the last bank, unwritable
+        bool folder;         // a folder in its place, else a read-only file
+    } cases[] = {
+        {1, {"bank1.bin", "bank2.bin", "bank3.bin"}, "bank3.bin", false},
+        {1001, {"bank3.bin", "bank4.bin"}, "bank4.bin", true},
+        {21, {"bank1.bin", "bank_T.bin"}, "bank_T.bin", false},
+    };
+    for (const auto& c : cases) {
+        Project prj(c.type);
+        const QString bin = prj.dir().file(QStringLiteral("bin"));
+        for (const QString& b : c.banks)
+            if (!(c.folder && b == QLatin1String(c.blocked)))
+                prj.dir().write(QStringLiteral("bin/") + b, "old " + b.toLatin1());
+        const QString blocked = prj.dir().file(QStringLiteral("bin/") + QLatin1String(c.blocked));
+        if (c.folder)
+            QDir().mkpath(blocked);
+        else
+            makeReadOnly(blocked);
+        ASSERT_TRUE(Build_Bin(prj.st()).ok) << c.type;
+        const SaveResult saved = Save_Bin(prj.st());
+        EXPECT_FALSE(saved.ok) << c.type;
+        EXPECT_TRUE(saved.error.contains(blocked)) << saved.error.toStdString();
+        EXPECT_TRUE(saved.files.isEmpty()) << c.type;
+        for (const QString& b : c.banks) {
+            if (!(c.folder && b == QLatin1String(c.blocked))) {
+                EXPECT_TRUE(prj.dir().read(QStringLiteral("bin/") + b) == "old " + b.toLatin1())
+                    << c.type << " " << b.toStdString() << " replaced";
+            }
+        }
+        QStringList left = QDir(bin).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        left.removeAll(QStringLiteral(".keep"));
+        QStringList expected = c.banks;
+        left.sort();
+        expected.sort();
+        EXPECT_EQ(left, expected) << c.type;
+
+        // Once the bank can be written, the whole build goes in.
+        if (c.folder)
+            QDir(blocked).removeRecursively();
+        else
+            QFile::setPermissions(blocked, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const SaveResult again = Save_Bin(prj.st());
+        ASSERT_TRUE(again.ok) << again.error.toStdString();
+        ASSERT_EQ(again.files.size(), c.banks.size());
+        for (const QString& b : c.banks)
+            EXPECT_FALSE(prj.dir().read(QStringLiteral("bin/") + b) == "old " + b.toLatin1())
+                << c.type << " " << b.toStdString() << " kept";
+    }
+}
+
 TEST(ImageBuilder, FailedBuildWritesNoFileAndKeepsTheLastGoodImage)
 {
     Project prj(3);

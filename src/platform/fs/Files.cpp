@@ -56,28 +56,91 @@ bool processAlive(qint64 pid)
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
+// The note of a set being put in place: a temporary name of ours, so that a folder handed on
+// never carries it.
+const QString kSetNoteStem = QStringLiteral("~vnset");
+
+bool isSetNote(const QString& fileName)
+{
+    return fileName.startsWith(QLatin1Char('.') + kSetNoteStem + QLatin1Char('.'));
+}
+
+// Whether a temporary file that names process `pid` belongs to no save still running.
+bool staleTemp(const QString& full, qint64 pid)
+{
+    if (pid == ::getpid()) {
+        const QMutexLocker lock(&inProgressMutex());
+        return !inProgress().contains(full);
+    }
+    return !processAlive(pid);
+}
+
+void syncFolder(const QString& folder)
+{
+    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+// A name the note may give: a plain name in its own folder.
+bool plainName(const QByteArray& name)
+{
+    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\0');
+}
+
+// Puts in place the files of a set whose renames a kill interrupted, then removes its note. A
+// note without its closing line was cut short before any file was renamed: it is only removed.
+// Only temporary files of the note's own process are renamed.
+void completeSet(const QString& folder, const QString& note, qint64 pid)
+{
+    const QByteArray ofProcess = ".~vn" + QByteArray::number(pid) + '.';
+    const QString notePath = joinPath(folder, note);
+    const std::optional<QByteArray> text = readWholeFile(notePath, nullptr, 1 << 20);
+    if (text && text->endsWith("\n.\n")) {
+        const QList<QByteArray> lines = text->left(text->size() - 2).split('\n');
+        bool renamed = false;
+        for (const QByteArray& line : lines) {
+            const QList<QByteArray> names = line.split('\t');
+            if (names.size() != 2 || !plainName(names[0]) || !plainName(names[1]) ||
+                !isWriteTempName(QFile::decodeName(names[0])) || !names[0].contains(ofProcess))
+                continue;
+            const QByteArray temp = QFile::encodeName(folder) + '/' + names[0];
+            struct stat st {};
+            if (::lstat(temp.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+                continue; // renamed before the kill
+            renamed |= ::rename(temp.constData(), (QFile::encodeName(folder) + '/' + names[1]).constData()) == 0;
+        }
+        if (renamed)
+            syncFolder(folder);
+    }
+    QFile::remove(notePath);
+}
+
 } // namespace
 
 void removeStaleWriteTemps(const QString& folder)
 {
     if (folder.isEmpty())
         return;
-    const qint64 self = ::getpid();
     const QStringList names = QDir(folder).entryList({QStringLiteral(".*.~vn*")}, QDir::Files | QDir::Hidden | QDir::System);
+    // The sets first: their files are put in place before what is left is removed.
+    for (const QString& n : names) {
+        const QRegularExpressionMatch m = tempPattern().match(n);
+        if (!m.hasMatch() || !isSetNote(n))
+            continue;
+        const qint64 pid = m.captured(1).toLongLong();
+        if (staleTemp(joinPath(folder, n), pid))
+            completeSet(folder, n, pid);
+    }
     for (const QString& n : names) {
         const QRegularExpressionMatch m = tempPattern().match(n);
         if (!m.hasMatch())
             continue;
         const QString full = joinPath(folder, n);
-        const qint64 pid = m.captured(1).toLongLong();
-        if (pid == self) {
-            const QMutexLocker lock(&inProgressMutex());
-            if (inProgress().contains(full))
-                continue;
-        } else if (processAlive(pid)) {
-            continue;
-        }
-        QFile::remove(full);
+        if (staleTemp(full, m.captured(1).toLongLong()))
+            QFile::remove(full);
     }
 }
 
@@ -192,40 +255,67 @@ std::optional<QByteArray> readWholeFile(const QString& path, QString* error, qin
     return data;
 }
 
-bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error)
+namespace {
+
+// Why the file at `path` may not be replaced; no value when it may.
+std::optional<QString> refusalToReplace(const QString& path)
 {
-    if (path.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("no file name");
-        return false;
-    }
+    if (path.isEmpty())
+        return QStringLiteral("no file name");
     // A file without write permission is read-only to us even for the administrator: its
     // owner marked it so, and replacing it through a rename would bypass that.
     const QFileInfo info(path);
-    const auto writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup |
-                           QFileDevice::WriteOther;
-    if (info.exists() && (!info.isWritable() || !(info.permissions() & writeBits))) {
-        if (error)
-            *error = QStringLiteral("the file is read-only");
-        return false;
-    }
-    if (info.isDir()) {
-        if (error)
-            *error = systemError(EISDIR);
-        return false;
-    }
-    // The new file keeps the permissions of the one it replaces.
-    std::optional<mode_t> mode;
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
-        mode = st.st_mode & 07777;
+    const auto writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (info.exists() && (!info.isWritable() || !(info.permissions() & writeBits)))
+        return QStringLiteral("the file is read-only");
+    if (info.isDir())
+        return systemError(EISDIR);
+    return std::nullopt;
+}
 
+// The permissions of the file a new one replaces, which the new one keeps.
+std::optional<mode_t> modeToKeep(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return st.st_mode & 07777;
+}
+
+void setInProgress(const QString& temp, bool writing)
+{
+    const QMutexLocker lock(&inProgressMutex());
+    if (writing)
+        inProgress().insert(temp);
+    else
+        inProgress().remove(temp);
+}
+
+QMutex& renameHookMutex()
+{
+    static QMutex m;
+    return m;
+}
+std::function<void(int)>& renameHook()
+{
+    static std::function<void(int)> h;
+    return h;
+}
+
+} // namespace
+
+bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error)
+{
+    if (const std::optional<QString> why = refusalToReplace(path)) {
+        if (error)
+            *error = *why;
+        return false;
+    }
+    const QFileInfo info(path);
+    const std::optional<mode_t> mode = modeToKeep(path);
     removeStaleWriteTemps(info.path());
     const QString temp = tempNameFor(path);
-    {
-        const QMutexLocker lock(&inProgressMutex());
-        inProgress().insert(temp);
-    }
+    setInProgress(temp, true);
     bool ok = writeTemp(temp, bytes, mode, error);
     if (ok && ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
         if (error)
@@ -234,19 +324,96 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error
     }
     if (!ok)
         ::unlink(QFile::encodeName(temp).constData());
-    {
-        const QMutexLocker lock(&inProgressMutex());
-        inProgress().remove(temp);
-    }
-    if (ok) {
-        // The rename itself on disk.
-        const int dir = ::open(QFile::encodeName(info.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
-        }
-    }
+    setInProgress(temp, false);
+    if (ok)
+        syncFolder(info.path()); // the rename itself on disk
     return ok;
+}
+
+bool writeFileSet(const std::vector<FileToWrite>& files, QString* error, int* failed)
+{
+    const auto fail = [&](int index, const QString& why) {
+        if (error)
+            *error = why;
+        if (failed)
+            *failed = index;
+        return false;
+    };
+    if (files.empty())
+        return true;
+    const QString folder = QFileInfo(files[0].path).path();
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (const std::optional<QString> why = refusalToReplace(files[i].path))
+            return fail(int(i), *why);
+        if (QFileInfo(files[i].path).path() != folder)
+            return fail(int(i), QStringLiteral("it is not in the folder of the other files of its set"));
+    }
+    removeStaleWriteTemps(folder);
+
+    // Every file on disk under its temporary name; a failure removes them all, the old files
+    // untouched.
+    std::vector<QString> temps;
+    const auto dropTemps = [&temps] {
+        for (const QString& t : temps) {
+            ::unlink(QFile::encodeName(t).constData());
+            setInProgress(t, false);
+        }
+    };
+    QByteArray note;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const QString temp = tempNameFor(files[i].path);
+        setInProgress(temp, true);
+        temps.push_back(temp);
+        QString why;
+        if (!writeTemp(temp, files[i].bytes, modeToKeep(files[i].path), &why)) {
+            dropTemps();
+            return fail(int(i), why);
+        }
+        note += QFile::encodeName(QFileInfo(temp).fileName()) + '\t' + QFile::encodeName(QFileInfo(files[i].path).fileName()) +
+                '\n';
+    }
+    note += ".\n";
+    const QString notePath = tempNameFor(joinPath(folder, kSetNoteStem));
+    temps.push_back(notePath);
+    setInProgress(notePath, true);
+    QString why;
+    if (!writeTemp(notePath, note, std::nullopt, &why)) {
+        dropTemps();
+        return fail(-1, why);
+    }
+    // The files and the note are on disk before the first old file goes.
+    syncFolder(folder);
+
+    std::function<void(int)> hook;
+    {
+        const QMutexLocker lock(&renameHookMutex());
+        hook = renameHook();
+    }
+    int renamed = 0;
+    int renameFailed = -1;
+    for (size_t i = 0; i < files.size(); ++i) {
+        // Only a change of the folder between the checks and here stops a rename; the rest of
+        // the set is still put in place and the failure reported.
+        if (::rename(QFile::encodeName(temps[i]).constData(), QFile::encodeName(files[i].path).constData()) == 0) {
+            ++renamed;
+        } else if (renameFailed < 0) {
+            renameFailed = int(i);
+            why = systemError(errno);
+        }
+        if (hook)
+            hook(renamed);
+    }
+    syncFolder(folder);
+    dropTemps(); // the note, and a file that could not be renamed
+    if (renameFailed >= 0)
+        return fail(renameFailed, why);
+    return true;
+}
+
+void setFileSetRenameHook(std::function<void(int renamed)> hook)
+{
+    const QMutexLocker lock(&renameHookMutex());
+    renameHook() = std::move(hook);
 }
 
 bool fileExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }

@@ -8,9 +8,20 @@
 // next save into that folder removes every such file whose process has ended (or that this
 // process is not writing), so a folder handed on whole (an updater's bin folder) holds no stray
 // copy. Failures carry the system's own text ("No space left on device").
+//
+// Files that are only of use together (the bank files of one image) are written as a set: every
+// file goes to its temporary file and to the disk first; only then is a note of the set written
+// beside them (".~vnset.~vn<process id>.<6 letters>": one line "<temporary name> TAB <name>" per
+// file, then a line "."), and the files are put in place, one rename each. A failure before the
+// renames leaves every old file as it was. A kill between the renames leaves the note and the
+// temporary files not yet renamed; whatever next cleans the folder (the next save into it, or
+// removeStaleWriteTemps before the folder is handed on) first puts them in place, so the folder
+// holds the old set or the new one, never a mix of two.
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -24,8 +35,21 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error
 // Whether a file name is one of writeWholeFile's temporary files.
 bool isWriteTempName(const QString& fileName);
 // Removes from `folder` the temporary files that killed saves left behind (those whose process
-// has ended); writeWholeFile does this itself, a folder handed on whole calls it first.
+// has ended), after putting in place the rest of a set whose renames a kill interrupted;
+// writeWholeFile and writeFileSet do this themselves, a folder handed on whole calls it first.
 void removeStaleWriteTemps(const QString& folder);
+
+struct FileToWrite {
+    QString path;
+    QByteArray bytes;
+};
+// Writes the files, all in one folder, as one set (see above). False with the reason on failure;
+// `failed` (optional) then gets the index of the file the reason is about. Every file is checked
+// and written before the first one replaces its old file.
+bool writeFileSet(const std::vector<FileToWrite>& files, QString* error = nullptr, int* failed = nullptr);
+// For tests of a kill part way: runs after each rename of writeFileSet with the number of files
+// put in place so far. An empty function removes it.
+void setFileSetRenameHook(std::function<void(int renamed)> hook);
 
 bool fileExists(const QString& path);   // a file, not a folder
 // Whether anything stands at the path: a file, a folder, any other entry, a link that leads

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <optional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace platform;
 using testing_support::TempDir;
@@ -123,6 +125,112 @@ TEST(Files, StaleTemporaryFilesAreRemovedByTheNextSave)
     QStringList expected{running, QStringLiteral("bank1.bin"), foreign, QStringLiteral("bank2.bin")};
     expected.sort();
     EXPECT_EQ(left, expected);
+}
+
+namespace {
+
+// Three bank files of one build, and what the folder holds besides them (hidden files included).
+struct BankSet {
+    TempDir t;
+    std::vector<FileToWrite> files(const QByteArray& build) const
+    {
+        return {{t.file(QStringLiteral("bank1.bin")), build + " 1"},
+                {t.file(QStringLiteral("bank2.bin")), build + " 2"},
+                {t.file(QStringLiteral("bank3.bin")), build + " 3"}};
+    }
+    QStringList banks() const
+    {
+        return {QString::fromLatin1(t.read(QStringLiteral("bank1.bin"))), QString::fromLatin1(t.read(QStringLiteral("bank2.bin"))),
+                QString::fromLatin1(t.read(QStringLiteral("bank3.bin")))};
+    }
+    QStringList entries() const
+    {
+        QStringList e = QDir(t.path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot);
+        e.sort();
+        return e;
+    }
+};
+
+const QStringList kBankNames{QStringLiteral("bank1.bin"), QStringLiteral("bank2.bin"), QStringLiteral("bank3.bin")};
+
+} // namespace
+
+// A set is checked and written whole before its first file replaces an old one: a file that may
+// not be replaced, or a folder in a file's place, leaves every old file as it was.
+TEST(Files, ASetReplacesItsFilesOnlyWhenEveryOneIsWritten)
+{
+    {
+        BankSet s;
+        ASSERT_TRUE(writeFileSet(s.files("old")));
+        EXPECT_EQ(s.banks(), (QStringList{"old 1", "old 2", "old 3"}));
+        const QString third = s.t.file(QStringLiteral("bank3.bin"));
+        ASSERT_TRUE(QFile::setPermissions(third, QFileDevice::ReadOwner));
+        QString err;
+        int failed = -1;
+        EXPECT_FALSE(writeFileSet(s.files("new"), &err, &failed));
+        EXPECT_EQ(failed, 2);
+        EXPECT_EQ(err, QStringLiteral("the file is read-only"));
+        EXPECT_EQ(s.banks(), (QStringList{"old 1", "old 2", "old 3"}));
+        EXPECT_EQ(s.entries(), kBankNames);
+        // Writable again: the whole set is replaced and keeps the permissions of the files.
+        ASSERT_TRUE(QFile::setPermissions(third, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        const QFileDevice::Permissions before = QFile::permissions(third);
+        ASSERT_TRUE(writeFileSet(s.files("new"), &err)) << err.toStdString();
+        EXPECT_EQ(s.banks(), (QStringList{"new 1", "new 2", "new 3"}));
+        EXPECT_EQ(QFile::permissions(third), before);
+        EXPECT_EQ(s.entries(), kBankNames);
+    }
+    {
+        BankSet s;
+        s.t.write(QStringLiteral("bank1.bin"), "old 1");
+        ASSERT_TRUE(QDir().mkpath(s.t.file(QStringLiteral("bank2.bin"))));
+        int failed = -1;
+        EXPECT_FALSE(writeFileSet(s.files("new"), nullptr, &failed));
+        EXPECT_EQ(failed, 1);
+        EXPECT_EQ(s.t.read(QStringLiteral("bank1.bin")), QByteArray("old 1"));
+        EXPECT_EQ(s.entries(), (QStringList{"bank1.bin", "bank2.bin"}));
+    }
+}
+
+// A save killed between the renames of its set (in a child process that ends there) leaves the
+// old files and the new ones side by side; the next clean-up of the folder puts the rest of the
+// new set in place. A note of a set cut short before its closing line renames nothing.
+TEST(Files, ASetKilledBetweenItsRenamesIsCompletedByTheNextCleanUp)
+{
+    for (int killedAfter : {1, 2, 3}) {
+        BankSet s;
+        ASSERT_TRUE(writeFileSet(s.files("old")));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setFileSetRenameHook([killedAfter](int renamed) {
+                if (renamed == killedAfter)
+                    _exit(0);
+            });
+            writeFileSet(s.files("new"));
+            _exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << killedAfter;
+        QStringList mixed;
+        for (int i = 1; i <= 3; ++i)
+            mixed << QStringLiteral("%1 %2").arg(QLatin1String(i <= killedAfter ? "new" : "old")).arg(i);
+        EXPECT_EQ(s.banks(), mixed) << killedAfter;
+
+        removeStaleWriteTemps(s.t.path());
+        EXPECT_EQ(s.banks(), (QStringList{"new 1", "new 2", "new 3"})) << killedAfter;
+        EXPECT_EQ(s.entries(), kBankNames) << killedAfter;
+    }
+
+    BankSet s;
+    ASSERT_TRUE(writeFileSet(s.files("old")));
+    const QString temp = QStringLiteral(".bank1.bin.~vn999999999.Ab12Cd"); // no such process
+    s.t.write(temp, "new 1");
+    s.t.write(QStringLiteral(".~vnset.~vn999999999.Xy34Zw"), (temp + QStringLiteral("\tbank1.bin\n")).toUtf8());
+    ASSERT_TRUE(writeWholeFile(s.t.file(QStringLiteral("other.bin")), "x")); // cleans up first
+    EXPECT_EQ(s.banks(), (QStringList{"old 1", "old 2", "old 3"}));
+    EXPECT_EQ(s.entries(), (QStringList{"bank1.bin", "bank2.bin", "bank3.bin", "other.bin"}));
 }
 
 TEST(Files, WriteKeepsThePermissionsOfTheFileItReplaces)
