@@ -24,7 +24,7 @@ class TBaseGrid;
 
 struct TUndoRedoItem {
     int Row = -1;
-    int Col = -1;
+    int Col = -1; // the cell store's column: hidden columns count
     QString Value;     // the text after the change
     QString OrigValue; // the text before
     bool SequenceStart = false;

@@ -379,7 +379,7 @@ void PasteCell(TExtStringGridEdit& g, int col, int row, const QString& value)
 {
     const int rc = g.RealColIndex(col);
     if (TExtGridUndoRedo* undo = g.UndoRedo())
-        undo->RegisterChange(col, row, g.Cells(rc, row), value);
+        undo->RegisterChange(rc, row, g.Cells(rc, row), value);
     if (g.HasCheckBox(rc, row))
         g.SetCellCheckState(rc, row, value == g.CheckTrue);
     else

@@ -282,6 +282,30 @@ TEST(Clipboard, CutEmptiesEditableCellsAndUndoesInOneStep)
     g->SetUndoRedo(nullptr);
 }
 
+TEST(Clipboard, AnUndonePasteBesideAHiddenColumnRestoresThePastedCells)
+{
+    auto g = editingGrid(5, 3);
+    fillNames(*g);
+    g->HideColumn(1);
+    TExtGridUndoRedo undo;
+    g->SetUndoRedo(&undo);
+    // Display columns 1 and 2 are the real columns 2 and 3.
+    platform::ExchangeData d;
+    d.setText(QStringLiteral("x\ty"));
+    int rows = 0, cols = 0;
+    PasteData(*g, 1, 1, rows, cols, d);
+    EXPECT_EQ(g->Cells(2, 1), "x");
+    EXPECT_EQ(g->Cells(3, 1), "y");
+    undo.Undo();
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(g->Cells(c, 1), QStringLiteral("%1%2").arg(QChar(u'a' + c)).arg(1)) << "real column " << c;
+    undo.Redo();
+    EXPECT_EQ(g->Cells(2, 1), "x");
+    EXPECT_EQ(g->Cells(3, 1), "y");
+    EXPECT_EQ(g->Cells(1, 1), "b1");
+    g->SetUndoRedo(nullptr);
+}
+
 TEST(Clipboard, ShortcutsCopyAndPasteBetweenGrids)
 {
     QWidget window;
