@@ -5,9 +5,13 @@
 # shows the clock and a click at three o'clock on its face sets the hour; Enter writes the time.
 # In the city cell of row 1 F2 opens the grid drop-down, F4 its grid, where a click on the row of
 # Rome chooses it; Tab writes it and opens the amount cell, where "12*3" is typed into the
-# calculator and Enter writes the result. The window writes its cells when it closes; every
+# calculator and Enter writes the result. Below the table, a press on the track bar drop-down's
+# edit (at 50) opens its popup, which takes the mouse; a drag of 7 pixels to the right with the
+# button held moves it by 7 div 2 = 3 steps to 53, which Enter keeps.
+# The window writes its cells when it closes; every
 # edited cell is checked, and the other rows are as they were filled. Every step waits for the
-# state the window reports (state.txt: current cell, editor, popup, editor value, cells of row 1).
+# state the window reports (state.txt: current cell, editor, popup, editor value, cells of row 1,
+# the track bar's position and whether its popup has the mouse).
 #
 # Usage: grid_dropdowns.sh <path of the built e2e_grid_dropdowns_window program>
 set -euo pipefail
@@ -97,7 +101,20 @@ wait_state "edit 3.00"
 key Return
 wait_state "editing 0" "cell 4 1 36.00"
 
-# 5. Close the window; it writes its cells.
+# 5. The track bar: pressed on its edit, which opens the popup; with the button held the pointer
+#    moves 7 pixels to the right in one move, then the button comes up; Enter closes the popup.
+wait_state "track 50" "track_popup 0"
+read -r tx ty <<<"$(awk '$1 == "track" { print $2, $3 }' "$work/prog/layout.txt")"
+[ -n "$ty" ] || fail "the window wrote no place on the track bar"
+xdotool mousemove --window "$win" "$tx" "$ty" mousedown 1
+wait_state "track_popup 1"
+xdotool mousemove --window "$win" $((tx + 7)) "$ty"
+wait_state "track 53"
+xdotool mouseup 1
+key Return
+wait_state "track 53" "track_popup 0"
+
+# 6. Close the window; it writes its cells.
 key alt+F4
 e2e_expect_exit
 cells="$work/prog/cells.txt"

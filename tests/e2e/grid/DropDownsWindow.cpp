@@ -1,14 +1,17 @@
 // A window made for the end-to-end run of the grid's drop-down editors: a small table with a
 // number column, then a colour column, a time column (the clock), a city column (a grid
 // drop-down of cities) and an amount column (the calculator); Tab walks the cells and opens each
-// editor. It writes the cell centres into "layout.txt"; while it runs, its state into
-// "state.txt" (the current cell, whether an editor is open and its popup dropped, the editor's
-// value, the cells of row 1) whenever that changes; while a popup is open, the screen positions a
+// editor. Below the table a track bar drop-down (0 to 100, at 50) is dragged sideways. It writes
+// the cell centres and a point on the track bar's edit into "layout.txt"; while it runs, its
+// state into "state.txt" (the current cell, whether an editor is open and its popup dropped, the
+// editor's value, the cells of row 1, the track bar's position and whether its popup has the
+// mouse) whenever that changes; while a popup is open, the screen positions a
 // script needs in it into "popup.txt" (the colour list's items, the clock's centre and radius,
 // the city grid's rows); when it is closed, every cell into "cells.txt" (one row a line, cells
 // separated by tabs, the colour cell as its colour in hex).
 #include "controls/grid/column/ColumnGrid.h"
 #include "controls/grid/dropdown/ItemSelector.h"
+#include "controls/grid/dropdown/TrackBarMemoDropDown.h"
 #include "controls/grid/dropdown/grid/GridExtGridEditor.h"
 #include "controls/grid/edit/GridDropDownEditors.h"
 #include "StateLine.h"
@@ -32,11 +35,16 @@ public:
     DropDownsWindow()
     {
         setWindowTitle(QStringLiteral("Grid DropDowns Test"));
-        resize(700, 220);
+        resize(700, 250);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         grid = new TExtColumnGrid(this);
         layout->addWidget(grid);
+        track = new dropdown::TExtTrackBarDropDown(this);
+        track->setFixedSize(150, 21);
+        track->SetMax(100);
+        track->SetPosition(50);
+        layout->addWidget(track);
         grid->SetColCount(cColumns);
         grid->SetRowCount(kRows + 1);
         grid->setOptions(grid->options() | platform::goTabs);
@@ -126,6 +134,8 @@ private:
         out << "edit " << value << '\n';
         for (int c = 1; c < cColumns; ++c)
             out << "cell " << c << " 1 " << cellText(c, 1) << '\n';
+        out << "track " << track->Position() << '\n';
+        out << "track_popup " << (QApplication::activePopupWidget() == track->DropDownForm() ? 1 : 0) << '\n';
         out.flush();
         writeIfChanged(QStringLiteral("state.txt"), state, m_lastState);
         if (dropped)
@@ -145,6 +155,8 @@ private:
                 out << "cell_" << c << "_" << r << " " << origin.x() + (rect.left + rect.right) / 2 << " "
                     << origin.y() + (rect.top + rect.bottom) / 2 << '\n';
             }
+        const QPoint onTrack = track->mapTo(this, QPoint(10, track->height() / 2));
+        out << "track " << onTrack.x() << " " << onTrack.y() << '\n';
         out.flush();
         WriteWhole(QStringLiteral("layout.txt"), text);
     }
@@ -184,6 +196,7 @@ private:
     }
 
     TExtColumnGrid* grid;
+    dropdown::TExtTrackBarDropDown* track;
     QString m_lastState;
     QString m_lastPopup;
 };

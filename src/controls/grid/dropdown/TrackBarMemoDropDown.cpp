@@ -34,6 +34,7 @@ void TExtTrackBarDropDown::CreateDropDownForm()
         m_trackBar->resize(m_trackBar->width(), 40);
         m_trackBar->setRange(m_min, m_max);
         m_trackBar->setTickPosition(QSlider::TicksBelow);
+        DropDownForm()->installEventFilter(this);
     }
     disconnect(m_trackBar, nullptr, this, nullptr);
     connect(m_trackBar, &QSlider::valueChanged, this, [this](int v) { TrackBarChanged(v); });
@@ -128,13 +129,17 @@ void TExtTrackBarDropDown::mousePressEvent(QMouseEvent* e)
 void TExtTrackBarDropDown::mouseMoveEvent(QMouseEvent* e)
 {
     TExtCustomDropDown::mouseMoveEvent(e);
-    // The drag lasts while the left button is held: a press that opened the popup hands the
-    // mouse to the popup, and its release never comes back here.
-    if (m_dragging && !e->buttons().testFlag(Qt::LeftButton))
+    DragMove(e->buttons(), int(e->position().x()));
+}
+
+void TExtTrackBarDropDown::DragMove(Qt::MouseButtons buttons, int x)
+{
+    // The drag lasts while the left button is held: a release that went elsewhere (the popup
+    // closed meanwhile) ends it with the next move.
+    if (m_dragging && !buttons.testFlag(Qt::LeftButton))
         m_dragging = false;
     if (!m_dragging)
         return;
-    const int x = int(e->position().x());
     const int step = m_pageSize > 0 ? m_pageSize : 1;
     SetPosition(m_position + (x - m_mouseX) / step);
     m_mouseX = x;
@@ -144,6 +149,21 @@ void TExtTrackBarDropDown::mouseReleaseEvent(QMouseEvent* e)
 {
     m_dragging = false;
     TExtCustomDropDown::mouseReleaseEvent(e);
+}
+
+bool TExtTrackBarDropDown::eventFilter(QObject* watched, QEvent* e)
+{
+    // The press that starts a drag also opens the popup, which takes the mouse from then on: its
+    // moves during that press are the drag's, and its release ends the drag.
+    if (m_dragging && watched == DropDownForm()) {
+        if (e->type() == QEvent::MouseMove) {
+            const auto* me = static_cast<QMouseEvent*>(e);
+            DragMove(me->buttons(), int(mapFromGlobal(me->globalPosition()).x()));
+        } else if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+            m_dragging = false;
+        }
+    }
+    return TExtCustomDropDown::eventFilter(watched, e);
 }
 
 // --- memo ------------------------------------------------------------------------------------------------

@@ -4,7 +4,9 @@
 //                         Frequency within Min and Max, dragging the mouse sideways over the edit
 //                         (left button held) moves it one step per PageSize pixels; a move with
 //                         the button up ends the drag; a typed text that is no integer
-//                         leaves Position as it is.
+//                         leaves Position as it is. The press that starts the drag also opens
+//                         the popup, which then takes the mouse: the popup's moves during that
+//                         press are the drag's, and its release ends it.
 //   TExtMemoDropDown      multi-line text (MemoText) edited in a memo in the popup; the edit shows
 //                         the first line, shortened with "..." where it does not fit. Closing the
 //                         popup takes the memo's text, cancelling (Escape) keeps the old one;
@@ -47,9 +49,12 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void TrackBarChanged(int value);
+    // A move of the drag, the pointer at `x` in the edit's coordinates.
+    void DragMove(Qt::MouseButtons buttons, int x);
 
     QSlider* m_trackBar = nullptr;
     int m_min = 0;

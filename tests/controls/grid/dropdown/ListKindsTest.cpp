@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTest>
+#include <QWindow>
 
 using namespace dropdown_test;
 using namespace platform;
@@ -89,6 +91,35 @@ TEST_F(KindsTest, TrackBarDragEndsWhenThePressOpenedThePopup)
     QApplication::sendEvent(t, &held);
     EXPECT_EQ(t->Position(), 5);
     EXPECT_EQ(t->GetText(), QStringLiteral("5"));
+}
+
+// As the window system delivers a person's drag: the press on the edit opens the popup, which
+// takes the mouse, so the moves that follow while the button is held reach the popup, not the
+// edit. They are the drag's all the same; the release ends it, and the popup stays open.
+TEST_F(KindsTest, TrackBarDragGoesOnWhileThePopupHasTheMouse)
+{
+    auto* t = new TExtTrackBarDropDown(&window);
+    Put(t, 100, 100);
+    t->SetMax(100);
+    t->SetPosition(50);
+    QWindow* win = window.windowHandle();
+    const QPoint at = t->mapTo(&window, QPoint(10, 10));
+    QTest::mousePress(win, Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_TRUE(t->DroppedDown());
+    ASSERT_EQ(QApplication::activePopupWidget(), t->DropDownForm()) << "the popup has the mouse";
+    QTest::mouseMove(win, at + QPoint(7, 0));
+    EXPECT_EQ(t->Position(), 53) << "7 pixels of PageSize 2: three steps";
+    QTest::mouseMove(win, at + QPoint(6, 0));
+    EXPECT_EQ(t->Position(), 53) << "a single pixel back makes no step";
+    QTest::mouseMove(win, at + QPoint(2, 0));
+    EXPECT_EQ(t->Position(), 51);
+    EXPECT_EQ(t->GetText(), QStringLiteral("51"));
+    EXPECT_EQ(t->TrackBar()->value(), 51) << "the popup's track bar follows";
+    QTest::mouseRelease(win, Qt::LeftButton, Qt::NoModifier, at + QPoint(2, 0));
+    EXPECT_TRUE(t->DroppedDown());
+    QTest::mouseMove(win, at + QPoint(40, 0));
+    EXPECT_EQ(t->Position(), 51) << "the release ended the drag";
+    t->HideDropDown(false);
 }
 
 TEST_F(KindsTest, TrackBarPopup)
