@@ -7,6 +7,7 @@
 #include "tables/frame/window/Panels.h"
 #include "workspace/Workspace.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -65,7 +66,6 @@ TByteMapDialog::TByteMapDialog(Direction d, QWidget* parent) : platform::Form(pa
 
 void TByteMapDialog::buildControls()
 {
-    const bool rec = direction_ == Direction::Receive;
     const TitlePanel title = addTitlePanel(this, kClientWidth);
     P_Title = title.panel;
     L_SW_Code = title.code;
@@ -95,10 +95,7 @@ void TByteMapDialog::buildControls()
         Edit[i] = e;
         L_OfBACnet[i] = platform::addLabel(p, QStringLiteral("L_OfBACnet%1").arg(k), 272, 16, font);
         L_NotInUse[i] = platform::addLabel(p, QStringLiteral("Label%1").arg(18 + k), 376, 16, font);
-        if (rec)
-            e->installEventFilter(this);
-        else
-            e->onChange = [this, k](platform::ctl::Edit&) { EditChange(k); };
+        e->installEventFilter(this);
     }
 
     P_Button = addButtonPanel(this, kClientHeight - kButtonPanelHeight, kClientWidth);
@@ -171,23 +168,25 @@ void TByteMapDialog::ListBox1Click()
     const int f = ListBox1->currentRow();
     if (f < 0 || size_t(f) >= Data_arr.size())
         return;
+    // The lines of the frame shown so far belong to it, also when the frame changes without
+    // the line losing the focus first. A text refused there had its box when the line lost
+    // the focus to the list; the chosen frame's positions replace it.
+    if (shown_ != f)
+        for (int k = 1; k <= 8; ++k)
+            storeLine(k);
     shown_ = f;
     const TRecInfo& info = Data_arr[size_t(f)];
-    showingFrame_ = true;
     for (int k = 1; k <= 8; ++k) {
         const size_t i = size_t(k - 1);
         const bool used = info.Dim >= k;
         Panel[i]->setEnabled(used);
         L_NotInUse[i]->setVisible(!used);
         const uint16_t p = info.PosB[i];
-        // Writing the edit raises the send side's change handler, which stores the shown value
-        // back unchanged.
         Edit[i]->setText(!used || p == kNoPosition ? QStringLiteral("none") : QString::number(p));
     }
-    showingFrame_ = false;
 }
 
-bool TByteMapDialog::takeLine(int k)
+bool TByteMapDialog::storeLine(int k)
 {
     ensureControls();
     if (shown_ < 0 || size_t(shown_) >= Data_arr.size() || k < 1 || k > 8)
@@ -196,12 +195,18 @@ bool TByteMapDialog::takeLine(int k)
     if (info.Dim < k)
         return true; // a line not in use takes nothing
     const std::optional<uint16_t> p = bytePosition(Edit[size_t(k - 1)]->text(), Num_Byte_Max);
-    if (!p) {
-        platform::showError(bytePositionError(direction_, k, Num_Byte_Max));
+    if (!p)
         return false;
-    }
     info.PosB[size_t(k - 1)] = *p;
     return true;
+}
+
+bool TByteMapDialog::takeLine(int k)
+{
+    if (storeLine(k))
+        return true;
+    platform::showError(bytePositionError(direction_, k, Num_Byte_Max));
+    return false;
 }
 
 bool TByteMapDialog::EditExit(int k)
@@ -215,18 +220,15 @@ bool TByteMapDialog::EditExit(int k)
     return false;
 }
 
-void TByteMapDialog::EditChange(int k)
-{
-    if (direction_ == Direction::Send)
-        takeLine(k);
-}
-
 bool TByteMapDialog::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::FocusOut && !inExit_) {
         const auto reason = static_cast<QFocusEvent*>(e)->reason();
-        // A box or another window taking the focus is no exit from the edit.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        // A box or another window taking the focus is no exit from the edit. Nor is Cancel,
+        // pressed to drop what was typed: checked on the way, a text that is no position would
+        // bring its box back at every press and the button could never be clicked.
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            QApplication::focusWidget() != Btn_Cancel) {
             for (int k = 1; k <= 8; ++k)
                 if (watched == Edit[size_t(k - 1)]) {
                     inExit_ = true;
@@ -253,15 +255,13 @@ bool TByteMapDialog::Controlla_dati()
 void TByteMapDialog::bitbtn1Click()
 {
     ensureControls();
-    if (direction_ == Direction::Receive) {
-        // The line being typed in is taken first, as leaving it for the button would; a text
-        // refused there keeps the dialog open with its error.
-        for (int k = 1; k <= 8; ++k)
-            if (Panel[size_t(k - 1)]->isEnabled() && !EditExit(k))
-                return;
-        if (!Controlla_dati())
+    // Every shown line is taken first, as leaving it for the button would: what is saved is
+    // what the lines show, and a text that is no position keeps the dialog open with its error.
+    for (int k = 1; k <= 8; ++k)
+        if (Panel[size_t(k - 1)]->isEnabled() && !EditExit(k))
             return;
-    }
+    if (direction_ == Direction::Receive && !Controlla_dati())
+        return;
     const bool rec = direction_ == Direction::Receive;
     const QString path = rec ? ws().Path_CAN_Rec_Info : ws().Path_CAN_Send_Info;
     if (!loadError_.isEmpty() &&

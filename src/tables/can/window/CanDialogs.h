@@ -14,9 +14,10 @@
 // the title panel, the list of the frames' Cob-IDs at 8,88
 // (169 x 377) under "COB ID", eight byte lines from 184,88 every 48 pixels under "Bytes", each
 // with its caption, the edit (208,13; 57 x 19), "of BACnet" and the "Not in use" label; OK and
-// Cancel. A line beyond the frame's Dimension is disabled and shows "none". The receive side
-// takes a typed position when its edit loses the focus (and at OK), the send side at every change
-// of the text; a refused text shows the line's error and keeps the stored position.
+// Cancel. A line beyond the frame's Dimension is disabled and shows "none". Both sides take a
+// typed position when its edit loses the focus, when another frame is chosen and at OK, never
+// while it is typed; a refused text shows the line's error, keeps the stored position, and OK
+// saves nothing while a shown line holds one.
 #include "platform/ui/Form.h"
 #include "tables/can/CanTables.h"
 #include "tables/frame/RowOrigins.h"
@@ -72,10 +73,8 @@ public:
 
     // The handlers, public so that the main window and tests drive the dialog as a user does.
     void ListBox1Click();
-    // Receive: line k (1..8) lost the focus. Answers false when its text was refused.
+    // Line k (1..8) lost the focus. Answers false when its text was refused.
     bool EditExit(int k);
-    // Send: the text of line k changed.
-    void EditChange(int k);
     // The receive side's duplicate check; true when the map may be saved.
     bool Controlla_dati();
     void bitbtn1Click();
@@ -111,13 +110,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    // Stores the text of line k into the shown frame; false (with the error box) when refused.
+    // Stores the text of line k into the shown frame; false when it is no position or "none".
+    bool storeLine(int k);
+    // As storeLine, with the line's error box when refused.
     bool takeLine(int k);
 
     Direction direction_;
     QStringList cobIds_;
     int shown_ = -1;
-    bool showingFrame_ = false;
     bool inExit_ = false;
     QString loadError_;
 };

@@ -4,10 +4,13 @@
 #include "support/FakeDialogs.h"
 #include "support/TableFiles.h"
 #include "support/TempDir.h"
+#include "support/WindowEvents.h"
 #include "tables/can/window/CanDialogs.h"
 #include "workspace/LangTexts.h"
 #include "workspace/Workspace.h"
 
+#include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
@@ -51,6 +54,17 @@ protected:
         dir.write(d == Direction::Receive ? QStringLiteral("CAN_Rec_Frames.xml") : QStringLiteral("CAN_Send_Frames.xml"),
                   d == Direction::Receive ? tf::canReceiveFramesXml(rows) : tf::canSendFramesXml(rows));
     }
+    // A dialog shown and active as on a desktop, for clicks and keys through the window system.
+    template <class Dialog>
+    struct Shown : Dialog {
+        Shown()
+        {
+            this->show();
+            QApplication::setActiveWindow(this);
+            this->FormShow();
+            QCoreApplication::processEvents();
+        }
+    };
     ByteMap savedMap(Direction d)
     {
         const bool rec = d == Direction::Receive;
@@ -227,40 +241,117 @@ TEST_F(CanDialogsTest, OkTakesTheLineBeingTypedAndARefusedOneKeepsTheDialogOpen)
     EXPECT_EQ(savedMap(Direction::Receive).Data_arr[0].PosB[1], 44);
 }
 
-TEST_F(CanDialogsTest, TheSendMapTakesEveryChangeAndRefusesEachWrongKeystroke)
+// A person types over byte 4 of the first send frame (mapped to 1234) at full speed, then
+// presses OK: no box while typing, and the file holds the shown value or nothing new.
+TEST_F(CanDialogsTest, TheSendMapSavesWhatALineShowsAndRefusesOkWhileItIsNoPosition)
+{
+    struct Case {
+        const char* typed;
+        int saved; // -1: OK refused
+    };
+    const Case cases[] = {
+        {"601", 601},     {"0", 0},        {"5999", 5999},  {"none", kNoPosition}, {"NONE", kNoPosition},
+        {" None ", kNoPosition}, {"", kNoPosition}, {"6000", -1}, {"7777", -1}, {"12345", -1},
+        {"-1", -1},       {"abc", -1},     {"60a", -1},
+    };
+    frames(Direction::Send, {"8", "2"});
+    const QByteArray before = tf::canSendInfoXml({tf::canInfoRow({1, 2, 3, 1234}), tf::canInfoRow({5})});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dir.write(QStringLiteral("CAN_Send_Info.xml"), before);
+        boxes.clear();
+        Shown<TF_Sen_Info> d;
+        ASSERT_TRUE(d.isActiveWindow());
+        testing_support::WindowEvents input(d);
+        input.click(d.Edit[3], d.Edit[3]->rect().center());
+        ASSERT_EQ(QApplication::focusWidget(), d.Edit[3]);
+        d.Edit[3]->selectAll();
+        input.key(Qt::Key_Delete);
+        input.type(QLatin1String(c.typed));
+        EXPECT_EQ(d.Edit[3]->text(), QLatin1String(c.typed));
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+        d.bitbtn1Click();
+        if (c.saved < 0) {
+            EXPECT_EQ(d.modalResult(), 0);
+            EXPECT_EQ(boxes.texts(), QStringList{"Error Byte 4!! Value have to be between 0 to 5999 or none"});
+            EXPECT_EQ(dir.read(QStringLiteral("CAN_Send_Info.xml")), before);
+            EXPECT_EQ(d.Edit[3]->text(), QLatin1String(c.typed)); // still shown, to be mended
+        } else {
+            EXPECT_EQ(d.modalResult(), platform::mrOk);
+            EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+            EXPECT_EQ(savedMap(Direction::Send).Data_arr[0].PosB,
+                      (std::array<uint16_t, 8>{1, 2, 3, uint16_t(c.saved), kNoPosition, kNoPosition, kNoPosition,
+                                               kNoPosition}));
+        }
+        d.hide();
+    }
+}
+
+// Both maps take a line when it loses the focus and when another frame is chosen, as a person
+// moves on; Cancel, pressed to drop a text that is no position, closes without a box.
+TEST_F(CanDialogsTest, ALineIsTakenWhenLeftOrItsFrameChangesAndCancelDropsIt)
+{
+    for (const Direction dir_ : {Direction::Send, Direction::Receive}) {
+        SCOPED_TRACE(dir_ == Direction::Send ? "send" : "receive");
+        frames(dir_, {"2", "2"});
+        boxes.clear();
+        std::unique_ptr<TByteMapDialog> d;
+        if (dir_ == Direction::Send)
+            d = std::make_unique<Shown<TF_Sen_Info>>();
+        else
+            d = std::make_unique<Shown<TF_Rec_Info>>();
+        ASSERT_TRUE(d->isActiveWindow());
+        testing_support::WindowEvents input(*d);
+        auto typeInto = [&](int k, const QString& text) {
+            input.click(d->Edit[size_t(k - 1)], d->Edit[size_t(k - 1)]->rect().center());
+            d->Edit[size_t(k - 1)]->selectAll();
+            input.key(Qt::Key_Delete);
+            input.type(text);
+        };
+        const QPoint secondItem = d->ListBox1->visualItemRect(d->ListBox1->item(1)).center();
+        // A click on the next line leaves the first: it is taken.
+        typeInto(1, QStringLiteral("40"));
+        typeInto(2, QStringLiteral("41"));
+        EXPECT_EQ(d->Data_arr[0].PosB[0], 40);
+        // The second frame chosen in the list: the line typed belongs to the first.
+        input.click(d->ListBox1->viewport(), secondItem);
+        EXPECT_EQ(d->selectedFrame(), 1);
+        EXPECT_EQ(d->Data_arr[0].PosB[1], 41);
+        EXPECT_EQ(d->Edit[1]->text(), QStringLiteral("none"));
+        // A text that is no position is refused once, as the line is left, and stays unsaved.
+        typeInto(1, QStringLiteral("6000"));
+        EXPECT_TRUE(boxes.texts().isEmpty());
+        typeInto(2, QStringLiteral("7"));
+        EXPECT_EQ(boxes.texts(), QStringList{bytePositionError(dir_, 1)});
+        EXPECT_EQ(d->Data_arr[1].PosB[0], kNoPosition);
+        // Cancel with such a text shows nothing and closes.
+        d->Edit[0]->setFocus();
+        d->Edit[0]->setText(QStringLiteral("9999"));
+        boxes.clear();
+        input.click(d->Btn_Cancel, d->Btn_Cancel->rect().center());
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+        EXPECT_EQ(d->modalResult(), platform::mrCancel);
+        d->hide();
+    }
+    EXPECT_FALSE(QFileInfo::exists(scoped->Path_CAN_Send_Info));
+    EXPECT_FALSE(QFileInfo::exists(scoped->Path_CAN_Rec_Info));
+}
+
+// The send side has no duplicate check: two frames may take the same position.
+TEST_F(CanDialogsTest, TheSendMapSavesAPositionTwice)
 {
     frames(Direction::Send, {"2", "2"});
     TF_Sen_Info d;
     d.ensureControls();
     EXPECT_EQ(d.L_Line[0]->text(), QStringLiteral("Byte 1 of frame CAN is the byte"));
-    user<TF_Sen_Info>([this](TF_Sen_Info& t) {
-        t.Edit[0]->setText(QString());
-        t.Edit[0]->setFocus();
-        QTest::keyClicks(t.Edit[0], QStringLiteral("12"));
-        EXPECT_EQ(t.Data_arr[0].PosB[0], 12);
-        // Typed letter by letter, "none" is refused at each of its first three letters.
-        t.Edit[1]->setText(QString());
-        QTest::keyClicks(t.Edit[1], QStringLiteral("none"));
-        EXPECT_EQ(boxes.texts().size(), 3);
-        EXPECT_EQ(t.Data_arr[0].PosB[1], kNoPosition);
-        // A digit that takes the number past 5999 is refused at once; the stored value stays.
-        t.Edit[1]->setText(QStringLiteral("599"));
-        QTest::keyClicks(t.Edit[1], QStringLiteral("9"));
-        EXPECT_EQ(t.Data_arr[0].PosB[1], 5999);
-        QTest::keyClicks(t.Edit[1], QStringLiteral("9"));
-        EXPECT_EQ(t.Data_arr[0].PosB[1], 5999);
-        EXPECT_EQ(boxes.texts().size(), 4);
-        // Pasting "none" or clearing the edit raises nothing.
-        t.Edit[1]->setText(QStringLiteral("none"));
-        t.Edit[1]->setText(QString());
-        EXPECT_EQ(boxes.texts().size(), 4);
-        // The send side has no duplicate check: the second frame takes position 12 too.
+    user<TF_Sen_Info>([](TF_Sen_Info& t) {
+        t.Edit[0]->setText(QStringLiteral("12"));
         t.ListBox1->setCurrentRow(1);
         t.Edit[0]->setText(QStringLiteral("12"));
         t.bitbtn1Click();
     });
     EXPECT_EQ(d.showModal(), platform::mrOk);
-    EXPECT_EQ(boxes.texts().front(), QStringLiteral("Error Byte 2!! Value have to be between 0 to 5999 or none"));
+    EXPECT_TRUE(boxes.texts().isEmpty());
     const ByteMap m = savedMap(Direction::Send);
     EXPECT_EQ(m.Data_arr[0].PosB[0], 12);
     EXPECT_EQ(m.Data_arr[1].PosB[0], 12);
