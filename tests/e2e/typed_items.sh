@@ -9,7 +9,8 @@
 #            dropped (the cell clicked, its drop button clicked, the name typed once the list
 #            shows, Return); "BACnet Set Access": "Analog Value" closed, "Binary Value" dropped
 #            into Data Type; then the option ticked in the software options, and "10.2.0.1",
-#            "255.255.0.0", "47808", "Site B" typed with Return into a row of the BDT
+#            "255.255.0.0", "47808", "Site B" typed with Return into a row of the BDT, and on
+#            into the next row (the Return at the row's end passes over its Enable box)
 #   type 11  "BACnet Set Access": "Binary Value" closed, "Analog Value" dropped
 #   type 16  "KNX Set Access": "Float16 to Int * 100" into Format, closed and dropped
 #   type 17  the option ticked, then "16", "pump1", "10.0.0.9" and "Float * 100" typed with
@@ -143,10 +144,12 @@ type_0() {
   open_window "$main" 165 262 'Broadcast Distribution Table Access'
   grid_left=2; grid_top=71; header_height=22; row_height=22
   widths=(40 50 130 130 100 350)
-  typed_with_return 2 1 "10.2.0.1" "255.255.0.0" "47808" "Site B"
+  typed_with_return 2 1 "10.2.0.1" "255.255.0.0" "47808" "Site B" "10.3.0.1" "255.255.255.0" "47809" "Site C"
   table_ok 'Broadcast Distribution Table Access'
   file_holds "$dir/BACnet_BDT.xml" 'IP_Address="10.2.0.1" SubNet_Mask="255.255.0.0" Port="47808" Mnemonic="Site B"' \
     "type 0: the BDT row typed with Return"
+  file_holds "$dir/BACnet_BDT.xml" 'Enable="Y" IP_Address="10.3.0.1" SubNet_Mask="255.255.255.0" Port="47809" Mnemonic="Site C"' \
+    "type 0: the BDT's next row typed on after the Return at the row's end"
   end_type
 }
 

@@ -5,6 +5,8 @@
 #include "platform/ui/Dialogs.h"
 #include "workspace/Workspace.h"
 
+#include <QPoint>
+
 namespace tables {
 
 using workspace::text;
@@ -71,6 +73,45 @@ void Grid_Auto_Size_Col(TExtColumnGrid* grid, int row, int col)
         grid->AutoSizeCol(col, 0);
 }
 
+namespace {
+
+// Whether a key typed into the cell (display column) lands in it: an editable cell whose editor
+// is not a check box or a button.
+bool takesTypedText(TExtColumnGrid* grid, int col, int row)
+{
+    const int real = grid->RealColIndex(col);
+    bool canEdit = true;
+    grid->CheckCanEdit(real, row, canEdit);
+    if (!canEdit)
+        return false;
+    using namespace controls::grid;
+    TEditorType kind = grid->DefaultEditor;
+    if (const TGridColumnItem* item = grid->Columns().Items(real))
+        kind = item->Editor();
+    grid->QueryCellEditor(real, row, kind);
+    return kind != edDataCheckBox && kind != edCheckBox && kind != edButton && kind != edNone;
+}
+
+// The cell after (col, row) in reading order that takes typed text, after the last row from row
+// 1; the plain next cell when none does. Moves stay among the shown columns: a hidden one cannot
+// take the focus.
+QPoint nextTypedCell(TExtColumnGrid* grid, int col, int row)
+{
+    const int cols = grid->ColCount();
+    const int rows = grid->RowCount();
+    auto next = [&](QPoint p) {
+        return p.x() < cols - 1 ? QPoint(p.x() + 1, p.y()) : QPoint(1, p.y() < rows - 1 ? p.y() + 1 : 1);
+    };
+    const QPoint plain = next(QPoint(col, row));
+    QPoint p = plain;
+    for (int n = (cols - 1) * (rows - 1); n > 0; --n, p = next(p))
+        if (takesTypedText(grid, p.x(), p.y()))
+            return p;
+    return plain;
+}
+
+} // namespace
+
 void Grid_Enter_Next_Cell(TExtColumnGrid* grid, QChar& key)
 {
     if (ws().Opt_Jump_Field_Tables == 0 || key.unicode() != 13)
@@ -78,15 +119,15 @@ void Grid_Enter_Next_Cell(TExtColumnGrid* grid, QChar& key)
     const int col = grid->Col();
     const int row = grid->Row();
     if (col > 0 && row > 0) {
+        const QPoint to = nextTypedCell(grid, col, row);
         // The move goes as a click on the next cell goes: the open editor hands its text to its
         // own cell, and the grid takes the new cell as the one whose edit it checks and writes
         // next (moved otherwise, the next value was also written over the cell left).
-        // Moves stay among the shown columns: a hidden one cannot take the focus.
-        if (col < grid->ColCount() - 1) {
-            grid->SetCol(col + 1);
+        if (to.y() == row) {
+            grid->SetCol(to.x());
         } else {
-            grid->SetRow(row < grid->RowCount() - 1 ? row + 1 : 1);
-            grid->SetCol(1);
+            grid->SetRow(to.y());
+            grid->SetCol(to.x());
         }
     }
     key = QChar();

@@ -35,8 +35,10 @@ void Grid_Copy_Row(TExtColumnGrid* grid, int row);
 void Grid_Paste_Row(TExtColumnGrid* grid, int row, bool copiedHere);
 // With the auto-size option on, a double click on the header fits the column to its texts.
 void Grid_Auto_Size_Col(TExtColumnGrid* grid, int row, int col);
-// With the jump option on, Enter moves to the next column, or to column 1 of the next row
-// (after the last row: row 1), and is swallowed (key becomes 0) wherever the focus is.
+// With the jump option on, Enter moves to the next cell that takes typed text (not a check box,
+// a button or a cell that may not be edited), so that the value typed next lands: along the row,
+// after its last column in the next row (after the last row: row 1). The key is swallowed (becomes
+// 0) wherever the focus is.
 void Grid_Enter_Next_Cell(TExtColumnGrid* grid, QChar& key);
 
 // One window's copied-here flags, one per grid.

@@ -4,12 +4,14 @@
 #include "support/FakeDialogs.h"
 #include "support/TableFiles.h"
 #include "support/TempDir.h"
+#include "support/WindowEvents.h"
 #include "tables/bacnet/window/BacnetDialogs.h"
 #include "tables/bacnet/window/EngUnitPicker.h"
 #include "platform/ui/controls/Controls.h"
 #include "workspace/LangTexts.h"
 #include "workspace/Workspace.h"
 
+#include <QApplication>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -317,6 +319,44 @@ TEST_F(BacnetDialogsTest, BroadcastTableOffersCopyPasteAndHintsAndSavesEveryPeer
                              "  <row Enable=\"Y\" IP_Address=\"10.0.0.3\" SubNet_Mask=\"255.255.255.0\" Port=\"47808\" Mnemonic=\"Plant\" />\n"
                              "</BACnet_BDT>\n"
                              "<!--SW_VERSION = 1.702-->\n"));
+}
+
+// With "Jump into next field in the tables by pressing the Enter Key" on, a person fills two
+// rows of the table with a value and Return each, at full speed: the Return at a row's end passes
+// over the next row's Enable check box, so its address lands in its own cell.
+TEST_F(BacnetDialogsTest, ReturnAtARowsEndGoesOnToTheNextRowsAddress)
+{
+    project(7);
+    workspace::ws().Opt_Jump_Field_Tables = 1;
+    struct Shown : TFBACnet_BDT {
+        using TFBACnet_BDT::FormShow;
+    } d;
+    d.show();
+    QApplication::setActiveWindow(&d);
+    d.FormShow();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(d.isActiveWindow());
+    testing_support::WindowEvents input(d);
+    TExtColumnGrid* g = d.grid(0);
+    input.clickCell(g, BdtIp, 1);
+    for (const char* value : {"10.2.0.1", "255.255.0.0", "47808", "Site B", "10.3.0.1", "255.255.255.0", "47809",
+                              "Site C"}) {
+        input.type(QLatin1String(value));
+        input.key(Qt::Key_Return, QStringLiteral("\r"));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QPoint(g->Col(), g->Row()), QPoint(int(BdtIp), 3));
+    input.click(d.Btn_OK, d.Btn_OK->rect().center());
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(d.modalResult(), platform::mrOk);
+    EXPECT_EQ(QString::fromUtf8(dir.read(QStringLiteral("BACnet_BDT.xml"))),
+              QStringLiteral("<BACnet_BDT>\n"
+                             "  <row Enable=\"Y\" IP_Address=\"10.2.0.1\" SubNet_Mask=\"255.255.0.0\" Port=\"47808\" Mnemonic=\"Site B\" />\n"
+                             "  <row Enable=\"Y\" IP_Address=\"10.3.0.1\" SubNet_Mask=\"255.255.255.0\" Port=\"47809\" Mnemonic=\"Site C\" />\n"
+                             "</BACnet_BDT>\n"
+                             "<!--SW_VERSION = 1.201-->\n"));
 }
 
 TEST_F(BacnetDialogsTest, APasteNeedsACopyMadeSinceTheTableWasShown)

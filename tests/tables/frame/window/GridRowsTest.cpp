@@ -5,8 +5,11 @@
 #include "workspace/Workspace.h"
 
 #include <QApplication>
+#include <QPoint>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace tables;
 using controls::grid::edDataCheckBox;
@@ -140,6 +143,74 @@ TEST_F(GridRowsTest, EnterMovesOnAndWrapsOnlyWithTheOption)
     key = QChar(u'a');
     Grid_Enter_Next_Cell(g, key);
     EXPECT_EQ(key, QChar(u'a'));
+}
+
+// With the option on, Enter goes on to the next cell that takes typed text, so that the value
+// typed next lands: a check box, a button or a cell that may not be edited is passed over along
+// the row and after its end, where the first such cell of the next row is taken.
+TEST_F(GridRowsTest, EnterGoesOnToTheNextCellThatTakesTypedText)
+{
+    using namespace controls::grid;
+    struct Case {
+        const char* what;
+        std::function<void(TExtColumnGrid*)> setUp;
+        QPoint from; // display column, row; columns 1 .. 4 and rows 1 .. 3 hold data
+        QPoint to;
+    };
+    const auto editor = [](int col, TEditorType kind) {
+        return [col, kind](TExtColumnGrid* g) { g->Columns().Items(col)->SetEditor(kind); };
+    };
+    const Case cases[] = {
+        {"a check box first: the row's end goes to column 2", editor(1, edDataCheckBox), {4, 1}, {2, 2}},
+        {"the last row's end goes to row 1", editor(1, edDataCheckBox), {4, 3}, {2, 1}},
+        {"a check box mid-row is passed over", editor(3, edDataCheckBox), {2, 1}, {4, 1}},
+        {"a read-only column and a button",
+         [](TExtColumnGrid* g) {
+             g->Columns().Items(1)->ReadOnly = true;
+             g->Columns().Items(2)->SetEditor(edButton);
+         },
+         {4, 1}, {3, 2}},
+        {"a row whose cells may not be edited",
+         [](TExtColumnGrid* g) {
+             // The event names the row first.
+             g->OnCanEditCell = [](TExtStringGrid*, int row, int, bool& can) { can = can && row != 2; };
+         },
+         {4, 1}, {1, 3}},
+        {"an editor kind given by the grid's event",
+         [](TExtColumnGrid* g) {
+             g->OnGetEditorType = [](TExtStringGrid*, int col, int, TEditorType& kind) {
+                 if (col == 1)
+                     kind = edNone;
+             };
+         },
+         {4, 1}, {2, 2}},
+        {"a hidden first column: the check box behind it is shown first",
+         [](TExtColumnGrid* g) {
+             g->Columns().Items(2)->SetEditor(edDataCheckBox);
+             g->HideColumn(1);
+         },
+         {3, 1}, {2, 2}},
+        {"a list takes typed text", editor(1, edComboList), {4, 1}, {1, 2}},
+        {"no cell takes typed text: the plain step",
+         [](TExtColumnGrid* g) {
+             for (int c = 1; c <= 4; ++c)
+                 g->Columns().Items(c)->SetEditor(edDataCheckBox);
+         },
+         {4, 1}, {1, 2}},
+    };
+    workspace::ws().Opt_Jump_Field_Tables = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TExtColumnGrid* g = makeGrid(5, 4);
+        c.setUp(g);
+        g->MoveToCell(c.from.x(), c.from.y());
+        ASSERT_EQ(QPoint(g->Col(), g->Row()), c.from);
+        QChar key(13);
+        Grid_Enter_Next_Cell(g, key);
+        EXPECT_TRUE(key.isNull());
+        EXPECT_EQ(QPoint(g->Col(), g->Row()), c.to);
+        delete g;
+    }
 }
 
 TEST_F(GridRowsTest, ADoubleClickOnAHeaderFitsTheColumnOnlyWithTheOption)
