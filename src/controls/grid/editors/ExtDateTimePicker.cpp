@@ -139,6 +139,9 @@ void TExtDateTimePicker::SetExtKind(TExtDateTimeKind kind)
 {
     if (kind == m_kind)
         return;
+    // The time typed into the time field is the picker's, whatever kind comes next.
+    if (m_timePicker)
+        DateTime();
     m_kind = kind;
     SetKind(kind == dkTime ? dtkTime : dtkDate);
     if (kind == dkDateTime)
@@ -177,6 +180,10 @@ TDateTime TExtDateTimePicker::Time() const
 void TExtDateTimePicker::SetTime(TDateTime value)
 {
     TDateTimePicker::SetTime(value);
+    // The time field shows the picker's time: it takes the new one (it would otherwise hand
+    // its old time back to the picker).
+    if (m_timePicker)
+        m_timePicker->TDateTimePicker::SetDateTime(TDateTimePicker::DateTime());
     UpdateTimePicker();
 }
 
@@ -217,6 +224,8 @@ void TExtDateTimePicker::CreateTimePicker()
         return;
     auto* tp = new TCustomDateTimePicker(this);
     m_timePicker = tp;
+    // A new time field starts from the picker's value, not from the clock.
+    tp->TDateTimePicker::SetDateTime(TDateTimePicker::DateTime());
     tp->resize(90, 17);
     tp->hide();
     tp->setEnabled(isEnabled());

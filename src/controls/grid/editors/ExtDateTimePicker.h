@@ -7,7 +7,9 @@
 // TExtDateTimePicker: the grid's date-and-time editor. Kind dkDate and dkTime edit a date or a
 // time; dkDateTime shows a date with an embedded time field (a TCustomDateTimePicker) at its
 // right edge, keeps the two in step and reports the time field's changes as its own
-// (OnChange, then OnTimeChange). DateTime drops milliseconds. With AutoTab a digit that
+// (OnChange, then OnTimeChange): a time set in code goes into the time field, a time field made
+// anew (Kind back to dkDateTime) starts from the picker's value, and the time typed into it stays
+// the picker's through changes of Kind. DateTime drops milliseconds. With AutoTab a digit that
 // completes the date's last field (the one the Format ends with; the year without a Format)
 // hands the focus to the time field. With ShowCheckbox the time field is enabled only while
 // the box is checked. An optional caption label (LabelCaption) is placed beside the picker as

@@ -2,6 +2,7 @@
 #include "controls/grid/editors/XgrDateTimePicker.h"
 
 #include "platform/draw/Theme.h"
+#include "support/FakeProcess.h"
 
 #include <QApplication>
 #include <QImage>
@@ -120,6 +121,49 @@ TEST_F(PickersTest, DateTimeValuesAndTheTimeField)
     EXPECT_EQ(picker.TimePicker(), nullptr);
     picker.SetExtKind(dkDateTime);
     EXPECT_NE(picker.TimePicker(), nullptr);
+}
+
+// The time a date-and-time picker holds is the one set or typed, whatever its kind did since:
+// the time field takes a time set in code, and a time field made anew starts from the picker's
+// value, not from the clock's.
+TEST_F(PickersTest, TheTimeFieldHoldsThePickersTime)
+{
+    testing_support::FakeClock clock; // 2024-01-15 10:00:01, never the time of a case below
+    TExtDateTimePicker picker(&window);
+    picker.setGeometry(10, 10, 220, 22);
+    picker.show();
+    ASSERT_EQ(picker.ExtKind(), dkDateTime);
+    picker.SetDateTime(EncodeDate(2024, 3, 15) + EncodeTime(10, 20, 30, 0));
+    picker.SetTime(EncodeTime(8, 5, 0, 0));
+    EXPECT_EQ(iso(picker.DateTime()), "2024-03-15 08:05:00.000");
+    EXPECT_EQ(iso(picker.Time()), "1899-12-30 08:05:00.000");
+    ASSERT_NE(picker.TimePicker(), nullptr);
+    EXPECT_EQ(iso(picker.TimePicker()->Time()), "1899-12-30 08:05:00.000");
+
+    // Typed into the time field, then through other kinds back to a date and time.
+    picker.TimePicker()->setFocus();
+    QTest::keyClicks(picker.TimePicker(), "09");
+    const struct {
+        TExtDateTimeKind through;
+        const char* expected;
+    } cases[] = {{dkDate, "2024-03-15 09:05:00.000"}, {dkTime, "2024-03-15 09:05:00.000"}};
+    for (const auto& c : cases) {
+        picker.SetExtKind(c.through);
+        EXPECT_EQ(iso(picker.DateTime()), c.expected) << "as " << c.through;
+        picker.SetExtKind(dkDateTime);
+        ASSERT_NE(picker.TimePicker(), nullptr);
+        EXPECT_EQ(iso(picker.DateTime()), c.expected) << "back from " << c.through;
+        EXPECT_EQ(iso(picker.TimePicker()->DateTime()), c.expected) << "back from " << c.through;
+    }
+    // A time set while the kind has no time field is the new field's too.
+    picker.SetExtKind(dkDate);
+    picker.SetTime(EncodeTime(17, 45, 10, 0));
+    picker.SetExtKind(dkDateTime);
+    EXPECT_EQ(iso(picker.Time()), "1899-12-30 17:45:10.000");
+    // Moved or recoloured, the picker keeps the time.
+    picker.SetColor(platform::clYellow);
+    picker.resize(260, 22);
+    EXPECT_EQ(iso(picker.DateTime()), "2024-03-15 17:45:10.000");
 }
 
 TEST_F(PickersTest, AutoTabMovesOnAfterADigitThatChangedTheValue)
