@@ -1215,6 +1215,8 @@ protected:
     virtual void DetermineHitPositionRTL(THitInfo& HitInfo, int Offset, int Right, platform::Alignment Alignment);
     // Indentation of a node's content in a column (levels times Indent in the main column).
     int NodeIndentation(PLazyNode Node, TColumnIndex Column) const;
+    // The alignment and reading direction of a cell: its column's, the tree's without one.
+    void CellLayout(TColumnIndex Column, platform::Alignment& Alignment, bool& RightToLeft) const;
     int CheckImageWidth() const;
     int TextHeight() const;
     virtual void MainColumnChanged();

@@ -177,13 +177,9 @@ void TBaseLazyTree::UpdateEditBounds()
     const bool multiline = FFocusedNode->States.contains(vsMultiline);
     Rect r = GetDisplayRect(FFocusedNode, FEditColumn, true, !multiline);
     if (FOptions->MiscOptions().contains(toGridExtensions)) {
-        platform::Alignment alignment = FAlignment;
-        bool rtl = UseRightToLeftReading();
-        if (FEditColumn >= 0) {
-            TLazyTreeColumn* column = FHeader->Columns()[FEditColumn];
-            alignment = column->Alignment();
-            rtl = column->UseRightToLeftReading();
-        }
+        platform::Alignment alignment;
+        bool rtl;
+        CellLayout(FEditColumn, alignment, rtl);
         if (rtl)
             alignment = mirroredAlignment(alignment);
         int left = 0;

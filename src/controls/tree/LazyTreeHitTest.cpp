@@ -109,12 +109,25 @@ void TBaseLazyTree::GetHitTestInfoAt(int X, int Y, bool Relative, THitInfo& HitI
         else if (Y >= absBottom - 3)
             HitInfo.HitPositions += hiLowerSplitter;
     }
-    const platform::Alignment alignment =
-        FHeader->IsValidColumn(HitInfo.HitColumn) ? FHeader->Columns().Items(HitInfo.HitColumn)->Alignment() : FAlignment;
-    if (UseRightToLeftReading())
+    platform::Alignment alignment;
+    bool rtl;
+    CellLayout(HitInfo.HitColumn, alignment, rtl);
+    if (rtl)
         DetermineHitPositionRTL(HitInfo, X - left, right - left, alignment);
     else
         DetermineHitPositionLTR(HitInfo, X - left, right - left, alignment);
+}
+
+void TBaseLazyTree::CellLayout(TColumnIndex Column, platform::Alignment& Alignment, bool& RightToLeft) const
+{
+    if (FHeader->IsValidColumn(Column)) {
+        const TLazyTreeColumn* column = FHeader->Columns().Items(Column);
+        Alignment = column->Alignment();
+        RightToLeft = column->UseRightToLeftReading();
+    } else {
+        Alignment = FAlignment;
+        RightToLeft = UseRightToLeftReading();
+    }
 }
 
 int TBaseLazyTree::NodeIndentation(PLazyNode Node, TColumnIndex Column) const
@@ -314,8 +327,9 @@ Rect TBaseLazyTree::GetDisplayRect(PLazyNode Node, TColumnIndex Column, bool Tex
         offset += FStateImages->Width() + 2;
     if (FImages && HasImage(Node, ikNormal, Column))
         offset += GetImageSize(Node).width() + 2;
-    platform::Alignment alignment = FAlignment;
-    const bool rtl = UseRightToLeftReading();
+    platform::Alignment alignment;
+    bool rtl;
+    CellLayout(Column, alignment, rtl);
     if (rtl) {
         result.right -= offset;
         if (alignment == platform::Alignment::taLeftJustify)

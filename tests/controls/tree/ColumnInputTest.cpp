@@ -306,6 +306,7 @@ TEST(AutoSpan, AnEmptyCellBelongsToTheTextOnItsLeft)
         bool ownerFillsColumn1 = false;
     };
     for (const Row& r : {Row{"the empty neighbour hits the text", true, 150, 0, true},
+                         Row{"just past the empty neighbour's left edge", true, 104, 0, true},
                          Row{"without spanning it is a cell of its own", false, 150, 1, false},
                          Row{"a cell with text is its own", true, 506, 2, true},
                          Row{"a cell its owner calls filled is its own", true, 150, 1, false, true}}) {
@@ -325,6 +326,76 @@ TEST(AutoSpan, AnEmptyCellBelongsToTheTextOnItsLeft)
         EXPECT_EQ(hit.HitNode, t.node(0));
         EXPECT_EQ(hit.HitColumn, r.column);
         EXPECT_EQ(hit.HitPositions.contains(hiOnItemLabel), r.label);
+    }
+}
+
+TEST(CellLayout, ATextIsPlacedAndHitWhereItsColumnShowsIt)
+{
+    // Column 1 spans x 100..300 and shows "xy" by its own alignment and reading direction,
+    // whatever the tree's are.
+    enum Side { Left, Centre, Right };
+    using A = platform::Alignment;
+    struct Row {
+        const char* name;
+        TBiDiMode tree;
+        TBiDiMode column;
+        A alignment;
+        Side side;
+    };
+    const Row rows[] = {
+        {"right-aligned in a left-to-right tree", bdLeftToRight, bdLeftToRight, A::taRightJustify, Right},
+        {"centred in a left-to-right tree", bdLeftToRight, bdLeftToRight, A::taCenter, Centre},
+        {"a right-to-left column in a left-to-right tree", bdLeftToRight, bdRightToLeft, A::taLeftJustify, Right},
+        {"a left-to-right column in a right-to-left tree", bdRightToLeft, bdLeftToRight, A::taLeftJustify, Left},
+        {"right-aligned in a right-to-left tree", bdRightToLeft, bdRightToLeft, A::taRightJustify, Left},
+        {"centred in a right-to-left tree", bdRightToLeft, bdRightToLeft, A::taCenter, Centre},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        GridTree t(2, 300);
+        TLazyTreeColumn* column = t->Header().Columns()[1];
+        column->SetWidth(200);
+        t.setTexts(0, {QStringLiteral("a"), QStringLiteral("xy")});
+        t->SetBiDiMode(r.tree);
+        column->SetOptions(column->Options() - coParentBidiMode);
+        column->SetBiDiMode(r.column);
+        column->SetAlignment(r.alignment);
+        PLazyNode node = t.node(0);
+        const auto [first, last] = t.inkOf(node, 1);
+        ASSERT_GE(first, 100);
+        const int ink = (first + last) / 2;
+        switch (r.side) {
+        case Left:
+            ASSERT_LT(ink, 150);
+            break;
+        case Centre:
+            ASSERT_GT(ink, 180);
+            ASSERT_LT(ink, 220);
+            break;
+        case Right:
+            ASSERT_GT(ink, 250);
+            break;
+        }
+        // The text's rectangle (the editor's, the hint's, scrolling into view) is where it shows.
+        const platform::Rect text = t->GetDisplayRect(node, 1, true);
+        EXPECT_LE(text.left, first);
+        EXPECT_GE(text.right, last);
+        EXPECT_LT(text.width(), 100);
+        // A click on the text hits the label, a click on the cell's empty end does not.
+        const platform::Rect row = t->GetDisplayRect(node, NoColumn, false);
+        const int y = (row.top + row.bottom) / 2;
+        THitInfo hit;
+        t->GetHitTestInfoAt(ink, y, true, hit);
+        EXPECT_EQ(hit.HitColumn, 1);
+        EXPECT_TRUE(hit.HitPositions.contains(hiOnItemLabel));
+        for (int x : {110, 290}) {
+            if (std::abs(x - ink) < 50)
+                continue;
+            t->GetHitTestInfoAt(x, y, true, hit);
+            EXPECT_EQ(hit.HitNode, node) << x;
+            EXPECT_EQ(hit.HitColumn, 1) << x;
+            EXPECT_FALSE(hit.HitPositions.contains(hiOnItemLabel)) << x;
+        }
     }
 }
 

@@ -291,6 +291,47 @@ TEST(Edit, TheEditorGoesWithItsCellWhenAColumnIsResized)
     releaseEditors();
 }
 
+TEST(Edit, TheEditorOpensOverTheTextWhereItsColumnShowsIt)
+{
+    using A = platform::Alignment;
+    struct Row {
+        const char* name;
+        TBiDiMode tree;
+        TBiDiMode column;
+        A alignment;
+    };
+    const Row rows[] = {
+        {"right-aligned in a left-to-right tree", bdLeftToRight, bdLeftToRight, A::taRightJustify},
+        {"centred in a left-to-right tree", bdLeftToRight, bdLeftToRight, A::taCenter},
+        {"a right-to-left column in a left-to-right tree", bdLeftToRight, bdRightToLeft, A::taLeftJustify},
+        {"a left-to-right column in a right-to-left tree", bdRightToLeft, bdLeftToRight, A::taLeftJustify},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EditTree t(2);
+        t->TreeOptions().SetSelectionOptions({toExtendedFocus});
+        TLazyTreeColumn* column = t->Header().Columns()[1];
+        column->SetWidth(180);
+        t->resize(t->width() + 280 - t->ClientWidth(), t->height());
+        QApplication::processEvents();
+        t->SetBiDiMode(r.tree);
+        column->SetOptions(column->Options() - coParentBidiMode);
+        column->SetBiDiMode(r.column);
+        column->SetAlignment(r.alignment);
+        const auto [first, last] = t.inkOf(t.find(QStringLiteral("n1")), 1);
+        ASSERT_GE(first, 100);
+        t.focus("n1");
+        t->SetFocusedColumn(1);
+        t.key(Qt::Key_F2);
+        TLTEdit* edit = t.editor();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_LE(edit->x(), first);
+        EXPECT_GE(edit->geometry().right(), last);
+        t.key(Qt::Key_Escape);
+        releaseEditors();
+    }
+}
+
 TEST(Edit, KeysOfSingleAndMultiLineNodes)
 {
     EditTree t;

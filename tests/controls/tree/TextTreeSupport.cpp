@@ -1,6 +1,9 @@
 #include "TextTreeSupport.h"
 
 #include <QDataStream>
+#include <QHash>
+#include <QImage>
+#include <QPixmap>
 #include <new>
 
 namespace treetest {
@@ -86,5 +89,31 @@ QString TextTree::shapeOf(PLazyNode parent)
 }
 
 QString TextTree::shape() { return shapeOf(tree->RootNode()); }
+
+std::pair<int, int> TextTree::inkOf(PLazyNode node, TColumnIndex column)
+{
+    const QImage image = tree->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const platform::Rect cell = tree->GetDisplayRect(node, column, false);
+    // The background is the cell's commonest colour; its edge pixels may be grid lines.
+    QHash<QRgb, int> counts;
+    for (int y = cell.top; y < cell.bottom; ++y)
+        for (int x = cell.left + 1; x < cell.right - 1; ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    std::pair<int, int> ink(-1, -1);
+    for (int y = cell.top; y < cell.bottom; ++y)
+        for (int x = cell.left + 1; x < cell.right - 1; ++x)
+            if (image.pixel(x, y) != background) {
+                ink.first = ink.first < 0 ? x : std::min(ink.first, x);
+                ink.second = std::max(ink.second, x);
+            }
+    return ink;
+}
 
 } // namespace treetest

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <utility>
 
 namespace treetest {
 
@@ -32,6 +33,9 @@ public:
     QStringList& texts(PLazyNode node);
     QString shape();
     QString shapeOf(PLazyNode parent);
+    // Where a cell shows ink on the screen: the first and last client x of the pixels that
+    // differ from the cell's background in a fresh picture of the rows; (-1, -1) for none.
+    std::pair<int, int> inkOf(PLazyNode node, TColumnIndex column);
 
     std::unique_ptr<TLazyStringTree> tree;
     QStringList log;
