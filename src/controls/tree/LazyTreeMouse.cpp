@@ -793,8 +793,13 @@ void TBaseLazyTree::wheelEvent(QWheelEvent* e)
 {
     StopWheelPanning();
     const QPoint angle = e->angleDelta();
-    const int delta = angle.y() != 0 ? angle.y() : angle.x();
-    HandleMouseWheel(delta, ShiftStateOf(e->modifiers()));
+    const TShiftState shift = ShiftStateOf(e->modifiers());
+    if (angle.y() != 0)
+        HandleMouseWheel(angle.y(), shift);
+    // A sideways turn (a tilted wheel, a swipe across a touchpad) scrolls as Shift turns the
+    // wheel: horizontally.
+    if (angle.x() != 0)
+        HandleMouseWheel(angle.x(), shift + ssShift);
     e->accept();
 }
 

@@ -316,11 +316,12 @@ TEST(Input, WheelScrollsLinesPagesOrSideways)
     t.tree->UpdateScrollBars(true);
     ASSERT_TRUE(t.tree->horizontalScrollBar()->isVisible());
     const int lines = QApplication::wheelScrollLines();
-    auto wheel = [&](int delta, Qt::KeyboardModifiers m) {
-        QWheelEvent e(QPointF(50, 50), t.view()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, delta), Qt::NoButton, m,
+    auto turn = [&](QPoint angle, Qt::KeyboardModifiers m) {
+        QWheelEvent e(QPointF(50, 50), t.view()->mapToGlobal(QPointF(50, 50)), QPoint(), angle, Qt::NoButton, m,
                       Qt::NoScrollPhase, false);
         QApplication::sendEvent(t.view(), &e);
     };
+    auto wheel = [&](int delta, Qt::KeyboardModifiers m) { turn(QPoint(0, delta), m); };
     wheel(-120, {});
     EXPECT_EQ(t.tree->OffsetY(), -lines * 18);
     wheel(120, {});
@@ -329,8 +330,16 @@ TEST(Input, WheelScrollsLinesPagesOrSideways)
     EXPECT_EQ(t.tree->OffsetY(), -t.tree->ClientHeight());
     ASSERT_GT(int64_t(t.tree->RangeX()), t.tree->ClientWidth());
     wheel(-120, Qt::ShiftModifier);
-    EXPECT_EQ(t.tree->OffsetX(), std::max(-lines * 18, t.tree->ClientWidth() - int(t.tree->RangeX())));
+    const int sideways = std::max(-lines * 18, t.tree->ClientWidth() - int(t.tree->RangeX()));
+    EXPECT_EQ(t.tree->OffsetX(), sideways);
     EXPECT_EQ(t.tree->OffsetY(), -t.tree->ClientHeight()) << "Shift turns the wheel sideways";
+    // A wheel tilted sideways (or a swipe across a touchpad) scrolls as Shift does.
+    t.tree->SetOffsetX(0);
+    turn(QPoint(-120, 0), {});
+    EXPECT_EQ(t.tree->OffsetX(), sideways);
+    EXPECT_EQ(t.tree->OffsetY(), -t.tree->ClientHeight());
+    turn(QPoint(120, 0), {});
+    EXPECT_EQ(t.tree->OffsetX(), 0);
 }
 
 TEST(Input, WheelPanning)
