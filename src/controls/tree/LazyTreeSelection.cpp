@@ -413,6 +413,18 @@ void TBaseLazyTree::SetSelected(PLazyNode Node, bool Value)
         AddToSelection(Node);
         if (!multi)
             SetFocusedNode(Node);
+        // A selected node has a cell to show its focus in: the main column, or the first
+        // column that takes the focus when the main one does not.
+        const TColumnIndex main = FHeader->MainColumn();
+        if (main > NoColumn && (!FHeader->IsValidColumn(FFocusedColumn) ||
+                                !FHeader->Columns().Items(FFocusedColumn)->Options().contains(coVisible))) {
+            const TLTColumnOptions options = FHeader->Columns().Items(main)->Options();
+            const TColumnIndex column = options.contains(coVisible) && options.contains(coAllowFocus)
+                                            ? main
+                                            : FHeader->Columns().GetFirstVisibleColumn(true);
+            if (column >= 0)
+                FFocusedColumn = column;
+        }
         if (!FRangeAnchor)
             FRangeAnchor = Node;
     } else {
@@ -471,7 +483,9 @@ void TBaseLazyTree::DoFocusChange(PLazyNode Node, TColumnIndex Column)
 
 void TBaseLazyTree::DoFocusNode(PLazyNode Node, bool Ask)
 {
-    if (FStates.contains(tsEditing))
+    // An open edit ends (and keeps its text) before the focus moves; an edit that cannot end
+    // keeps the focus where it is.
+    if (FStates.contains(tsEditing) && !DoEndEdit())
         return;
     if (Node == FRoot)
         Node = nullptr;

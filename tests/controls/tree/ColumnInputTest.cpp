@@ -156,6 +156,44 @@ TEST(ColumnKeys, KeysMoveTheFocusedColumn)
     }
 }
 
+TEST(ColumnFocus, SelectingANodeGivesTheFocusAColumnThatTakesIt)
+{
+    // A node selected beside another one (which was selected without taking the focus) does
+    // not take the focus either; the focused column is put right all the same.
+    auto beside = [](GridTree& t) { t->AddToSelection(TNodeArray{t.node(0)}, 1); };
+    struct Row {
+        const char* name;
+        std::function<void(GridTree&)> setup;
+        TColumnIndex column;
+    };
+    const Row rows[] = {
+        {"none yet: the main column", beside, 0},
+        {"none yet and the main column takes none: the first that does",
+         [&](GridTree& t) {
+             TLazyTreeColumn* c = t->Header().Columns()[0];
+             c->SetOptions(c->Options() - coAllowFocus);
+             beside(t);
+         },
+         1},
+        {"a hidden one gives way to the main column",
+         [](GridTree& t) {
+             t->SetFocusedColumn(2);
+             TLazyTreeColumn* c = t->Header().Columns()[2];
+             c->SetOptions(c->Options() - coVisible);
+         },
+         0},
+        {"a visible one stays", [](GridTree& t) { t->SetFocusedColumn(2); }, 2},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        GridTree t;
+        t->TreeOptions().SetSelectionOptions({toMultiSelect, toExtendedFocus});
+        r.setup(t);
+        t->SetSelected(t.node(1), true);
+        EXPECT_EQ(t->FocusedColumn(), r.column);
+    }
+}
+
 TEST(ColumnKeys, CtrlPlusFitsTheColumnsAndCtrlMinusRestoresThem)
 {
     struct Row {

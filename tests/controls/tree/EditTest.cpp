@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTextCursor>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace controls;
@@ -330,6 +331,59 @@ TEST(Edit, TheEditorOpensOverTheTextWhereItsColumnShowsIt)
         t.key(Qt::Key_Escape);
         releaseEditors();
     }
+}
+
+namespace {
+
+// An editor that ends only when it is let.
+struct StubbornLink : ILTEditLink {
+    bool mayEnd = false;
+    bool BeginEdit() override { return true; }
+    bool CancelEdit() override { return true; }
+    bool EndEdit() override { return mayEnd; }
+    bool PrepareEdit(TBaseLazyTree*, PLazyNode, TColumnIndex) override { return true; }
+    platform::Rect GetBounds() override { return {}; }
+    void ProcessMessage(int, Qt::KeyboardModifiers) override {}
+    void SetBounds(platform::Rect) override {}
+};
+
+} // namespace
+
+TEST(Edit, MovingTheFocusEndsTheEditFirst)
+{
+    struct Row {
+        const char* name;
+        std::function<void(EditTree&)> move;
+        const char* focused;
+    };
+    for (const Row& r : {Row{"SetFocusedNode", [](EditTree& t) { t->SetFocusedNode(t.find(QStringLiteral("n3"))); }, "n3"},
+                         Row{"Down sent to the tree", [](EditTree& t) { QTest::keyClick(t.tree.get(), Qt::Key_Down); }, "n2"}}) {
+        SCOPED_TRACE(r.name);
+        EditTree t;
+        t.focus("n1");
+        t.key(Qt::Key_F2);
+        ASSERT_TRUE(t->IsEditing());
+        t.type(QStringLiteral("meter"));
+        r.move(t);
+        EXPECT_FALSE(t->IsEditing());
+        EXPECT_EQ(t.log, (QStringList{"new text meter", "edited meter -1"}));
+        EXPECT_EQ(t.texts(t->FocusedNode()).value(0), QLatin1String(r.focused));
+        releaseEditors();
+    }
+    // An edit that cannot end keeps the focus where it is.
+    EditTree t;
+    auto link = std::make_shared<StubbornLink>();
+    t->OnCreateEditor = [&](TBaseLazyTree*, PLazyNode, TColumnIndex, ILTEditLinkPtr& editor) { editor = link; };
+    t.focus("n1");
+    ASSERT_TRUE(t->EditNode(t.find(QStringLiteral("n1")), NoColumn));
+    t->SetFocusedNode(t.find(QStringLiteral("n3")));
+    EXPECT_TRUE(t->IsEditing());
+    EXPECT_EQ(t->FocusedNode(), t.find(QStringLiteral("n1")));
+    link->mayEnd = true;
+    t->SetFocusedNode(t.find(QStringLiteral("n3")));
+    EXPECT_FALSE(t->IsEditing());
+    EXPECT_EQ(t->FocusedNode(), t.find(QStringLiteral("n3")));
+    t->OnCreateEditor = nullptr;
 }
 
 TEST(Edit, KeysOfSingleAndMultiLineNodes)
