@@ -635,6 +635,10 @@ public:
     void SetWantTabs(bool value) { FWantTabs = value; }
     TLTDragType DragType() const { return FDragType; }
     void SetDragType(TLTDragType value) { FDragType = value; }
+    // dmAutomatic: a press on a node's label (or its row where rows drag) arms a drag without
+    // asking OnDragAllowed.
+    TDragMode DragMode() const { return FDragMode; }
+    void SetDragMode(TDragMode value) { FDragMode = value; }
     TDragOperations DragOperations() const { return FDragOperations; }
     TLTDragImageKind DragImageKind() const { return FDragImageKind; }
     int DragHeight() const { return FDragHeight; }
@@ -1404,6 +1408,7 @@ protected:
     int FTextMargin = 4;
     bool FWantTabs = false;
     TLTDragType FDragType = dtOLE;
+    TDragMode FDragMode = dmManual;
     TDragOperations FDragOperations{doCopy, doMove};
     TLTDragImageKind FDragImageKind = diComplete;
     int FDragHeight = 350;

@@ -295,8 +295,9 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
     else
         fullRowDrag = misc.contains(toFullRowDrag);
     const bool isHeightTracking = Button == mbLeft && hp.contains(hiOnItem) && isSplitter(HitInfo);
-    bool autoDrag = false;
-    if (HitInfo.HitNode)
+    const bool dragging = FStates.contains(tsOLEDragging) || FStates.contains(tsVCLDragging);
+    bool autoDrag = (FDragMode == dmAutomatic || dragging) && (!isCellHit || fullRowDrag);
+    if (FDragMode == dmManual && HitInfo.HitNode)
         autoDrag = DoDragAllowed(HitInfo.HitNode, column) && (fullRowDrag || isLabelHit);
 
     if (isHeightTracking) {
@@ -476,10 +477,16 @@ void TBaseLazyTree::HandleMouseDblClick(TMouseButton Button, TShiftState Keys, i
         DoNodeDblClick(HitInfo);
     const THitPositions hp = HitInfo.HitPositions;
     PLazyNode candidate = nullptr;
-    if (hp.contains(hiOnItem) && HitInfo.HitColumn >= 0 && FHeader->IsValidColumn(HitInfo.HitColumn))
-        candidate = hp.contains(hiUpperSplitter) ? GetPreviousVisible(HitInfo.HitNode, true) : HitInfo.HitNode;
-    if (candidate && candidate != FRoot && FOptions->MiscOptions().contains(toNodeHeightDblClickResize) &&
-        isSplitter(HitInfo)) {
+    // As the drag, the double click resizes node heights only in fixed columns; elsewhere it
+    // toggles or edits as on the rest of the node.
+    if (hp.contains(hiOnItem) && FHeader->IsValidColumn(HitInfo.HitColumn) &&
+        FHeader->Columns().Items(HitInfo.HitColumn)->Options().contains(coFixed)) {
+        if (hp.contains(hiUpperSplitter))
+            candidate = GetPreviousVisible(HitInfo.HitNode, true);
+        else if (hp.contains(hiLowerSplitter))
+            candidate = HitInfo.HitNode;
+    }
+    if (candidate && candidate != FRoot && FOptions->MiscOptions().contains(toNodeHeightDblClickResize)) {
         if (DoNodeHeightDblClickResize(candidate, HitInfo.HitColumn, Keys, QPoint(X, Y))) {
             SetNodeHeight(candidate, FDefaultNodeHeight);
             viewport()->repaint();
@@ -648,14 +655,16 @@ void TBaseLazyTree::UpdateCursor(int X, int Y)
     if (FStates.contains(tsWheelPanning) || FStates.contains(tsWheelScrolling))
         return;
     QCursor cursor = FCursor;
+    bool overSplitter = false;
     if (FOptions->MiscOptions().contains(toNodeHeightResize)) {
         THitInfo hit;
         GetHitTestInfoAt(X, Y, true, hit);
-        if (hit.HitNode && isSplitter(hit) && CanResizeNodeHeight(QPoint(X, Y), hit.HitNode, hit.HitColumn))
-            cursor = QCursor(Qt::SplitVCursor);
-    } else if (FOptions->PaintOptions().contains(toHotTrack) && FCurrentHotNode && FHotCursor.shape() != Qt::ArrowCursor) {
-        cursor = FHotCursor;
+        overSplitter = hit.HitNode && isSplitter(hit) && CanResizeNodeHeight(QPoint(X, Y), hit.HitNode, hit.HitColumn);
     }
+    if (overSplitter)
+        cursor = QCursor(Qt::SplitVCursor);
+    else if (FOptions->PaintOptions().contains(toHotTrack) && FCurrentHotNode && FHotCursor.shape() != Qt::ArrowCursor)
+        cursor = FHotCursor;
     DoGetCursor(cursor);
     viewport()->setCursor(cursor);
 }

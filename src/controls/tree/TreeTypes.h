@@ -411,6 +411,7 @@ enum THintAnimationType : uint8_t { hatNone, hatFade, hatSlide, hatSystemDefault
 enum TLTHintMode : uint8_t { hmDefault, hmHint, hmHintAndDefault, hmTooltip };
 enum TLTDragImageKind : uint8_t { diComplete, diMainColumnOnly, diNoImage };
 enum TLTDragType : uint8_t { dtOLE, dtVCL };
+enum TDragMode : uint8_t { dmManual, dmAutomatic };
 enum TDragOperation : uint8_t { doCopy, doMove, doLink };
 using TDragOperations = TSet<TDragOperation, uint8_t>;
 enum TBorderStyle : uint8_t { bsNone, bsSingle };

@@ -499,3 +499,58 @@ TEST(NodeHeight, SplittersOnlyInFixedColumns)
         QTest::mouseRelease(t->viewport(), Qt::LeftButton, {}, p);
     }
 }
+
+TEST(NodeHeight, ADoubleClickResetsTheHeightOnlyInAFixedColumn)
+{
+    // Elsewhere the double click on a row's lower edge toggles the node, as on the rest of it.
+    for (bool fixed : {true, false}) {
+        SCOPED_TRACE(fixed ? "a fixed column" : "a plain column");
+        GridTree t(2, 300);
+        t.options({}, {toNodeHeightResize, toNodeHeightDblClickResize, toToggleOnDblClick});
+        if (fixed) {
+            TLazyTreeColumn* c = t->Header().Columns()[0];
+            c->SetOptions(c->Options() + coFixed);
+        }
+        PLazyNode node = t.node(0);
+        t.add(node, {QStringLiteral("child")});
+        t->SetNodeHeight(node, 30);
+        int asked = 0;
+        t->OnNodeHeightDblClickResize = [&](TBaseLazyTree*, PLazyNode, TColumnIndex, TShiftState, QPoint, bool&) { ++asked; };
+        const platform::Rect text = t->GetDisplayRect(node, 0, true);
+        const platform::Rect row = t->GetDisplayRect(node, NoColumn, false);
+        const QPoint p(text.left + 4, row.bottom - 2);
+        THitInfo hit;
+        t->GetHitTestInfoAt(p.x(), p.y(), true, hit);
+        ASSERT_TRUE(hit.HitPositions.contains(hiLowerSplitter));
+        ASSERT_TRUE(hit.HitPositions.contains(hiOnItemLabel));
+        QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, p);
+        EXPECT_EQ(asked, fixed ? 1 : 0);
+        EXPECT_EQ(t->NodeHeight(node), fixed ? 18u : 30u);
+        EXPECT_EQ(t->Expanded(node), !fixed);
+    }
+}
+
+TEST(NodeHeight, TheCursorSplitsOverAFixedColumnsSplitterAndIsHotOverALabel)
+{
+    GridTree t(2, 300);
+    t->TreeOptions().SetPaintOptions(t->TreeOptions().PaintOptions() + toHotTrack);
+    t.options({}, {toNodeHeightResize});
+    TLazyTreeColumn* c = t->Header().Columns()[0];
+    c->SetOptions(c->Options() + coFixed);
+    t->SetHotCursor(QCursor(Qt::PointingHandCursor));
+    const platform::Rect text = t->GetDisplayRect(t.node(0), 0, true);
+    const platform::Rect row = t->GetDisplayRect(t.node(0), NoColumn, false);
+    const int middle = (row.top + row.bottom) / 2;
+    struct Row {
+        const char* name;
+        QPoint at;
+        Qt::CursorShape shape;
+    };
+    for (const Row& r : {Row{"over a label", QPoint(text.left + 4, middle), Qt::PointingHandCursor},
+                         Row{"over the splitter of a fixed column", QPoint(text.left + 4, row.bottom - 2), Qt::SplitVCursor},
+                         Row{"beside the texts", QPoint(280, middle), Qt::ArrowCursor}}) {
+        SCOPED_TRACE(r.name);
+        QTest::mouseMove(t->viewport(), r.at);
+        EXPECT_EQ(t->viewport()->cursor().shape(), r.shape);
+    }
+}

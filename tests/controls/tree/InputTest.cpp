@@ -594,6 +594,23 @@ TEST(Input, ADragIsArmedOnTheLabelAndStartsAtTheThreshold)
     QTest::mouseMove(view, QPoint(190, start.y() + 10));
     QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(190, start.y() + 10));
     EXPECT_EQ(tree->drags.size(), 1);
+
+    // An automatic drag is armed on the label without asking the owner, and beside it not.
+    int asked = 0;
+    tree->OnDragAllowed = [&](TBaseLazyTree*, PLazyNode, TColumnIndex, bool& Allowed) {
+        ++asked;
+        Allowed = false;
+    };
+    tree->SetDragMode(dmAutomatic);
+    QTest::mousePress(view, Qt::LeftButton, {}, start);
+    EXPECT_TRUE(tree->TreeStates().contains(tsOLEDragPending));
+    QTest::mouseMove(view, start + QPoint(0, 5));
+    EXPECT_EQ(tree->drags.size(), 2);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, start + QPoint(0, 5));
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(190, start.y()));
+    EXPECT_FALSE(tree->TreeStates().contains(tsOLEDragPending));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(190, start.y()));
+    EXPECT_EQ(asked, 0);
 }
 
 TEST(Input, PressesThatWaitForTheRelease)
