@@ -1321,6 +1321,7 @@ protected:
     uint32_t FDefaultNodeHeight = DefaultNodeHeightValue;
     uint32_t FVisibleCount = 0;
     uint32_t FUpdateCount = 0;
+    bool FRedrawSuppressed = false; // the outermost BeginUpdate switched the viewport's drawing off
     uint32_t FSynchUpdateCount = 0;
     TLazyTreeStates FStates;
     TNodeArray FTempNodeCache;

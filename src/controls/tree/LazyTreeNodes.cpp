@@ -1226,11 +1226,12 @@ void TBaseLazyTree::InitRecursive(PLazyNode Node, uint32_t Levels, bool pVisible
 
 void TBaseLazyTree::ReinitNode(PLazyNode Node, bool Recursive)
 {
-    if (!Node || Node == FRoot)
-        return;
-    Node->States -= TLazyNodeStates{vsChecking, vsCutOrCopy, vsDeleting, vsHeightMeasured};
-    if (Node->States.contains(vsInitialized))
-        InitNode(Node);
+    // The root is never initialised itself; for it (nil) only its subtree is.
+    if (Node && Node != FRoot) {
+        Node->States -= TLazyNodeStates{vsChecking, vsCutOrCopy, vsDeleting, vsHeightMeasured};
+        if (Node->States.contains(vsInitialized))
+            InitNode(Node);
+    }
     if (Recursive)
         ReinitChildren(Node, true);
 }

@@ -21,8 +21,19 @@ void TBaseLazyTree::DoStateChange(TLazyTreeStates Enter, TLazyTreeStates Leave)
 
 void TBaseLazyTree::SetRedrawSuppressed(bool Updating)
 {
-    if (isVisible() && FHandleAllocated && FUpdateCount == 0)
-        viewport()->setUpdatesEnabled(!Updating);
+    if (FUpdateCount != 0)
+        return;
+    if (Updating) {
+        if (isVisible() && FHandleAllocated) {
+            viewport()->setUpdatesEnabled(false);
+            FRedrawSuppressed = true;
+        }
+    } else if (FRedrawSuppressed || (isVisible() && FHandleAllocated)) {
+        // Drawing comes back whatever happened inside the bracket: a tree hidden meanwhile
+        // would otherwise never paint again once it is shown.
+        viewport()->setUpdatesEnabled(true);
+        FRedrawSuppressed = false;
+    }
 }
 
 void TBaseLazyTree::BeginUpdate()

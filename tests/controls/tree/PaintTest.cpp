@@ -427,6 +427,44 @@ TEST(TreePainting, ASelectedRowTakesTheUnfocusedSelectionColourWithoutTheFocus)
     EXPECT_EQ(rgbOf(at(grab(tree.get()), x, y)), unfocusedFill) << "the focus gone again";
 }
 
+TEST(TreePainting, VariableHeightsSwitchedOnAfterAPaintAreMeasuredByTheNextPaint)
+{
+    auto tree = classicTree(3);
+    grab(tree.get()); // the painted nodes count as measured at the default height
+    int measured = 0;
+    tree->OnMeasureItem = [&](TBaseLazyTree*, platform::Canvas&, PLazyNode, int& height) {
+        ++measured;
+        height = 40;
+    };
+    tree->TreeOptions().SetMiscOptions(tree->TreeOptions().MiscOptions() + toVariableNodeHeight);
+    grab(tree.get());
+    EXPECT_EQ(measured, 3);
+    for (PLazyNode n = tree->GetFirstNoInit(); n; n = tree->GetNextNoInit(n))
+        EXPECT_EQ(n->NodeHeight, 40);
+}
+
+TEST(TreePainting, ATreeHiddenInsideAnUpdateBracketPaintsOnceShownAgain)
+{
+    for (int depth : {1, 2}) {
+        SCOPED_TRACE(depth);
+        auto tree = classicTree(3);
+        for (int i = 0; i < depth; ++i)
+            tree->BeginUpdate();
+        tree->hide();
+        for (int i = 0; i < depth; ++i)
+            tree->EndUpdate();
+        tree->show();
+        QApplication::processEvents();
+        int paints = 0;
+        EventCounter counter(QEvent::Paint, paints);
+        tree->viewport()->installEventFilter(&counter);
+        tree->viewport()->repaint();
+        tree->viewport()->removeEventFilter(&counter);
+        EXPECT_TRUE(tree->viewport()->updatesEnabled());
+        EXPECT_EQ(paints, 1);
+    }
+}
+
 TEST(TreePainting, EmptyListMessageIsGrey)
 {
     auto tree = classicTree(0);
