@@ -31,7 +31,7 @@ void TLTColors::SetColor(Index i, Color value)
 
 Color TLTColors::BackGroundColor() const { return FOwner ? FOwner->Color() : clWindow; }
 
-Color TLTColors::HeaderFontColor() const { return clWindowText; }
+Color TLTColors::HeaderFontColor() const { return FOwner ? FOwner->Header().FontColor() : clWindowText; }
 
 Color TLTColors::NodeFontColor() const { return clWindowText; }
 

@@ -145,7 +145,6 @@ void TLazyTreeColumns::PaintHeader(Canvas& TargetCanvas, Rect R, QPoint Target, 
     button.top = Target.y();
     button.bottom = Target.y() + R.bottom - R.top;
     button.left = FItems[size_t(column)]->FLeft + Target.x() + RTLOffset - R.left;
-    const bool showRightBorder = FHeader->Style() == hsThickButtons || !options.contains(hoAutoResize);
 
     while (column >= 0 && button.left < maxX) {
         TLazyTreeColumn* c = FItems[size_t(column)].get();
@@ -164,7 +163,9 @@ void TLazyTreeColumns::PaintHeader(Canvas& TargetCanvas, Rect R, QPoint Target, 
                                ((FHeader->Images() && c->FImageIndex > -1) || c->FCheckBox);
         info.ShowSortGlyph = column == FHeader->SortColumn() && options.contains(hoShowSortGlyphs);
         info.PaintRectangle = button;
-        info.ShowRightBorder = showRightBorder;
+        // A last column would leave its right edge to a bevel of the tree closing the strip;
+        // this tree draws no bevel, so every column draws its own.
+        info.ShowRightBorder = true;
 
         if (simple && c->FStyle == vsOwnerDraw) {
             tree->DoHeaderDraw(TargetCanvas, c, button, info.IsHoverIndex, info.IsDownIndex, info.DropMark);
@@ -172,7 +173,7 @@ void TLazyTreeColumns::PaintHeader(Canvas& TargetCanvas, Rect R, QPoint Target, 
             THeaderPaintElements columnRequested;
             if (advanced)
                 tree->DoHeaderDrawQueryElements(info, columnRequested);
-            const unsigned rightBorder = (showRightBorder || column < Count() - 1) ? BF_RIGHT : 0;
+            const unsigned rightBorder = BF_RIGHT;
             if (columnRequested.contains(hpeBackground)) {
                 tree->DoAdvancedHeaderDraw(info, THeaderPaintElements{hpeBackground});
             } else if (useThemes) {

@@ -457,6 +457,50 @@ TEST(HeaderMouse, AClickSortsTheTreeAndShowsTheSortGlyph)
     EXPECT_TRUE(ink);
 }
 
+namespace {
+
+// The strip of a tree drawn without themes (the classic edges of the header's style).
+QImage classicStrip(ColumnTree& t)
+{
+    t.tree->TreeOptions().SetPaintOptions(t.tree->TreeOptions().PaintOptions() - toThemeAware);
+    EXPECT_FALSE(t.tree->TreeStates().contains(tsUseThemes));
+    return t.tree->HeaderStrip()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+TEST(HeaderPainting, CaptionsTakeTheHeaderFontColour)
+{
+    ColumnTree t(2, 400, true);
+    t.col(0)->SetText(QStringLiteral("Meter"));
+    t.header().SetFontColor(platform::clRed);
+    EXPECT_EQ(t.tree->Colors().HeaderFontColor(), platform::clRed);
+    const QImage image = classicStrip(t);
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            red += qRed(p) > 150 && qGreen(p) < 90 && qBlue(p) < 90;
+        }
+    EXPECT_GT(red, 0);
+}
+
+TEST(HeaderPainting, TheLastColumnDrawsItsRightEdgeInEveryStyle)
+{
+    // The tree has no bevel that could close the strip in its place.
+    for (TLTHeaderStyle style : {hsThickButtons, hsFlatButtons, hsPlates}) {
+        SCOPED_TRACE(int(style));
+        ColumnTree t(2, 400, true);
+        t.header().SetStyle(style);
+        t.header().SetOptions(t.header().Options() + hoAutoResize);
+        const QImage image = classicStrip(t);
+        const int right = t.col(1)->UnscrolledLeft() + t.col(1)->Width() - 1;
+        ASSERT_LT(right, image.width());
+        const int y = image.height() / 2;
+        EXPECT_NE(image.pixel(right, y), image.pixel(right - 5, y)) << "the edge differs from the face";
+    }
+}
+
 TEST(HeaderMouse, ACheckBoxClickChangesTheStateAndDoesNotSort)
 {
     ColumnTree t(2, 400, true);
