@@ -735,6 +735,8 @@ void TBaseLazyTree::Assign(const TBaseLazyTree* Source)
         return;
     SetAutoScrollDelay(Source->FAutoScrollDelay);
     SetAutoScrollInterval(Source->FAutoScrollInterval);
+    SetBackground(Source->FBackground);
+    SetBiDiMode(Source->FBiDiMode);
     SetBorderStyle(Source->FBorderStyle);
     SetChangeDelay(Source->FChangeDelay);
     SetCheckImageKind(Source->CheckImageKind());
@@ -743,6 +745,7 @@ void TBaseLazyTree::Assign(const TBaseLazyTree* Source)
     SetDefaultNodeHeight(Source->FDefaultNodeHeight);
     FDefaultPasteMode = Source->FDefaultPasteMode;
     FDragImageKind = Source->FDragImageKind;
+    SetDragMode(Source->FDragMode);
     setEnabled(Source->isEnabled());
     setFont(Source->font());
     FHeader->Assign(Source->FHeader.get());
@@ -758,6 +761,7 @@ void TBaseLazyTree::Assign(const TBaseLazyTree* Source)
     SetPopupMenu(Source->FPopupMenu);
     SetRootNodeCount(Source->RootNodeCount());
     FScrollBarOptions->Assign(Source->FScrollBarOptions.get());
+    SetShowHint(Source->FShowHint);
     SetStateImages(Source->FStateImages.get());
     SetSelectionCurveRadius(Source->FSelectionCurveRadius);
     SetSelectionBlendFactor(Source->FSelectionBlendFactor);

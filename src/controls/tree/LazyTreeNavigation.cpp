@@ -921,11 +921,11 @@ PLazyNode TBaseLazyTree::IterateSubtree(PLazyNode Node, const TLTGetNodeProc& Ca
         if (Node) {
             for (PLazyNode n = Node; n && n != FRoot && !stop; n = n->Parent)
                 stop = n->NextSibling;
-            if (DoInit && !Node->States.contains(vsInitialized))
-                InitNode(Node);
         } else {
             Node = GetFirstNoInit();
         }
+        if (DoInit && Node && !Node->States.contains(vsInitialized))
+            InitNode(Node);
         if (ChildNodesOnly && Node) {
             if (DoInit && Node->States.contains(vsHasChildren) && Node->ChildCount == 0)
                 InitChildren(Node);

@@ -195,6 +195,16 @@ TEST(Navigation, IterateSubtree)
     }
     EXPECT_FALSE(tree->TreeStates().contains(tsIterating));
     EXPECT_EQ(checkInvariants(*tree), QString());
+
+    // Walking the whole tree with initialisation hands over initialised nodes from the first on.
+    tree->ResetNode(nullptr);
+    tree->SetRootNodeCount(2);
+    QList<bool> initialised;
+    tree->IterateSubtree(
+        nullptr,
+        [&](TBaseLazyTree*, PLazyNode n, void*, bool&) { initialised << n->States.contains(vsInitialized); }, nullptr, {},
+        true, false);
+    EXPECT_EQ(initialised, (QList<bool>{true, true}));
 }
 
 TEST(Navigation, EnumerationsAndTheirEnd)

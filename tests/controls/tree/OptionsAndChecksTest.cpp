@@ -7,6 +7,8 @@
 #include "platform/draw/Graphics.h"
 
 #include <QAccessible>
+#include <QBuffer>
+#include <QImage>
 #include <QAccessibleWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -187,11 +189,28 @@ TEST(TreeControl, AssignCopiesSettingsAndACountOfFreshNodes)
     source->SetIndent(25);
     source->SetAnimationDuration(0);
     source->SetTextMargin(9);
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    platform::Picture background;
+    background.LoadFromData(png);
+    source->SetBackground(background);
+    source->SetBiDiMode(bdRightToLeft);
+    source->SetShowHint(false);
+    source->SetDragMode(dmAutomatic);
     auto* target = TBaseLazyTree::create<TBaseLazyTree>();
     target->Assign(source.tree);
     EXPECT_EQ(target->RootNodeCount(), 2u);
     EXPECT_FALSE(target->RootNode()->FirstChild->States.contains(vsInitialized));
     EXPECT_EQ(target->Indent(), 25u);
+    EXPECT_EQ(target->Background().width(), 4);
+    EXPECT_EQ(target->Background().height(), 3);
+    EXPECT_EQ(target->BiDiMode(), bdRightToLeft);
+    EXPECT_FALSE(target->ShowHint());
+    EXPECT_EQ(target->DragMode(), dmAutomatic);
     EXPECT_EQ(target->AnimationDuration(), 200u);
     EXPECT_EQ(target->TextMargin(), 4);
     delete target;
