@@ -371,46 +371,25 @@ TEST(CellLayout, ATextIsPlacedAndHitWhereItsColumnShowsIt)
 {
     // Column 1 spans x 100..300 and shows "xy" by its own alignment and reading direction,
     // whatever the tree's are.
-    enum Side { Left, Centre, Right };
-    using A = platform::Alignment;
-    struct Row {
-        const char* name;
-        TBiDiMode tree;
-        TBiDiMode column;
-        A alignment;
-        Side side;
-    };
-    const Row rows[] = {
-        {"right-aligned in a left-to-right tree", bdLeftToRight, bdLeftToRight, A::taRightJustify, Right},
-        {"centred in a left-to-right tree", bdLeftToRight, bdLeftToRight, A::taCenter, Centre},
-        {"a right-to-left column in a left-to-right tree", bdLeftToRight, bdRightToLeft, A::taLeftJustify, Right},
-        {"a left-to-right column in a right-to-left tree", bdRightToLeft, bdLeftToRight, A::taLeftJustify, Left},
-        {"right-aligned in a right-to-left tree", bdRightToLeft, bdRightToLeft, A::taRightJustify, Left},
-        {"centred in a right-to-left tree", bdRightToLeft, bdRightToLeft, A::taCenter, Centre},
-    };
-    for (const Row& r : rows) {
+    for (const CellLayoutCase& r : kCellLayoutCases) {
         SCOPED_TRACE(r.name);
         GridTree t(2, 300);
-        TLazyTreeColumn* column = t->Header().Columns()[1];
-        column->SetWidth(200);
+        t->Header().Columns()[1]->SetWidth(200);
         t.setTexts(0, {QStringLiteral("a"), QStringLiteral("xy")});
-        t->SetBiDiMode(r.tree);
-        column->SetOptions(column->Options() - coParentBidiMode);
-        column->SetBiDiMode(r.column);
-        column->SetAlignment(r.alignment);
+        t.applyLayout(r, 1);
         PLazyNode node = t.node(0);
         const auto [first, last] = t.inkOf(node, 1);
         ASSERT_GE(first, 100);
         const int ink = (first + last) / 2;
         switch (r.side) {
-        case Left:
+        case CellLayoutCase::Left:
             ASSERT_LT(ink, 150);
             break;
-        case Centre:
+        case CellLayoutCase::Centre:
             ASSERT_GT(ink, 180);
             ASSERT_LT(ink, 220);
             break;
-        case Right:
+        case CellLayoutCase::Right:
             ASSERT_GT(ink, 250);
             break;
         }

@@ -294,31 +294,14 @@ TEST(Edit, TheEditorGoesWithItsCellWhenAColumnIsResized)
 
 TEST(Edit, TheEditorOpensOverTheTextWhereItsColumnShowsIt)
 {
-    using A = platform::Alignment;
-    struct Row {
-        const char* name;
-        TBiDiMode tree;
-        TBiDiMode column;
-        A alignment;
-    };
-    const Row rows[] = {
-        {"right-aligned in a left-to-right tree", bdLeftToRight, bdLeftToRight, A::taRightJustify},
-        {"centred in a left-to-right tree", bdLeftToRight, bdLeftToRight, A::taCenter},
-        {"a right-to-left column in a left-to-right tree", bdLeftToRight, bdRightToLeft, A::taLeftJustify},
-        {"a left-to-right column in a right-to-left tree", bdRightToLeft, bdLeftToRight, A::taLeftJustify},
-    };
-    for (const Row& r : rows) {
+    for (const CellLayoutCase& r : kCellLayoutCases) {
         SCOPED_TRACE(r.name);
         EditTree t(2);
         t->TreeOptions().SetSelectionOptions({toExtendedFocus});
-        TLazyTreeColumn* column = t->Header().Columns()[1];
-        column->SetWidth(180);
+        t->Header().Columns()[1]->SetWidth(180);
         t->resize(t->width() + 280 - t->ClientWidth(), t->height());
         QApplication::processEvents();
-        t->SetBiDiMode(r.tree);
-        column->SetOptions(column->Options() - coParentBidiMode);
-        column->SetBiDiMode(r.column);
-        column->SetAlignment(r.alignment);
+        t.applyLayout(r, 1);
         const auto [first, last] = t.inkOf(t.find(QStringLiteral("n1")), 1);
         ASSERT_GE(first, 100);
         t.focus("n1");

@@ -8,6 +8,18 @@
 
 namespace treetest {
 
+using A = platform::Alignment;
+const std::vector<CellLayoutCase> kCellLayoutCases = {
+    {"right-aligned in a left-to-right tree", bdLeftToRight, bdLeftToRight, A::taRightJustify, CellLayoutCase::Right},
+    {"centred in a left-to-right tree", bdLeftToRight, bdLeftToRight, A::taCenter, CellLayoutCase::Centre},
+    {"a right-to-left column in a left-to-right tree", bdLeftToRight, bdRightToLeft, A::taLeftJustify,
+     CellLayoutCase::Right},
+    {"a left-to-right column in a right-to-left tree", bdRightToLeft, bdLeftToRight, A::taLeftJustify,
+     CellLayoutCase::Left},
+    {"right-aligned in a right-to-left tree", bdRightToLeft, bdRightToLeft, A::taRightJustify, CellLayoutCase::Left},
+    {"centred in a right-to-left tree", bdRightToLeft, bdRightToLeft, A::taCenter, CellLayoutCase::Centre},
+};
+
 TextTree::TextTree(int columns)
     : tree(TBaseLazyTree::create<TLazyStringTree>())
 {
@@ -89,6 +101,15 @@ QString TextTree::shapeOf(PLazyNode parent)
 }
 
 QString TextTree::shape() { return shapeOf(tree->RootNode()); }
+
+void TextTree::applyLayout(const CellLayoutCase& layout, TColumnIndex column)
+{
+    tree->SetBiDiMode(layout.tree);
+    TLazyTreeColumn* c = tree->Header().Columns()[column];
+    c->SetOptions(c->Options() - coParentBidiMode);
+    c->SetBiDiMode(layout.column);
+    c->SetAlignment(layout.alignment);
+}
 
 std::pair<int, int> TextTree::inkOf(PLazyNode node, TColumnIndex column)
 {

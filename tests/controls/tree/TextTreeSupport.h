@@ -10,10 +10,23 @@
 #include <QStringList>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace treetest {
 
 using namespace controls;
+
+// A column whose own alignment or reading direction differs from its tree's, and the side of
+// the cell its text shows on.
+struct CellLayoutCase {
+    enum Side { Left, Centre, Right };
+    const char* name;
+    TBiDiMode tree;
+    TBiDiMode column;
+    platform::Alignment alignment;
+    Side side;
+};
+extern const std::vector<CellLayoutCase> kCellLayoutCases;
 
 class TextTree {
 public:
@@ -36,6 +49,8 @@ public:
     // Where a cell shows ink on the screen: the first and last client x of the pixels that
     // differ from the cell's background in a fresh picture of the rows; (-1, -1) for none.
     std::pair<int, int> inkOf(PLazyNode node, TColumnIndex column);
+    // Gives the tree the case's reading direction and `column` its own direction and alignment.
+    void applyLayout(const CellLayoutCase& layout, TColumnIndex column);
 
     std::unique_ptr<TLazyStringTree> tree;
     QStringList log;
