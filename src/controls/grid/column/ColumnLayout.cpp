@@ -293,7 +293,9 @@ void TExtColumnGrid::SaveColumnsToStream(QByteArray& out)
         w.Integer(QStringLiteral("SpinMin"), i.SpinMin);
         w.Integer(QStringLiteral("SpinStep"), i.SpinStep);
         w.Integer(QStringLiteral("Tag"), i.Tag);
-        w.Integer(QStringLiteral("Width"), colWidths(c < ColCount() ? c : 0));
+        // Items count hidden columns as well: the item's width is its real column's (a hidden
+        // column's the width it had when hidden; an item past the grid's columns the default).
+        w.Integer(QStringLiteral("Width"), i.Width());
         w.EndItem();
     }
     w.EndCollection();
@@ -325,10 +327,9 @@ void TExtColumnGrid::LoadColumnsFromStream(const QByteArray& data, qsizetype& po
         item.PrintBorderCustom = true;
         item.PrintFontCustom = true;
         item.ColumnPopupType = cpFixedCellsRClick;
+        // An item's width reaches its real column through the item (SetWidth).
         for (const auto& apply : items[k].apply)
             apply(item);
-        if (int(k) < ColCount())
-            setColWidths(int(k), item.Width());
     }
     Columns().NoRecursiveUpdate = false;
     if (ColCount() != cols)

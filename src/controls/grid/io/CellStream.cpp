@@ -239,19 +239,23 @@ void SaveRectToBinStream(TExtStringGridPaint& grid, const TGridRect& r, QByteArr
     for (int row = r.Top; row <= r.Bottom; ++row) {
         grid.ExportNotification(esExportNextRow, row);
         for (int c = r.Left; c <= r.Right; ++c) {
-            const TCellProperties* p = anyProperties ? grid.GetGridObject(c, row) : nullptr;
+            // The rectangle counts shown columns (a selection, the save range); the record keeps
+            // that place, the cell is read from the real column behind it.
+            const int rc = grid.RealColIndex(c);
+            const TCellProperties* p = anyProperties ? grid.GetGridObject(rc, row) : nullptr;
             w.BeginObject(QLatin1String("TGridCellIO"));
             w.Integer(QLatin1String("Col"), c);
             w.Integer(QLatin1String("Row"), row);
             // A cell without properties is its own base cell: its stored text is what GetCellEx
             // gives outside the display-text rows (one lookup instead of three).
-            w.Text(QLatin1String("Cell"), p || row < grid.NormalRowCount() ? grid.GetCellEx(c, row) : grid.GetGridCell(c, row));
+            w.Text(QLatin1String("Cell"),
+                   p || row < grid.NormalRowCount() ? grid.GetCellEx(rc, row) : grid.GetGridCell(rc, row));
             w.Boolean(QLatin1String("HasProp"), p != nullptr);
             w.EndObject();
             if (!p)
                 continue;
-            const TCellType type = grid.GetCellType(c, row);
-            TCellGraphic* g = grid.GetCellGraphic(c, row);
+            const TCellType type = grid.GetCellType(rc, row);
+            TCellGraphic* g = grid.GetCellGraphic(rc, row);
             bool hasGraphic = type != ctEmpty && g;
             if (hasGraphic && HasPictureRecord(type) && type != ctImages && type != ctRadio)
                 hasGraphic = g->CellCreated;
@@ -368,7 +372,8 @@ int intOf(const TStreamObject& o, const QString& name, int current)
     return int(std::clamp<int64_t>(ValueInt(o.Find(name), current), INT32_MIN, INT32_MAX));
 }
 
-// Reads a property record into the target cell's properties; returns HasGraphic.
+// Reads a property record into the properties of the target cell (real column tc); returns
+// HasGraphic.
 bool applyProperties(TExtStringGridPaint& grid, const TStreamObject& o, int tc, int tr)
 {
     if (o.ClassName != kProp)
@@ -383,7 +388,7 @@ bool applyProperties(TExtStringGridPaint& grid, const TStreamObject& o, int tc, 
     bool mergeOk;
     if (isBase)
         mergeOk = (sx == -1 && sy == -1)
-                  || (sx >= 0 && sy >= 0 && qint64(tc) + sx < grid.ColCount() && qint64(tr) + sy < grid.RowCount());
+                  || (sx >= 0 && sy >= 0 && qint64(tc) + sx < grid.AllColCount() && qint64(tr) + sy < grid.RowCount());
     else
         mergeOk = sx >= 0 && sy >= 0 && sx <= tc && sy <= tr && (sx > 0 || sy > 0);
     p->IsBaseCell = mergeOk ? isBase : true;
@@ -537,7 +542,7 @@ void attachPicture(TExtStringGridPaint& grid, TCellGraphic& g, const TStreamObje
         } else {
             QString comma = lines.value(0);
             g.SetMultiImage(tc, tr, g.CellBoolean ? 0 : 1, g.CellHAlign, g.CellVAlign,
-                            [&grid](TIntList*, int col, int row) { grid.RepaintCell(col, row); });
+                            [&grid](TIntList*, int col, int row) { grid.RepaintCell(grid.DisplColIndex(col), row); });
             if (TIntList* list = g.IntList())
                 for (const QString& s : comma.split(u',', Qt::SkipEmptyParts)) {
                     bool ok = false;
@@ -609,11 +614,13 @@ void LoadAtPointFromBinStream(TExtStringGridPaint& grid, QPoint point, const QBy
         const int tc = int(tc64), tr = int(tr64);
         const bool inside = tc64 >= 0 && tr64 >= 0 && tc64 < grid.ColCount() && tr64 < grid.RowCount()
                             && (!accept || accept(tc, tr));
+        // The stream places cells on shown columns; each is stored in the real column behind.
+        const int rc = inside ? grid.RealColIndex(tc) : tc;
         if (inside) {
-            if (plainTarget && (!anyProperties || !grid.GetGridObject(tc, tr)))
-                grid.SetGridCell(tc, tr, cell.Cell); // what SetCellEx does for a cell without properties
+            if (plainTarget && (!anyProperties || !grid.GetGridObject(rc, tr)))
+                grid.SetGridCell(rc, tr, cell.Cell); // what SetCellEx does for a cell without properties
             else
-                grid.SetCellEx(tc, tr, cell.Cell);
+                grid.SetCellEx(rc, tr, cell.Cell);
         }
         if (inside && tr != lastRow) {
             lastRow = tr;
@@ -624,7 +631,7 @@ void LoadAtPointFromBinStream(TExtStringGridPaint& grid, QPoint point, const QBy
         const TStreamObject propObject = reader.ReadObject();
         bool hasGraphic = false;
         if (inside) {
-            hasGraphic = applyProperties(grid, propObject, tc, tr);
+            hasGraphic = applyProperties(grid, propObject, rc, tr);
             anyProperties = true; // this cell's, and a merge's across its block
         } else {
             if (propObject.ClassName != kProp)
@@ -641,9 +648,9 @@ void LoadAtPointFromBinStream(TExtStringGridPaint& grid, QPoint point, const QBy
         // Objects of another process (interfaced cells) do not travel.
         if (!inside || type == ctInterface || type == ctEmpty)
             continue;
-        TCellGraphic* g = grid.CreateCellGraphic(tc, tr);
+        TCellGraphic* g = grid.CreateCellGraphic(rc, tr);
         g->Assign(&record);
-        nodes = nodes || (tc == 0 && type == ctNode);
+        nodes = nodes || (rc == 0 && type == ctNode);
         g->CellCreated = false;
         g->Bitmap = nullptr;
         g->Picture = nullptr;
@@ -654,7 +661,7 @@ void LoadAtPointFromBinStream(TExtStringGridPaint& grid, QPoint point, const QBy
         if ((type == ctCheckBox || type == ctDataCheckBox || type == ctRadioButton) && g->CellAngle == 1)
             g->CellAngle = 0;
         if (HasPictureRecord(type))
-            attachPicture(grid, *g, pictureObject, tc, tr);
+            attachPicture(grid, *g, pictureObject, rc, tr);
         grid.RepaintCell(tc, tr);
     }
     if (nodes)

@@ -168,7 +168,7 @@ platform::ExchangeData RectToExchangeData(TExtStringGridEdit& g, const TGridRect
     platform::ExchangeData d;
     d.setText(RectToText(g, r, disjunct));
     if (g.Navigation.AllowRTFClipboard) {
-        const QString t = g.GetCellEx(r.Left, r.Top);
+        const QString t = g.GetCellEx(g.RealColIndex(r.Left), r.Top);
         if (t.contains(QLatin1String("{\\")))
             d.setBytes(platform::ExchangeFormat::Rtf, t.toUtf8());
     }

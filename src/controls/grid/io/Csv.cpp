@@ -137,7 +137,7 @@ QString SaveToCSVString(TExtStringGridPaint& grid)
             if (c > grid.SaveStartCol())
                 out += d;
             QString t;
-            grid.SaveCell(grid.SaveHiddenCells ? c : grid.RealColIndex(c), r, t);
+            grid.SaveCell(FileColumn(grid, c), r, t);
             if (grid.JavaCSV)
                 t = lineBreaksToTilde(t);
             // A field is quoted whenever a reader could take it apart otherwise: a quote, the
@@ -605,14 +605,14 @@ void SaveToFixed(TExtStringGridPaint& grid, const QString& fileName, QList<int>&
     const int first = grid.SaveStartCol();
     const int lastCol = grid.SaveEndCol() + h;
     for (int c = first + int(widths.size()); c <= lastCol; ++c)
-        widths << longestLine(grid, grid.SaveHiddenCells ? c : grid.RealColIndex(c), false) + 1;
+        widths << longestLine(grid, FileColumn(grid, c), false) + 1;
     QStringList lines;
     for (int r = grid.SaveStartRow(); r <= grid.SaveEndRow(); ++r) {
         QString line;
         for (int c = first; c <= lastCol; ++c) {
             const int w = std::max(0, widths[c - first]);
             QString t;
-            grid.SaveCell(grid.SaveHiddenCells ? c : grid.RealColIndex(c), r, t);
+            grid.SaveCell(FileColumn(grid, c), r, t);
             // A field holds one line: the text is cut at its first line break, as the
             // column-aligned text does without Multilinecells, so every row stays one line.
             t = leftChars(firstLine(t), w);
@@ -637,8 +637,7 @@ void LoadFromFixed(TExtStringGridPaint& grid, const QString& fileName, QList<int
     // The fields fill the columns the writer took them from: with hidden cells saved, real
     // columns, the hidden ones among them; else shown ones.
     const int fields = int(positions.size()) - 1;
-    const bool all = grid.SaveHiddenCells;
-    grid.SetColCount(all ? grid.DisplColIndex(grid.FixedCols() + fields) : grid.FixedCols() + fields);
+    grid.SetColCount(FileColCount(grid, grid.FixedCols() + fields));
     const QStringList lines = platform::splitLines(DecodeGridText(*bytes));
     int t = grid.SaveStartRow();
     int read = 0;
@@ -652,7 +651,7 @@ void LoadFromFixed(TExtStringGridPaint& grid, const QString& fileName, QList<int
             if (doTrim)
                 field = field.trimmed();
             const int c = grid.SaveStartCol() + int(k);
-            grid.LoadCell(all ? c : grid.RealColIndex(c), t, field);
+            grid.LoadCell(FileColumn(grid, c), t, field);
         }
         ++read;
         if (maxRows != -1 && read >= std::max(1, maxRows))

@@ -34,4 +34,14 @@ void ReportProgress(TExtStringGrid& grid, int& last, double fraction)
     }
 }
 
+int FileColumn(const TExtStringGrid& grid, int col)
+{
+    return grid.SaveHiddenCells ? col : grid.RealColIndex(col);
+}
+
+int FileColCount(const TExtStringGrid& grid, int count)
+{
+    return grid.SaveHiddenCells ? grid.DisplColIndex(count) : count;
+}
+
 } // namespace controls::grid::io

@@ -1,6 +1,7 @@
 #pragma once
 // What every exchange format of the grid does around its bytes: whole-file reads and writes
-// with the system's reason in the error, and the progress event of long loads and saves.
+// with the system's reason in the error, the progress event of long loads and saves, and the
+// columns a file's fields stand for.
 #include <QByteArray>
 #include <QString>
 
@@ -18,5 +19,12 @@ void WriteFileOrThrow(const QString& fileName, const QByteArray& bytes);
 // The grid's OnFileProgress with fraction (0..1) as a percentage rounded half to even, fired
 // only when it differs from last.
 void ReportProgress(TExtStringGrid& grid, int& last, double fraction);
+
+// The columns the writers cover and the readers fill: with SaveHiddenCells the real columns,
+// hidden ones among them (SaveStartCol .. SaveEndCol + the hidden count), else the shown ones,
+// each standing for the real column behind it. Cells are stored by real column, so every
+// field goes through FileColumn. A file of `count` such columns needs FileColCount shown ones.
+int FileColumn(const TExtStringGrid& grid, int col);
+int FileColCount(const TExtStringGrid& grid, int count);
 
 } // namespace controls::grid::io

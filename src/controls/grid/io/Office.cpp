@@ -155,12 +155,14 @@ void loadValues(TExtStringGridPaint& g, const SheetValues& sheet)
         if (c < oldWidth && r < oldHeight)
             filled[size_t(r) * size_t(oldWidth) + size_t(c)] = true;
     }
+    // The sheet's columns are the grid's shown ones (as written); each cell is stored in the
+    // real column behind.
     for (int r = 0; r < oldHeight; ++r)
         for (int c = 0; c < oldWidth; ++c)
             if (!filled[size_t(r) * size_t(oldWidth) + size_t(c)])
-                g.LoadCell(startCol + c, startRow + r, QString());
+                g.LoadCell(g.RealColIndex(startCol + c), startRow + r, QString());
     for (const auto& v : sheet.values)
-        g.LoadCell(startCol + int(v.col - c0), startRow + int(v.row - r0), v.text);
+        g.LoadCell(g.RealColIndex(startCol + int(v.col - c0)), startRow + int(v.row - r0), v.text);
     g.CellsChanged(QRect(0, 0, g.ColCount(), g.RowCount()));
     g.CellsLoaded();
 }
@@ -892,9 +894,11 @@ void LoadFromMDBSQL(TExtStringGridPaint& g, const QString& fileName, const QStri
     const QStringList& names = read.lists.front();
     const int n = int(names.size());
     g.SetColCount(n + g.FixedCols());
+    // Fields fill the shown columns, each stored in the real column behind.
+    auto col = [&g](int i) { return g.RealColIndex(g.FixedCols() + i); };
     if (g.FixedRows() > 0)
         for (int i = 0; i < n; ++i)
-            g.LoadCell(g.FixedCols() + i, g.FixedRows() - 1, names[i]);
+            g.LoadCell(col(i), g.FixedRows() - 1, names[i]);
     const int records = int(read.lists.size()) - 1;
     if (records > 0) {
         g.SetRowCount(g.FixedRows() + records);
@@ -903,12 +907,12 @@ void LoadFromMDBSQL(TExtStringGridPaint& g, const QString& fileName, const QStri
         // for this query's result.
         g.SetRowCount(g.FixedRows() + 1);
         for (int i = 0; i < n; ++i)
-            g.LoadCell(g.FixedCols() + i, g.FixedRows(), QString());
+            g.LoadCell(col(i), g.FixedRows(), QString());
     }
     for (int r = 0; r < records; ++r) {
         const QStringList& values = read.lists[size_t(r) + 1];
         for (int i = 0; i < n && i < values.size(); ++i)
-            g.LoadCell(g.FixedCols() + i, g.FixedRows() + r, values[i]);
+            g.LoadCell(col(i), g.FixedRows() + r, values[i]);
     }
     g.CellsChanged(QRect(0, 0, g.ColCount(), g.RowCount()));
     g.CellsLoaded();

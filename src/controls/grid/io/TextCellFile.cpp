@@ -157,14 +157,14 @@ void SaveToFile(TExtStringGridPaint& grid, const QString& fileName, bool unicode
     QStringList lines;
     lines << QStringLiteral("%1,%2").arg(h + grid.SaveColCount()).arg(grid.SaveRowCount());
     for (int i = grid.SaveStartCol(); i <= grid.SaveEndCol() + h; ++i)
-        lines << widthLine(i, grid.AllColWidths(i));
+        lines << widthLine(i, grid.AllColWidths(FileColumn(grid, i)));
     grid.ExportNotification(esExportStart, grid.SaveStartRow());
     int last = -1;
     for (int r = grid.SaveStartRow(); r <= grid.SaveEndRow(); ++r) {
         grid.ExportNotification(esExportNextRow, r);
         for (int c = grid.SaveStartCol(); c <= grid.SaveEndCol() + h; ++c) {
             QString t;
-            grid.SaveCell(c, r, t);
+            grid.SaveCell(FileColumn(grid, c), r, t);
             if (!t.isEmpty())
                 lines << QStringLiteral("%1,%2,").arg(c).arg(r) + EncodeCellText(t);
         }
@@ -194,11 +194,13 @@ void LoadFromFileData(TExtStringGridPaint& grid, const QByteArray& bytes, const 
         const int r = comma < 0 ? 0 : LenientStrToInt(lines[0].mid(comma + 1));
         if (c < 0 || r < 0 || c > kMaxFileCols || r > kMaxFileRows || a + c == 0 || b + r == 0)
             throw platform::EExtGridError(corrupt);
-        grid.SetColCount(a + c);
+        grid.SetColCount(FileColCount(grid, a + c));
         grid.SetRowCount(b + r);
     }
     if (grid.ColCount() == 0 || grid.RowCount() == 0)
         throw platform::EExtGridError(corrupt);
+    // The file's columns: real ones when hidden cells are saved, else shown ones.
+    const int cols = grid.SaveHiddenCells ? grid.AllColCount() : grid.ColCount();
     int last = -1;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         QString line = lines[i];
@@ -206,14 +208,14 @@ void LoadFromFileData(TExtStringGridPaint& grid, const QByteArray& bytes, const 
             const qsizetype comma = line.indexOf(u',');
             const int index = LenientStrToInt(line.mid(3, comma < 0 ? -1 : comma - 3));
             const int width = comma < 0 ? 0 : LenientStrToInt(line.mid(comma + 1));
-            if (index >= 0 && index < grid.ColCount() && width >= 0 && width <= kMaxCellExtent)
-                grid.SetAllColWidths(index, width);
+            if (index >= 0 && index < cols && width >= 0 && width <= kMaxCellExtent)
+                grid.SetAllColWidths(FileColumn(grid, index), width);
             continue;
         }
         const int x = LenientStrToInt(CutToken(u',', line));
         const int y = LenientStrToInt(CutToken(u',', line));
-        if (x >= 0 && x < grid.ColCount() && y >= 0 && y < grid.RowCount())
-            grid.LoadCell(x, y, DecodeCellText(line, grid.Multilinecells));
+        if (x >= 0 && x < cols && y >= 0 && y < grid.RowCount())
+            grid.LoadCell(FileColumn(grid, x), y, DecodeCellText(line, grid.Multilinecells));
         ReportProgress(grid, last, double(y) / std::max(1, grid.RowCount() - 1));
     }
     grid.CellsChanged(QRect(0, 0, grid.ColCount(), grid.RowCount()));
@@ -234,7 +236,7 @@ void SaveToStream(TExtStringGridPaint& grid, QByteArray& out)
         grid.ExportNotification(esExportNextRow, r);
         for (int c = grid.SaveStartCol(); c <= grid.SaveEndCol(); ++c) {
             QString t;
-            grid.SaveCell(c, r, t);
+            grid.SaveCell(grid.RealColIndex(c), r, t);
             if (!t.isEmpty())
                 put(QStringLiteral("%1,%2,").arg(c - grid.SaveStartCol()).arg(r - grid.SaveStartRow())
                     + EncodeCellText(t));
@@ -308,7 +310,7 @@ void LoadFromStream(TExtStringGridPaint& grid, const QByteArray& data, qsizetype
         const qint64 x = qint64(strictInt(line.left(c1))) + grid.SaveStartCol();
         const qint64 y = qint64(strictInt(line.mid(c1 + 1, c2 - c1 - 1))) + grid.SaveStartRow();
         if (x >= 0 && x < grid.ColCount() && y >= 0 && y < grid.RowCount())
-            grid.LoadCell(int(x), int(y), DecodeCellText(line.mid(c2 + 1), grid.Multilinecells));
+            grid.LoadCell(grid.RealColIndex(int(x)), int(y), DecodeCellText(line.mid(c2 + 1), grid.Multilinecells));
     }
     grid.CellsChanged(QRect(0, 0, grid.ColCount(), grid.RowCount()));
     grid.CellsLoaded();

@@ -11,6 +11,10 @@
 // UTF-16 little-endian lines ended by the units 13 10, coordinates relative to the save range,
 // and leaves the reader at the first line that is neither a width nor a cell line.
 //
+// Columns: the file variant with SaveHiddenCells counts real columns, hidden ones among them;
+// otherwise, and always in the stream variant, the shown columns, each read from and loaded
+// into the real column behind it.
+//
 // Cell texts are coded so that no line break reaches a line and every text reads back as it
 // was: CR becomes character 9, LF 8, NUL 1, and a literal TAB, 8, 1 or 2 is escaped with
 // character 2 ("\x02t", "\x02b", "\x02a", "\x02e"); a text whose coding holds neither 8 nor 2

@@ -1,5 +1,6 @@
 #include "controls/grid/io/Xml.h"
 
+#include "controls/grid/io/FileAccess.h"
 #include "platform/core/Errors.h"
 #include "platform/fs/Files.h"
 #include "platform/xml/XmlDom.h"
@@ -114,11 +115,11 @@ QByteArray SaveToXMLBytes(TExtStringGridPaint& g, const QString& listDescr, cons
         g.ExportNotification(esExportNextRow, r);
         out += QStringLiteral("<%1>\r\n").arg(recordDescr);
         for (int b = g.SaveStartCol(); b <= g.SaveEndCol() + h; ++b) {
-            const int rc = g.RealColIndex(b);
+            const int rc = FileColumn(g, b);
             if (g.IsMergedNonBaseCell(rc, r))
                 continue;
             QString t;
-            g.SaveCell(b, r, t);
+            g.SaveCell(rc, r, t);
             if (t.isEmpty() && !exportEmptyCells)
                 continue;
             if (t.isEmpty() && g.QuoteEmptyCells)
@@ -195,10 +196,13 @@ struct Reader {
     static constexpr int kMaxDepth = 256;
     static constexpr int kMaxCells = 1 << 24;
 
+    // Columns as the writer counts them (real ones with SaveHiddenCells, else shown ones).
+    int cols() const { return g.SaveHiddenCells ? g.AllColCount() : g.ColCount(); }
+
     void grow(int c, int r)
     {
-        if (c >= g.ColCount())
-            g.SetColCount(c + 1);
+        if (c >= cols())
+            g.SetColCount(FileColCount(g, c + 1));
         if (r >= g.RowCount())
             g.SetRowCount(r + 1);
     }
@@ -207,8 +211,8 @@ struct Reader {
 
     void header(int c, const QString& name)
     {
-        if ((g.SaveFixedCells || g.SaveFixedRows) && g.Cells(c, 0).isEmpty())
-            g.LoadCell(c, 0, name);
+        if ((g.SaveFixedCells || g.SaveFixedRows) && g.Cells(FileColumn(g, c), 0).isEmpty())
+            g.LoadCell(FileColumn(g, c), 0, name);
     }
 
     void node(const platform::XmlNode& n)
@@ -224,7 +228,7 @@ struct Reader {
                 if (fits(c, r)) {
                     grow(c, r);
                     header(c, a.name());
-                    g.LoadCell(c, r, unescape(a.value()));
+                    g.LoadCell(FileColumn(g, c), r, unescape(a.value()));
                     mc = std::max(mc, c);
                     mr = std::max(mr, r);
                 }
@@ -248,8 +252,9 @@ struct Reader {
                     node(c);
         } else if (!first) {
             const int c = sc + co, r = sr + ro;
-            if (c < g.ColCount() && r < g.RowCount() && c >= 0 && r >= 0)
-                g.LoadCell(c, r, n.kind() == platform::XmlNodeKind::Text ? unescape(n.text()) : QString());
+            if (c < cols() && r < g.RowCount() && c >= 0 && r >= 0)
+                g.LoadCell(FileColumn(g, c), r,
+                           n.kind() == platform::XmlNodeKind::Text ? unescape(n.text()) : QString());
             ++co;
         } else {
             const int c = sc + co, r = sr + ro;
@@ -260,7 +265,7 @@ struct Reader {
                 QString t = unescape(textContent(n));
                 if (g.QuoteEmptyCells && t == QLatin1String("\"\""))
                     t.clear();
-                g.LoadCell(c, r, t);
+                g.LoadCell(FileColumn(g, c), r, t);
                 mc = std::max(mc, c);
                 mr = std::max(mr, r);
             }
@@ -300,7 +305,7 @@ void LoadFromXMLData(TExtStringGridPaint& g, const QByteArray& bytes, bool level
             ++rd.ro;
         ++index;
     }
-    g.SetColCount(rd.mc + 1);
+    g.SetColCount(FileColCount(g, rd.mc + 1));
     g.SetRowCount(rd.mr + 1);
     g.CellsLoaded();
 }

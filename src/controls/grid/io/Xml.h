@@ -10,7 +10,9 @@
 // hold (control characters but TAB, LF and CR; U+FFFE, U+FFFF) as U+FFFD. The bytes are in the
 // declared encoding: UTF-8 or UTF-16 as declared; ISO-8859-1 (the default) with character
 // references for characters outside it; any other name is written as UTF-8 and declared so.
-// Names that are no XML names are not used (the field falls back to FIELD<n>).
+// Names that are no XML names are not used (the field falls back to FIELD<n>). The fields of a
+// record are the real columns with SaveHiddenCells, hidden ones among them, else the shown
+// columns; the reader fills the same kind of column.
 //
 // Read: any well-formed document (no DTD or external entity is loaded): the children of the
 // document element are records; attributes and leaf elements become cells from the start row
