@@ -530,8 +530,12 @@ int toCellInt(const QString& stripped)
 
 double toCellFloat(const QString& stripped)
 {
+    if (platform::trim(stripped).isEmpty())
+        return 0;
+    // Decoration goes (a currency sign, a unit); a text with no number left in it is no value,
+    // not a 0.
     const QString t = CleanFloatText(stripped);
-    if (t.isEmpty() || t == QStringLiteral("-"))
+    if (t == QStringLiteral("-"))
         return 0;
     platform::TFormatSettings fs = platform::FormatSettings();
     fs.DecimalSeparator = u'.';

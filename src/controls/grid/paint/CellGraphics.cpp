@@ -5,6 +5,7 @@
 
 #include "controls/grid/util/ExtDraw.h"
 #include "controls/grid/util/ExtUtil.h"
+#include "platform/core/Errors.h"
 #include "platform/draw/Frames.h"
 #include "platform/draw/Graphics.h"
 #include "platform/draw/Theme.h"
@@ -44,6 +45,24 @@ bool isCheckKind(TCellType t)
 }
 
 } // namespace
+
+double TExtStringGridPaint::GraphicFloat(int col, int row) const
+{
+    try {
+        return Floats(col, row);
+    } catch (const platform::EExtGridError&) {
+        return 0;
+    }
+}
+
+int TExtStringGridPaint::GraphicInt(int col, int row) const
+{
+    try {
+        return Ints(col, row);
+    } catch (const platform::EExtGridError&) {
+        return 0;
+    }
+}
 
 
 void TExtStringGridPaint::DrawCellGraphic(Canvas& canvas, CellPaint& p, Rect& r)
@@ -150,7 +169,7 @@ void TExtStringGridPaint::DrawCellGraphic(Canvas& canvas, CellPaint& p, Rect& r)
         break;
     case ctDataImage:
         if (platform::TImageList* list = GetGridImageList()) {
-            const int index = Ints(p.RCol, p.ARow) + g->CellIndex;
+            const int index = GraphicInt(p.RCol, p.ARow) + g->CellIndex;
             if (index >= 0 && index < list->Count())
                 list->Draw(canvas, gr.left, gr.top, index, true);
         }
@@ -247,7 +266,8 @@ void TExtStringGridPaint::DrawCellGraphic(Canvas& canvas, CellPaint& p, Rect& r)
         break;
     case ctRangeIndicator: {
         const Rect rr = r.inflated(-ControlLook.ProgressMarginX(), -ControlLook.ProgressMarginY());
-        DrawRangeIndicator(canvas, rr, Ints(p.RCol, p.ARow), g->CellIndex, g->CellBoolean, g->ColorBitmap, g->ColorIcon);
+        DrawRangeIndicator(canvas, rr, GraphicInt(p.RCol, p.ARow), g->CellIndex, g->CellBoolean, g->ColorBitmap,
+                           g->ColorIcon);
         break;
     }
     case ctInterface:
@@ -259,7 +279,7 @@ void TExtStringGridPaint::DrawCellGraphic(Canvas& canvas, CellPaint& p, Rect& r)
         DrawShape(canvas, gr.left, gr.top, gr.width() - 1, gr.height() - 1, g->CellAngle, g->CellIndex, g->ColorBitmap);
         break;
     case ctRating: {
-        const int v = int(Floats(p.RCol, p.ARow) * 2);
+        const int v = int(GraphicFloat(p.RCol, p.ARow) * 2);
         const double value = v / 2.0;
         // The stars run in the reading order: from the graphic's right end right to left.
         const int step = rightToLeft() ? -18 : 18;
@@ -707,7 +727,7 @@ void TExtStringGridPaint::DrawCellProgress(Canvas& canvas, CellPaint& p, Rect r)
             const platform::HTHEME theme = platform::OpenThemeData(this, QStringLiteral("progress"));
             platform::DrawThemeBackground(theme, canvas, platform::PP_BAR, 1, r);
             r = r.inflated(-2, -2);
-            const int fill = int(std::lround(ClampPercent(Floats(p.RCol, p.ARow)) * r.width() / 100.0));
+            const int fill = int(std::lround(ClampPercent(GraphicFloat(p.RCol, p.ARow)) * r.width() / 100.0));
             platform::DrawThemeBackground(theme, canvas, platform::PP_CHUNK, 1, Rect{r.left, r.top, r.left + fill, r.bottom});
             platform::CloseThemeData(theme);
             return;
@@ -717,9 +737,9 @@ void TExtStringGridPaint::DrawCellProgress(Canvas& canvas, CellPaint& p, Rect r)
         const Color back = g->ColorIcon;
         const Color barText = g->CellBoolean ? Color(g->CellIndex) : invertRgb(bar);
         const Color backText = g->CellBoolean ? Color(g->CellAngle) : invertRgb(back);
-        DrawProgressBar(canvas, r, bar, barText, back, backText, Floats(p.RCol, p.ARow), ControlLook.ProgressMarginX(),
-                        ControlLook.ProgressMarginY(), g->CellErrFrom, g->CellErrLen, g->CellText,
-                        ControlLook.ProgressBorderColor, false);
+        DrawProgressBar(canvas, r, bar, barText, back, backText, GraphicFloat(p.RCol, p.ARow),
+                        ControlLook.ProgressMarginX(), ControlLook.ProgressMarginY(), g->CellErrFrom, g->CellErrLen,
+                        g->CellText, ControlLook.ProgressBorderColor, false);
         return;
     }
     // Styled progress bar.
@@ -750,7 +770,8 @@ void TExtStringGridPaint::DrawCellProgress(Canvas& canvas, CellPaint& p, Rect r)
     r.bottom -= 1;
     // An empty range shows no progress.
     const int range = g->CellErrLen - g->CellErrFrom;
-    const int percent = range == 0 ? 0 : int(std::lround(std::abs(Ints(p.RCol, p.ARow) - g->CellErrFrom) * 100.0 / range));
+    const int percent =
+        range == 0 ? 0 : int(std::lround(std::abs(GraphicInt(p.RCol, p.ARow) - g->CellErrFrom) * 100.0 / range));
     DrawStyledProgressBar(canvas, r, percent, look);
 }
 

@@ -87,6 +87,11 @@ public:
     void GetVisualProperties(int col, int row, TGridDrawState& state, bool print, bool select, bool remap,
                              TCellFormat& format) override;
     TCellGraphicInfo GetCellGraphicInfo(int col, int row);
+    // The value a cell's picture shows (a progress bar, a rating, a range indicator, an image
+    // of the grid's list): the cell's number, 0 for a text that holds none, so that no text
+    // stops the grid painting or printing.
+    double GraphicFloat(int col, int row) const;
+    int GraphicInt(int col, int row) const;
 
     // --- layout and measuring -------------------------------------------------------------------
     void ResolveCellAlignment(int col, int row, platform::Alignment& hAlign, TVAlignment& vAlign);

@@ -381,7 +381,7 @@ void TGridPrinter::drawGraphic(Canvas& canvas, int col, int row, const TCellForm
     case ctImageList:
     case ctDataImage:
         if (list) {
-            const int index = type == ctDataImage ? m_grid.Ints(col, row) + g->CellIndex : g->CellIndex;
+            const int index = type == ctDataImage ? m_grid.GraphicInt(col, row) + g->CellIndex : g->CellIndex;
             if (index >= 0 && index < list->Count())
                 viaBitmap(list->Width(), list->Height(), gr, [&](Canvas& bc, Rect) { list->Draw(bc, 0, 0, index, true); });
         }
@@ -470,7 +470,7 @@ void TGridPrinter::drawGraphic(Canvas& canvas, int col, int row, const TCellForm
         const Color foreText = g->CellBoolean ? Color(g->CellIndex) : (~platform::colorToRgb(fore) & 0xFFFFFF);
         const Color backText = g->CellBoolean ? Color(g->CellAngle) : (~platform::colorToRgb(backColor) & 0xFFFFFF);
         viaBitmap(w, h, bar, [&](Canvas& bc, Rect br) {
-            DrawProgressBar(bc, br, fore, foreText, backColor, backText, m_grid.Floats(col, row),
+            DrawProgressBar(bc, br, fore, foreText, backColor, backText, m_grid.GraphicFloat(col, row),
                             m_grid.ControlLook.ProgressMarginX(), m_grid.ControlLook.ProgressMarginY(), g->CellErrFrom,
                             g->CellErrLen, g->CellText, m_grid.ControlLook.ProgressBorderColor, true);
         });

@@ -4,6 +4,7 @@
 #include "controls/grid/core/ExtStringGrid.h"
 #include "controls/grid/core/FloatingFooter.h"
 #include "platform/core/Errors.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -547,7 +548,13 @@ TEST(Grouping, RandomMixesUngroupBackToEveryCell)
         // groups were made with the summary setting of now, take them here.
         if (nodesBefore == 0 && !toggled && rng() % 2) {
             const int c = 1 + int(rng() % (g->ColCount() - 1)), method = 1 + int(rng() % 8);
-            g->GroupCalc(c, method);
+            // A minimum, maximum or spread whose group starts at a text that holds no number
+            // cannot be computed: it raises, and the groups done before keep their results.
+            try {
+                g->GroupCalc(c, method);
+            } catch (const platform::EExtGridError&) {
+                ASSERT_TRUE(method == 3 || method == 4 || method == 8) << "round " << round << ": " << log;
+            }
             note("calc", c, method);
         }
         g->UnGroup();
@@ -562,12 +569,17 @@ TEST(Grouping, RandomMixesUngroupBackToEveryCell)
 
 TEST(Calc, ColumnValues)
 {
-    auto g = gridOf({{"1", "2", "1.2.3", "4"}});
-    EXPECT_DOUBLE_EQ(g->ColumnSum(1, -1, -1), 7);
-    EXPECT_DOUBLE_EQ(g->ColumnAvg(1, 1, 4), 1.75);
-    EXPECT_DOUBLE_EQ(g->ColumnMax(1, 1, 4), 4);
-    EXPECT_DOUBLE_EQ(g->ColumnMin(1, 1, 4), 1);
-    EXPECT_THROW(g->ColumnStdDev(1, 1, 4), platform::EExtGridError);
+    // A text that holds no number is no value: passed over where values are counted, an error
+    // where every row must be a number.
+    for (const QString& x : {QStringLiteral("x"), QStringLiteral("1.2.3")}) {
+        auto g = gridOf({{"1", "2", x, "4"}});
+        EXPECT_DOUBLE_EQ(g->ColumnSum(1, -1, -1), 7) << x.toStdString();
+        EXPECT_DOUBLE_EQ(g->ColumnAvg(1, 1, 4), 1.75) << x.toStdString();
+        EXPECT_DOUBLE_EQ(g->ColumnMax(1, 1, 4), 4) << x.toStdString();
+        EXPECT_DOUBLE_EQ(g->ColumnMin(1, 1, 4), 1) << x.toStdString();
+        EXPECT_THROW(g->ColumnStdDev(1, 1, 4), platform::EExtGridError) << x.toStdString();
+    }
+    auto g = gridOf({{"1", "2", "x", "4"}});
     EXPECT_DOUBLE_EQ(g->ColumnAvg(1, 5, 4), 0);
     EXPECT_DOUBLE_EQ(g->ColumnStdDev(1, 5, 4), 0);
     auto e = gridOf({{"5", "", "3"}});
@@ -717,6 +729,32 @@ TEST(Calc, AFooterThatCannotBeComputedKeepsItsValueAndLetsTheGridWork)
     EXPECT_EQ(g->Cells(1, 4), QStringLiteral("total"));
     g->InsertRows(2, 2);
     EXPECT_EQ(g->RowCount(), 7);
+}
+
+TEST(Calc, FootersOverTextsThatAreNoNumbers)
+{
+    // "N/A" is no value: a minimum or maximum passes it over, and one that must start at it
+    // cannot be computed (the footer keeps what it showed).
+    struct Case {
+        QStringList column;
+        TColumnCalcType type;
+        QString footer;
+    };
+    const Case cases[] = {
+        {{"-2", "N/A", "-5", "total"}, acMAX, "-2.00"},
+        {{"-2", "N/A", "-5", "total"}, acMIN, "-5.00"},
+        {{"2", "N/A", "5", "total"}, acMIN, "2.00"},
+        {{"2", "N/A", "5", "total"}, acSUM, "7.00"},
+        {{"N/A", "2", "5", "total"}, acMIN, "total"},
+        {{"N/A", "-2", "-5", "total"}, acMAX, "total"},
+        {{"2", "N/A", "5", "total"}, acSTDDEV, "total"},
+    };
+    for (const Case& k : cases) {
+        auto g = gridOf({k.column});
+        g->FloatingFooter.SetVisible(true);
+        g->FloatingFooter.SetColumnCalc(1, k.type);
+        EXPECT_EQ(g->Cells(1, g->RowCount() - 1), k.footer) << k.column.join(u' ').toStdString() << " " << int(k.type);
+    }
 }
 
 TEST(Calc, AutoNumbering)

@@ -176,7 +176,9 @@ TEST(TypedTest, IntegersFloatsDatesAndFills)
     EXPECT_EQ(g.Ints(1, 4), 7);
     g.SetCells(2, 1, QStringLiteral("(1,234.50)"));
     EXPECT_DOUBLE_EQ(g.Floats(2, 1), -1234.5);
-    g.SetCells(2, 2, QStringLiteral("abc")); // no number in it at all: cleaned to nothing
+    g.SetCells(2, 2, QStringLiteral("abc")); // no number in it at all: no value, not a 0
+    EXPECT_THROW(g.Floats(2, 2), platform::EExtGridError);
+    g.SetCells(2, 2, QStringLiteral(" $ - "));
     EXPECT_DOUBLE_EQ(g.Floats(2, 2), 0);
     g.SetCells(2, 2, QStringLiteral("1.2.3"));
     EXPECT_THROW(g.Floats(2, 2), platform::EExtGridError);

@@ -2,6 +2,7 @@
 
 #include "controls/grid/core/FloatingFooter.h"
 
+#include "platform/draw/Graphics.h"
 #include "platform/draw/Theme.h"
 
 #include <QApplication>
@@ -344,6 +345,28 @@ TEST_F(PaintGridTest, StyledProgressShowsItsPercentageAndNoneForAnEmptyRange)
             texts << c.section('"', 1, 1);
     texts.sort();
     EXPECT_EQ(texts, (QStringList{"0%", "25%"}));
+}
+
+// The pictures of values (progress bars, ratings, range indicators, images picked by the value)
+// show 0 for a text that holds no number; the grid paints on.
+TEST_F(PaintGridTest, PicturesOfValuesOverTextsThatAreNoNumbers)
+{
+    TImageList images(16, 16);
+    images.Add(Bitmap(16, 16, clRed));
+    grid->SetGridImages(&images);
+    grid->AddProgress(1, 1, clRed, clWhite);
+    grid->AddRating(2, 1, 5, clRed, clWhite);
+    grid->AddRangeIndicator(3, 1, 10, clRed, clGreen, true);
+    grid->AddExtProgress(4, 1, 0, 200);
+    grid->AddDataImage(1, 2, 0, haLeft, vaTop);
+    window.show();
+    for (const QString& t : {QStringLiteral("abc"), QStringLiteral("1.2.3")}) {
+        for (int c = 1; c <= 4; ++c)
+            grid->SetCells(c, 1, t);
+        grid->SetCells(1, 2, t);
+        EXPECT_NO_THROW(grid->viewport()->grab()) << t.toStdString();
+    }
+    grid->SetGridImages(nullptr);
 }
 
 TEST_F(PaintGridTest, CellTextSize)

@@ -4,6 +4,7 @@
 // files we write.
 #include "controls/grid/input/GridInput.h"
 #include "controls/grid/print/GridPrint.h"
+#include "platform/draw/Graphics.h"
 #include "support/QtPrinters.h"
 #include "support/TempDir.h"
 
@@ -222,6 +223,24 @@ TEST(GridPrint, CellGraphicsPrintOnlyWithPrintGraphics)
     // The bitmap, the check box and the three data check boxes, each stretched onto paper.
     EXPECT_GE(countOf(with.calls, "stretchDraw"), 5) << with.calls.join('\n').toStdString();
     EXPECT_FALSE(with.text.contains(QRegularExpression("\\bY\\b")));
+}
+
+TEST(GridPrint, PicturesOfValuesPrintOverTextsThatAreNoNumbers)
+{
+    auto g = tableGrid(3, 3);
+    platform::TImageList images(16, 16);
+    images.Add(platform::Bitmap(16, 16, platform::clRed));
+    g->SetGridImages(&images);
+    g->PrintSettings.PrintGraphics = true;
+    g->AddProgress(1, 1, platform::clRed, platform::clWhite);
+    g->SetCells(1, 1, QStringLiteral("abc"));
+    g->AddDataImage(2, 1, 0, haLeft, vaTop);
+    g->SetCells(2, 1, QStringLiteral("1.2.3"));
+    TGridPrinter printer(*g);
+    LoggedPrint out;
+    EXPECT_NO_THROW(out = printLogged(printer));
+    EXPECT_EQ(out.pages, 1);
+    g->SetGridImages(nullptr);
 }
 
 TEST(GridPrint, RotatedHtmlAndRichTextCells)
