@@ -206,7 +206,7 @@ QString RowColumns::errorText(int column, const QString& problem) const
 TableFile::TableFile(const QString& path) : fileName_(QFileInfo(path).fileName())
 {
     QString error;
-    std::optional<QByteArray> bytes = platform::readWholeFile(path, &error);
+    std::optional<QByteArray> bytes = platform::readWholeFile(path, &error, platform::kMaxProjectFileBytes);
     if (!bytes)
         throw UserError(QStringLiteral("The file %1 cannot be read: %2").arg(fileName_, error));
     // A table's attributes take some twenty bytes of text each: room for them up front spares

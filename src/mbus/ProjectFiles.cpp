@@ -21,7 +21,7 @@ namespace {
 QByteArray readFileBytes(const QString& path, const char* noun)
 {
     QString error;
-    std::optional<QByteArray> bytes = platform::readWholeFile(path, &error);
+    std::optional<QByteArray> bytes = platform::readWholeFile(path, &error, platform::kMaxProjectFileBytes);
     if (!bytes)
         cannotRead(noun, QFileInfo(path).fileName(), error);
     return std::move(*bytes);

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include "app/Program.h"
 #include "app/Windows.h"
 #include "controls/button/FormButton.h"
+#include "platform/fs/Files.h"
 #include "workspace/DeviceTypes.h"
 
 using namespace app;
@@ -196,5 +198,44 @@ TEST(Windows, AFolderInPlaceOfTheirProjectFileIsAnErrorNamingIt)
         EXPECT_TRUE(texts[0].contains(QLatin1String(c.file)) && texts[0].contains(QStringLiteral("folder")))
             << texts[0].toStdString();
         EXPECT_EQ(env.boxes.shown()[0].kind, platform::MsgKind::Error);
+    }
+}
+
+// A project file larger than any project holds (a sparse file, which takes no room on disk) is
+// refused before it is read, with an error that names it, by the windows and by Update Device,
+// which then builds nothing.
+TEST(Windows, AProjectFileLargerThanAnyProjectIsAnErrorNamingIt)
+{
+    struct Case {
+        int type;
+        const char* button;
+        const char* window; // nullptr: none opens
+        const char* file;
+    } cases[] = {
+        {3, "Btn_Prm_Gen", "FParGen", "ParGen.xml"},
+        {20, "Btn_MBus", "FMeter_Bus", "M_Bus.xml"},
+        {3, "Btn_ModTCPM_SetAccess", "FSetAccessTCP", "ModbusTCPM_SetAccess.xml"},
+        {3, "Btn_CreateBin", nullptr, "ParGen.xml"},
+        {3, "Btn_CreateBin", nullptr, "ModbusTCPM_SetAccess.xml"},
+        {1003, "Btn_CreateBin", nullptr, "M_Bus_Custom_QV.xml"},
+    };
+    for (const Case& c : cases) {
+        AppEnv env(c.type);
+        QDir().mkpath(env.programDir.file("PROJECTS/P1/bin"));
+        QFile huge(env.programDir.file(QStringLiteral("PROJECTS/P1/") + QLatin1String(c.file)));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(platform::kMaxProjectFileBytes + 1));
+        huge.close();
+        env.programDir.write("Varnetor.xml", settingsXml("P1", "0", "0").toUtf8());
+        Program program(env.programDir.path());
+        env.modal.defaultResult = platform::mrCancel;
+        program.mainWindow().Btn_Click(program.mainWindow().button(QLatin1String(c.button)));
+        EXPECT_EQ(env.modal.shown, c.window ? QStringList{QLatin1String(c.window)} : QStringList())
+            << c.type << " " << c.file;
+        const QStringList texts = env.boxes.texts();
+        ASSERT_EQ(texts.size(), 1) << c.type << " " << c.file << ": " << texts.join('|').toStdString();
+        EXPECT_TRUE(texts[0].contains(QLatin1String(c.file)) && texts[0].contains(QStringLiteral("larger than 64 MiB")))
+            << texts[0].toStdString();
+        EXPECT_EQ(env.boxes.shown()[0].kind, platform::MsgKind::Error);
+        EXPECT_TRUE(QDir(env.programDir.file("PROJECTS/P1/bin")).isEmpty()) << c.type << " " << c.file;
     }
 }

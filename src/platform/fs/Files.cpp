@@ -226,12 +226,23 @@ std::optional<QByteArray> readWholeFile(const QString& path, QString* error, qin
             *error = f.errorString();
         return std::nullopt;
     }
-    // Read in pieces until the end, so that memory follows the file; with a limit, one byte
-    // beyond it tells a file of exactly the limit from a longer one.
-    QByteArray data;
+    const auto tooLarge = [&] {
+        if (error)
+            *error = maxBytes >= (1 << 20) && maxBytes % (1 << 20) == 0
+                         ? QStringLiteral("it is larger than %1 MiB").arg(maxBytes >> 20)
+                         : QStringLiteral("it is larger than %1 bytes").arg(maxBytes);
+        return std::nullopt;
+    };
     const qint64 claimed = f.size();
+    if (maxBytes >= 0 && claimed > maxBytes)
+        return tooLarge();
+    // Read in pieces until the end, so that memory follows the file; with a limit, one byte
+    // beyond it tells a file of exactly the limit from a longer one. The room taken up front is
+    // what the file claims, up to a bound: a sparse file may claim gigabytes it never gives.
+    QByteArray data;
+    constexpr qint64 kMostReserved = qint64(64) * 1024 * 1024;
     if (claimed > 0)
-        data.reserve(qsizetype(maxBytes < 0 ? claimed : std::min(claimed, maxBytes + 1)));
+        data.reserve(qsizetype(std::min({claimed, maxBytes < 0 ? claimed : maxBytes + 1, kMostReserved})));
     constexpr qint64 kPiece = 1 << 16;
     for (;;) {
         const qint64 room = maxBytes < 0 ? kPiece : std::min(kPiece, maxBytes + 1 - qint64(data.size()));
@@ -247,11 +258,8 @@ std::optional<QByteArray> readWholeFile(const QString& path, QString* error, qin
             *error = f.errorString();
         return std::nullopt;
     }
-    if (maxBytes >= 0 && data.size() > maxBytes) {
-        if (error)
-            *error = QStringLiteral("the file is too large");
-        return std::nullopt;
-    }
+    if (maxBytes >= 0 && data.size() > maxBytes)
+        return tooLarge();
     return data;
 }
 

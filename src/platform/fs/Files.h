@@ -26,10 +26,15 @@
 namespace platform {
 
 // The whole file, or no value when it cannot be read; `error` (optional) gets the reason.
-// With `maxBytes` not negative, a file longer than that gives no value either; the length is
-// what can be read, whatever size the file system claims. Memory follows the file, not the
-// limit.
+// With `maxBytes` not negative, a file longer than that gives no value either ("it is larger
+// than 64 MiB"): one that claims more is refused before a byte is read, and otherwise the length
+// is what can be read, whatever size the file system claims. Memory follows the file, not the
+// limit nor the size the file claims.
 std::optional<QByteArray> readWholeFile(const QString& path, QString* error = nullptr, qint64 maxBytes = -1);
+// The limit of the program's own files read whole (a project's files, the templates, the
+// settings). A real project file stays within a few MiB; a larger one is no project file and
+// is refused, naming it, instead of taking the memory it claims.
+constexpr qint64 kMaxProjectFileBytes = qint64(64) * 1024 * 1024;
 // Writes all bytes through a temporary file and rename. False with the reason on failure.
 bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 // Whether a file name is one of writeWholeFile's temporary files.

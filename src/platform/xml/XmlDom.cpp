@@ -258,7 +258,7 @@ bool XmlDocument::load(const QString& path, QString* error)
 {
     doc_->reset();
     QString readError;
-    auto bytes = readWholeFile(path, &readError);
+    auto bytes = readWholeFile(path, &readError, kMaxProjectFileBytes);
     if (!bytes) {
         if (error)
             *error = readError;

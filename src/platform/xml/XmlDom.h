@@ -132,7 +132,8 @@ public:
     XmlDocument& operator=(const XmlDocument&) = delete;
 
     // Replaces the contents with a file. False, with a message, when the file is missing,
-    // unreadable or not well-formed; the document is then empty.
+    // unreadable, larger than platform::kMaxProjectFileBytes or not well-formed; the document is
+    // then empty.
     bool load(const QString& path, QString* error = nullptr);
     bool loadBytes(const QByteArray& bytes, QString* error = nullptr);
     // Removes every node.

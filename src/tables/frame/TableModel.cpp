@@ -107,7 +107,7 @@ LoadResult loadTable(const TableDescription& desc, const QString& path, int capa
         return r;
     }
     QString why;
-    const std::optional<QByteArray> bytes = platform::readWholeFile(path, &why);
+    const std::optional<QByteArray> bytes = platform::readWholeFile(path, &why, platform::kMaxProjectFileBytes);
     if (!bytes) {
         LoadResult r;
         r.exists = true;

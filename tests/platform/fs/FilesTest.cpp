@@ -87,9 +87,16 @@ TEST(Files, ReadWithALimitRefusesOnlyLongerFiles)
     EXPECT_EQ(readWholeFile(p, &err, 5), QByteArray("12345"));
     EXPECT_EQ(readWholeFile(p, &err, 6), QByteArray("12345"));
     EXPECT_FALSE(readWholeFile(p, &err, 4).has_value());
-    EXPECT_FALSE(err.isEmpty());
+    EXPECT_EQ(err, QStringLiteral("it is larger than 4 bytes"));
     EXPECT_FALSE(readWholeFile(p, nullptr, 0).has_value());
     EXPECT_EQ(readWholeFile(t.write(QStringLiteral("empty"), ""), nullptr, 0), QByteArray());
+
+    // A sparse file that claims 8 GiB is refused by its claim, before a byte is read.
+    QFile sparse(t.file(QStringLiteral("ParGen.xml")));
+    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly) && sparse.resize(qint64(8) << 30));
+    sparse.close();
+    EXPECT_FALSE(readWholeFile(sparse.fileName(), &err, kMaxProjectFileBytes).has_value());
+    EXPECT_EQ(err, QStringLiteral("it is larger than 64 MiB"));
 }
 
 TEST(Files, JoinNeverReachesTheRoot)
