@@ -514,8 +514,13 @@ TEST_F(FxButtonTest, SwitchingSlowFadeOffEndsItAndDestroyingMidFadeIsSafe)
     QPointer<TFxButton> guard(button);
     delete button;
     button = nullptr;
-    QTest::qWait(50); // a pending timer tick must not reach the deleted button
     EXPECT_TRUE(guard.isNull());
+    // A fade tick still pending would come before this timer of two fade intervals: that it
+    // fired shows the tick did not reach the deleted button.
+    QObject context;
+    bool later = false;
+    QTimer::singleShot(2 * TFxButton::kFadeIntervalMs, Qt::PreciseTimer, &context, [&later] { later = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&later] { return later; }, 5000));
 }
 
 TEST_F(FxButtonTest, ModalResultClosesAModalDialogAfterOnClick)

@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QPoint>
 #include <QTest>
-#include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
 #include <utility>
@@ -14,12 +14,18 @@ using namespace controls::grid;
 
 namespace {
 
+// The grid with its timer step open to the tests, which run it by hand.
+struct TickedGrid : TExtStringGridAux {
+    using TExtStringGridAux::TExtStringGridAux;
+    using TExtStringGridAux::wmTimer;
+};
+
 class FocusTimerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         window.resize(640, 400);
-        grid = new TExtStringGridAux(&window);
+        grid = new TickedGrid(&window);
         grid->setGeometry(0, 0, 620, 380);
         grid->SetColCount(6);
         grid->SetRowCount(10);
@@ -29,22 +35,8 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // Runs the grid's own timer (500 ms) a few times without waiting for it.
-    void ticks()
-    {
-        QTimer* timer = nullptr;
-        for (QTimer* t : grid->findChildren<QTimer*>())
-            if (t->interval() == 500)
-                timer = t;
-        ASSERT_NE(timer, nullptr);
-        timer->start(1);
-        QTest::qWait(20);
-        timer->start(500);
-        QCoreApplication::processEvents();
-    }
-
     QWidget window;
-    TExtStringGridAux* grid = nullptr;
+    TickedGrid* grid = nullptr;
 };
 
 } // namespace
@@ -61,9 +53,18 @@ TEST_F(FocusTimerTest, BlinkingTextBlinksInTheFixedRowsAndColumnsToo)
     grid->onDrawCell = [&](platform::TStringGrid*, int col, int row, const platform::Rect&, platform::TGridDrawState) {
         painted.insert({col, row});
     };
-    ticks();
+    // One tick of the grid's own timer (500 ms), run by hand; the repaints it asks for come with
+    // the paint events that follow.
+    ASSERT_TRUE(grid->windowTimerActive(TExtStringGridInput::kGridTimerId));
+    EXPECT_EQ(grid->windowTimerInterval(TExtStringGridInput::kGridTimerId), 500);
+    grid->wmTimer(TExtStringGridInput::kGridTimerId);
+    const std::pair<int, int> cells[] = {{3, 0}, {0, 4}, {3, 4}};
+    const auto allPainted = [&] {
+        return std::all_of(std::begin(cells), std::end(cells), [&](const auto& c) { return painted.count(c) > 0; });
+    };
+    (void)QTest::qWaitFor(allPainted, 5000); // the checks below name a cell that never came
     grid->onDrawCell = nullptr;
-    for (const auto& cell : {std::pair{3, 0}, std::pair{0, 4}, std::pair{3, 4}})
+    for (const auto& cell : cells)
         EXPECT_TRUE(painted.count(cell)) << cell.first << "," << cell.second;
 }
 

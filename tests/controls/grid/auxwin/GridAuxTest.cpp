@@ -387,13 +387,13 @@ TEST_F(GridAuxTest, BalloonsWaitTheirInitialAndReshowDelays)
         return QString();
     };
     EXPECT_TRUE(shownText().isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(shownText(), QStringLiteral("first"), 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownText() == QStringLiteral("first"); }, 5000)) << shownText().toStdString();
     // Straight into another cell: the balloon goes, the next one comes after the reshow delay.
     move(center(1, 5));
     EXPECT_TRUE(shownText().isEmpty());
     ASSERT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 10);
-    QTRY_COMPARE_WITH_TIMEOUT(shownText(), QStringLiteral("second"), 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownText() == QStringLiteral("second"); }, 5000)) << shownText().toStdString();
     // Leaving the grid stops a pending balloon.
     move(center(2, 7));
     QEvent leave(QEvent::Leave);

@@ -1,5 +1,6 @@
 #include "ColumnGridFixture.h"
 #include "controls/grid/util/ExtUtil.h"
+#include "support/FakeProcess.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -344,11 +345,10 @@ TEST_F(ColumnGridTest, APickListWritesOnlyAnItemTheUserChose)
     EXPECT_TRUE(changes.isEmpty());
 
     // A letter that starts no item chooses nothing: Enter writes nothing. (Each letter is a
-    // search of its own here, however fast the test types.)
-    const int interval = QApplication::keyboardInputInterval();
-    QApplication::setKeyboardInputInterval(1);
+    // search of its own here: the clock moves on past the search interval before it.)
+    testing_support::FakeClock clock;
     auto search = [&](const QString& letter) {
-        QTest::qWait(5);
+        clock.advance(uint64_t(QApplication::keyboardInputInterval()) + 1);
         type(letter);
     };
     goTo(cList, 3);
@@ -382,7 +382,6 @@ TEST_F(ColumnGridTest, APickListWritesOnlyAnItemTheUserChose)
     search("z");
     key(Qt::Key_Return);
     EXPECT_EQ(grid->Cells(cList, 6), QString());
-    QApplication::setKeyboardInputInterval(interval);
 }
 
 TEST_F(ColumnGridTest, EscapeInAnEditableComboRestoresTheText)

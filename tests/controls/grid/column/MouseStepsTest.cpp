@@ -21,6 +21,7 @@ public:
     using TExtColumnGrid::TExtColumnGrid;
     using TExtColumnGrid::wmHScroll;
     using TExtColumnGrid::wmVScroll;
+    using TExtColumnGrid::wmTimer;
     TGridRect cornerRect;
     std::vector<QPoint> selectChecks; // every cell-selection check the grid made
     bool selectCell(int col, int row) override
@@ -533,15 +534,16 @@ TEST_F(MouseStepsTest, TheMiddleButtonPansUntilAnyPressOrKey)
     QTest::mouseRelease(vp(), Qt::MiddleButton, Qt::NoModifier, at);
     ASSERT_TRUE(grid->Panning());
     QCursor::setPos(vp()->mapToGlobal(at + QPoint(0, 40)));
-    // The pan steps on a 10 ms timer: wait for its first steps, with room for a busy machine.
-    for (int waited = 0; waited < 5000 && grid->Row() <= 5; waited += 10)
-        QTest::qWait(10);
-    EXPECT_GT(grid->Row(), 5) << "the pointer below the press moves the current row down";
+    // The pan steps on a 10 ms timer: its first steps come as soon as the machine lets them.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid->Row() > 5; }, 5000))
+        << "the pointer below the press moves the current row down";
     EXPECT_EQ(grid->Col(), 2);
     QTest::keyClick(grid, Qt::Key_Shift);
     EXPECT_FALSE(grid->Panning());
+    // No step comes after: the pan's timer is stopped, and a tick already on its way steps nothing.
+    EXPECT_FALSE(grid->windowTimerActive(kPanTimerId));
     const int row = grid->Row();
-    QTest::qWait(40);
+    grid->wmTimer(kPanTimerId);
     EXPECT_EQ(grid->Row(), row);
 }
 
