@@ -2,6 +2,7 @@
 // Lets the user-interface thread of a test handle its events until a condition holds, the way
 // the program's event loop would while a worker thread reports to it.
 #include <QCoreApplication>
+#include <QObject>
 
 #include <chrono>
 #include <thread>
@@ -21,6 +22,16 @@ bool pumpUntil(Pred done, int maxMs = 10000)
             return false;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+}
+
+// Handles the events posted to this thread so far: true once a marker posted behind them has run.
+// A check that something handed over earlier did not happen follows it.
+inline bool handlePosted(int maxMs = 10000)
+{
+    bool done = false;
+    QObject marker; // a marker not run in time is dropped with it
+    QMetaObject::invokeMethod(&marker, [&done] { done = true; }, Qt::QueuedConnection);
+    return pumpUntil([&done] { return done; }, maxMs);
 }
 
 // Handles events for `ms` milliseconds of real time.

@@ -59,8 +59,8 @@ TEST(PositionCache, MoreThanAStrideOfVisibleNodesGetsOneEntryPerStride)
     EXPECT_EQ(tree->PositionCache()[1].AbsoluteTop, 2000u * 18u);
     EXPECT_EQ(tree->GetCacheLength(), 2u);
 
-    // 2000 visible nodes are walked without a cache.
-    pumpFor(20);
+    // 2000 visible nodes are walked without a cache. (The worker takes the trees in the order
+    // they came: had the smaller one gone to it, it was done before the larger one's cache came.)
     EXPECT_FALSE(small->TreeStates().contains(tsUseCache));
     EXPECT_TRUE(small->PositionCache().empty());
     EXPECT_EQ(small->GetCacheLength(), 1u);
@@ -230,7 +230,7 @@ TEST(PositionCache, DestroyingATreeWhileItIsValidatedWaitsForTheWorker)
         tree.reset();
         EXPECT_EQ(TWorkerThread::Instance()->CurrentTree(), nullptr);
         // Nothing is left in the mailbox for the dead tree.
-        pumpFor(1);
+        ASSERT_TRUE(testing_support::handlePosted());
     }
 }
 

@@ -70,7 +70,7 @@ TEST(SerialScan, WirelessScanOverThePortSendsNothingUntilStopped)
     const size_t frames = s.device.received().size();
 
     ASSERT_TRUE(s.engine->Start_Scan_Wireless(TSelectHard::shSerial, QString(), 0, 1, 0, false, {}, false));
-    testing_support::pumpFor(50);
+    ASSERT_TRUE(wholePass(s.clock)); // a step of the running scan has come and gone
     EXPECT_EQ(s.engine->Step_Scan(), 0u);
     s.engine->Stop_Scan();
     ASSERT_TRUE(s.runToEnd());

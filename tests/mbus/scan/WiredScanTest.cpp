@@ -229,8 +229,7 @@ TEST(WiredScan, RequestsThatCannotBeSentRunOutLikeUnansweredOnes)
 TEST(WiredScan, StartIsRefusedWhileAScanRunsAndForABadAddress)
 {
     UdpScan s;
-    s.engine->Event_Run().ResetEvent();
-    testing_support::pumpFor(30); // the thread parks after the pass in progress
+    ASSERT_TRUE(park(*s.engine, s.clock));
     EXPECT_THROW(s.engine->Start_Scan(TScanType::saPrimaryAddress, TSelectHard::shEthernet, QStringLiteral("192.168.2.256"),
                                       2400, 1, false, false, 1, false, 0, false, s.recorder()),
                  platform::UserError);
@@ -239,7 +238,7 @@ TEST(WiredScan, StartIsRefusedWhileAScanRunsAndForABadAddress)
     EXPECT_FALSE(s.startSecondary());
     EXPECT_FALSE(s.engine->Start_Scan_Wireless(TSelectHard::shEthernet, QStringLiteral("127.0.0.1"), 0, 1, 0, false,
                                                s.wirelessRecorder(), false));
-    testing_support::pumpFor(50);
+    // The thread is held: nothing a refused start left can have gone out.
     EXPECT_TRUE(s.gw.received().empty());
     EXPECT_EQ(s.engine->Step_Scan(), 0u);
 
@@ -259,7 +258,8 @@ TEST(WiredScan, ClosingWhileTheEngineWaitsForTheWindowRunsTheClosingStates)
     EXPECT_TRUE(s.engine->Close_Scan(10000));
     EXPECT_FALSE(s.engine->InScan());
     EXPECT_EQ(s.gw.receivedTexts().back(), "Ostrel_Disable_Analyzer_Mode");
-    testing_support::pumpFor(20);
+    // Whatever the engine handed over before it closed is handled before this marker.
+    ASSERT_TRUE(testing_support::handlePosted());
     for (const Note& n : s.notes)
         EXPECT_NE(n[0], 3);
 }

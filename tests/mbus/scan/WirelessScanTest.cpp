@@ -167,8 +167,7 @@ TEST(WirelessScan, KeyIsRefusedOutsideListeningAndForAnUnknownMeter)
     EXPECT_FALSE(s.engine->Insert_Wireless_Key(0, k)); // no meter at all
     // A meter left from an earlier scan, the module still being set up.
     s.lists.List_Slave_wMBus.with([](std::vector<TSlave_wMBus>& l) { l.emplace_back(); });
-    s.engine->Event_Run().ResetEvent();
-    testing_support::pumpFor(30);
+    ASSERT_TRUE(park(*s.engine, s.clock));
     ASSERT_TRUE(s.start(1));
     EXPECT_FALSE(s.engine->Insert_Wireless_Key(0, k));
     EXPECT_FALSE(s.engine->Insert_Wireless_Key(1, k));
@@ -339,8 +338,12 @@ TEST(WirelessScan, FromDllNotificationCarriesTheIndexOnly)
     std::vector<uint8_t> bad = mbustest::telegram(Layout::Short7A, t);
     bad.push_back(0);
     s.telegram(bad);
-    testing_support::pumpFor(50);
-    EXPECT_EQ(s.wirelessNotes.size(), 2u);
+    // A telegram of a third meter after it is the next note: the bad one made none.
+    t.link.id = 0x9;
+    s.telegram(mbustest::telegram(Layout::Short7A, t));
+    ASSERT_TRUE(s.notesReach(3));
+    EXPECT_EQ(s.wirelessNotes.size(), 3u);
+    EXPECT_EQ(s.wirelessNotes[2].index, 2);
     ASSERT_TRUE(s.stop());
 }
 

@@ -15,7 +15,6 @@
 
 using namespace platform;
 using testing_support::PseudoTerminal;
-using testing_support::pumpFor;
 using testing_support::pumpUntil;
 using testing_support::TempDir;
 
@@ -300,18 +299,21 @@ TEST(CommInt, RxCharIsNotCalledWhenTheQueueIsEmptyByThen)
     PseudoTerminal pty;
     TComm c;
     c.setDeviceName(pty.slavePath());
-    int calls = 0;
-    c.OnRxChar = [&](TCustomComm*, int) { ++calls; };
+    std::vector<int> counts; // the count of every call
+    c.OnRxChar = [&](TCustomComm*, int count) { counts.push_back(count); };
     c.Open();
     pty.write("xyz");
     // The event thread has seen the bytes and waits for this thread, which takes them first.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     char buf[8];
     EXPECT_EQ(c.Read(buf, sizeof buf), 3);
-    pumpFor(100);
-    EXPECT_EQ(calls, 0);
+    // The event of "xyz" is handled before this marker, on an empty queue; the next byte's event
+    // is then the first call.
+    ASSERT_TRUE(testing_support::handlePosted());
+    EXPECT_TRUE(counts.empty());
     pty.write("1");
-    EXPECT_TRUE(pumpUntil([&] { return calls == 1; }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return !counts.empty(); }, 3000));
+    EXPECT_EQ(counts.front(), 1);
 }
 
 TEST(CommInt, CloseFromTheHandlerEndsTheEventThread)
@@ -380,7 +382,7 @@ TEST(CommObjs, CallsRunOnTheMainThreadInOrderAndCancelReleasesTheWaiters)
     calls.cancel();
     b.join();
     EXPECT_EQ(result, 0);
-    pumpFor(20);
+    ASSERT_TRUE(testing_support::handlePosted()); // a hand-over already posted has come
     EXPECT_FALSE(ran);
     EXPECT_FALSE(calls.call([&ran] { ran = true; })); // cancelled, even on this thread
     calls.resume();

@@ -43,6 +43,23 @@ inline void keepInStep(StepClock& clock, StandInGateway& gw, std::atomic<mbus::s
     });
 }
 
+// Handles events until the engine's thread has gone round its loop once from now: the step it
+// takes while a scan runs, and the sleep after it.
+inline bool wholePass(StepClock& clock)
+{
+    const int s = clock.sleeps();
+    return testing_support::pumpUntil([&] { return clock.sleeps() >= s + 2; }, 5000);
+}
+
+// Holds the engine's thread: once the pass under way has ended (a sleep of its clock after the
+// event was reset) it waits for the event, and takes no step until the event is set again.
+inline bool park(mbus::scan::TMBusScanDecode& engine, StepClock& clock)
+{
+    engine.Event_Run().ResetEvent();
+    const int s = clock.sleeps();
+    return testing_support::pumpUntil([&] { return clock.sleeps() > s; }, 5000);
+}
+
 class UdpScan {
 public:
     explicit UdpScan(GatewayOptions options = {}, uint64_t clockStart = 1'000'000) : gw(options), clock(clockStart)
@@ -99,10 +116,7 @@ public:
     // Handles events until the scan has ended and its last step has returned.
     bool runToEnd(int maxMs = 30000)
     {
-        if (!testing_support::pumpUntil([&] { return !engine->InScan(); }, maxMs))
-            return false;
-        const int s = clock.sleeps();
-        return testing_support::pumpUntil([&] { return clock.sleeps() >= s + 2; }, 5000);
+        return testing_support::pumpUntil([&] { return !engine->InScan(); }, maxMs) && wholePass(clock);
     }
 
     StandInGateway gw;
@@ -154,10 +168,7 @@ public:
     // Handles events until the scan has ended and its last step has returned.
     bool runToEnd(int maxMs = 60000)
     {
-        if (!testing_support::pumpUntil([&] { return !engine->InScan(); }, maxMs))
-            return false;
-        const int s = clock.sleeps();
-        return testing_support::pumpUntil([&] { return clock.sleeps() >= s + 2; }, 5000);
+        return testing_support::pumpUntil([&] { return !engine->InScan(); }, maxMs) && wholePass(clock);
     }
 
     testing_support::PseudoTerminal pty;
