@@ -852,8 +852,9 @@ int TExtStringGrid::ColumnAtPosition(int pos)
 
 void TExtStringGrid::SetColumnOrder()
 {
+    // Every real column, hidden ones too: moves keep the list in step by real index.
     m_columnOrder.Clear();
-    for (int c = 0; c < colCount(); ++c)
+    for (int c = 0; c < TotalColCount(); ++c)
         m_columnOrder.Insert(c, c);
 }
 

@@ -215,6 +215,23 @@ TEST(RowsTest, ColumnOrderFollowsMovesAndResets)
     EXPECT_EQ(g.ColumnPosition(1), 1);
 }
 
+// The order list covers the hidden columns too, so a move made while a column is hidden is
+// recorded and undone like any other.
+TEST(RowsTest, AMoveBesideAHiddenColumnIsRecordedInTheColumnOrder)
+{
+    TExtStringGrid g;
+    g.SetColCount(6);
+    label(g);
+    g.HideColumn(1);
+    g.MoveColumn(4, 2); // display indexes: the column designed 5 goes before 3
+    EXPECT_EQ(g.Cells(g.RealColIndex(2), 0), QStringLiteral("5/0"));
+    EXPECT_EQ(g.ColumnPosition(5), 3);
+    EXPECT_EQ(g.ColumnAtPosition(3), 5);
+    g.ResetColumnOrder();
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(g.Cells(c, 0), QStringLiteral("%1/0").arg(c)) << c;
+}
+
 TEST(RowsTest, RemoveDuplicatesKeepsTheFirstOfEachGroup)
 {
     for (bool doCase : {false, true}) {
