@@ -32,7 +32,7 @@ TCellProperties::~TCellProperties()
 void TCellProperties::repaint()
 {
     if (m_owner && !m_owner->Destroying())
-        m_owner->RepaintCell(OwnerCol, OwnerRow);
+        m_owner->RepaintCell(m_owner->DisplColIndex(OwnerCol), OwnerRow);
 }
 
 void TCellProperties::SetBrushColor(Color c)
@@ -186,9 +186,13 @@ void TBaseGrid::SetCellEx(int col, int row, const QString& value)
         setCells(bc, br, value);
         CellTextChanged(bc, br);
         if (parentWidget())
-            RepaintCell(col, row);
+            RepaintCell(DisplColIndex(col), row);
     } else {
         setCells(col, row, value);
+        // The store repaints the cell at its own index; beside a hidden column the cell shows
+        // elsewhere.
+        if (DisplColIndex(col) != col)
+            RepaintCell(DisplColIndex(col), row);
     }
     if (m_hideLastRow && row == rowCount() - 1)
         LastRowChanged();
@@ -325,7 +329,7 @@ void TBaseGrid::MergeCells(int col, int row, int spanX, int spanY)
     }
     for (int i = col; i < col + spanX; ++i)
         for (int j = row; j < row + spanY; ++j)
-            RepaintCell(i, j);
+            RepaintCell(DisplColIndex(i), j);
 }
 
 void TBaseGrid::SplitCells(int col, int row)
@@ -345,7 +349,7 @@ void TBaseGrid::SplitCells(int col, int row)
     }
     for (int i = b.x(); i <= b.x() + sx; ++i)
         for (int j = b.y(); j <= b.y() + sy; ++j)
-            RepaintCell(i, j);
+            RepaintCell(DisplColIndex(i), j);
     --m_mergeCount;
 }
 
@@ -519,16 +523,19 @@ Rect TBaseGrid::CalcCellRect(int col, int row) const
 
 Rect TBaseGrid::CellRect(int col, int row) const
 {
-    if (HasCellProperties(col, row)) {
-        const TCellProperties* p = GetGridObject(col, row);
+    const int rc = RealColIndex(col);
+    if (HasCellProperties(rc, row)) {
+        const TCellProperties* p = GetGridObject(rc, row);
         if (p->CellSpanX != -1 || p->CellSpanY != -1) {
-            const QPoint b = p->GetBaseCell(col, row);
-            const QPoint span = CellSpan(col, row);
+            const QPoint b = p->GetBaseCell(rc, row);
+            const QPoint span = CellSpan(rc, row);
+            const int first = blockShownCol(b.x());
+            const int last = std::max(first, blockLastShownCol(b.x() + span.x()));
             // Counted from the left: a hidden corner column still gives the block an edge.
-            Rect r1 = mirrored(CalcCellRect(b.x(), b.y()));
+            Rect r1 = mirrored(CalcCellRect(first, b.y()));
             if (r1.width() == 0)
                 r1.right += 1;
-            Rect r2 = mirrored(CalcCellRect(b.x() + span.x(), b.y() + span.y()));
+            Rect r2 = mirrored(CalcCellRect(last, b.y() + span.y()));
             if (r2.width() == 0)
                 r2 = r2.offset(-1, 0);
             return mirrored(Rect{std::min(r1.left, r2.left), std::min(r1.top, r2.top), std::max(r1.right, r2.right),
@@ -552,7 +559,7 @@ Rect TBaseGrid::CellRect(int col, int row) const
 QPoint TBaseGrid::CellSize(int col, int row) const
 {
     Rect r;
-    if (HasCellProperties(col, row) && GetGridObject(col, row)->IsMerged())
+    if (HasCellProperties(RealColIndex(col), row) && GetGridObject(RealColIndex(col), row)->IsMerged())
         r = CellRect(col, row);
     else
         r = CalcCellRect(col, row);
@@ -693,17 +700,19 @@ bool TBaseGrid::HasCellBorderEvent() const { return false; }
 bool TBaseGrid::UseVCLStyles() const { return false; }
 void TBaseGrid::GetVisualProperties(int, int, TGridDrawState&, bool, bool, bool, TCellFormat&) {}
 int TBaseGrid::DisplColIndex(int col) const { return col; }
+int TBaseGrid::RealColIndex(int col) const { return col; }
 int TBaseGrid::TotalColCount() const { return colCount(); }
 
 // --- navigation over merged blocks ----------------------------------------------------------------
 
 void TBaseGrid::MoveToBaseCell()
 {
-    if (!HasCellProperties(col(), row()))
+    const int rc = RealColIndex(col());
+    if (!HasCellProperties(rc, row()))
         return;
-    const QPoint b = GetGridObject(col(), row())->GetBaseCell(col(), row());
-    if (b.x() != col())
-        setCol(b.x());
+    const QPoint b = GetGridObject(rc, row())->GetBaseCell(rc, row());
+    if (blockShownCol(b.x()) != col())
+        setCol(blockShownCol(b.x()));
     if (b.y() != row())
         setRow(b.y());
 }
@@ -723,14 +732,16 @@ bool TBaseGrid::selectCell(int c, int r)
 
 void TBaseGrid::keyDown(quint16& key, platform::TShiftState shift)
 {
-    const bool hasProps = HasCellProperties(col(), row());
+    // The block's base and last column as shown (bx, lastX), its rows (by, s->CellSpanY).
+    const int rc = RealColIndex(col());
     const TCellProperties* s = nullptr;
-    int bx = col(), by = row();
-    if (hasProps) {
-        const QPoint b = GetGridObject(col(), row())->GetBaseCell(col(), row());
-        bx = b.x();
+    int bx = col(), by = row(), lastX = col();
+    if (HasCellProperties(rc, row())) {
+        const QPoint b = GetGridObject(rc, row())->GetBaseCell(rc, row());
         by = b.y();
-        s = HasCellProperties(bx, by) ? GetGridObject(bx, by) : nullptr;
+        s = HasCellProperties(b.x(), by) ? GetGridObject(b.x(), by) : nullptr;
+        bx = blockShownCol(b.x());
+        lastX = s && s->CellSpanX >= 0 ? std::max(bx, blockLastShownCol(b.x() + s->CellSpanX)) : bx;
     }
     switch (key) {
     case platform::VK_NEXT:
@@ -742,7 +753,7 @@ void TBaseGrid::keyDown(quint16& key, platform::TShiftState shift)
         break;
     case platform::VK_RIGHT:
         if (s && s->CellSpanX >= 0) {
-            const int last = bx + s->CellSpanX;
+            const int last = lastX;
             if (last >= col() && col() < colCount() - 1 && bx < colCount() - 1 && last < colCount())
                 setCol(last);
         }
@@ -800,7 +811,7 @@ void TBaseGrid::RepaintFixedColMerges()
     const int last = std::min(rowCount() - 1, topRow() + visibleRowCount());
     for (int r = topRow(); r <= last; ++r)
         for (int c = 0; c < fixedCols(); ++c)
-            if (IsMergedCell(c, r))
+            if (IsMergedCell(RealColIndex(c), r))
                 RepaintCell(c, r);
 }
 
@@ -811,7 +822,7 @@ void TBaseGrid::RepaintFixedRowMerges()
     const int last = std::min(colCount() - 1, leftCol() + visibleColCount());
     for (int c = leftCol(); c <= last; ++c)
         for (int r = 0; r < fixedRows(); ++r)
-            if (IsMergedCell(c, r))
+            if (IsMergedCell(RealColIndex(c), r))
                 RepaintCell(c, r);
 }
 

@@ -206,7 +206,7 @@ public:
     int MergeCount() const { return m_mergeCount; }
 
     // --- geometry and painting -------------------------------------------------------------
-    // The whole block for a merged cell.
+    // The whole block for a merged cell. Geometry takes shown columns.
     Rect CellRect(int col, int row) const;
     QPoint CellSize(int col, int row) const;
     void RepaintCell(int col, int row);
@@ -276,7 +276,10 @@ public:
     virtual bool UseVCLStyles() const;
     virtual void GetVisualProperties(int col, int row, TGridDrawState& state, bool print, bool select, bool remap,
                                      TCellFormat& format);
+    // Cell texts and properties are kept by the store's (real) column, which counts hidden
+    // columns; geometry, painting and the current cell use the shown (display) column.
     virtual int DisplColIndex(int col) const;
+    virtual int RealColIndex(int col) const;
     virtual int TotalColCount() const;
 
     // The number of property objects alive (for tests and benchmarks).
@@ -315,6 +318,9 @@ protected:
 private:
     friend class TCellProperties;
     void doPaintCell(platform::Canvas& canvas, int col, int row, Rect rect, TGridDrawState state, bool full);
+    // The shown columns of a merged block: from its base column to its last column.
+    int blockShownCol(int realCol) const { return DisplColIndex(realCol); }
+    int blockLastShownCol(int realCol) const { return DisplColIndex(realCol + 1) - 1; }
     void link(TCellProperties* p);
     void unlink(TCellProperties* p);
 

@@ -53,8 +53,8 @@ void TBaseGrid::drawCell(int col, int row, const Rect& rect, TGridDrawState stat
     Canvas& c = canvas();
     // A block reached through its base cell takes the paint pass too, so no other cell of the
     // block paints it again in this pass.
-    if (HasCellProperties(col, row)) {
-        TCellProperties* p = GetGridObject(col, row);
+    if (const int rc = RealColIndex(col); HasCellProperties(rc, row)) {
+        TCellProperties* p = GetGridObject(rc, row);
         if (p->IsBaseCell && (p->CellSpanX > 0 || p->CellSpanY > 0)) {
             if (p->PaintID == m_paintID)
                 return;
@@ -79,13 +79,15 @@ void TBaseGrid::doPaintCell(Canvas& canvas, int col, int row, Rect rect, TGridDr
         return;
     }
 
-    int bc = col, br = row;
-    if (!FindBaseCell(col, row, bc, br)) {
+    // Properties by the store's column, painting by the shown one.
+    const int rc = RealColIndex(col);
+    int bc = rc, br = row;
+    if (!FindBaseCell(rc, row, bc, br)) {
         if (HasCellProperties(bc, br)) {
             TCellProperties* base = GetGridObject(bc, br);
             if (base->PaintID != m_paintID) {
                 base->PaintID = m_paintID;
-                PaintCell(canvas, bc, br, rect, state);
+                PaintCell(canvas, blockShownCol(bc), br, rect, state);
             }
         }
         return;
@@ -97,7 +99,7 @@ void TBaseGrid::doPaintCell(Canvas& canvas, int col, int row, Rect rect, TGridDr
         state |= platform::gdFixed;
     }
     // A merged block paints over its whole rectangle; any other cell has the one it was given.
-    if (full && HasCellProperties(col, row) && GetGridObject(col, row)->IsMerged()) {
+    if (full && HasCellProperties(rc, row) && GetGridObject(rc, row)->IsMerged()) {
         const Rect whole = CellRect(col, row);
         if (!whole.isEmpty())
             rect = whole;

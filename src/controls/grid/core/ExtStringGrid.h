@@ -261,7 +261,7 @@ public:
     int FixedColsMin() const { return m_fixedColsMin; }
 
     // --- hidden columns and rows ---------------------------------------------------------------
-    int RealColIndex(int col) const;
+    int RealColIndex(int col) const override;
     int DisplColIndex(int col) const override;
     int RealRowIndex(int row) const;
     int DisplRowIndex(int row) const;

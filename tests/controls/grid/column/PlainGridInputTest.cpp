@@ -375,6 +375,25 @@ TEST_F(PlainGridTest, RightAndLeftOnAMergedNodeRow)
     EXPECT_EQ(grid->RowCount(), 12);
 }
 
+// Beside a hidden column the keys step over a merged block as it shows, and a click on any of
+// its cells lands on its base.
+TEST_F(PlainGridTest, KeysStepOverAMergedBlockBesideAHiddenColumn)
+{
+    grid->SetColCount(7);
+    grid->HideColumn(1);
+    // Real columns 2..4 show as display columns 1..3.
+    grid->MergeCells(2, 1, 3, 2);
+    goTo(1, 1);
+    key(Qt::Key_Right);
+    EXPECT_EQ(grid->col(), 4);
+    key(Qt::Key_Left);
+    EXPECT_EQ(QPoint(grid->col(), grid->row()), QPoint(1, 1));
+    key(Qt::Key_Down);
+    EXPECT_EQ(QPoint(grid->col(), grid->row()), QPoint(1, 3));
+    click(3, 2);
+    EXPECT_EQ(QPoint(grid->col(), grid->row()), QPoint(1, 1));
+}
+
 // A click on an expand button toggles it, tells OnExpandClick and gives the row the height of
 // the new state.
 TEST_F(PlainGridTest, TheExpandButtonSizesItsRow)

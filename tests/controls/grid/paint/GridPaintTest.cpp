@@ -1,6 +1,7 @@
 #include "controls/grid/paint/GridPaint.h"
 
 #include "controls/grid/core/FloatingFooter.h"
+#include "controls/grid/core/GridFixture.h"
 
 #include "platform/draw/Graphics.h"
 #include "platform/draw/Theme.h"
@@ -438,6 +439,48 @@ TEST_F(PaintGridTest, TextSizeAndLineCountWithAHiddenColumn)
     // A hidden column's text is no visible line.
     grid->SetCells(1, 2, "1\r2\r3\r4\r5");
     EXPECT_EQ(grid->MaxLinesInRow(2), 2);
+}
+
+TEST_F(PaintGridTest, AMergedBlockBesideAHiddenColumnCoversItsShownCells)
+{
+    grid->HideColumn(1);
+    // Real columns 2..4 show as display columns 1..3.
+    grid->MergeCells(2, 1, 3, 2);
+    grid->CellProperties(2, 1)->SetBrushColor(clRed);
+    grid->SetSelection(TGridRect{4, 5, 4, 5});
+    const QImage img = grab();
+    Rect all = grid->cellRect(1, 1);
+    const Rect corner = grid->cellRect(3, 2);
+    all.right = corner.right;
+    all.bottom = corner.bottom;
+    for (const QPoint& member : {QPoint(1, 1), QPoint(3, 2), QPoint(2, 1)})
+        EXPECT_EQ(grid->CellRect(member.x(), member.y()), all) << member.x() << "," << member.y();
+    EXPECT_EQ(grid->CellSize(2, 2), QPoint(all.width(), all.height()));
+    for (int c = 1; c <= 3; ++c)
+        for (int r = 1; r <= 2; ++r) {
+            const Rect cell = grid->cellRect(c, r);
+            EXPECT_EQ(fromQColor(img.pixelColor(cell.left + 3, cell.bottom - 3)), clRed) << c << "," << r;
+        }
+}
+
+TEST_F(PaintGridTest, ACellBesideAHiddenColumnRepaintsWhereItShows)
+{
+    grid->HideColumn(1);
+    grab();
+    QApplication::processEvents();
+    QRegion painted;
+    ViewportPaints filter(painted);
+    grid->viewport()->installEventFilter(&filter);
+    // Real column 3 shows as display column 2.
+    const QRect shown = grid->CellRect(2, 3).toQRect();
+    grid->CellProperties(3, 3)->SetBrushColor(clRed);
+    QApplication::processEvents();
+    EXPECT_TRUE(painted.contains(shown));
+    painted = QRegion();
+    grid->SetCells(3, 4, "new");
+    QApplication::processEvents();
+    EXPECT_TRUE(painted.contains(grid->CellRect(2, 4).toQRect()));
+    grid->viewport()->removeEventFilter(&filter);
 }
 
 } // namespace
