@@ -965,7 +965,8 @@ void TExtStringGrid::RemoveDuplicates(int c, bool doCase)
 void TExtStringGrid::RemoveCheckedRows(int checkBoxCol, bool removeChecked)
 {
     // Check box states are asked by real row: with rows hidden, display row r is another row.
-    const std::vector<int> shown = rowlists::range(fixedRows(), rowCount() - fixedRows());
+    // The footer rows are no data rows, whatever their boxes say.
+    const std::vector<int> shown = rowlists::range(fixedRows(), rowCount() - m_fixedFooters - fixedRows());
     const std::vector<int> reals = realIndexesOf(shown);
     std::vector<int> rows;
     for (size_t i = 0; i < shown.size(); ++i) {
@@ -1049,8 +1050,9 @@ void TExtStringGrid::RemoveUnSelectedCols()
 
 void TExtStringGrid::HideSelectedRows()
 {
+    // The footer rows stay in view, whatever their flags say.
     std::vector<int> rows;
-    for (int r = fixedRows(); r < rowCount(); ++r)
+    for (int r = fixedRows(); r < rowCount() - m_fixedFooters; ++r)
         if (RowSelect(MouseActions.RowSelectPersistent ? RealRowIndex(r) : r))
             rows.push_back(r);
     hideDisplayRows(rows, 1);
@@ -1059,7 +1061,7 @@ void TExtStringGrid::HideSelectedRows()
 void TExtStringGrid::HideUnSelectedRows()
 {
     std::vector<int> rows;
-    for (int r = fixedRows(); r < rowCount(); ++r)
+    for (int r = fixedRows(); r < rowCount() - m_fixedFooters; ++r)
         if (!RowSelect(MouseActions.RowSelectPersistent ? RealRowIndex(r) : r))
             rows.push_back(r);
     hideDisplayRows(rows, fixedRows() + 1);

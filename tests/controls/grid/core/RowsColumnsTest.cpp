@@ -2,6 +2,7 @@
 
 #include "GridFixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace controls::grid;
@@ -351,6 +352,41 @@ TEST(RowsTest, InsertingAboveAHiddenRowKeepsItInItsPlace)
     for (int r = 0; r < g.RowCount(); ++r)
         got << g.Cells(1, r);
     EXPECT_EQ(got, expected);
+}
+
+// A footer row is no data row: removing or hiding rows by their check box or their selection
+// leaves it in its place, shown, whatever its own box or flag says.
+TEST(RowsTest, RemovingAndHidingByConditionKeepTheFooterRow)
+{
+    const struct {
+        const char* name;
+        std::function<void(TExtStringGrid&)> act;
+        bool footerOn; // the footer row's box checked and its row flag set
+        int rowsLeft;
+    } cases[] = {
+        {"RemoveCheckedRows unchecked", [](TExtStringGrid& g) { g.RemoveCheckedRows(1, false); }, false, 3},
+        {"RemoveCheckedRows checked", [](TExtStringGrid& g) { g.RemoveCheckedRows(1, true); }, true, 7},
+        {"HideUnSelectedRows", [](TExtStringGrid& g) { g.HideUnSelectedRows(); }, false, 3},
+        {"HideSelectedRows", [](TExtStringGrid& g) { g.HideSelectedRows(); }, true, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TExtStringGrid g;
+        g.SetColCount(3);
+        g.SetRowCount(8);
+        g.SetFixedFooters(1);
+        label(g);
+        g.MouseActions.SetDisjunctRowSelect(true);
+        for (int r = 1; r < 7; ++r)
+            g.AddCheckBox(1, r, r == 2, false);
+        g.AddCheckBox(1, 7, c.footerOn, false);
+        g.SetRowSelect(2, true);
+        g.SetRowSelect(7, c.footerOn);
+        c.act(g);
+        EXPECT_EQ(g.RowCount(), c.rowsLeft);
+        EXPECT_EQ(g.Cells(0, g.RowCount() - 1), QStringLiteral("0/7"));
+        EXPECT_FALSE(g.IsHiddenRow(7));
+    }
 }
 
 TEST(RowsTest, CheckedRowsAndSelectedColumnsGoInOnePass)
