@@ -367,4 +367,23 @@ int AnsiCompareText(const QString& a, const QString& b) { return sign(collator(f
 
 bool AnsiSameText(const QString& a, const QString& b) { return AnsiCompareText(a, b) == 0; }
 
+std::vector<int> AnsiSortOrder(const QStringList& texts, bool caseSensitive)
+{
+    const QCollator& c = collator(caseSensitive);
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(size_t(texts.size()));
+    for (const QString& t : texts)
+        keys.push_back(c.sortKey(t));
+    std::vector<int> order(keys.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int k = keys[size_t(a)].compare(keys[size_t(b)]);
+        if (k != 0 || !caseSensitive)
+            return k < 0;
+        return QString::compare(texts[a], texts[b]) < 0;
+    });
+    return order;
+}
+
 } // namespace platform

@@ -14,7 +14,9 @@
 #include "platform/core/FormatSettings.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <vector>
 
 namespace platform {
 
@@ -54,5 +56,9 @@ QString AnsiLowerCase(const QString& s);
 int AnsiCompareStr(const QString& a, const QString& b);
 int AnsiCompareText(const QString& a, const QString& b);
 bool AnsiSameText(const QString& a, const QString& b);
+// The stable order of texts by AnsiCompareStr (caseSensitive) or AnsiCompareText: the indexes of
+// texts from the first to the last, equal texts in their given order. One collation key per text
+// instead of the collation's work per comparison, for sorting many texts at once.
+std::vector<int> AnsiSortOrder(const QStringList& texts, bool caseSensitive);
 
 } // namespace platform

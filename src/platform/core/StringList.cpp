@@ -5,6 +5,7 @@
 #include "platform/fs/Files.h"
 #include "platform/text/Text.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace platform {
@@ -161,6 +162,14 @@ void TStringList::AddStrings(const TStringList& other)
 
 void TStringList::AddStrings(const QStringList& lines)
 {
+    // A sorted list that ignores duplicates takes the texts in one sort: one insertion at a time
+    // moves every item behind its place, quadratic in a long list.
+    if (m_sorted && m_duplicates == dupIgnore) {
+        BeginUpdate();
+        addSortedUnique(lines);
+        EndUpdate();
+        return;
+    }
     BeginUpdate();
     try {
         for (const QString& s : lines)
@@ -170,6 +179,37 @@ void TStringList::AddStrings(const QStringList& lines)
         throw;
     }
     EndUpdate();
+}
+
+void TStringList::addSortedUnique(const QStringList& lines)
+{
+    // The held texts first, then the new ones in their order: of equal texts the one held, or
+    // the first new one, stays, as adding them one by one would keep it. Texts that are the same
+    // to the letter are dropped before the costlier collation.
+    const int held = Count();
+    QStringList all;
+    all.reserve(held + lines.size());
+    QSet<QString> seen;
+    seen.reserve(held + lines.size());
+    for (const Item& it : m_items) {
+        all << it.text;
+        seen.insert(it.text);
+    }
+    for (const QString& s : lines)
+        if (!seen.contains(s)) {
+            seen.insert(s);
+            all << s;
+        }
+    if (all.size() == held)
+        return;
+    std::vector<Item> merged;
+    merged.reserve(size_t(all.size()));
+    for (int i : AnsiSortOrder(all, m_caseSensitive)) {
+        if (i >= held && !merged.empty() && CompareStrings(merged.back().text, all[i]) == 0)
+            continue;
+        merged.push_back(i < held ? std::move(m_items[size_t(i)]) : Item{all[i], nullptr});
+    }
+    m_items = std::move(merged);
 }
 
 void TStringList::Insert(int index, const QString& s) { InsertObject(index, s, nullptr); }

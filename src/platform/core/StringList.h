@@ -51,6 +51,8 @@ public:
     int Add(const QString& s);
     int AddObject(const QString& s, TObject* object);
     void AddStrings(const TStringList& other);
+    // Into a sorted list that ignores duplicates the texts go in one sort, to the same result as
+    // adding them one by one.
     void AddStrings(const QStringList& lines);
     void Insert(int index, const QString& s);
     void InsertObject(int index, const QString& s, TObject* object);
@@ -124,6 +126,7 @@ private:
     };
     void checkIndex(int index) const;
     void insertItem(int index, const QString& s, TObject* object);
+    void addSortedUnique(const QStringList& lines);
     void changing();
     void changed();
     [[noreturn]] static void error(const QString& message);

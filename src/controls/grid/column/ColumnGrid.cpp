@@ -887,6 +887,12 @@ bool TExtColumnGrid::GetColumnFilter(int col)
     return true;
 }
 
+bool TExtColumnGrid::HasColumnFilter(int col)
+{
+    TGridColumnItem* item = ItemAt(col);
+    return item && item->Filter().Count() > 0;
+}
+
 void TExtColumnGrid::FilterSelect(int itemIndex)
 {
     const int col = FilterColumn();

@@ -255,6 +255,7 @@ public:
     void UpdateColSize(int col, int& width) override;
     void UpdateAutoColSize(int col, int& width) override;
     bool GetColumnFilter(int col) override;
+    bool HasColumnFilter(int col) override;
     // The chosen entry of the column's own filter list: its friendly name (before the first
     // "=") for the header with AutoFilterDisplay, its condition (after it) for the filter,
     // matched with the column's FilterCaseSensitive.

@@ -408,6 +408,9 @@ public:
     virtual void GetCheckTrue(int col, int row, QString& value);
     virtual void GetCheckFalse(int col, int row, QString& value);
     virtual bool GetColumnFilter(int col);
+    // Whether the column's filter list has entries, without building the grid's list of its
+    // values (the painter asks it for every header cell): what GetColumnFilter answers.
+    virtual bool HasColumnFilter(int col);
     platform::TStringList& FilterList() { return m_filterList; }
     bool IsFixed(int col, int row) const override;
     bool HasCellBorderEvent() const override { return bool(OnGetCellBorder); }

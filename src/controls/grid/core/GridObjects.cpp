@@ -475,11 +475,14 @@ bool TExtStringGrid::GetColumnFilter(int c)
         auto entry = [](const QString& t) {
             return t.contains(u' ') ? t + QStringLiteral("=\"") + t + QLatin1Char('"') : t;
         };
+        QStringList values;
+        values.reserve(std::max(0, rowCount() - m_fixedFooters - fixedRows()) + NumHiddenRows());
         for (int r = fixedRows(); r < rowCount() - m_fixedFooters; ++r)
-            m_filterList.Add(entry(platform::trim(Cells(c, r))));
+            values << entry(platform::trim(Cells(c, r)));
         if (!FilterIncremental)
             for (int h = 0; h < NumHiddenRows(); ++h)
-                m_filterList.Add(entry(HiddenRowItem(h).Text(c)));
+                values << entry(HiddenRowItem(h).Text(c));
+        m_filterList.AddStrings(values);
         m_filterList.SetSorted(false);
         if (!FilterDropDownClear.isEmpty())
             m_filterList.Insert(0, FilterDropDownClear);
@@ -487,6 +490,18 @@ bool TExtStringGrid::GetColumnFilter(int c)
     if (OnGetColumnFilter)
         OnGetColumnFilter(this, c, m_filterList);
     return m_filterList.Count() > 0;
+}
+
+bool TExtStringGrid::HasColumnFilter(int c)
+{
+    // The application's event may change the list: it is asked with the list it changes.
+    if (OnGetColumnFilter)
+        return GetColumnFilter(c);
+    if (!FilterDropDownAuto || (c < fixedCols() && FilterDropDownColumns != fdAll))
+        return false;
+    // Any value, even an empty one, makes an entry, and so does the clear entry.
+    return !FilterDropDownClear.isEmpty() || rowCount() - m_fixedFooters > fixedRows()
+           || (!FilterIncremental && NumHiddenRows() > 0);
 }
 
 void TExtStringGrid::GetCellFormat(int c, int r, TCellFormat& format)

@@ -124,7 +124,7 @@ void TExtStringGrid::DoAutoSizeCol(int c, bool growOnly)
     const int lw = GridLineWidth();
     // The filter button sits over the header text of a column that has a filter.
     const bool filterButton = FilterDropDownAuto && FilterDropDownRow >= first && FilterDropDownRow <= last
-                              && GetColumnFilter(real);
+                              && HasColumnFilter(real);
     // One cell measured the full way: graphic, text as painted, the extras of the cell.
     auto measure = [&](int r) {
         if (IsXMergedCell(real, r))

@@ -20,7 +20,7 @@ bool TExtStringGridInput::HeaderClickSort(int c, int r, int x, int y, platform::
     if (mirroredIn(x, cell) > cell.right - 16) {
         if (ControlLook.FixedDropDownButton && CanShowFixedDropDown(rc))
             return false;
-        if (r == FilterDropDownRow && GetColumnFilter(rc))
+        if (r == FilterDropDownRow && HasColumnFilter(rc))
             return false;
     }
     if (c < FixedCols() && !SortSettings.FixedCols)

@@ -52,7 +52,7 @@ void TExtStringGridPaint::DrawCellContents(Canvas& canvas, int col, int row, con
     p.SelRow = MouseActions.DisjunctRowSelect() && MouseActions.RowSelectPersistent ? RealRowIndex(row) : row;
     // The filter button shows wherever the column offers a filter list: filled by the grid
     // (FilterDropDownAuto), by the column or by OnGetColumnFilter.
-    p.FilterGlyph = row == FilterDropDownRow && GetColumnFilter(p.RCol);
+    p.FilterGlyph = row == FilterDropDownRow && HasColumnFilter(p.RCol);
     DrawCellScrollBar(canvas, p);
 
     // The colours and font the cell is drawn in.

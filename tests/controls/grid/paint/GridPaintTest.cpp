@@ -661,6 +661,32 @@ TEST_F(PaintGridTest, FilterButtonForAListFromTheApplication)
     EXPECT_EQ(CountIn(img, Rect{without.right - 16, without.top, without.right, without.bottom}, dark), 0);
 }
 
+// With FilterDropDownAuto every data column's header shows the filter button, and a repaint
+// learns that without building the column's list of values: only opening the list builds it.
+TEST_F(PaintGridTest, FilterButtonsOfTheAutomaticListBuildNoListWhilePainting)
+{
+    for (int r = 1; r < 6; ++r)
+        for (int c = 0; c < 5; ++c)
+            grid->SetCells(c, r, QStringLiteral("v%1").arg(r % 2));
+    grid->SetFilterDropDownAuto(true);
+    grid->FilterList().Clear();
+    const QImage img = grab();
+    EXPECT_EQ(grid->FilterList().Count(), 0) << "a repaint built a filter list";
+    auto dark = [](QRgb p) { return qGray(p) < 40; };
+    for (int c = 0; c < 5; ++c) {
+        SCOPED_TRACE(c);
+        const Rect header = grid->CellRect(c, 0);
+        const int button = CountIn(img, Rect{header.right - 16, header.top, header.right, header.bottom}, dark);
+        if (c == 0)
+            EXPECT_EQ(button, 0) << "the fixed column offers no list";
+        else
+            EXPECT_GT(button, 10);
+    }
+    ASSERT_TRUE(grid->GetColumnFilter(2));
+    EXPECT_EQ(grid->FilterList().ToStringList(),
+              QStringList({QStringLiteral("(All)"), QStringLiteral("v0"), QStringLiteral("v1")}));
+}
+
 } // namespace
 
 namespace {
