@@ -118,7 +118,9 @@ QString TExtStringGridAux::BuildCellHint(QPoint pos, QPoint& hintPos, bool& html
     else
         hintPos = QPoint(pos.x(), cell.bottom + 6);
 
-    const QString text = Cells(b.x(), b.y());
+    // A password cell shows its text masked: no hint shows it or hands it to the hint events.
+    const bool password = QueryPasswordCell(b.x(), b.y());
+    const QString text = password ? QString() : Cells(b.x(), b.y());
     const int kind = GetTextKind(text, EnableHTML);
     QString hint;
     if (AnchorHint && kind == 1) {
@@ -137,7 +139,7 @@ QString TExtStringGridAux::BuildCellHint(QPoint pos, QPoint& hintPos, bool& html
         hintPos.setY(cell.top);
         hint = kind == 5 ? text : (HTMLHint ? text : StripHTMLTags(text));
     }
-    if (HintShowLargeText) {
+    if (HintShowLargeText && !password) {
         const QSize size = GetCellTextSize(b.x(), b.y());
         if (size.width() > cell.width() || size.height() > cell.height()) {
             if (HintShowLargeTextPos == hpCell)
@@ -164,7 +166,9 @@ bool TExtStringGridAux::BalloonText(int col, int row, QString& title, QString& t
     if (col < 0 || row < 0)
         return false;
     const QPoint b = BaseCell(RealColIndex(col), row);
-    const QString raw = Cells(b.x(), b.y());
+    // A password cell's text stays out of the balloon and its event.
+    const bool password = QueryPasswordCell(b.x(), b.y());
+    const QString raw = password ? QString() : Cells(b.x(), b.y());
     switch (GetTextKind(raw, EnableHTML)) {
     case 1: text = StripHTMLTags(raw); break;
     case 2: text = RichTextPlain(raw); break;
@@ -270,7 +274,7 @@ bool TExtStringGridAux::event(QEvent* e)
         THTMLHintWindow* window = GridHintWindow();
         window->setFont(font());
         window->SetColor(HintColor);
-        window->ActivateHintData(QRect(global, QSize(1, 1)), hint, this);
+        window->ActivateHintData(QRect(global, QSize(1, 1)), hint, this, ControlLook.HintMaxWidth);
     } else {
         GridHintWindow()->hide();
         // A plain hint is shown as written, wrapped at ControlLook.HintMaxWidth when that is set.

@@ -6,10 +6,11 @@
 // top-right corner, at the cell's top with HintShowCells, at its top-left for a text too large
 // for the cell, or beside the mouse for an anchor's hint (AnchorHint). A hint that is HTML or
 // wide-coded shows in the HTML hint window (UseInternalHintClass), others as plain tool tips,
-// in HintColor. Moving to another cell takes a shown hint away. With Balloon.Enable the cells'
-// hints show in a balloon (title, icon, at most 2048 characters of text without tags; a cell's
-// own balloon and OnCellBalloon may set them). UseHTMLHints makes every tool tip of the
-// application an HTML hint.
+// in HintColor, both at most ControlLook.HintMaxWidth wide when that is set. Moving to another
+// cell takes a shown hint away. With Balloon.Enable the cells' hints show in a balloon (title,
+// icon, at most 2048 characters of text without tags; a cell's own balloon and OnCellBalloon
+// may set them). A password cell's text is shown by no hint or balloon, nor handed to their
+// events. UseHTMLHints makes every tool tip of the application an HTML hint.
 //
 // Anchors. While the mouse moves over an HTML cell its anchors are hit-tested as painted: the
 // hand cursor over an anchor, OnAnchorEnter when the mouse reaches one and OnAnchorExit when it

@@ -45,10 +45,11 @@ class THTMLHintWindow : public QWidget {
 public:
     explicit THTMLHintWindow(QWidget* owner = nullptr);
 
-    // Shows the hint with its top-left at rect's (screen coordinates), sized to the text.
-    void ActivateHint(QRect rect, const QString& hint);
+    // Shows the hint with its top-left at rect's (screen coordinates), sized to the text. With a
+    // maxWidth above 0 the window is at most that wide: its text wraps within it.
+    void ActivateHint(QRect rect, const QString& hint, int maxWidth = 0);
     // Takes the grid's images and picture container when data is a grid, then shows the hint.
-    void ActivateHintData(QRect rect, const QString& hint, QObject* data);
+    void ActivateHintData(QRect rect, const QString& hint, QObject* data, int maxWidth = 0);
     // The size the hint needs within maxWidth: (0, 0, width, height).
     QRect CalcHintRect(int maxWidth, const QString& hint, QObject* data);
     void ReleaseHandle() { hide(); }
@@ -66,13 +67,15 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    // Measures the text in the hint font; returns the extra width (8 wide-coded, 16 HTML).
-    int measure(const QString& hint, int maxWidth);
+    // Measures the text in the hint font, wrapped within maxWidth when wrap is set; returns the
+    // extra width (8 wide-coded, 16 HTML).
+    int measure(const QString& hint, int maxWidth, bool wrap = false);
 
     QString m_text;
     QString m_wideCaption;
     int m_textWidth = 0;
     int m_textHeight = 0;
+    int m_wrapWidth = 0; // the width the text wraps within, 0 for none
     platform::Color m_color = platform::clInfoBk;
 };
 

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QToolTip>
+#include <algorithm>
 
 namespace controls::grid {
 
@@ -37,7 +38,7 @@ void THTMLHintWindow::SetColor(platform::Color c)
     update();
 }
 
-int THTMLHintWindow::measure(const QString& hint, int maxWidth)
+int THTMLHintWindow::measure(const QString& hint, int maxWidth, bool wrap)
 {
     platform::Bitmap scratch(1, 1);
     platform::Canvas canvas(scratch);
@@ -55,6 +56,7 @@ int THTMLHintWindow::measure(const QString& hint, int maxWidth)
     m_wideCaption.clear();
     THTMLDrawParams p;
     p.CalcOnly = true;
+    p.WordWrap = wrap;
     p.Images = Images;
     p.Container = PictureContainer;
     THTMLDrawResult res;
@@ -64,10 +66,13 @@ int THTMLHintWindow::measure(const QString& hint, int maxWidth)
     return 16;
 }
 
-void THTMLHintWindow::ActivateHint(QRect rect, const QString& hint)
+void THTMLHintWindow::ActivateHint(QRect rect, const QString& hint, int maxWidth)
 {
     m_text = hint;
-    const int extra = measure(hint, kLayoutWidth);
+    // A maximum width holds the whole window: the text wraps within it less the margins.
+    const int margins = isWideCoded(hint) ? 8 : 16;
+    m_wrapWidth = maxWidth > 0 ? std::clamp(maxWidth - margins, 1, kLayoutWidth) : 0;
+    const int extra = measure(hint, m_wrapWidth > 0 ? m_wrapWidth : kLayoutWidth, m_wrapWidth > 0);
     QRect r(rect.left(), rect.top(), m_textWidth + extra, m_textHeight + 4);
     QScreen* screen = QGuiApplication::screenAt(r.topLeft());
     if (!screen)
@@ -86,14 +91,14 @@ void THTMLHintWindow::ActivateHint(QRect rect, const QString& hint)
     update();
 }
 
-void THTMLHintWindow::ActivateHintData(QRect rect, const QString& hint, QObject* data)
+void THTMLHintWindow::ActivateHintData(QRect rect, const QString& hint, QObject* data, int maxWidth)
 {
     if (auto* grid = dynamic_cast<TExtStringGrid*>(data)) {
         Images = grid->GridImages();
         if (auto* painted = dynamic_cast<TExtStringGridPaint*>(grid))
             PictureContainer = painted->PictureContainer;
     }
-    ActivateHint(rect, hint);
+    ActivateHint(rect, hint, maxWidth);
 }
 
 QRect THTMLHintWindow::CalcHintRect(int maxWidth, const QString& hint, QObject* data)
@@ -137,6 +142,11 @@ void THTMLHintWindow::paintEvent(QPaintEvent*)
     p.AnchorColor = 0xFF0000;
     p.ShadowColor = platform::clGray;
     p.Window = this;
+    if (m_wrapWidth > 0) {
+        // Wrapped where it was measured.
+        p.WordWrap = true;
+        r.right = r.left + m_wrapWidth;
+    }
     THTMLDrawResult res;
     HTMLDrawText(canvas, m_text, r, p, res);
 }

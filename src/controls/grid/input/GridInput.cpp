@@ -313,11 +313,13 @@ QString TExtStringGridInput::BuildCellHint(QPoint pos)
         return QString();
     const QPoint b = BaseCell(RealColIndex(c), r);
     QString hint;
+    // A password cell shows its text masked: no hint shows it or hands it to the hint events.
+    const bool password = QueryPasswordCell(b.x(), b.y());
     const bool dataCell = c >= FixedCols() && r >= FixedRows() && c < ColCount() - FixedRightCols()
                           && r < RowCount() - FixedFooters();
-    if (HintShowCells && dataCell)
+    if (HintShowCells && dataCell && !password)
         hint = HTMLHint ? Cells(b.x(), b.y()) : StripHTMLTags(Cells(b.x(), b.y()));
-    if (HintShowLargeText) {
+    if (HintShowLargeText && !password) {
         const QSize size = GetCellTextSize(b.x(), b.y());
         const Rect rect = CellRect(c, r);
         if (size.width() > rect.width() || size.height() > rect.height())

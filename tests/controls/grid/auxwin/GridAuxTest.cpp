@@ -12,7 +12,10 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace controls::grid;
 
@@ -363,6 +366,99 @@ TEST_F(GridAuxTest, PlainHintsTakeTheHintColourAndWrapAtTheLooksMaximumWidth)
         move(center(3, 6)); // another cell takes it away
         EXPECT_FALSE(hint->isVisible());
     }
+}
+
+// The look's maximum width holds the HTML hint window as it holds the plain hint: the text
+// wraps within it.
+TEST_F(GridAuxTest, HTMLHintsWrapAtTheLooksMaximumWidth)
+{
+    grid->HintShowCells = true;
+    grid->HTMLHint = true;
+    grid->SetCells(2, 4, QStringLiteral("<b>supply water temperature of the second boiler circuit in the north wing of "
+                                        "the old building by the gate</b>"));
+    THTMLHintWindow* hint = GridHintWindow();
+    const struct {
+        const char* name;
+        int maxWidth;
+        bool wrapped;
+    } cases[] = {{"no maximum", 0, false}, {"narrow", 120, true}};
+    int oneLine = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->ControlLook.HintMaxWidth = c.maxWidth;
+        QHelpEvent help(QEvent::ToolTip, grid->viewport()->mapTo(grid, center(2, 4)),
+                        grid->viewport()->mapToGlobal(center(2, 4)));
+        QCoreApplication::sendEvent(grid, &help);
+        ASSERT_TRUE(hint->isVisible());
+        if (!c.wrapped) {
+            oneLine = hint->height();
+            EXPECT_GT(hint->width(), 300);
+        } else {
+            EXPECT_LE(hint->width(), 120);
+            EXPECT_GT(hint->height(), 2 * oneLine - 8) << "the text runs over several lines";
+        }
+        move(center(3, 6)); // another cell takes it away
+        EXPECT_FALSE(hint->isVisible());
+    }
+}
+
+// A password cell shows its text masked: no hint shows it, and the hint and balloon events are
+// not handed it, whichever setting brings the cell's text into a hint. The same text in a cell
+// that is no password shows.
+TEST_F(GridAuxTest, NoHintShowsAPasswordCellsText)
+{
+    const QString secret = QStringLiteral("<a href=\"opensesame\">opensesame opensesame opensesame opensesame</a>");
+    grid->SetCells(2, 4, secret); // the password cell
+    grid->SetCells(3, 4, secret);
+    grid->OnIsPasswordCell = [](TExtStringGrid*, int a, int b, bool& password) {
+        password = (a == 2 && b == 4) || (a == 4 && b == 2);
+    };
+    std::vector<QString> handedOut;
+    grid->OnGridHint = [&](TExtStringGrid*, int, int, QString& hint) { handedOut.push_back(hint); };
+    grid->OnCellBalloon = [&](TExtStringGridAux*, int, int, QString&, QString& text, int&) { handedOut.push_back(text); };
+    auto reset = [this] {
+        grid->HintShowCells = grid->HintShowLargeText = grid->HTMLHint = grid->AnchorHint = false;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> set;
+    } cases[] = {
+        {"cells", [this] { grid->HintShowCells = true; }},
+        {"cells as HTML", [this] { grid->HintShowCells = grid->HTMLHint = true; }},
+        {"large text", [this] { grid->HintShowLargeText = true; }},
+        {"large text as HTML", [this] { grid->HintShowLargeText = grid->HTMLHint = true; }},
+        {"anchor", [this] { grid->AnchorHint = true; }},
+    };
+    auto onText = [this](int c) { return QPoint(grid->CellRect(c, 4).left + 6, center(c, 4).y()); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        c.set();
+        for (int col : {2, 3}) {
+            handedOut.clear();
+            QPoint at;
+            bool html = false;
+            const QString shown = grid->BuildCellHint(onText(col), at, html);
+            const QString plainShown = grid->BuildCellHint(onText(col));
+            const bool leaked = shown.contains(QStringLiteral("opensesame")) || plainShown.contains(QStringLiteral("opensesame"))
+                                || std::any_of(handedOut.begin(), handedOut.end(),
+                                               [](const QString& h) { return h.contains(QStringLiteral("opensesame")); });
+            EXPECT_EQ(leaked, col == 3) << "column " << col;
+        }
+    }
+    reset();
+    for (int col : {2, 3}) {
+        handedOut.clear();
+        QString title, text;
+        int icon = 0;
+        grid->BalloonText(col, 4, title, text, icon);
+        EXPECT_EQ(text.contains(QStringLiteral("opensesame")), col == 3) << "balloon of column " << col;
+        ASSERT_EQ(handedOut.size(), 1u);
+        EXPECT_EQ(handedOut[0].contains(QStringLiteral("opensesame")), col == 3);
+    }
+    grid->OnIsPasswordCell = nullptr;
+    grid->OnGridHint = nullptr;
+    grid->OnCellBalloon = nullptr;
 }
 
 TEST_F(GridAuxTest, BalloonsWaitTheirInitialAndReshowDelays)
