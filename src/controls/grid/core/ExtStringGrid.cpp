@@ -307,21 +307,44 @@ void TExtStringGrid::invalidate()
         UpdateFooter();
 }
 
+int TExtStringGrid::integralHeight(int height) const
+{
+    if (!m_integralHeight || defaultRowHeight() <= 0)
+        return height;
+    const platform::TGridDrawInfo info = calcDrawInfo();
+    const bool allColumnsFit = info.Horz.LastFullVisibleCell >= ColCount() - 1;
+    const int h = allColumnsFit ? 0 : style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int b = borderStyle() == platform::TBorderStyle::bsSingle ? 2 : 0;
+    const int rest = (height - h - b) % defaultRowHeight();
+    return height + b - (rest < 0 ? rest + defaultRowHeight() : rest);
+}
+
 void TExtStringGrid::SetBounds(int left, int top, int width, int height)
 {
-    if (m_integralHeight && defaultRowHeight() > 0) {
-        const platform::TGridDrawInfo info = calcDrawInfo();
-        const bool allColumnsFit = info.Horz.LastFullVisibleCell >= ColCount() - 1;
-        const int h = allColumnsFit ? 0 : style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-        const int b = borderStyle() == platform::TBorderStyle::bsSingle ? 2 : 0;
-        const int rest = (height - h - b) % defaultRowHeight();
-        height = height + b - (rest < 0 ? rest + defaultRowHeight() : rest);
-    }
-    setGeometry(left, top, width, height);
+    setGeometry(left, top, width, integralHeight(height));
 }
 
 void TExtStringGrid::resized()
 {
+    // A layout or a parent sizes the grid through its geometry, not through SetBounds: the height
+    // is fitted here too. A widget that resizes itself within its own resize event is not told
+    // of it (its viewport keeps the old size), so the fit follows right after this event, and
+    // what a resize does waits for the fitted height.
+    if (integralHeight(height()) != height()) {
+        if (!m_heightFitPending) {
+            m_heightFitPending = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_heightFitPending = false;
+                    const int fitted = integralHeight(height());
+                    if (fitted != height())
+                        resize(width(), fitted);
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
     TBaseGrid::resized();
     if (OnResize)
         OnResize(this);

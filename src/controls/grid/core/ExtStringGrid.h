@@ -1505,6 +1505,8 @@ protected:
     void colWidthsChanged() override;
     void rowHeightsChanged() override;
     void resized() override;
+    // The height fitted to whole rows with IntegralHeight, else the height itself.
+    int integralHeight(int height) const;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     // The user's moves: cells by real index, the column order, and widths or heights with
@@ -1730,6 +1732,7 @@ private:
     bool m_urlShowInText = false;
     bool m_urlFull = false;
     bool m_integralHeight = false;
+    bool m_heightFitPending = false; // the grid is about to fit its height to whole rows
     Color m_vekko[4];
     int m_zoomFactor = 0;
     TEditorType m_editControl = edNormal;

@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QStyle>
+#include <QWidget>
 #include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace controls::grid;
@@ -184,6 +186,39 @@ TEST(ExtStringGridTest, IntegralHeightFitsWholeRows)
     g.SetIntegralHeight(false);
     g.SetBounds(0, 0, 300, 100);
     EXPECT_EQ(g.height(), 100);
+}
+
+// A layout or a parent sizes a grid through resize and setGeometry: the height is fitted to
+// whole rows there too, as soon as the resize has been handled, and the grid's resize event
+// sees only the fitted height.
+TEST(ExtStringGridTest, IntegralHeightFitsResizesFromOutside)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto* g = new TExtStringGrid(&window);
+    g->SetColCount(3);
+    g->SetIntegralHeight(true);
+    window.show();
+    std::vector<int> heights;
+    g->OnResize = [&](TExtStringGrid* s) { heights.push_back(s->height()); };
+    const struct {
+        const char* name;
+        std::function<void()> size;
+        int expected;
+    } cases[] = {
+        {"resize", [&] { g->resize(300, 100); }, 92},
+        {"setGeometry", [&] { g->setGeometry(0, 0, 300, 150); }, 150 + 2 - 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        heights.clear();
+        c.size();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(g->height(), c.expected);
+        EXPECT_EQ(heights, std::vector<int>{c.expected});
+        EXPECT_EQ(g->viewport()->height(), c.expected - 2 * g->frameWidth()) << "the rows' area follows";
+    }
+    g->OnResize = nullptr;
 }
 
 namespace {
