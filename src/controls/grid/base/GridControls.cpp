@@ -656,8 +656,10 @@ void TExtGridButton::paintEvent(QPaintEvent*)
         offset = QPoint(1, 1);
     else if (hot && m_shaded && m_flat && !pressed)
         offset = QPoint(-1, -1);
+    // The drop-down triangle takes the caption's colour, the button's font colour.
+    canvas.font() = platform::Font{font(), platform::clBtnText, 0};
     if (DropDownButton) {
-        DrawSmallDownTriangle(canvas, width() - 6, height() / 2 - 1, platform::clWindowText);
+        DrawSmallDownTriangle(canvas, width() - 6, height() / 2 - 1, canvas.font().color);
         r.right -= 12;
     }
     const platform::Bitmap* glyph = &m_glyph;
@@ -667,7 +669,6 @@ void TExtGridButton::paintEvent(QPaintEvent*)
         glyph = &GlyphDown;
     else if (!isEnabled() && !m_glyphDisabled.isEmpty())
         glyph = &m_glyphDisabled;
-    canvas.font() = platform::Font{font(), platform::clBtnText, 0};
     QSize textSize;
     if (!m_caption.isEmpty()) {
         Rect measured{0, 0, r.width(), 0};

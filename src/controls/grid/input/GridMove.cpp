@@ -80,7 +80,7 @@ void TExtStringGridInput::mouseMove(TShiftState shift, int x, int y)
     } else if (buttonDown && m_mouseSelectStart >= 0 && MouseActions.ColSelect && m_mouseSelectMode == msColumnSelect
                && c >= 0) {
         const int from = std::max(FixedCols(), std::min(m_mouseSelectStart, c));
-        SetSelection(TGridRect{from, FixedRows(), std::max(m_mouseSelectStart, c), RowCount() - 1});
+        SetSelection(TGridRect{from, FixedRows(), std::max(m_mouseSelectStart, c), RowCount() - FixedFooters() - 1});
     }
     // The borders of fixed columns (rows) size them; the dotted line follows while it runs.
     if (!m_designing) {
@@ -154,7 +154,9 @@ void TExtStringGridInput::UpdateSelectMode(int x, int y, int c, int r)
     } else if (c >= 0 && c < FixedCols() && r >= FixedRows()) {
         const int lastRow = FloatingFooter.Visible && FloatingFooter.FooterStyle == fsFixedLastRow ? RowCount() - 2
                                                                                                  : RowCount() - 1;
-        if (MouseActions.RowSelect && r <= lastRow && !InSizingZone(x, y))
+        // The node glyph contracts and expands its node: no row selection there.
+        const bool onNodeGlyph = c == 0 && IsNode(r) && IsInNodeGlyph(r, x - cellRect(c, r).left);
+        if (MouseActions.RowSelect && r <= lastRow && !InSizingZone(x, y) && !onNodeGlyph)
             mode = msRowSelect;
     }
     m_mouseSelectMode = mode;

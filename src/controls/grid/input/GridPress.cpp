@@ -308,7 +308,7 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
             from = dc < s0.Left ? dc : s0.Left;
             to = dc < s0.Left ? s0.Right : dc;
         }
-        SetSelection(TGridRect{from, FixedRows(), to, RowCount() - 1});
+        SetSelection(TGridRect{from, FixedRows(), to, RowCount() - FixedFooters() - 1});
         HeaderSelectionDone(oldCurrent);
         m_mouseSelectStart = dc;
     }

@@ -247,7 +247,8 @@ void TExtStringGridPaint::DrawCellGraphic(Canvas& canvas, CellPaint& p, Rect& r)
     case ctComment: {
         if (ControlLook.CommentColor() == clNone)
             break;
-        const Color c = g->CellAngle != int(clNone) && g->CellIndex != 0 ? Color(g->CellIndex) : ControlLook.CommentColor();
+        // A comment's own colour may be black, colour value 0.
+        const Color c = g->CellAngle != int(clNone) ? Color(g->CellIndex) : ControlLook.CommentColor();
         canvas.pen() = Pen{c, 1, PenStyle::Solid};
         canvas.brush() = Brush{c, BrushStyle::Solid};
         const int x = r.right + XYOffset.x();

@@ -347,6 +347,32 @@ TEST(GridControlsTest, AGroupedButtonThatIsDownShowsTheCheckedColour)
     }
 }
 
+// The drop-down part's triangle is drawn in the button's font colour, the colour of its caption,
+// not in the window text colour.
+TEST(GridControlsTest, TheDropDownTriangleTakesTheCaptionsColour)
+{
+    struct ColourGuard {
+        const platform::Color kept = platform::colorToRgb(platform::clBtnText);
+        ~ColourGuard() { platform::setSystemColor(platform::COLOR_BTNTEXT, kept); }
+    } guard;
+    platform::setSystemColor(platform::COLOR_BTNTEXT, platform::clRed);
+    QWidget parent;
+    parent.show();
+    TExtGridButton b(&parent);
+    b.resize(60, 23);
+    b.SetCaption(QStringLiteral("Go"));
+    b.DropDownButton = true;
+    b.show();
+    const QImage img = b.grab().toImage();
+    int caption = 0, triangle = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) == qRgb(255, 0, 0))
+                ++(x >= b.width() - 12 ? triangle : caption);
+    EXPECT_GT(caption, 0);
+    EXPECT_GT(triangle, 2);
+}
+
 TEST(GridControlsTest, ThemeAdaptionAndTheThemesPushButton)
 {
     QWidget parent;

@@ -127,6 +127,31 @@ TEST_F(MouseStepsTest, RowAndColumnHeadersSelectWholeRowsAndColumns)
     release(centre(3, 2));
 }
 
+// A column chosen by its header takes the data rows, not the fixed footer rows below them, and
+// the row header's node glyph opens and closes its node instead of choosing rows.
+TEST_F(MouseStepsTest, HeaderSelectionsLeaveOutFooterRowsAndNodeGlyphs)
+{
+    grid->MouseActions.RowSelect = true;
+    grid->MouseActions.ColSelect = true;
+    grid->SetFixedFooters(1);
+    move(centre(2, 0));
+    press(centre(2, 0));
+    EXPECT_EQ(grid->Selection(), (TGridRect{2, 1, 2, 38}));
+    move(centre(4, 0));
+    release(centre(4, 0));
+    EXPECT_EQ(grid->Selection(), (TGridRect{2, 1, 4, 38}));
+
+    grid->AddNode(3, 2);
+    const platform::Rect header = grid->CellRect(0, 3);
+    const int y = (header.top + header.bottom) / 2;
+    ASSERT_TRUE(grid->IsInNodeGlyph(3, 10));
+    move(QPoint(header.left + 10, y));
+    EXPECT_EQ(grid->MouseSelectMode(), msNormalSelect);
+    EXPECT_EQ(vp()->cursor().shape(), Qt::ArrowCursor);
+    move(QPoint(header.right - 10, y));
+    EXPECT_EQ(grid->MouseSelectMode(), msRowSelect);
+}
+
 TEST_F(MouseStepsTest, TheCornerSelectsAllThroughItsHook)
 {
     grid->MouseActions.AllSelect = true;

@@ -704,6 +704,19 @@ Bitmap filterGlyph(Color c)
 }
 } // namespace
 
+// A comment's marker takes the comment's own colour, black (colour value 0) included; a plain
+// comment takes the look's comment colour.
+TEST_F(PaintGridTest, CommentMarkersTakeTheirOwnColourEvenBlack)
+{
+    grid->AddColorComment(2, 2, QStringLiteral("note"), clBlack);
+    grid->AddComment(3, 2, QStringLiteral("note"));
+    const QImage img = grab();
+    auto corner = [](const Rect& r) { return Rect{r.right - 12, r.top, r.right, r.top + 10}; };
+    EXPECT_GT(countIn(img, corner(grid->CellRect(2, 2)), qRgb(0, 0, 0)), 5);
+    EXPECT_EQ(countIn(img, corner(grid->CellRect(2, 2)), qRgb(255, 0, 0)), 0);
+    EXPECT_GT(countIn(img, corner(grid->CellRect(3, 2)), qRgb(255, 0, 0)), 5);
+}
+
 TEST_F(PaintGridTest, SortHeadersShowTheGlyphPicturesTheyAreGiven)
 {
     const QRgb up = qRgb(0, 0, 255), down = qRgb(255, 0, 0), indexUp = qRgb(0, 160, 0), indexDown = qRgb(255, 0, 255);
