@@ -14,13 +14,13 @@
 #include "controls/grid/column/ColumnGrid.h"
 #include "controls/grid/util/FilterExpression.h"
 
+#include "common/BestTimes.h"
 #include "common/GuiApp.h"
 
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -28,7 +28,10 @@
 namespace {
 
 using namespace controls::grid;
-using Clock = std::chrono::steady_clock;
+using bench_common::best;
+using bench_common::Clock;
+using bench_common::record;
+using bench_common::since;
 
 constexpr int kRows = 1'000'000;
 constexpr int kCols = 8;
@@ -62,22 +65,6 @@ const Data& data()
     static const Data d;
     return d;
 }
-
-std::map<std::string, double>& best()
-{
-    static std::map<std::string, double> b;
-    return b;
-}
-
-void record(benchmark::State& state, const std::string& name, double seconds)
-{
-    state.SetIterationTime(seconds);
-    auto it = best().find(name);
-    if (it == best().end() || seconds < it->second)
-        best()[name] = seconds;
-}
-
-double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
 struct GridScene {
     bool app = (bench_common::ensureGuiApp(), true);

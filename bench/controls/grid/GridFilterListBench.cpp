@@ -16,6 +16,7 @@
 //   Ratios                               the ratios, from the best time of each benchmark above
 #include "controls/grid/auxwin/GridAux.h"
 
+#include "common/BestTimes.h"
 #include "common/GuiApp.h"
 
 #include <QApplication>
@@ -23,7 +24,6 @@
 #include <QWidget>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -31,28 +31,15 @@
 namespace {
 
 using namespace controls::grid;
-using Clock = std::chrono::steady_clock;
+using bench_common::best;
+using bench_common::Clock;
+using bench_common::record;
+using bench_common::since;
 
 constexpr int kRows = 1'000'000;
 constexpr int kCols = 8;
 constexpr int kWidth = 800;
 constexpr int kHeight = 400;
-
-std::map<std::string, double>& best()
-{
-    static std::map<std::string, double> b;
-    return b;
-}
-
-void record(benchmark::State& state, const std::string& name, double seconds)
-{
-    state.SetIterationTime(seconds);
-    auto it = best().find(name);
-    if (it == best().end() || seconds < it->second)
-        best()[name] = seconds;
-}
-
-double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
 // Column 0 the row number, 1 an integer, 2 a word pair with a number, 3 .. 7 one of fifty texts.
 struct Scene {
