@@ -180,15 +180,15 @@ void TExtStringGridInput::InsertRowByKey()
     const bool filter = FilterActive();
     SetFilterActive(false);
     int index = rr;
-    if (Navigation.InsertPosition == pInsertAfter) {
-        if (FixedRowAlways() && FixedRows() == RowCount()) {
-            index = rr;
-            d = 1;
-        } else {
-            index = rr + 1;
-            if (d + 1 < RowCount() + 1)
-                d = d + 1;
-        }
+    if (RowCount() - FixedRows() - FixedFooters() <= 0) {
+        // No data row to insert at: the current cell stands on a header or footer row, which
+        // keep their texts; the new row becomes the first data row, between them.
+        index = FixedRows();
+        d = FixedRows();
+    } else if (Navigation.InsertPosition == pInsertAfter) {
+        index = rr + 1;
+        if (d + 1 < RowCount() + 1)
+            d = d + 1;
     }
     InsertRowAt(index);
     if (OnAutoInsertRow)

@@ -187,6 +187,32 @@ TEST_F(PlainGridTest, DownOnTheLastDataRowKeepsTheFooter)
     EXPECT_EQ(grid->Cells(1, 9), QStringLiteral("r9"));
 }
 
+// A grid that keeps its header with no data row (FixedRowAlways), with or without a footer row:
+// Insert before or after puts the first data row between them, makes it current, and the header
+// and footer keep their texts.
+TEST_F(PlainGridTest, InsertIntoAGridWithoutDataRowsKeepsHeaderAndFooter)
+{
+    for (TInsertPosition position : {pInsertBefore, pInsertAfter}) {
+        for (bool footer : {false, true}) {
+            SCOPED_TRACE(std::string(position == pInsertAfter ? "after" : "before") + (footer ? ", footer" : ""));
+            makeGrid();
+            grid->SetFixedRowAlways(true);
+            grid->SetRowCount(footer ? 2 : 1);
+            if (footer) {
+                grid->SetFixedFooters(1);
+                grid->SetCells(1, 1, QStringLiteral("total"));
+            }
+            grid->Navigation.AllowInsertRow = true;
+            grid->Navigation.InsertPosition = position;
+            grid->setFocus();
+            key(Qt::Key_Insert);
+            EXPECT_EQ(shown(), footer ? QStringList({"r0", "", "total"}) : QStringList({"r0", ""}));
+            EXPECT_EQ(grid->FixedRows(), 1);
+            EXPECT_EQ(grid->Row(), 1);
+        }
+    }
+}
+
 // In an editing grid the cursor crosses a cell that may not be edited (read-only, or refused by
 // OnCanEditCell); the next cell takes typing again and Enter stores it.
 TEST_F(PlainGridTest, EditingComesBackAfterACellThatMayNotBeEdited)
