@@ -18,6 +18,7 @@
 #include "app/OpenConf.h"
 #include "app/Projects.h"
 #include "app/UpdateCheck.h"
+#include "mbus/ProjectFiles.h"
 #include "mbus/master/CustomerConfig.h"
 #include "platform/fs/Files.h"
 #include "platform/text/UserError.h"
@@ -512,6 +513,9 @@ void TFVarnetoreFirmWare::runCommand(const QString& n)
         if (!scan || !services_.setScanFields)
             return showUnavailable();
         const workspace::Workspace& w = ws();
+        // The scan is there to save its meters into that file: what stands in its place and
+        // is no file is named before the scan starts.
+        mbus::refuseWhatIsNoFile(w.Path_M_Bus);
         if (platform::fileExists(w.Path_M_Bus) &&
             platform::messageBoxes().show(platform::MsgKind::Warning, text(txt::MBusExists)) != platform::MsgAnswer::Yes)
             return;

@@ -27,6 +27,12 @@ QByteArray readFileBytes(const QString& path, const char* noun)
     return std::move(*bytes);
 }
 
+void refuseWhatIsNoFile(const QString& path, const char* noun)
+{
+    if (platform::entryExists(path) && !platform::fileExists(path))
+        readFileBytes(path, noun);
+}
+
 void parseFileBytes(platform::XmlDocument& doc, const QByteArray& bytes, const QString& fileName, const char* noun)
 {
     QString error;

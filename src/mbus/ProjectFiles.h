@@ -12,6 +12,10 @@ namespace mbus {
 
 // The bytes of the file. Throws platform::UserError "The <noun> <name> cannot be read: <why>".
 QByteArray readFileBytes(const QString& path, const char* noun = "file");
+// Throws the message of readFileBytes when something other than a file stands at `path` (a
+// folder, a link to nothing): for the commands that only ask whether a file is there. Nothing at
+// all, or a file, passes.
+void refuseWhatIsNoFile(const QString& path, const char* noun = "file");
 // The bytes of the file `fileName` into `doc`; throws the message above when they are not
 // well-formed XML.
 void parseFileBytes(platform::XmlDocument& doc, const QByteArray& bytes, const QString& fileName,

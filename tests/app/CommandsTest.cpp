@@ -323,6 +323,23 @@ TEST(Commands, ScanAsksBeforeReplacingAnExistingNetwork)
     EXPECT_EQ(file, workspace::ws().Path_M_Bus);
 }
 
+// A folder where the network file goes is named as every window names it, and the scan, which
+// could save nothing there, does not start.
+TEST(Commands, ScanRefusesAFolderInPlaceOfTheNetworkFile)
+{
+    OpenProject p(1);
+    ProbeForm scan(QStringLiteral("FScanDecode"));
+    p.w->registerWindow(WindowId::FScanDecode, &scan);
+    p.w->services().setScanFields = [](int, const QString&, int) {};
+    QDir().mkpath(p.env.programDir.file("PROJECTS/P1/M_Bus.xml"));
+    p.w->Btn_Click(p.w->button("Btn_ScanDecode"));
+    EXPECT_TRUE(p.env.modal.shown.isEmpty());
+    ASSERT_EQ(p.env.boxes.shown().size(), 1u);
+    EXPECT_EQ(p.env.boxes.shown()[0].kind, platform::MsgKind::Error);
+    EXPECT_EQ(p.env.boxes.shown()[0].text,
+              QStringLiteral("The file M_Bus.xml cannot be read: it is a folder, not a file"));
+}
+
 TEST(Commands, OptionsConfirmedSaveTheSettingsAndReapplyTheTimerRule)
 {
     OpenProject p(3);

@@ -1,17 +1,20 @@
 #include "parameters/window/UParGen.h"
 
 #include "controls/button/FormButton.h"
+#include "mbus/ProjectFiles.h"
 #include "mbus/Template.h"
 #include "parameters/ParGen.h"
 #include "parameters/ParGenCheck.h"
 #include "platform/fs/Files.h"
 #include "platform/text/Text.h"
+#include "platform/text/UserError.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/xml/XmlDom.h"
 #include "workspace/Workspace.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -500,7 +503,13 @@ void TFParGen::On_Click(QObject* sender)
         Edit* out = edit(QStringLiteral("E_B_OUT_PROFINET"));
         if (check(name)->checked()) {
             out->setEnabled(false);
-            out->setText(QString::number(Used_Bytes_Configuration()));
+            // A device list or template that cannot be read gives no count: the box keeps its
+            // number and the user is told which file is at fault, as Update Device tells it.
+            try {
+                out->setText(QString::number(Used_Bytes_Configuration()));
+            } catch (const platform::UserError& e) {
+                platform::showError(e.message());
+            }
         } else {
             out->setEnabled(true);
         }
@@ -512,9 +521,13 @@ void TFParGen::On_Click(QObject* sender)
 int TFParGen::Used_Bytes_Configuration()
 {
     const workspace::Workspace& w = workspace::ws();
-    platform::XmlDocument deviceList;
-    if (!platform::fileExists(w.Path_M_Bus_Custom_QV) || !deviceList.load(w.Path_M_Bus_Custom_QV))
+    // Only nothing at the path is a project without devices; a folder or a damaged file there
+    // is refused with the message the image builder gives.
+    if (!platform::entryExists(w.Path_M_Bus_Custom_QV))
         return 0;
+    platform::XmlDocument deviceList;
+    mbus::parseFileBytes(deviceList, mbus::readFileBytes(w.Path_M_Bus_Custom_QV),
+                         QFileInfo(w.Path_M_Bus_Custom_QV).fileName());
     // A missing child reads as an empty text.
     const auto childText = [](const platform::XmlNode& n, const char* name) {
         return n.elementText(QLatin1String(name)).value_or(QString());
@@ -532,8 +545,8 @@ int TFParGen::Used_Bytes_Configuration()
         if (childText(device, "Identification_Number") == QLatin1String("1"))
             sum += 4;
         platform::XmlDocument deviceTemplate;
-        if (!deviceTemplate.load(templatePath))
-            continue;
+        mbus::parseFileBytes(deviceTemplate, mbus::readFileBytes(templatePath, "template"),
+                             QFileInfo(templatePath).fileName(), "template");
         const platform::XmlNode variables = deviceTemplate.rootElement().element(QStringLiteral("List_Variables"));
         for (platform::XmlNode variable = variables.firstElement(); variable; variable = variable.nextElement()) {
             if (childText(variable, "FrameNumber") == QLatin1String("0"))

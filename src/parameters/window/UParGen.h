@@ -55,6 +55,8 @@ public:
     void KeyPress(platform::ctl::Edit& sender, QChar& key);
     void On_Change(QObject* sender);
     void On_Click(QObject* sender);
+    // The PROFINET output bytes of the configured M-Bus devices; 0 without a device list. Throws
+    // platform::UserError naming the device list or a template that cannot be read.
     int Used_Bytes_Configuration();
     void Collapse_Expand_Creation();
     void RePosition_Objects();

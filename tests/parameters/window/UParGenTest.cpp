@@ -2,6 +2,7 @@
 
 #include "controls/button/FxButton.h"
 #include "parameters/ParGen.h"
+#include "platform/text/UserError.h"
 #include "platform/ui/controls/Controls.h"
 #include "workspace/DeviceTypes.h"
 #include "workspace/LangTexts.h"
@@ -9,6 +10,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
@@ -573,9 +576,9 @@ TEST(ParGenWindow, UsedBytesCountsTheDevicesAndTheirTemplates)
                 "<Custom><List_Devices><Device><Template>meter_a.XML</Template></Device></List_Devices></Custom>");
     EXPECT_EQ(f.Used_Bytes_Configuration(), 12);
 
-    // A damaged device list counts nothing.
+    // A damaged device list gives no count: it is named.
     p.dir.write(QStringLiteral("M_Bus_Custom_QV.xml"), "<Custom><List_Devices>");
-    EXPECT_EQ(f.Used_Bytes_Configuration(), 0);
+    EXPECT_THROW(f.Used_Bytes_Configuration(), platform::UserError);
 }
 
 TEST(ParGenWindow, AutomaticByteCountFillsAndLocksTheOutputBytes)
@@ -597,6 +600,58 @@ TEST(ParGenWindow, AutomaticByteCountFillsAndLocksTheOutputBytes)
         EXPECT_TRUE(out->isEnabled());
         EXPECT_EQ(out->text(), QStringLiteral("16"));
     });
+}
+
+// A device list or a template that cannot be read gives no count: ticking the automatic count
+// (or loading a file where it is ticked) names the file and its fault, as Update Device does,
+// and the output byte box keeps its number instead of taking 0.
+TEST(ParGenWindow, AutomaticByteCountNamesTheFileItCannotRead)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const Project&)> spoil;
+        QString message; // the start of the error's text
+    };
+    const Case cases[] = {
+        {"a folder for the device list",
+         [](const Project& p) {
+             QFile::remove(p.dir.file(QStringLiteral("M_Bus_Custom_QV.xml")));
+             QDir().mkpath(p.dir.file(QStringLiteral("M_Bus_Custom_QV.xml")));
+         },
+         QStringLiteral("The file M_Bus_Custom_QV.xml cannot be read: it is a folder, not a file")},
+        {"a damaged device list",
+         [](const Project& p) { p.dir.write(QStringLiteral("M_Bus_Custom_QV.xml"), "<Custom><List_Devices>"); },
+         QStringLiteral("The file M_Bus_Custom_QV.xml cannot be read: ")},
+        {"a damaged template",
+         [](const Project& p) { p.dir.write(QStringLiteral("TEMPLATE/Meter_A.xml"), "<Template><List_Variables>"); },
+         QStringLiteral("The template Meter_A.xml cannot be read: ")},
+    };
+    for (const Case& c : cases) {
+        for (const bool loaded : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (loaded ? ", loaded ticked" : ", ticked"));
+            Project p(1002);
+            p.ws->Template_Dir = p.dir.file(QStringLiteral("TEMPLATE"));
+            p.ws->Path_M_Bus_Custom_QV = p.dir.file(QStringLiteral("M_Bus_Custom_QV.xml"));
+            writeDeviceList(p);
+            c.spoil(p);
+            if (loaded)
+                p.dir.write(QStringLiteral("ParGen.xml"), "<Par_Gen><PROFINET_NB_OUT>120</PROFINET_NB_OUT>"
+                                                          "<PROFINET_AUTO_CALC_BYTE_USED>1</PROFINET_AUTO_CALC_BYTE_USED>"
+                                                          "</Par_Gen>");
+            TFParGen f;
+            showModal(f, [&](TFParGen& f) {
+                if (!loaded)
+                    click(f.check(QStringLiteral("CB_PROFINET_Auto_Calc_Bytes")));
+                platform::ctl::Edit* out = f.edit(QStringLiteral("E_B_OUT_PROFINET"));
+                EXPECT_TRUE(f.check(QStringLiteral("CB_PROFINET_Auto_Calc_Bytes"))->checked());
+                EXPECT_EQ(out->text(), loaded ? QStringLiteral("120") : QStringLiteral("1439"));
+                EXPECT_FALSE(out->isEnabled());
+            });
+            ASSERT_EQ(p.boxes.shown().size(), 1u) << p.boxes.texts().join('|').toStdString();
+            EXPECT_EQ(p.boxes.shown()[0].kind, platform::MsgKind::Error);
+            EXPECT_TRUE(p.boxes.shown()[0].text.startsWith(c.message)) << p.boxes.shown()[0].text.toStdString();
+        }
+    }
 }
 
 TEST(ParGenWindow, SetLangRelabelsAndResetsMbusOnWire)

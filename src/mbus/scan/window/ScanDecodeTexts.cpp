@@ -3,7 +3,9 @@
 #include "parameters/ParGenFile.h"
 #include "platform/net/Udp.h"
 #include "platform/text/Text.h"
+#include "platform/text/UserError.h"
 
+#include <QFileInfo>
 #include <QLocale>
 
 namespace mbus::scan {
@@ -175,8 +177,14 @@ std::array<std::optional<QString>, 4> readGatewayAddress(const QString& parGenPa
 {
     std::array<std::optional<QString>, 4> out;
     parameters::ParGenFile file;
-    if (file.load(parGenPath) != parameters::ParGenFile::Status::Loaded)
-        return out;
+    QString why;
+    switch (file.load(parGenPath, &why)) {
+    case parameters::ParGenFile::Status::NoFile: return out;
+    case parameters::ParGenFile::Status::Damaged:
+        throw platform::UserError(
+            QStringLiteral("The file %1 cannot be read: %2").arg(QFileInfo(parGenPath).fileName(), why));
+    case parameters::ParGenFile::Status::Loaded: break;
+    }
     const std::array<QString, 4> keys = gatewayAddressKeys(code);
     for (size_t i = 0; i < 4; ++i)
         out[i] = file.keyText(keys[i]);

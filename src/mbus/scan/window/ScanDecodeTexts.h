@@ -68,7 +68,8 @@ ProgressLook progressLook(const QString& line);
 
 // The four elements of ParGen.xml that hold the gateway's address, by device code.
 std::array<QString, 4> gatewayAddressKeys(int xmlCodeDev);
-// Their texts in the project's ParGen.xml (a missing file or element: no value).
+// Their texts in the project's ParGen.xml (a missing file or element: no value). Throws
+// platform::UserError naming the file when something stands at the path that cannot be read.
 std::array<std::optional<QString>, 4> readGatewayAddress(const QString& parGenPath, int xmlCodeDev);
 // The wireless mode code of the mode list's entry ("S" 1, "T" 5, "N1" 15, "N2" 17, "C" 11).
 int wirelessModeCode(int index);

@@ -6,6 +6,7 @@
 #include "mbus/scan/window/ScanDecodeTexts.h"
 #include "mbus/scan/window/ScanDialogs.h"
 #include "controls/grid/column/ColumnGrid.h"
+#include "mbus/ProjectFiles.h"
 #include "platform/draw/Canvas.h"
 #include "platform/draw/Graphics.h"
 #include "platform/fs/Files.h"
@@ -531,13 +532,16 @@ void TFScanDecode::FormShow()
     engine().Event_Run().SetEvent();
     if (parkTimer_)
         parkTimer_->setEnabled(false); // shown again: the engine steps
-    const QString parGen = workspace::ws().Path_ParGen;
-    if (platform::fileExists(parGen)) {
-        const std::array<std::optional<QString>, 4> ip = readGatewayAddress(parGen, int(XML_Code_Dev));
+    // A general parameters file that cannot be read leaves the address as it was and is named.
+    try {
+        const std::array<std::optional<QString>, 4> ip =
+            readGatewayAddress(workspace::ws().Path_ParGen, int(XML_Code_Dev));
         ctl::Edit* edits[] = {E_IP1, E_IP2, E_IP3, E_IP4};
         for (size_t i = 0; i < 4; ++i)
             if (ip[i])
                 edits[i]->setText(*ip[i]);
+    } catch (const platform::UserError& e) {
+        platform::showError(e.message());
     }
     Form_Style(1);
 }
@@ -1096,6 +1100,13 @@ void TFScanDecode::Select_SaveXML(int Type_SaveXML)
     };
     bool append = false;
     int start = 1;
+    // A folder in the file's place is named before anything is asked.
+    try {
+        mbus::refuseWhatIsNoFile(FileName_MBus);
+    } catch (const platform::UserError& e) {
+        platform::showError(e.message());
+        return;
+    }
     if (platform::fileExists(FileName_MBus)) {
         const platform::MsgAnswer a = platform::messageBoxes().show(platform::MsgKind::ConfirmCancel, text(1337));
         if (a == platform::MsgAnswer::Cancel)

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -222,6 +224,22 @@ TEST(ScanSave, ASaveThatCannotBeWrittenSaysSoAndKeepsThePreviousFile)
         EXPECT_EQ(s.env.boxes.shown()[1].kind, platform::MsgKind::Error);
         EXPECT_TRUE(s.env.boxes.texts()[1].contains(QStringLiteral("M_Bus.xml")));
         EXPECT_EQ(s.file(), QByteArray("<M-Bus_Network><Nodo"));
+    }
+}
+
+// A folder where the network file goes is named before anything is asked or saved, as every
+// window names it.
+TEST(ScanSave, AFolderInPlaceOfTheNetworkFileIsNamedBeforeAnyQuestion)
+{
+    for (const int typeSaveXml : {0, 1}) {
+        Scanned s;
+        QDir().mkpath(s.env.w().FileName_MBus);
+        s.env.w().Select_SaveXML(typeSaveXml);
+        EXPECT_TRUE(s.env.shownDialogs.isEmpty()) << typeSaveXml;
+        ASSERT_EQ(s.env.boxes.shown().size(), 1u) << s.env.boxes.texts().join('|').toStdString();
+        EXPECT_EQ(s.env.boxes.shown()[0].kind, platform::MsgKind::Error);
+        EXPECT_EQ(s.env.boxes.texts()[0], QStringLiteral("The file M_Bus.xml cannot be read: it is a folder, not a file"));
+        EXPECT_TRUE(QFileInfo(s.env.w().FileName_MBus).isDir());
     }
 }
 

@@ -6,6 +6,7 @@
 #include "mbus/scan/window/ScanDecodeTexts.h"
 #include "platform/ui/controls/Controls.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
@@ -213,6 +214,14 @@ TEST(ScanWindow, TheGatewayAddressComesFromTheGeneralParametersByDeviceCode)
     env.w().E_IP2->setText(QStringLiteral("168"));
     env.show(0, 0);
     EXPECT_EQ(env.w().E_IP2->text(), QStringLiteral("168"));
+    EXPECT_TRUE(env.boxes.shown().empty());
+    // A folder in the file's place is named, as every window names it, and leaves the fields.
+    workspace::ws().Path_ParGen = env.dir.file(QStringLiteral("folder/ParGen.xml"));
+    QDir().mkpath(workspace::ws().Path_ParGen);
+    env.show(0, 0);
+    EXPECT_EQ(env.w().E_IP2->text(), QStringLiteral("168"));
+    EXPECT_EQ(env.boxes.texts(),
+              QStringList{QStringLiteral("The file ParGen.xml cannot be read: it is a folder, not a file")});
 }
 
 TEST(ScanWindow, ADotMovesOnToTheNextAddressField)
