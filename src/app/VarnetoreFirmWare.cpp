@@ -26,6 +26,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Timer.h"
+#include "tables/bacnet/BacnetTables.h"
 #include "workspace/DeviceTypes.h"
 #include "workspace/Folders.h"
 #include "workspace/LangTexts.h"
@@ -575,11 +576,20 @@ bool TFVarnetoreFirmWare::goOnWithoutMissingTemplates()
            platform::MsgAnswer::Yes;
 }
 
+// Objects that a lowered byte count (or DMX channel count) left outside the gateway's byte
+// areas are named before an image or an export is made of them, and the user may stop.
+bool TFVarnetoreFirmWare::goOnWithObjectsOutsideByteAreas()
+{
+    const std::optional<QString> question = tables::bacnet::objectsOutsideQuestion(ws().Converter_Type);
+    return !question ||
+           platform::messageBoxes().show(platform::MsgKind::Warning, *question) == platform::MsgAnswer::Yes;
+}
+
 void TFVarnetoreFirmWare::Update_Device()
 {
     const workspace::Workspace& w = ws();
     const int type = w.Converter_Type;
-    if (!goOnWithoutMissingTemplates())
+    if (!goOnWithoutMissingTemplates() || !goOnWithObjectsOutsideByteAreas())
         return;
     if (hasConfigurationImage(type)) {
         if (!services_.buildImages)
@@ -618,7 +628,7 @@ void TFVarnetoreFirmWare::exportCsv(const std::function<void(const QString&)>& w
 {
     if (!writer)
         return showUnavailable();
-    if (!goOnWithoutMissingTemplates())
+    if (!goOnWithoutMissingTemplates() || !goOnWithObjectsOutsideByteAreas())
         return;
     platform::FileDialogRequest r;
     r.initialFolder = ws().Project_Dir;

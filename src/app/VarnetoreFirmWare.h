@@ -117,6 +117,8 @@ private:
     void exportCsv(const std::function<void(const QString&)>& writer);
     // False when the user stops before devices without their template are left out.
     bool goOnWithoutMissingTemplates();
+    // False when the user stops before objects outside the byte areas go into an image or export.
+    bool goOnWithObjectsOutsideByteAreas();
     void applyUpdateTimerRule();
 
 public:

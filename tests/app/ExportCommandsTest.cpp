@@ -1,6 +1,7 @@
 // The main window's export buttons in the program as it is built: each asks what the user must
 // answer and writes its file through the companion-file writers; Cancel and No leave no file.
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "app/Program.h"
 #include "exports/window/UProfinetFileName.h"
 #include "support/QtPrinters.h"
+#include "workspace/Workspace.h"
 
 using namespace app;
 using namespace app_test;
@@ -207,5 +209,122 @@ TEST(ExportCommands, NoExportButtonEndsInTheMissingFunctionBox)
                               "Btn_PROFINET_XML", "Btn_SNMP_MIB"})
             p.click(b);
         EXPECT_FALSE(p.env.boxes.texts().contains(notAvailableText())) << type;
+    }
+}
+
+namespace {
+
+// A row of the fieldbus-slave object table with every attribute the table window writes.
+QByteArray slaveRow(const char* type, int position, int bit, int length)
+{
+    return QStringLiteral("<row Data_Type=\"%1\" Eng_Unit=\"95\" Position=\"%2\" Bit=\"%3\" Length=\"%4\" Swap=\"N\" "
+                          "Mnemonic=\"m%2\"/>")
+        .arg(QLatin1String(type))
+        .arg(position)
+        .arg(bit)
+        .arg(length)
+        .toUtf8();
+}
+
+QByteArray slaveTable(const QByteArray& readRows, const QByteArray& writeRows)
+{
+    return "<BACnet_to_Modbus><BACnet_in_Read>" + readRows + "</BACnet_in_Read><BACnet_in_Write>" + writeRows +
+           "</BACnet_in_Write></BACnet_to_Modbus>";
+}
+
+} // namespace
+
+// Objects that a lowered byte count (or DMX channel count) leaves outside the gateway's byte
+// areas are named before Update Device or an export writes anything: No stops with nothing
+// written and no wizard, Yes goes on with them as they are.
+TEST(ExportCommands, ObjectsOutsideTheByteAreasAreNamedBeforeAnImageOrExportIsWritten)
+{
+    struct Case {
+        int type;
+        const char* button;
+        QByteArray parGen;
+        QByteArray table;
+        QString areas;
+        QStringList objects;
+        const char* written; // what Yes writes
+    };
+    const QByteArray zeroToEight = slaveRow("Analog Input", 0, 0, 4) + slaveRow("Analog Input", 4, 0, 4);
+    const Case cases[] = {
+        {12, "Btn_CreateBin",
+         "<Par_Gen><EtherNetIP_NB_IN>0</EtherNetIP_NB_IN><EtherNetIP_NB_OUT>0</EtherNetIP_NB_OUT></Par_Gen>",
+         slaveTable(zeroToEight, slaveRow("Binary Out", 8, 3, 1)),
+         QStringLiteral("BACnet in Read: 0 bytes, BACnet in Write: 0 bytes"),
+         {QStringLiteral("BACnet in Read, row 1: Position 0, Length 4"),
+          QStringLiteral("BACnet in Read, row 2: Position 4, Length 4"),
+          QStringLiteral("BACnet in Write, row 1: Position 8, Bit 3")},
+         "bin/bank1.bin"},
+        {12, "Btn_CreateBin",
+         "<Par_Gen><EtherNetIP_NB_IN>4</EtherNetIP_NB_IN><EtherNetIP_NB_OUT>9</EtherNetIP_NB_OUT></Par_Gen>",
+         slaveTable(zeroToEight, slaveRow("Binary Out", 8, 3, 1)),
+         QStringLiteral("BACnet in Read: 4 bytes, BACnet in Write: 9 bytes"),
+         {QStringLiteral("BACnet in Read, row 2: Position 4, Length 4")}, "bin/bank1.bin"},
+        {6, "Btn_CreateBin",
+         "<Par_Gen><PROFIBUS_SLAVE_NB_IN>4</PROFIBUS_SLAVE_NB_IN><PROFIBUS_SLAVE_NB_OUT>8</PROFIBUS_SLAVE_NB_OUT>"
+         "</Par_Gen>",
+         slaveTable(slaveRow("Analog Input", 0, 0, 4) + slaveRow("Analog Value", 2, 0, 4),
+                    slaveRow("Binary Out", 7, 0, 1) + slaveRow("Binary Value", 8, 1, 1)),
+         QStringLiteral("BACnet in Read: 4 bytes, BACnet in Write: 8 bytes"),
+         {QStringLiteral("BACnet in Read, row 2: Position 2, Length 4"),
+          QStringLiteral("BACnet in Write, row 2: Position 8, Bit 1")},
+         "bin/bank1.bin"},
+        // The DMX gateway writes its channels here: the read page never reaches it.
+        {18, "Btn_CreateBin", "<Par_Gen><DMX_Num_Channels>24</DMX_Num_Channels></Par_Gen>",
+         slaveTable(slaveRow("Analog Input", 30, 0, 4),
+                    slaveRow("Analog Out", 20, 0, 4) + slaveRow("Analog Out", 22, 0, 4)),
+         QStringLiteral("24 DMX channels"), {QStringLiteral("BACnet in Write, row 2: Position 22, Length 4")},
+         "bin/bank1.bin"},
+        {12, "Btn_BACnet_Objects_Map",
+         "<Par_Gen><EtherNetIP_NB_IN>4</EtherNetIP_NB_IN><EtherNetIP_NB_OUT>9</EtherNetIP_NB_OUT></Par_Gen>",
+         slaveTable(zeroToEight, {}), QStringLiteral("BACnet in Read: 4 bytes, BACnet in Write: 9 bytes"),
+         {QStringLiteral("BACnet in Read, row 2: Position 4, Length 4")}, "out.csv"},
+    };
+    for (const Case& c : cases) {
+        for (const bool goOn : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.type) + " " + c.button + (goOn ? " Yes" : " No"));
+            ProgramWithProject p(c.type);
+            p.put(QStringLiteral("ParGen.xml"), c.parGen);
+            p.start();
+            p.put(QFileInfo(workspace::ws().Path_BACnet_SetAccess_ModSlave).fileName(), c.table);
+            p.env.files.choose(p.path(QStringLiteral("out.csv")));
+            p.env.modal.defaultResult = platform::mrCancel;
+            p.env.boxes.answer(goOn ? platform::MsgAnswer::Yes : platform::MsgAnswer::No);
+            p.click(c.button);
+            ASSERT_FALSE(p.env.boxes.shown().empty());
+            EXPECT_EQ(p.env.boxes.shown()[0].kind, platform::MsgKind::Warning);
+            EXPECT_EQ(p.env.boxes.shown()[0].text,
+                      QStringLiteral("These BACnet objects lie outside the byte areas of the general parameters (%1):\n"
+                                     "%2\nThe gateway has no bytes for them. Go on with them as they are?")
+                          .arg(c.areas, c.objects.join(QLatin1Char('\n'))));
+            EXPECT_EQ(p.env.boxes.shown().size(), 1u) << p.env.boxes.texts().join('|').toStdString();
+            EXPECT_EQ(p.exists(QLatin1String(c.written)), goOn);
+            if (goOn) {
+                EXPECT_EQ(p.env.modal.shown, QStringLiteral("Btn_CreateBin") == QLatin1String(c.button)
+                                                 ? QStringList{QStringLiteral("FBootTCP")}
+                                                 : QStringList());
+            } else {
+                EXPECT_TRUE(p.env.modal.shown.isEmpty());
+                EXPECT_TRUE(p.env.files.requests().empty());
+                EXPECT_EQ(QDir(p.path(QStringLiteral("bin"))).entryList(QDir::Files | QDir::Hidden), QStringList());
+            }
+        }
+    }
+
+    // Counts that hold every object, and a model without such a table, ask nothing.
+    for (const int type : {12, 3}) {
+        ProgramWithProject p(type);
+        p.put(QStringLiteral("ParGen.xml"),
+              "<Par_Gen><EtherNetIP_NB_IN>8</EtherNetIP_NB_IN><EtherNetIP_NB_OUT>0</EtherNetIP_NB_OUT></Par_Gen>");
+        p.start();
+        p.put(QFileInfo(workspace::ws().Path_BACnet_SetAccess_ModSlave).fileName(), slaveTable(zeroToEight, {}));
+        p.env.modal.defaultResult = platform::mrCancel;
+        p.click("Btn_CreateBin");
+        EXPECT_TRUE(p.env.boxes.shown().empty()) << type << ": " << p.env.boxes.texts().join('|').toStdString();
+        EXPECT_TRUE(p.exists(QStringLiteral("bin/bank1.bin"))) << type;
+        EXPECT_EQ(p.env.modal.shown, QStringList{QStringLiteral("FBootTCP")}) << type;
     }
 }

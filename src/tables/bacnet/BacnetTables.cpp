@@ -426,6 +426,85 @@ std::optional<Failure> checkObjectCount(const std::vector<int>& checked, int cap
     return std::nullopt;
 }
 
+// --- objects outside the byte areas ----------------------------------------------------------
+
+bool hasModSlaveTable(int converterType)
+{
+    switch (converterType) {
+    case 2: case 4: case 6: case 7: case 8: case 9: case 10: case 11: case 12: case 13: case 14: case 15:
+    case 16: case 2016: case 17: case 18: case 19:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QStringList objectsOutsideByteAreas(const TableDescription& desc, const TableModel& table, const ByteLimits& limits,
+                                    int onlyPage)
+{
+    QStringList lines;
+    for (const int page : {int(ReadPage), int(WritePage)}) {
+        if (onlyPage >= 0 && page != onlyPage)
+            continue;
+        const qint64 size = page == ReadPage ? limits.in : limits.out;
+        const QLatin1String pageName(page == ReadPage ? "BACnet in Read" : "BACnet in Write");
+        for (int row = 1; row <= table.rowCount(page); ++row) {
+            const RowView r(desc, table, page, row);
+            if (r.trimmed(ColType).isEmpty())
+                continue;
+            const int pos = r.number(ColPosition);
+            if (pos < 0)
+                continue;
+            const QString type = r.cell(ColType);
+            const bool binary = type == QLatin1String("Binary Value") ||
+                                type == QLatin1String(page == ReadPage ? "Binary Input" : "Binary Out");
+            const qint64 end = binary ? pos : qint64(pos) + r.number(ColLength, 0) - 1;
+            if (pos < size && end < size)
+                continue;
+            lines << QStringLiteral("%1, row %2: Position %3, %4 %5")
+                         .arg(pageName)
+                         .arg(row)
+                         .arg(pos)
+                         .arg(binary ? QStringLiteral("Bit") : QStringLiteral("Length"),
+                              r.cell(binary ? ColBit : ColLength));
+        }
+    }
+    return lines;
+}
+
+std::optional<QString> objectsOutsideQuestion(int converterType)
+{
+    if (!hasModSlaveTable(converterType))
+        return std::nullopt;
+    const workspace::Workspace& w = workspace::ws();
+    parameters::ParGenFile parGen;
+    if (parGen.load(w.Path_ParGen) == parameters::ParGenFile::Status::Damaged)
+        return std::nullopt;
+    const TableDescription desc = bacnetModSlaveTable(converterType);
+    const LoadResult table = loadTable(desc, w.Path_BACnet_SetAccess_ModSlave, objectCapacity(false));
+    if (table.damaged())
+        return std::nullopt;
+    const ByteLimits limits = modSlaveByteLimits(converterType, parGen);
+    const bool dmx = converterType == 18;
+    const int onlyPage = !dmx ? -1 : dmxDirection(parGen) == 0 ? int(ReadPage) : int(WritePage);
+    QStringList lines = objectsOutsideByteAreas(desc, table.model, limits, onlyPage);
+    if (lines.isEmpty())
+        return std::nullopt;
+    // A count lowered to 0 can leave a whole table outside: the box names the first ones.
+    constexpr int kNamed = 20;
+    if (lines.size() > kNamed) {
+        const qsizetype more = lines.size() - kNamed;
+        lines.erase(lines.begin() + kNamed, lines.end());
+        lines << QStringLiteral("... and %1 more").arg(more);
+    }
+    const QString areas =
+        dmx ? QStringLiteral("%1 DMX channels").arg(limits.in)
+            : QStringLiteral("BACnet in Read: %1 bytes, BACnet in Write: %2 bytes").arg(limits.in).arg(limits.out);
+    return QStringLiteral("These BACnet objects lie outside the byte areas of the general parameters (%1):\n%2\n"
+                          "The gateway has no bytes for them. Go on with them as they are?")
+        .arg(areas, lines.join(QLatin1Char('\n')));
+}
+
 // --- broadcast distribution table ------------------------------------------------------------
 
 TableDescription bdtTable()

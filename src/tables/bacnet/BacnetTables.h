@@ -31,6 +31,7 @@
 #include "tables/frame/TableDescription.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace parameters {
@@ -83,6 +84,32 @@ std::optional<Failure> checkBacnetSetAccessRow(const RowView& row, const ByteLim
 std::optional<Failure> checkBacnetModSlaveRow(const RowView& row, int converterType, const ByteLimits& limits);
 // Both pages together within one page's capacity (text 1154 and the maximum, no row prefix).
 std::optional<Failure> checkObjectCount(const std::vector<int>& checked, int capacity);
+
+// --- objects outside the byte areas ----------------------------------------------------------
+//
+// A byte count (or the DMX channel count) lowered in the general parameters leaves the objects
+// placed beyond it in the table file; the table window refuses them only when it is confirmed
+// again. Update Device and the exports name them first:
+//   "These BACnet objects lie outside the byte areas of the general parameters (BACnet in Read:
+//    <n> bytes, BACnet in Write: <m> bytes):" ("(<n> DMX channels)" on the DMX model)
+//   then one line per object, "BACnet in Read, row 3: Position 8, Length 4" ("Bit 2" in place of
+//   the Length for a binary object), at most 20 and then "... and <k> more",
+//   and "The gateway has no bytes for them. Go on with them as they are?"
+
+// Whether the device type keeps its objects in the fieldbus-slave table.
+bool hasModSlaveTable(int converterType);
+// The objects of a fieldbus-slave table outside the byte areas of `limits`: a Position at or
+// past its page's size, or an object that ends past it (a binary object takes the byte of its
+// Position). One line each, page by page, in row order. A row without a type is no object, and
+// a Position that is no number is left to the checks that refuse it. With `onlyPage` (0 or 1)
+// the other page is passed over.
+QStringList objectsOutsideByteAreas(const TableDescription& desc, const TableModel& table, const ByteLimits& limits,
+                                    int onlyPage = -1);
+// The warning about the project's own table (its file and the general parameters as the table
+// window reads them; on the DMX model only the page of its direction, the one the gateway
+// uses). No value when every object lies inside, when the model has no such table, or when a
+// file cannot be read (Update Device and the exports name it themselves).
+std::optional<QString> objectsOutsideQuestion(int converterType);
 
 // --- broadcast distribution table ------------------------------------------------------------
 

@@ -413,6 +413,44 @@ TEST_F(BacnetTablesTest, SlaveObjectTableMessages)
     }
 }
 
+// What Update Device and the exports name when a byte count was lowered below the objects: an
+// object whose Position or end lies at or past its page's area, by page and row; a binary object
+// takes only the byte of its Position.
+TEST_F(BacnetTablesTest, ObjectsOutsideTheByteAreasAreNamedByPageAndRow)
+{
+    const TableDescription desc = bacnetModSlaveTable(12);
+    TableModel m = TableModel::fresh(desc, 2000);
+    const std::vector<RowCells> read = {
+        slaveObj("Analog Input", "95", "0", "0", "4"),   // bytes 0 .. 3: inside an area of 4
+        slaveObj("Analog Input", "95", "1", "0", "4"),   // ends at byte 4
+        slaveObj("Binary Input", "95", "3", "7", "1"),   // byte 3
+        slaveObj("Binary Value", "95", "4", "0", "1"),   // byte 4
+        slaveObj("", "95", "9", "0", "4"),               // no type: no object
+        slaveObj("Analog Input", "95", "x", "0", "4"),   // no Position: the row check refuses it
+        slaveObj("Integer Value", "95", "2147483647", "0", "2147483647"),
+    };
+    for (size_t i = 0; i < read.size(); ++i)
+        m.sections[ReadPage][i] = read[i];
+    m.sections[WritePage][0] = slaveObj("Binary Out", "95", "0", "2", "1");
+    m.sections[WritePage][1] = slaveObj("Analog Out", "95", "0", "0", "4");
+    const QStringList readOutside{QStringLiteral("BACnet in Read, row 2: Position 1, Length 4"),
+                                  QStringLiteral("BACnet in Read, row 4: Position 4, Bit 0"),
+                                  QStringLiteral("BACnet in Read, row 7: Position 2147483647, Length 2147483647")};
+    const auto outside = [&](int in, int out, int onlyPage = -1) {
+        return objectsOutsideByteAreas(desc, m, ByteLimits{in, out}, onlyPage);
+    };
+    EXPECT_EQ(outside(4, 4), readOutside);
+    const QStringList bothOutside =
+        readOutside + QStringList{QStringLiteral("BACnet in Write, row 1: Position 0, Bit 2"),
+                                  QStringLiteral("BACnet in Write, row 2: Position 0, Length 4")};
+    EXPECT_EQ(outside(4, 0), bothOutside);
+    EXPECT_EQ(outside(4, 1, WritePage), QStringList{QStringLiteral("BACnet in Write, row 2: Position 0, Length 4")});
+    EXPECT_EQ(outside(5, 1, ReadPage),
+              QStringList{QStringLiteral("BACnet in Read, row 7: Position 2147483647, Length 2147483647")});
+    EXPECT_FALSE(hasModSlaveTable(0) || hasModSlaveTable(3) || hasModSlaveTable(1) || hasModSlaveTable(1002));
+    EXPECT_TRUE(hasModSlaveTable(6) && hasModSlaveTable(12) && hasModSlaveTable(18) && hasModSlaveTable(2016));
+}
+
 TEST_F(BacnetTablesTest, HiddenSwapIsKeptAndSaved)
 {
     const TableDescription desc = bacnetModSlaveTable(2);
