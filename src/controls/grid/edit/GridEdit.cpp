@@ -116,6 +116,12 @@ bool TExtStringGridEdit::canEditShow()
     if (result && !m_editMode && HasControlGraphic(b.x(), b.y()))
         return false;
     if (result && !m_editMode) {
+        // The edit checks, writes and records the cell it opens on. The current cell gets here
+        // by many roads (a key, a click, the program's moves, rows that come and go), not all
+        // of which pass where a cell is remembered; a value refused and opened again keeps the
+        // cell it was refused for.
+        if (!m_editing)
+            RememberCellValue(col(), row());
         m_noEditChange = true;
         m_cellCache = CurrentCell();
         TEditorType kind = DefaultEditor;

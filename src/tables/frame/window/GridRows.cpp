@@ -120,15 +120,7 @@ void Grid_Enter_Next_Cell(TExtColumnGrid* grid, QChar& key)
     const int row = grid->Row();
     if (col > 0 && row > 0) {
         const QPoint to = nextTypedCell(grid, col, row);
-        // The move goes as a click on the next cell goes: the open editor hands its text to its
-        // own cell, and the grid takes the new cell as the one whose edit it checks and writes
-        // next (moved otherwise, the next value was also written over the cell left).
-        if (to.y() == row) {
-            grid->SetCol(to.x());
-        } else {
-            grid->SetRow(to.y());
-            grid->SetCol(to.x());
-        }
+        grid->MoveToCell(to.x(), to.y());
     }
     key = QChar();
 }

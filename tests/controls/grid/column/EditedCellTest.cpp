@@ -1,0 +1,129 @@
+// The cell an edit writes, checks and records is the cell under the editor, however the current
+// cell got there: a move by the program on a grid that has the focus, a click or a key.
+#include "GridKeyDriver.h"
+
+#include "controls/grid/auxwin/GridAux.h"
+#include "controls/grid/base/UndoRedo.h"
+#include "controls/grid/column/ColumnGrid.h"
+#include "support/QtPrinters.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTest>
+#include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace gridtest {
+namespace {
+
+using namespace controls::grid;
+
+// A shown, focused 5 x 6 grid that edits, each cell holding its own name ("c2r3").
+class EditedCellTest : public ::testing::Test, protected GridKeyDriverOf<TExtStringGridAux> {
+protected:
+    void makeGrid(bool columnGrid)
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(640, 480);
+        grid = columnGrid ? new TExtColumnGrid(window.get()) : new TExtStringGridAux(window.get());
+        grid->setGeometry(0, 0, 620, 460);
+        grid->SetColCount(5);
+        grid->SetRowCount(6);
+        grid->setOptions(grid->options() | platform::goEditing);
+        for (int c = 0; c < 5; ++c)
+            for (int r = 0; r < 6; ++r)
+                grid->SetCells(c, r, name(c, r));
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        grid->setFocus();
+        settle();
+    }
+
+    static QString name(int c, int r) { return QStringLiteral("c%1r%2").arg(c).arg(r); }
+
+    // Every cell other than (col, row) that no longer holds its name.
+    QStringList changedBesides(int col, int row) const
+    {
+        QStringList out;
+        for (int c = 0; c < 5; ++c)
+            for (int r = 0; r < 6; ++r)
+                if ((c != col || r != row) && grid->Cells(c, r) != name(c, r))
+                    out << QStringLiteral("%1=%2").arg(name(c, r), grid->Cells(c, r));
+        return out;
+    }
+
+    void click(int col, int row)
+    {
+        const platform::Rect r = grid->CellRect(col, row);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        settle();
+    }
+
+    std::unique_ptr<QWidget> window;
+};
+
+TEST_F(EditedCellTest, TypingAfterAnyMoveWritesChecksAndRecordsTheCellUnderTheEditor)
+{
+    struct Move {
+        const char* name;
+        std::function<void()> go;
+    };
+    const Move moves[] = {
+        {"MoveToCell", [this] { grid->MoveToCell(3, 4); }},
+        {"FocusCell", [this] { grid->FocusCell(3, 4); }},
+        {"SetRow and SetCol",
+         [this] {
+             grid->SetRow(4);
+             grid->SetCol(3);
+         }},
+        {"a click", [this] { click(3, 4); }},
+        {"keys",
+         [this] {
+             for (int i = 0; i < 3; ++i)
+                 key(Qt::Key_Down);
+             for (int i = 0; i < 2; ++i)
+                 key(Qt::Key_Right);
+         }},
+    };
+    for (bool columnGrid : {false, true}) {
+        for (const Move& move : moves) {
+            SCOPED_TRACE(std::string(columnGrid ? "column grid, " : "string grid, ") + move.name);
+            makeGrid(columnGrid);
+            ASSERT_EQ(grid->col(), 1);
+            ASSERT_EQ(grid->row(), 1);
+            TExtGridUndoRedo undo;
+            grid->SetUndoRedo(&undo);
+            QStringList validated;
+            grid->OnCellValidate = [&](TExtStringGridEdit*, int c, int r, QString& value, bool&) {
+                validated << QStringLiteral("%1,%2 %3").arg(c).arg(r).arg(value);
+            };
+            move.go();
+            ASSERT_EQ(grid->col(), 3);
+            ASSERT_EQ(grid->row(), 4);
+            type("ed");
+            key(Qt::Key_Return);
+            EXPECT_EQ(grid->Cells(3, 4), QStringLiteral("ed"));
+            EXPECT_EQ(changedBesides(3, 4), QStringList());
+            EXPECT_EQ(validated, QStringList{QStringLiteral("3,4 ed")});
+            ASSERT_EQ(undo.Count(), 1);
+            EXPECT_EQ(undo.Items(0).Col, 3);
+            EXPECT_EQ(undo.Items(0).Row, 4);
+            EXPECT_EQ(undo.Items(0).OrigValue, name(3, 4));
+            EXPECT_EQ(undo.Items(0).Value, QStringLiteral("ed"));
+            // Undo gives the cell its text back; redo writes the edit where it was made.
+            undo.Undo();
+            EXPECT_EQ(grid->Cells(3, 4), name(3, 4));
+            undo.Redo();
+            EXPECT_EQ(grid->Cells(3, 4), QStringLiteral("ed"));
+            EXPECT_EQ(changedBesides(3, 4), QStringList());
+            grid->SetUndoRedo(nullptr);
+            grid->OnCellValidate = nullptr;
+        }
+    }
+}
+
+} // namespace
+} // namespace gridtest
