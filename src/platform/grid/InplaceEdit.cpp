@@ -781,11 +781,16 @@ bool TInplaceEdit::eventFilter(QObject* watched, QEvent* e)
         }
         const unsigned keyData = keyDataOf(*k);
         bool consumed = false;
-        if (const quint16 vk = virtualKeyOf(*k)) {
+        const quint16 vk = virtualKeyOf(*k);
+        if (vk) {
             TWMKey down{vk, keyData, 0};
             wmKeyDown(down);
             consumed = down.CharCode == 0;
         }
+        // An Enter taken by its key-down (a value checked there and refused) is done with: its
+        // character would end the edit, and check the value, a second time.
+        if (consumed && vk == VK_RETURN)
+            return true;
         const QString chars = charsOf(*k);
         if (!chars.isEmpty()) {
             for (const QChar ch : chars) {

@@ -16,7 +16,7 @@
 //   that the grid's CanEditAcceptKey refuses is dropped with a beep; Tab and Escape are
 //   dropped; Enter selects the whole text (or, when it is all selected, puts the caret at
 //   the end); Backspace, Ctrl+V, Ctrl+X and typed characters are dropped when CanEditModify
-//   is false.
+//   is false. An Enter whose key-down was consumed brings no character.
 //   The edit control's own character handling inserts typed characters (at most MaxLength
 //   characters when MaxLength > 0; with an edit mask only where the mask allows), Backspace
 //   deletes, Ctrl+C / Ctrl+X / Ctrl+V / Ctrl+Z copy, cut, paste and undo, Enter and Ctrl+Enter

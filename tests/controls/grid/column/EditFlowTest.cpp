@@ -217,6 +217,41 @@ TEST_F(ColumnGridTest, RefusedValueRestoresTheTextReopensTheEditorAndLeavesTheRo
     EXPECT_TRUE(grid->RowModified(4));
 }
 
+// Enter on a value the application refuses checks it once: the correction the application made
+// is what the cell holds and the reopened editor shows, and Enter on it checks that text once.
+TEST_F(ColumnGridTest, ARefusedValueIsCheckedOnceAndKeepsTheCorrection)
+{
+    for (bool advance : {false, true}) {
+        SCOPED_TRACE(advance ? "AdvanceOnEnter" : "no advance");
+        grid->Navigation.AdvanceOnEnter = advance;
+        grid->SetCells(cText, 4, "old");
+        QStringList validated;
+        grid->OnCellValidate = [&](TExtStringGridEdit*, int col, int row, QString& value, bool& valid) {
+            validated << QStringLiteral("%1,%2 %3").arg(col).arg(row).arg(value);
+            if (value == "new") {
+                value = "FIX";
+                valid = false;
+            }
+        };
+        goTo(cText, 4);
+        type("new");
+        key(Qt::Key_Return);
+        EXPECT_EQ(validated, QStringList{"1,4 new"});
+        EXPECT_EQ(grid->Cells(cText, 4), "FIX");
+        ASSERT_TRUE(grid->NormalEdit()->isVisible());
+        EXPECT_EQ(grid->NormalEdit()->text(), "FIX");
+        EXPECT_EQ(grid->row(), 4);
+        EXPECT_EQ(grid->col(), cText);
+        // The correction taken with Enter is checked against the text from before the edit.
+        key(Qt::Key_Return);
+        EXPECT_EQ(validated, (QStringList{"1,4 new", "1,4 FIX"}));
+        EXPECT_EQ(grid->Cells(cText, 4), "FIX");
+        EXPECT_FALSE(grid->NormalEdit()->isVisible());
+        grid->OnCellValidate = nullptr;
+    }
+    grid->Navigation.AdvanceOnEnter = false;
+}
+
 TEST_F(ColumnGridTest, EscapeRestoresTheTextOfTheCell)
 {
     grid->SetCells(cText, 3, "keep");
