@@ -561,8 +561,10 @@ void TExtStringGridEdit::EditorDone(quint16& key, TShiftState shift)
 
 void TExtStringGridEdit::EditorTextChanged(const QString& text)
 {
+    // The store takes the real column: behind a hidden column the display column names the
+    // shown neighbour.
     if (ShowEditProcess && m_editMode && m_specialEditor && !m_editStart)
-        TExtStringGridPaint::setEditText(col(), row(), text);
+        TExtStringGridPaint::setEditText(RealColIndex(col()), row(), text);
 }
 
 void TExtStringGridEdit::EditorExit()

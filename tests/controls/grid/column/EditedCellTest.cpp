@@ -125,5 +125,35 @@ TEST_F(EditedCellTest, TypingAfterAnyMoveWritesChecksAndRecordsTheCellUnderTheEd
     }
 }
 
+// With ShowEditProcess the cell follows the typing in every editor that reports its text as it
+// goes; behind a hidden column the text goes to the cell under the editor, never to the shown
+// column of the same index, and Escape gives the cell its own text back.
+TEST_F(EditedCellTest, LiveTextBehindAHiddenColumnFillsTheEditedCellOnly)
+{
+    const TEditorType kinds[] = {edSpinEdit, edEditBtn, edDetailDropDown};
+    for (const TEditorType kind : kinds) {
+        SCOPED_TRACE(int(kind));
+        makeGrid(true);
+        auto* columns = static_cast<TExtColumnGrid*>(grid);
+        columns->Columns().Items(3)->SetEditor(kind);
+        grid->ShowEditProcess = true;
+        grid->SetCells(3, 2, QStringLiteral("5"));
+        grid->HideColumn(1);
+        goTo(2, 2); // real column 3
+        for (const Qt::Key end : {Qt::Key_Escape, Qt::Key_Return}) {
+            key(Qt::Key_F2);
+            ASSERT_TRUE(grid->EditMode());
+            type("78");
+            const QString typed = grid->Cells(3, 2);
+            EXPECT_TRUE(typed.endsWith(QStringLiteral("78"))) << typed.toStdString();
+            EXPECT_EQ(changedBesides(3, 2), QStringList());
+            key(end);
+            EXPECT_EQ(grid->Cells(3, 2), end == Qt::Key_Escape ? QStringLiteral("5") : typed);
+            EXPECT_EQ(changedBesides(3, 2), QStringList());
+        }
+        grid->UnHideColumn(1);
+    }
+}
+
 } // namespace
 } // namespace gridtest
