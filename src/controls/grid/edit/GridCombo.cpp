@@ -17,6 +17,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace controls::grid {
 
@@ -32,7 +33,8 @@ TGridCombo::TGridCombo(TExtStringGridEdit* grid) : TXgrComboBox(grid->viewport()
     view()->viewport()->installEventFilter(this);
     // The list's own notifications: an item picked from the list, and the typed text.
     connect(this, qOverload<int>(&QComboBox::activated), this, [this](int index) {
-        if (m_inKey)
+        // A pick that ended the edit (DirectComboClose) was taken and reported by the close.
+        if (m_inKey || !m_grid->m_editMode)
             return;
         Change();
         FireComboChange(index);
@@ -485,6 +487,8 @@ void TGridCombo::focusOutEvent(QFocusEvent* e)
 void TGridCombo::showPopup()
 {
     m_keyedInList = false;
+    m_listPick = false;
+    m_pickReported = false;
     TXgrComboBox::showPopup();
     m_grid->ComboDropDown(m_grid->col(), m_grid->row());
 }
@@ -501,39 +505,58 @@ void TGridCombo::PopupHidden()
 {
     // Keys move the choice of an open pick list as they go: an item reached by keys is chosen
     // also when the list closes without Return.
-    const QModelIndex current = view()->currentIndex();
-    if (m_keyedInList && current.isValid() && current.row() != ItemIndex()) {
-        {
-            const QSignalBlocker block(this);
-            SetItemIndex(current.row());
-            if (isEditable())
-                SetText(Item(current.row()));
-        }
-        Change();
-        FireComboChange(ItemIndex());
-    }
+    const bool taken = m_keyedInList && TakeListCursor();
     m_keyedInList = false;
-    ClosedUp();
+    ClosedUp(taken);
     TXgrComboBox::PopupHidden();
 }
 
-void TGridCombo::ClosedUp()
+bool TGridCombo::TakeListCursor()
 {
+    const QModelIndex current = view()->currentIndex();
+    if (!current.isValid() || current.row() == ItemIndex())
+        return false;
+    {
+        const QSignalBlocker block(this);
+        SetItemIndex(current.row());
+        if (isEditable())
+            SetText(Item(current.row()));
+    }
+    Change();
+    return true;
+}
+
+void TGridCombo::ClosedUp(bool taken)
+{
+    const bool reported = std::exchange(m_pickReported, false);
     if (m_grid->MouseActions.DirectComboClose && m_grid->m_editMode) {
-        {
-            const QSignalBlocker block(this);
-            if (ItemIndex() >= 0)
-                SetText(Item(ItemIndex()));
+        // Return or a click in the list closes it before the pick is reported: the close takes
+        // the item, so that the edit it ends ends with it.
+        if (!m_inKey && (m_keyedInList || m_listPick))
+            taken = TakeListCursor() || taken;
+        // A pick list closed with no item chosen leaves the cell as it was, and nothing changed
+        // to report.
+        if (ItemIndex() >= 0 || isEditable()) {
+            {
+                const QSignalBlocker block(this);
+                if (ItemIndex() >= 0)
+                    SetText(Item(ItemIndex()));
+            }
+            if (!reported)
+                FireComboChange(ItemIndex());
+            m_grid->m_editControl = edComboEdit;
         }
-        FireComboChange(ItemIndex());
-        m_grid->m_editControl = edComboEdit;
         m_grid->m_editMode = true;
         const bool directEdit = m_grid->MouseActions.DirectEdit;
         m_grid->MouseActions.DirectEdit = false;
         m_grid->HideInplaceEdit();
         m_grid->MouseActions.DirectEdit = directEdit;
         m_grid->setFocus(Qt::OtherFocusReason);
+    } else if (taken) {
+        FireComboChange(ItemIndex());
     }
+    m_keyedInList = false;
+    m_listPick = false;
     m_grid->ComboCloseUp(m_grid->col(), m_grid->row());
 }
 
@@ -541,6 +564,16 @@ bool TGridCombo::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == view()->viewport() && e->type() == QEvent::MouseMove)
         m_keyedInList = false;
+    // The list's own picks, which close it before they are reported: a release on an item, and
+    // Return (taken by the list as a shortcut before it reaches it as a key).
+    if (watched == view()->viewport() && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseMove))
+        m_listPick = false;
+    if (watched == view()->viewport() && e->type() == QEvent::MouseButtonRelease)
+        m_listPick = true;
+    if (watched == view() && e->type() == QEvent::ShortcutOverride) {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        m_listPick = k == Qt::Key_Return || k == Qt::Key_Enter;
+    }
     if (watched == view() && e->type() == QEvent::KeyPress) {
         m_keyedInList = true;
         auto* k = static_cast<QKeyEvent*>(e);
@@ -573,6 +606,7 @@ bool TGridCombo::eventFilter(QObject* watched, QEvent* e)
                 }
                 Change();
                 FireComboChange(ItemIndex());
+                m_pickReported = true;
             }
             m_inKey = true;
             hidePopup();

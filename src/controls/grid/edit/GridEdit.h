@@ -582,14 +582,21 @@ private:
     void WireLineEdit();
     void PasteBrought(const QString& text);
     void TypeCommitted(QChar ch);
+    // The item under the open list's cursor becomes the choice (reported as a changed text);
+    // true when that changed the choice.
+    bool TakeListCursor();
     // What follows the list's closing: with DirectComboClose the edit ends with the choice;
-    // the grid's close-up event.
-    void ClosedUp();
+    // the grid's close-up event. `taken`: the close took a new choice still to be reported.
+    void ClosedUp(bool taken = false);
 
     TExtStringGridEdit* m_grid;
     bool m_inKey = false;
     // The list's cursor was last moved by a key (not by the mouse hovering over an item).
     bool m_keyedInList = false;
+    // The list is closing for a pick of its own (Return, a release on an item).
+    bool m_listPick = false;
+    // The choice of the close under way has been reported already.
+    bool m_pickReported = false;
     QPointer<QLineEdit> m_wiredEdit;
 };
 

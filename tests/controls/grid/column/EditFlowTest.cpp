@@ -419,6 +419,62 @@ TEST_F(ColumnGridTest, APickListWritesOnlyAnItemTheUserChose)
     EXPECT_EQ(grid->Cells(cList, 6), QString());
 }
 
+// With DirectComboClose the list's closing ends the edit. Closed without a choice it leaves a
+// cell whose text is no item as it was and reports no change; an item picked with the keys is
+// what the cell gets and what the one change reported names.
+TEST_F(ColumnGridTest, DirectComboCloseWritesOnlyAChoiceAndReportsThePickedItem)
+{
+    grid->MouseActions.DirectComboClose = true;
+    QStringList changes;
+    grid->OnComboChange = [&](TExtStringGridEdit*, int col, int row, int index, const QString& text) {
+        changes << QStringLiteral("%1,%2 %3 %4").arg(col).arg(row).arg(index).arg(text);
+    };
+    TGridCombo* combo = grid->EditCombo();
+    for (const QString& before : {QStringLiteral("Delta"), QString()}) {
+        grid->SetCells(cList, 2, before);
+        goTo(cList, 2);
+        key(Qt::Key_F2);
+        ASSERT_TRUE(combo->isVisible());
+        combo->showPopup();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(combo->view()->isVisible());
+        combo->hidePopup();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(combo->isVisible()) << "the close ended the edit";
+        EXPECT_EQ(grid->Cells(cList, 2), before);
+    }
+    EXPECT_EQ(changes, QStringList());
+
+    grid->SetCells(cList, 3, QStringLiteral("Alpha"));
+    goTo(cList, 3);
+    key(Qt::Key_F2);
+    ASSERT_TRUE(combo->isVisible());
+    combo->showPopup();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(combo->view()->isVisible());
+    QTest::keyClick(combo->view(), Qt::Key_Down);
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(combo->isVisible());
+    EXPECT_EQ(grid->Cells(cList, 3), QStringLiteral("Beta"));
+    EXPECT_EQ(changes, QStringList{QStringLiteral("2,3 1 Beta")});
+
+    // A click on an item.
+    changes.clear();
+    goTo(cList, 4);
+    key(Qt::Key_F2);
+    combo->showPopup();
+    QCoreApplication::processEvents();
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(list->isVisible());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualRect(list->model()->index(2, 0)).center());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(combo->isVisible());
+    EXPECT_EQ(grid->Cells(cList, 4), QStringLiteral("Gamma"));
+    EXPECT_EQ(changes, QStringList{QStringLiteral("2,4 2 Gamma")});
+}
+
 TEST_F(ColumnGridTest, EscapeInAnEditableComboRestoresTheText)
 {
     grid->SetCells(cEdit, 2, QStringLiteral("ONE"));
