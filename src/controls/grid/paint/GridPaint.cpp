@@ -10,6 +10,8 @@
 #include <QEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace controls::grid {
 
 using platform::Brush;
@@ -241,12 +243,26 @@ void TExtStringGridPaint::InsertRowAt(int row)
 void TExtStringGridPaint::AutoDeleteRow(int row)
 {
     const int d = DisplRowIndex(row);
+    // The node of row d holds every shown data row.
+    auto holdsEveryRow = [&]() {
+        const int realEnd = row + std::max(1, NodeRowSpan(d));
+        int shown = 0;
+        for (int r = d; r < RowCount() && RealRowIndex(r) < realEnd; ++r)
+            ++shown;
+        return RowCount() - FixedRows() - FixedFooters() <= shown;
+    };
     if (HasNodes()) {
         const int parent = GetParentRow(d);
-        if (parent == -1 || IsNode(d))
+        if (IsNode(d) && !FixedRowAlways() && holdsEveryRow()) {
+            // The node goes with all its rows and one empty data row takes their place, as the
+            // last plain data row is cleared: the header and footer rows keep their places.
+            InsertRows(d, 1);
+            RemoveNormalRow(d + 1);
+        } else if (parent == -1 || IsNode(d)) {
             RemoveNormalRow(d);
-        else
+        } else {
             RemoveChildRow(row);
+        }
     } else if (RowCount() - FixedRows() - FixedFooters() != 1 || FixedRowAlways()) {
         FreeAndDeleteRows(d, 1);
     } else {

@@ -138,6 +138,52 @@ TEST_F(PlainGridTest, InsertAndDeleteKeepNodesWhole)
     }
 }
 
+// Delete on a node row whose node holds every data row leaves one empty data row, as Delete on
+// the only plain data row does: the header row stays a header and the footer rows stay footers.
+TEST_F(PlainGridTest, DeleteOnANodeHoldingEveryRowKeepsOneDataRow)
+{
+    for (bool footer : {false, true}) {
+        for (bool contracted : {false, true}) {
+            SCOPED_TRACE(std::string(footer ? "footer" : "no footer") + (contracted ? ", contracted" : ", expanded"));
+            makeGrid();
+            grid->Navigation.AllowDeleteRow = true;
+            if (footer)
+                grid->SetFixedFooters(1);
+            grid->AddNode(1, footer ? 10 : 11);
+            grid->AddNode(3, 2);
+            if (contracted)
+                grid->ContractNode(1);
+            int reported = -1;
+            grid->OnAutoDeleteRow = [&](TExtStringGrid*, int row) { reported = row; };
+            goTo(1, 1);
+            key(Qt::Key_Delete);
+            EXPECT_EQ(reported, 1);
+            EXPECT_EQ(grid->FixedRows(), 1);
+            EXPECT_EQ(grid->FixedFooters(), footer ? 1 : 0);
+            EXPECT_EQ(shown(), footer ? QStringList({"r0", "", "r11"}) : QStringList({"r0", ""}));
+            EXPECT_EQ(grid->NumNodes(), 0);
+            EXPECT_FALSE(grid->IsNode(1));
+            EXPECT_EQ(grid->NumHiddenRows(), 0);
+            // The row left is a data row that takes typing.
+            grid->setOptions(grid->options() | platform::goEditing);
+            goTo(1, 1);
+            type("x");
+            key(Qt::Key_Return);
+            EXPECT_EQ(grid->Cells(1, 1), QStringLiteral("x"));
+            EXPECT_EQ(grid->Cells(1, 0), QStringLiteral("r0"));
+        }
+    }
+    // With FixedRowAlways the header stays fixed on its own: the node goes with every row.
+    makeGrid();
+    grid->Navigation.AllowDeleteRow = true;
+    grid->SetFixedRowAlways(true);
+    grid->AddNode(1, 11);
+    goTo(1, 1);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(shown(), QStringList{"r0"});
+    EXPECT_EQ(grid->FixedRows(), 1);
+}
+
 // Down on the last data row adds one empty row above the footer rows: the footer keeps its
 // texts, its calculation and its place at the end, and the new row becomes current.
 TEST_F(PlainGridTest, DownOnTheLastDataRowKeepsTheFooter)
