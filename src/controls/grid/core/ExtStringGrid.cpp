@@ -179,9 +179,16 @@ void TExtStringGrid::Loaded()
 
 void TExtStringGrid::InitOrigColSizes()
 {
+    // By real column, so that columns hidden or shown later keep their own proportions.
     m_origColSizes.Clear();
-    for (int c = 0; c < ColCount(); ++c)
-        m_origColSizes.Insert(c, colWidths(c));
+    for (int c = 0; c < TotalColCount(); ++c) {
+        int w = defaultColWidth();
+        if (!IsHiddenColumn(c))
+            w = colWidths(DisplColIndex(c));
+        else if (c < int(m_allColWidths.size()))
+            w = m_allColWidths[size_t(c)];
+        m_origColSizes.Insert(c, w);
+    }
     m_oldSize = width();
 }
 
@@ -194,8 +201,16 @@ bool TExtStringGrid::SynchColWidthsWithGrid()
     const double factor = double(width()) / double(m_oldSize);
     const int first = ColumnSize.SynchNormalCellsOnly ? FixedCols() : 0;
     const int last = ColumnSize.SynchNormalCellsOnly ? ColCount() - FixedRightCols() - 1 : ColCount() - 1;
-    for (int c = first; c <= last && c < m_origColSizes.Count(); ++c)
-        setColWidths(c, int(std::nearbyint(m_origColSizes[c] * factor)));
+    for (int c = first; c <= last; ++c)
+        if (const int real = RealColIndex(c); real < m_origColSizes.Count())
+            setColWidths(c, int(std::nearbyint(m_origColSizes[real] * factor)));
+    // A hidden column comes back in the same proportion.
+    for (const int real : m_hiddenCols) {
+        const bool inRange = !ColumnSize.SynchNormalCellsOnly
+                             || (real >= FixedCols() && real < TotalColCount() - FixedRightCols());
+        if (inRange && real < m_origColSizes.Count() && real < int(m_allColWidths.size()))
+            m_allColWidths[size_t(real)] = int(std::nearbyint(m_origColSizes[real] * factor));
+    }
     return true;
 }
 

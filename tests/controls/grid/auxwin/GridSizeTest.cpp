@@ -82,6 +82,30 @@ TEST_F(GridSizeTest, ColumnsKeepTheirShareOfTheGridsWidth)
     }
 }
 
+// A column hidden after loading, or hidden at load time and shown later: every column keeps its
+// own share of the width, the columns right of the hidden one do not take their neighbour's.
+TEST_F(GridSizeTest, ColumnsHiddenOrShownAfterLoadingKeepTheirOwnShare)
+{
+    for (bool hiddenAtLoad : {false, true}) {
+        SCOPED_TRACE(hiddenAtLoad ? "hidden at load time" : "hidden after loading");
+        grid->UnHideColumn(2);
+        grid->setGeometry(0, 0, 300, 300);
+        const int start[] = {40, 50, 60, 70, 80};
+        for (int c = 0; c < 5; ++c)
+            grid->setColWidths(c, start[c]);
+        if (hiddenAtLoad)
+            grid->HideColumn(2);
+        grid->ColumnSize.SynchWithGrid = true;
+        grid->Loaded();
+        if (!hiddenAtLoad)
+            grid->HideColumn(2);
+        grid->setGeometry(0, 0, 600, 300);
+        EXPECT_EQ(widths(), (std::vector<int>{80, 100, 140, 160}));
+        grid->UnHideColumn(2);
+        EXPECT_EQ(widths(), (std::vector<int>{80, 100, 120, 140, 160}));
+    }
+}
+
 TEST_F(GridSizeTest, TheOtherColumnsOrRowsFollowASizingByMouse)
 {
     grid->setOptions(grid->options() | platform::goColSizing | platform::goRowSizing);
