@@ -28,10 +28,7 @@
 namespace {
 
 using namespace controls::grid;
-using bench_common::best;
-using bench_common::Clock;
-using bench_common::record;
-using bench_common::since;
+using namespace bench_common;
 
 constexpr int kRows = 1'000'000;
 constexpr int kCols = 8;
