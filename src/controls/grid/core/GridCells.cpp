@@ -372,7 +372,10 @@ void TExtStringGrid::SetCellControls(int c, int r, QWidget* control)
     m_controlList.AddControl(c, RealRowIndex(r), control);
     p->Control = control;
     control->setParent(viewport());
-    const Rect rect = CellRect(c, r);
+    // The control stands where its cell shows: a hidden column to the left moves it left.
+    if (IsHiddenColumn(c))
+        control->hide();
+    const Rect rect = CellRect(DisplColIndex(c), r);
     control->setGeometry(rightToLeft() ? rect.left : rect.left - 1, rect.top - 1, rect.width() + 1, rect.height() + 1);
 }
 

@@ -85,6 +85,22 @@ TEST_F(ScrollFollowTest, CellControlsStandOnTheirCellsOrHideWhenScrolledAway)
     }
 }
 
+// With a column hidden left of it, a control put into a cell stands at once on the cell that
+// shows it; one put into the hidden column stays out of sight.
+TEST_F(ScrollFollowTest, ACellControlBesideAHiddenColumnStandsOnItsCell)
+{
+    grid->HideColumn(1);
+    auto* data = new QLabel(QStringLiteral("data"));
+    auto* hidden = new QLabel(QStringLiteral("hidden"));
+    grid->SetCellControls(4, 3, data); // real column 4, shown as column 3
+    grid->SetCellControls(1, 3, hidden);
+    EXPECT_EQ(data->geometry(), onCell(grid, 3, 3));
+    EXPECT_FALSE(hidden->isVisible());
+    grid->SetTopRow(2);
+    EXPECT_EQ(data->geometry(), onCell(grid, 3, 3));
+    EXPECT_FALSE(hidden->isVisible());
+}
+
 TEST_F(ScrollFollowTest, ALinkedGridScrollsAlongAsItsSettingsSay)
 {
     struct Case {
