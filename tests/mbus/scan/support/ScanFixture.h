@@ -51,13 +51,20 @@ inline bool wholePass(StepClock& clock)
     return testing_support::pumpUntil([&] { return clock.sleeps() >= s + 2; }, 5000);
 }
 
-// Holds the engine's thread: once the pass under way has ended (a sleep of its clock after the
-// event was reset) it waits for the event, and takes no step until the event is set again.
+// Holds the engine's thread: the event is reset from the thread's own next sleep, after which
+// it waits for the event, and it takes no step until the event is set again.
 inline bool park(mbus::scan::TMBusScanDecode& engine, StepClock& clock)
 {
-    engine.Event_Run().ResetEvent();
-    const int s = clock.sleeps();
-    return testing_support::pumpUntil([&] { return clock.sleeps() > s; }, 5000);
+    auto held = std::make_shared<std::atomic<bool>>(false);
+    clock.setOnSleep([held, &engine](int) {
+        if (held->load())
+            return;
+        engine.Event_Run().ResetEvent();
+        held->store(true);
+    });
+    const bool parked = testing_support::pumpUntil([&] { return held->load(); }, 5000);
+    clock.setOnSleep(nullptr);
+    return parked;
 }
 
 class UdpScan {
