@@ -304,6 +304,8 @@ public:
     int LastTabCol(int row);
     bool IsLastDataRow() const;
     void AppendRowByKey();
+    // One empty data row at the end of the data rows, above any footer rows.
+    void AddDataRow();
     // A press and release 2 pixels inside the cell, as the platform grid takes them.
     void ClickCell(int col, int row);
 

@@ -59,18 +59,23 @@ bool TExtStringGridEdit::IsLastDataRow() const
 
 void TExtStringGridEdit::GotoFirstRow() { SetRow(FixedRows()); }
 
-void TExtStringGridEdit::AppendRowByKey()
+void TExtStringGridEdit::AddDataRow()
 {
-    bool allow = true;
-    CanAddRow(allow);
-    if (!allow)
-        return;
     // The new row goes in above the footer rows: a floating footer and fixed footers keep their
     // texts, their calculations and their place at the end, with an empty data row above them.
     if (FixedFooters() > 0 && !FloatingFooter.Visible)
         InsertRows(RowCount() - FixedFooters(), 1);
     else
         AddRow();
+}
+
+void TExtStringGridEdit::AppendRowByKey()
+{
+    bool allow = true;
+    CanAddRow(allow);
+    if (!allow)
+        return;
+    AddDataRow();
     if (FixedFooters() > 0 || FloatingFooter.Visible)
         SetRow(row() + 1);
     if (FloatingFooter.Visible)
@@ -141,7 +146,7 @@ void TExtStringGridEdit::AdvanceEdit(int col, int row, bool showEditor, bool con
             bool canAdd = true;
             CanAddRow(canAdd);
             if (canAdd) {
-                AddRow();
+                AddDataRow();
                 g.RowCount = RowCount();
                 if (OnAutoAddRow)
                     OnAutoAddRow(this, RowCount() - FixedFooters() - 1);

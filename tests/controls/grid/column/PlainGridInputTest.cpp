@@ -259,6 +259,33 @@ TEST_F(PlainGridTest, InsertIntoAGridWithoutDataRowsKeepsHeaderAndFooter)
     }
 }
 
+// Enter in the last cell of the last data row with AdvanceInsert adds the row above the footer
+// rows, as Down does: the footer keeps its texts and its place, and the new row takes the edit.
+TEST_F(PlainGridTest, EnterWithAdvanceInsertAddsTheRowAboveTheFooter)
+{
+    grid->SetFixedFooters(1);
+    grid->SetCells(1, 11, QStringLiteral("TOTAL"));
+    grid->setOptions(grid->options() | platform::goEditing);
+    grid->Navigation.AdvanceOnEnter = true;
+    grid->Navigation.SetAdvanceInsert(true);
+    int added = -1;
+    grid->OnAutoAddRow = [&](TExtStringGrid*, int row) { added = row; };
+    goTo(2, 10);
+    type("x");
+    key(Qt::Key_Return);
+    ASSERT_EQ(grid->RowCount(), 13);
+    EXPECT_EQ(added, 11);
+    EXPECT_EQ(grid->Cells(2, 10), QStringLiteral("x"));
+    EXPECT_EQ(grid->Cells(1, 11), QString());
+    EXPECT_EQ(grid->Cells(1, 12), QStringLiteral("TOTAL"));
+    EXPECT_EQ(QPoint(grid->col(), grid->row()), QPoint(1, 11));
+    type("new");
+    key(Qt::Key_Return);
+    EXPECT_EQ(grid->Cells(1, 11), QStringLiteral("new"));
+    EXPECT_EQ(grid->Cells(1, 12), QStringLiteral("TOTAL"));
+    EXPECT_EQ(grid->FixedFooters(), 1);
+}
+
 // In an editing grid the cursor crosses a cell that may not be edited (read-only, or refused by
 // OnCanEditCell); the next cell takes typing again and Enter stores it.
 TEST_F(PlainGridTest, EditingComesBackAfterACellThatMayNotBeEdited)
