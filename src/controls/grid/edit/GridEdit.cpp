@@ -744,7 +744,9 @@ bool TExtStringGridEdit::selectCell(int col, int row)
     }
     if (SelectionRectangle())
         RepaintRect(Selection());
-    if (!IsLoading())
+    // Only a move that happens changes the row: a refused one leaves the last reported row as
+    // it is, so the row that stayed is not reported as a change either.
+    if (!IsLoading() && answer)
         ReportRowChange(row);
     if (HasCellBorderEvent())
         for (int r = sel.Top; r <= sel.Bottom; ++r)

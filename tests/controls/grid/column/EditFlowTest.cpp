@@ -252,6 +252,37 @@ TEST_F(ColumnGridTest, ARefusedValueIsCheckedOnceAndKeepsTheCorrection)
     grid->Navigation.AdvanceOnEnter = false;
 }
 
+// A move that OnRowChanging refuses does not happen, and nothing reports a row change for it:
+// not the refused move, and not the row that stayed when an edit starts there. A move that
+// happens is reported from the row left.
+TEST_F(ColumnGridTest, AMoveRefusedByOnRowChangingReportsNoRowChange)
+{
+    QStringList changed;
+    grid->OnRowChanged = [&](TExtStringGrid*, int oldRow, int newRow) {
+        changed << QStringLiteral("%1>%2").arg(oldRow).arg(newRow);
+    };
+    goTo(cText, 4);
+    ASSERT_FALSE(changed.isEmpty());
+    EXPECT_TRUE(changed.last().endsWith(">4"));
+    changed.clear();
+    grid->OnRowChanging = [](TExtStringGridEdit*, int, int newRow, bool& allow) { allow = newRow != 6; };
+    click(cText, 6);
+    grid->MoveToCell(cText, 6);
+    EXPECT_EQ(grid->row(), 4);
+    type("ab");
+    key(Qt::Key_Return);
+    EXPECT_EQ(grid->Cells(cText, 4), "ab");
+    click(cText, 4);
+    key(Qt::Key_F2);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(changed, QStringList());
+    key(Qt::Key_Down);
+    EXPECT_EQ(grid->row(), 5);
+    EXPECT_EQ(changed, QStringList{"4>5"});
+    grid->OnRowChanging = nullptr;
+    grid->OnRowChanged = nullptr;
+}
+
 TEST_F(ColumnGridTest, EscapeRestoresTheTextOfTheCell)
 {
     grid->SetCells(cText, 3, "keep");
