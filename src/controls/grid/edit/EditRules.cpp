@@ -35,6 +35,8 @@ bool IsSpinKind(TEditorType kind)
 namespace {
 
 bool isControlChar(char16_t c) { return c == 8 || c == 9 || c == 13 || c == 27; }
+// Ctrl+C, Ctrl+V and Ctrl+X: their steps copy, and check what a paste brings as the kind's value.
+bool isClipboardChar(char16_t c) { return c == 3 || c == 22 || c == 24; }
 bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 } // namespace
@@ -42,6 +44,8 @@ bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 TCharAction FilterEditorChar(TEditorType kind, QChar& ch, const TCharContext& ctx)
 {
     const char16_t c = ch.unicode();
+    if (IsTextEditorKind(kind) && isClipboardChar(c))
+        return TCharAction::Pass;
     switch (kind) {
     case edNormal:
     case edPassword:

@@ -39,7 +39,8 @@ struct TCharContext {
 };
 
 // The character filter of a text editor kind (Backspace 8, Tab 9, Enter 13, Escape 27 are the
-// control characters every filter knows). ch may be changed (case conversion).
+// control characters every filter knows; Ctrl+C 3, Ctrl+V 22 and Ctrl+X 24 pass in every text
+// kind, on to the copy, paste and cut steps). ch may be changed (case conversion).
 TCharAction FilterEditorChar(TEditorType kind, QChar& ch, const TCharContext& ctx);
 
 // What a paste of clipboard text s into the editor's text at the selection gives for a kind:

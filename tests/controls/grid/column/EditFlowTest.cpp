@@ -369,6 +369,55 @@ TEST_F(ColumnGridTest, ACopiedCellPastedIntoANumericCellLosesItsLineBreak)
     EXPECT_EQ(grid->Cells(cText, 2), "12");
 }
 
+// Ctrl+V, Ctrl+C and Ctrl+X reach the clipboard steps of the text editor in every kind: what a
+// paste brings is checked as the kind's value (a line break ending a copied cell dropped), and
+// what is there is copied and cut.
+TEST_F(ColumnGridTest, TheClipboardKeysWorkInEveryTextKind)
+{
+    struct Case {
+        TEditorType kind;
+        const char* clip;
+        const char* pasted; // what the editor holds after Ctrl+V
+    };
+    const Case cases[] = {
+        {edNormal, "12\r\n", "12"},
+        {edNumeric, "12\r\n", "12"},
+        {edNumeric, "3\r\n4", ""},
+        {edPositiveNumeric, "12", "12"},
+        {edPositiveNumeric, "-5", ""},
+        {edFloat, "1.5", "1.5"},
+        {edPositiveFloat, "2.5\r\n", "2.5"},
+        {edValidChars, "21", "21"},
+        {edValidChars, "13", ""},
+        {edUpperCase, "ab", "AB"},
+    };
+    grid->ValidChars = QStringLiteral("12");
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("kind ") + std::to_string(int(c.kind)) + " clip " + c.clip);
+        grid->Columns().Items(cText)->SetEditor(c.kind);
+        grid->SetCells(cText, 2, QString());
+        clipboard->setText(QString::fromLatin1(c.clip));
+        goTo(cText, 2);
+        key(Qt::Key_F2);
+        ASSERT_TRUE(grid->NormalEdit()->isVisible());
+        key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(grid->NormalEdit()->text(), QString::fromLatin1(c.pasted));
+        if (*c.pasted) {
+            clipboard->clear();
+            key(Qt::Key_A, Qt::ControlModifier);
+            key(Qt::Key_C, Qt::ControlModifier);
+            EXPECT_EQ(clipboard->text(), QString::fromLatin1(c.pasted));
+            clipboard->clear();
+            key(Qt::Key_X, Qt::ControlModifier);
+            EXPECT_EQ(clipboard->text(), QString::fromLatin1(c.pasted));
+            EXPECT_EQ(grid->NormalEdit()->text(), QString());
+        }
+        key(Qt::Key_Escape);
+        EXPECT_EQ(grid->Cells(cText, 2), QString());
+    }
+}
+
 TEST_F(ColumnGridTest, OpeningAndClosingTheEditorKeepsTheCell)
 {
     const QStringList texts{"<B>oiler</B>", "<b>x</b><br>y", "T<5 and T>2"};

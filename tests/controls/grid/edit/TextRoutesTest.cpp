@@ -48,8 +48,9 @@ const Road everyRoad[] = {Road::Typing, Road::CtrlV, Road::Drop, Road::MiddleBut
 const std::set<Road> bringing = {Road::Typing, Road::CtrlV, Road::Drop, Road::MiddleButton, Road::InputMethod};
 const std::set<Road> pastes = {Road::CtrlV, Road::Drop, Road::MiddleButton};
 const std::set<Road> typed = {Road::Typing, Road::InputMethod};
-// Ctrl+V arrives as its control character, which the number kinds take no more than a letter:
-// Ctrl+V pastes nothing there (Shift+Insert does).
+// Ctrl+V arrives as its control character, which the number kinds of the spin editor take no
+// more than a letter: Ctrl+V pastes nothing there (Shift+Insert does). The grid's text editor
+// hands it on to its paste step in every kind, which checks the value.
 const std::set<Road> intoNumbers = {Road::Typing, Road::Drop, Road::MiddleButton, Road::InputMethod};
 
 const char* nameOf(Road r)
@@ -318,7 +319,7 @@ TEST_F(TextRoutesTest, EveryRoadIntoAnEditorMeetsItsFilter)
         {"grid text editor, numeric cell", [](TextRoutesTest& t) { return t.gridEditor(edNumeric, QStringLiteral("12")); },
          "a", none},
         {"grid text editor, numeric cell", [](TextRoutesTest& t) { return t.gridEditor(edNumeric, QStringLiteral("12")); },
-         "3", intoNumbers},
+         "3", bringing},
         {"grid spin editor", [](TextRoutesTest& t) { return t.gridEditor(edSpinEdit, QStringLiteral("5")); }, "a", none},
         {"grid spin editor", [](TextRoutesTest& t) { return t.gridEditor(edSpinEdit, QStringLiteral("5")); }, "7",
          intoNumbers},
