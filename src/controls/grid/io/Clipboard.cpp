@@ -7,6 +7,7 @@
 #include "platform/core/Format.h"
 #include "platform/text/Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -76,10 +77,27 @@ void rangeModified(TExtStringGridEdit& g, QPoint from, const TGridRect& to, int 
     g.PasteRangeModified(from, to, operation);
 }
 
-int usableRows(TExtStringGridEdit& g)
+// The footer rows at the end (fixed footers, a floating footer in the last row) are no place
+// for pasted data: a paste writes and grows the rows above them.
+int footerRows(TExtStringGridEdit& g)
 {
-    return g.FloatingFooter.Visible && g.FloatingFooter.FooterStyle == fsFixedLastRow ? g.RowCount() - 1
-                                                                                       : g.RowCount();
+    const bool floatingLastRow = g.FloatingFooter.Visible && g.FloatingFooter.FooterStyle == fsFixedLastRow;
+    return std::max(g.FixedFooters(), floatingLastRow ? 1 : 0);
+}
+
+int usableRows(TExtStringGridEdit& g) { return g.RowCount() - footerRows(g); }
+
+// Adds rows until `count` rows are usable; fixed footers keep their texts and their place at
+// the end, with the new rows above them.
+void growUsableRows(TExtStringGridEdit& g, int count)
+{
+    const int add = count - usableRows(g);
+    if (add <= 0)
+        return;
+    if (g.FixedFooters() > 0 && !g.FloatingFooter.Visible)
+        g.InsertRows(usableRows(g), add);
+    else
+        g.SetRowCount(g.RowCount() + add);
 }
 
 bool pasteAllowed(TExtStringGridEdit& g)
@@ -453,7 +471,7 @@ int PasteText(TExtStringGridEdit& g, int col, int row, int& rows, int& cols, con
         if (!atTextEnd(lines, li + 1)) {
             ++r;
             if (r == usableRows(g) && line.Ended && g.Navigation.AllowClipboardRowGrow)
-                g.SetRowCount(g.RowCount() + 1);
+                growUsableRows(g, r + 1);
         }
     }
     if (undo)
@@ -476,8 +494,8 @@ int PasteData(TExtStringGridEdit& g, int col, int row, int& rows, int& cols, con
             || g.Navigation.ClipboardPasteAction == paInsert) {
             if (qint64(col) + h.ColCount >= g.ColCount() && g.Navigation.AllowClipboardColGrow)
                 g.SetColCount(int(std::min<qint64>(qint64(col) + h.ColCount, INT32_MAX / 2)));
-            if (qint64(row) + h.RowCount >= g.RowCount() && g.Navigation.AllowClipboardRowGrow)
-                g.SetRowCount(int(std::min<qint64>(qint64(row) + h.RowCount, INT32_MAX / 2)));
+            if (g.Navigation.AllowClipboardRowGrow)
+                growUsableRows(g, int(std::min<qint64>(qint64(row) + h.RowCount, INT32_MAX / 2)));
             cols = g.ColCount();
             rows = g.RowCount();
             if (g.Navigation.ClipboardPasteAction == paInsert)
@@ -487,7 +505,9 @@ int PasteData(TExtStringGridEdit& g, int col, int row, int& rows, int& cols, con
         // edited keep their text and properties.
         LoadAtPointFromBinStream(
             g, QPoint(col, row), data, 0,
-            [&g](int c, int r) { return g.IsEditable(g.RealColIndex(c), r) || g.Navigation.AllowClipboardAlways; },
+            [&g](int c, int r) {
+                return r < usableRows(g) && (g.IsEditable(g.RealColIndex(c), r) || g.Navigation.AllowClipboardAlways);
+            },
             false);
         // Cells copied from this grid tell where they came from.
         const QPoint from = h.ID == GridStreamID(g) ? g.ClipTopLeft : QPoint(-1, -1);
@@ -732,7 +752,7 @@ void SetSelectionAsText(TExtStringGridEdit& g, const QString& value)
             f = EncodeWideCellText(DecodeWideCellText(f));
         if (c >= g.ColCount())
             g.SetColCount(c + 1);
-        if (r < g.RowCount()) {
+        if (r < usableRows(g)) {
             g.SetGridCell(g.RealColIndex(c), r, f);
             maxC = std::max(maxC, c);
             maxR = std::max(maxR, r);
@@ -750,7 +770,7 @@ void SetSelectionAsText(TExtStringGridEdit& g, const QString& value)
         c = s.Left;
         ++r;
         if (r == usableRows(g))
-            g.SetRowCount(g.RowCount() + 1);
+            growUsableRows(g, r + 1);
     }
     g.CellsChanged(QRect(QPoint(g.RealColIndex(s.Left), s.Top), QPoint(g.RealColIndex(std::min(maxC, g.ColCount() - 1)), maxR)));
 }

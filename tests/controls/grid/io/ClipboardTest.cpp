@@ -306,6 +306,44 @@ TEST(Clipboard, AnUndonePasteBesideAHiddenColumnRestoresThePastedCells)
     g->SetUndoRedo(nullptr);
 }
 
+// Rows pasted at the last data row grow the grid above its footer row, which keeps its text
+// and its place, whether the rows come as text or in the grid's own format.
+TEST(Clipboard, PastedRowsGrowTheGridAboveItsFooterRow)
+{
+    for (bool gridFormat : {false, true}) {
+        SCOPED_TRACE(gridFormat ? "grid format" : "text");
+        auto src = editingGrid(1, 3);
+        src->Navigation.AllowFmtClipboard = true;
+        for (int r = 0; r < 3; ++r)
+            src->SetCells(0, r, QStringLiteral("x%1").arg(r + 1));
+        src->SetSelection(TGridRect{0, 0, 0, 2});
+        CopySelectionToClipboard(*src);
+        if (!gridFormat)
+            platform::setClipboardText("x1\r\nx2\r\nx3\r\n");
+
+        auto g = editingGrid(2, 4);
+        fillNames(*g);
+        g->Navigation.AllowFmtClipboard = gridFormat;
+        g->SetFixedFooters(1);
+        g->SetCells(1, 3, QStringLiteral("TOTAL"));
+        g->SetSelection(TGridRect{1, 2, 1, 2}); // the last data row
+        PasteSelectionFromClipboard(*g);
+        QStringList column;
+        for (int r = 0; r < g->RowCount(); ++r)
+            column << g->Cells(1, r);
+        EXPECT_EQ(column, QStringList({"b0", "b1", "x1", "x2", "x3", "TOTAL"}));
+    }
+    // The text a program sets from the selection stops above the footer row the same way.
+    auto g = editingGrid(2, 3);
+    g->SetFixedFooters(1);
+    g->SetCells(1, 2, QStringLiteral("TOTAL"));
+    g->SetSelection(TGridRect{1, 1, 1, 1});
+    SetSelectionAsText(*g, "y1\r\ny2");
+    EXPECT_EQ(g->RowCount(), 4);
+    EXPECT_EQ(g->Cells(1, 2), "y2");
+    EXPECT_EQ(g->Cells(1, 3), "TOTAL");
+}
+
 TEST(Clipboard, ShortcutsCopyAndPasteBetweenGrids)
 {
     QWidget window;
