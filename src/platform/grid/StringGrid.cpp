@@ -134,12 +134,17 @@ QString TStringGrid::cells(int col, int row) const { return m_cells.text(col, ro
 void TStringGrid::setCells(int col, int row, const QString& value)
 {
     m_cells.setText(col, row, value);
-    invalidateCell(col, row);
+    const int shown = storeColumnShown(col);
+    if (shown < 0)
+        return;
+    invalidateCell(shown, row);
     // A write from code to the cell being edited shows in the editor; the editor's own
     // writes (setEditText) come back here with m_editUpdate raised and are left alone.
-    if (m_editUpdate == 0 && col == m_inplaceCol && row == m_inplaceRow)
+    if (m_editUpdate == 0 && shown == m_inplaceCol && row == m_inplaceRow)
         invalidateEditor();
 }
+
+int TStringGrid::storeColumnShown(int storeCol) const { return storeCol; }
 
 void* TStringGrid::objects(int col, int row) const { return m_cells.object(col, row); }
 

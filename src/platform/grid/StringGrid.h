@@ -11,7 +11,8 @@
 // beyond ColCount/RowCount stay and come back when the grid grows; a cell costs only its
 // text. A negative index raises EInvalidGridOperation ("Grid index out of range"). Writing a
 // cell repaints it and, when it is the cell being edited and the write does not come from
-// the editor itself, reloads the editor.
+// the editor itself, reloads the editor. A grid whose store also keeps columns it does not
+// show says where a store column shows (storeColumnShown).
 //
 // Geometry (client pixels of the viewport, Rect excludes its right and bottom edge):
 //   - Columns are laid out left to right, each followed by a grid line of GridLineWidth
@@ -444,6 +445,9 @@ protected:
                                  const TGridDrawInfo& info);
     virtual void click();
     virtual void dblClick();
+    // The column at which a store column shows, -1 when it is not shown; the base grid
+    // shows every store column at its own index.
+    virtual int storeColumnShown(int storeCol) const;
     virtual void doEnter();
     virtual void doExit();
     virtual void resized();

@@ -189,10 +189,6 @@ void TBaseGrid::SetCellEx(int col, int row, const QString& value)
             RepaintCell(DisplColIndex(col), row);
     } else {
         setCells(col, row, value);
-        // The store repaints the cell at its own index; beside a hidden column the cell shows
-        // elsewhere.
-        if (DisplColIndex(col) != col)
-            RepaintCell(DisplColIndex(col), row);
     }
     if (m_hideLastRow && row == rowCount() - 1)
         LastRowChanged();
@@ -701,6 +697,12 @@ bool TBaseGrid::UseVCLStyles() const { return false; }
 void TBaseGrid::GetVisualProperties(int, int, TGridDrawState&, bool, bool, bool, TCellFormat&) {}
 int TBaseGrid::DisplColIndex(int col) const { return col; }
 int TBaseGrid::RealColIndex(int col) const { return col; }
+
+int TBaseGrid::storeColumnShown(int storeCol) const
+{
+    const int shown = DisplColIndex(storeCol);
+    return RealColIndex(shown) == storeCol ? shown : -1;
+}
 int TBaseGrid::TotalColCount() const { return colCount(); }
 
 // --- navigation over merged blocks ----------------------------------------------------------------

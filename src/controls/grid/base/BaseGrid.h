@@ -314,6 +314,7 @@ protected:
     bool doMouseWheelDown(platform::TShiftState shift, QPoint mousePos) override;
     bool doMouseWheelUp(platform::TShiftState shift, QPoint mousePos) override;
     void topLeftChanged() override;
+    int storeColumnShown(int storeCol) const override;
 
 private:
     friend class TCellProperties;

@@ -5,6 +5,7 @@
 #include "GridKeyDriver.h"
 
 #include "controls/grid/auxwin/GridAux.h"
+#include "platform/grid/InplaceEdit.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -491,6 +492,25 @@ TEST_F(PlainGridTest, KeysStepOverAMergedBlockBesideAHiddenColumn)
     EXPECT_EQ(QPoint(grid->col(), grid->row()), QPoint(1, 3));
     click(3, 2);
     EXPECT_EQ(QPoint(grid->col(), grid->row()), QPoint(1, 1));
+}
+
+// A program's write into the cell being edited shows in the editor, also beside a hidden
+// column, so that ending the edit keeps it.
+TEST_F(PlainGridTest, AWriteIntoTheEditedCellBesideAHiddenColumnShowsInTheEditor)
+{
+    grid->SetColCount(5);
+    grid->setOptions(grid->options() | platform::goEditing);
+    grid->HideColumn(1);
+    // Display column 2 is the real column 3.
+    goTo(2, 3);
+    key(Qt::Key_F2);
+    ASSERT_NE(grid->inplaceEditor(), nullptr);
+    type("xy");
+    grid->SetCells(3, 3, QStringLiteral("code"));
+    settle();
+    EXPECT_EQ(grid->inplaceEditor()->text(), "code");
+    key(Qt::Key_Return);
+    EXPECT_EQ(grid->Cells(3, 3), "code");
 }
 
 // A click on an expand button toggles it, tells OnExpandClick and gives the row the height of
