@@ -1564,6 +1564,9 @@ private:
     void checkNodeRows(int col, int nodeRow, bool state);
     void updateNodeCheckState(int col, int nodeRow);
     void repaintDisplCell(int col, int row);
+    // Runs f with SaveHiddenCells set to `on` (the column kind ClearRect and TrimRect take:
+    // display columns when on, real ones when off), and sets it back, also when f raises.
+    void withSaveHiddenCells(bool on, const std::function<void()>& f);
     // The row UnSortedCells reads for display row `row`.
     int unsortedCellRow(int row) const;
     // The real indexes of ascending display rows.

@@ -72,15 +72,7 @@ void TExtStringGrid::Clear()
     if (!Destroying() && m_numNodes > 0)
         RemoveAllNodes();
     // Every real column, hidden ones included, whatever SaveHiddenCells says of the indexes.
-    const bool saveHidden = SaveHiddenCells;
-    SaveHiddenCells = false;
-    try {
-        ClearRect(0, 0, TotalColCount() - 1, rowCount() - 1);
-    } catch (...) {
-        SaveHiddenCells = saveHidden;
-        throw;
-    }
-    SaveHiddenCells = saveHidden;
+    withSaveHiddenCells(false, [this] { ClearRect(0, 0, TotalColCount() - 1, rowCount() - 1); });
     SearchInc.clear();
     if (NumHiddenColumns() > 0)
         invalidate();
@@ -98,19 +90,39 @@ void TExtStringGrid::ClearAll()
 void TExtStringGrid::ClearSelection()
 {
     if (MouseActions.DisjunctRowSelect()) {
-        for (int r = fixedRows(); r < rowCount(); ++r)
-            if (RowSelect(MouseActions.RowSelectPersistent ? RealRowIndex(r) : r))
-                ClearRows(r, 1);
+        // Whole rows: every real column, hidden ones included.
+        withSaveHiddenCells(false, [this] {
+            for (int r = fixedRows(); r < rowCount(); ++r)
+                if (RowSelect(MouseActions.RowSelectPersistent ? RealRowIndex(r) : r))
+                    ClearRows(r, 1);
+        });
         return;
     }
-    if (MouseActions.DisjunctColSelect()) {
-        for (int c = fixedCols(); c < colCount(); ++c)
-            if (ColSelect(c))
-                ClearCols(c, 1);
-        return;
+    // Selected columns and the selection count display columns: the cells cleared are those
+    // shown there, never a hidden column's.
+    withSaveHiddenCells(true, [this] {
+        if (MouseActions.DisjunctColSelect()) {
+            for (int c = fixedCols(); c < colCount(); ++c)
+                if (ColSelect(c))
+                    ClearCols(c, 1);
+            return;
+        }
+        const TGridRect s = Selection();
+        ClearRect(s.Left, s.Top, s.Right, s.Bottom);
+    });
+}
+
+void TExtStringGrid::withSaveHiddenCells(bool on, const std::function<void()>& f)
+{
+    const bool before = SaveHiddenCells;
+    SaveHiddenCells = on;
+    try {
+        f();
+    } catch (...) {
+        SaveHiddenCells = before;
+        throw;
     }
-    const TGridRect s = Selection();
-    ClearRect(s.Left, s.Top, s.Right, s.Bottom);
+    SaveHiddenCells = before;
 }
 
 void TExtStringGrid::TrimRect(int col1, int row1, int col2, int row2)

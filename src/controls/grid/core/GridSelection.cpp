@@ -166,12 +166,13 @@ int TExtStringGrid::SelectedRowCount() const
     TGridRect s = Selection();
     s.Bottom = std::min(s.Bottom, rowCount() - m_fixedFooters - 1);
     const int plain = std::abs(s.Top - s.Bottom) + 1;
-    if (IsMergedCell(s.Left, s.Top)) {
-        const int span = CellSpan(s.Left, s.Top).y();
+    const int left = RealColIndex(s.Left);
+    if (IsMergedCell(left, s.Top)) {
+        const int span = CellSpan(left, s.Top).y();
         return s.Top + span > s.Bottom ? span + 1 : plain;
     }
-    if (IsMergedCell(s.Left, s.Bottom))
-        return plain + CellSpan(s.Left, s.Bottom).y();
+    if (IsMergedCell(left, s.Bottom))
+        return plain + CellSpan(left, s.Bottom).y();
     return plain;
 }
 
@@ -179,14 +180,20 @@ int TExtStringGrid::SelectedColCount() const
 {
     if (MouseActions.DisjunctColSelect())
         return int(std::count(m_colSelect.begin(), m_colSelect.end(), 1));
+    // Counted in display columns: a block's hidden columns are not shown, so not selected.
     const TGridRect s = Selection();
     const int plain = std::abs(s.Left - s.Right) + 1;
-    if (IsMergedCell(s.Left, s.Top)) {
-        const int span = CellSpan(s.Left, s.Top).x();
+    auto shownSpan = [this](int displayCol, int row) {
+        const int rc = RealColIndex(displayCol);
+        const QPoint b = BaseCell(rc, row);
+        return DisplColIndex(b.x() + CellSpan(rc, row).x() + 1) - 1 - DisplColIndex(b.x());
+    };
+    if (IsMergedCell(RealColIndex(s.Left), s.Top)) {
+        const int span = shownSpan(s.Left, s.Top);
         return s.Left + span > s.Right ? span + 1 : plain;
     }
-    if (IsMergedCell(s.Right, s.Top))
-        return plain + CellSpan(s.Right, s.Top).x();
+    if (IsMergedCell(RealColIndex(s.Right), s.Top))
+        return plain + shownSpan(s.Right, s.Top);
     return plain;
 }
 

@@ -205,17 +205,18 @@ void CopyRectToClipboard(TExtStringGridEdit& g, const TGridRect& r, bool disjunc
 
 void ExtendSelectionToMerged(TExtStringGridEdit& g)
 {
+    // The selection counts display columns, the blocks real ones.
     TGridRect s = g.Selection();
     const TGridRect before = s;
-    if (g.IsMergedCell(s.Left, s.Top)) {
-        const QPoint b = g.BaseCell(s.Left, s.Top);
-        s.Left = std::min(s.Left, b.x());
+    if (const int rc = g.RealColIndex(s.Left); g.IsMergedCell(rc, s.Top)) {
+        const QPoint b = g.BaseCell(rc, s.Top);
+        s.Left = std::min(s.Left, g.DisplColIndex(b.x()));
         s.Top = std::min(s.Top, b.y());
     }
-    if (g.IsMergedCell(s.Right, s.Bottom)) {
-        const QPoint b = g.BaseCell(s.Right, s.Bottom);
+    if (const int rc = g.RealColIndex(s.Right); g.IsMergedCell(rc, s.Bottom)) {
+        const QPoint b = g.BaseCell(rc, s.Bottom);
         const QPoint span = g.CellSpan(b.x(), b.y());
-        s.Right = std::max(s.Right, b.x() + span.x());
+        s.Right = std::max(s.Right, g.DisplColIndex(b.x() + span.x() + 1) - 1);
         s.Bottom = std::max(s.Bottom, b.y() + span.y());
     }
     if (s.Left != before.Left || s.Top != before.Top || s.Right != before.Right || s.Bottom != before.Bottom)
@@ -271,9 +272,7 @@ void CutSelectionToClipboard(TExtStringGridEdit& g)
                 g.SetRowModified(g.RealRowIndex(r), true);
         }
     } else if (g.MouseActions.DisjunctColSelect()) {
-        for (int c = g.FixedCols(); c < g.ColCount(); ++c)
-            if (g.ColSelect(c))
-                g.ClearCols(c, 1);
+        g.ClearSelection(); // the selected display columns
     } else {
         const TGridRect s = g.Selection();
         TExtGridUndoRedo* undo = g.UndoRedo();

@@ -1,6 +1,7 @@
 #include "controls/grid/core/ExtStringGrid.h"
 
 #include "GridFixture.h"
+#include "support/QtPrinters.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -48,6 +49,51 @@ TEST(HiddenTest, HiddenColumnsAndRowsMapBothWays)
     for (int r = 0; r < 10; ++r)
         for (int c = 0; c < 6; ++c)
             ASSERT_EQ(g.Cells(c, r), QStringLiteral("%1/%2").arg(c).arg(r));
+}
+
+// Clearing the selection (plain, or selected columns) empties the cells shown there, never a
+// hidden column's, whichever column kind SaveHiddenCells gives ClearRect.
+TEST(HiddenTest, ClearingTheSelectionEmptiesTheShownCells)
+{
+    for (const bool saveHidden : {false, true})
+        for (const bool disjunct : {false, true}) {
+            SCOPED_TRACE(std::string(saveHidden ? "SaveHiddenCells" : "") + (disjunct ? " selected columns" : " selection"));
+            TExtStringGrid g;
+            g.SetColCount(6);
+            g.SetRowCount(4);
+            label(g);
+            g.HideColumn(2);
+            g.SaveHiddenCells = saveHidden;
+            if (disjunct) {
+                g.MouseActions.SetDisjunctColSelect(true);
+                g.SetColSelect(2, true); // shown at 2: real column 3
+                g.SetColSelect(3, true);
+            } else {
+                g.SetSelection(TGridRect{2, 1, 3, 1});
+            }
+            g.ClearSelection();
+            EXPECT_EQ(g.SaveHiddenCells, saveHidden);
+            QStringList row;
+            for (int c = 0; c < 6; ++c)
+                row << g.Cells(c, 1);
+            EXPECT_EQ(row, (QStringList{"0/1", "1/1", "2/1", "", "", "5/1"}));
+            EXPECT_EQ(g.Cells(3, 0), disjunct ? QString() : QStringLiteral("3/0"));
+        }
+}
+
+// The selection counts of a merged block right of a hidden column count its shown columns.
+TEST(HiddenTest, TheSelectionCountsOfAMergedBlockRightOfAHiddenColumn)
+{
+    TExtStringGrid g;
+    g.SetColCount(6);
+    g.SetRowCount(6);
+    g.MergeCells(3, 2, 2, 3); // real columns 3-4, rows 2-4
+    g.HideColumn(1);          // shown at 2-3
+    for (const int c : {2, 3}) {
+        g.SetSelection(TGridRect{c, 2, c, 2});
+        EXPECT_EQ(g.SelectedRowCount(), 3) << c;
+        EXPECT_EQ(g.SelectedColCount(), 2) << c;
+    }
 }
 
 TEST(HiddenTest, HiddenColumnsBeyondFiveHundredTwelve)

@@ -344,6 +344,32 @@ TEST(Clipboard, PastedRowsGrowTheGridAboveItsFooterRow)
     EXPECT_EQ(g->Cells(1, 3), "TOTAL");
 }
 
+// Right of a hidden column the selection's display columns stand for the real ones behind them:
+// a cut of selected columns empties those, and a copy widens over a merged block to where the
+// block is shown.
+TEST(Clipboard, CutAndCopyBesideAHiddenColumnTakeTheShownCells)
+{
+    auto g = editingGrid(6, 4);
+    fillNames(*g);
+    g->HideColumn(2);
+    g->MouseActions.SetDisjunctColSelect(true);
+    g->SetColSelect(2, true); // real column 3
+    CutSelectionToClipboard(*g);
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(g->Cells(c, 1), c == 3 ? QString() : QStringLiteral("%1%2").arg(QChar(u'a' + c)).arg(1))
+            << "real column " << c;
+    g->MouseActions.SetDisjunctColSelect(false);
+
+    auto m = editingGrid(6, 5);
+    fillNames(*m);
+    m->MergeCells(3, 2, 2, 2); // real columns 3-4, shown at 2-3
+    m->HideColumn(1);
+    m->SetSelection(TGridRect{3, 3, 3, 3});
+    CopySelectionToClipboard(*m);
+    const TGridRect s = m->Selection();
+    EXPECT_EQ(QRect(QPoint(s.Left, s.Top), QPoint(s.Right, s.Bottom)), QRect(QPoint(2, 2), QPoint(3, 3)));
+}
+
 TEST(Clipboard, ShortcutsCopyAndPasteBetweenGrids)
 {
     QWidget window;
