@@ -793,8 +793,9 @@ public:
     void MoveRows(int fromIndex, int toIndex, int count);
     // Reorders display rows first .. first + n - 1: row first + i takes the row that stood at
     // first + order[i] (order is a permutation of 0 .. n - 1), with its texts, properties,
-    // height, flags and cell controls, in one pass. Hidden rows keep their places. The sorter
-    // applies its result through this.
+    // height, flags and cell controls, in one pass. Hidden rows keep their places, except the
+    // rows of a contracted node, which go with their node row. The sorter applies its result
+    // through this.
     void PermuteRows(int first, const std::vector<int>& order);
     void MoveColumn(int fromIndex, int toIndex);
     void SwapRows(int row1, int row2);
@@ -1617,6 +1618,13 @@ private:
     bool realRowSelected(int realRow) const;
     // The cell controls of display rows first .. first + n - 1 follow the same rearrangement.
     void moveControlsWith(int first, const std::vector<int>& order);
+    // The same rearrangement as real rows, the hidden rows of a contracted node going with its
+    // node row and the other hidden rows staying after their place: entry i is the new real
+    // index of real row realFirst + i. Empty when no contracted node of the block hides rows.
+    std::vector<int> carriedRealRows(int first, const std::vector<int>& order, int& realFirst);
+    // Hidden rows, the per-row flags, the cell controls and the grouping's record of hidden rows
+    // take the new real indexes of such a map.
+    void hiddenRowsFollow(int realFirst, const std::vector<int>& realTo, int first, const std::vector<int>& order);
     // Hides and takes out of the cell-control list the controls that `gone` picks.
     void dropCellControlsWhere(const std::function<bool(const TControlItem&)>& gone);
     void thumbHint(platform::TScrollCode code, const QString& format, int index);

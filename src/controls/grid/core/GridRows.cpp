@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <functional>
+#include <numeric>
 #include <set>
 
 namespace controls::grid {
@@ -715,11 +716,100 @@ void TExtStringGrid::PermuteRows(int first, const std::vector<int>& order)
         return;
     if (first < 0 || first + int(order.size()) > rowCount())
         throw platform::EInvalidGridOperation(QStringLiteral("Grid index out of range"));
+    // The rows of a contracted node go with its node row, so that expanding the node shows them
+    // under it again; other hidden rows keep their places.
+    int realFirst = 0;
+    const std::vector<int> realTo = carriedRealRows(first, order, realFirst);
     permuteRowBlock(first, order); // checks the order before it changes anything
-    rowFlagsForPermutation(first, order);
-    moveControlsWith(first, order);
+    if (realTo.empty()) {
+        rowFlagsForPermutation(first, order);
+        moveControlsWith(first, order);
+    } else {
+        hiddenRowsFollow(realFirst, realTo, first, order);
+    }
     CellsChanged(QRect(QPoint(0, first), QPoint(ColCount() - 1, first + int(order.size()) - 1)));
     LayoutCellControls();
+}
+
+std::vector<int> TExtStringGrid::carriedRealRows(int first, const std::vector<int>& order, int& realFirst)
+{
+    const int n = int(order.size());
+    if (m_hidden.Idx.empty() || m_numNodes == 0 || n == 0)
+        return {};
+    const std::vector<int> reals = realIndexesOf(rowlists::range(first, n));
+    const int realEnd = first + n < rowCount() ? RealRowIndex(first + n) : TotalRowCount();
+    realFirst = reals.front();
+    // The hidden rows after each block row, down to the next one: the rows of a contracted node
+    // lead them (its nested rows included) and go with it; the others stay after the place.
+    std::vector<int> carried(size_t(n), 0);
+    bool any = false;
+    for (int j = 0; j < n; ++j) {
+        if (!IsNode(first + j) || !GetNodeState(first + j))
+            continue;
+        const int gapEnd = j + 1 < n ? reals[size_t(j) + 1] : realEnd;
+        for (int r = reals[size_t(j)] + 1; r < gapEnd; ++r) {
+            const int h = hiddenIndexOf(r);
+            if (h < 0 || m_hidden.Levels[size_t(h)] != kNodeHiddenLevel)
+                break;
+            ++carried[size_t(j)];
+        }
+        any = any || carried[size_t(j)] > 0;
+    }
+    if (!any)
+        return {};
+    std::vector<int> realTo(size_t(realEnd - realFirst));
+    int next = realFirst;
+    for (int i = 0; i < n; ++i) {
+        const int j = order[size_t(i)];
+        for (int r = reals[size_t(j)]; r <= reals[size_t(j)] + carried[size_t(j)]; ++r)
+            realTo[size_t(r - realFirst)] = next++;
+        const int gapEnd = i + 1 < n ? reals[size_t(i) + 1] : realEnd;
+        for (int r = reals[size_t(i)] + 1 + carried[size_t(i)]; r < gapEnd; ++r)
+            realTo[size_t(r - realFirst)] = next++;
+    }
+    return realTo;
+}
+
+void TExtStringGrid::hiddenRowsFollow(int realFirst, const std::vector<int>& realTo, int first,
+                                      const std::vector<int>& order)
+{
+    const int realEnd = realFirst + int(realTo.size());
+    auto mapReal = [&](int r) { return r >= realFirst && r < realEnd ? realTo[size_t(r - realFirst)] : r; };
+    // The hidden rows of the block keep their ascending order by their new indexes.
+    THiddenRows& h = m_hidden;
+    const size_t lo = size_t(std::lower_bound(h.Idx.begin(), h.Idx.end(), realFirst) - h.Idx.begin());
+    const size_t hi = size_t(std::lower_bound(h.Idx.begin(), h.Idx.end(), realEnd) - h.Idx.begin());
+    std::vector<size_t> byNew(hi - lo);
+    std::iota(byNew.begin(), byNew.end(), lo);
+    std::sort(byNew.begin(), byNew.end(), [&](size_t a, size_t b) { return mapReal(h.Idx[a]) < mapReal(h.Idx[b]); });
+    auto reorder = [&](auto& list) {
+        if (list.size() < hi)
+            return;
+        std::remove_reference_t<decltype(list)> moved;
+        moved.reserve(byNew.size());
+        for (size_t k : byNew)
+            moved.push_back(std::move(list[k]));
+        std::move(moved.begin(), moved.end(), list.begin() + std::ptrdiff_t(lo));
+    };
+    reorder(h.Cells);
+    reorder(h.Heights);
+    reorder(h.Levels);
+    reorder(h.Idx);
+    for (size_t k = lo; k < hi; ++k)
+        h.Idx[k] = mapReal(h.Idx[k]);
+    for (auto& entry : m_groupHiddenTexts)
+        entry.first = mapReal(entry.first);
+    for (int i = 0; i < m_controlList.Count(); ++i) {
+        TControlItem& item = m_controlList.GetControl(i);
+        item.Y = mapReal(item.Y);
+    }
+    if (hasRowFlags()) {
+        const int n = int(order.size());
+        std::vector<int> placeOf(order.size());
+        for (int i = 0; i < n; ++i)
+            placeOf[size_t(order[size_t(i)])] = i;
+        rowFlagsFollow(mapReal, [&](int d) { return d >= first && d < first + n ? first + placeOf[size_t(d - first)] : d; });
+    }
 }
 
 void TExtStringGrid::MoveColumn(int fromIndex, int toIndex)

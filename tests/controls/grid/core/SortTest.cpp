@@ -225,6 +225,31 @@ TEST_F(SortTest, FootersHiddenColumnsAndFixedColumnZeroKeepTheirPlaces)
     EXPECT_EQ(column(3), (QStringList{"h10", "h20", "h30"}));
 }
 
+// The rows of a contracted node stay with their node row through a sort and back, so that
+// expanding the node shows them under it, with what is kept by their row (the modified flag).
+TEST_F(SortTest, AContractedNodesRowsGoWithItThroughASort)
+{
+    g.SetFixedRows(1);
+    fill(1, {"e", "d", "x3", "x4", "a", "b", "c"});
+    g.AddNode(2, 3);
+    g.SetRowModified(3, true);
+    g.ContractNode(2);
+    g.Sort(1, sdAscending);
+    EXPECT_EQ(column(1), (QStringList{"a", "b", "c", "d", "e"}));
+    g.QUnSort();
+    EXPECT_EQ(column(1), (QStringList{"e", "d", "a", "b", "c"}));
+    g.ExpandNode(2);
+    EXPECT_EQ(column(1), (QStringList{"e", "d", "x3", "x4", "a", "b", "c"}));
+
+    g.ContractNode(2);
+    g.Sort(1, sdAscending);
+    ASSERT_TRUE(g.IsNode(4));
+    g.ExpandNode(g.RealRowIndex(4));
+    EXPECT_EQ(column(1), (QStringList{"a", "b", "c", "d", "x3", "x4", "e"}));
+    EXPECT_TRUE(g.RowModified(5)) << "x3, now below the node row at 4";
+    EXPECT_EQ(g.ModifiedRowCount(), 1);
+}
+
 TEST_F(SortTest, ASortMovesRowReferencesNotTexts)
 {
     g.SetFixedRows(1);
