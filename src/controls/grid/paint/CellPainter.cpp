@@ -227,8 +227,9 @@ void TExtStringGridPaint::DrawCellContents(Canvas& canvas, int col, int row, con
 
     // The focus rectangle, also around a merged cell whose base cell is current.
     if (!HideFocusRect) {
-        const QPoint base = BaseCell(col, row);
-        const bool current = base.x() == this->col() && base.y() == this->row();
+        // The block is found by the store's column, the current cell is a shown one.
+        const QPoint base = BaseCell(p.RCol, row);
+        const bool current = DisplColIndex(base.x()) == this->col() && base.y() == this->row();
         if (current && hasFocus() && !options().testFlag(platform::goRowSelect) && !IsFixed(this->col(), this->row())) {
             Rect r = p.CellRect.inflated(GridLineWidth() - 1, GridLineWidth() - 1);
             r.right -= 1;
@@ -559,8 +560,9 @@ void TExtStringGridPaint::DrawCellText(Canvas& canvas, CellPaint& p)
     if (SelectionRectangle() && !fixedCell) {
         TGridRect sel = Selection();
         if (IsMergedCell(p.RCol, row)) {
-            const QPoint b = BaseCell(sel.Left, sel.Top);
-            sel = TGridRect{b.x(), b.y(), b.x(), b.y()};
+            const QPoint b = BaseCell(RealColIndex(sel.Left), sel.Top);
+            const int shown = DisplColIndex(b.x());
+            sel = TGridRect{shown, b.y(), shown, b.y()};
         }
         const int dc = DisplColIndex(p.RCol);
         if (sel.contains(dc, row)) {

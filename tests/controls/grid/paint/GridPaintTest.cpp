@@ -236,6 +236,53 @@ TEST_F(PaintGridTest, FocusRectangleOnAMergedBaseCell)
                                  .arg(merged.bottom - 2));
 }
 
+// Right of a hidden column the focus rectangle stands on the current cell and the selection
+// rectangle on the merged block selected, whatever merges the neighbouring store columns hold.
+TEST_F(PaintGridTest, FocusAndSelectionRectanglesBesideAHiddenColumn)
+{
+    grid->SetColCount(7);
+    grid->HideColumn(1);
+    // Real columns 2..3 show as display columns 1..2, real 4..5 as 3..4.
+    grid->MergeCells(2, 1, 2, 1);
+    grid->MergeCells(4, 1, 2, 1);
+    grid->SetSelection(TGridRect{3, 1, 3, 1});
+    window.show();
+    QApplication::setActiveWindow(&window);
+    grid->setFocus();
+    ASSERT_TRUE(grid->hasFocus());
+    {
+        CanvasCallLog log;
+        grid->viewport()->grab();
+        const Rect cell = grid->CellRect(3, 1);
+        QStringList focusCalls;
+        for (const QString& c : log.calls())
+            if (c.startsWith("drawFocusRect"))
+                focusCalls << c;
+        EXPECT_EQ(focusCalls, QStringList{QStringLiteral("drawFocusRect %1,%2,%3,%4")
+                                              .arg(cell.left + 1)
+                                              .arg(cell.top + 1)
+                                              .arg(cell.right - 2)
+                                              .arg(cell.bottom - 2)});
+    }
+
+    grid->SetSelectionRectangle(true);
+    grid->SelectionRectangleColor = rgb(255, 0, 255);
+    grid->SetSelection(TGridRect{3, 1, 4, 1});
+    const QImage img = grab();
+    auto marked = [&](const Rect& r) {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                n += img.pixel(x, y) == qRgb(255, 0, 255);
+        return n;
+    };
+    const Rect selected = grid->CellRect(3, 1), other = grid->CellRect(1, 1);
+    EXPECT_GT(marked(Rect{selected.left, selected.top + 3, selected.left + 3, selected.bottom - 3}), 0) << "left edge";
+    EXPECT_GT(marked(Rect{selected.right - 3, selected.top + 3, selected.right, selected.bottom - 3}), 0)
+        << "right edge";
+    EXPECT_EQ(marked(Rect{other.left + 3, other.top + 3, other.right - 3, other.bottom - 3}), 0);
+}
+
 TEST_F(PaintGridTest, ClassicHeaderEdgesAndXPHeaderLines)
 {
     // glXP with goFixedHorzLine: a line in half of FixedColor along the bottom, white on top.
