@@ -864,7 +864,7 @@ void TExtStringGridEdit::keyPress(QChar& key)
         return;
     }
     if (key.unicode() == 13) {
-        if (!Navigation.AdvanceOnEnter && !IsEditable(col(), row())) {
+        if (!Navigation.AdvanceOnEnter && !IsEditable(rc, row())) {
             if (OnKeyPress)
                 OnKeyPress(this, key);
             key = QChar();

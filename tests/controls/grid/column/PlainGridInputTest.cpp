@@ -513,6 +513,25 @@ TEST_F(PlainGridTest, AWriteIntoTheEditedCellBesideAHiddenColumnShowsInTheEditor
     EXPECT_EQ(grid->Cells(3, 3), "code");
 }
 
+// Beside a hidden column Enter opens the editor of a shown cell that may be edited, and of none
+// that may not, whatever the store column of the same index allows.
+TEST_F(PlainGridTest, EnterBesideAHiddenColumnAsksTheCellShown)
+{
+    grid->SetColCount(5);
+    grid->setOptions(grid->options() | platform::goEditing);
+    grid->HideColumn(1);
+    // Display columns 1 and 2 are the real columns 2 and 3; real column 2 may not be edited.
+    grid->OnCanEditCell = [](TExtStringGrid*, int, int col, bool& can) { can = col != 2; };
+    for (const auto& [shown, opens] : {std::pair{2, true}, std::pair{1, false}}) {
+        SCOPED_TRACE(shown);
+        goTo(shown, 3);
+        key(Qt::Key_Return);
+        EXPECT_EQ(grid->EditMode(), opens);
+        if (grid->EditMode())
+            key(Qt::Key_Escape);
+    }
+}
+
 // A click on an expand button toggles it, tells OnExpandClick and gives the row the height of
 // the new state.
 TEST_F(PlainGridTest, TheExpandButtonSizesItsRow)
