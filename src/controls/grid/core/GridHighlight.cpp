@@ -12,6 +12,7 @@
 #include "controls/grid/html/HTMLUtil.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace controls::grid {
 
@@ -246,26 +247,51 @@ bool TExtStringGrid::CheckCell(int col, int row)
     return result == before;
 }
 
-bool TExtStringGrid::CheckCells(int fromCol, int fromRow, int toCol, int toRow)
+namespace {
+
+// Checks every cell of the rows fromRow .. toRow in the given store columns, between the
+// checker's StartCheck and StopCheck; true when every cell came back unchanged.
+bool CheckOver(TExtStringGrid& g, const std::vector<int>& cols, int fromRow, int toRow)
 {
-    TExtStringGridCheck* checker = CellChecker.data();
+    TExtStringGridCheck* checker = g.CellChecker.data();
     if (!checker)
         return true;
     checker->StartCheck();
-    const int keepRow = Row(), keepCol = Col();
+    const int keepRow = g.Row(), keepCol = g.Col();
     bool all = true;
     for (int r = fromRow; r <= toRow; ++r)
-        for (int c = fromCol; c <= toCol; ++c)
-            all = CheckCell(c, r) && all;
+        for (int c : cols)
+            all = g.CheckCell(c, r) && all;
     // The checker may be detached by its own events.
-    if (TExtStringGridCheck* still = CellChecker.data()) {
+    if (TExtStringGridCheck* still = g.CellChecker.data()) {
         still->StopCheck();
         if (still->GotoCell) {
-            SetRow(keepRow);
-            SetCol(keepCol);
+            g.SetRow(keepRow);
+            g.SetCol(keepCol);
         }
     }
     return all;
+}
+
+// The store columns of the columns a row's check covers: the shown ones, so that a hidden
+// column is left out and the last shown column is not.
+std::vector<int> ShownColumns(const TExtStringGrid& g, bool doFixed)
+{
+    const TSpan span = ColSpan(g, doFixed, false);
+    std::vector<int> cols;
+    for (int c = span.From; c <= span.To; ++c)
+        cols.push_back(g.RealColIndex(c));
+    return cols;
+}
+
+} // namespace
+
+bool TExtStringGrid::CheckCells(int fromCol, int fromRow, int toCol, int toRow)
+{
+    std::vector<int> cols;
+    for (int c = fromCol; c <= toCol; ++c)
+        cols.push_back(c);
+    return CheckOver(*this, cols, fromRow, toRow);
 }
 
 bool TExtStringGrid::CheckCol(bool doFixed, int col)
@@ -276,14 +302,13 @@ bool TExtStringGrid::CheckCol(bool doFixed, int col)
 
 bool TExtStringGrid::CheckRow(bool doFixed, int row)
 {
-    const TSpan cols = ColSpan(*this, doFixed, false);
-    return CheckCells(cols.From, row, cols.To, row);
+    return CheckOver(*this, ShownColumns(*this, doFixed), row, row);
 }
 
 bool TExtStringGrid::CheckGrid(bool doFixed)
 {
-    const TSpan rows = RowSpan(*this, doFixed), cols = ColSpan(*this, doFixed, false);
-    return CheckCells(cols.From, rows.From, cols.To, rows.To);
+    const TSpan rows = RowSpan(*this, doFixed);
+    return CheckOver(*this, ShownColumns(*this, doFixed), rows.From, rows.To);
 }
 
 } // namespace controls::grid

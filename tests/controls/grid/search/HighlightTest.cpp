@@ -146,6 +146,26 @@ TEST(HighlightTest, CheckCellsOffersEveryCell)
     EXPECT_TRUE(g.CheckCells(2, 2, 1, 1)) << "an empty range";
 }
 
+// Beside a hidden column a row's and the grid's checks take the shown cells: the last shown
+// column is checked, the hidden one is not.
+TEST(HighlightTest, RowAndGridChecksTakeTheShownColumns)
+{
+    TExtStringGrid g;
+    g.SetColCount(5);
+    g.SetRowCount(3);
+    g.HideColumn(2);
+    Checker checker;
+    checker.UseCorrect = true;
+    g.CellChecker = &checker;
+    g.CheckRow(false, 1);
+    EXPECT_EQ(checker.offered, (std::vector<QPoint>{{1, 1}, {3, 1}, {4, 1}}));
+    checker.offered.clear();
+    g.CheckGrid(false);
+    EXPECT_EQ(checker.offered, (std::vector<QPoint>{{1, 1}, {3, 1}, {4, 1}, {1, 2}, {3, 2}, {4, 2}}));
+    EXPECT_EQ(checker.starts, 2);
+    EXPECT_EQ(checker.stops, 2);
+}
+
 TEST(HighlightTest, CheckingWithGotoCellVisitsAndReturns)
 {
     TExtStringGrid g;
