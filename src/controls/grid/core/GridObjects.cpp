@@ -59,7 +59,7 @@ TCellGraphic* TExtStringGrid::GetCellGraphic(int c, int r)
         m_rowGraphic.CellTransparent = ControlLook.ControlStyle() == csFlat;
         if (r == 0) {
             const int n = RowSelectCount();
-            const int data = rowCount() - fixedRows();
+            const int data = rowCount() - fixedRows() - m_fixedFooters;
             m_rowGraphic.CellAngle = n > 0 && n < data ? 1 : 0;
             m_rowGraphic.CellBoolean = data <= n;
         } else {

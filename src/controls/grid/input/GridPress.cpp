@@ -335,7 +335,14 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
                 OnRadioButtonClick(this, rc, r);
         } else {
             const bool rowWasSelected = hotmail && r < RowCount() && RowSelect(RowSelectIndex(r));
-            ToggleCellCheck(rc, r, true);
+            // The header's row box stands for every data row: it selects them all unless all are
+            // selected already, whether or not the header cell takes an edit.
+            const bool headerRowBox = hotmail && r < FixedRows();
+            const bool selectAll = headerRowBox && !GetCellGraphic(rc, r)->CellBoolean;
+            if (headerRowBox)
+                CheckBoxChange(rc, r, selectAll);
+            else
+                ToggleCellCheck(rc, r, true);
             if (ShowModified.Enabled) {
                 SetRowModified(RealRowIndex(r), true);
                 RepaintCell(0, r);
@@ -343,15 +350,17 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
             if (hotmail)
                 HotmailRowPress(r, !rowWasSelected);
             GetCheckBoxState(rc, RealRowIndex(r), state);
+            if (headerRowBox)
+                state = selectAll;
             if (!Navigation.AlwaysEdit && dc >= FixedCols() && r >= FixedRows() && (dc != col() || r != row()))
                 moveCurrent(dc, r, true, true);
             CheckBoxClick(rc, r, state);
             // The header's check box checks or clears the whole column (with HotmailRowSelect:
-            // selects or deselects every row).
+            // selects or deselects every row), the footer rows left alone.
             if (r < FixedRows() && MouseActions.CheckAllCheck) {
-                for (int dr = FixedRows(); dr < RowCount(); ++dr) {
+                for (int dr = FixedRows(); dr < RowCount() - FixedFooters(); ++dr) {
                     if (MouseActions.HotmailRowSelect())
-                        SetRowSelect(RealRowIndex(dr), state);
+                        SetRowSelect(RowSelectIndex(dr), state);
                     else if (HasCheckBox(rc, dr))
                         SetCellCheckState(rc, dr, state);
                 }

@@ -770,6 +770,35 @@ TEST_F(MouseStepsTest, TheRowCheckBoxOfColumnZeroSelectsItsRow)
     grid->OnCheckBoxClick = nullptr;
 }
 
+// The header's row check box stands for every data row: a press selects them all, the next
+// deselects them all, in a grid whose header takes no edit too. Footer rows are no data rows, and
+// hidden rows are not shown ones.
+TEST_F(MouseStepsTest, TheHeadersRowCheckBoxSelectsEveryDataRowAndNoFooter)
+{
+    grid->SetRowCount(10);
+    grid->SetFixedFooters(1);
+    grid->HideRows(3, 4); // 8 rows shown, 6 of them data rows
+    grid->MouseActions.SetHotmailRowSelect(true);
+    int headerChanges = 0;
+    grid->OnCheckBoxChange = [&](TExtStringGrid*, int col, int row, bool) { headerChanges += col == 0 && row == 0; };
+    auto selectedShown = [&] {
+        QList<int> rows;
+        for (int r = 0; r < grid->RowCount(); ++r)
+            if (grid->RowSelect(grid->RowSelectIndex(r)))
+                rows << r;
+        return rows;
+    };
+    click(centre(0, 0));
+    EXPECT_EQ(selectedShown(), (QList<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_TRUE(grid->GetCellGraphic(0, 0)->CellBoolean);
+    EXPECT_EQ(grid->GetCellGraphic(0, 0)->CellAngle, 0);
+    click(centre(0, 0));
+    EXPECT_EQ(selectedShown(), QList<int>{});
+    EXPECT_FALSE(grid->GetCellGraphic(0, 0)->CellBoolean);
+    EXPECT_EQ(headerChanges, 2);
+    grid->OnCheckBoxChange = nullptr;
+}
+
 TEST_F(MouseStepsTest, AListOpenedOnlyByDoubleClickEndsWithoutReportingAnEdit)
 {
     grid->setOptions(grid->options() | platform::goEditing);
