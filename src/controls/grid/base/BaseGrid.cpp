@@ -424,10 +424,11 @@ TGridRect TBaseGrid::FullCell(int col, int row) const
     return TGridRect{b.x(), b.y(), b.x() + span.x(), b.y() + span.y()};
 }
 
+// The spans of a row are those of every store column, hidden ones included.
 int TBaseGrid::MinRowSpan(int row) const
 {
     int result = rowCount();
-    for (int c = 0; c < colCount(); ++c) {
+    for (int c = 0; c < TotalColCount(); ++c) {
         const int y = CellSpan(c, row).y();
         if (y > 0 && y < result)
             result = y;
@@ -438,7 +439,7 @@ int TBaseGrid::MinRowSpan(int row) const
 int TBaseGrid::MaxRowSpan(int row) const
 {
     int result = 0;
-    for (int c = 0; c < colCount(); ++c)
+    for (int c = 0; c < TotalColCount(); ++c)
         result = std::max(result, CellSpan(c, row).y());
     return result;
 }
@@ -446,7 +447,7 @@ int TBaseGrid::MaxRowSpan(int row) const
 bool TBaseGrid::RowSpanIdentical(int row1, int row2) const
 {
     bool found = false;
-    for (int c = 0; c < colCount(); ++c) {
+    for (int c = 0; c < TotalColCount(); ++c) {
         if (CellSpan(c, row1).y() > 0 && CellSpan(c, row2).y() > 0) {
             found = true;
             if (BaseCell(c, row1).y() != BaseCell(c, row2).y())

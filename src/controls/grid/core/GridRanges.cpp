@@ -166,21 +166,28 @@ void TExtStringGrid::MergeColumnCells(int colIndex, bool mainMerge)
 
 void TExtStringGrid::MergeRowCells(int rowIndex, bool mainMerge)
 {
+    // Runs of equal cells as shown; a block takes the store columns from its first shown column
+    // to its last, hidden ones between them included.
     const int last = colCount() - m_fixedRightCols - 1;
+    auto merge = [&](int first, int length) {
+        if (length > 1) {
+            const int from = RealColIndex(first);
+            MergeCells(from, rowIndex, RealColIndex(first + length - 1) - from + 1, 1);
+        }
+    };
     int start = fixedCols();
     int length = 1;
     for (int c = fixedCols() + 1; c <= last; ++c) {
-        if (Cells(c, rowIndex) == Cells(c - 1, rowIndex) && (mainMerge || ColSpanIdentical(c, c - 1))) {
+        const int rc = RealColIndex(c), before = RealColIndex(c - 1);
+        if (Cells(rc, rowIndex) == Cells(before, rowIndex) && (mainMerge || ColSpanIdentical(rc, before))) {
             ++length;
             continue;
         }
-        if (length > 1)
-            MergeCells(start, rowIndex, length, 1);
+        merge(start, length);
         start = c;
         length = 1;
     }
-    if (length > 1)
-        MergeCells(start, rowIndex, length, 1);
+    merge(start, length);
 }
 
 void TExtStringGrid::SplitColumnCells(int colIndex)
@@ -199,8 +206,10 @@ void TExtStringGrid::SplitColumnCells(int colIndex)
 
 void TExtStringGrid::SplitRowCells(int rowIndex)
 {
+    // The store columns left of the last shown column before the fixed right columns.
+    const int end = RealColIndex(colCount() - m_fixedRightCols - 1);
     int c = 0;
-    while (c < colCount() - m_fixedRightCols - 1) {
+    while (c < end) {
         if (IsMergedCell(c, rowIndex)) {
             const int span = CellSpan(c, rowIndex).x();
             SplitCells(c, rowIndex);
@@ -216,7 +225,7 @@ void TExtStringGrid::SplitAllCells()
     if (!HasCellProps())
         return;
     for (int r = 0; r < rowCount(); ++r)
-        for (int c = 0; c < colCount(); ++c)
+        for (int c = 0; c < TotalColCount(); ++c)
             if (IsMergedCell(c, r) && IsBaseCell(c, r))
                 SplitCells(c, r);
 }
@@ -252,9 +261,10 @@ bool TExtStringGrid::IsWideCell(int c, int r) const { return Cells(c, r).startsW
 
 TGridRect TExtStringGrid::UsedCells()
 {
-    int left = colCount() - 1, top = rowCount() - 1, right = 0, bottom = 0;
+    // In store columns, hidden ones included.
+    int left = TotalColCount() - 1, top = rowCount() - 1, right = 0, bottom = 0;
     for (int r = 0; r < rowCount(); ++r) {
-        for (int c = 0; c < colCount(); ++c) {
+        for (int c = 0; c < TotalColCount(); ++c) {
             if (cells(c, r).isEmpty())
                 continue;
             left = std::min(left, c);

@@ -96,6 +96,55 @@ TEST(HiddenTest, TheSelectionCountsOfAMergedBlockRightOfAHiddenColumn)
     }
 }
 
+// With a hidden column the store holds one column more than the grid shows: the merges, splits
+// and span queries that walk a row reach its last store column too, and a run of equal cells is
+// merged as it shows.
+TEST(HiddenTest, RowWalksReachTheLastStoreColumn)
+{
+    const struct {
+        const char* name;
+        std::function<void(TExtStringGrid&)> act;
+        std::function<void(TExtStringGrid&)> check;
+    } cases[] = {
+        {"SplitRowCells", [](TExtStringGrid& g) { g.MergeCells(5, 2, 2, 1); g.SplitRowCells(2); },
+         [](TExtStringGrid& g) { EXPECT_FALSE(g.IsMergedCell(5, 2)); }},
+        {"SplitAllCells", [](TExtStringGrid& g) { g.MergeCells(6, 2, 1, 2); g.SplitAllCells(); },
+         [](TExtStringGrid& g) { EXPECT_FALSE(g.IsMergedCell(6, 2)); }},
+        {"MergeRowCells",
+         [](TExtStringGrid& g) {
+             g.SetCells(1, 2, "h");
+             for (int c = 2; c < 7; ++c)
+                 g.SetCells(c, 2, "a");
+             g.MergeRowCells(2, true);
+         },
+         [](TExtStringGrid& g) { EXPECT_EQ(g.CellSpan(2, 2), QPoint(4, 0)); }},
+        {"row spans",
+         [](TExtStringGrid& g) {
+             g.MergeCells(6, 2, 1, 2);
+             g.SetCells(2, 2, "x");
+             g.SetCells(2, 3, "x");
+             g.MergeColumnCells(2, false);
+         },
+         [](TExtStringGrid& g) {
+             EXPECT_EQ(g.MaxRowSpan(2), 1);
+             EXPECT_EQ(g.MinRowSpan(2), 1);
+             EXPECT_TRUE(g.RowSpanIdentical(3, 2));
+             EXPECT_EQ(g.CellSpan(2, 2), QPoint(0, 1));
+         }},
+        {"UsedCells", [](TExtStringGrid& g) { g.SetCells(6, 4, "v"); },
+         [](TExtStringGrid& g) { EXPECT_EQ(g.UsedCells(), (TGridRect{6, 4, 6, 4})); }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        TExtStringGrid g;
+        g.SetColCount(7);
+        g.SetRowCount(6);
+        g.HideColumn(1); // shown: real columns 0, 2 .. 6
+        k.act(g);
+        k.check(g);
+    }
+}
+
 TEST(HiddenTest, HiddenColumnsBeyondFiveHundredTwelve)
 {
     TExtStringGrid g;
