@@ -414,10 +414,12 @@ void TBaseLazyTree::SetSelected(PLazyNode Node, bool Value)
         if (!multi)
             SetFocusedNode(Node);
         // A selected node has a cell to show its focus in: the main column, or the first
-        // column that takes the focus when the main one does not.
+        // column that takes the focus when the main one does not. A focused column that is
+        // unset, hidden or refuses the focus (the main column given by default) is no such cell.
         const TColumnIndex main = FHeader->MainColumn();
         if (main > NoColumn && (!FHeader->IsValidColumn(FFocusedColumn) ||
-                                !FHeader->Columns().Items(FFocusedColumn)->Options().contains(coVisible))) {
+                                !FHeader->Columns().Items(FFocusedColumn)->Options().contains(coVisible) ||
+                                !FHeader->AllowFocus(FFocusedColumn))) {
             const TLTColumnOptions options = FHeader->Columns().Items(main)->Options();
             const TColumnIndex column = options.contains(coVisible) && options.contains(coAllowFocus)
                                             ? main

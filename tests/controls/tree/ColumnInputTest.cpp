@@ -175,6 +175,12 @@ TEST(ColumnFocus, SelectingANodeGivesTheFocusAColumnThatTakesIt)
              beside(t);
          },
          1},
+        {"the node takes the focus while the main column takes none: the first that does",
+         [](GridTree& t) {
+             TLazyTreeColumn* c = t->Header().Columns()[0];
+             c->SetOptions(c->Options() - coAllowFocus);
+         },
+         1},
         {"a hidden one gives way to the main column",
          [](GridTree& t) {
              t->SetFocusedColumn(2);
