@@ -1332,7 +1332,8 @@ Rect TExtStringGrid::GetExpandRect(int c, int r)
 {
     if (!HasExpand(c, r))
         return Rect{};
-    const Rect cell = CellRect(c, r);
+    // The button stands in the cell that shows the (real) column.
+    const Rect cell = CellRect(DisplColIndex(c), r);
     return mirroredIn(Rect{cell.right - 13, cell.top + 2, cell.right - 2, cell.top + 13}, cell);
 }
 

@@ -103,7 +103,7 @@ bool TExtStringGridInput::OleNotePress(int x, int y, int dc, int r, int rc)
     if (header && (MouseActions.ColSelect || MouseActions.AllSelect))
         return false;
     // An editing grid opens its editor on the press; a button or check box takes the press itself.
-    if (options().testFlag(platform::goEditing) || HasButton(rc, r) || HasCheckBox(rc, r))
+    if (options().testFlag(platform::goEditing) || HasButton(dc, r) || HasCheckBox(rc, r))
         return false;
     // Near a column border the press sizes the column where columns are sized.
     const Rect cell = cellRect(dc, r);

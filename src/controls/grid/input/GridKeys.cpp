@@ -34,7 +34,7 @@ bool TExtStringGridInput::ToggleControlByKey(quint16 key)
         CheckRadioButton(rc, row(), true);
         if (OnRadioButtonClick)
             OnRadioButtonClick(this, rc, row());
-    } else if ((key == VK_RETURN || key == VK_SPACE) && HasButton(rc, row()) && canEdit) {
+    } else if ((key == VK_RETURN || key == VK_SPACE) && HasButton(col(), row()) && canEdit) {
         ButtonClick(rc, row());
     }
     RepaintCell(col(), row());

@@ -48,7 +48,8 @@ void TExtStringGridInput::mouseMove(TShiftState shift, int x, int y)
                 RepaintCell(c, r);
         }
         const int rc = RealColIndex(c);
-        const bool overButton = (HasButton(rc, r) && GetCellButtonRect(rc, r).contains(x, y))
+        // A cell's button is found by the display column, its expand button by the real one.
+        const bool overButton = (HasButton(c, r) && GetCellButtonRect(c, r).contains(x, y))
                                 || (HasExpand(rc, r) && GetExpandRect(rc, r).contains(x, y));
         const TGridCoord old = m_hoverButton;
         if (overButton && (old.X != c || old.Y != r)) {

@@ -195,16 +195,16 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
         }
         return;
     }
-    if (HasButton(rc, r)) {
+    if (HasButton(dc, r)) {
         HideInplaceEdit();
         if (!fixed && !stdFixed) {
             m_forceSel = true;
             selectCell(dc, r);
             m_forceSel = false;
         }
-        const Rect b = GetCellButtonRect(rc, r);
+        const Rect b = GetCellButtonRect(dc, r);
         if (b.contains(x, y)) {
-            PushButton(rc, r, true);
+            PushButton(dc, r, true);
             m_pushedCellButton = TGridCoord{dc, r};
             if (OnClickCell)
                 OnClickCell(this, r, dc);
@@ -221,7 +221,7 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
             m_forceSel = false;
         }
         if (GetExpandRect(rc, r).contains(x, y)) {
-            PushButton(rc, r, true);
+            PushButton(dc, r, true);
             m_pushedCellButton = TGridCoord{dc, r};
             if (OnClickCell)
                 OnClickCell(this, r, dc);

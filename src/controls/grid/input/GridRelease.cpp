@@ -78,7 +78,7 @@ void TExtStringGridInput::wmLButtonUp(TWMMouse& msg)
         if (m_pushedCellButton == pushed) {
             // A fixed cell shown as a button is clicked when released on itself.
             m_pushedCellButton = TGridCoord{-1, -1};
-            if (c == pushed.X && r == pushed.Y && !HasButton(RealColIndex(c), r))
+            if (c == pushed.X && r == pushed.Y && !HasButton(c, r))
                 ButtonClick(RealColIndex(c), r);
         }
     }
@@ -99,20 +99,22 @@ void TExtStringGridInput::wmLButtonUp(TWMMouse& msg)
             enabled = canEdit && !f;
         }
         if (enabled || ControlLook.NoDisabledButtonLook() || pushedFixed) {
-            PushButton(prc, pushed.Y, false);
+            PushButton(pushed.X, pushed.Y, false);
             if (c >= 0 && r >= 0) {
                 const QPoint b = BaseCell(RealColIndex(c), r);
-                if (HasButton(b.x(), b.y()) && GetCellButtonRect(b.x(), b.y()).contains(x, y))
+                const int bc = DisplColIndex(b.x());
+                if (HasButton(bc, b.y()) && GetCellButtonRect(bc, b.y()).contains(x, y))
                     ButtonClick(prc, pushed.Y);
                 if (HasExpand(b.x(), b.y()) && GetExpandRect(b.x(), b.y()).contains(x, y))
                     ExpandClick(prc, pushed.Y, ToggleExpand(prc, pushed.Y));
             }
         } else {
-            PushButton(prc, pushed.Y, false);
+            PushButton(pushed.X, pushed.Y, false);
         }
         if (c >= 0 && r >= 0) {
             const QPoint b = BaseCell(RealColIndex(c), r);
-            if ((HasButton(b.x(), b.y()) && GetCellButtonRect(b.x(), b.y()).contains(x, y))
+            const int bc = DisplColIndex(b.x());
+            if ((HasButton(bc, b.y()) && GetCellButtonRect(bc, b.y()).contains(x, y))
                 || (HasExpand(b.x(), b.y()) && GetExpandRect(b.x(), b.y()).contains(x, y)))
                 return;
         }
@@ -288,7 +290,7 @@ void TExtStringGridInput::wmLButtonDblClk(TWMMouse& msg)
     if (r < 0)
         return;
     const int rc = RealColIndex(c);
-    if ((HasButton(rc, r) && GetCellButtonRect(rc, r).contains(msg.XPos, msg.YPos))
+    if ((HasButton(c, r) && GetCellButtonRect(c, r).contains(msg.XPos, msg.YPos))
         || (HasExpand(rc, r) && GetExpandRect(rc, r).contains(msg.XPos, msg.YPos)))
         return;
     if (HasControlGraphic(rc, r)) {

@@ -389,6 +389,36 @@ TEST_F(MouseStepsTest, TheExpandButtonHidesTheEditorAndAsksTheSelectionCheck)
     grid->OnClickCell = nullptr;
 }
 
+// Right of a hidden column a cell's button and its expand button are found on the cell that
+// shows them: a click or Space on the button clicks it, a click on the expand button expands
+// the row.
+TEST_F(MouseStepsTest, ButtonsRightOfAHiddenColumnAreFoundWhereTheyShow)
+{
+    grid->setOptions(grid->options() | platform::goEditing);
+    grid->HideColumn(1);
+    grid->AddButton(3, 4, 30, 14, QStringLiteral("Go"), haLeft, vaTop); // shown in column 2
+    grid->AddExpand(4, 6, 60);                                           // shown in column 3
+    grid->viewport()->grab();                                            // the painter places the button
+    std::vector<QPoint> clicks;
+    grid->OnButtonClick = [&](TExtStringGrid*, int col, int row) { clicks.emplace_back(col, row); };
+    const platform::Rect button = grid->GetCellButtonRect(2, 4);
+    const platform::Rect cell = grid->CellRect(2, 4);
+    ASSERT_FALSE(button.isEmpty());
+    ASSERT_TRUE(button.left >= cell.left && button.right <= cell.right);
+    click(QPoint(button.left + 4, button.top + 4));
+    EXPECT_EQ(clicks, (std::vector<QPoint>{QPoint(3, 4)}));
+    grid->FocusCell(2, 4);
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(clicks.size(), 2u);
+
+    const platform::Rect expand = grid->GetExpandRect(4, 6);
+    const platform::Rect expandCell = grid->CellRect(3, 6);
+    ASSERT_TRUE(expand.left >= expandCell.left && expand.right <= expandCell.right);
+    click(QPoint(expand.left + 3, expand.top + 3));
+    EXPECT_EQ(grid->rowHeights(6), 60);
+    grid->OnButtonClick = nullptr;
+}
+
 TEST_F(MouseStepsTest, TheHeaderCheckBoxSetsTheWholeColumnWithCheckAllCheck)
 {
     grid->ControlLook.CheckAlwaysActive = true;
