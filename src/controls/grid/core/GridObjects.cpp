@@ -550,8 +550,7 @@ void TExtStringGrid::RemoveCheckBox(int c, int r)
     if (!g || (g->CellType != ctCheckBox && g->CellType != ctDataCheckBox && g->CellType != ctTriStateCheckBox))
         return;
     g->FreeBalloon();
-    RemoveCellGraphic(c, r);
-    RepaintCell(c, r);
+    RemoveCellGraphic(c, r); // repaints the cell shown
 }
 
 void TExtStringGrid::RemoveCheckBoxColumn(int c)
@@ -696,7 +695,7 @@ bool TExtStringGrid::SetCheckBoxState(int c, int r, bool state)
     switch (g->CellType) {
     case ctCheckBox:
         g->CellBoolean = state;
-        RepaintCell(c, DisplRowIndex(r));
+        repaintDisplCell(c, DisplRowIndex(r));
         return true;
     case ctDataCheckBox:
     case ctVirtCheckBox: {
@@ -724,7 +723,7 @@ bool TExtStringGrid::SetCheckBoxState(int c, int r, TCheckBoxState state)
     if (!g || g->CellType != ctTriStateCheckBox)
         return false;
     g->CellCheckBoxState = state;
-    RepaintCell(c, DisplRowIndex(r));
+    repaintDisplCell(c, DisplRowIndex(r));
     return true;
 }
 
@@ -738,7 +737,7 @@ bool TExtStringGrid::SetCellCheckState(int c, int r, bool value)
         if (value != g->CellBoolean) {
             g->CellBoolean = value;
             CheckBoxChange(c, r, value);
-            RepaintCell(c, r);
+            repaintDisplCell(c, r);
         }
         return true;
     case ctDataCheckBox:
@@ -820,7 +819,7 @@ bool TExtStringGrid::ToggleCellCheck(int c, int r, bool byUser)
         break;
     }
     }
-    RepaintCell(DisplColIndex(c), r);
+    repaintDisplCell(c, r);
     CheckBoxChange(c, r, newState);
     if (nodeRow)
         checkNodeRows(c, r, newState);
@@ -895,8 +894,7 @@ void TExtStringGrid::AddRadioButton(int c, int r, bool state)
 
 void TExtStringGrid::RemoveRadioButton(int c, int r)
 {
-    if (RemoveCellGraphicOfType(c, r, ctRadioButton))
-        RepaintCell(c, r);
+    RemoveCellGraphicOfType(c, r, ctRadioButton); // repaints the cell shown
 }
 
 bool TExtStringGrid::HasRadioButton(int c, int r)
@@ -964,14 +962,14 @@ bool TExtStringGrid::CheckRadioButton(int c, int r, bool byUser)
     }
     if (!g->CellBoolean) {
         g->CellBoolean = true;
-        RepaintCell(c, r);
+        repaintDisplCell(c, r);
         for (int i = 0; i < rowCount(); ++i) {
             if (i == r)
                 continue;
             TCellGraphic* other = GetCellGraphic(c, i);
             if (other && other->CellType == ctRadioButton && other->CellBoolean) {
                 other->CellBoolean = false;
-                RepaintCell(c, i);
+                repaintDisplCell(c, i);
             }
         }
     }
@@ -1015,7 +1013,7 @@ bool TExtStringGrid::SetRadioIdx(int c, int r, int idxRadio)
         g->CellIndex = idxRadio;
         if (idxRadio == -1)
             SetCells(c, r, QString());
-        RepaintCell(c, r);
+        repaintDisplCell(c, r);
     }
     return g && g->CellType == ctRadio;
 }
@@ -1213,7 +1211,8 @@ bool TExtStringGrid::IsRotated(int c, int r, int& angle)
 
 void TExtStringGrid::AddButton(int c, int r, int bw, int bh, const QString& caption, TCellHAlign hal, TCellVAlign val)
 {
-    NewCellGraphic(c, r)->SetButton(bw, bh, caption, hal, val);
+    // The shown column, as every other button operation takes it: a button added is found again.
+    NewCellGraphic(RealColIndex(c), r)->SetButton(bw, bh, caption, hal, val);
 }
 
 void TExtStringGrid::AddBitButton(int c, int r, int bw, int bh, const QString& caption, platform::Bitmap* glyph,

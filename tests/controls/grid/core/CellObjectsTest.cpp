@@ -410,6 +410,22 @@ TEST(CellObjectsTest, ChangesPastAHiddenColumnRepaintTheirOwnCell)
          [](TExtStringGrid& g) { g.RemoveComment(3, 1); }},
         {"image list", [](TExtStringGrid& g) { g.AddMultiImage(3, 1, 0, haLeft, vaTop); },
          [](TExtStringGrid& g) { g.CellImages(3, 1)->Add(1); }},
+        {"check box state", [](TExtStringGrid& g) { g.AddCheckBox(3, 1, false, false); },
+         [](TExtStringGrid& g) { g.SetCheckBoxState(3, 1, true); }},
+        {"tri-state", [](TExtStringGrid& g) { g.AddCheckBox(3, 1, cbUnchecked); },
+         [](TExtStringGrid& g) { g.SetCheckBoxState(3, 1, cbChecked); }},
+        {"cell check state", [](TExtStringGrid& g) { g.AddCheckBox(3, 1, false, false); },
+         [](TExtStringGrid& g) { g.SetCellCheckState(3, 1, true); }},
+        {"radio button checked", [](TExtStringGrid& g) { g.AddRadioButton(3, 1); },
+         [](TExtStringGrid& g) { g.CheckRadioButton(3, 1, false); }},
+        {"other radio button unchecked",
+         [](TExtStringGrid& g) {
+             g.AddRadioButton(3, 1, true);
+             g.AddRadioButton(3, 2);
+         },
+         [](TExtStringGrid& g) { g.CheckRadioButton(3, 2, false); }},
+        {"radio index", [](TExtStringGrid& g) { g.CreateRadio(3, 1, 0, 0)->Add("a"); },
+         [](TExtStringGrid& g) { g.SetRadioIdx(3, 1, 1); }},
     };
     for (const Case& c : cases) {
         ShownGrid s(6, 4);
@@ -428,6 +444,24 @@ TEST(CellObjectsTest, ChangesPastAHiddenColumnRepaintTheirOwnCell)
         const QRect own = g.CellRect(2, 1).toQRect();
         EXPECT_TRUE(painted.contains(own.center())) << c.name;
     }
+}
+
+// The button operations take the shown column, adding one as well: right of a hidden column a
+// button added is found, labelled and removed where it was put, and stands in the column shown.
+TEST(CellObjectsTest, AButtonAddedRightOfAHiddenColumnStandsInTheColumnShown)
+{
+    TExtStringGrid g;
+    g.SetColCount(6);
+    g.SetRowCount(5);
+    g.HideColumn(1);
+    g.AddButton(2, 3, 20, 14, QStringLiteral("..."), haRight, vaCenter);
+    EXPECT_EQ(g.GetCellType(3, 3), ctButton); // display column 2 is the store's column 3
+    EXPECT_TRUE(g.HasButton(2, 3));
+    EXPECT_FALSE(g.HasButton(1, 3));
+    EXPECT_EQ(g.GetButtonText(2, 3), QStringLiteral("..."));
+    g.RemoveButton(2, 3);
+    EXPECT_FALSE(g.HasButton(2, 3));
+    EXPECT_NE(g.GetCellType(3, 3), ctButton);
 }
 
 // A kind test asks the base cell of a merged cell, whichever of its cells is named.
