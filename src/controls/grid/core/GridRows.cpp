@@ -816,15 +816,14 @@ void TExtStringGrid::MoveColumn(int fromIndex, int toIndex)
 {
     if (m_columnOrder.Count() == 0)
         SetColumnOrder();
+    // The controls list holds store columns: they follow the store columns that move, which
+    // differ from the shown from/to beside a hidden column.
+    const int realFrom = RealColIndex(fromIndex);
+    const int realTo = RealColIndex(toIndex);
     moveColumn(fromIndex, toIndex);
     for (int i = 0; i < m_controlList.Count(); ++i) {
         TControlItem& item = m_controlList.GetControl(i);
-        if (item.X == fromIndex)
-            item.X = toIndex;
-        else if (toIndex < fromIndex && item.X >= toIndex && item.X < fromIndex)
-            ++item.X;
-        else if (toIndex > fromIndex && item.X > fromIndex && item.X <= toIndex)
-            --item.X;
+        item.X = movedIndex(item.X, realFrom, realTo);
     }
     LayoutCellControls();
 }

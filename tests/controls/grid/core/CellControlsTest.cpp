@@ -53,6 +53,8 @@ TEST(CellControls, FollowTheirCellThroughRowAndColumnChanges)
         {"a column removed left", [](TExtStringGrid& g) { g.RemoveCols(0, 1); }, 1, 5},
         {"a column hidden left", [](TExtStringGrid& g) { g.HideColumn(1); }, 1, 5},
         {"its column moved", [](TExtStringGrid& g) { g.MoveColumn(2, 4); }, 4, 5},
+        {"its column moved right of a hidden one", [](TExtStringGrid& g) { g.HideColumn(1); g.MoveColumn(1, 4); }, 4, 5},
+        {"another column moved right of a hidden one", [](TExtStringGrid& g) { g.HideColumn(1); g.MoveColumn(2, 5); }, 1, 5},
         {"columns swapped", [](TExtStringGrid& g) { g.SwapColumns(2, 6); }, 6, 5},
         {"a column left widened", [](TExtStringGrid& g) { g.setColWidths(1, 150); }, 2, 5},
         {"a row above heightened", [](TExtStringGrid& g) { g.setRowHeights(3, 60); }, 2, 5},
