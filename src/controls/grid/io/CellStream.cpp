@@ -214,10 +214,9 @@ void SaveRectToBinStream(TExtStringGridPaint& grid, const TGridRect& r, QByteArr
     TGridPropIO h;
     h.ColCount = r.Right - r.Left + 1;
     h.RowCount = r.Bottom - r.Top + 1;
-    if (grid.SaveFixedCells)
-        h.FullGrid = h.RowCount == grid.RowCount() && h.ColCount == grid.ColCount();
-    else
-        h.FullGrid = h.RowCount == grid.RowCount() - grid.FixedRows() && h.ColCount == grid.ColCount() - grid.FixedCols();
+    // The whole save range: with SaveFixedCells the whole grid, else the part between the fixed
+    // rows and columns at either end (footers and fixed right columns too).
+    h.FullGrid = h.RowCount == grid.SaveRowCount() && h.ColCount == grid.SaveColCount();
     std::vector<int> widths, heights;
     for (int c = r.Left; c <= r.Right; ++c)
         widths.push_back(grid.colWidths(c));
@@ -588,8 +587,11 @@ void LoadAtPointFromBinStream(TExtStringGridPaint& grid, QPoint point, const QBy
         if (qint64(origin.x()) + h.ColCount > INT32_MAX / 2 || qint64(origin.y()) + h.RowCount > INT32_MAX / 2)
             throw EReadError(QStringLiteral("Invalid stream format: cell coordinates out of range"));
         grid.Clear();
-        grid.SetRowCount(origin.y() + h.RowCount);
-        grid.SetColCount(origin.x() + h.ColCount);
+        // A stream without the fixed cells leaves the footer rows and fixed right columns out:
+        // they stay after its cells.
+        SetLoadedRowCount(grid, origin.y() + h.RowCount);
+        grid.SetColCount(origin.x() + h.ColCount
+                         + (grid.SaveFixedCells || grid.SaveFixedCols ? 0 : grid.FixedRightCols()));
         for (int i = 0; i < h.ColCount; ++i)
             grid.setColWidths(origin.x() + i, (*widths)[size_t(i)]);
         for (int i = 0; i < h.RowCount; ++i)
@@ -688,7 +690,17 @@ void AssignCellsByStream(TExtStringGridPaint& target, TExtStringGridPaint& sourc
     QByteArray data;
     SaveRectToBinStream(source, TGridRect{0, 0, source.ColCount() - 1, source.RowCount() - 1}, data);
     source.SaveFixedCells = fixed;
-    LoadFromBinStream(target, data);
+    // The stream holds the whole grid, fixed rows and columns too: the target takes it as such,
+    // whatever it saves itself, and adds no footer rows or fixed right columns of its own.
+    const bool targetFixed = target.SaveFixedCells;
+    target.SaveFixedCells = true;
+    try {
+        LoadFromBinStream(target, data);
+    } catch (...) {
+        target.SaveFixedCells = targetFixed;
+        throw;
+    }
+    target.SaveFixedCells = targetFixed;
 }
 
 } // namespace controls::grid::io

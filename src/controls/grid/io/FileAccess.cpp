@@ -5,6 +5,8 @@
 #include "platform/fs/Files.h"
 #include "platform/text/Text.h"
 
+#include <algorithm>
+
 namespace controls::grid::io {
 
 QByteArray ReadFileOrThrow(const QString& fileName)
@@ -42,6 +44,43 @@ int FileColumn(const TExtStringGrid& grid, int col)
 int FileColCount(const TExtStringGrid& grid, int count)
 {
     return grid.SaveHiddenCells ? grid.DisplColIndex(count) : count;
+}
+
+namespace {
+
+bool savesFooterRows(const TExtStringGrid& grid)
+{
+    return grid.SaveFixedCells || grid.SaveFixedRows;
+}
+
+} // namespace
+
+void SetRowsAboveFooters(TExtStringGrid& grid, int rows)
+{
+    const int footers = std::clamp(grid.FixedFooters(), 0, grid.RowCount());
+    // A floating footer's row moves to the end with the row count itself.
+    if (footers == 0 || grid.FloatingFooter.Visible) {
+        grid.SetRowCount(rows + footers);
+        return;
+    }
+    const int top = grid.RowCount() - footers;
+    if (rows > top)
+        grid.InsertRows(top, rows - top);
+    else if (rows < top)
+        grid.RemoveRows(rows, top - rows);
+}
+
+void SetLoadedRowCount(TExtStringGrid& grid, int rows)
+{
+    if (savesFooterRows(grid))
+        grid.SetRowCount(rows);
+    else
+        SetRowsAboveFooters(grid, rows);
+}
+
+int LoadedRows(const TExtStringGrid& grid)
+{
+    return savesFooterRows(grid) ? grid.RowCount() : grid.RowCount() - std::clamp(grid.FixedFooters(), 0, grid.RowCount());
 }
 
 } // namespace controls::grid::io

@@ -27,4 +27,14 @@ void ReportProgress(TExtStringGrid& grid, int& last, double fraction);
 int FileColumn(const TExtStringGrid& grid, int col);
 int FileColCount(const TExtStringGrid& grid, int count);
 
+// The footer rows a load keeps: a grid whose save range leaves them out writes files without
+// them, and a load of such a file (or of data that never holds footers) fills the rows above
+// them. SetRowsAboveFooters makes `rows` rows stand above the footer rows, which keep their
+// texts and stay last; SetLoadedRowCount does so where the save range leaves the footers out
+// and otherwise sets the row count to `rows`, footers among them. LoadedRows is the number of
+// rows a load may fill.
+void SetRowsAboveFooters(TExtStringGrid& grid, int rows);
+void SetLoadedRowCount(TExtStringGrid& grid, int rows);
+int LoadedRows(const TExtStringGrid& grid);
+
 } // namespace controls::grid::io

@@ -1,5 +1,6 @@
 #include "controls/grid/io/Office.h"
 
+#include "controls/grid/io/FileAccess.h"
 #include "controls/grid/io/IsolatedRead.h"
 #include "controls/grid/io/TextCodec.h"
 #include "controls/grid/io/XlsCheck.h"
@@ -900,12 +901,13 @@ void LoadFromMDBSQL(TExtStringGridPaint& g, const QString& fileName, const QStri
         for (int i = 0; i < n; ++i)
             g.LoadCell(col(i), g.FixedRows() - 1, names[i]);
     const int records = int(read.lists.size()) - 1;
+    // The records are data rows: footer rows stay below them.
     if (records > 0) {
-        g.SetRowCount(g.FixedRows() + records);
+        SetRowsAboveFooters(g, g.FixedRows() + records);
     } else {
         // No record: one empty row under the names, so that no row of an earlier load is taken
         // for this query's result.
-        g.SetRowCount(g.FixedRows() + 1);
+        SetRowsAboveFooters(g, g.FixedRows() + 1);
         for (int i = 0; i < n; ++i)
             g.LoadCell(col(i), g.FixedRows(), QString());
     }

@@ -195,7 +195,7 @@ void LoadFromFileData(TExtStringGridPaint& grid, const QByteArray& bytes, const 
         if (c < 0 || r < 0 || c > kMaxFileCols || r > kMaxFileRows || a + c == 0 || b + r == 0)
             throw platform::EExtGridError(corrupt);
         grid.SetColCount(FileColCount(grid, a + c));
-        grid.SetRowCount(b + r);
+        SetLoadedRowCount(grid, b + r);
     }
     if (grid.ColCount() == 0 || grid.RowCount() == 0)
         throw platform::EExtGridError(corrupt);
@@ -286,7 +286,7 @@ void LoadFromStream(TExtStringGridPaint& grid, const QByteArray& data, qsizetype
             if (c < 0 || r < 0 || c > kMaxFileCols || r > kMaxFileRows)
                 throw platform::EConvertError(QStringLiteral("Cell counts out of range: %1").arg(first));
             grid.SetColCount(c + grid.SaveStartCol());
-            grid.SetRowCount(r + grid.SaveStartRow());
+            SetLoadedRowCount(grid, r + grid.SaveStartRow());
         }
     }
     while (pos + 1 < data.size()) {

@@ -203,8 +203,8 @@ struct Reader {
     {
         if (c >= cols())
             g.SetColCount(FileColCount(g, c + 1));
-        if (r >= g.RowCount())
-            g.SetRowCount(r + 1);
+        if (r >= LoadedRows(g))
+            SetLoadedRowCount(g, r + 1);
     }
 
     bool fits(int c, int r) const { return c >= 0 && r >= 0 && qint64(c + 1) * (r + 1) <= kMaxCells; }
@@ -252,7 +252,7 @@ struct Reader {
                     node(c);
         } else if (!first) {
             const int c = sc + co, r = sr + ro;
-            if (c < cols() && r < g.RowCount() && c >= 0 && r >= 0)
+            if (c < cols() && r < LoadedRows(g) && c >= 0 && r >= 0)
                 g.LoadCell(FileColumn(g, c), r,
                            n.kind() == platform::XmlNodeKind::Text ? unescape(n.text()) : QString());
             ++co;
@@ -306,7 +306,7 @@ void LoadFromXMLData(TExtStringGridPaint& g, const QByteArray& bytes, bool level
         ++index;
     }
     g.SetColCount(FileColCount(g, rd.mc + 1));
-    g.SetRowCount(rd.mr + 1);
+    SetLoadedRowCount(g, rd.mr + 1);
     g.CellsLoaded();
 }
 

@@ -396,3 +396,22 @@ TEST(CellStream, AssignCellsCopiesTextsPropertiesAndGraphics)
     EXPECT_EQ(b->Colors(1, 1), 0x00FF00u);
     EXPECT_TRUE(b->HasCheckBox(3, 0));
 }
+
+// AssignCells copies the whole grid: a target that saves without its fixed cells still becomes
+// the same grid, and does not keep footer rows or fixed right columns of its own after it.
+TEST(CellStream, AssignCellsCopiesTheWholeGridWhateverTheTargetSaves)
+{
+    auto a = makeGrid(5, 6);
+    fillRandom(*a, 13);
+    a->SetFixedFooters(1);
+    a->SetFixedRightCols(1);
+    auto b = makeGrid(3, 4);
+    b->SetFixedFooters(1);
+    b->SetFixedRightCols(1);
+    b->SaveFixedCells = false;
+    b->AssignCells(a.get());
+    EXPECT_EQ(b->RowCount(), 6);
+    EXPECT_EQ(b->ColCount(), 5);
+    expectSameTexts(*a, *b);
+    EXPECT_FALSE(b->SaveFixedCells);
+}

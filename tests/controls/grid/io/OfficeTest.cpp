@@ -221,6 +221,35 @@ TEST(Office, AccessQueriesReadADatabaseMadeByTheTest)
     EXPECT_EQ(g->Cells(2, 1), "");
 }
 
+// The records of a query are data rows: a footer row stays below them with its text, with
+// records and without.
+TEST(Office, AccessRecordsStandAboveTheFooterRow)
+{
+    TempDir dir;
+    QString out;
+    const char* tables[][2] = {{"two.json", "{\"columns\": [[\"Tag\", \"text\"]], \"rows\": [[\"x\"], [\"y\"]]}"},
+                               {"none.json", "{\"columns\": [[\"Tag\", \"text\"]], \"rows\": []}"}};
+    for (const auto& t : tables) {
+        SCOPED_TRACE(t[0]);
+        dir.write(t[0], t[1]);
+        ASSERT_EQ(runTool(QStringLiteral("/usr/bin/python3"),
+                          {QStringLiteral(VN_SOURCE_DIR "/tests/controls/grid/io/jet3_database.py"), dir.file("t.mdb"),
+                           QStringLiteral("Tags"), dir.file(t[0])},
+                          &out),
+                  0)
+            << out.toStdString();
+        auto g = makeGrid(2, 6); // one fixed column and row
+        g->SetFixedFooters(1);
+        g->SetCells(1, 5, QStringLiteral("TOTAL"));
+        LoadFromMDBTable(*g, dir.file("t.mdb"), "Tags");
+        QStringList column;
+        for (int r = 0; r < g->RowCount(); ++r)
+            column << g->Cells(1, r);
+        EXPECT_EQ(column, QString(t[0]) == "two.json" ? QStringList({"Tag", "x", "y", "TOTAL"})
+                                                        : QStringList({"Tag", "", "TOTAL"}));
+    }
+}
+
 TEST(Office, ChangeScaleScalesTheExtraFonts)
 {
     auto g = makeGrid(1, 1);

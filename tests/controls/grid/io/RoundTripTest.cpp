@@ -474,3 +474,64 @@ TEST(RoundTrip, ClipboardTextKeepsEveryValue)
     dir.write("clip.txt", "\xEF\xBB\xBF" + text.toUtf8()); // with a mark: the text's own U+FEFF stays
     expectRows(*a, readOutside({"tsv", dir.file("clip.txt")}).toArray(), expect, "clipboard text, Python's csv");
 }
+
+// A grid with a footer row whose save range leaves the fixed cells out writes its data rows
+// only; reading such a file into a grid laid out the same way fills the data rows and leaves
+// the footer row last, where the text formats keep its text (a binary whole-grid load starts
+// from an empty grid).
+TEST(RoundTrip, FilesWithoutFixedCellsLoadAboveTheFooterRow)
+{
+    struct Format {
+        const char* name;
+        bool keepsFooterText;
+        std::function<void(TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir)> roundTrip;
+    };
+    const Format formats[] = {
+        {"text cell file", true,
+         [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
+             SaveToFile(from, dir.file("cells.txt"), false);
+             LoadFromFile(to, dir.file("cells.txt"));
+         }},
+        {"text cell stream", true,
+         [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir&) {
+             QByteArray stream;
+             SaveToStream(from, stream);
+             qsizetype pos = 0;
+             LoadFromStream(to, stream, pos);
+         }},
+        {"XML", true,
+         [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
+             SaveToXML(from, dir.file("cells.xml"), "LIST", "ROW");
+             LoadFromXML(to, dir.file("cells.xml"));
+         }},
+        {"binary file", false,
+         [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
+             SaveToBinFile(from, dir.file("cells.bin"));
+             LoadFromBinFile(to, dir.file("cells.bin"));
+         }},
+    };
+    // One header row and column; four data rows, then the footer row.
+    auto withFooter = [](int rows, const QString& data, const QString& footer) {
+        auto g = makeGrid(4, rows);
+        g->SetFixedFooters(1);
+        g->SaveFixedCells = false;
+        for (int r = 1; r < rows - 1; ++r)
+            for (int c = 1; c < 4; ++c)
+                g->SetCells(c, r, data.isEmpty() ? QStringLiteral("%1%2").arg(QChar(u'a' + c)).arg(r) : data);
+        g->SetCells(1, rows - 1, footer);
+        return g;
+    };
+    for (const Format& f : formats)
+        for (int targetRows : {3, 6, 9}) {
+            SCOPED_TRACE(QStringLiteral("%1 into %2 rows").arg(f.name).arg(targetRows).toStdString());
+            TempDir dir;
+            auto from = withFooter(6, QString(), QStringLiteral("TOTAL"));
+            auto to = withFooter(targetRows, QStringLiteral("old"), QStringLiteral("SUM"));
+            f.roundTrip(*from, *to, dir);
+            EXPECT_EQ(to->RowCount(), 6);
+            for (int r = 1; r <= 4; ++r)
+                for (int c = 1; c < 4; ++c)
+                    EXPECT_EQ(to->Cells(c, r), from->Cells(c, r)) << c << "," << r;
+            EXPECT_EQ(to->Cells(1, 5), f.keepsFooterText ? "SUM" : "");
+        }
+}
