@@ -134,6 +134,17 @@ TSpan ColSpan(const TExtStringGrid& g, bool doFixed, bool withHidden)
                    : TSpan{g.FixedCols(), g.ColCount() + hidden - g.FixedRightCols() - 1};
 }
 
+// The store columns of the shown columns of a row: all of them with doFixed, else the data
+// columns; a hidden column is left out, the last shown column is not.
+std::vector<int> ShownColumns(const TExtStringGrid& g, bool doFixed)
+{
+    const TSpan span = ColSpan(g, doFixed, false);
+    std::vector<int> cols;
+    for (int c = span.From; c <= span.To; ++c)
+        cols.push_back(g.RealColIndex(c));
+    return cols;
+}
+
 } // namespace
 
 void TExtStringGrid::HilightInCell(bool doCase, int col, int row, const QString& hiText)
@@ -149,13 +160,14 @@ void TExtStringGrid::HilightInCol(bool doFixed, bool doCase, int col, const QStr
 
 void TExtStringGrid::HilightInRow(bool doFixed, bool doCase, int row, const QString& hiText)
 {
-    const TSpan cols = ColSpan(*this, doFixed, false);
-    TagRange(cols.From, row, cols.To, row, doCase, hiText, kHighlightTag);
+    for (int c : ShownColumns(*this, doFixed))
+        TagRange(c, row, c, row, doCase, hiText, kHighlightTag);
 }
 
 void TExtStringGrid::HilightInGrid(bool doFixed, bool doCase, const QString& hiText)
 {
-    const TSpan rows = RowSpan(*this, doFixed), cols = ColSpan(*this, doFixed, !doFixed);
+    // Every column, hidden ones included, so that a column shown again shows its occurrences.
+    const TSpan rows = RowSpan(*this, doFixed), cols = ColSpan(*this, doFixed, true);
     TagRange(cols.From, rows.From, cols.To, rows.To, doCase, hiText, kHighlightTag);
 }
 
@@ -172,14 +184,17 @@ void TExtStringGrid::MarkInCol(bool doFixed, bool doCase, int col, const QString
 
 void TExtStringGrid::MarkInRow(bool doFixed, bool doCase, int row, const QString& hiText)
 {
-    const TSpan cols = ColSpan(*this, doFixed, false);
-    TagRange(cols.From, row, cols.To, row, doCase, hiText, kMarkTag);
+    for (int c : ShownColumns(*this, doFixed))
+        TagRange(c, row, c, row, doCase, hiText, kMarkTag);
 }
 
 void TExtStringGrid::MarkInGrid(bool doFixed, bool doCase, const QString& hiText)
 {
-    const TSpan rows = RowSpan(*this, doFixed), cols = ColSpan(*this, doFixed, false);
-    TagRange(cols.From, rows.From, cols.To, rows.To, doCase, hiText, kMarkTag);
+    const TSpan rows = RowSpan(*this, doFixed);
+    const std::vector<int> cols = ShownColumns(*this, doFixed);
+    for (int r = rows.From; r <= rows.To; ++r)
+        for (int c : cols)
+            TagRange(c, r, c, r, doCase, hiText, kMarkTag);
 }
 
 void TExtStringGrid::UnHilightInCell(int col, int row) { UntagRange(col, row, col, row, kHighlightTag); }
@@ -271,17 +286,6 @@ bool CheckOver(TExtStringGrid& g, const std::vector<int>& cols, int fromRow, int
         }
     }
     return all;
-}
-
-// The store columns of the columns a row's check covers: the shown ones, so that a hidden
-// column is left out and the last shown column is not.
-std::vector<int> ShownColumns(const TExtStringGrid& g, bool doFixed)
-{
-    const TSpan span = ColSpan(g, doFixed, false);
-    std::vector<int> cols;
-    for (int c = span.From; c <= span.To; ++c)
-        cols.push_back(g.RealColIndex(c));
-    return cols;
 }
 
 } // namespace

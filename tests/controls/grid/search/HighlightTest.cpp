@@ -1,6 +1,7 @@
 // Highlighting and marking inside cell texts, and cell checking through a checker component.
 #include "controls/grid/core/ExtStringGrid.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -92,6 +93,38 @@ TEST(HighlightTest, GridRowAndFixedRanges)
     g.UnHideColumnsAll();
     EXPECT_EQ(g.Cells(2, 2), "ab");
     EXPECT_EQ(g.Cells(3, 3), "ab");
+}
+
+// Beside a hidden column the row and grid ranges take the shown cells: the last shown column is
+// tagged, and the hidden one only where the whole grid is tagged.
+TEST(HighlightTest, RowAndGridTagsTakeTheShownColumns)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TExtStringGrid&)> tag;
+        int row;          // a row that must be tagged
+        bool hiddenTagged;
+    } cases[] = {
+        {"HilightInRow", [](TExtStringGrid& g) { g.HilightInRow(false, false, 1, "b"); }, 1, false},
+        {"HilightInRow fixed", [](TExtStringGrid& g) { g.HilightInRow(true, false, 0, "b"); }, 0, false},
+        {"MarkInRow", [](TExtStringGrid& g) { g.MarkInRow(false, false, 1, "b"); }, 1, false},
+        {"MarkInGrid", [](TExtStringGrid& g) { g.MarkInGrid(false, false, "b"); }, 2, false},
+        {"HilightInGrid fixed", [](TExtStringGrid& g) { g.HilightInGrid(true, false, "b"); }, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TExtStringGrid g;
+        g.SetColCount(5);
+        g.SetRowCount(3);
+        for (int col = 0; col < 5; ++col)
+            for (int row = 0; row < 3; ++row)
+                g.SetCells(col, row, "ab");
+        g.HideColumn(2);
+        c.tag(g);
+        EXPECT_NE(g.Cells(4, c.row), "ab") << "the last shown column";
+        EXPECT_NE(g.Cells(3, c.row), "ab");
+        EXPECT_EQ(g.Cells(2, c.row) != "ab", c.hiddenTagged) << "the hidden column";
+    }
 }
 
 namespace {
