@@ -134,7 +134,7 @@ void TExtStringGrid::DoAutoSizeCol(int c, bool growOnly)
             w += 16;
         if (filterButton && r == FilterDropDownRow)
             w += 12;
-        if (r == SortSettings.Row && r < fixedRows() && SortSettings.Show && c == SortSettings.Column)
+        if (r == SortSettings.Row && r < fixedRows() && SortSettings.Show && real == SortSettings.Column)
             w += 10;
         if (TCellGraphic* g = GetCellGraphic(real, r); g && g->CellHAlign == haFull)
             w = GetCellGraphicSize(real, r).width() - (2 * lw + XYOffset.x() + 2);

@@ -56,6 +56,25 @@ TEST(SizingTest, AutoSizeColumnFollowsItsTextAndLimits)
     EXPECT_EQ(g.colWidths(1), 40);
 }
 
+// The sorted column is sized with room for its sort glyph, also right of a hidden column; the
+// column that shows next to it gets none.
+TEST(SizingTest, AutoSizedSortColumnKeepsRoomForItsGlyphBesideAHiddenColumn)
+{
+    TExtStringGrid g;
+    g.SetColCount(5);
+    g.SortSettings.SetShow(true);
+    for (int c = 3; c <= 4; ++c) {
+        g.SetCells(c, 0, QStringLiteral("Header"));
+        for (int r = 1; r < g.RowCount(); ++r)
+            g.SetCells(c, r, QStringLiteral("x"));
+    }
+    g.HideColumn(1);
+    g.SortSettings.Column = 3; // shown as column 2
+    g.AutoSizeCol(2);
+    g.AutoSizeCol(3);
+    EXPECT_EQ(g.colWidths(2), g.colWidths(3) + 10);
+}
+
 TEST(SizingTest, StretchGivesTheColumnTheRestOfTheClientArea)
 {
     ShownGrid s(4, 5, 500, 300);
