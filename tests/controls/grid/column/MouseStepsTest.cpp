@@ -396,7 +396,7 @@ TEST_F(MouseStepsTest, ButtonsRightOfAHiddenColumnAreFoundWhereTheyShow)
 {
     grid->setOptions(grid->options() | platform::goEditing);
     grid->HideColumn(1);
-    grid->AddButton(3, 4, 30, 14, QStringLiteral("Go"), haLeft, vaTop); // shown in column 2
+    grid->AddButton(2, 4, 30, 14, QStringLiteral("Go"), haLeft, vaTop); // store column 3
     grid->AddExpand(4, 6, 60);                                           // shown in column 3
     grid->viewport()->grab();                                            // the painter places the button
     std::vector<QPoint> clicks;
