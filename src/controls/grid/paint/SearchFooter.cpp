@@ -124,7 +124,8 @@ TFindParams TExtStringGridPaint::SearchFooterParams(TSearchFooterAction action)
 
 void TExtStringGridPaint::HighlightSearchMatches(bool on, const QString& text)
 {
-    const int col = SearchFooter.SearchColumn();
+    // The search column is a shown column; its cells are tagged in the store column it shows.
+    const int col = SearchFooter.SearchColumn() == -1 ? -1 : RealColIndex(SearchFooter.SearchColumn());
     const bool matchCase = m_searchPanel->MatchCase()->Checked();
     if (on) {
         if (col != -1)

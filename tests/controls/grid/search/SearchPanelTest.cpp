@@ -242,6 +242,24 @@ TEST_F(SearchPanelTest, SearchColumnAndHighlighting)
     EXPECT_EQ(grid->SearchCell, QPoint(2, 3));
 }
 
+// Beside a hidden column the search column is the column shown there: its cells are searched and
+// highlighted, and the highlights go again.
+TEST_F(SearchPanelTest, TheSearchColumnBesideAHiddenColumnHighlightsTheCellsItSearches)
+{
+    grid->HideColumn(1);
+    grid->SearchFooter.SetSearchColumn(2); // shows column 3
+    grid->SearchFooter.SetAlwaysHighLight(true);
+    grid->SearchFooter.SetVisible(true);
+    grid->SetCells(2, 9, "rome");
+    typeInto(bar()->Edit(), "rome");
+    EXPECT_EQ(current(), QPoint(2, 7)) << "the shown column 2 holds real column 3";
+    EXPECT_EQ(grid->Cells(3, 7), "paris and <hi>Rome</hi>");
+    EXPECT_EQ(grid->Cells(2, 9), "rome") << "the store column of the same number is not searched";
+    bar()->Edit()->clear();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->Cells(3, 7), "paris and Rome");
+}
+
 TEST_F(SearchPanelTest, CloseByButtonOrEscapeHidesTheBar)
 {
     bool visibleWhenTold = false;
