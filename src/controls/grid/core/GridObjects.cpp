@@ -58,8 +58,18 @@ TCellGraphic* TExtStringGrid::GetCellGraphic(int c, int r)
         m_rowGraphic.CellType = ctRowCheckBox;
         m_rowGraphic.CellTransparent = ControlLook.ControlStyle() == csFlat;
         if (r == 0) {
-            const int n = RowSelectCount();
+            // Only the data rows count: a flag a header or footer row holds (its own box pressed,
+            // or set in code) selects none of them.
             const int data = rowCount() - fixedRows() - m_fixedFooters;
+            int n = RowSelectCount();
+            const auto dropSelected = [&](int from, int to) {
+                for (int dr = from; dr < to; ++dr) {
+                    const int flag = RowSelectIndex(dr);
+                    n -= flag >= 0 && RowSelect(flag) ? 1 : 0;
+                }
+            };
+            dropSelected(0, fixedRows());
+            dropSelected(std::max(fixedRows(), rowCount() - m_fixedFooters), rowCount());
             m_rowGraphic.CellAngle = n > 0 && n < data ? 1 : 0;
             m_rowGraphic.CellBoolean = data <= n;
         } else {

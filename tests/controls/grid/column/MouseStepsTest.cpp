@@ -826,6 +826,12 @@ TEST_F(MouseStepsTest, TheHeadersRowCheckBoxSelectsEveryDataRowAndNoFooter)
     EXPECT_EQ(selectedShown(), QList<int>{});
     EXPECT_FALSE(grid->GetCellGraphic(0, 0)->CellBoolean);
     EXPECT_EQ(headerChanges, 2);
+    // A footer's own box does not stand in for a data row left out.
+    click(centre(0, 7));
+    for (int r = 1; r <= 5; ++r)
+        click(centre(0, r));
+    EXPECT_FALSE(grid->GetCellGraphic(0, 0)->CellBoolean);
+    EXPECT_EQ(grid->GetCellGraphic(0, 0)->CellAngle, 1);
     grid->OnCheckBoxChange = nullptr;
 }
 
