@@ -376,10 +376,11 @@ void TExtStringGrid::AutoNumberRow(int r)
     const int last = ColCount() - FixedRightCols() - 1;
     for (int c = FixedCols() + AutoNumberStart; c <= last; ++c) {
         const int n = c - FixedCols() + 1 + AutoNumberOffset;
+        // The numbers follow the shown columns.
         if (AutoNumberDirection == sdAscending)
-            SetInts(c, r, n);
+            SetInts(RealColIndex(c), r, n);
         else
-            SetInts(FixedCols() + (ColCount() - 1 - FixedRightCols() - c), r, n);
+            SetInts(RealColIndex(FixedCols() + (ColCount() - 1 - FixedRightCols() - c)), r, n);
     }
 }
 

@@ -666,7 +666,7 @@ void TExtStringGrid::fillRange(bool doFixed, const std::function<QString(int, in
 {
     for (int r = fillFirstRow(doFixed); r <= fillLastRow(doFixed); ++r)
         for (int c = fillFirstCol(doFixed); c <= fillLastCol(doFixed); ++c)
-            SetCells(c, r, text(c, r));
+            SetCells(RealColIndex(c), r, text(c, r)); // the cell shown in column c
     CellsLoaded();
 }
 
@@ -743,7 +743,8 @@ void TExtStringGrid::ColumnHeadersChanged() {}
 
 void TExtStringGrid::SplitAllColumnCells()
 {
-    for (int c = 0; c < colCount(); ++c)
+    // Every store column, a hidden one and those right of it included.
+    for (int c = 0; c < TotalColCount(); ++c)
         SplitColumnCells(c);
 }
 

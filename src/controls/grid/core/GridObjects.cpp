@@ -1464,7 +1464,7 @@ void TExtStringGrid::SetComment(int c, int r, const QString& value)
 void TExtStringGrid::RemoveAllComments()
 {
     for (int r = 0; r < rowCount(); ++r)
-        for (int c = 0; c < colCount(); ++c)
+        for (int c = 0; c < TotalColCount(); ++c)
             RemoveComment(c, r);
 }
 
@@ -1497,7 +1497,7 @@ void TExtStringGrid::RemoveMarker(int c, int r)
 void TExtStringGrid::RemoveAllMarkers()
 {
     for (int r = 0; r < rowCount(); ++r)
-        for (int c = 0; c < colCount(); ++c)
+        for (int c = 0; c < TotalColCount(); ++c)
             RemoveMarker(c, r);
 }
 

@@ -133,6 +133,20 @@ TEST(HiddenTest, RowWalksReachTheLastStoreColumn)
          }},
         {"UsedCells", [](TExtStringGrid& g) { g.SetCells(6, 4, "v"); },
          [](TExtStringGrid& g) { EXPECT_EQ(g.UsedCells(), (TGridRect{6, 4, 6, 4})); }},
+        {"SplitAllColumnCells", [](TExtStringGrid& g) { g.MergeCells(6, 2, 1, 2); g.SplitAllColumnCells(); },
+         [](TExtStringGrid& g) { EXPECT_FALSE(g.IsMergedCell(6, 2)); }},
+        {"RemoveAllComments", [](TExtStringGrid& g) { g.AddComment(6, 2, "c"); g.RemoveAllComments(); },
+         [](TExtStringGrid& g) { EXPECT_NE(g.GetCellType(6, 2), ctComment); }},
+        {"RemoveAllMarkers",
+         [](TExtStringGrid& g) {
+             g.AddMarker(6, 2, 0, 1);
+             g.RemoveAllMarkers();
+         },
+         [](TExtStringGrid& g) {
+             int from = -1, length = -1;
+             g.GetMarker(6, 2, from, length);
+             EXPECT_EQ(length, 0);
+         }},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -142,6 +156,38 @@ TEST(HiddenTest, RowWalksReachTheLastStoreColumn)
         g.HideColumn(1); // shown: real columns 0, 2 .. 6
         k.act(g);
         k.check(g);
+    }
+}
+
+// Writes that walk the shown columns of a row put each value into the store column shown there:
+// the last shown column gets its value and the hidden column keeps its text.
+TEST(HiddenTest, WritesAlongTheShownColumnsLandInTheColumnsShown)
+{
+    const struct {
+        const char* name;
+        std::function<void(TExtStringGrid&)> act;
+        QString firstShown, lastShown; // texts of real columns 2 and 6 in row 2
+    } cases[] = {
+        {"TextFill", [](TExtStringGrid& g) { g.TextFill(false, "t"); }, "t", "t"},
+        {"AutoNumberRow", [](TExtStringGrid& g) { g.AutoNumberRow(2); }, "1", "5"},
+        {"AutoNumberRow descending",
+         [](TExtStringGrid& g) {
+             g.AutoNumberDirection = sdDescending;
+             g.AutoNumberRow(2);
+         },
+         "5", "1"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        TExtStringGrid g;
+        g.SetColCount(7);
+        g.SetRowCount(6);
+        g.SetCells(1, 2, "hidden");
+        g.HideColumn(1); // shown: real columns 0, 2 .. 6
+        k.act(g);
+        EXPECT_EQ(g.Cells(1, 2), QStringLiteral("hidden"));
+        EXPECT_EQ(g.Cells(2, 2), k.firstShown);
+        EXPECT_EQ(g.Cells(6, 2), k.lastShown);
     }
 }
 
