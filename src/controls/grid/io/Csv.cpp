@@ -639,9 +639,17 @@ void LoadFromFixed(TExtStringGridPaint& grid, const QString& fileName, QList<int
     const int fields = int(positions.size()) - 1;
     grid.SetColCount(FileColCount(grid, grid.FixedCols() + fields));
     const QStringList lines = platform::splitLines(DecodeGridText(*bytes));
+    // Where the save range leaves the footer rows out, the lines fill the rows above them: the
+    // footer rows keep their texts and stay last. Those rows grow in blocks and end at the last
+    // line read, or where they ended before.
+    const int rowsBefore = LoadedRows(grid);
+    const bool aboveFooters = rowsBefore < grid.RowCount();
+    int filled = 0;
     int t = grid.SaveStartRow();
     int read = 0;
     for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (aboveFooters && t >= LoadedRows(grid))
+            SetRowsAboveFooters(grid, t + 1000);
         if (t >= grid.RowCount())
             grid.SetRowCount(t + 1);
         for (qsizetype k = 0; k + 1 < positions.size(); ++k) {
@@ -653,13 +661,16 @@ void LoadFromFixed(TExtStringGridPaint& grid, const QString& fileName, QList<int
             const int c = grid.SaveStartCol() + int(k);
             grid.LoadCell(FileColumn(grid, c), t, field);
         }
+        filled = t + 1;
         ++read;
         if (maxRows != -1 && read >= std::max(1, maxRows))
             break;
-        if (t + 1 >= grid.RowCount() && i + 1 < lines.size())
+        if (!aboveFooters && t + 1 >= grid.RowCount() && i + 1 < lines.size())
             grid.SetRowCount(t + 2);
         ++t;
     }
+    if (aboveFooters)
+        SetRowsAboveFooters(grid, std::max(rowsBefore, filled));
     grid.CellsChanged(QRect(0, 0, grid.ColCount(), grid.RowCount()));
     grid.CellsLoaded();
 }

@@ -229,6 +229,30 @@ TEST(Csv, FixedWidthWriteAndRead)
     }
 }
 
+// A grid whose save range leaves the fixed cells out reads fixed-width lines into the rows
+// between its header and its footer row: more lines than rows add rows above the footer, which
+// keeps its text and stays last; fewer leave the rows there were.
+TEST(Csv, FixedWidthLinesStandAboveTheFooterRow)
+{
+    TempDir dir;
+    for (int lines : {2, 4, 7}) {
+        SCOPED_TRACE(lines);
+        QByteArray text;
+        for (int i = 0; i < lines; ++i)
+            text += "L" + QByteArray::number(i) + "  value\r\n";
+        dir.write("lines.txt", text);
+        auto g = makeGrid(3, 5); // a header row, three data rows, the footer row
+        g->SetFixedFooters(1);
+        g->SaveFixedCells = false;
+        g->SetCells(1, 4, QStringLiteral("TOTAL"));
+        LoadFromFixed(*g, dir.file("lines.txt"), {1, 4, 9}, -1, true);
+        EXPECT_EQ(g->RowCount(), std::max(lines, 3) + 2);
+        for (int i = 0; i < lines; ++i)
+            EXPECT_EQ(g->Cells(1, 1 + i), "L" + QString::number(i)) << i;
+        EXPECT_EQ(g->Cells(1, g->RowCount() - 1), "TOTAL");
+    }
+}
+
 TEST(Csv, JavaCsvQuotesTheDelimiterAndMarksEveryLineBreak)
 {
     auto g = makeGrid(3, 1);
