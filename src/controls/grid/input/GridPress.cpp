@@ -283,7 +283,8 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
         ExportNotification(esExportStart, -1);
         ExportNotification(esExportNewRow, RowCount() - 1);
         ExportNotification(esExportFail, -1);
-        TGridRect all{FirstNavigableCol(), FixedRows(), ColCount() - 1, RowCount() - 1};
+        // Every data row: the fixed footer rows below them are not selectable cells.
+        TGridRect all{FirstNavigableCol(), FixedRows(), ColCount() - 1, RowCount() - FixedFooters() - 1};
         CornerSelectAll(all);
         SetSelection(all);
         HeaderSelectionDone(oldCurrent);

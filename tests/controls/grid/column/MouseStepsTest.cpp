@@ -165,6 +165,17 @@ TEST_F(MouseStepsTest, TheCornerSelectsAllThroughItsHook)
               (std::vector<Step>{{esExportStart, -1}, {esExportNewRow, 39}, {esExportFail, -1}}));
 }
 
+// With a fixed footer row the corner selects the data rows above it, as Ctrl+A does.
+TEST_F(MouseStepsTest, TheCornerLeavesOutTheFooterRows)
+{
+    grid->MouseActions.AllSelect = true;
+    grid->SetFixedFooters(1);
+    move(centre(0, 0));
+    click(centre(0, 0));
+    EXPECT_EQ(grid->cornerRect, (TGridRect{1, 1, 3, 38}));
+    EXPECT_EQ(grid->Selection(), (TGridRect{1, 1, 3, 38}));
+}
+
 TEST_F(MouseStepsTest, HeaderAndCornerSelectionsRunTheExitStep)
 {
     grid->MouseActions.RowSelect = true;
