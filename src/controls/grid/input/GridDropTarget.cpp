@@ -155,8 +155,9 @@ void TGridDropTarget::DropText(QPoint screen, const QString& text)
     const int top = g.topRow();
     if (g.DragDropSettings.OleInsertRows) {
         if (append) {
-            g.SetRowCount(g.RowCount() + lines);
-            ++r;
+            // The new rows go above the footer rows, which keep their texts and stay last.
+            r = io::UsableRows(g);
+            io::GrowUsableRows(g, r + lines);
         } else {
             g.InsertRows(r, lines);
         }
@@ -179,8 +180,10 @@ void TGridDropTarget::DropStream(QPoint screen, const QByteArray& stream)
     int c = -1, r = -1;
     bool append = false;
     target(screen, c, r, append);
+    // Footer rows take no dropped cells, as they take no pasted ones.
     if (c >= 0 && r >= 0)
-        io::LoadAtPointFromBinStream(g, QPoint(c, r), stream, 0, {}, false);
+        io::LoadAtPointFromBinStream(
+            g, QPoint(c, r), stream, 0, [&g](int, int row) { return row < io::UsableRows(g); }, false);
     hideArrows();
     if (g.OnOleDropped)
         g.OnOleDropped(&g, g.Selection());

@@ -85,21 +85,6 @@ int footerRows(TExtStringGridEdit& g)
     return std::max(g.FixedFooters(), floatingLastRow ? 1 : 0);
 }
 
-int usableRows(TExtStringGridEdit& g) { return g.RowCount() - footerRows(g); }
-
-// Adds rows until `count` rows are usable; fixed footers keep their texts and their place at
-// the end, with the new rows above them.
-void growUsableRows(TExtStringGridEdit& g, int count)
-{
-    const int add = count - usableRows(g);
-    if (add <= 0)
-        return;
-    if (g.FixedFooters() > 0 && !g.FloatingFooter.Visible)
-        g.InsertRows(usableRows(g), add);
-    else
-        g.SetRowCount(g.RowCount() + add);
-}
-
 bool pasteAllowed(TExtStringGridEdit& g)
 {
     return g.options().testFlag(platform::goEditing) || g.Navigation.AllowClipboardAlways
@@ -150,6 +135,19 @@ bool atTextEnd(const std::vector<TPasteLine>& lines, size_t index)
 }
 
 } // namespace
+
+int UsableRows(TExtStringGridEdit& g) { return g.RowCount() - footerRows(g); }
+
+void GrowUsableRows(TExtStringGridEdit& g, int count)
+{
+    const int add = count - UsableRows(g);
+    if (add <= 0)
+        return;
+    if (g.FixedFooters() > 0 && !g.FloatingFooter.Visible)
+        g.InsertRows(UsableRows(g), add);
+    else
+        g.SetRowCount(g.RowCount() + add);
+}
 
 // --- copy ------------------------------------------------------------------------------------
 
@@ -420,7 +418,7 @@ int PasteText(TExtStringGridEdit& g, int col, int row, int& rows, int& cols, con
         f = pastedField(f);
         if (at >= g.ColCount() && at == g.ColCount() && g.Navigation.AllowClipboardColGrow)
             g.SetColCount(at + 1);
-        if (at >= g.ColCount() || r >= usableRows(g))
+        if (at >= g.ColCount() || r >= UsableRows(g))
             return;
         if (!g.IsEditable(g.RealColIndex(at), r) && !g.Navigation.AllowClipboardAlways)
             return;
@@ -469,8 +467,8 @@ int PasteText(TExtStringGridEdit& g, int col, int row, int& rows, int& cols, con
         // grows the grid by its own rows only).
         if (!atTextEnd(lines, li + 1)) {
             ++r;
-            if (r == usableRows(g) && line.Ended && g.Navigation.AllowClipboardRowGrow)
-                growUsableRows(g, r + 1);
+            if (r == UsableRows(g) && line.Ended && g.Navigation.AllowClipboardRowGrow)
+                GrowUsableRows(g, r + 1);
         }
     }
     if (undo)
@@ -494,7 +492,7 @@ int PasteData(TExtStringGridEdit& g, int col, int row, int& rows, int& cols, con
             if (qint64(col) + h.ColCount >= g.ColCount() && g.Navigation.AllowClipboardColGrow)
                 g.SetColCount(int(std::min<qint64>(qint64(col) + h.ColCount, INT32_MAX / 2)));
             if (g.Navigation.AllowClipboardRowGrow)
-                growUsableRows(g, int(std::min<qint64>(qint64(row) + h.RowCount, INT32_MAX / 2)));
+                GrowUsableRows(g, int(std::min<qint64>(qint64(row) + h.RowCount, INT32_MAX / 2)));
             cols = g.ColCount();
             rows = g.RowCount();
             if (g.Navigation.ClipboardPasteAction == paInsert)
@@ -505,7 +503,7 @@ int PasteData(TExtStringGridEdit& g, int col, int row, int& rows, int& cols, con
         LoadAtPointFromBinStream(
             g, QPoint(col, row), data, 0,
             [&g](int c, int r) {
-                return r < usableRows(g) && (g.IsEditable(g.RealColIndex(c), r) || g.Navigation.AllowClipboardAlways);
+                return r < UsableRows(g) && (g.IsEditable(g.RealColIndex(c), r) || g.Navigation.AllowClipboardAlways);
             },
             false);
         // Cells copied from this grid tell where they came from.
@@ -751,7 +749,7 @@ void SetSelectionAsText(TExtStringGridEdit& g, const QString& value)
             f = EncodeWideCellText(DecodeWideCellText(f));
         if (c >= g.ColCount())
             g.SetColCount(c + 1);
-        if (r < usableRows(g)) {
+        if (r < UsableRows(g)) {
             g.SetGridCell(g.RealColIndex(c), r, f);
             maxC = std::max(maxC, c);
             maxR = std::max(maxR, r);
@@ -768,8 +766,8 @@ void SetSelectionAsText(TExtStringGridEdit& g, const QString& value)
             break;
         c = s.Left;
         ++r;
-        if (r == usableRows(g))
-            growUsableRows(g, r + 1);
+        if (r == UsableRows(g))
+            GrowUsableRows(g, r + 1);
     }
     g.CellsChanged(QRect(QPoint(g.RealColIndex(s.Left), s.Top), QPoint(g.RealColIndex(std::min(maxC, g.ColCount() - 1)), maxR)));
 }

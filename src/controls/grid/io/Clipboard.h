@@ -44,6 +44,11 @@ void CopyToClipBoardAsHTML(TExtStringGridEdit& grid);
 // Widens the selection over merged cells at its corners (the grid's selection changes).
 void ExtendSelectionToMerged(TExtStringGridEdit& grid);
 
+// The rows a paste or a drop may write: those above the footer rows (fixed footers, a floating
+// footer in the last row). GrowUsableRows adds rows until `count` rows are usable; fixed footers
+// keep their texts and their place at the end, with the new rows above them.
+int UsableRows(TExtStringGridEdit& grid);
+void GrowUsableRows(TExtStringGridEdit& grid, int count);
 // Stores one pasted value in a display cell (a check box cell takes its check state).
 void PasteCell(TExtStringGridEdit& grid, int col, int row, const QString& value);
 // The text parser: returns the number of fields; rows and cols as the paste reports them.

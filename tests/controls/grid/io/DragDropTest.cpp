@@ -153,6 +153,53 @@ TEST(DragDrop, TextDropsPasteAndInsertRows)
     EXPECT_EQ(w.grid->Cells(2, 2), "");
 }
 
+// Text dropped below the last row of a grid with a footer row is added in new rows above the
+// footer, which keeps its text and its place at the end.
+TEST(DragDrop, TextDroppedBelowTheLastRowGoesAboveTheFooterRow)
+{
+    DropWindow w(5, 8);
+    w.grid->SetFixedFooters(1);
+    w.grid->SetCells(1, 6, QStringLiteral("last"));
+    w.grid->SetCells(1, 7, QStringLiteral("sum"));
+    w.grid->DragDropSettings.OleEntireRows = true;
+    w.grid->DragDropSettings.OleAppendRows = true;
+    w.grid->DragDropSettings.OleInsertRows = true;
+    TGridRect dropped{};
+    w.grid->OnOleDropped = [&](TExtStringGridInput*, const TGridRect& r) { dropped = r; };
+    const platform::Rect footer = w.grid->CellRect(1, 7);
+    const QPoint below = w.grid->viewport()->mapToGlobal(QPoint(footer.left + 5, footer.bottom + 5));
+    w.drop(text("a\tb\r\nc\td"), below);
+    ASSERT_EQ(w.grid->RowCount(), 10);
+    EXPECT_EQ(w.grid->Cells(1, 6), "last");
+    EXPECT_EQ(w.grid->Cells(1, 7), "a");
+    EXPECT_EQ(w.grid->Cells(2, 8), "d");
+    EXPECT_EQ(w.grid->Cells(1, 9), "sum");
+    EXPECT_EQ(dropped.Top, 7);
+    EXPECT_EQ(dropped.Bottom, 8);
+}
+
+// The grid's own cells dropped near the end of a grid with a footer row fill the data rows and
+// leave the footer row as it was, as a paste of them does.
+TEST(DragDrop, CellsDroppedNearTheEndLeaveTheFooterRow)
+{
+    DropWindow w(5, 8);
+    w.grid->SetFixedFooters(1);
+    w.grid->SetCells(2, 7, QStringLiteral("sum"));
+    auto source = makeGrid(2, 3);
+    for (int r = 0; r < 3; ++r)
+        source->SetCells(0, r, QStringLiteral("s%1").arg(r));
+    source->SetColors(0, 1, 0xFF);
+    QByteArray cells;
+    controls::grid::io::SaveRectToBinStream(*source, TGridRect{0, 0, 1, 2}, cells);
+    ExchangeData d;
+    d.setBytes(ExchangeFormat::GridCells, cells);
+    w.drop(d, w.at(2, 6));
+    EXPECT_EQ(w.grid->Cells(2, 6), "s0");
+    EXPECT_EQ(w.grid->Cells(2, 7), "sum");
+    EXPECT_NE(w.grid->Colors(2, 7), 0xFFu);
+    EXPECT_EQ(w.grid->RowCount(), 8);
+}
+
 TEST(DragDrop, CellsRtfUrlsAndFiles)
 {
     DropWindow w;
