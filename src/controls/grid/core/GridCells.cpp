@@ -134,10 +134,11 @@ QString TExtStringGrid::GetCurrentCellText() const
 void TExtStringGrid::SetCurrentCellText(const QString& value)
 {
     const QPoint b = BaseCell(RealCol(), row());
+    // The edit-text store takes a shown column, as the current cell's.
     if (b == QPoint(RealCol(), row()))
         setEditText(col(), row(), value);
     else
-        setEditText(b.x(), b.y(), value);
+        setEditText(DisplColIndex(b.x()), b.y(), value);
 }
 
 QString TExtStringGrid::StrippedCells(int c, int r) const { return StripHTMLTags(GetCellEx(c, r)); }

@@ -155,5 +155,24 @@ TEST_F(EditedCellTest, LiveTextBehindAHiddenColumnFillsTheEditedCellOnly)
     }
 }
 
+// The editor's text goes to the current cell's base cell; right of a hidden column that is the
+// base cell shown, not the store column of the same index.
+TEST_F(EditedCellTest, TheCurrentCellTextRightOfAHiddenColumnGoesToTheBaseCellShown)
+{
+    makeGrid(false);
+    grid->MergeCells(3, 2, 1, 2); // real column 3, rows 2 and 3
+    grid->HideColumn(1);
+    for (const int row : {2, 3}) {
+        SCOPED_TRACE(row);
+        grid->SetRow(row);
+        grid->SetCol(2);
+        grid->SetCurrentCellText(QStringLiteral("x%1").arg(row));
+        EXPECT_EQ(grid->Cells(3, 2), QStringLiteral("x%1").arg(row));
+        for (const int c : {2, 4})
+            for (const int r : {2, 3})
+                EXPECT_EQ(grid->Cells(c, r), name(c, r));
+    }
+}
+
 } // namespace
 } // namespace gridtest
