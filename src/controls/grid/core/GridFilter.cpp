@@ -81,8 +81,8 @@ void TFilter::RemoveColumnFilter(int col)
     for (int i = Count() - 1; i >= 0; --i)
         if (m_items[size_t(i)]->Column == col)
             m_items.erase(m_items.begin() + i);
-    if (m_grid)
-        m_grid->RepaintCell(col, 0);
+    if (m_grid) // the header cell that shows the (store) column
+        m_grid->RepaintCell(m_grid->DisplColIndex(col), 0);
 }
 
 bool TFilter::HasFilter(int col) const

@@ -4,6 +4,7 @@
 // property test: a filter applied and removed gives back every cell and every hidden state.
 #include "controls/grid/core/ExtStringGrid.h"
 
+#include "GridFixture.h"
 #include "controls/grid/util/FilterExpression.h"
 #include "platform/core/Errors.h"
 #include "platform/core/FormatSettings.h"
@@ -392,6 +393,24 @@ TEST(FilterPropertyTest, AFilterAppliedAndRemovedGivesBackEveryCellAndHiddenStat
         contracted += anyContracted ? 1 : 0;
     }
     EXPECT_GE(contracted, 10); // the grids did hold contracted nodes
+}
+
+// Filter items name store columns: removing a column's filter right of a hidden column repaints
+// the header cell that shows that column.
+TEST(FilterRepaintTest, RemovingAColumnsFilterRightOfAHiddenColumnRepaintsItsHeader)
+{
+    ShownGrid s(6, 4);
+    TExtStringGrid& g = *s.grid;
+    g.HideColumn(1);
+    g.Filter.ColumnFilter(3)->Condition = QStringLiteral("x");
+    QApplication::processEvents();
+    QRegion painted;
+    ViewportPaints spy(painted);
+    g.viewport()->installEventFilter(&spy);
+    g.Filter.RemoveColumnFilter(3);
+    QApplication::processEvents();
+    g.viewport()->removeEventFilter(&spy);
+    EXPECT_TRUE(painted.contains(g.CellRect(2, 0).toQRect().center()));
 }
 
 TEST_F(FilterTest, TheFilterButtonsRowIsAFixedRow)
