@@ -622,6 +622,10 @@ void TExtStringGridInput::wmChar(TWMKey& msg)
             OnKeyPress(this, c);
         if (c.isNull())
             return;
+        // A cell made current without a move's checks (FocusCell keeps goEditing as it was)
+        // takes no typing when it may not be edited, as F2 and Enter open nothing there.
+        if (!IsEditable(rc, row()))
+            return;
         m_startEditChar = c;
         if (!HasControlGraphic(rc, row()))
             showEditorChar(c);

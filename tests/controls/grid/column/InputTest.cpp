@@ -89,6 +89,22 @@ TEST_F(ColumnGridTest, HomeEndTabAndSpaceKeys)
     EXPECT_EQ(grid->Cells(cCheck, 4), "Y");
 }
 
+// A cell the program makes current (FocusCell keeps the editing state of the cell before) takes
+// no typing when it may not be edited; an editable one does.
+TEST_F(ColumnGridTest, TypingOnAReadOnlyCellMadeCurrentByFocusCellChangesNothing)
+{
+    goTo(cText, 4);
+    ASSERT_TRUE(grid->options().testFlag(platform::goEditing));
+    grid->FocusCell(cReadOnly, 4);
+    type("z");
+    key(Qt::Key_Return);
+    EXPECT_EQ(grid->Cells(cReadOnly, 4), "ro4");
+    grid->FocusCell(cText, 5);
+    type("z");
+    key(Qt::Key_Return);
+    EXPECT_EQ(grid->Cells(cText, 5), "z");
+}
+
 TEST_F(ColumnGridTest, TabWalkWithoutEditableCellsStaysWhereItBegan)
 {
     grid->setOptions(grid->options() | platform::goTabs);
