@@ -352,9 +352,19 @@ void ReadCSVData(TExtStringGridPaint& grid, const QByteArray& bytes, bool insert
     const QStringList records = SplitCSVRecords(text, d);
     if (records.isEmpty())
         throw platform::Exception(QStringLiteral("File is empty"));
-    int t = insert ? grid.RowCount() : grid.SaveStartRow();
-    QStringList footer;
+    // Fixed footer rows stay last with their texts: the records fill, and add, the rows above
+    // them (an insert adds its rows there too).
     const bool floating = grid.FloatingFooter.Visible && grid.RowCount() > 0;
+    const bool aboveFooters = grid.FixedFooters() > 0 && !grid.FloatingFooter.Visible;
+    auto setDataRows = [&grid, aboveFooters](int rows) {
+        if (aboveFooters)
+            SetRowsAboveFooters(grid, rows);
+        else
+            grid.SetRowCount(rows + grid.FixedFooters());
+    };
+    int t = insert ? (aboveFooters ? std::max(0, grid.RowCount() - grid.FixedFooters()) : grid.RowCount())
+                   : grid.SaveStartRow();
+    QStringList footer;
     if (insert && floating) {
         const int last = grid.RowCount() - 1;
         for (int c = 0; c < grid.ColCount(); ++c) {
@@ -365,16 +375,24 @@ void ReadCSVData(TExtStringGridPaint& grid, const QByteArray& bytes, bool insert
     }
     qsizetype index = grid.LoadFirstRow ? 0 : 1;
     const qsizetype toRead = std::max<qsizetype>(0, records.size() - index);
-    if (grid.OnFileProgress)
-        grid.SetRowCount(insert ? grid.RowCount() + int(records.size())
-                                : grid.SaveStartRow() + int(records.size()) + grid.FixedFooters());
+    if (grid.OnFileProgress) {
+        if (aboveFooters)
+            SetRowsAboveFooters(grid, t + int(records.size()));
+        else
+            grid.SetRowCount(insert ? grid.RowCount() + int(records.size())
+                                    : grid.SaveStartRow() + int(records.size()) + grid.FixedFooters());
+    }
     const int h = grid.SaveHiddenCells ? grid.NumHiddenColumns() : 0;
     int read = 0;
     int last = -1;
     for (; index < records.size() && (maxRows <= 0 || read < maxRows); ++index, ++read) {
         const QString& line = records[index];
-        if (t >= grid.RowCount() - grid.FixedFooters())
-            grid.SetRowCount(t + 1000);
+        if (t >= grid.RowCount() - grid.FixedFooters()) {
+            if (aboveFooters)
+                SetRowsAboveFooters(grid, t + 1000);
+            else
+                grid.SetRowCount(t + 1000);
+        }
         int c = grid.SaveStartCol();
         for (QString field : SplitCSVFields(line, d)) {
             if (grid.JavaCSV)
@@ -400,7 +418,7 @@ void ReadCSVData(TExtStringGridPaint& grid, const QByteArray& bytes, bool insert
         if (grid.OnFileProgress && toRead > 0)
             ReportProgress(grid, last, double(read + 1) / double(toRead));
     }
-    grid.SetRowCount(t + grid.FixedFooters());
+    setDataRows(t);
     if (insert && floating)
         for (int c = 0; c < footer.size() && c < grid.ColCount(); ++c)
             grid.SetCells(c, grid.RowCount() - 1, footer[c]);

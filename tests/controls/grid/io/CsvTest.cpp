@@ -229,6 +229,42 @@ TEST(Csv, FixedWidthWriteAndRead)
     }
 }
 
+// CSV records fill the rows above a grid's footer row: a load of fewer or more records than
+// there were rows and an insert all leave the footer last with its own text, and the row count
+// is the records plus the footer.
+TEST(Csv, RecordsStandAboveTheFooterRow)
+{
+    struct Case {
+        const char* name;
+        int records;
+        bool insert;
+        bool progress;
+    };
+    for (const Case& k : {Case{"fewer", 2, false, false}, Case{"more", 9, false, false}, Case{"more, with progress", 9, false, true},
+                          Case{"insert", 2, true, false}, Case{"insert, with progress", 2, true, true}}) {
+        SCOPED_TRACE(k.name);
+        QByteArray csv;
+        for (int i = 0; i < k.records; ++i)
+            csv += "r" + QByteArray::number(i) + ",x\r\n";
+        auto g = makeGrid(2, 6); // a header row, four data rows, the footer row
+        g->SetFixedFooters(1);
+        for (int r = 0; r < 5; ++r)
+            g->SetCells(0, r, QStringLiteral("old%1").arg(r));
+        g->SetCells(0, 5, QStringLiteral("TOTAL"));
+        if (k.progress)
+            g->OnFileProgress = [](TExtStringGrid*, int) {};
+        ReadCSVData(*g, csv, k.insert, 0);
+        const int first = k.insert ? 5 : 0;
+        EXPECT_EQ(g->RowCount(), first + k.records + 1);
+        for (int i = 0; i < k.records; ++i)
+            EXPECT_EQ(g->Cells(0, first + i), "r" + QString::number(i)) << i;
+        if (k.insert) {
+            EXPECT_EQ(g->Cells(0, 4), "old4");
+        }
+        EXPECT_EQ(g->Cells(0, g->RowCount() - 1), "TOTAL");
+    }
+}
+
 // A grid whose save range leaves the fixed cells out reads fixed-width lines into the rows
 // between its header and its footer row: more lines than rows add rows above the footer, which
 // keeps its text and stays last; fewer leave the rows there were.
