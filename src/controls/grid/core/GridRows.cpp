@@ -882,11 +882,13 @@ void TExtStringGrid::SwapColumns(int col1, int col2)
         cells->setText(col2, t);
         cells->setObject(col2, o);
     }
-    if (col1 < colCount() && col2 < colCount()) {
-        const int w1 = colWidths(col1), w2 = colWidths(col2);
+    // The widths of the columns that show the two store columns.
+    const int d1 = DisplColIndex(col1), d2 = DisplColIndex(col2);
+    if (!IsHiddenColumn(col1) && !IsHiddenColumn(col2) && d1 < colCount() && d2 < colCount()) {
+        const int w1 = colWidths(d1), w2 = colWidths(d2);
         if (w1 != w2) {
-            setColWidths(col1, w2);
-            setColWidths(col2, w1);
+            setColWidths(d1, w2);
+            setColWidths(d2, w1);
         }
     }
     if (SortSettings.Column == col1)

@@ -191,6 +191,23 @@ TEST(HiddenTest, WritesAlongTheShownColumnsLandInTheColumnsShown)
     }
 }
 
+// Swapping two store columns beside a hidden column swaps the widths of the columns that show
+// them; the shown columns of the same indexes keep theirs.
+TEST(HiddenTest, SwappedColumnsTakeTheirWidthsAlong)
+{
+    TExtStringGrid g;
+    g.SetColCount(7);
+    g.SetRowCount(4);
+    g.HideColumn(1); // shown: real columns 0, 2 .. 6
+    for (int c = 0; c < g.ColCount(); ++c)
+        g.setColWidths(c, 40 + 10 * c);
+    g.SwapColumns(2, 4); // shown in columns 1 and 3
+    EXPECT_EQ(g.colWidths(1), 70);
+    EXPECT_EQ(g.colWidths(3), 50);
+    EXPECT_EQ(g.colWidths(2), 60);
+    EXPECT_EQ(g.colWidths(4), 80);
+}
+
 TEST(HiddenTest, HiddenColumnsBeyondFiveHundredTwelve)
 {
     TExtStringGrid g;
