@@ -61,7 +61,7 @@ bool TExtStringGridInput::HandleHomeEnd(quint16 key, TShiftState shift, int left
         if (key == VK_HOME)
             focusCell(FixedCols(), FixedRows(), true);
         else
-            focusCell(ColCount() - 1, RowCount() - 1, true);
+            focusCell(ColCount() - 1, lastDataRow, true);
         MoveToBaseCell();
         return done();
     case heFirstLastRow: {
@@ -435,6 +435,29 @@ void TExtStringGridInput::keyDown(quint16& key, TShiftState shift)
     const int rowBefore = row();
     if (ClipboardShortCut(key, shift))
         return;
+    // The fixed footer rows are no place for the current cell: a page down or a jump to the end
+    // that would go into them ends on the last data row, with the footer rows shown below it.
+    const int lastDataRow = RowCount() - FixedFooters() - 1;
+    if (FixedFooters() > 0 && rowBefore <= lastDataRow && lastDataRow >= FixedRows()) {
+        const bool ctrl = shift.testFlag(ssCtrl);
+        const bool rowSelect = options().testFlag(goRowSelect);
+        if ((key == VK_NEXT && !ctrl && rowBefore + std::max(1, visibleRowCount()) > lastDataRow)
+            || (key == VK_END && (ctrl || rowSelect))) {
+            if (onKeyDown) {
+                quint16 copy = key;
+                onKeyDown(this, copy, shift);
+            }
+            const int c = key == VK_END && ctrl && !rowSelect ? ColCount() - 1 : col();
+            if (c != col() || lastDataRow != rowBefore)
+                focusCell(c, lastDataRow, !shift.testFlag(ssShift));
+            setTopRow(std::max(FixedRows(), RowCount() - visibleRowCount()));
+            MoveToBaseCell();
+            key = 0;
+            SyncLinkedCol();
+            SyncLinkedRow();
+            return;
+        }
+    }
     TExtStringGridEdit::keyDown(key, shift);
     if (Navigation.CursorMoveRows && shift.testFlag(ssCtrl) && (key == VK_UP || key == VK_DOWN)) {
         const TGridRect s = Selection();
@@ -461,7 +484,6 @@ void TExtStringGridInput::keyDown(quint16& key, TShiftState shift)
         const quint16 towardsFirst = rightToLeft() ? VK_RIGHT : VK_LEFT;
         const quint16 towardsLast = rightToLeft() ? VK_LEFT : VK_RIGHT;
         const bool snake = Navigation.CursorAdvance == caSnake;
-        const int lastDataRow = RowCount() - FixedFooters() - 1;
         const TGridCoord was = m_lastKeyCell;
         int c = col(), r = row();
         bool wrap = false;
@@ -480,7 +502,7 @@ void TExtStringGridInput::keyDown(quint16& key, TShiftState shift)
             if (snake && r < lastDataRow)
                 ++r;
             wrap = true;
-        } else if (key == VK_DOWN && was.Y == RowCount() - 1) {
+        } else if (key == VK_DOWN && was.Y == lastDataRow) {
             r = FixedRows();
             if (snake && c < ColCount() - FixedRightCols() - 1)
                 ++c;

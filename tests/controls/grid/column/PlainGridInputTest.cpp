@@ -594,6 +594,47 @@ TEST_F(PlainGridTest, EndShowsTheFooterRows)
     }
 }
 
+// Keys that would go into a fixed footer row end on the last data row above it: a page down near
+// the end, Ctrl+End, End to the last cell, End and Ctrl+End in row select mode; Down with the
+// cursor looping goes round from the last data row.
+TEST_F(PlainGridTest, KeysTowardsTheEndStopAboveTheFooterRow)
+{
+    const struct {
+        const char* name;
+        int rows;
+        bool rowSelect;
+        THomeEndAction homeEnd;
+        TCursorAdvance advance;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int fromRow, toCol, toRow;
+    } cases[] = {
+        {"PgDn near the end", 60, false, heFirstLastColumn, caDefault, Qt::Key_PageDown, Qt::NoModifier, 55, 1, 58},
+        {"Ctrl+End", 60, false, heFirstLastColumn, caDefault, Qt::Key_End, Qt::ControlModifier, 3, 2, 58},
+        {"End to the last cell", 12, false, heFirstLastCell, caDefault, Qt::Key_End, Qt::NoModifier, 3, 2, 10},
+        {"End in row select", 12, true, heFirstLastColumn, caDefault, Qt::Key_End, Qt::NoModifier, 3, 1, 10},
+        {"Ctrl+End in row select", 12, true, heFirstLastColumn, caDefault, Qt::Key_End, Qt::ControlModifier, 3, 1, 10},
+        {"Down looping", 12, false, heFirstLastColumn, caLoop, Qt::Key_Down, Qt::NoModifier, 10, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeGrid();
+        grid->SetRowCount(c.rows);
+        grid->SetFixedFooters(1);
+        if (c.rowSelect)
+            grid->setOptions(grid->options() | platform::goRowSelect);
+        grid->Navigation.HomeEndKey = c.homeEnd;
+        grid->Navigation.CursorAdvance = c.advance;
+        goTo(1, c.fromRow);
+        key(c.key, c.modifiers);
+        EXPECT_EQ(grid->col(), c.toCol);
+        EXPECT_EQ(grid->row(), c.toRow);
+        if (c.toRow == c.rows - 2) {
+            EXPECT_EQ(grid->TopRow(), c.rows - grid->visibleRowCount()) << "the footer row shows below";
+        }
+    }
+}
+
 // The stretch column follows a new size of the grid itself, not only of its window.
 TEST_F(PlainGridTest, TheStretchColumnFollowsTheGridsOwnSize)
 {
