@@ -832,9 +832,10 @@ TCellGraphic* TExtColumnGrid::GetCellGraphic(int col, int row)
     return &m_cellGraphic;
 }
 
+// The sizing steps name the shown column; its limits are those of the column item it shows.
 void TExtColumnGrid::UpdateColSize(int col, int& width)
 {
-    if (TGridColumnItem* item = ItemAt(col)) {
+    if (TGridColumnItem* item = ItemAt(RealColIndex(col))) {
         if (item->MinSize > 0 && width < item->MinSize)
             width = item->MinSize;
         if (item->MaxSize > 0 && width > item->MaxSize)
@@ -845,7 +846,7 @@ void TExtColumnGrid::UpdateColSize(int col, int& width)
 
 void TExtColumnGrid::UpdateAutoColSize(int col, int& width)
 {
-    if (TGridColumnItem* item = ItemAt(col)) {
+    if (TGridColumnItem* item = ItemAt(RealColIndex(col))) {
         if (item->AutoMinSize > 0 && width < item->AutoMinSize)
             width = item->AutoMinSize;
         if (item->AutoMaxSize > 0 && width > item->AutoMaxSize)

@@ -379,6 +379,26 @@ TEST(ColumnAutoSize, SharedMetricsGiveTheWidthsOfTheFullMeasure)
                 << "multiline " << multiline << " footers " << footers;
 }
 
+// The size limits that apply to a shown column are those of the column it shows: right of a
+// hidden column, the neighbouring item's limits do not apply to it.
+TEST(ColumnAutoSize, TheLimitsOfTheColumnShownApplyRightOfAHiddenColumn)
+{
+    QWidget window;
+    auto* g = new TExtColumnGrid(&window);
+    g->SetColCount(5);
+    g->SetRowCount(4);
+    g->Columns().Items(3)->AutoMinSize = 150;
+    g->Columns().Items(3)->MinSize = 120;
+    g->Columns().Items(2)->AutoMaxSize = 30;
+    g->Columns().Items(2)->MaxSize = 25;
+    g->HideColumn(1); // display column 2 shows item 3
+    g->AutoSizeCol(2);
+    EXPECT_EQ(g->colWidths(2), 150);
+    int width = 60;
+    g->UpdateColSize(2, width); // the step after the user sized display column 2
+    EXPECT_EQ(width, 120);
+}
+
 // Autosizing measures the real column of a display column (hidden columns to its left, cells
 // with and without properties alike), keeps room for the header's filter button, and a row
 // sized with word wrap takes the lines of its wrapped text.
