@@ -4,6 +4,8 @@
 // when it closes (FilterCheck).
 #include "controls/grid/auxwin/GridAux.h"
 
+#include "controls/grid/auxwin/WidestText.h"
+
 #include <QFontMetrics>
 
 namespace controls::grid {
@@ -47,15 +49,16 @@ bool TExtStringGridAux::FilterDropDownRelease(int x, int y)
     m_dropColumn = rc;
     // Each entry shows its display part; the check list ticks the entries whose condition (the
     // part after "=", else the whole entry) the column's filter holds.
-    QStringList entries, conditions;
-    for (int i = 0; i < FilterList().Count(); ++i) {
-        const QString e = FilterList().Strings(i);
+    const int n = FilterList().Count();
+    QStringList entries;
+    entries.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const QString& e = FilterList().Strings(i);
         const qsizetype eq = e.indexOf(u'=');
         entries << (eq < 0 ? e : e.left(eq));
-        const QString condition = eq < 0 ? e : e.mid(eq + 1);
-        conditions << (condition == FilterDropDownClear ? QString() : condition);
     }
-    QListWidget* list = nullptr;
+    QListView* list = nullptr;
+    int widest = 0;
     if (FilterDropDownCheck) {
         if (!m_dropCheckList) {
             m_dropCheckList = new TDropCheckList(this);
@@ -72,13 +75,19 @@ bool TExtStringGridAux::FilterDropDownRelease(int x, int y)
             };
         }
         m_dropCheckList->clear();
-        for (qsizetype e = 0; e < entries.size(); ++e) {
+        m_dropCheckList->setFont(FilterDropDown.Font);
+        for (int i = 0; i < n; ++i) {
+            const QString& e = FilterList().Strings(i);
+            const qsizetype eq = e.indexOf(u'=');
+            QString condition = eq < 0 ? e : e.mid(eq + 1);
+            if (condition == FilterDropDownClear)
+                condition.clear();
             bool ticked = false;
-            for (int i = 0; i < Filter.Count(); ++i)
-                if (Filter.Items(i)->Column == rc && Filter.Items(i)->Condition == conditions[e])
-                    ticked = true;
-            m_dropCheckList->AddCheckItem(entries[e], ticked);
+            for (int f = 0; f < Filter.Count() && !ticked; ++f)
+                ticked = Filter.Items(f)->Column == rc && Filter.Items(f)->Condition == condition;
+            m_dropCheckList->AddCheckItem(entries[i], ticked);
         }
+        widest = WidestText(m_dropCheckList->font(), entries).Width;
         list = m_dropCheckList;
     } else {
         if (!m_dropList) {
@@ -91,26 +100,24 @@ bool TExtStringGridAux::FilterDropDownRelease(int x, int y)
             };
             m_dropList->OnCancel = [this](QObject*) { SetFilterColumn(-1); };
         }
+        // Emptied before the font changes, so that only the new entries are measured.
         m_dropList->clear();
-        m_dropList->addItems(entries);
-        if (!entries.isEmpty())
+        m_dropList->setFont(FilterDropDown.Font);
+        m_dropList->SetItems(std::move(entries));
+        if (m_dropList->count() > 0)
             m_dropList->setCurrentRow(0);
+        widest = m_dropList->WidestItemWidth();
         list = m_dropList;
     }
     QPalette pal = list->palette();
     pal.setColor(QPalette::Base, platform::toQColor(FilterDropDown.Color));
     list->setPalette(pal);
-    list->setFont(FilterDropDown.Font);
-    const QFontMetrics fm(FilterDropDown.Font);
-    int widest = 0;
-    for (const QString& e : entries)
-        widest = std::max(widest, fm.horizontalAdvance(e));
     int width = widest + 8;
     int height = FilterDropDown.Height;
     if (FilterDropDown.AutoSize) {
-        const int item = list->count() > 0 ? list->sizeHintForRow(0) : fm.height();
+        const int item = n > 0 ? list->sizeHintForRow(0) : QFontMetrics(list->font()).height();
         width = 2 * item + widest;
-        height = std::min(item * int(entries.size()) + 4, 400);
+        height = std::min(item * n + 4, 400);
     } else {
         width = std::max(width, FilterDropDown.Width);
     }

@@ -1,8 +1,10 @@
 #include "controls/grid/auxwin/GridWindows.h"
 
+#include "controls/grid/auxwin/WidestText.h"
 #include "controls/grid/core/ExtStringGrid.h"
 #include "controls/grid/html/HTMLDraw.h"
 
+#include <QAbstractListModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -65,7 +67,7 @@ void THeaderDragButton::paintEvent(QPaintEvent*)
 
 namespace {
 
-void setupList(QListWidget* list)
+void setupList(QListView* list)
 {
     list->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
     list->resize(0, 0);
@@ -74,7 +76,7 @@ void setupList(QListWidget* list)
 
 // The platform's cancel mode of a drop-down list: with the cursor outside it, the list hides
 // and the grid is told.
-void cancelList(QListWidget* list, QPoint globalCursor, const std::function<void(QObject*)>& onCancel)
+void cancelList(QListView* list, QPoint globalCursor, const std::function<void(QObject*)>& onCancel)
 {
     if (list->rect().contains(list->mapFromGlobal(globalCursor)))
         return;
@@ -85,13 +87,103 @@ void cancelList(QListWidget* list, QPoint globalCursor, const std::function<void
 
 } // namespace
 
-TDropList::TDropList(QWidget* parent) : QListWidget(parent) { setupList(this); }
+// The entries of a TDropList: its texts and, while every row takes one size, that size.
+class TDropListModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_texts.size()); }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_texts.size())
+            return {};
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return m_texts[index.row()];
+        if (role == Qt::SizeHintRole && m_rowSize.isValid())
+            return m_rowSize;
+        return {};
+    }
+    // The flags of a list widget's items.
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        if (!index.isValid())
+            return Qt::ItemIsDropEnabled;
+        return Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled;
+    }
+
+    const QStringList& Texts() const { return m_texts; }
+    void SetTexts(QStringList texts)
+    {
+        beginResetModel();
+        m_texts = std::move(texts);
+        m_rowSize = QSize();
+        endResetModel();
+    }
+    // The size every row reports (invalid: each row is measured for itself).
+    void SetRowSize(QSize size) { m_rowSize = size; }
+
+private:
+    QStringList m_texts;
+    QSize m_rowSize;
+};
+
+TDropList::TDropList(QWidget* parent) : QListView(parent), m_model(new TDropListModel(this))
+{
+    setModel(m_model);
+    setupList(this);
+}
 
 void TDropList::CancelMode(QPoint globalCursor) { cancelList(this, globalCursor, OnCancel); }
 
+const QStringList& TDropList::Items() const { return m_model->Texts(); }
+
+void TDropList::SetItems(QStringList items)
+{
+    m_model->SetTexts(std::move(items));
+    measureItems();
+}
+
+void TDropList::addItems(const QStringList& items)
+{
+    if (!items.isEmpty())
+        SetItems(Items() + items);
+}
+
+void TDropList::setCurrentRow(int row)
+{
+    selectionModel()->setCurrentIndex(m_model->index(row), QItemSelectionModel::ClearAndSelect);
+}
+
+void TDropList::measureItems()
+{
+    const TWidestText widest = WidestText(font(), Items());
+    m_widest = widest.Width;
+    // Rows of one line in one font are equally high, and a list whose rows are all of a size asks
+    // one of them for it: it is told the height and the widest row's width, which sets how far
+    // the list scrolls sideways.
+    m_model->SetRowSize(QSize());
+    QSize rowSize;
+    if (!Items().isEmpty() && widest.SameHeight) {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        for (const qsizetype row : widest.Widest)
+            rowSize = rowSize.expandedTo(itemDelegate()->sizeHint(option, m_model->index(int(row))));
+    }
+    m_model->SetRowSize(rowSize);
+    setUniformItemSizes(rowSize.isValid());
+    scheduleDelayedItemsLayout();
+}
+
+void TDropList::changeEvent(QEvent* e)
+{
+    QListView::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+        measureItems();
+}
+
 void TDropList::keyPressEvent(QKeyEvent* e)
 {
-    QListWidget::keyPressEvent(e);
+    QListView::keyPressEvent(e);
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         hide();
         if (OnSelect)
@@ -101,7 +193,7 @@ void TDropList::keyPressEvent(QKeyEvent* e)
 
 void TDropList::mouseReleaseEvent(QMouseEvent* e)
 {
-    QListWidget::mouseReleaseEvent(e);
+    QListView::mouseReleaseEvent(e);
     if (!rect().contains(e->pos())) {
         CancelMode(e->globalPosition().toPoint());
         return;
@@ -113,7 +205,7 @@ void TDropList::mouseReleaseEvent(QMouseEvent* e)
 
 void TDropList::focusOutEvent(QFocusEvent* e)
 {
-    QListWidget::focusOutEvent(e);
+    QListView::focusOutEvent(e);
     if (isVisible())
         CancelMode(QCursor::pos());
 }

@@ -25,6 +25,7 @@
 // show through.
 #include "platform/draw/Canvas.h"
 
+#include <QListView>
 #include <QListWidget>
 #include <QPointer>
 #include <QWidget>
@@ -162,8 +163,14 @@ private:
     QString m_caption;
 };
 
+class TDropListModel;
+
 // A list that closes on Enter or a click and reports the item chosen; a click outside cancels.
-class TDropList : public QListWidget {
+// Its entries are plain texts in a light model. While every entry is one line in the list's own
+// font, every row takes one size, a line high and as wide as the widest entry, found by
+// measuring only the entries that may be the widest: a list of a million entries opens at once.
+// Otherwise each row is measured for itself.
+class TDropList : public QListView {
 public:
     using SelectEvent = std::function<void(QObject* sender, int itemIndex)>;
     explicit TDropList(QWidget* parent = nullptr);
@@ -173,10 +180,30 @@ public:
     // The platform's cancel mode: hides the list when the cursor lies outside it.
     void CancelMode(QPoint globalCursor);
 
+    // The entries: SetItems replaces them, addItems adds to them, clear removes them.
+    void SetItems(QStringList items);
+    void addItems(const QStringList& items);
+    void clear() { SetItems({}); }
+    const QStringList& Items() const;
+    int count() const { return int(Items().size()); }
+    QString ItemText(int row) const { return Items().value(row); }
+    int currentRow() const { return currentIndex().row(); }
+    // Makes the row current and the only one selected (-1: none).
+    void setCurrentRow(int row);
+    // The text width of the widest entry in the list's font, 0 without entries.
+    int WidestItemWidth() const { return m_widest; }
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    // Finds the widest entry and, where the rows may share one size, that size.
+    void measureItems();
+    TDropListModel* m_model;
+    int m_widest = 0;
 };
 
 // The same with check boxes: toggling one reports item -1.

@@ -62,7 +62,7 @@ TEST_F(FilterDropDownTest, AChoiceFiltersAndAllShowsEveryRowAgain)
     EXPECT_EQ(grid->FilterColumn(), 1);
     QStringList items;
     for (int i = 0; i < list->count(); ++i)
-        items << list->item(i)->text();
+        items << list->ItemText(i);
     EXPECT_EQ(items, (QStringList{"(All)", "Lima", "Oslo", "Rome"}));
     // The list lies under the button, inside the grid.
     EXPECT_GE(list->geometry().left(), grid->viewport()->mapToGlobal(QPoint(0, 0)).x());
