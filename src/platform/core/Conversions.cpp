@@ -5,10 +5,13 @@
 
 #include <QCollator>
 #include <QLocale>
+#include <unicode/ucol.h>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -344,6 +347,30 @@ const QCollator& collator(bool caseSensitive)
 
 int sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
+// The same collation for sort keys written straight into one buffer, set up as QCollator sets
+// up the collation above (normalization on, case-insensitively down to accents only, numbers
+// and punctuation compared as characters): a QCollatorSortKey costs a heap block of its own.
+UCollator* icuCollator(bool caseSensitive)
+{
+    struct Closer {
+        void operator()(UCollator* c) const { ucol_close(c); }
+    };
+    auto open = [](bool sensitive) {
+        UErrorCode status = U_ZERO_ERROR;
+        UCollator* c = ucol_open("en_US", &status);
+        if (U_FAILURE(status) || !c)
+            throw EConvertError(QStringLiteral("The collation cannot be opened (%1)").arg(int(status)));
+        ucol_setAttribute(c, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+        ucol_setAttribute(c, UCOL_STRENGTH, sensitive ? UCOL_DEFAULT_STRENGTH : UCOL_SECONDARY, &status);
+        ucol_setAttribute(c, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
+        ucol_setAttribute(c, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+        return std::unique_ptr<UCollator, Closer>(c);
+    };
+    thread_local const std::unique_ptr<UCollator, Closer> sensitive = open(true);
+    thread_local const std::unique_ptr<UCollator, Closer> insensitive = open(false);
+    return caseSensitive ? sensitive.get() : insensitive.get();
+}
+
 } // namespace
 
 QString AnsiUpperCase(const QString& s)
@@ -367,22 +394,78 @@ int AnsiCompareText(const QString& a, const QString& b) { return sign(collator(f
 
 bool AnsiSameText(const QString& a, const QString& b) { return AnsiCompareText(a, b) == 0; }
 
-std::vector<int> AnsiSortOrder(const QStringList& texts, bool caseSensitive)
+std::vector<int> AnsiSortOrder(const QStringList& texts, bool caseSensitive, std::vector<char>* equal)
 {
-    const QCollator& c = collator(caseSensitive);
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(size_t(texts.size()));
-    for (const QString& t : texts)
-        keys.push_back(c.sortKey(t));
-    std::vector<int> order(keys.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = int(i);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const int k = keys[size_t(a)].compare(keys[size_t(b)]);
-        if (k != 0 || !caseSensitive)
-            return k < 0;
-        return QString::compare(texts[a], texts[b]) < 0;
+    // All keys in one buffer, each with its first bytes beside its index: most comparisons of a
+    // sort end within those bytes, without a look into the buffer.
+    UCollator* c = icuCollator(caseSensitive);
+    const size_t n = size_t(texts.size());
+    std::vector<uint8_t> keys;
+    keys.reserve(n * 24);
+    std::vector<size_t> start(n + 1);
+    struct Entry {
+        uint64_t head; // the key's first eight bytes, the first the most significant
+        int index;
+    };
+    std::vector<Entry> entries(n);
+    for (size_t i = 0; i < n; ++i) {
+        const QString& t = texts[qsizetype(i)];
+        const size_t at = keys.size();
+        size_t room = std::max<size_t>(64, size_t(t.size()) * 4 + 16);
+        keys.resize(at + room);
+        int32_t length = ucol_getSortKey(c, reinterpret_cast<const UChar*>(t.utf16()), int32_t(t.size()),
+                                         keys.data() + at, int32_t(room));
+        if (size_t(length) > room) {
+            room = size_t(length);
+            keys.resize(at + room);
+            length = ucol_getSortKey(c, reinterpret_cast<const UChar*>(t.utf16()), int32_t(t.size()),
+                                     keys.data() + at, int32_t(room));
+        }
+        keys.resize(at + size_t(length));
+        if (keys.size() == at || keys.back() != 0)
+            keys.push_back(0);
+        start[i] = at;
+        const size_t size = keys.size() - at;
+        uint64_t head = 0;
+        for (size_t b = 0; b < 8; ++b)
+            head = (head << 8) | (b < size ? keys[at + b] : 0);
+        entries[i] = {head, int(i)};
+    }
+    start[n] = keys.size();
+    // Texts of equal keys compare as the collation compares them: an empty text before any
+    // other (one of ignorable characters only has an empty text's key), and case-sensitively
+    // the texts themselves in the end.
+    auto compare = [&](const Entry& a, const Entry& b) {
+        if (a.head != b.head)
+            return a.head < b.head ? -1 : 1;
+        const size_t ia = size_t(a.index), ib = size_t(b.index);
+        // A key ends with a zero byte and holds no other: equal heads of a key of at most eight
+        // bytes are equal keys.
+        if (start[ia + 1] - start[ia] > 8) {
+            const int k = std::strcmp(reinterpret_cast<const char*>(keys.data() + start[ia] + 8),
+                                      reinterpret_cast<const char*>(keys.data() + start[ib] + 8));
+            if (k != 0)
+                return k;
+        }
+        const QString& ta = texts[a.index];
+        const QString& tb = texts[b.index];
+        if (ta.isEmpty() != tb.isEmpty())
+            return ta.isEmpty() ? -1 : 1;
+        return caseSensitive ? QString::compare(ta, tb) : 0;
+    };
+    // Equal texts keep their given order.
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        const int k = compare(a, b);
+        return k != 0 ? k < 0 : a.index < b.index;
     });
+    std::vector<int> order(n);
+    for (size_t k = 0; k < n; ++k)
+        order[k] = entries[k].index;
+    if (equal) {
+        equal->assign(n, 0);
+        for (size_t k = 1; k < n; ++k)
+            (*equal)[k] = compare(entries[k - 1], entries[k]) == 0 ? 1 : 0;
+    }
     return order;
 }
 

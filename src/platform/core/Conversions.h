@@ -58,7 +58,8 @@ int AnsiCompareText(const QString& a, const QString& b);
 bool AnsiSameText(const QString& a, const QString& b);
 // The stable order of texts by AnsiCompareStr (caseSensitive) or AnsiCompareText: the indexes of
 // texts from the first to the last, equal texts in their given order. One collation key per text
-// instead of the collation's work per comparison, for sorting many texts at once.
-std::vector<int> AnsiSortOrder(const QStringList& texts, bool caseSensitive);
+// instead of the collation's work per comparison, for sorting many texts at once. With equal
+// given, (*equal)[k] tells whether the text at place k compares equal to the one before it.
+std::vector<int> AnsiSortOrder(const QStringList& texts, bool caseSensitive, std::vector<char>* equal = nullptr);
 
 } // namespace platform

@@ -189,25 +189,29 @@ void TStringList::addSortedUnique(const QStringList& lines)
     const int held = Count();
     QStringList all;
     all.reserve(held + lines.size());
-    QSet<QString> seen;
+    QSet<QStringView> seen;
     seen.reserve(held + lines.size());
     for (const Item& it : m_items) {
         all << it.text;
         seen.insert(it.text);
     }
-    for (const QString& s : lines)
-        if (!seen.contains(s)) {
-            seen.insert(s);
+    for (const QString& s : lines) {
+        const qsizetype before = seen.size();
+        seen.insert(s);
+        if (seen.size() != before)
             all << s;
-        }
+    }
     if (all.size() == held)
         return;
     std::vector<Item> merged;
     merged.reserve(size_t(all.size()));
-    for (int i : AnsiSortOrder(all, m_caseSensitive)) {
-        if (i >= held && !merged.empty() && CompareStrings(merged.back().text, all[i]) == 0)
+    std::vector<char> equal;
+    const std::vector<int> order = AnsiSortOrder(all, m_caseSensitive, &equal);
+    for (size_t k = 0; k < order.size(); ++k) {
+        const int i = order[k];
+        if (i >= held && !merged.empty() && equal[k])
             continue;
-        merged.push_back(i < held ? std::move(m_items[size_t(i)]) : Item{all[i], nullptr});
+        merged.push_back(i < held ? std::move(m_items[size_t(i)]) : Item{std::move(all[i]), nullptr});
     }
     m_items = std::move(merged);
 }

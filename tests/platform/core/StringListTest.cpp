@@ -198,6 +198,42 @@ TEST(StringList, TextNamesValuesAndChangeEvents)
     EXPECT_EQ(items(kv), QStringList({"Width=120", "plain", "=x", "Height=20"}));
 }
 
+TEST(StringList, ManyTextsGoIntoASortedListAsIfAddedOneByOne)
+{
+    // An empty text sorts before every other, also before one of characters the collation
+    // ignores (whose key is an empty text's), and texts equal to the collation are one entry.
+    struct Case {
+        QStringList held;
+        QStringList added;
+        bool caseSensitive;
+    };
+    const QString ignorable = QStringLiteral("\x01");
+    const Case cases[] = {
+        {{}, {ignorable, ""}, false},
+        {{}, {ignorable, ""}, true},
+        {{ignorable}, {"", "a", ignorable + "a"}, false},
+        {{"B", ""}, {"b", ignorable, "a", "A", "", ignorable + "b", "c"}, false},
+        {{"B", ""}, {"b", ignorable, "a", "A", "", ignorable + "b", "c"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.held) + " + " + testing::PrintToString(c.added)
+                     + (c.caseSensitive ? " case-sensitive" : ""));
+        TStringList many, one;
+        for (TStringList* l : {&many, &one}) {
+            l->SetSorted(true);
+            l->SetCaseSensitive(c.caseSensitive);
+            for (const QString& h : c.held)
+                l->Add(h);
+        }
+        many.AddStrings(c.added);
+        for (const QString& a : c.added)
+            one.Add(a);
+        EXPECT_EQ(items(many), items(one));
+        for (int i = 0; i < many.Count(); ++i)
+            EXPECT_EQ(many.IndexOf(many[i]), i) << many[i].toStdString();
+    }
+}
+
 TEST(StringList, AssignCopyAndFiles)
 {
     TObject o;
