@@ -483,7 +483,12 @@ bool TExtStringGrid::GetColumnFilter(int c)
         m_filterList.SetSorted(true);
         m_filterList.SetDuplicates(platform::dupIgnore);
         auto entry = [](const QString& t) {
-            return t.contains(u' ') ? t + QStringLiteral("=\"") + t + QLatin1Char('"') : t;
+            if (!t.contains(u' '))
+                return t;
+            QString e;
+            e.reserve(2 * t.size() + 3);
+            e.append(t).append(u"=\"").append(t).append(u'"');
+            return e;
         };
         QStringList values;
         values.reserve(std::max(0, rowCount() - m_fixedFooters - fixedRows()) + NumHiddenRows());
