@@ -53,6 +53,12 @@ bool savesFooterRows(const TExtStringGrid& grid)
     return grid.SaveFixedCells || grid.SaveFixedRows;
 }
 
+// The fixed right columns a load keeps after its columns (none where the save range holds them).
+int keptRightCols(const TExtStringGrid& grid)
+{
+    return grid.SaveFixedCells || grid.SaveFixedCols ? 0 : std::clamp(grid.FixedRightCols(), 0, grid.ColCount());
+}
+
 } // namespace
 
 void SetRowsAboveFooters(TExtStringGrid& grid, int rows)
@@ -81,6 +87,26 @@ void SetLoadedRowCount(TExtStringGrid& grid, int rows)
 int LoadedRows(const TExtStringGrid& grid)
 {
     return savesFooterRows(grid) ? grid.RowCount() : grid.RowCount() - std::clamp(grid.FixedFooters(), 0, grid.RowCount());
+}
+
+void SetLoadedColCount(TExtStringGrid& grid, int cols)
+{
+    const int right = keptRightCols(grid);
+    if (right == 0) {
+        grid.SetColCount(cols);
+        return;
+    }
+    // Columns come and go before the fixed right ones, which keep their texts and stay last.
+    const int first = grid.ColCount() - right;
+    if (cols > first)
+        grid.InsertCols(grid.RealColIndex(first), cols - first);
+    for (int c = first - 1; c >= cols; --c)
+        grid.RemoveCols(grid.RealColIndex(c), 1);
+}
+
+int LoadedFileCols(const TExtStringGrid& grid)
+{
+    return (grid.SaveHiddenCells ? grid.AllColCount() : grid.ColCount()) - keptRightCols(grid);
 }
 
 } // namespace controls::grid::io

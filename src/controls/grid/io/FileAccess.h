@@ -36,5 +36,10 @@ int FileColCount(const TExtStringGrid& grid, int count);
 void SetRowsAboveFooters(TExtStringGrid& grid, int rows);
 void SetLoadedRowCount(TExtStringGrid& grid, int rows);
 int LoadedRows(const TExtStringGrid& grid);
+// The same for the fixed right columns: SetLoadedColCount makes `cols` shown columns stand before
+// them where the save range leaves them out, else sets the column count; LoadedFileCols is the
+// number of file columns (real ones with SaveHiddenCells, else shown ones) a load may fill.
+void SetLoadedColCount(TExtStringGrid& grid, int cols);
+int LoadedFileCols(const TExtStringGrid& grid);
 
 } // namespace controls::grid::io

@@ -194,13 +194,13 @@ void LoadFromFileData(TExtStringGridPaint& grid, const QByteArray& bytes, const 
         const int r = comma < 0 ? 0 : LenientStrToInt(lines[0].mid(comma + 1));
         if (c < 0 || r < 0 || c > kMaxFileCols || r > kMaxFileRows || a + c == 0 || b + r == 0)
             throw platform::EExtGridError(corrupt);
-        grid.SetColCount(FileColCount(grid, a + c));
+        SetLoadedColCount(grid, FileColCount(grid, a + c));
         SetLoadedRowCount(grid, b + r);
     }
     if (grid.ColCount() == 0 || grid.RowCount() == 0)
         throw platform::EExtGridError(corrupt);
     // The file's columns: real ones when hidden cells are saved, else shown ones.
-    const int cols = grid.SaveHiddenCells ? grid.AllColCount() : grid.ColCount();
+    const int cols = LoadedFileCols(grid);
     int last = -1;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         QString line = lines[i];
@@ -285,7 +285,7 @@ void LoadFromStream(TExtStringGridPaint& grid, const QByteArray& data, qsizetype
             const int r = comma < 0 ? 0 : strictInt(first.mid(comma + 1));
             if (c < 0 || r < 0 || c > kMaxFileCols || r > kMaxFileRows)
                 throw platform::EConvertError(QStringLiteral("Cell counts out of range: %1").arg(first));
-            grid.SetColCount(c + grid.SaveStartCol());
+            SetLoadedColCount(grid, c + grid.SaveStartCol());
             SetLoadedRowCount(grid, r + grid.SaveStartRow());
         }
     }
@@ -309,7 +309,7 @@ void LoadFromStream(TExtStringGridPaint& grid, const QByteArray& data, qsizetype
         }
         const qint64 x = qint64(strictInt(line.left(c1))) + grid.SaveStartCol();
         const qint64 y = qint64(strictInt(line.mid(c1 + 1, c2 - c1 - 1))) + grid.SaveStartRow();
-        if (x >= 0 && x < grid.ColCount() && y >= 0 && y < grid.RowCount())
+        if (x >= 0 && x < LoadedFileCols(grid) && y >= 0 && y < grid.RowCount())
             grid.LoadCell(grid.RealColIndex(int(x)), int(y), DecodeCellText(line.mid(c2 + 1), grid.Multilinecells));
     }
     grid.CellsChanged(QRect(0, 0, grid.ColCount(), grid.RowCount()));

@@ -197,12 +197,12 @@ struct Reader {
     static constexpr int kMaxCells = 1 << 24;
 
     // Columns as the writer counts them (real ones with SaveHiddenCells, else shown ones).
-    int cols() const { return g.SaveHiddenCells ? g.AllColCount() : g.ColCount(); }
+    int cols() const { return LoadedFileCols(g); }
 
     void grow(int c, int r)
     {
         if (c >= cols())
-            g.SetColCount(FileColCount(g, c + 1));
+            SetLoadedColCount(g, FileColCount(g, c + 1));
         if (r >= LoadedRows(g))
             SetLoadedRowCount(g, r + 1);
     }
@@ -305,7 +305,7 @@ void LoadFromXMLData(TExtStringGridPaint& g, const QByteArray& bytes, bool level
             ++rd.ro;
         ++index;
     }
-    g.SetColCount(FileColCount(g, rd.mc + 1));
+    SetLoadedColCount(g, FileColCount(g, rd.mc + 1));
     SetLoadedRowCount(g, rd.mr + 1);
     g.CellsLoaded();
 }

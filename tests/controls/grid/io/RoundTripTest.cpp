@@ -535,3 +535,56 @@ TEST(RoundTrip, FilesWithoutFixedCellsLoadAboveTheFooterRow)
             EXPECT_EQ(to->Cells(1, 5), f.keepsFooterText ? "SUM" : "");
         }
 }
+
+// The same for a fixed right column: the file holds the columns between the fixed ones, and a
+// grid laid out the same way reads them into the columns before its fixed right column, which
+// keeps its text and stays last.
+TEST(RoundTrip, FilesWithoutFixedCellsLoadBeforeTheFixedRightColumn)
+{
+    using Load = std::function<void(TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir)>;
+    const std::pair<const char*, Load> formats[] = {
+        {"text cell file",
+         [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
+             SaveToFile(from, dir.file("cells.txt"), false);
+             LoadFromFile(to, dir.file("cells.txt"));
+         }},
+        {"text cell stream",
+         [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir&) {
+             QByteArray stream;
+             SaveToStream(from, stream);
+             qsizetype pos = 0;
+             LoadFromStream(to, stream, pos);
+         }},
+        {"XML",
+         [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
+             SaveToXML(from, dir.file("cells.xml"), "LIST", "ROW");
+             LoadFromXML(to, dir.file("cells.xml"));
+         }},
+    };
+    // One fixed column on the left, three data columns, the fixed right column.
+    auto withRightColumn = [](int cols, const QString& data, const QString& right) {
+        auto g = makeGrid(cols, 4);
+        g->SetFixedRightCols(1);
+        g->SaveFixedCells = false;
+        for (int r = 1; r < 4; ++r) {
+            for (int c = 1; c < cols - 1; ++c)
+                g->SetCells(c, r, data.isEmpty() ? QStringLiteral("%1%2").arg(QChar(u'a' + c)).arg(r) : data);
+            g->SetCells(cols - 1, r, right);
+        }
+        return g;
+    };
+    for (const auto& [name, roundTrip] : formats)
+        for (int targetCols : {3, 5, 7}) {
+            SCOPED_TRACE(QStringLiteral("%1 into %2 columns").arg(name).arg(targetCols).toStdString());
+            TempDir dir;
+            auto from = withRightColumn(5, QString(), QStringLiteral("TOTAL"));
+            auto to = withRightColumn(targetCols, QStringLiteral("old"), QStringLiteral("SUM"));
+            roundTrip(*from, *to, dir);
+            EXPECT_EQ(to->ColCount(), 5);
+            for (int r = 1; r < 4; ++r) {
+                for (int c = 1; c <= 3; ++c)
+                    EXPECT_EQ(to->Cells(c, r), from->Cells(c, r)) << c << "," << r;
+                EXPECT_EQ(to->Cells(4, r), "SUM") << r;
+            }
+        }
+}
