@@ -61,7 +61,7 @@ bool TExtStringGridInput::HandleHomeEnd(quint16 key, TShiftState shift, int left
         if (key == VK_HOME)
             focusCell(FixedCols(), FixedRows(), true);
         else
-            focusCell(ColCount() - 1, lastDataRow, true);
+            focusCell(ColCount() - FixedRightCols() - 1, lastDataRow, true);
         MoveToBaseCell();
         return done();
     case heFirstLastRow: {
@@ -123,7 +123,7 @@ bool TExtStringGridInput::HandleHomeEnd(quint16 key, TShiftState shift, int left
                 SetSelection(TGridRect{col(), row(), ColCount() - FixedRightCols() - 1, row()});
                 RepaintRow(row());
             } else {
-                SetCol(ColCount() - 1);
+                SetCol(ColCount() - FixedRightCols() - 1);
                 MoveToBaseCell();
                 setLeftCol(std::max(FixedCols(), ColCount() - visibleColCount()));
             }
@@ -435,22 +435,30 @@ void TExtStringGridInput::keyDown(quint16& key, TShiftState shift)
     const int rowBefore = row();
     if (ClipboardShortCut(key, shift))
         return;
-    // The fixed footer rows are no place for the current cell: a page down or a jump to the end
-    // that would go into them ends on the last data row, with the footer rows shown below it.
+    // The fixed footer rows and fixed right columns are no place for the current cell: a page down
+    // or a jump to the end that would go into them ends on the last data row (with the footer rows
+    // shown below it) or the last data column.
     const int lastDataRow = RowCount() - FixedFooters() - 1;
-    if (FixedFooters() > 0 && rowBefore <= lastDataRow && lastDataRow >= FixedRows()) {
+    const int lastDataCol = ColCount() - FixedRightCols() - 1;
+    {
         const bool ctrl = shift.testFlag(ssCtrl);
         const bool rowSelect = options().testFlag(goRowSelect);
-        if ((key == VK_NEXT && !ctrl && rowBefore + std::max(1, visibleRowCount()) > lastDataRow)
-            || (key == VK_END && (ctrl || rowSelect))) {
+        const bool footers = FixedFooters() > 0 && rowBefore <= lastDataRow && lastDataRow >= FixedRows();
+        const bool pageIntoFooter =
+            footers && key == VK_NEXT && !ctrl && rowBefore + std::max(1, visibleRowCount()) > lastDataRow;
+        const bool endIntoFooter = footers && key == VK_END && (ctrl || rowSelect);
+        const bool endIntoRightCols = FixedRightCols() > 0 && key == VK_END && ctrl && !rowSelect
+                                      && lastDataCol >= FixedCols() && lastDataRow >= FixedRows();
+        if (pageIntoFooter || endIntoFooter || endIntoRightCols) {
             if (onKeyDown) {
                 quint16 copy = key;
                 onKeyDown(this, copy, shift);
             }
-            const int c = key == VK_END && ctrl && !rowSelect ? ColCount() - 1 : col();
+            const int c = key == VK_END && ctrl && !rowSelect ? lastDataCol : col();
             if (c != col() || lastDataRow != rowBefore)
                 focusCell(c, lastDataRow, !shift.testFlag(ssShift));
-            setTopRow(std::max(FixedRows(), RowCount() - visibleRowCount()));
+            if (FixedFooters() > 0)
+                setTopRow(std::max(FixedRows(), RowCount() - visibleRowCount()));
             MoveToBaseCell();
             key = 0;
             SyncLinkedCol();
@@ -497,7 +505,7 @@ void TExtStringGridInput::keyDown(quint16& key, TShiftState shift)
             if (snake && c > FixedCols())
                 --c;
             wrap = true;
-        } else if (key == towardsLast && was.X == ColCount() - 1) {
+        } else if (key == towardsLast && was.X == lastDataCol) {
             c = FixedCols();
             if (snake && r < lastDataRow)
                 ++r;

@@ -635,6 +635,44 @@ TEST_F(PlainGridTest, KeysTowardsTheEndStopAboveTheFooterRow)
     }
 }
 
+// Likewise a fixed right column: End, Ctrl+End and End to the last cell end on the last data
+// column, and Right with the cursor looping goes round from it.
+TEST_F(PlainGridTest, KeysTowardsTheEndStopLeftOfAFixedRightColumn)
+{
+    const struct {
+        const char* name;
+        THomeEndAction homeEnd;
+        TCursorAdvance advance;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int toCol, toRow;
+    } cases[] = {
+        {"End", heFirstLastColumn, caDefault, Qt::Key_End, Qt::NoModifier, 3, 3},
+        {"Ctrl+End", heFirstLastColumn, caDefault, Qt::Key_End, Qt::ControlModifier, 3, 11},
+        {"End to the last cell", heFirstLastCell, caDefault, Qt::Key_End, Qt::NoModifier, 3, 11},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeGrid();
+        grid->SetColCount(5);
+        grid->SetFixedRightCols(1);
+        grid->Navigation.HomeEndKey = c.homeEnd;
+        grid->Navigation.CursorAdvance = c.advance;
+        goTo(1, 3);
+        key(c.key, c.modifiers);
+        EXPECT_EQ(grid->col(), c.toCol);
+        EXPECT_EQ(grid->row(), c.toRow);
+    }
+    makeGrid();
+    grid->SetColCount(5);
+    grid->SetFixedRightCols(1);
+    grid->Navigation.CursorAdvance = caLoop;
+    goTo(3, 3);
+    key(Qt::Key_Right);
+    EXPECT_EQ(grid->col(), 1) << "Right looping";
+    EXPECT_EQ(grid->row(), 3);
+}
+
 // The stretch column follows a new size of the grid itself, not only of its window.
 TEST_F(PlainGridTest, TheStretchColumnFollowsTheGridsOwnSize)
 {
