@@ -71,6 +71,16 @@ ExchangeData text(const QString& t)
     return d;
 }
 
+// The grid's own cell format of a rectangle of source, as a drag of it carries it.
+ExchangeData gridCells(TExtStringGridInput& source, const TGridRect& r)
+{
+    QByteArray cells;
+    controls::grid::io::SaveRectToBinStream(source, r, cells);
+    ExchangeData d;
+    d.setBytes(ExchangeFormat::GridCells, cells);
+    return d;
+}
+
 } // namespace
 
 // A target that records which handler a drop reached.
@@ -189,11 +199,7 @@ TEST(DragDrop, CellsDroppedNearTheEndLeaveTheFooterRow)
     for (int r = 0; r < 3; ++r)
         source->SetCells(0, r, QStringLiteral("s%1").arg(r));
     source->SetColors(0, 1, 0xFF);
-    QByteArray cells;
-    controls::grid::io::SaveRectToBinStream(*source, TGridRect{0, 0, 1, 2}, cells);
-    ExchangeData d;
-    d.setBytes(ExchangeFormat::GridCells, cells);
-    w.drop(d, w.at(2, 6));
+    w.drop(gridCells(*source, TGridRect{0, 0, 1, 2}), w.at(2, 6));
     EXPECT_EQ(w.grid->Cells(2, 6), "s0");
     EXPECT_EQ(w.grid->Cells(2, 7), "sum");
     EXPECT_NE(w.grid->Colors(2, 7), 0xFFu);
@@ -206,11 +212,7 @@ TEST(DragDrop, CellsRtfUrlsAndFiles)
     auto source = makeGrid(2, 2);
     source->SetCells(0, 0, QStringLiteral("s00"));
     source->SetColors(1, 1, 0xFF);
-    QByteArray cells;
-    controls::grid::io::SaveRectToBinStream(*source, TGridRect{0, 0, 1, 1}, cells);
-    ExchangeData d;
-    d.setBytes(ExchangeFormat::GridCells, cells);
-    w.drop(d, w.at(2, 2));
+    w.drop(gridCells(*source, TGridRect{0, 0, 1, 1}), w.at(2, 2));
     EXPECT_EQ(w.grid->Cells(2, 2), "s00");
     EXPECT_EQ(w.grid->Colors(3, 3), 0xFFu);
 
