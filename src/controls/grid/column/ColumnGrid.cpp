@@ -6,6 +6,7 @@
 #include "platform/core/Format.h"
 
 #include <QMouseEvent>
+#include <algorithm>
 
 namespace controls::grid {
 
@@ -358,17 +359,32 @@ void TGridColumnCollection::SetOrganization()
 
 void TGridColumnCollection::ResetOrganization()
 {
+    if (!m_grid)
+        return;
+    // The items are places among all the grid's columns and a move names shown places: hidden
+    // columns are shown meanwhile and hidden again afterwards, each where its column went.
+    std::vector<int> hidden;
+    for (int c = 0; c < m_grid->TotalColCount(); ++c)
+        if (m_grid->IsHiddenColumn(c))
+            hidden.push_back(c);
+    if (!hidden.empty())
+        m_grid->UnHideColumnsAll();
     bool moved = true;
-    while (moved && m_grid) {
+    while (moved) {
         moved = false;
         for (int i = 0; i < Count(); ++i) {
             const int target = m_items[size_t(i)]->DefIdx;
             if (target < i && target >= 0) {
                 m_grid->MoveColumn(i, target);
+                for (int& h : hidden)
+                    h = h == i ? target : (h >= target && h < i ? h + 1 : h);
                 moved = true;
             }
         }
     }
+    std::sort(hidden.begin(), hidden.end());
+    for (int c : hidden)
+        m_grid->HideColumn(c);
 }
 
 // --- the grid ----------------------------------------------------------------------------------

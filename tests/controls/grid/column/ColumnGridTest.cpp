@@ -181,6 +181,33 @@ TEST_F(ColumnGridTest, MovingAColumnMovesItsItem)
     EXPECT_EQ(grid->Columns().Count(), 6);
 }
 
+// Going back to the designed column order works beside a hidden column: every item returns to
+// its place, and the hidden column stays hidden, as the same column.
+TEST_F(ColumnGridTest, TheDesignedOrderComesBackBesideAHiddenColumn)
+{
+    for (int i = 0; i < 6; ++i)
+        grid->Columns().Items(i)->Name = QStringLiteral("n%1").arg(i);
+    grid->Columns().SetOrganization();
+    for (const int hidden : {1, 2}) {
+        SCOPED_TRACE(hidden);
+        grid->MoveColumn(2, 5); // item n2 to the end
+        grid->MoveColumn(4, 1); // then n5 to place 1
+        grid->SetCells(5, 3, QStringLiteral("of n2"));
+        grid->HideColumn(hidden);
+        const QString hiddenName = grid->Columns().Items(hidden)->Name;
+        EXPECT_NO_THROW(grid->Columns().ResetOrganization());
+        QStringList names;
+        for (int i = 0; i < 6; ++i)
+            names << grid->Columns().Items(i)->Name;
+        EXPECT_EQ(names.join(","), QStringLiteral("n0,n1,n2,n3,n4,n5"));
+        EXPECT_EQ(grid->Cells(2, 3), QStringLiteral("of n2"));
+        EXPECT_EQ(grid->NumHiddenColumns(), 1);
+        EXPECT_TRUE(grid->IsHiddenColumn(grid->ColumnByName(hiddenName)->Index()));
+        grid->UnHideColumnsAll();
+        grid->SetCells(2, 3, QString());
+    }
+}
+
 TEST_F(ColumnGridTest, HeadersAndNames)
 {
     grid->Columns().Items(cText)->SetHeader("Name");
