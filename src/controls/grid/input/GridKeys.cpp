@@ -216,6 +216,10 @@ void TExtStringGridInput::DeleteRowByKey()
     AutoDeleteRow(rr);
     if (FloatingFooter.Visible && row() == RowCount() - 1)
         SetRow(RowCount() - 2);
+    // After the last data row the current cell goes to the row above, not into a footer row.
+    const int lastDataRow = RowCount() - FixedFooters() - 1;
+    if (row() > lastDataRow && lastDataRow >= FixedRows())
+        SetRow(lastDataRow);
     RememberCellValue(col(), row());
     m_gridModified = true;
     CalcFooter(-1);

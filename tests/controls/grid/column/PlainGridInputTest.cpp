@@ -673,6 +673,21 @@ TEST_F(PlainGridTest, KeysTowardsTheEndStopLeftOfAFixedRightColumn)
     EXPECT_EQ(grid->row(), 3);
 }
 
+// Delete on the last data row above a fixed footer row leaves the current cell on the data row
+// above, not on the footer.
+TEST_F(PlainGridTest, DeletingTheLastDataRowKeepsTheCurrentRowAboveTheFooter)
+{
+    makeGrid();
+    grid->Navigation.AllowDeleteRow = true;
+    grid->SetFixedFooters(1);
+    goTo(1, 10);
+    key(Qt::Key_Delete);
+    ASSERT_EQ(grid->RowCount(), 11);
+    EXPECT_EQ(grid->Cells(1, 10), QStringLiteral("r11")) << "the footer row";
+    EXPECT_EQ(grid->row(), 9);
+    EXPECT_EQ(grid->Cells(1, grid->row()), QStringLiteral("r9"));
+}
+
 // The stretch column follows a new size of the grid itself, not only of its window.
 TEST_F(PlainGridTest, TheStretchColumnFollowsTheGridsOwnSize)
 {
