@@ -7,6 +7,8 @@
 #include "controls/grid/io/Csv.h"
 #include "controls/grid/io/Office.h"
 
+#include <algorithm>
+
 namespace controls::grid {
 
 TGridDropTarget::TGridDropTarget(TExtStringGridInput* grid) : platform::DropTarget(grid->viewport()), m_grid(grid) {}
@@ -142,27 +144,9 @@ void TGridDropTarget::DropText(QPoint screen, const QString& text)
         g.OnOleDrop(&g, r, c, text, allow);
     if (!allow)
         return;
-    // Rows of this grid's own drag that the inserted rows push down are removed at their new
-    // place after the move (the row-selection flags of disjunct row selection move with their
-    // rows when the rows are inserted). Without inserted rows nothing moves.
-    if (r <= g.m_dropSelection.Top && g.DragDropSettings.OleRemoveRows && g.m_dropSelection.Top >= 0
-        && g.DragDropSettings.OleInsertRows && !append) {
-        g.m_dropSelection.Top += lines;
-        g.m_dropSelection.Bottom += lines;
-    }
     if (g.FixedRowAlways() && g.RowCount() == 1 && r == 0)
         r = 1;
-    const int top = g.topRow();
-    if (g.DragDropSettings.OleInsertRows) {
-        if (append) {
-            // The new rows go above the footer rows, which keep their texts and stay last.
-            r = io::UsableRows(g);
-            io::GrowUsableRows(g, r + lines);
-        } else {
-            g.InsertRows(r, lines);
-        }
-        g.setTopRow(top > g.FixedRows() ? top + (append ? 0 : lines) : top);
-    }
+    insertRows(r, lines, append);
     int rows = 0, cols = 0;
     io::PasteText(g, c, r, rows, cols, text);
     const int left = std::max(c, g.FixedCols());
@@ -174,12 +158,43 @@ void TGridDropTarget::DropText(QPoint screen, const QString& text)
         g.OnOleDropped(&g, block);
 }
 
+void TGridDropTarget::insertRows(int& row, int lines, bool append)
+{
+    TExtStringGridInput& g = *m_grid;
+    if (!g.DragDropSettings.OleInsertRows)
+        return;
+    // Rows of this grid's own drag that the inserted rows push down are removed at their new
+    // place after the move (the row-selection flags of disjunct row selection move with their
+    // rows when the rows are inserted). Without inserted rows nothing moves.
+    if (row <= g.m_dropSelection.Top && g.DragDropSettings.OleRemoveRows && g.m_dropSelection.Top >= 0 && !append) {
+        g.m_dropSelection.Top += lines;
+        g.m_dropSelection.Bottom += lines;
+    }
+    const int top = g.topRow();
+    if (append) {
+        // The new rows go above the footer rows, which keep their texts and stay last.
+        row = io::UsableRows(g);
+        io::GrowUsableRows(g, row + lines);
+    } else {
+        g.InsertRows(row, lines);
+    }
+    g.setTopRow(top > g.FixedRows() ? top + (append ? 0 : lines) : top);
+}
+
 void TGridDropTarget::DropStream(QPoint screen, const QByteArray& stream)
 {
     TExtStringGridInput& g = *m_grid;
     int c = -1, r = -1;
     bool append = false;
     target(screen, c, r, append);
+    if (c >= 0 && r >= 0) {
+        // Dropped cells get new rows as dropped text does, so that rows moved within the grid
+        // do not overwrite the rows under the drop. Every row of the stream takes bytes of it.
+        qsizetype pos = 0;
+        const int lines = int(std::clamp<qint64>(io::ReadBinHeader(stream, pos).RowCount, 0, stream.size()));
+        if (lines > 0)
+            insertRows(r, lines, append);
+    }
     // Footer rows take no dropped cells, as they take no pasted ones.
     if (c >= 0 && r >= 0)
         io::LoadAtPointFromBinStream(

@@ -38,6 +38,9 @@ private:
     // The cell under a screen point; append is set for a point below the last row.
     void target(QPoint screen, int& col, int& row, bool& append) const;
     void hideArrows();
+    // With OleInsertRows, makes room for `lines` dropped rows at row (at an append position
+    // above the footer rows, row then being the first new row).
+    void insertRows(int& row, int lines, bool append);
     // RTF and URL drops: the text becomes the text of the cell under the point, unless the event
     // refuses it.
     void intoCell(QPoint screen, const QString& text,

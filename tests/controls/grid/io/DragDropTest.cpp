@@ -558,6 +558,7 @@ TEST(DragDrop, RowsMovedWithinTheGridLeaveFromWhereTheDropPutThem)
         bool disjunct;
         bool insertRows;
         const char* after;
+        bool cells = false; // the drag carries the grid's cell format, which the drop takes
     };
     // Rows 4 and 5 (or the rows flagged 4 and 6) are dragged onto row 1.
     const Case cases[] = {
@@ -566,6 +567,9 @@ TEST(DragDrop, RowsMovedWithinTheGridLeaveFromWhereTheDropPutThem)
         // Without inserted rows the drop writes over rows 1 and 2 and nothing moves: the rows
         // that leave are the dragged ones where they were.
         {false, false, "r4 r5 r3 r6 r7"},
+        // Dropped cells get their rows inserted as dropped text does.
+        {false, true, "r4 r5 r1 r2 r3 r6 r7", true},
+        {false, false, "r4 r5 r3 r6 r7", true},
     };
     for (const Case& k : cases) {
         DropWindow w(3, 8);
@@ -577,6 +581,7 @@ TEST(DragDrop, RowsMovedWithinTheGridLeaveFromWhereTheDropPutThem)
         w.grid->Navigation.AllowClipboardAlways = true;
         w.grid->DragDropSettings.OleRemoveRows = true;
         w.grid->DragDropSettings.OleInsertRows = k.insertRows;
+        w.grid->Navigation.AllowFmtClipboard = k.cells;
         w.grid->MouseActions.SetDisjunctRowSelect(k.disjunct);
         if (k.disjunct) {
             w.grid->SetRowSelect(4, true);
@@ -589,7 +594,7 @@ TEST(DragDrop, RowsMovedWithinTheGridLeaveFromWhereTheDropPutThem)
         rec.dropAt = [&](const platform::DragRequest& r) { w.drop(r.data, w.at(1, 1)); };
         dragFrom(*w.grid, 1, 4);
         ASSERT_EQ(rec.drags.size(), 1u);
-        EXPECT_EQ(names(*w.grid), QString::fromLatin1(k.after)) << k.disjunct << k.insertRows;
+        EXPECT_EQ(names(*w.grid), QString::fromLatin1(k.after)) << k.disjunct << k.insertRows << k.cells;
     }
 }
 
