@@ -7,6 +7,20 @@
 
 using namespace controls::grid;
 
+namespace {
+
+// A grid of cols x rows cells that all hold the text.
+void fill(TExtStringGrid& g, int cols, int rows, const QString& text)
+{
+    g.SetColCount(cols);
+    g.SetRowCount(rows);
+    for (int c = 0; c < cols; ++c)
+        for (int r = 0; r < rows; ++r)
+            g.SetCells(c, r, text);
+}
+
+} // namespace
+
 TEST(HighlightTest, TextOperations)
 {
     EXPECT_EQ(TExtStringGrid::HilightText(false, "Paris Rome", "rome"), "Paris <hi>Rome</hi>");
@@ -68,11 +82,7 @@ TEST(HighlightTest, TaggedTextsAreEscapedForTheRenderer)
 TEST(HighlightTest, GridRowAndFixedRanges)
 {
     TExtStringGrid g;
-    g.SetColCount(4);
-    g.SetRowCount(4);
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r)
-            g.SetCells(c, r, "ab");
+    fill(g, 4, 4, "ab");
     g.MarkInGrid(false, false, "a");
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r)
@@ -114,11 +124,7 @@ TEST(HighlightTest, RowAndGridTagsTakeTheShownColumns)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TExtStringGrid g;
-        g.SetColCount(5);
-        g.SetRowCount(3);
-        for (int col = 0; col < 5; ++col)
-            for (int row = 0; row < 3; ++row)
-                g.SetCells(col, row, "ab");
+        fill(g, 5, 3, "ab");
         g.HideColumn(2);
         c.tag(g);
         EXPECT_NE(g.Cells(4, c.row), "ab") << "the last shown column";
