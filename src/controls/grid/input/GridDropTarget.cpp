@@ -8,6 +8,7 @@
 #include "controls/grid/io/Office.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace controls::grid {
 
@@ -149,6 +150,7 @@ void TGridDropTarget::DropText(QPoint screen, const QString& text)
     insertRows(r, lines, append);
     int rows = 0, cols = 0;
     io::PasteText(g, c, r, rows, cols, text);
+    carryHiddenCells(r, lines);
     const int left = std::max(c, g.FixedCols());
     const int width = std::max(1, extent.x() - (g.options().testFlag(platform::goRowSelect) ? g.FixedCols() : 0));
     const TGridRect block{left, r, std::min(g.ColCount() - 1, left + width - 1), std::min(g.RowCount() - 1, r + lines - 1)};
@@ -181,24 +183,60 @@ void TGridDropTarget::insertRows(int& row, int lines, bool append)
     g.setTopRow(top > g.FixedRows() ? top + (append ? 0 : lines) : top);
 }
 
+void TGridDropTarget::carryHiddenCells(int row, int lines)
+{
+    TExtStringGridInput& g = *m_grid;
+    const TGridRect d = g.m_dropSelection;
+    if (d.Top < 0 || g.NumHiddenColumns() == 0 || !g.DragDropSettings.OleRemoveRows
+        || !g.options().testFlag(platform::goRowSelect))
+        return;
+    // The rows the drag took, in their order, where they stand now (inserted rows moved them).
+    std::vector<int> from;
+    if (g.MouseActions.DisjunctRowSelect()) {
+        for (int k = g.FixedRows(); k < g.RowCount(); ++k)
+            if (g.RowSelect(g.RowSelectIndex(k)))
+                from.push_back(k);
+    } else {
+        for (int k = d.Top; k <= d.Bottom; ++k)
+            from.push_back(k);
+    }
+    std::vector<int> hiddenCols;
+    for (int rc = 0; rc < g.ColCount() + g.NumHiddenColumns(); ++rc)
+        if (g.IsHiddenColumn(rc))
+            hiddenCols.push_back(rc);
+    const int count = std::min({lines, int(from.size()), io::UsableRows(g) - row});
+    // All taken before any is written: the rows written may be among the rows the drag took.
+    std::vector<QString> texts;
+    for (int i = 0; i < count; ++i)
+        for (int rc : hiddenCols)
+            texts.push_back(g.Cells(rc, from[size_t(i)]));
+    auto text = texts.cbegin();
+    for (int i = 0; i < count; ++i)
+        for (int rc : hiddenCols)
+            g.SetCellEx(rc, row + i, *text++);
+}
+
 void TGridDropTarget::DropStream(QPoint screen, const QByteArray& stream)
 {
     TExtStringGridInput& g = *m_grid;
     int c = -1, r = -1;
     bool append = false;
     target(screen, c, r, append);
+    int lines = 0;
     if (c >= 0 && r >= 0) {
         // Dropped cells get new rows as dropped text does, so that rows moved within the grid
         // do not overwrite the rows under the drop. Every row of the stream takes bytes of it.
         qsizetype pos = 0;
-        const int lines = int(std::clamp<qint64>(io::ReadBinHeader(stream, pos).RowCount, 0, stream.size()));
+        lines = int(std::clamp<qint64>(io::ReadBinHeader(stream, pos).RowCount, 0, stream.size()));
         if (lines > 0)
             insertRows(r, lines, append);
     }
     // Footer rows take no dropped cells, as they take no pasted ones.
-    if (c >= 0 && r >= 0)
+    if (c >= 0 && r >= 0) {
         io::LoadAtPointFromBinStream(
             g, QPoint(c, r), stream, 0, [&g](int, int row) { return row < io::UsableRows(g); }, false);
+        carryHiddenCells(r, lines);
+    }
     hideArrows();
     if (g.OnOleDropped)
         g.OnOleDropped(&g, g.Selection());

@@ -41,6 +41,10 @@ private:
     // With OleInsertRows, makes room for `lines` dropped rows at row (at an append position
     // above the footer rows, row then being the first new row).
     void insertRows(int& row, int lines, bool append);
+    // Rows this grid moves within itself (whole rows, removed from where they were after the
+    // drop) arrive as the text or cells of their shown columns: the texts of the hidden columns
+    // come along into the `lines` rows written from `row` on, so that they are not lost.
+    void carryHiddenCells(int row, int lines);
     // RTF and URL drops: the text becomes the text of the cell under the point, unless the event
     // refuses it.
     void intoCell(QPoint screen, const QString& text,

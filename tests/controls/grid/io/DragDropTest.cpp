@@ -560,7 +560,8 @@ TEST(DragDrop, RowsMovedWithinTheGridLeaveFromWhereTheDropPutThem)
         const char* after;
         bool cells = false; // the drag carries the grid's cell format, which the drop takes
     };
-    // Rows 4 and 5 (or the rows flagged 4 and 6) are dragged onto row 1.
+    // Rows 4 and 5 (or the rows flagged 4 and 6) are dragged onto row 1, with the texts of their
+    // hidden column.
     const Case cases[] = {
         {false, true, "r4 r5 r1 r2 r3 r6 r7"},
         {true, true, "r4 r6 r1 r2 r3 r5 r7"},
@@ -572,9 +573,13 @@ TEST(DragDrop, RowsMovedWithinTheGridLeaveFromWhereTheDropPutThem)
         {false, false, "r4 r5 r3 r6 r7", true},
     };
     for (const Case& k : cases) {
-        DropWindow w(3, 8);
-        for (int r = 1; r < 8; ++r)
+        // Real column 3, hidden, holds each row's "h" name: it goes with its row.
+        DropWindow w(4, 8);
+        for (int r = 1; r < 8; ++r) {
             w.grid->SetCells(1, r, QStringLiteral("r%1").arg(r));
+            w.grid->SetCells(3, r, QStringLiteral("h%1").arg(r));
+        }
+        w.grid->HideColumn(3);
         w.grid->setOptions(w.grid->options() | platform::goRowSelect);
         w.dragSource();
         // The grid is also the drop target: without editing, its drops paste by this setting.
@@ -595,6 +600,9 @@ TEST(DragDrop, RowsMovedWithinTheGridLeaveFromWhereTheDropPutThem)
         dragFrom(*w.grid, 1, 4);
         ASSERT_EQ(rec.drags.size(), 1u);
         EXPECT_EQ(names(*w.grid), QString::fromLatin1(k.after)) << k.disjunct << k.insertRows << k.cells;
+        for (int r = 1; r < w.grid->RowCount(); ++r)
+            EXPECT_EQ(w.grid->Cells(3, r), QStringLiteral("h") + w.grid->Cells(1, r).mid(1))
+                << r << ' ' << k.disjunct << k.insertRows << k.cells;
     }
 }
 
