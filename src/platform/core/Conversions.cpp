@@ -400,50 +400,62 @@ std::vector<int> AnsiSortOrder(const QStringList& texts, bool caseSensitive, std
     // sort end within those bytes, without a look into the buffer.
     UCollator* c = icuCollator(caseSensitive);
     const size_t n = size_t(texts.size());
-    std::vector<uint8_t> keys;
-    keys.reserve(n * 24);
+    // One block, grown by doubling and not cleared: each key is written over its room.
+    std::unique_ptr<char[]> keys;
+    size_t capacity = 0, used = 0;
+    auto reserve = [&](size_t room) {
+        if (used + room <= capacity)
+            return;
+        capacity = std::max(used + room, capacity * 2);
+        auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+        if (used)
+            std::memcpy(grown.get(), keys.get(), used);
+        keys = std::move(grown);
+    };
+    reserve(n * 24 + 64);
     std::vector<size_t> start(n + 1);
+    constexpr size_t kHead = 16;
     struct Entry {
-        uint64_t head; // the key's first eight bytes, the first the most significant
+        uint64_t head[2]; // the key's first sixteen bytes, the first the most significant
         int index;
     };
     std::vector<Entry> entries(n);
     for (size_t i = 0; i < n; ++i) {
         const QString& t = texts[qsizetype(i)];
-        const size_t at = keys.size();
-        size_t room = std::max<size_t>(64, size_t(t.size()) * 4 + 16);
-        keys.resize(at + room);
-        int32_t length = ucol_getSortKey(c, reinterpret_cast<const UChar*>(t.utf16()), int32_t(t.size()),
-                                         keys.data() + at, int32_t(room));
-        if (size_t(length) > room) {
-            room = size_t(length);
-            keys.resize(at + room);
-            length = ucol_getSortKey(c, reinterpret_cast<const UChar*>(t.utf16()), int32_t(t.size()),
-                                     keys.data() + at, int32_t(room));
+        auto write = [&](size_t room) {
+            return size_t(ucol_getSortKey(c, reinterpret_cast<const UChar*>(t.utf16()), int32_t(t.size()),
+                                          reinterpret_cast<uint8_t*>(keys.get() + used), int32_t(room)));
+        };
+        size_t room = size_t(t.size()) * 4 + 16;
+        reserve(room + 1);
+        size_t length = write(room);
+        if (length > room) {
+            room = length;
+            reserve(room + 1);
+            length = write(room);
         }
-        keys.resize(at + size_t(length));
-        if (keys.size() == at || keys.back() != 0)
-            keys.push_back(0);
-        start[i] = at;
-        const size_t size = keys.size() - at;
-        uint64_t head = 0;
-        for (size_t b = 0; b < 8; ++b)
-            head = (head << 8) | (b < size ? keys[at + b] : 0);
-        entries[i] = {head, int(i)};
+        if (length == 0 || keys[used + length - 1] != 0)
+            keys[used + length++] = 0;
+        start[i] = used;
+        Entry& e = entries[i];
+        e.index = int(i);
+        for (size_t b = 0; b < kHead; ++b)
+            e.head[b / 8] = (e.head[b / 8] << 8) | (b < length ? uint8_t(keys[used + b]) : 0u);
+        used += length;
     }
-    start[n] = keys.size();
+    start[n] = used;
     // Texts of equal keys compare as the collation compares them: an empty text before any
     // other (one of ignorable characters only has an empty text's key), and case-sensitively
     // the texts themselves in the end.
     auto compare = [&](const Entry& a, const Entry& b) {
-        if (a.head != b.head)
-            return a.head < b.head ? -1 : 1;
+        for (int h = 0; h < 2; ++h)
+            if (a.head[h] != b.head[h])
+                return a.head[h] < b.head[h] ? -1 : 1;
         const size_t ia = size_t(a.index), ib = size_t(b.index);
-        // A key ends with a zero byte and holds no other: equal heads of a key of at most eight
-        // bytes are equal keys.
-        if (start[ia + 1] - start[ia] > 8) {
-            const int k = std::strcmp(reinterpret_cast<const char*>(keys.data() + start[ia] + 8),
-                                      reinterpret_cast<const char*>(keys.data() + start[ib] + 8));
+        // A key ends with a zero byte and holds no other: equal heads of a key no longer than
+        // the head are equal keys.
+        if (start[ia + 1] - start[ia] > kHead) {
+            const int k = std::strcmp(keys.get() + start[ia] + kHead, keys.get() + start[ib] + kHead);
             if (k != 0)
                 return k;
         }

@@ -204,7 +204,10 @@ void TStringList::addSortedUnique(const QStringList& lines)
     if (all.size() == held)
         return;
     std::vector<Item> merged;
-    merged.reserve(size_t(all.size()));
+    // With a place to spare: a list sorted in one go is often given one more entry before or
+    // after its sorted ones (a filter list its clear entry), and a full list would move into a
+    // new block twice its size for it.
+    merged.reserve(size_t(all.size()) + 1);
     std::vector<char> equal;
     const std::vector<int> order = AnsiSortOrder(all, m_caseSensitive, &equal);
     for (size_t k = 0; k < order.size(); ++k) {
