@@ -688,6 +688,22 @@ TEST_F(PlainGridTest, DeletingTheLastDataRowKeepsTheCurrentRowAboveTheFooter)
     EXPECT_EQ(grid->Cells(1, grid->row()), QStringLiteral("r9"));
 }
 
+// In row select mode too a fixed footer row never becomes current: not by Down from the last
+// data row, nor by a click on it.
+TEST_F(PlainGridTest, InRowSelectModeTheFooterRowIsNeverCurrent)
+{
+    makeGrid();
+    grid->setOptions(grid->options() | platform::goRowSelect);
+    grid->SetFixedFooters(1);
+    goTo(1, 10);
+    key(Qt::Key_Down);
+    EXPECT_EQ(grid->row(), 10);
+    click(1, 11);
+    EXPECT_EQ(grid->row(), 10);
+    click(1, 4);
+    EXPECT_EQ(grid->row(), 4) << "a data row is chosen as before";
+}
+
 // The stretch column follows a new size of the grid itself, not only of its window.
 TEST_F(PlainGridTest, TheStretchColumnFollowsTheGridsOwnSize)
 {
