@@ -3,6 +3,7 @@
 // edNormal, an edComboList, an edComboEdit, a centred edDataCheckBox and a read-only column.
 #include "controls/grid/column/ColumnGrid.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTest>
@@ -75,6 +76,20 @@ protected:
         grid->MoveToCell(col, row);
         grid->setFocus();
         QCoreApplication::processEvents();
+    }
+
+    // F2 on a combo cell, then its list dropped down; false when the editor or its list is not
+    // shown.
+    bool openList(int col, int row)
+    {
+        goTo(col, row);
+        key(Qt::Key_F2);
+        TGridCombo* combo = grid->EditCombo();
+        if (!combo->isVisible())
+            return false;
+        combo->showPopup();
+        QCoreApplication::processEvents();
+        return combo->view()->isVisible();
     }
 
     QWidget window;

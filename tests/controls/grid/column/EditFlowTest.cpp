@@ -512,12 +512,7 @@ TEST_F(ColumnGridTest, DirectComboCloseWritesOnlyAChoiceAndReportsThePickedItem)
     TGridCombo* combo = grid->EditCombo();
     for (const QString& before : {QStringLiteral("Delta"), QString()}) {
         grid->SetCells(cList, 2, before);
-        goTo(cList, 2);
-        key(Qt::Key_F2);
-        ASSERT_TRUE(combo->isVisible());
-        combo->showPopup();
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(combo->view()->isVisible());
+        ASSERT_TRUE(openList(cList, 2));
         combo->hidePopup();
         QCoreApplication::processEvents();
         EXPECT_FALSE(combo->isVisible()) << "the close ended the edit";
@@ -526,12 +521,7 @@ TEST_F(ColumnGridTest, DirectComboCloseWritesOnlyAChoiceAndReportsThePickedItem)
     EXPECT_EQ(changes, QStringList());
 
     grid->SetCells(cList, 3, QStringLiteral("Alpha"));
-    goTo(cList, 3);
-    key(Qt::Key_F2);
-    ASSERT_TRUE(combo->isVisible());
-    combo->showPopup();
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(combo->view()->isVisible());
+    ASSERT_TRUE(openList(cList, 3));
     QTest::keyClick(combo->view(), Qt::Key_Down);
     QTest::keyClick(combo->view(), Qt::Key_Return);
     QCoreApplication::processEvents();
@@ -541,12 +531,8 @@ TEST_F(ColumnGridTest, DirectComboCloseWritesOnlyAChoiceAndReportsThePickedItem)
 
     // A click on an item.
     changes.clear();
-    goTo(cList, 4);
-    key(Qt::Key_F2);
-    combo->showPopup();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(openList(cList, 4));
     QAbstractItemView* list = combo->view();
-    ASSERT_TRUE(list->isVisible());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                       list->visualRect(list->model()->index(2, 0)).center());
     QCoreApplication::processEvents();
@@ -616,13 +602,8 @@ TEST_F(ColumnGridTest, EscapeInAnOpenListClosesTheListAndTheEditorTogether)
     for (int col : {int(cList), int(cEdit)}) {
         SCOPED_TRACE(col);
         const QString before = grid->Cells(col, 2);
-        goTo(col, 2);
-        key(Qt::Key_F2);
+        ASSERT_TRUE(openList(col, 2));
         TGridCombo* combo = grid->EditCombo();
-        ASSERT_TRUE(combo->isVisible());
-        combo->showPopup();
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(combo->view()->isVisible());
         QTest::keyClick(combo->view(), Qt::Key_Down);
         QTest::keyClick(combo->view(), Qt::Key_Escape);
         QCoreApplication::processEvents();

@@ -42,6 +42,27 @@ protected:
         return grid->viewport()->grab().toImage();
     }
 
+    // The focused grid shown and painted once: its focus rectangle calls, and the one expected
+    // inside a cell's lines (one pixel smaller at the right and bottom).
+    QStringList paintedFocusRects()
+    {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        grid->setFocus();
+        EXPECT_TRUE(grid->hasFocus());
+        CanvasCallLog log;
+        grid->viewport()->grab();
+        QStringList calls;
+        for (const QString& c : log.calls())
+            if (c.startsWith("drawFocusRect"))
+                calls << c;
+        return calls;
+    }
+    static QString focusRectIn(const Rect& r)
+    {
+        return QStringLiteral("drawFocusRect %1,%2,%3,%4").arg(r.left + 1).arg(r.top + 1).arg(r.right - 2).arg(r.bottom - 2);
+    }
+
     QWidget window;
     TExtStringGridPaint* grid = nullptr;
     TGridDrawState lastState;
@@ -216,24 +237,7 @@ TEST_F(PaintGridTest, FocusRectangleOnAMergedBaseCell)
 {
     grid->MergeCells(1, 1, 2, 2);
     grid->SetSelection(TGridRect{1, 1, 1, 1});
-    window.show();
-    QApplication::setActiveWindow(&window);
-    grid->setFocus();
-    ASSERT_TRUE(grid->hasFocus());
-    CanvasCallLog log;
-    grid->viewport()->grab();
-    const Rect merged = grid->CellRect(1, 1);
-    QStringList focusCalls;
-    for (const QString& c : log.calls())
-        if (c.startsWith("drawFocusRect"))
-            focusCalls << c;
-    ASSERT_EQ(focusCalls.size(), 1) << log.calls().join('\n').toStdString();
-    // Inside the merged block's lines, one pixel smaller at the right and bottom.
-    EXPECT_EQ(focusCalls[0], QStringLiteral("drawFocusRect %1,%2,%3,%4")
-                                 .arg(merged.left + 1)
-                                 .arg(merged.top + 1)
-                                 .arg(merged.right - 2)
-                                 .arg(merged.bottom - 2));
+    EXPECT_EQ(paintedFocusRects(), QStringList{focusRectIn(grid->CellRect(1, 1))});
 }
 
 // Right of a hidden column the focus rectangle stands on the current cell and the selection
@@ -246,24 +250,7 @@ TEST_F(PaintGridTest, FocusAndSelectionRectanglesBesideAHiddenColumn)
     grid->MergeCells(2, 1, 2, 1);
     grid->MergeCells(4, 1, 2, 1);
     grid->SetSelection(TGridRect{3, 1, 3, 1});
-    window.show();
-    QApplication::setActiveWindow(&window);
-    grid->setFocus();
-    ASSERT_TRUE(grid->hasFocus());
-    {
-        CanvasCallLog log;
-        grid->viewport()->grab();
-        const Rect cell = grid->CellRect(3, 1);
-        QStringList focusCalls;
-        for (const QString& c : log.calls())
-            if (c.startsWith("drawFocusRect"))
-                focusCalls << c;
-        EXPECT_EQ(focusCalls, QStringList{QStringLiteral("drawFocusRect %1,%2,%3,%4")
-                                              .arg(cell.left + 1)
-                                              .arg(cell.top + 1)
-                                              .arg(cell.right - 2)
-                                              .arg(cell.bottom - 2)});
-    }
+    EXPECT_EQ(paintedFocusRects(), QStringList{focusRectIn(grid->CellRect(3, 1))});
 
     grid->SetSelectionRectangle(true);
     grid->SelectionRectangleColor = rgb(255, 0, 255);
