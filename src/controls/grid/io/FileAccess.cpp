@@ -104,6 +104,8 @@ void SetLoadedColCount(TExtStringGrid& grid, int cols)
         grid.RemoveCols(grid.RealColIndex(c), 1);
 }
 
+int LoadedCols(const TExtStringGrid& grid) { return grid.ColCount() - keptRightCols(grid); }
+
 int LoadedFileCols(const TExtStringGrid& grid)
 {
     return (grid.SaveHiddenCells ? grid.AllColCount() : grid.ColCount()) - keptRightCols(grid);

@@ -37,9 +37,11 @@ void SetRowsAboveFooters(TExtStringGrid& grid, int rows);
 void SetLoadedRowCount(TExtStringGrid& grid, int rows);
 int LoadedRows(const TExtStringGrid& grid);
 // The same for the fixed right columns: SetLoadedColCount makes `cols` shown columns stand before
-// them where the save range leaves them out, else sets the column count; LoadedFileCols is the
-// number of file columns (real ones with SaveHiddenCells, else shown ones) a load may fill.
+// them where the save range leaves them out, else sets the column count; LoadedCols is the number
+// of shown columns a load may fill, LoadedFileCols the number of file columns (real ones with
+// SaveHiddenCells, else shown ones).
 void SetLoadedColCount(TExtStringGrid& grid, int cols);
+int LoadedCols(const TExtStringGrid& grid);
 int LoadedFileCols(const TExtStringGrid& grid);
 
 } // namespace controls::grid::io

@@ -214,7 +214,8 @@ void LoadFromFileData(TExtStringGridPaint& grid, const QByteArray& bytes, const 
         }
         const int x = LenientStrToInt(CutToken(u',', line));
         const int y = LenientStrToInt(CutToken(u',', line));
-        if (x >= 0 && x < cols && y >= 0 && y < grid.RowCount())
+        // A line past the rows a load fills (a file from elsewhere) leaves the footer rows alone.
+        if (x >= 0 && x < cols && y >= 0 && y < LoadedRows(grid))
             grid.LoadCell(FileColumn(grid, x), y, DecodeCellText(line, grid.Multilinecells));
         ReportProgress(grid, last, double(y) / std::max(1, grid.RowCount() - 1));
     }
@@ -309,7 +310,8 @@ void LoadFromStream(TExtStringGridPaint& grid, const QByteArray& data, qsizetype
         }
         const qint64 x = qint64(strictInt(line.left(c1))) + grid.SaveStartCol();
         const qint64 y = qint64(strictInt(line.mid(c1 + 1, c2 - c1 - 1))) + grid.SaveStartRow();
-        if (x >= 0 && x < LoadedFileCols(grid) && y >= 0 && y < grid.RowCount())
+        // The stream counts shown columns whatever SaveHiddenCells says.
+        if (x >= 0 && x < LoadedCols(grid) && y >= 0 && y < LoadedRows(grid))
             grid.LoadCell(grid.RealColIndex(int(x)), int(y), DecodeCellText(line.mid(c2 + 1), grid.Multilinecells));
     }
     grid.CellsChanged(QRect(0, 0, grid.ColCount(), grid.RowCount()));

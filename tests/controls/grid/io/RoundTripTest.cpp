@@ -16,6 +16,7 @@
 #include "platform/text/Text.h"
 #include "support/TempDir.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <functional>
 
@@ -587,4 +588,66 @@ TEST(RoundTrip, FilesWithoutFixedCellsLoadBeforeTheFixedRightColumn)
                 EXPECT_EQ(to->Cells(4, r), "SUM") << r;
             }
         }
+}
+
+// A text cell file or stream made elsewhere may name cells past the counts its first line gives:
+// they never reach the footer row, and a stream's column (it counts shown columns) never reaches
+// past the last one, also where a column is hidden and hidden cells are saved.
+TEST(RoundTrip, CellsPastTheLoadedRangeAreLeftOut)
+{
+    auto utf16Lines = [](const QStringList& lines) {
+        QByteArray out;
+        for (const QString& l : lines) {
+            out.append(reinterpret_cast<const char*>(l.utf16()), l.size() * 2);
+            out.append("\x0D\x00\x0A\x00", 4);
+        }
+        return out;
+    };
+    for (const bool stream : {false, true}) {
+        SCOPED_TRACE(stream ? "stream" : "file");
+        TempDir dir;
+        // One header row and column, four data rows, then the footer row.
+        auto g = makeGrid(4, 6);
+        g->SetFixedFooters(1);
+        g->SaveFixedCells = false;
+        g->SetCells(1, 5, QStringLiteral("SUM"));
+        // A file names its cells from the grid's corner, a stream from the first saved cell.
+        const QStringList text = stream ? QStringList{"3,4", "0,0,first", "0,4,INTO FOOTER"}
+                                        : QStringList{"3,4", "1,1,first", "1,5,INTO FOOTER"};
+        if (stream) {
+            const QByteArray data = utf16Lines(text);
+            qsizetype pos = 0;
+            LoadFromStream(*g, data, pos);
+        } else {
+            const QString name = dir.file("cells.txt");
+            QFile f(name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write((text.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+            f.close();
+            LoadFromFile(*g, name);
+        }
+        EXPECT_EQ(g->RowCount(), 6);
+        EXPECT_EQ(g->Cells(1, 1), "first");
+        EXPECT_EQ(g->Cells(1, 5), "SUM");
+    }
+    // A stream into a grid with a hidden column and SaveHiddenCells: the last shown column is
+    // the last one it fills; a column past it is no cell of the grid.
+    auto g = makeGrid(5, 3);
+    g->SaveHiddenCells = true;
+    g->HideColumn(2);
+    ASSERT_EQ(g->ColCount(), 4);
+    const int sc = g->SaveStartCol(), sr = g->SaveStartRow();
+    const int cols = g->ColCount() - sc;
+    qsizetype pos = 0;
+    LoadFromStream(*g,
+                   utf16Lines({QStringLiteral("%1,%2").arg(cols).arg(g->RowCount() - sr),
+                               QStringLiteral("%1,%2,last").arg(cols - 1).arg(1 - sr),
+                               QStringLiteral("%1,%2,PAST").arg(cols).arg(1 - sr)}),
+                   pos);
+    ASSERT_EQ(g->ColCount(), 4);
+    EXPECT_EQ(g->Cells(4, 1), "last");
+    g->UnHideColumn(2);
+    g->SetColCount(g->ColCount() + 1);
+    for (int c = 0; c < g->ColCount(); ++c)
+        EXPECT_NE(g->Cells(c, 1), "PAST") << c;
 }
