@@ -28,6 +28,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (pos < 0 || pos > bytes.size())
         std::abort();
+    // A grid whose save range leaves out its footer row and fixed right column, with a hidden
+    // column: a load fills the cells between them, and the footer row keeps its text.
+    for (const bool stream : {false, true}) {
+        TExtStringGridInput framed;
+        framed.SetColCount(5);
+        framed.SetRowCount(4);
+        framed.SetFixedFooters(1);
+        framed.SetFixedRightCols(1);
+        framed.SaveFixedCells = false;
+        framed.SaveHiddenCells = size % 3 == 0;
+        framed.HideColumn(2);
+        framed.SetCells(0, 3, QStringLiteral("FOOT"));
+        bool loaded = true;
+        try {
+            qsizetype at = 0;
+            if (stream)
+                io::LoadFromStream(framed, bytes, at);
+            else
+                io::LoadFromFileData(framed, bytes, QStringLiteral("fuzz.txt"));
+        } catch (const platform::Exception&) {
+            loaded = false;
+        }
+        if (loaded && framed.Cells(0, framed.RowCount() - 1) != QStringLiteral("FOOT"))
+            std::abort();
+    }
     if (qint64(grid.ColCount()) * grid.RowCount() > 4096)
         return 0;
     grid.Multilinecells = true;
