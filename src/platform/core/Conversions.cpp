@@ -3,8 +3,6 @@
 #include "platform/core/Errors.h"
 #include "platform/text/Text.h"
 
-#include <QCollator>
-#include <QLocale>
 #include <unicode/ucol.h>
 #include <algorithm>
 #include <charconv>
@@ -328,29 +326,14 @@ QString mapCase(const QString& s, Map map)
     return r;
 }
 
-// The collation of the program's locale, the same on every machine. One per thread: a collator
-// is not meant to be shared between threads.
-const QCollator& collator(bool caseSensitive)
-{
-    thread_local const QCollator sensitive = [] {
-        QCollator c(QLocale(QLocale::English, QLocale::UnitedStates));
-        c.setCaseSensitivity(Qt::CaseSensitive);
-        return c;
-    }();
-    thread_local const QCollator insensitive = [] {
-        QCollator c(QLocale(QLocale::English, QLocale::UnitedStates));
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    return caseSensitive ? sensitive : insensitive;
-}
-
 int sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
-// The same collation for sort keys written straight into one buffer, set up as QCollator sets
-// up the collation above (normalization on, case-insensitively down to accents only, numbers
-// and punctuation compared as characters): a QCollatorSortKey costs a heap block of its own.
-UCollator* icuCollator(bool caseSensitive)
+// The collation of the program's locale, the same on every machine: normalization on,
+// case-insensitively down to accents only, numbers and punctuation compared as characters. One
+// per thread (a collator is not meant to be shared between threads). Comparisons and the sort
+// keys of AnsiSortOrder use this one collator, so that a list sorted by keys is found again by
+// comparison.
+UCollator* collator(bool caseSensitive)
 {
     struct Closer {
         void operator()(UCollator* c) const { ucol_close(c); }
@@ -383,14 +366,34 @@ QString AnsiLowerCase(const QString& s)
     return mapCase(s, [](char32_t c) { return QChar::toLower(c); });
 }
 
+namespace {
+
+// An empty text comes before any other, also before one of characters the collation ignores.
+int collate(bool caseSensitive, const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return a.isEmpty() == b.isEmpty() ? 0 : (a.isEmpty() ? -1 : 1);
+    switch (ucol_strcoll(collator(caseSensitive), reinterpret_cast<const UChar*>(a.utf16()), int32_t(a.size()),
+                         reinterpret_cast<const UChar*>(b.utf16()), int32_t(b.size()))) {
+    case UCOL_LESS:
+        return -1;
+    case UCOL_GREATER:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
 int AnsiCompareStr(const QString& a, const QString& b)
 {
-    const int c = sign(collator(true).compare(a, b));
+    const int c = collate(true, a, b);
     // Texts the collation cannot tell apart (ignorable characters) still differ.
     return c != 0 ? c : sign(QString::compare(a, b));
 }
 
-int AnsiCompareText(const QString& a, const QString& b) { return sign(collator(false).compare(a, b)); }
+int AnsiCompareText(const QString& a, const QString& b) { return collate(false, a, b); }
 
 bool AnsiSameText(const QString& a, const QString& b) { return AnsiCompareText(a, b) == 0; }
 
@@ -398,7 +401,7 @@ std::vector<int> AnsiSortOrder(const QStringList& texts, bool caseSensitive, std
 {
     // All keys in one buffer, each with its first bytes beside its index: most comparisons of a
     // sort end within those bytes, without a look into the buffer.
-    UCollator* c = icuCollator(caseSensitive);
+    UCollator* c = collator(caseSensitive);
     const size_t n = size_t(texts.size());
     // One block, grown by doubling and not cleared: each key is written over its room.
     std::unique_ptr<char[]> keys;
