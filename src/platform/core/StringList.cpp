@@ -162,18 +162,15 @@ void TStringList::AddStrings(const TStringList& other)
 
 void TStringList::AddStrings(const QStringList& lines)
 {
-    // A sorted list that ignores duplicates takes the texts in one sort: one insertion at a time
-    // moves every item behind its place, quadratic in a long list.
-    if (m_sorted && m_duplicates == dupIgnore) {
-        BeginUpdate();
-        addSortedUnique(lines);
-        EndUpdate();
-        return;
-    }
     BeginUpdate();
     try {
-        for (const QString& s : lines)
-            Add(s);
+        // A sorted list that ignores duplicates takes the texts in one sort: one insertion at a
+        // time moves every item behind its place, quadratic in a long list.
+        if (m_sorted && m_duplicates == dupIgnore)
+            addSortedUnique(lines);
+        else
+            for (const QString& s : lines)
+                Add(s);
     } catch (...) {
         EndUpdate();
         throw;
