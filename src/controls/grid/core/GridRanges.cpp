@@ -5,6 +5,7 @@
 
 #include "platform/text/Text.h"
 
+#include <QScopeGuard>
 #include <QWidget>
 #include <algorithm>
 
@@ -114,15 +115,9 @@ void TExtStringGrid::ClearSelection()
 
 void TExtStringGrid::withSaveHiddenCells(bool on, const std::function<void()>& f)
 {
-    const bool before = SaveHiddenCells;
+    const auto restore = qScopeGuard([this, before = SaveHiddenCells] { SaveHiddenCells = before; });
     SaveHiddenCells = on;
-    try {
-        f();
-    } catch (...) {
-        SaveHiddenCells = before;
-        throw;
-    }
-    SaveHiddenCells = before;
+    f();
 }
 
 void TExtStringGrid::TrimRect(int col1, int row1, int col2, int row2)

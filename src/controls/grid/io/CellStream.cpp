@@ -11,6 +11,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QScopeGuard>
 #include <cmath>
 
 namespace controls::grid::io {
@@ -692,15 +693,9 @@ void AssignCellsByStream(TExtStringGridPaint& target, TExtStringGridPaint& sourc
     source.SaveFixedCells = fixed;
     // The stream holds the whole grid, fixed rows and columns too: the target takes it as such,
     // whatever it saves itself, and adds no footer rows or fixed right columns of its own.
-    const bool targetFixed = target.SaveFixedCells;
+    const auto restore = qScopeGuard([&target, fixed = target.SaveFixedCells] { target.SaveFixedCells = fixed; });
     target.SaveFixedCells = true;
-    try {
-        LoadFromBinStream(target, data);
-    } catch (...) {
-        target.SaveFixedCells = targetFixed;
-        throw;
-    }
-    target.SaveFixedCells = targetFixed;
+    LoadFromBinStream(target, data);
 }
 
 } // namespace controls::grid::io
