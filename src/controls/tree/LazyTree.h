@@ -63,6 +63,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QMenu;
 class QAccessibleEvent;
@@ -1173,6 +1174,8 @@ protected:
     virtual void ApplyClickSelection(PLazyNode LastFocused, PLazyNode NewNode, TShiftState Shift, bool DragPending);
     void UpdateCursor(int X, int Y);
     bool CanAutoScroll() const;
+    // Something is dragged over the tree: a drag of the platform's or of the framework's.
+    bool IsDragTarget() const;
     TScrollDirections DetermineScrollDirections(int X, int Y);
     virtual void DoAutoScroll(int X, int Y);
     virtual void DoTimerScroll();
@@ -1253,7 +1256,9 @@ protected:
     unsigned FLastDragEffect = 0;
     unsigned FVCLDragEffect = 0;
     PLazyNode FLastVCLDropTarget = nullptr;
-    uint32_t FDragScrollStart = 0;
+    // The clock's tick when a drag over the tree first reached an edge zone; none while it is
+    // away from the edges.
+    std::optional<uint64_t> FDragScrollStart;
 
     // --- hints (LazyTreeHint.cpp) -------------------------------------------------------------
     TLTHintData FHintData;

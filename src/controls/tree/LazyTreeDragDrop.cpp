@@ -323,7 +323,7 @@ TShiftState TBaseLazyTree::ButtonStates() const
 HRESULT TBaseLazyTree::DragEnter(TShiftState KeyState, QPoint Pt, unsigned& Effect)
 {
     try {
-        FDragScrollStart = 0;
+        FDragScrollStart.reset();
         const TShiftState shift = KeyState + ButtonStates();
         const QPoint p = ScreenToClient(Pt);
         TBaseLazyTree* source = FDragManager ? FDragManager->DragSourceTree() : nullptr;
@@ -359,22 +359,27 @@ HRESULT TBaseLazyTree::DragOver(QObject* Source, TShiftState KeyState, TDragStat
 {
     try {
         const QPoint p = ScreenToClient(Pt);
-        // Auto-scroll at the edges while something is dragged over the tree.
+        // Auto-scroll at the edges while something is dragged over the tree (once the pointer
+        // has stayed there for the delay).
         bool windowScrolled = false;
-        if (FOptions->AutoOptions().contains(toAutoScroll)) {
-            const int edge = int(FDefaultNodeHeight);
+        const TScrollDirections directions = DetermineScrollDirections(p.x(), p.y());
+        if (!directions.empty()) {
             const int incY = std::min(FScrollBarOptions->VerticalIncrement(), ClientHeight());
             const int incX = FScrollBarOptions->HorizontalIncrement();
             int dx = 0;
             int dy = 0;
-            if (p.y() < edge && FOffsetY != 0)
+            if (directions.contains(sdUp))
                 dy = incY;
-            else if (p.y() > ClientHeight() - edge && ClientHeight() - FOffsetY < int64_t(FRangeY))
+            if (directions.contains(sdDown))
                 dy = -incY;
-            if (p.x() < edge && FEffectiveOffsetX != 0)
+            if (directions.contains(sdLeft))
                 dx = incX;
-            else if (p.x() > ClientWidth() - edge && ClientWidth() + FEffectiveOffsetX < int64_t(FRangeX))
+            if (directions.contains(sdRight))
                 dx = -incX;
+            // In right-to-left layout a larger offset shows what lies further right: the view
+            // still has to move towards the edge the pointer is at.
+            if (UseRightToLeftReading())
+                dx = -dx;
             if (dx != 0 || dy != 0) {
                 const QPoint before(FOffsetX, FOffsetY);
                 DoSetOffsetXY(QPoint(FOffsetX + dx, FOffsetY + dy), DefaultScrollUpdateFlags);
@@ -422,6 +427,7 @@ HRESULT TBaseLazyTree::DragOver(QObject* Source, TShiftState KeyState, TDragStat
 void TBaseLazyTree::DragLeave()
 {
     StopTimer(1);
+    FDragScrollStart.reset();
     if (FDropTargetNode) {
         InvalidateNode(FDropTargetNode);
         FDropTargetNode = nullptr;
@@ -497,10 +503,12 @@ bool TBaseLazyTree::HandleDragEvent(QEvent* e)
         unsigned effect = unsigned(de->possibleActions()) & 7;
         if (isFrameworkDrag(de->mimeData())) {
             TBaseLazyTree* source = GetTreeFromDataObject(de->mimeData());
-            if (e->type() == QEvent::DragEnter)
+            if (e->type() == QEvent::DragEnter) {
+                FDragScrollStart.reset();
                 DoStateChange({tsVCLDragging});
-            else
+            } else {
                 DoAutoScroll(client.x(), client.y());
+            }
             effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
             DragOver(source, keys, e->type() == QEvent::DragEnter ? dsDragEnter : dsDragMove, screen, effect);
             FLastVCLDropTarget = FDropTargetNode;
@@ -540,6 +548,7 @@ bool TBaseLazyTree::HandleDragEvent(QEvent* e)
         if (isFrameworkDrag(de->mimeData())) {
             TBaseLazyTree* source = GetTreeFromDataObject(de->mimeData());
             FDropTargetNode = FLastVCLDropTarget;
+            FLastVCLDropTarget = nullptr;
             effect = FVCLDragEffect;
             try {
                 DoDragDrop(source, nullptr, {}, ShiftStateOf(de->modifiers()) + ssLeft, client, effect, FLastDropMode);

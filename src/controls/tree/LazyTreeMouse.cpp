@@ -3,6 +3,7 @@
 // node popup menus; and the selection rules of clicks and the rubber band.
 #include "controls/tree/LazyTree.h"
 #include "controls/tree/LazyTreeUtils.h"
+#include "platform/process/Clock.h"
 #include "platform/ui/Timer.h"
 
 #include <QApplication>
@@ -675,8 +676,12 @@ bool TBaseLazyTree::CanAutoScroll() const
 {
     const bool panning = FStates.contains(tsWheelPanning) || FStates.contains(tsWheelScrolling);
     return (FOptions->AutoOptions().contains(toAutoScroll) || panning) &&
-           (FStates.contains(tsDrawSelPending) || FStates.contains(tsDrawSelecting) || FStates.contains(tsVCLDragging) ||
-            panning);
+           (FStates.contains(tsDrawSelPending) || FStates.contains(tsDrawSelecting) || IsDragTarget() || panning);
+}
+
+bool TBaseLazyTree::IsDragTarget() const
+{
+    return (FDragManager && FDragManager->IsDragOverTree()) || FStates.contains(tsVCLDragging);
 }
 
 TScrollDirections TBaseLazyTree::DetermineScrollDirections(int X, int Y)
@@ -706,6 +711,19 @@ TScrollDirections TBaseLazyTree::DetermineScrollDirections(int X, int Y)
         result += sdUp;
     if (ClientHeight() - FOffsetY < int64_t(FRangeY) && Y > ClientHeight() - edge)
         result += sdDown;
+    // Something dragged over the tree scrolls it only once it has stayed at the edges for the
+    // delay, so that a drop on the first or last row shown does not run the tree away.
+    if (IsDragTarget()) {
+        if (result.empty()) {
+            FDragScrollStart.reset();
+        } else {
+            const uint64_t now = platform::clock().tickMs();
+            if (!FDragScrollStart)
+                FDragScrollStart = now;
+            if (now - *FDragScrollStart < FAutoScrollDelay)
+                result = {};
+        }
+    }
     return result;
 }
 

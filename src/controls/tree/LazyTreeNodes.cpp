@@ -1058,6 +1058,7 @@ void TBaseLazyTree::Clear()
         FFocusedNode = nullptr;
         FCurrentHotNode = nullptr;
         FDropTargetNode = nullptr;
+        FLastVCLDropTarget = nullptr;
         FLastChangedNode = nullptr;
         FRangeAnchor = nullptr;
         FCheckNode = nullptr;
@@ -1082,6 +1083,9 @@ void TBaseLazyTree::DoFreeNode(PLazyNode Node)
         FCurrentHotNode = nullptr;
     if (Node == FDropTargetNode)
         FDropTargetNode = nullptr;
+    // The target a framework drop goes to: gone with its node, the drop lands on no node.
+    if (Node == FLastVCLDropTarget)
+        FLastVCLDropTarget = nullptr;
     if (Node == FLastStructureChangeNode)
         FLastStructureChangeNode = nullptr;
     if (Node == FNextNodeToSelect)

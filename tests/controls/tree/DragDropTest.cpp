@@ -1,7 +1,8 @@
 // Drag and drop: the suggested effect and the drop mode, drags within one tree and between two
 // (moves arrive as the very nodes and report no effect back, copies keep the source), a drop
-// of malformed node data, the auto-expand timer, the drag image and the framework drag. The
-// platform's drag loop is played by a test service that hands Qt's drag events to the target.
+// of malformed node data, the auto-expand timer, the auto-scroll at the edges, the drag image
+// and the framework drag. The platform's drag loop is played by a test service that hands Qt's
+// drag events to the target.
 #include "TextTreeSupport.h"
 #include "support/FakeProcess.h"
 
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QtEndian>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace controls;
@@ -40,6 +42,8 @@ public:
     QImage image;
     QPoint hotSpot;
     int runs = 0;
+    // Runs between the last move and the drop.
+    std::function<void()> beforeDrop;
 
     unsigned exec(QWidget*, QMimeData* data, const QImage& picture, QPoint hot, unsigned allowedEffects) override
     {
@@ -50,11 +54,11 @@ public:
         hotSpot = hot;
         if (!target)
             return DROPEFFECT_NONE;
-        return play(target, at, data, allowedEffects, modifiers, drop);
+        return play(target, at, data, allowedEffects, modifiers, drop, beforeDrop);
     }
 
     static unsigned play(QWidget* target, QPoint at, const QMimeData* data, unsigned allowedEffects,
-                         Qt::KeyboardModifiers modifiers, bool drop)
+                         Qt::KeyboardModifiers modifiers, bool drop, const std::function<void()>& beforeDrop = {})
     {
         const Qt::DropActions actions = Qt::DropActions::fromInt(int(allowedEffects));
         QDragEnterEvent enter(at, actions, data, Qt::LeftButton, modifiers);
@@ -63,6 +67,8 @@ public:
             return DROPEFFECT_NONE;
         QDragMoveEvent move(at, actions, data, Qt::LeftButton, modifiers);
         QApplication::sendEvent(target, &move);
+        if (beforeDrop)
+            beforeDrop();
         if (!drop) {
             QDragLeaveEvent leave;
             QApplication::sendEvent(target, &leave);
@@ -371,4 +377,171 @@ TEST(DragDrop, AFrameworkDragCarriesNoDataObject)
     EXPECT_EQ(a.log, QStringList{"end drag"});
     EXPECT_FALSE(a->TreeStates().contains(tsVCLDragging));
     EXPECT_FALSE(b->TreeStates().contains(tsVCLDragging));
+}
+
+// The framework drop goes to the node the last move found; a node deleted since (the tree
+// refreshed meanwhile) is no target any more.
+TEST(DragDrop, AFrameworkDropWhoseTargetNodeWentMeanwhileLandsOnNoNode)
+{
+    struct Way {
+        const char* name;
+        std::function<void(DragTree&)> remove;
+    };
+    const Way ways[] = {
+        {"the node deleted", [](DragTree& t) { t->DeleteNode(t.find(QStringLiteral("B"))); }},
+        {"the tree cleared", [](DragTree& t) { t->Clear(); }},
+    };
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.name);
+        PlayedDrag drag;
+        DragTree a;
+        DragTree b;
+        a->SetDragType(dtVCL);
+        a.select("C");
+        drag.target = b->viewport();
+        drag.at = b.label("B");
+        PLazyNode targetBeforeDrop = nullptr;
+        drag.beforeDrop = [&] {
+            targetBeforeDrop = b->DropTargetNode();
+            w.remove(b);
+        };
+        int drops = 0;
+        PLazyNode target = nullptr;
+        b->OnDragDrop = [&](TBaseLazyTree* s, QObject*, const QMimeData*, const std::vector<uint16_t>&, TShiftState, QPoint,
+                            unsigned& effect, TDropMode) {
+            ++drops;
+            target = s->DropTargetNode();
+            effect = DROPEFFECT_NONE;
+        };
+        a->BeginDrag(true);
+        ASSERT_NE(targetBeforeDrop, nullptr) << "the move found the node";
+        EXPECT_EQ(drops, 1);
+        EXPECT_EQ(target, nullptr);
+        EXPECT_EQ(b->DropTargetNode(), nullptr);
+        EXPECT_EQ(a.shape(), QStringLiteral("A(A1,A2),B,C"));
+    }
+}
+
+namespace {
+
+// A tree of 60 rows and two wide columns that accepts what is dragged over it, and the drag
+// events of a drag from outside, sent by hand.
+struct ScrollingDragTree : TextTree {
+    ScrollingDragTree()
+        : TextTree(2)
+    {
+        for (int i = 0; i < 60; ++i)
+            add(nullptr, {QStringLiteral("n%1").arg(i), QStringLiteral("v%1").arg(i)});
+        for (int c = 0; c < 2; ++c)
+            tree->Header().Columns()[c]->SetWidth(300);
+        auto& o = tree->TreeOptions();
+        o.SetAutoOptions(o.AutoOptions() + toAutoScroll);
+        tree->SetAutoScrollDelay(1000);
+        tree->OnDragOver = [](TBaseLazyTree*, QObject*, TShiftState, TDragState, QPoint, TDropMode, unsigned&,
+                              bool& accept) { accept = true; };
+        tree->resize(200, 200);
+        tree->show();
+        QApplication::processEvents();
+    }
+    void enter(QPoint at)
+    {
+        QDragEnterEvent e(at, actions, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(tree->viewport(), &e);
+    }
+    void move(QPoint at)
+    {
+        QDragMoveEvent e(at, actions, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(tree->viewport(), &e);
+    }
+    void leave()
+    {
+        QDragLeaveEvent e;
+        QApplication::sendEvent(tree->viewport(), &e);
+    }
+    QPoint middle() { return QPoint(tree->ClientWidth() / 2, tree->ClientHeight() / 2); }
+
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QMimeData data;
+};
+
+} // namespace
+
+TEST(DragDrop, ADragAtAnEdgeScrollsOnlyOnceItStayedThereForTheDelay)
+{
+    testing_support::FakeClock clock;
+    ScrollingDragTree t;
+    const int step = std::min(t->ScrollBarOptions().VerticalIncrement(), t->ClientHeight());
+    const QPoint bottom(t.middle().x(), t->ClientHeight() - 5);
+    t.enter(t.middle());
+    for (int i = 0; i < 6; ++i)
+        t.move(bottom);
+    EXPECT_EQ(t->OffsetY(), 0) << "at once";
+    clock.advance(999);
+    t.move(bottom);
+    EXPECT_EQ(t->OffsetY(), 0);
+    clock.advance(1);
+    t.move(bottom);
+    EXPECT_EQ(t->OffsetY(), -step);
+    t.move(bottom);
+    EXPECT_EQ(t->OffsetY(), -2 * step) << "each move scrolls once the delay is over";
+    // Away from the edges and back: the delay starts again.
+    t.move(t.middle());
+    t.move(bottom);
+    clock.advance(999);
+    t.move(bottom);
+    EXPECT_EQ(t->OffsetY(), -2 * step);
+    clock.advance(1);
+    t.move(bottom);
+    EXPECT_EQ(t->OffsetY(), -3 * step);
+    // The top edge the same way, upwards.
+    const QPoint top(t.middle().x(), 5);
+    t.move(t.middle());
+    t.move(top);
+    EXPECT_EQ(t->OffsetY(), -3 * step);
+    clock.advance(1000);
+    t.move(top);
+    EXPECT_EQ(t->OffsetY(), -2 * step);
+    // A new drag waits again, even where the last one left off.
+    t.leave();
+    t.enter(top);
+    t.move(top);
+    EXPECT_EQ(t->OffsetY(), -2 * step);
+    t.leave();
+}
+
+// In either reading direction the view moves towards the edge the pointer is at: at the left
+// edge the content further left comes into view (the scroll position falls), at the right edge
+// the content further right.
+TEST(DragDrop, ADragAtASideEdgeScrollsTowardsItInBothReadingDirections)
+{
+    struct Row {
+        const char* name;
+        TBiDiMode bidi;
+        bool leftEdge;
+        int direction; // of the scroll position
+    };
+    const Row rows[] = {
+        {"left to right, left edge", bdLeftToRight, true, -1},
+        {"left to right, right edge", bdLeftToRight, false, 1},
+        {"right to left, left edge", bdRightToLeft, true, -1},
+        {"right to left, right edge", bdRightToLeft, false, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        testing_support::FakeClock clock;
+        ScrollingDragTree t;
+        t->SetBiDiMode(r.bidi);
+        t->SetOffsetX(-150);
+        const int before = t->EffectiveOffsetX();
+        ASSERT_GT(before, 0);
+        ASSERT_LT(before + t->ClientWidth(), int(t->RangeX()));
+        const QPoint at(r.leftEdge ? 5 : t->ClientWidth() - 5, t.middle().y());
+        t.enter(t.middle());
+        t.move(at);
+        clock.advance(1000);
+        t.move(at);
+        EXPECT_EQ(t->EffectiveOffsetX(), before + r.direction * t->ScrollBarOptions().HorizontalIncrement());
+        EXPECT_EQ(t->OffsetY(), 0);
+        t.leave();
+    }
 }
