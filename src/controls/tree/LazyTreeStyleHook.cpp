@@ -506,7 +506,11 @@ bool TVclStyleScrollBarsHook::BarMove(QMouseEvent* event)
     const QPoint global = event->globalPosition().toPoint();
     for (const Bar& b : {BarOf(true), BarOf(false)}) {
         if (b.slider == PressedState(b.thumbNormal)) {
-            DragThumb(b, b.vertical ? global.y() : global.x());
+            // With the button up the drag is over, whether its release came here or not.
+            if (!(event->buttons() & Qt::LeftButton))
+                EndThumbDrag(b);
+            else
+                DragThumb(b, b.vertical ? global.y() : global.x());
             return true;
         }
     }
@@ -535,21 +539,24 @@ bool TVclStyleScrollBarsHook::BarRelease(QMouseEvent* event)
         return false;
     const QPoint p = BarPoint(event->globalPosition());
     bool handled = false;
-    if (!IsOverHeader(p)) {
+    // A thumb drag ends with the release wherever the pointer is, over the header as well.
+    for (const Bar& b : {BarOf(true), BarOf(false)}) {
+        if (b.slider == PressedState(b.thumbNormal)) {
+            EndThumbDrag(b);
+            handled = true;
+            break;
+        }
+    }
+    if (!handled && !IsOverHeader(p)) {
         auto settle = [&p](TThemedScrollBar& state, TThemedScrollBar normal, const Rect& r) {
             if (state == PressedState(normal))
                 state = r.contains(p.x(), p.y()) ? HotState(normal) : normal;
         };
         for (const Bar& b : {BarOf(true), BarOf(false)}) {
-            if (handled || !b.visible)
+            if (!b.visible)
                 continue;
-            if (b.slider == PressedState(b.thumbNormal)) {
-                EndThumbDrag(b);
-                handled = true;
-            } else {
-                settle(b.downState, b.downNormal, b.down);
-                settle(b.upState, b.upNormal, b.up);
-            }
+            settle(b.downState, b.downNormal, b.down);
+            settle(b.upState, b.upNormal, b.up);
         }
         RefreshBarWindows();
     }

@@ -263,6 +263,47 @@ TEST_F(StyledScrollBars, DraggingTheThumbScrollsTheTreeWithinItsRange)
 }
 
 
+// The thumb drag is over when the button comes up, wherever that happens: over the header, or
+// unseen by the bar (the next move comes with no button held). Moves after it scroll nothing.
+TEST_F(StyledScrollBars, AThumbDragEndsWithTheButtonWhereverItComesUp)
+{
+    tree->Header().SetOptions(tree->Header().Options() + hoVisible);
+    styled();
+    ASSERT_NE(hook(), nullptr);
+    QCoreApplication::processEvents();
+    auto send = [this](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(at), QPointF(vbar()->mapToGlobal(at)), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(vbar(), &e);
+    };
+    const QPoint inHeader(tree->ClientWidth() / 2, -tree->Header().Height() / 2);
+    ASSERT_TRUE(tree->Header().InHeader(inHeader));
+    const QPoint overHeader = vbar()->mapFromGlobal(tree->viewport()->mapToGlobal(inHeader));
+    for (const bool releaseSeen : {true, false}) {
+        SCOPED_TRACE(releaseSeen ? "released over the header" : "the release not seen");
+        tree->SetOffsetY(0);
+        QCoreApplication::processEvents();
+        QPoint at = inVBar(centre(hook()->VertThumbRect()));
+        send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        ASSERT_EQ(hook()->VertSliderState(), tsThumbBtnVertPressed);
+        at += QPoint(0, 10);
+        send(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_LT(tree->OffsetY(), 0);
+        if (releaseSeen)
+            send(QEvent::MouseButtonRelease, overHeader, Qt::LeftButton, Qt::NoButton);
+        else
+            send(QEvent::MouseMove, overHeader, Qt::NoButton, Qt::NoButton);
+        QCoreApplication::processEvents(); // the posted end of the scroll
+        EXPECT_EQ(hook()->VertSliderState(), tsThumbBtnVertNormal);
+        EXPECT_FALSE(tree->TreeStates().contains(tsThumbTracking));
+        const int ended = tree->OffsetY();
+        send(QEvent::MouseMove, at + QPoint(0, 100), Qt::NoButton, Qt::NoButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(tree->OffsetY(), ended);
+        EXPECT_EQ(vbar()->sliderPosition(), -ended);
+    }
+}
+
 // The rectangles of the bars as the platform reports them, turned into the hook's parts and
 // the overlays' places.
 TEST(StyledBarArithmetic, PartsThumbsAndOverlayPlaces)
