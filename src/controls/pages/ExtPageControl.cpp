@@ -153,7 +153,11 @@ void TExtTabSheet::setPageControl(TExtPageControl* control)
 
 void TExtTabSheet::ReturnToOwner(const TExtPageControl* control)
 {
-    QWidget* owner = m_owner && m_owner != control ? m_owner.data() : control->parentWidget();
+    QWidget* owner = m_owner ? m_owner.data() : control->parentWidget();
+    // A page made in a page control belongs to that control's parent: given back to a control
+    // it is no page of (the one it came from before it was moved on), it would die with it.
+    if (auto* made = qobject_cast<TExtPageControl*>(owner))
+        owner = made->parentWidget();
     hide();
     setParent(owner);
 }

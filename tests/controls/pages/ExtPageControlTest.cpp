@@ -330,7 +330,8 @@ TEST(ExtPageControl, RemovingAndClosingPages)
 
 // A page taken off the control (closed with FreeOnClose off, or detached in code) is kept by
 // whoever keeps it: it goes back to the parent it was made in (the control's parent when it was
-// made in the control itself), and the control's end leaves it whole, with its controls.
+// made in the control itself, also after it moved on to another control), and the control's
+// end leaves it whole, with its controls.
 TEST(ExtPageControl, APageTakenOffGoesBackToItsParentAndOutlivesTheControl)
 {
     PagesWindow w(2);
@@ -341,6 +342,21 @@ TEST(ExtPageControl, APageTakenOffGoesBackToItsParentAndOutlivesTheControl)
     auto* inControl = new TExtTabSheet(&c);
     inControl->setPageControl(&c);
     EXPECT_EQ(inPanel->parentWidget(), &c);
+    // Made in the control and moved straight on to others: taken off the second, and left by
+    // the third when that one goes.
+    auto* other = new TExtPageControl(&w.window);
+    auto* third = new TExtPageControl(&w.window);
+    auto* movedOff = new TExtTabSheet(&c);
+    movedOff->setObjectName(QStringLiteral("movedOff"));
+    movedOff->setPageControl(&c);
+    movedOff->setPageControl(other);
+    EXPECT_EQ(movedOff->parentWidget(), other);
+    movedOff->setPageControl(nullptr);
+    auto* movedLeft = new TExtTabSheet(&c);
+    movedLeft->setObjectName(QStringLiteral("movedLeft"));
+    movedLeft->setPageControl(&c);
+    movedLeft->setPageControl(third);
+    delete third;
     w.sheets[0]->setShowClose(true);
     const platform::Rect r = c.tabRect(0);
     QTest::mouseClick(&c, Qt::LeftButton, Qt::NoModifier,
@@ -351,7 +367,8 @@ TEST(ExtPageControl, APageTakenOffGoesBackToItsParentAndOutlivesTheControl)
     const struct {
         QPointer<TExtTabSheet> page;
         QWidget* parent;
-    } kept[] = {{w.sheets[0], &w.window}, {inPanel, &panel}, {inControl, &w.window}};
+    } kept[] = {{w.sheets[0], &w.window}, {inPanel, &panel}, {inControl, &w.window}, {movedOff, &w.window},
+                {movedLeft, &w.window}};
     for (const auto& k : kept)
         EXPECT_EQ(k.page->parentWidget(), k.parent) << k.page->objectName().toStdString();
     // Reopened, the closed page is the control's again until it is closed again.
