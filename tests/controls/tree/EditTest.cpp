@@ -292,27 +292,40 @@ TEST(Edit, TheEditorGoesWithItsCellWhenAColumnIsResized)
     releaseEditors();
 }
 
+// The editor covers the text where the column shows it; with grid extensions it reaches on to
+// the cell's edge on the side the text grows towards (the right for text that starts at the
+// left, else the left), by the column's own alignment and reading direction.
 TEST(Edit, TheEditorOpensOverTheTextWhereItsColumnShowsIt)
 {
-    for (const CellLayoutCase& r : kCellLayoutCases) {
-        SCOPED_TRACE(r.name);
-        EditTree t(2);
-        t->TreeOptions().SetSelectionOptions({toExtendedFocus});
-        t->Header().Columns()[1]->SetWidth(180);
-        t->resize(t->width() + 280 - t->ClientWidth(), t->height());
-        QApplication::processEvents();
-        t.applyLayout(r, 1);
-        const auto [first, last] = t.inkOf(t.find(QStringLiteral("n1")), 1);
-        ASSERT_GE(first, 100);
-        t.focus("n1");
-        t->SetFocusedColumn(1);
-        t.key(Qt::Key_F2);
-        TLTEdit* edit = t.editor();
-        ASSERT_NE(edit, nullptr);
-        EXPECT_LE(edit->x(), first);
-        EXPECT_GE(edit->geometry().right(), last);
-        t.key(Qt::Key_Escape);
-        releaseEditors();
+    for (const bool grid : {false, true}) {
+        for (const CellLayoutCase& r : kCellLayoutCases) {
+            SCOPED_TRACE(testing::Message() << r.name << (grid ? ", grid extensions" : ""));
+            EditTree t(2);
+            t->TreeOptions().SetSelectionOptions({toExtendedFocus});
+            if (grid)
+                t->TreeOptions().SetMiscOptions(t->TreeOptions().MiscOptions() + toGridExtensions);
+            t->Header().Columns()[1]->SetWidth(180);
+            t->resize(t->width() + 280 - t->ClientWidth(), t->height());
+            QApplication::processEvents();
+            t.applyLayout(r, 1);
+            const auto [first, last] = t.inkOf(t.find(QStringLiteral("n1")), 1);
+            ASSERT_GE(first, 100);
+            const platform::Rect cell = t->GetDisplayRect(t.find(QStringLiteral("n1")), 1, false);
+            t.focus("n1");
+            t->SetFocusedColumn(1);
+            t.key(Qt::Key_F2);
+            TLTEdit* edit = t.editor();
+            ASSERT_NE(edit, nullptr);
+            EXPECT_LE(edit->x(), first);
+            EXPECT_GE(edit->geometry().right(), last);
+            if (grid && r.side == CellLayoutCase::Left) {
+                EXPECT_EQ(edit->geometry().right() + 1, std::min(cell.right + 1, t->ClientWidth()));
+            } else if (grid) {
+                EXPECT_EQ(edit->x(), cell.left);
+            }
+            t.key(Qt::Key_Escape);
+            releaseEditors();
+        }
     }
 }
 

@@ -340,6 +340,11 @@ TEST(Input, WheelScrollsLinesPagesOrSideways)
     EXPECT_EQ(t.tree->OffsetY(), -t.tree->ClientHeight());
     turn(QPoint(120, 0), {});
     EXPECT_EQ(t.tree->OffsetX(), 0);
+    // A diagonal swipe scrolls both ways at once.
+    t.tree->SetOffsetY(0);
+    turn(QPoint(-120, -120), {});
+    EXPECT_EQ(t.tree->OffsetX(), sideways);
+    EXPECT_EQ(t.tree->OffsetY(), -lines * 18);
 }
 
 TEST(Input, WheelPanning)
