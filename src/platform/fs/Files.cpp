@@ -199,6 +199,17 @@ bool writeTemp(const QString& temp, const QByteArray& bytes, std::optional<mode_
 
 bool isWriteTempName(const QString& fileName) { return tempPattern().match(fileName).hasMatch(); }
 
+namespace {
+
+// A size limit as its messages give it: "64 MiB", or "1000 bytes" when it is no whole MiB.
+QString sizeText(qint64 bytes)
+{
+    return bytes >= (1 << 20) && bytes % (1 << 20) == 0 ? QStringLiteral("%1 MiB").arg(bytes >> 20)
+                                                        : QStringLiteral("%1 bytes").arg(bytes);
+}
+
+} // namespace
+
 std::optional<QByteArray> readWholeFile(const QString& path, QString* error, qint64 maxBytes)
 {
     if (path.isEmpty()) {
@@ -228,9 +239,7 @@ std::optional<QByteArray> readWholeFile(const QString& path, QString* error, qin
     }
     const auto tooLarge = [&] {
         if (error)
-            *error = maxBytes >= (1 << 20) && maxBytes % (1 << 20) == 0
-                         ? QStringLiteral("it is larger than %1 MiB").arg(maxBytes >> 20)
-                         : QStringLiteral("it is larger than %1 bytes").arg(maxBytes);
+            *error = QStringLiteral("it is larger than %1").arg(sizeText(maxBytes));
         return std::nullopt;
     };
     const qint64 claimed = f.size();
@@ -312,8 +321,13 @@ std::function<void(int)>& renameHook()
 
 } // namespace
 
-bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error)
+bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error, qint64 maxBytes)
 {
+    if (maxBytes >= 0 && bytes.size() > maxBytes) {
+        if (error)
+            *error = QStringLiteral("it would be larger than %1, more than the program reads back").arg(sizeText(maxBytes));
+        return false;
+    }
     if (const std::optional<QString> why = refusalToReplace(path)) {
         if (error)
             *error = *why;

@@ -36,7 +36,10 @@ std::optional<QByteArray> readWholeFile(const QString& path, QString* error = nu
 // is refused, naming it, instead of taking the memory it claims.
 constexpr qint64 kMaxProjectFileBytes = qint64(64) * 1024 * 1024;
 // Writes all bytes through a temporary file and rename. False with the reason on failure.
-bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// With `maxBytes` not negative (the limit the file's reader reads with), more bytes than that
+// are refused before anything is written ("it would be larger than 64 MiB, more than the program
+// reads back"): the old file, which its reader takes, stays in place of one it would refuse.
+bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error = nullptr, qint64 maxBytes = -1);
 // Whether a file name is one of writeWholeFile's temporary files.
 bool isWriteTempName(const QString& fileName);
 // Removes from `folder` the temporary files that killed saves left behind (those whose process

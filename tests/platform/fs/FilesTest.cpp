@@ -5,8 +5,10 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <optional>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,6 +99,23 @@ TEST(Files, ReadWithALimitRefusesOnlyLongerFiles)
     sparse.close();
     EXPECT_FALSE(readWholeFile(sparse.fileName(), &err, kMaxProjectFileBytes).has_value());
     EXPECT_EQ(err, QStringLiteral("it is larger than 64 MiB"));
+}
+
+// A write under its reader's limit refuses the bytes the reader would refuse, before anything is
+// written: the old file stays, and no temporary file is left.
+TEST(Files, WriteWithALimitRefusesWhatTheReaderWouldRefuse)
+{
+    TempDir t;
+    const QString p = t.write(QStringLiteral("DNETM_DefOff.xml"), "old");
+    QString err;
+    ASSERT_TRUE(writeWholeFile(p, "12345", &err, 5)) << err.toStdString();
+    EXPECT_EQ(readWholeFile(p, &err, 5), QByteArray("12345"));
+    EXPECT_FALSE(writeWholeFile(p, "123456", &err, 5));
+    EXPECT_EQ(err, QStringLiteral("it would be larger than 5 bytes, more than the program reads back"));
+    EXPECT_FALSE(writeWholeFile(p, QByteArray(kMaxProjectFileBytes + 1, 'x'), &err, kMaxProjectFileBytes));
+    EXPECT_EQ(err, QStringLiteral("it would be larger than 64 MiB, more than the program reads back"));
+    EXPECT_EQ(readWholeFile(p), QByteArray("12345"));
+    EXPECT_EQ(QDir(t.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("DNETM_DefOff.xml")});
 }
 
 TEST(Files, JoinNeverReachesTheRoot)
@@ -238,6 +257,37 @@ TEST(Files, ASetKilledBetweenItsRenamesIsCompletedByTheNextCleanUp)
     ASSERT_TRUE(writeWholeFile(s.t.file(QStringLiteral("other.bin")), "x")); // cleans up first
     EXPECT_EQ(s.banks(), (QStringList{"old 1", "old 2", "old 3"}));
     EXPECT_EQ(s.entries(), (QStringList{"bank1.bin", "bank2.bin", "bank3.bin", "other.bin"}));
+}
+
+// A set whose second bank cannot be written whole (the disk fills half way; a file size limit
+// stands in for the full disk) fails naming that bank and leaves the old banks. No temporary file
+// of it stays in the folder: the clean-up that runs before the folder goes to the updater must not
+// find any, since it passes over the files this process is still writing.
+TEST(Files, ASetCutShortByAFullDiskLeavesNoTemporaryFile)
+{
+    BankSet s;
+    ASSERT_TRUE(writeFileSet(s.files("old")));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{4096, 4096};
+        if (setrlimit(RLIMIT_FSIZE, &small) != 0)
+            _exit(9);
+        std::vector<FileToWrite> files = s.files("new");
+        files[1].bytes = QByteArray(1 << 20, 'x');
+        QString err;
+        int failed = -1;
+        const bool written = writeFileSet(files, &err, &failed);
+        removeStaleWriteTemps(s.t.path()); // as before the hand-over to the updater
+        _exit(written ? 1 : failed != 1 ? 2 : err != QStringLiteral("File too large") ? 3 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(s.banks(), (QStringList{"old 1", "old 2", "old 3"}));
+    EXPECT_EQ(s.entries(), kBankNames);
 }
 
 TEST(Files, WriteKeepsThePermissionsOfTheFileItReplaces)
