@@ -350,15 +350,29 @@ TEST(DragDrop, TheDragImageShowsTheSelectedNodesFadingFromTheCentre)
     EXPECT_FALSE(fade.DragTo(QPoint(0, 0), false));
 }
 
-TEST(DragDrop, AFrameworkDragCarriesNoDataObject)
-{
+namespace {
+
+// A framework drag of C from tree a over B of tree b.
+struct FrameworkDragOfC {
+    FrameworkDragOfC()
+    {
+        a->SetDragType(dtVCL);
+        a.select("C");
+        drag.target = b->viewport();
+        drag.at = b.label("B");
+    }
     PlayedDrag drag;
     DragTree a;
     DragTree b;
-    a->SetDragType(dtVCL);
-    a.select("C");
-    drag.target = b->viewport();
-    drag.at = b.label("B");
+};
+
+} // namespace
+
+TEST(DragDrop, AFrameworkDragCarriesNoDataObject)
+{
+    FrameworkDragOfC f;
+    DragTree& a = f.a;
+    DragTree& b = f.b;
     const QMimeData* received = reinterpret_cast<const QMimeData*>(1);
     b->OnDragDrop = [&](TBaseLazyTree* s, QObject* source, const QMimeData* data, const std::vector<uint16_t>&, TShiftState,
                         QPoint, unsigned& effect, TDropMode) {
@@ -393,15 +407,11 @@ TEST(DragDrop, AFrameworkDropWhoseTargetNodeWentMeanwhileLandsOnNoNode)
     };
     for (const Way& w : ways) {
         SCOPED_TRACE(w.name);
-        PlayedDrag drag;
-        DragTree a;
-        DragTree b;
-        a->SetDragType(dtVCL);
-        a.select("C");
-        drag.target = b->viewport();
-        drag.at = b.label("B");
+        FrameworkDragOfC f;
+        DragTree& a = f.a;
+        DragTree& b = f.b;
         PLazyNode targetBeforeDrop = nullptr;
-        drag.beforeDrop = [&] {
+        f.drag.beforeDrop = [&] {
             targetBeforeDrop = b->DropTargetNode();
             w.remove(b);
         };
