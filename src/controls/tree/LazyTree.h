@@ -1244,6 +1244,9 @@ protected:
     QByteArray NodeRecords(const TNodeArray& Nodes);
     // The framework's end-of-drag notification: OnEndDrag, then DragFinished.
     void DoEndDragNotification(QObject* Target, int X, int Y);
+    // A drag over the tree has ended here (dropped or gone): its auto-expand and auto-scroll
+    // timers stop.
+    void StopDragTimers();
     // The drag loop of a framework (in-process) drag.
     void DoVCLDragging();
     bool HandleDragEvent(QEvent* e);

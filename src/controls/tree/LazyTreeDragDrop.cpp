@@ -424,9 +424,16 @@ HRESULT TBaseLazyTree::DragOver(QObject* Source, TShiftState KeyState, TDragStat
     }
 }
 
-void TBaseLazyTree::DragLeave()
+void TBaseLazyTree::StopDragTimers()
 {
     StopTimer(1);
+    StopTimer(4);
+    DoStateChange({}, {tsScrollPending, tsScrolling});
+}
+
+void TBaseLazyTree::DragLeave()
+{
+    StopDragTimers();
     FDragScrollStart.reset();
     if (FDropTargetNode) {
         InvalidateNode(FDropTargetNode);
@@ -438,9 +445,7 @@ void TBaseLazyTree::DragLeave()
 
 HRESULT TBaseLazyTree::DragDrop(const QMimeData* DataObject, TShiftState KeyState, QPoint Pt, unsigned& Effect)
 {
-    StopTimer(1);
-    StopTimer(4);
-    DoStateChange({}, {tsScrollPending, tsScrolling});
+    StopDragTimers();
     HRESULT result = S_OK;
     TBaseLazyTree* source = FDragManager ? FDragManager->DragSourceTree() : nullptr;
     if (DragOver(source, KeyState, dsDragMove, Pt, Effect) != S_OK || (Effect & ~DROPEFFECT_SCROLL) == DROPEFFECT_NONE) {
@@ -547,6 +552,7 @@ bool TBaseLazyTree::HandleDragEvent(QEvent* e)
         unsigned effect = unsigned(de->possibleActions()) & 7;
         if (isFrameworkDrag(de->mimeData())) {
             TBaseLazyTree* source = GetTreeFromDataObject(de->mimeData());
+            StopDragTimers();
             FDropTargetNode = FLastVCLDropTarget;
             FLastVCLDropTarget = nullptr;
             effect = FVCLDragEffect;

@@ -4,6 +4,7 @@
 
 #include <QMimeData>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -1099,6 +1100,9 @@ void TBaseLazyTree::DoFreeNode(PLazyNode Node)
         FLastSearchNode = nullptr;
     if (Node == FLastDragTarget)
         FLastDragTarget = nullptr;
+    // The nodes of a running drag are read again at its drop: one deleted meanwhile is not dragged.
+    if (!FDragSelection.empty())
+        FDragSelection.erase(std::remove(FDragSelection.begin(), FDragSelection.end(), Node), FDragSelection.end());
     if (Node == FHeightTrackNode) {
         FHeightTrackNode = nullptr;
         DoStateChange({}, {tsNodeHeightTrackPending, tsNodeHeightTracking});

@@ -11,6 +11,7 @@
 #include "platform/ui/Timer.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QTest>
@@ -44,10 +45,13 @@ public:
     int runs = 0;
     // Runs between the last move and the drop.
     std::function<void()> beforeDrop;
+    // The data of the drag under way.
+    const QMimeData* playing = nullptr;
 
     unsigned exec(QWidget*, QMimeData* data, const QImage& picture, QPoint hot, unsigned allowedEffects) override
     {
         std::unique_ptr<QMimeData> owned(data);
+        playing = data;
         ++runs;
         allowed = allowedEffects;
         image = picture;
@@ -232,6 +236,38 @@ TEST(DragDrop, AMoveBetweenTreesMovesAndAsksTheSourceToDeleteNothing)
     EXPECT_EQ(a.shape(), QStringLiteral("A(A1,A2)"));
     EXPECT_EQ(a->LastDragEffect(), DROPEFFECT_COPY);
     EXPECT_EQ(copies, 1);
+}
+
+// The nodes a drag carries are taken when it starts and read at the drop; one deleted in
+// between (the tree refreshed during the drag) is left out of what arrives, moved or copied.
+TEST(DragDrop, ADraggedNodeDeletedBeforeTheDropIsLeftOut)
+{
+    struct Row {
+        const char* name;
+        Qt::KeyboardModifiers modifiers;
+        const char* source;
+    };
+    const Row rows[] = {
+        {"moved", Qt::ShiftModifier, "A(A1,A2)"},
+        {"copied", Qt::ControlModifier, "A(A1,A2),B"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        PlayedDrag drag;
+        DragTree a;
+        DragTree b;
+        a.select("B");
+        a->AddToSelection(a.find(QStringLiteral("C")));
+        drag.target = b->viewport();
+        drag.at = b.label("A");
+        drag.modifiers = r.modifiers;
+        drag.beforeDrop = [&] { a->DeleteNode(a.find(QStringLiteral("C"))); };
+        a->BeginDrag(true);
+        EXPECT_TRUE(b.dropped);
+        EXPECT_EQ(b.shape(), QStringLiteral("A(A1,A2,B),B,C"));
+        EXPECT_EQ(a.shape(), QString::fromLatin1(r.source));
+        EXPECT_TRUE(a->DragSelection().empty());
+    }
 }
 
 TEST(DragDrop, MalformedNodeDataDroppedFromOutsideChangesNothing)
@@ -553,5 +589,41 @@ TEST(DragDrop, ADragAtASideEdgeScrollsTowardsItInBothReadingDirections)
         EXPECT_EQ(t->EffectiveOffsetX(), before + r.direction * t->ScrollBarOptions().HorizontalIncrement());
         EXPECT_EQ(t->OffsetY(), 0);
         t.leave();
+    }
+}
+
+// A framework drag scrolls the tree it is over from the auto-scroll timer as well; once it has
+// dropped or left, the timer stops, and the pointer coming back over the tree scrolls nothing.
+TEST(DragDrop, AFrameworkDragThatScrolledAtAnEdgeStopsScrollingWhenItEnds)
+{
+    for (const bool drop : {true, false}) {
+        SCOPED_TRACE(drop ? "dropped" : "left");
+        testing_support::FakeClock clock;
+        platform::ManualTimers manual;
+        PlayedDrag drag;
+        DragTree a;
+        a->SetDragType(dtVCL);
+        a.select("C");
+        ScrollingDragTree t;
+        const QPoint bottom(t.middle().x(), t->ClientHeight() - 5);
+        drag.target = t->viewport();
+        drag.at = bottom;
+        drag.drop = drop;
+        drag.beforeDrop = [&] {
+            clock.advance(1000);
+            QDragMoveEvent move(bottom, t.actions, drag.playing, Qt::LeftButton, {});
+            QApplication::sendEvent(t->viewport(), &move);
+        };
+        a->BeginDrag(true);
+        const int offset = t->OffsetY();
+        ASSERT_LT(offset, 0) << "the drag scrolled at the edge";
+        QCursor::setPos(t->viewport()->mapToGlobal(bottom));
+        for (int i = 0; i < 3; ++i) {
+            clock.advance(1000);
+            platform::fireDueTimers();
+        }
+        EXPECT_EQ(t->OffsetY(), offset);
+        EXPECT_FALSE(t->TreeStates().contains(tsScrollPending));
+        EXPECT_FALSE(t->TreeStates().contains(tsScrolling));
     }
 }
