@@ -429,23 +429,6 @@ void TExtStringGridAux::mouseMove(TShiftState shift, int x, int y)
                 m_balloonTimer->start(delay);
         }
     }
-    if (m_panning) {
-        const QPoint d = QPoint(x, y) - m_panStart;
-        if (IntelliPan == ipVertical || IntelliPan == ipBoth) {
-            const int rows = d.y() / std::max(1, DefaultRowHeight());
-            if (rows != 0) {
-                SetTopRow(std::clamp(TopRow() + rows, FixedRows(), std::max(FixedRows(), RowCount() - visibleRowCount())));
-                m_panStart.setY(y);
-            }
-        }
-        if (IntelliPan == ipHorizontal || IntelliPan == ipBoth) {
-            const int cols = d.x() / std::max(1, defaultColWidth());
-            if (cols != 0) {
-                setLeftCol(std::clamp(leftCol() + cols, FixedCols(), std::max(FixedCols(), ColCount() - visibleColCount())));
-                m_panStart.setX(x);
-            }
-        }
-    }
     MoveFeedback(x, y);
 }
 
@@ -476,7 +459,7 @@ void TExtStringGridAux::SetArrowColor(Color c)
         a->SetArrowColor(c);
 }
 
-// --- scroll indicators, drag image, wheel panning -------------------------------------------------------
+// --- scroll indicators and drag images -------------------------------------------------------
 
 void TExtStringGridAux::CreateScrollControls()
 {
@@ -564,62 +547,6 @@ QImage TExtStringGridAux::DragHeaderImage(const QString& caption, int width, int
         button.PaintTo(canvas);
     }
     return bitmap.image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
-
-void TExtStringGridAux::ShowIntelliPan(platform::Canvas& canvas)
-{
-    if (IntelliPan == ipNone)
-        return;
-    // The mark: a white disc with a dot and the arrows of the directions it pans in.
-    platform::Bitmap mark(32, 32, platform::clFuchsia);
-    {
-        platform::Canvas c(mark);
-        c.pen() = platform::Pen{platform::clBlack, 1, platform::PenStyle::Solid};
-        c.brush() = platform::Brush{platform::clWhite, platform::BrushStyle::Solid};
-        c.ellipse(Rect{2, 2, 30, 30});
-        c.brush().color = platform::clBlack;
-        c.ellipse(Rect{14, 14, 18, 18});
-        if (IntelliPan != ipHorizontal) {
-            c.polygon({QPoint(16, 5), QPoint(12, 10), QPoint(20, 10)});
-            c.polygon({QPoint(16, 26), QPoint(12, 21), QPoint(20, 21)});
-        }
-        if (IntelliPan != ipVertical) {
-            c.polygon({QPoint(5, 16), QPoint(10, 12), QPoint(10, 20)});
-            c.polygon({QPoint(26, 16), QPoint(21, 12), QPoint(21, 20)});
-        }
-    }
-    mark.setTransparent(true);
-    mark.setTransparentColor(mark.pixel(0, 0));
-    canvas.draw(m_wheelPanPos.x(), m_wheelPanPos.y(), mark);
-}
-
-void TExtStringGridAux::InvalidateIntelliPan() { viewport()->update(QRect(m_wheelPanPos, QSize(32, 32))); }
-
-void TExtStringGridAux::wmMButtonDown(TWMMouse& msg)
-{
-    if (IntelliPan != ipNone) {
-        m_panning = true;
-        m_panStart = QPoint(msg.XPos, msg.YPos);
-        m_wheelPanPos = m_panStart - QPoint(16, 16);
-        InvalidateIntelliPan();
-    }
-    TExtStringGridInput::wmMButtonDown(msg);
-}
-
-void TExtStringGridAux::wmMButtonUp(TWMMouse& msg)
-{
-    if (m_panning) {
-        m_panning = false;
-        InvalidateIntelliPan();
-    }
-    TExtStringGridInput::wmMButtonUp(msg);
-}
-
-void TExtStringGridAux::paint()
-{
-    TExtStringGridInput::paint();
-    if (m_panning && isPainting())
-        ShowIntelliPan(canvas());
 }
 
 } // namespace controls::grid

@@ -26,8 +26,8 @@
 // its text goes back into the cell when OnCellValidate accepts it.
 //
 // Looks. The ssMetro scroll type shows thin scroll indicators instead of the scroll bars;
-// SelectionToForm makes the floating image of a block of cells; a middle-button press shows
-// the wheel-panning mark (IntelliPan) and scrolls with the mouse until the release.
+// SelectionToForm makes the floating image of a block of cells. Middle-button panning is the
+// input grid's (IntelliPan): it steps on its timer, not with the mouse.
 //
 // Moving columns and rows by mouse (goColMoving, goRowMoving; with EnhRowColMove): see
 // ColumnMoving.cpp.
@@ -107,7 +107,7 @@ public:
 
     // The colour tones also dress the combo editor's button and border (a flat combo).
 
-    // --- scroll indicators, drag image, wheel panning ----------------------------------------------
+    // --- scroll indicators and drag images -----------------------------------------------------------
     void CreateScrollControls();
     TScrollControl* VScrollControl() const { return m_vScroll; }
     TScrollControl* HScrollControl() const { return m_hScroll; }
@@ -117,10 +117,6 @@ public:
     // without the selection colours) and the floating header button.
     QImage DragCellsImage(const TGridRect& cells) override;
     QImage DragHeaderImage(const QString& caption, int width, int height) override;
-    void ShowIntelliPan(platform::Canvas& canvas);
-    void InvalidateIntelliPan();
-    bool IntelliPanning() const { return m_panning; }
-    QPoint WheelPanPos() const { return m_wheelPanPos; }
 
     // --- moving columns and rows by mouse ------------------------------------------------------------
     THeaderDragButton* MoveButton() const { return m_moveButton; }
@@ -167,12 +163,9 @@ protected:
     void wmRButtonDown(platform::TWMMouse& msg) override;
     void wmRButtonUp(platform::TWMMouse& msg) override;
     void wmLButtonDblClk(platform::TWMMouse& msg) override;
-    void wmMButtonDown(platform::TWMMouse& msg) override;
-    void wmMButtonUp(platform::TWMMouse& msg) override;
     void mouseMove(platform::TShiftState shift, int x, int y) override;
     void cmMouseLeave() override;
     void topLeftChanged() override;
-    void paint() override;
     void ScrollTypeChanged() override;
     // A header press may start a move; a fixed cell may open its editor on the press.
     bool CellPressAllowed(int col, int row, int x, int y) override;
@@ -222,9 +215,6 @@ private:
 
     QPointer<TScrollControl> m_vScroll;
     QPointer<TScrollControl> m_hScroll;
-    bool m_panning = false;
-    QPoint m_wheelPanPos;
-    QPoint m_panStart;
 
     QPointer<THeaderDragButton> m_moveButton;
     TArrowWindow* m_arrows[4] = {nullptr, nullptr, nullptr, nullptr};

@@ -72,7 +72,8 @@ TEST_F(GridAuxTest, ADoubleClickOnAHeaderOpensTheFixedCellList)
     EXPECT_EQ(combo->geometry().left(), r.left - 1);
     EXPECT_EQ(combo->geometry().top(), r.top - 1);
 
-    // Typing in the editable combo reports each change with the cell.
+    // Typing in the editable combo reports each change with the cell, once; so does a pick from
+    // its list.
     grid->MouseActions.FixedRowsEditor = fceComboEdit;
     combo->setCurrentIndex(1);
     ASSERT_TRUE(combo->StopEdit());
@@ -85,10 +86,14 @@ TEST_F(GridAuxTest, ADoubleClickOnAHeaderOpensTheFixedCellList)
     EXPECT_EQ(grid->Cells(3, 0), QStringLiteral("Type"));
     grid->StartFixedCellEdit(2, 0);
     ASSERT_TRUE(combo->isEditable());
-    combo->lineEdit()->clear();
+    EXPECT_TRUE(changes.empty());
+    combo->lineEdit()->selectAll();
     QTest::keyClicks(combo->lineEdit(), QStringLiteral("ab"));
-    ASSERT_FALSE(changes.empty());
-    EXPECT_EQ(changes.back(), QStringLiteral("ab"));
+    EXPECT_EQ(changes, (std::vector<QString>{QStringLiteral("a"), QStringLiteral("ab")}));
+    changes.clear();
+    combo->setCurrentIndex(2);
+    EXPECT_EQ(changes, std::vector<QString>{QStringLiteral("Unit")});
+    grid->OnEditChange = nullptr;
 }
 
 TEST_F(GridAuxTest, AFixedCellEditAsksRowFirstAndReportsOnlyTheUsersChanges)
@@ -649,7 +654,7 @@ TEST_F(GridAuxTest, ARefusedPlaceOrMoveMovesNothing)
     EXPECT_EQ(grid->Cells(1, 0), QStringLiteral("H1"));
 }
 
-TEST_F(GridAuxTest, HTMLHintsForTheWholeApplicationAndWheelPanning)
+TEST_F(GridAuxTest, HTMLHintsForTheWholeApplication)
 {
     QWidget other(&window);
     other.setGeometry(600, 380, 30, 20);
@@ -666,19 +671,57 @@ TEST_F(GridAuxTest, HTMLHintsForTheWholeApplicationAndWheelPanning)
     EXPECT_FALSE(UseHTMLHintsActive());
     QCoreApplication::sendEvent(&other, &help);
     EXPECT_FALSE(GridHintWindow()->isVisible());
+}
 
-    // A middle press shows the panning mark and the mouse scrolls the rows.
-    grid->SetRowCount(200);
-    grid->IntelliPan = ipVertical;
-    const QPoint start = center(2, 3);
-    QTest::mousePress(grid->viewport(), Qt::MiddleButton, Qt::NoModifier, start);
-    EXPECT_TRUE(grid->IntelliPanning());
-    EXPECT_EQ(grid->WheelPanPos(), start - QPoint(16, 16));
-    const int top = grid->TopRow();
-    move(start + QPoint(0, 5 * grid->DefaultRowHeight()), Qt::MiddleButton);
-    EXPECT_EQ(grid->TopRow(), top + 5);
-    QTest::mouseRelease(grid->viewport(), Qt::MiddleButton, Qt::NoModifier, start);
-    EXPECT_FALSE(grid->IntelliPanning());
+TEST_F(GridAuxTest, TheMiddleButtonPansOnItsTimerAloneNotWithTheMouse)
+{
+    // The timer's tick is run by hand.
+    struct PanGrid : TExtStringGridAux {
+        using TExtStringGridAux::TExtStringGridAux;
+        using TExtStringGridAux::wmTimer;
+    };
+    delete grid;
+    auto* pan = new PanGrid(&window);
+    grid = pan;
+    grid->setGeometry(0, 0, 620, 380);
+    grid->SetColCount(6);
+    grid->SetRowCount(60);
+    grid->show();
+    grid->IntelliPan = ipBoth;
+    const QPoint press(100, 60);
+    auto mouse = [&](QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, p, grid->viewport()->mapToGlobal(p), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid->viewport(), &e);
+    };
+    const int top = grid->TopRow(), left = grid->leftCol(), row = grid->Row();
+    mouse(QEvent::MouseButtonPress, press, Qt::MiddleButton, Qt::MiddleButton);
+    ASSERT_TRUE(grid->Panning());
+    // A drag before any tick moves nothing: neither the view nor the current cell.
+    for (int dy = 20; dy <= 100; dy += 20)
+        mouse(QEvent::MouseMove, press + QPoint(0, dy), Qt::NoButton, Qt::MiddleButton);
+    mouse(QEvent::MouseButtonRelease, press + QPoint(0, 100), Qt::MiddleButton, Qt::NoButton);
+    EXPECT_EQ(grid->TopRow(), top);
+    EXPECT_EQ(grid->leftCol(), left);
+    EXPECT_EQ(grid->Row(), row);
+    EXPECT_TRUE(grid->Panning()) << "a release does not end panning";
+
+    // Each tick moves the current row one towards the pointer, whatever the distance.
+    const QPoint cursor = QCursor::pos();
+    QCursor::setPos(grid->viewport()->mapToGlobal(press + QPoint(0, 100)));
+    pan->wmTimer(kPanTimerId);
+    EXPECT_EQ(grid->Row(), row + 1);
+    pan->wmTimer(kPanTimerId);
+    EXPECT_EQ(grid->Row(), row + 2);
+    EXPECT_EQ(grid->Col(), 1);
+
+    // A left press ends it: no tick steps after.
+    mouse(QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, press, Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(grid->Panning());
+    const int after = grid->Row();
+    pan->wmTimer(kPanTimerId);
+    EXPECT_EQ(grid->Row(), after);
+    QCursor::setPos(cursor);
 }
 
 TEST_F(GridAuxTest, TheInPlaceRichEditGrowsItsRowAndAComboReportsItsChoice)
