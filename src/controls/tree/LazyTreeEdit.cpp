@@ -522,6 +522,10 @@ void TLTEdit::focusOutEvent(QFocusEvent* e)
     if (!FLink || FLink->Stopping() || !FLink->Tree())
         return;
     TCustomLazyStringTree* tree = FLink->Tree();
+    // A press on the editor's own tree takes the focus before the tree sees the press, which
+    // then ends the edit keeping its text, as every click into the tree does.
+    if (e->reason() == Qt::MouseFocusReason && QApplication::focusWidget() == tree)
+        return;
     auto* options = dynamic_cast<TCustomStringTreeOptions*>(&tree->TreeOptions());
     guarded([&] {
         if (options && options->StringOptions().contains(toAutoAcceptEditChange))

@@ -65,6 +65,10 @@ void TBaseLazyTree::mousePressEvent(QMouseEvent* e)
 {
     const QPoint p = e->position().toPoint();
     const TShiftState shift = ShiftStateOf(e->modifiers());
+    // Any press into the tree ends an open edit first (the press has taken the focus from the
+    // editor already); an edit that cannot end takes the press.
+    if (FStates.contains(tsEditing) && !DoEndEdit())
+        return;
     // The header takes a press on the border between fixed and scrolling columns over the rows.
     if (e->button() == Qt::LeftButton && HeaderFirst(THeaderMessage::LButtonDown, p, shift))
         return;
@@ -259,6 +263,10 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
     }
     StopTimer(2);
     DoStateChange({}, {tsEditPending});
+    // An open edit ends (keeping its text) before the tree takes the focus from the editor; an
+    // edit that cannot end takes the click.
+    if (FStates.contains(tsEditing) && !DoEndEdit())
+        return;
     if (!Focused() && isEnabled() && isVisible() && focusPolicy() != Qt::NoFocus) {
         setFocus(Qt::MouseFocusReason);
         GetHitTestInfoAt(X, Y, true, HitInfo);

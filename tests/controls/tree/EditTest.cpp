@@ -351,11 +351,19 @@ TEST(Edit, MovingTheFocusEndsTheEditFirst)
         const char* name;
         std::function<void(EditTree&)> move;
         const char* focused;
+        bool autoAccept = true;
     };
+    auto click = [](EditTree& t) { QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t.label("n3")); };
     for (const Row& r : {Row{"SetFocusedNode", [](EditTree& t) { t->SetFocusedNode(t.find(QStringLiteral("n3"))); }, "n3"},
-                         Row{"Down sent to the tree", [](EditTree& t) { QTest::keyClick(t.tree.get(), Qt::Key_Down); }, "n2"}}) {
+                         Row{"Down sent to the tree", [](EditTree& t) { QTest::keyClick(t.tree.get(), Qt::Key_Down); }, "n2"},
+                         // The click ends the edit before the tree takes the focus from the editor,
+                         // which would drop the text without the option.
+                         Row{"a click on another node", click, "n3"},
+                         Row{"a click on another node, edits not accepted on leaving", click, "n3", false}}) {
         SCOPED_TRACE(r.name);
         EditTree t;
+        if (!r.autoAccept)
+            t->StringTreeOptions().SetStringOptions({});
         t.focus("n1");
         t.key(Qt::Key_F2);
         ASSERT_TRUE(t->IsEditing());
@@ -375,6 +383,11 @@ TEST(Edit, MovingTheFocusEndsTheEditFirst)
     t->SetFocusedNode(t.find(QStringLiteral("n3")));
     EXPECT_TRUE(t->IsEditing());
     EXPECT_EQ(t->FocusedNode(), t.find(QStringLiteral("n1")));
+    // A click on another node changes nothing either, the selection included.
+    click(t);
+    EXPECT_TRUE(t->IsEditing());
+    EXPECT_EQ(t->FocusedNode(), t.find(QStringLiteral("n1")));
+    EXPECT_EQ(t->GetSortedSelection(false), TNodeArray{t.find(QStringLiteral("n1"))});
     link->mayEnd = true;
     t->SetFocusedNode(t.find(QStringLiteral("n3")));
     EXPECT_FALSE(t->IsEditing());
