@@ -9,6 +9,8 @@
 
 #include "controls/grid/base/GridControls.h"
 
+#include <utility>
+
 namespace controls::grid {
 
 using platform::TGridState;
@@ -30,6 +32,33 @@ void TExtStringGridAux::EndMoveWindows()
     viewport()->unsetCursor();
 }
 
+void TExtStringGridAux::EndMoveDrag()
+{
+    EndMoveWindows();
+    // Whoever blocked something for the drag's start (a popup its closing) hears of its end,
+    // however the drag ends.
+    if (std::exchange(m_moveDragging, false) && OnEndBlockFocus)
+        OnEndBlockFocus(this);
+}
+
+void TExtStringGridAux::cancelMode()
+{
+    TExtStringGridInput::cancelMode();
+    if (m_moveDragging) {
+        EndMoveDrag();
+        m_moveCell = -1;
+    }
+}
+
+void TExtStringGridAux::hideEvent(QHideEvent* e)
+{
+    // The release of a drag under way will not come to a hidden grid.
+    const TGridState st = gridState();
+    if (st == TGridState::gsColMoving || st == TGridState::gsRowMoving)
+        cancelMode();
+    TExtStringGridInput::hideEvent(e);
+}
+
 void TExtStringGridAux::MoveFeedback(int x, int y)
 {
     const TGridState st = gridState();
@@ -44,8 +73,7 @@ void TExtStringGridAux::MoveFeedback(int x, int y)
     if (!allow) {
         killWindowTimer(kScrollTimerId);
         setGridState(TGridState::gsNormal);
-        m_moveDragging = false;
-        EndMoveWindows();
+        EndMoveDrag();
         return;
     }
     if (RowCount() <= 1 || QPoint(x, y) == m_movePress || !EnhRowColMove)
@@ -156,16 +184,17 @@ bool TExtStringGridAux::MoveDrop(int x, int y)
 {
     const TGridState st = gridState();
     const bool colMove = st == TGridState::gsColMoving;
-    if ((!colMove && st != TGridState::gsRowMoving) || !EnhRowColMove || !m_moveDragging)
+    if ((!colMove && st != TGridState::gsRowMoving) || !EnhRowColMove || !m_moveDragging) {
+        // A drag that ended without its drop ends with the release at the latest.
+        if (m_moveDragging)
+            EndMoveDrag();
         return false;
-    EndMoveWindows();
-    if (OnEndBlockFocus)
-        OnEndBlockFocus(this);
+    }
+    EndMoveDrag();
     int c = -1, r = -1;
     mouseToCell(x, y, c, r);
     killWindowTimer(kScrollTimerId);
     setGridState(TGridState::gsNormal);
-    m_moveDragging = false;
     m_mouseDownMove = false;
     if (m_moveAllow) {
         if (colMove && m_moveCell >= 0 && c >= FixedCols() && c != m_moveCell)

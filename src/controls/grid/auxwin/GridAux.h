@@ -166,6 +166,9 @@ protected:
     void mouseMove(platform::TShiftState shift, int x, int y) override;
     void cmMouseLeave() override;
     void topLeftChanged() override;
+    // Ends a move under way too, with its windows and its block.
+    void cancelMode() override;
+    void hideEvent(QHideEvent* e) override;
     void ScrollTypeChanged() override;
     // A header press may start a move; a fixed cell may open its editor on the press.
     bool CellPressAllowed(int col, int row, int x, int y) override;
@@ -188,6 +191,8 @@ private:
     void MoveFeedback(int x, int y);
     bool MoveDrop(int x, int y);
     void EndMoveWindows();
+    // The move's windows go and a drag that had started ends its block (OnEndBlockFocus).
+    void EndMoveDrag();
 
     QPointer<TGridTransEdit> m_editTrans;
     QPointer<TGridTransCombo> m_comboTrans;

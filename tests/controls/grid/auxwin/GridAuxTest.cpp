@@ -654,6 +654,64 @@ TEST_F(GridAuxTest, ARefusedPlaceOrMoveMovesNothing)
     EXPECT_EQ(grid->Cells(1, 0), QStringLiteral("H1"));
 }
 
+// However a header drag ends, its end is told to whoever heard of its start (a popup blocks its
+// closing meanwhile), and its windows go.
+TEST_F(GridAuxTest, EveryWayAColumnDragEndsEndsItsBlock)
+{
+    grid->setOptions(grid->options() | platform::goColMoving);
+    grid->DragDropSettings.ShowCells = false;
+    int starts = 0, ends = 0;
+    grid->OnStartBlockFocus = [&](TExtStringGrid*) { ++starts; };
+    grid->OnEndBlockFocus = [&](TExtStringGrid*) { ++ends; };
+    const QPoint to = center(3, 0);
+    auto release = [&] { QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, to); };
+    TExtStringGridInput* input = grid;
+    struct Way {
+        const char* what;
+        std::function<void()> end;
+    };
+    const Way ways[] = {
+        {"dropped", release},
+        {"refused half way",
+         [&] {
+             grid->OnColumnMove = [](TExtStringGridAux*, int, bool& allow) { allow = false; };
+             move(to, Qt::LeftButton);
+             grid->OnColumnMove = nullptr;
+             release();
+         }},
+        {"refused by the plain grid's event",
+         [&] {
+             input->OnColumnMove = [](TExtStringGridInput*, int, bool& allow) { allow = false; };
+             move(to, Qt::LeftButton);
+             input->OnColumnMove = nullptr;
+             release();
+         }},
+        {"the grid hidden, its release lost",
+         [&] {
+             grid->hide();
+             grid->show();
+         }},
+        {"released after EnhRowColMove went off",
+         [&] {
+             grid->EnhRowColMove = false;
+             release();
+             grid->EnhRowColMove = true;
+         }},
+    };
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.what);
+        starts = ends = 0;
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, center(1, 0));
+        move(center(1, 0) + QPoint(10, 0), Qt::LeftButton);
+        ASSERT_EQ(starts, 1);
+        ASSERT_TRUE(grid->MoveButton()->isVisible());
+        w.end();
+        EXPECT_EQ(ends, 1);
+        EXPECT_EQ(grid->gridState(), platform::TGridState::gsNormal);
+        EXPECT_FALSE(grid->MoveButton()->isVisible());
+    }
+}
+
 TEST_F(GridAuxTest, HTMLHintsForTheWholeApplication)
 {
     QWidget other(&window);

@@ -3,6 +3,7 @@
 #include <QHelpEvent>
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 using namespace dropdown_test;
@@ -498,6 +499,71 @@ TEST_F(GridDropDownTest, RowsMovedAndSizedByMouseReportToTheDropDown)
     EXPECT_EQ(Column(0), (QStringList{"Berlin", "Cabo", "Oslo", "Abuja", "Bern"}));
     EXPECT_TRUE(gd->DroppedDown());
     gd->HideDropDown(true);
+}
+
+// A drag of a header blocks the popup from closing while it runs. A move the application allows
+// and then refuses half way ends that block as a drop does: a click outside still closes the
+// popup, then and at every later opening.
+TEST_F(GridDropDownTest, AMoveRefusedHalfWayLeavesThePopupClosableByAClickOutside)
+{
+    Cities();
+    gd->ColumnMoving = true;
+    gd->RowMoving = true;
+    auto* g = gd->GetGrid();
+    for (const bool rows : {false, true}) {
+        SCOPED_TRACE(rows ? "row" : "column");
+        // A row is dragged by its fixed cell.
+        g->SetFixedCols(rows ? 1 : 0);
+        int asked = 0;
+        bool blocked = false;
+        auto allowOnce = [&](TExtStringGridAux*, int, bool& allow) {
+            blocked = blocked || gd->DropDownForm()->BlockActivate;
+            allow = ++asked < 2;
+        };
+        gd->OnGridColumnMove = rows ? nullptr : decltype(gd->OnGridColumnMove)(allowOnce);
+        gd->OnGridRowMove = rows ? decltype(gd->OnGridRowMove)(allowOnce) : nullptr;
+        for (int opening = 0; opening < 2; ++opening) {
+            asked = 0;
+            blocked = false;
+            gd->ShowDropDown();
+            ASSERT_TRUE(gd->DroppedDown());
+            // Released over the header: a release on a data row would choose it and close.
+            if (rows)
+                Drag({Center(0, 1), Center(0, 1) + QPoint(0, 6), Center(0, 0)});
+            else
+                Drag({Center(0, 0), Center(0, 0) + QPoint(10, 0), Center(1, 0)});
+            EXPECT_EQ(asked, 2);
+            EXPECT_TRUE(blocked) << "the allowed step started the block";
+            EXPECT_FALSE(gd->DropDownForm()->BlockActivate);
+            EXPECT_EQ(Column(0), (QStringList{"Oslo", "Berlin", "Cabo", "Abuja", "Bern"}));
+            ASSERT_TRUE(gd->DroppedDown());
+            gd->DropDownForm()->close(); // a click outside
+            EXPECT_FALSE(gd->DroppedDown()) << "opening " << opening;
+        }
+    }
+    gd->OnGridRowMove = nullptr;
+
+    // A popup closed in the middle of a drag (Escape) and a block left over from elsewhere: the
+    // next opening is closable again.
+    g->SetFixedCols(0);
+    gd->ShowDropDown();
+    QWidget* v = g->viewport();
+    for (const auto& [type, at, held] : {std::tuple{QEvent::MouseButtonPress, Center(0, 0), Qt::LeftButton},
+                                         std::tuple{QEvent::MouseMove, Center(0, 0) + QPoint(10, 0), Qt::LeftButton}}) {
+        QMouseEvent e(type, QPointF(at), v->mapToGlobal(QPointF(at)),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(v, &e);
+    }
+    ASSERT_TRUE(gd->DropDownForm()->BlockActivate);
+    Key(g, Qt::Key_Escape);
+    EXPECT_FALSE(gd->DroppedDown());
+    EXPECT_EQ(g->gridState(), TGridState::gsNormal);
+    EXPECT_FALSE(g->MoveButton()->isVisible());
+    gd->DropDownForm()->BlockActivate = true;
+    gd->ShowDropDown();
+    EXPECT_FALSE(gd->DropDownForm()->BlockActivate);
+    gd->DropDownForm()->close();
+    EXPECT_FALSE(gd->DroppedDown());
 }
 
 TEST_F(GridDropDownTest, ItemsWithoutALookupTextReadEmpty)

@@ -623,6 +623,8 @@ void TCustomExtGridDropDown::DoGridEllipsClick(TExtStringGridEdit* s, int col, i
 void TCustomExtGridDropDown::BeforeDropDown()
 {
     DropDownForm()->CancelOnDeActivate = false;
+    // A block left over from an opening that ended in the middle of a drag goes.
+    DropDownForm()->BlockActivate = false;
     if (m_grid) {
         G* g = m_grid;
         // Rows hidden by a look-up come back before the grid is filled again.
