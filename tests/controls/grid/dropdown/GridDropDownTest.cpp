@@ -218,6 +218,40 @@ TEST_F(GridDropDownTest, DropDownListStartsANewLookupAndHomeEndSelect)
     EXPECT_EQ(gd->ItemIndex(), 1);
 }
 
+// An editable box keeps what is typed when no item begins with it: the next character continues
+// the text rather than starting a look-up of its own that would replace it.
+TEST_F(GridDropDownTest, AnEditableBoxKeepsFreeTextThatNoItemBeginsWith)
+{
+    Cities();
+    ASSERT_EQ(gd->Style(), dsDropDown);
+    struct Case {
+        const char* typed;
+        const char* text;
+        int index;
+    };
+    const Case cases[] = {
+        {"xa", "xa", -1},    // "a" alone would find Abuja
+        {"zb", "zb", -1},    // "b" alone: Berlin
+        {"qo", "qo", -1},    // "o" alone: Oslo
+        {"ber", "Berlin", 1}, // a text items begin with still completes
+    };
+    for (const Case& c : cases) {
+        gd->SetItemIndex(-1);
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason); // a new visit: a new look-up
+        QApplication::sendEvent(gd, &in);
+        ASSERT_EQ(gd->GetText(), QString());
+        Type(gd, QString::fromLatin1(c.typed));
+        EXPECT_EQ(gd->GetText(), QString::fromLatin1(c.text)) << c.typed;
+        EXPECT_EQ(gd->ItemIndex(), c.index) << c.typed;
+        EXPECT_EQ(gd->LookupEntry(), QString::fromLatin1(c.typed)) << c.typed;
+    }
+    // Typed on past a completed item, the text goes on as typed too.
+    Type(gd, QStringLiteral("x"));
+    EXPECT_EQ(gd->GetText(), QStringLiteral("Berx"));
+    Type(gd, QStringLiteral("a"));
+    EXPECT_EQ(gd->GetText(), QStringLiteral("Berxa"));
+}
+
 TEST_F(GridDropDownTest, LookupInTheGridsOwnCells)
 {
     gd->UseItems = false;

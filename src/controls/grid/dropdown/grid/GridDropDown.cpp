@@ -881,13 +881,17 @@ int TCustomExtGridDropDown::DoLookup(QChar ch)
             InputSetSel(GetText().length(), m_lookupEntry.length());
         return UseItems ? ItemToRow(index) : index;
     }
-    if (m_style == dsDropDownList && LookupItem(QString(ch), text, index)) {
-        m_itemIndex = UseItems ? index : index - (m_grid ? m_grid->FixedRows() : 0);
-        SetText(text);
-        m_lookupEntry = QString(ch);
-        return UseItems ? ItemToRow(index) : index;
+    if (m_style == dsDropDownList) {
+        if (LookupItem(QString(ch), text, index)) {
+            m_itemIndex = UseItems ? index : index - (m_grid ? m_grid->FixedRows() : 0);
+            SetText(text);
+            m_lookupEntry = QString(ch);
+            return UseItems ? ItemToRow(index) : index;
+        }
+        m_lookupEntry.clear();
     }
-    m_lookupEntry.clear();
+    // An editable box keeps the text typed so far, free text that no item begins with: the
+    // next character continues it rather than starting a look-up of its own.
     return -1;
 }
 
