@@ -271,6 +271,8 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
         setFocus(Qt::MouseFocusReason);
         GetHitTestInfoAt(X, Y, true, HitInfo);
     }
+    // The release and the double click are clicks on this column when they land in it too.
+    FHeaderClickColumn = HitInfo.HitColumn;
     const auto sel = FOptions->SelectionOptions();
     const auto misc = FOptions->MiscOptions();
     const THitPositions hp = HitInfo.HitPositions;

@@ -539,3 +539,33 @@ TEST(NodeHeight, TheCursorSplitsOverAFixedColumnsSplitterAndIsHotOverALabel)
         EXPECT_EQ(t->viewport()->cursor().shape(), r.shape);
     }
 }
+
+// A click into the rows is a click on the column it lands in, by index wherever the column is
+// shown, when it is pressed and released in the same column.
+TEST(ColumnClick, AClickInACellClicksItsColumn)
+{
+    GridTree t(3, 300);
+    t.options({toExtendedFocus}, {toGridExtensions});
+    t->Header().Columns()[2]->SetPosition(0); // shown first
+    QStringList clicks;
+    t->OnColumnClick = [&](TBaseLazyTree*, TColumnIndex c, TShiftState) { clicks << QStringLiteral("click %1").arg(c); };
+    t->OnColumnDblClick = [&](TBaseLazyTree*, TColumnIndex c, TShiftState) {
+        clicks << QStringLiteral("double %1").arg(c);
+    };
+    auto cell = [&](int row, TColumnIndex column) {
+        const platform::Rect r = t->GetDisplayRect(t.node(row), column, false);
+        return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    QWidget* view = t->viewport();
+    QTest::mouseClick(view, Qt::LeftButton, {}, cell(1, 2));
+    EXPECT_EQ(clicks, QStringList{"click 2"});
+    QTest::mouseClick(view, Qt::LeftButton, {}, cell(2, 1));
+    QTest::mouseDClick(view, Qt::LeftButton, {}, cell(2, 1));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, cell(2, 1));
+    EXPECT_EQ(clicks, (QStringList{"click 2", "click 1", "double 1", "click 1"}));
+    // Pressed in one column and released in another: no column was clicked.
+    clicks.clear();
+    QTest::mousePress(view, Qt::LeftButton, {}, cell(0, 0));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, cell(0, 1));
+    EXPECT_TRUE(clicks.isEmpty());
+}
