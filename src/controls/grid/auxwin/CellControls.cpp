@@ -107,18 +107,9 @@ TGridTransCombo::TGridTransCombo(TExtStringGridEdit* grid) : QComboBox(grid ? gr
     });
 }
 
-void TGridTransCombo::SetEditable(bool editable)
-{
-    setEditable(editable);
-    // Each line edit the combo makes reports its typing once.
-    if (editable && lineEdit() && !lineEdit()->property("vnWired").toBool()) {
-        lineEdit()->setProperty("vnWired", true);
-        connect(lineEdit(), &QLineEdit::textEdited, this, [this]() {
-            if (OnChange)
-                OnChange(this);
-        });
-    }
-}
+// The combo's text change already covers what is typed into its edit: the edit's own signal
+// would report each typed change a second time.
+void TGridTransCombo::SetEditable(bool editable) { setEditable(editable); }
 
 bool TGridTransCombo::StopEdit()
 {
