@@ -21,6 +21,11 @@ QPointer<QWidget>& gridForm()
     return form;
 }
 
+// Hands a key press straight to a widget's key handling, past the focus chain that takes Tab.
+struct KeyDelivery : QWidget {
+    static void press(QWidget* w, QKeyEvent* e) { (w->*&KeyDelivery::keyPressEvent)(e); }
+};
+
 } // namespace
 
 TEditLink::TEditLink(QObject* owner) : QObject(owner) {}
@@ -97,8 +102,14 @@ bool TEditLink::eventFilter(QObject* watched, QEvent* e)
         auto* k = static_cast<QKeyEvent*>(e);
         const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
         if (e->type() == QEvent::KeyPress && isFocusTab(*k) && m_owner->options().testFlag(goTabs)) {
-            quint16 vk = VK_TAB;
-            EditKeyDown(watched, vk, shiftStateOf(k->modifiers()));
+            if (WantTabs) {
+                // Tab is the control's own (a memo types it): its key handling gets it, where the
+                // window would have moved the focus on.
+                KeyDelivery::press(m_subclassedControl, k);
+            } else {
+                quint16 vk = VK_TAB;
+                EditKeyDown(watched, vk, shiftStateOf(k->modifiers()));
+            }
             return true;
         }
         // The control's keys are its own, as in a window of its own: what it does not use never

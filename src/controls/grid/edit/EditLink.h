@@ -7,7 +7,8 @@
 //     or on a borderless stay-on-top pop-up window at PopupLeft, PopupTop (the cell's top-left
 //     corner on the screen while either is -1), PopupWidth by PopupHeight (the cell's width with
 //     AutoPopupWidth); the pop-up window is made once and reused;
-//   - while in place with goTabs, Tab reaches EditKeyDown instead of moving the focus;
+//   - while in place with goTabs, Tab never moves the focus: it reaches EditKeyDown, or with
+//     WantTabs the control's own key handling;
 //   - EditKeyDown: Tab, Enter, Escape, Page Up, Page Down, End and the arrows (any key with Alt)
 //     leave the control unless a want flag keeps them (WantKeyUpDown, WantKeyLeftRight,
 //     WantKeyHomeEnd, WantKeyPriorNext, WantKeyReturn, WantKeyEscape, WantTabs). Leaving writes
