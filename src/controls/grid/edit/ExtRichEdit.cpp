@@ -50,20 +50,22 @@ void TExtRichEdit::SelNormal() { setOffset(QTextCharFormat::AlignNormal); }
 void TExtRichEdit::SelSubscript() { setOffset(QTextCharFormat::AlignSubScript); }
 void TExtRichEdit::SelSuperscript() { setOffset(QTextCharFormat::AlignSuperScript); }
 
-bool TExtRichEdit::IsSelNormal() const
+int TExtRichEdit::selectionOffset() const
 {
-    return textCursor().charFormat().verticalAlignment() == QTextCharFormat::AlignNormal;
+    // A selection answers by its first character, whichever end the caret is at; without one
+    // the format typed next answers.
+    QTextCursor c = textCursor();
+    if (c.hasSelection()) {
+        const int first = c.selectionStart();
+        c.setPosition(first);
+        c.setPosition(first + 1, QTextCursor::KeepAnchor);
+    }
+    return c.charFormat().verticalAlignment();
 }
 
-bool TExtRichEdit::IsSelSubscript() const
-{
-    return textCursor().charFormat().verticalAlignment() == QTextCharFormat::AlignSubScript;
-}
-
-bool TExtRichEdit::IsSelSuperscript() const
-{
-    return textCursor().charFormat().verticalAlignment() == QTextCharFormat::AlignSuperScript;
-}
+bool TExtRichEdit::IsSelNormal() const { return selectionOffset() == QTextCharFormat::AlignNormal; }
+bool TExtRichEdit::IsSelSubscript() const { return selectionOffset() == QTextCharFormat::AlignSubScript; }
+bool TExtRichEdit::IsSelSuperscript() const { return selectionOffset() == QTextCharFormat::AlignSuperScript; }
 
 bool TExtRichEdit::event(QEvent* e)
 {

@@ -47,6 +47,7 @@ protected:
 
 private:
     void setOffset(int alignment);
+    int selectionOffset() const;
     QPointer<TExtStringGridEdit> m_grid;
     bool m_locked = false;
     int m_reqWidth = 0;

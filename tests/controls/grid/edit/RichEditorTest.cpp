@@ -370,3 +370,49 @@ TEST_F(RichEditorTest, SelectionNoticesTheConverterAndGrowingRows)
     EXPECT_TRUE(converter->Borderless());
     EXPECT_FALSE(converter->isVisible());
 }
+
+// Sub- and superscript are answered for the selection whichever way it was made: by its first
+// character, never by the character before it.
+TEST_F(RichEditorTest, TheSelectionsOffsetIsAnsweredWhicheverWayItWasMade)
+{
+    TExtRichEdit editor(grid);
+    editor.setPlainText(QStringLiteral("abcdef"));
+    auto select = [&](int anchor, int position) {
+        QTextCursor c = editor.textCursor();
+        c.setPosition(anchor);
+        c.setPosition(position, QTextCursor::KeepAnchor);
+        editor.setTextCursor(c);
+    };
+    enum Offset { normal, sub, super };
+    auto offset = [&] {
+        EXPECT_EQ(int(editor.IsSelNormal()) + int(editor.IsSelSubscript()) + int(editor.IsSelSuperscript()), 1);
+        return editor.IsSelSuperscript() ? super : editor.IsSelSubscript() ? sub : normal;
+    };
+    struct Made {
+        int anchor, position;
+    };
+    for (const Made made : {Made{1, 4}, Made{4, 1}}) {
+        SCOPED_TRACE(testing::Message() << "selected from " << made.anchor << " to " << made.position);
+        select(made.anchor, made.position);
+        editor.SelSuperscript();
+        EXPECT_EQ(offset(), super);
+        editor.SelSubscript();
+        EXPECT_EQ(offset(), sub);
+        editor.SelNormal();
+        EXPECT_EQ(offset(), normal);
+    }
+    // "bcd" superscript: a selection reaching into it answers by its first character.
+    select(1, 4);
+    editor.SelSuperscript();
+    const struct {
+        int from, to;
+        Offset expected;
+    } cases[] = {{1, 4, super}, {2, 5, super}, {0, 2, normal}, {3, 6, super}, {4, 6, normal}};
+    for (const auto& c : cases) {
+        for (const bool backwards : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.from << ".." << c.to << (backwards ? " backwards" : ""));
+            backwards ? select(c.to, c.from) : select(c.from, c.to);
+            EXPECT_EQ(offset(), c.expected);
+        }
+    }
+}
