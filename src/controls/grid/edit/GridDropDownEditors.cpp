@@ -8,11 +8,25 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 
 namespace controls::grid {
 
 using namespace platform;
 using dropdown::TExtCustomDropDown;
+
+namespace {
+
+// The text in a memo as a grid cell stores it: each line followed by CR LF.
+QString cellTextOfMemo(const QPlainTextEdit* memo)
+{
+    QString text;
+    for (const QString& line : dropdown::MemoLinesOf(memo->toPlainText()))
+        text += line + QStringLiteral("\r\n");
+    return text;
+}
+
+} // namespace
 
 // --- the key protocol -------------------------------------------------------------------------------------
 
@@ -25,9 +39,7 @@ bool TGridDropDownLink::Leaves(quint16 key, TShiftState shift) const
 {
     if ((shift & ssAlt) && key == VK_DOWN)
         return false;
-    // Keys typed in an open popup are the popup's own but for these three: its lists and its
-    // clock keep the arrows and pages.
-    if (m_control->DroppedDown())
+    if (m_rules.listKeysWhileOpen && m_control->DroppedDown())
         return key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE;
     switch (key) {
     case VK_TAB:
@@ -94,10 +106,14 @@ bool TGridDropDownLink::KeyDown(quint16& key, TShiftState shift)
             return true;
         }
     }
-    if (open)
+    if (open) {
+        // The popup closes with the editor; the key moves the current cell no more.
         m_grid->HideInplaceEdit();
-    else if (key == VK_END)
+        if (key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN)
+            key = 0;
+    } else if (key == VK_END) {
         return false;
+    }
     m_grid->EditorDone(key, shift);
     return true;
 }
@@ -137,18 +153,23 @@ void TGridDropDownLink::FocusIn()
 
 // --- the wrappers --------------------------------------------------------------------------------------------
 
+// The rules below are {colour, caretUnderMouse, listKeysWhileOpen, beforeEnter, value}.
+
 TGridTrackbarDropDown::TGridTrackbarDropDown(TExtStringGridEdit* grid)
-    : TGridDropDownEditor(grid, TDropDownEditorRules{false, true, {}, {}})
+    : TGridDropDownEditor(grid, TDropDownEditorRules{false, true, false, {}, {}})
 {
 }
 
 TGridMemoDropDown::TGridMemoDropDown(TExtStringGridEdit* grid)
-    : TGridDropDownEditor(grid, TDropDownEditorRules{false, true, {}, [this] { return MemoTextWithBreaks(); }})
+    : TGridDropDownEditor(grid, TDropDownEditorRules{false, true, false, {}, [this] {
+                              // The open memo holds what was typed since it opened.
+                              return DroppedDown() ? cellTextOfMemo(Memo()) : MemoTextWithBreaks();
+                          }})
 {
 }
 
 TGridCalculatorDropDown::TGridCalculatorDropDown(TExtStringGridEdit* grid)
-    : TGridDropDownEditor(grid, TDropDownEditorRules{false, true, [this] { CalcResult(); }, {}})
+    : TGridDropDownEditor(grid, TDropDownEditorRules{false, true, false, [this] { CalcResult(); }, {}})
 {
 }
 
@@ -161,16 +182,19 @@ TGridTimepickerDropDown::TGridTimepickerDropDown(TExtStringGridEdit* grid)
 TGridGridDropDown::TGridGridDropDown(TExtStringGridEdit* grid) : TGridDropDownEditor(grid, TDropDownEditorRules{}) {}
 
 TGridDetailPickerDropDown::TGridDetailPickerDropDown(TExtStringGridEdit* grid)
-    : TGridDropDownEditor(grid, TDropDownEditorRules{})
+    : TGridDropDownEditor(grid, TDropDownEditorRules{false, false, true, {}, {}})
 {
 }
 
 TGridColorDropDown::TGridColorDropDown(TExtStringGridEdit* grid)
-    : TGridDropDownEditor(grid, TDropDownEditorRules{true, false, {}, [this] { return SelectedColorText(); }})
+    : TGridDropDownEditor(grid, TDropDownEditorRules{true, false, true, {}, [this] { return SelectedColorText(); }})
 {
 }
 
-TGridImageDropDown::TGridImageDropDown(TExtStringGridEdit* grid) : TGridDropDownEditor(grid, TDropDownEditorRules{}) {}
+TGridImageDropDown::TGridImageDropDown(TExtStringGridEdit* grid)
+    : TGridDropDownEditor(grid, TDropDownEditorRules{false, false, true, {}, {}})
+{
+}
 
 // --- the grid's drop-down editors -------------------------------------------------------------------------
 
@@ -199,10 +223,7 @@ TGridMemoDropDown* TExtStringGridEdit::MemoDropDown()
         m_editMemo->OnMemoChange = [this](QObject*) {
             if (!m_editMode || m_editStart)
                 return;
-            QString text;
-            for (const QString& line : dropdown::MemoLinesOf(m_editMemo->Memo()->toPlainText()))
-                text += line + QStringLiteral("\r\n");
-            StoreEditText(RealColIndex(col()), row(), text);
+            StoreEditText(RealColIndex(col()), row(), cellTextOfMemo(m_editMemo->Memo()));
         };
     }
     return m_editMemo;

@@ -8,13 +8,16 @@
 //   - Enter, Up and Down write the value into the cell and validate it: a refused value keeps
 //     the editor open with the grid's text selected; Tab does the same when the grid takes Tab
 //     and then walks on (goTabs) or hands Tab on;
-//   - while the popup is open only Tab, Enter and Escape leave: the arrows and pages are the
-//     popup's (its list, its clock); with the popup closed, End moves the caret;
+//   - with the popup open the editor closes with the popup on any of these keys; the arrows and
+//     pages then move nothing more, so Up or Down writes, validates and leaves the current cell
+//     where it is; with the popup closed, End moves the caret;
 //   - typed characters go through the grid's OnKeyPress first (the editor as sender); Enter,
 //     Escape and Tab are not typed; a change of the text raises the grid's OnEditChange; losing
 //     the focus ends the edit, writing the value back.
 //
-// The colour picker also leaves on Home while it is closed, and only Enter writes and validates. The calculator computes what is
+// The colour picker also leaves on Home while it is closed, and only Enter writes and validates.
+// The colour, detail and image pickers step their open list with the keys the editor receives:
+// while it is open only Tab, Enter and Escape leave them. The calculator computes what is
 // pending before Enter writes its result. The track bar, memo and calculator put the caret under
 // the mouse when a click on the cell opened them.
 #include "controls/grid/dropdown/CalculatorDropDown.h"
@@ -38,6 +41,7 @@ inline bool IsDropDownKind(TEditorType kind) { return kind >= edTrackbarDropDown
 struct TDropDownEditorRules {
     bool colour = false;          // the colour picker's leaving and writing keys
     bool caretUnderMouse = false; // track bar, memo, calculator
+    bool listKeysWhileOpen = false; // the open list steps with the arrows, pages and End
     // Runs before Enter writes the value (the calculator computes).
     std::function<void()> beforeEnter;
     // The value written into the cell when it is not the edit's text (the memo's lines, the
