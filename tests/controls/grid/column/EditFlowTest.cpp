@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <functional>
 
 namespace gridtest {
 namespace {
@@ -520,25 +521,37 @@ TEST_F(ColumnGridTest, DirectComboCloseWritesOnlyAChoiceAndReportsThePickedItem)
     }
     EXPECT_EQ(changes, QStringList());
 
-    grid->SetCells(cList, 3, QStringLiteral("Alpha"));
-    ASSERT_TRUE(openList(cList, 3));
-    QTest::keyClick(combo->view(), Qt::Key_Down);
-    QTest::keyClick(combo->view(), Qt::Key_Return);
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(combo->isVisible());
-    EXPECT_EQ(grid->Cells(cList, 3), QStringLiteral("Beta"));
-    EXPECT_EQ(changes, QStringList{QStringLiteral("2,3 1 Beta")});
-
-    // A click on an item.
-    changes.clear();
-    ASSERT_TRUE(openList(cList, 4));
+    // An item reached with Down and taken by a key that closes the list (Return, or Tab, Right
+    // or Left, which go on as in the closed editor), or clicked.
     QAbstractItemView* list = combo->view();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      list->visualRect(list->model()->index(2, 0)).center());
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(combo->isVisible());
-    EXPECT_EQ(grid->Cells(cList, 4), QStringLiteral("Gamma"));
-    EXPECT_EQ(changes, QStringList{QStringLiteral("2,4 2 Gamma")});
+    const struct {
+        const char* how;
+        std::function<void()> pick;
+        const char* item;
+    } picks[] = {
+        {"Return", [&] { QTest::keyClick(list, Qt::Key_Down); QTest::keyClick(list, Qt::Key_Return); }, "1 Beta"},
+        {"Tab", [&] { QTest::keyClick(list, Qt::Key_Down); QTest::keyClick(list, Qt::Key_Tab); }, "1 Beta"},
+        {"Right", [&] { QTest::keyClick(list, Qt::Key_Down); QTest::keyClick(list, Qt::Key_Right); }, "1 Beta"},
+        {"Left", [&] { QTest::keyClick(list, Qt::Key_Down); QTest::keyClick(list, Qt::Key_Left); }, "1 Beta"},
+        {"click", [&] {
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                               list->visualRect(list->model()->index(2, 0)).center());
+         }, "2 Gamma"},
+    };
+    int row = 3;
+    for (const auto& p : picks) {
+        SCOPED_TRACE(p.how);
+        changes.clear();
+        grid->SetCells(cList, row, QStringLiteral("Alpha"));
+        ASSERT_TRUE(openList(cList, row));
+        p.pick();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(combo->isVisible()) << "the close ended the edit";
+        const QString item = QString::fromLatin1(p.item);
+        EXPECT_EQ(grid->Cells(cList, row), item.mid(2));
+        EXPECT_EQ(changes, QStringList{QStringLiteral("2,%1 %2").arg(row).arg(item)}) << "the pick, reported once";
+        ++row;
+    }
 }
 
 TEST_F(ColumnGridTest, EscapeInAnEditableComboRestoresTheText)
