@@ -565,7 +565,10 @@ bool TBaseLazyTree::HandleDragEvent(QEvent* e)
             if (FDropTargetNode)
                 InvalidateNode(FDropTargetNode);
             FDropTargetNode = nullptr;
-            DoStateChange({}, {tsVCLDragging, tsVCLDragFinished});
+            // The drag's own tree keeps its drag states for the end of the drag, which hands it
+            // the button's release.
+            if (source != this)
+                DoStateChange({}, {tsVCLDragging, tsVCLDragFinished});
         } else {
             DragManager().Drop(de->mimeData(), keys, ClientToScreen(client), effect);
         }

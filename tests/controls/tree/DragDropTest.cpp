@@ -429,6 +429,35 @@ TEST(DragDrop, AFrameworkDragCarriesNoDataObject)
     EXPECT_FALSE(b->TreeStates().contains(tsVCLDragging));
 }
 
+// A framework drag dropped on its own tree hands the button's release back to the tree as
+// one that ends anywhere else does.
+TEST(DragDrop, AFrameworkDragWithinOneTreeEndsItsPress)
+{
+    PlayedDrag drag;
+    DragTree t;
+    t->SetDragType(dtVCL);
+    drag.target = t->viewport();
+    drag.at = t.label("A");
+    t->OnDragDrop = [&](TBaseLazyTree* s, QObject* source, const QMimeData*, const std::vector<uint16_t>&, TShiftState,
+                        QPoint, unsigned& effect, TDropMode) {
+        auto* from = qobject_cast<TBaseLazyTree*>(source);
+        from->MoveTo(from->GetFirstSelected(), s->DropTargetNode(), amAddChildLast, false);
+        effect = DROPEFFECT_NONE;
+    };
+    QTest::mousePress(t->viewport(), Qt::LeftButton, {}, t.label("C"));
+    EXPECT_TRUE(t->TreeStates().contains(tsVCLDragPending));
+    QTest::mouseMove(t->viewport(), t.label("C") + QPoint(0, 12));
+    ASSERT_EQ(drag.runs, 1);
+    EXPECT_EQ(t.shape(), QStringLiteral("A(A1,A2,C),B"));
+    EXPECT_EQ(t.log, QStringList{"end drag"});
+    const std::pair<TLazyTreeState, const char*> ended[] = {{tsLeftButtonDown, "left button down"},
+                                                            {tsVCLDragging, "dragging"},
+                                                            {tsVCLDragPending, "drag pending"},
+                                                            {tsVCLDragFinished, "drag finished"}};
+    for (const auto& [state, name] : ended)
+        EXPECT_FALSE(t->TreeStates().contains(state)) << name;
+}
+
 // The framework drop goes to the node the last move found; a node deleted since (the tree
 // refreshed meanwhile) is no target any more.
 TEST(DragDrop, AFrameworkDropWhoseTargetNodeWentMeanwhileLandsOnNoNode)
