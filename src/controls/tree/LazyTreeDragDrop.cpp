@@ -343,6 +343,10 @@ HRESULT TBaseLazyTree::DragEnter(TShiftState KeyState, QPoint Pt, unsigned& Effe
                     FLastDropMode = p.y() < (r.top + r.bottom) / 2 ? dmAbove : dmBelow;
                 }
                 InvalidateNode(FDropTargetNode);
+                // A drag that comes in right over a collapsed parent expands it as one that
+                // moves onto it does.
+                if (FOptions->AutoOptions().contains(toAutoDropExpand) && FDropTargetNode->States.contains(vsHasChildren))
+                    SetWindowTimer(1, FAutoExpandDelay);
             } else {
                 FLastDropMode = dmNowhere;
             }

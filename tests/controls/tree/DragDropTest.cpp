@@ -324,6 +324,16 @@ TEST(DragDrop, HoveringOverACollapsedParentExpandsItAfterTheDelay)
     QDragLeaveEvent leave;
     QApplication::sendEvent(t->viewport(), &leave);
     EXPECT_EQ(t->DropTargetNode(), nullptr);
+    // A drag that comes in right over the collapsed parent and stays there expands it too.
+    t->ToggleNode(t.find(QStringLiteral("A")));
+    QDragEnterEvent enterOverA(t.label("A"), actions, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(t->viewport(), &enterOverA);
+    QApplication::sendEvent(t->viewport(), &overA);
+    EXPECT_EQ(t->DropTargetNode(), t.find(QStringLiteral("A")));
+    clock.advance(1000);
+    platform::fireDueTimers();
+    EXPECT_TRUE(t->Expanded(t.find(QStringLiteral("A"))));
+    QApplication::sendEvent(t->viewport(), &leave);
 }
 
 TEST(DragDrop, EmptyDragOperationsAllowAllEffectsAndACancelledDragEndsClean)
