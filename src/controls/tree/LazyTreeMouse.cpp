@@ -482,10 +482,13 @@ void TBaseLazyTree::HandleMouseDblClick(TMouseButton Button, TShiftState Keys, i
     bool editOnDblClick = !FStates.contains(tsEditing) && FOptions->MiscOptions().contains(toEditOnDblClick);
     StopTimer(2);
     DoStateChange({}, {tsEditPending});
-    if (HitInfo.HitColumn >= 0 && HitInfo.HitColumn == FHeaderClickColumn)
-        DoColumnDblClick(HitInfo.HitColumn, Keys);
-    if (HitInfo.HitNode)
-        DoNodeDblClick(HitInfo);
+    // An open edit ends first; while it cannot, the double click is no click on a column or node.
+    if (!FStates.contains(tsEditing) || DoEndEdit()) {
+        if (HitInfo.HitColumn >= 0 && HitInfo.HitColumn == FHeaderClickColumn)
+            DoColumnDblClick(HitInfo.HitColumn, Keys);
+        if (HitInfo.HitNode)
+            DoNodeDblClick(HitInfo);
+    }
     const THitPositions hp = HitInfo.HitPositions;
     PLazyNode candidate = nullptr;
     // As the drag, the double click resizes node heights only in fixed columns; elsewhere it

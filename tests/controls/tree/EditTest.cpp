@@ -388,6 +388,13 @@ TEST(Edit, MovingTheFocusEndsTheEditFirst)
     EXPECT_TRUE(t->IsEditing());
     EXPECT_EQ(t->FocusedNode(), t.find(QStringLiteral("n1")));
     EXPECT_EQ(t->GetSortedSelection(false), TNodeArray{t.find(QStringLiteral("n1"))});
+    // Nor is a double click there a double click on that node.
+    int doubleClicks = 0;
+    t->OnNodeDblClick = [&](TBaseLazyTree*, const THitInfo&) { ++doubleClicks; };
+    QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, t.label("n3"));
+    QTest::mouseRelease(t->viewport(), Qt::LeftButton, {}, t.label("n3"));
+    EXPECT_EQ(doubleClicks, 0);
+    EXPECT_TRUE(t->IsEditing());
     link->mayEnd = true;
     t->SetFocusedNode(t.find(QStringLiteral("n3")));
     EXPECT_FALSE(t->IsEditing());
