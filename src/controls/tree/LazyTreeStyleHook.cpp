@@ -437,9 +437,14 @@ void TVclStyleScrollBarsHook::DragThumb(const Bar& b, int pointer)
     if (roundEven(FScrollPos) != si.nPos)
         FScrollPos = float(si.nPos);
     const int length = b.vertical ? b.track.height() : b.track.width();
+    // A bar drawn the other way round (a horizontal one in a right-to-left layout is mirrored)
+    // grows its position against the pointer's coordinate.
+    const QStyleOptionSlider opt = sliderOption(bar);
+    const bool reversed = opt.upsideDown != (!b.vertical && opt.direction == Qt::RightToLeft);
+    const int moved = reversed ? FPrevScrollPos - pointer : pointer - FPrevScrollPos;
     // No room between the arrows: the thumb stays where it is.
     if (length > 0)
-        FScrollPos = float(double(FScrollPos) + double(pointer - FPrevScrollPos) / length * (si.nMax - si.nMin));
+        FScrollPos = float(double(FScrollPos) + double(moved) / length * (si.nMax - si.nMin));
     if (FScrollPos < float(si.nMin))
         FScrollPos = float(si.nMin);
     if (FScrollPos > float(si.nMax))

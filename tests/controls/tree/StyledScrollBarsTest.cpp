@@ -263,6 +263,38 @@ TEST_F(StyledScrollBars, DraggingTheThumbScrollsTheTreeWithinItsRange)
 }
 
 
+// The horizontal thumb follows the pointer also where the layout runs right to left and the
+// bar is drawn mirrored (its position growing leftwards).
+TEST_F(StyledScrollBars, TheHorizontalThumbFollowsThePointerInBothLayoutDirections)
+{
+    tree->Header().Columns().Add()->SetWidth(600);
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+        host.setLayoutDirection(direction);
+        tree->UpdateScrollBars(true);
+        styled();
+        ASSERT_NE(hook(), nullptr);
+        QScrollBar* hbar = tree->horizontalScrollBar();
+        ASSERT_GT(hbar->maximum(), 0);
+        hbar->setValue(hbar->maximum() / 2);
+        QCoreApplication::processEvents();
+        const Rect before = hook()->HorzThumbRect();
+        const Rect bar = hook()->HorzScrollBarRect();
+        QPoint at = QPoint((before.left + before.right) / 2 - bar.left, (before.top + before.bottom) / 2 - bar.top);
+        QTest::mousePress(hbar, Qt::LeftButton, Qt::NoModifier, at);
+        ASSERT_EQ(hook()->HorzSliderState(), tsThumbBtnHorzPressed);
+        at += QPoint(10, 0);
+        QTest::mouseMove(hbar, at);
+        QCoreApplication::processEvents();
+        const Rect after = hook()->HorzThumbRect();
+        EXPECT_GE(after.left, before.left + 8);
+        EXPECT_LE(after.left, before.left + 12);
+        QTest::mouseRelease(hbar, Qt::LeftButton, Qt::NoModifier, at);
+        QCoreApplication::processEvents();
+        SetActiveStyle(nullptr);
+    }
+}
+
 // The thumb drag is over when the button comes up, wherever that happens: over the header, or
 // unseen by the bar (the next move comes with no button held). Moves after it scroll nothing.
 TEST_F(StyledScrollBars, AThumbDragEndsWithTheButtonWhereverItComesUp)
