@@ -1,5 +1,6 @@
 // The memo drop-down editor's leaving keys while its memo is open: the editor writes what the
 // open memo holds, validates it and closes with the memo, and the current cell stays where it is.
+#include "InputGridFixture.h"
 #include "controls/grid/edit/GridDropDownEditors.h"
 #include "controls/grid/input/GridInput.h"
 #include "support/QtPrinters.h"
@@ -16,22 +17,9 @@ using namespace controls::grid;
 
 namespace {
 
-class MemoDropDownKeysTest : public ::testing::Test {
+class MemoDropDownKeysTest : public gridtest::InputGridTest {
 protected:
-    void SetUp() override
-    {
-        window.resize(640, 400);
-        grid = new TExtStringGridInput(&window);
-        grid->setGeometry(0, 0, 620, 380);
-        grid->SetColCount(5);
-        grid->SetRowCount(8);
-        grid->setOptions(grid->options() | platform::goEditing);
-        grid->DefaultEditor = edMemoDropDown;
-        window.show();
-        QApplication::setActiveWindow(&window);
-        grid->setFocus();
-        QCoreApplication::processEvents();
-    }
+    void SetUp() override { ShowGrid(5, 8, edMemoDropDown); }
     void TearDown() override { grid->OnCellValidate = nullptr; }
 
     // The memo editor on a cell with its memo open and "two" typed on a line of its own; the
@@ -53,8 +41,6 @@ protected:
         return memo;
     }
 
-    QWidget window;
-    TExtStringGridInput* grid = nullptr;
 };
 
 } // namespace

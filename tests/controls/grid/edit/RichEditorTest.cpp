@@ -1,6 +1,7 @@
 // The rich-text editor of edRichEdit cells as the user works with it: it opens over the cell with
 // the cell's formatting, takes typing and formatting, writes the content back as RTF when the
 // edit ends, puts the cell back with Escape, and shows damaged rich text as the text it can read.
+#include "InputGridFixture.h"
 #include "controls/grid/edit/ExtRichEdit.h"
 #include "controls/grid/edit/GridEdit.h"
 #include "controls/grid/input/GridInput.h"
@@ -25,22 +26,13 @@ const QString kCell =
     QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}\\f0\\fs20 Hello "
                    "{\\b bold} {\\cf1 red} world\\par}");
 
-class RichEditorTest : public ::testing::Test {
+class RichEditorTest : public gridtest::InputGridTest {
 protected:
     void SetUp() override
     {
-        window.resize(640, 400);
-        grid = new TExtStringGridInput(&window);
-        grid->setGeometry(0, 0, 620, 380);
-        grid->SetColCount(4);
-        grid->SetRowCount(6);
+        ShowGrid(4, 6, edRichEdit);
         grid->setColWidths(1, 160);
         grid->setColWidths(2, 160);
-        grid->setOptions(grid->options() | platform::goEditing);
-        grid->DefaultEditor = edRichEdit;
-        window.show();
-        QApplication::setActiveWindow(&window);
-        grid->setFocus();
         QCoreApplication::processEvents();
     }
 
@@ -103,9 +95,6 @@ protected:
         platform::RtfToDocument(rtf, doc);
         return boldText(doc);
     }
-
-    QWidget window;
-    TExtStringGridInput* grid = nullptr;
 };
 
 } // namespace

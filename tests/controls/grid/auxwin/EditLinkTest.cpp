@@ -1,7 +1,10 @@
-// An editor link whose control is a combo box: what the user picks or types in it reaches the
-// grid's OnComboChange while the link edits the cell, and only then.
+// An editor link as the grid's editor of a column: a combo box as its control reports what the
+// user picks or types to the grid's OnComboChange while the link edits the cell, and only then;
+// with goTabs, Tab stays in a control that wants tabs and ends the edit of one that does not.
 #include "controls/grid/auxwin/GridAux.h"
+#include "controls/grid/column/LineEditLink.h"
 #include "controls/grid/edit/EditLink.h"
+#include "support/QtPrinters.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,7 +35,9 @@ public:
     void SetEditorValue(const QString& value) override { box->setCurrentIndex(box->findText(value)); }
 };
 
-class EditLinkComboTest : public ::testing::Test {
+// Column 2 of the grid is edited through the link.
+template <class Link>
+class EditLinkTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -60,8 +65,11 @@ protected:
 
     QWidget window;
     TExtStringGridAux* grid = nullptr;
-    ComboLink link;
+    Link link;
 };
+
+using EditLinkComboTest = EditLinkTest<ComboLink>;
+using EditLinkTabTest = EditLinkTest<gridtest::MemoEditLink>;
 
 } // namespace
 
@@ -90,4 +98,49 @@ TEST_F(EditLinkComboTest, PicksAndTypedTextReachOnComboChangeWhileTheLinkEdits)
     reports.clear();
     link.box->setCurrentIndex(0);
     EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(EditLinkTabTest, TabReachesAControlThatWantsItAndEndsTheEditOfOneThatDoesNot)
+{
+    grid->setOptions(grid->options() | platform::goTabs);
+    struct Case {
+        bool wantTabs;
+        bool tabToNextAtEnd;
+        const char* cellAfter; // the cell's text once the edit ended by Enter (or by the Tab)
+        int colAfter;
+    };
+    const Case cases[] = {
+        {true, false, "ab\tc", 2},
+        {true, true, "ab\tc", 2},
+        {false, false, "ab", 2},
+        {false, true, "ab", 3},
+    };
+    int row = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "WantTabs " << c.wantTabs << ", TabToNextAtEnd " << c.tabToNextAtEnd);
+        link.WantTabs = c.wantTabs;
+        grid->Navigation.TabToNextAtEnd = c.tabToNextAtEnd;
+        grid->SetCells(2, row, QStringLiteral("ab"));
+        grid->EditCell(2, row);
+        ASSERT_NE(link.edit, nullptr);
+        ASSERT_TRUE(link.edit->hasFocus());
+        link.edit->moveCursor(QTextCursor::End);
+        QTest::keyClick(link.edit, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        if (c.wantTabs) {
+            EXPECT_TRUE(link.edit->isVisible()) << "the edit goes on in its cell";
+            EXPECT_TRUE(link.edit->hasFocus());
+            EXPECT_EQ(grid->col(), 2);
+            QTest::keyClicks(link.edit, QStringLiteral("c"));
+            QTest::keyClick(link.edit, Qt::Key_Return);
+            QCoreApplication::processEvents();
+        } else {
+            EXPECT_FALSE(link.edit->isVisible() && link.edit->isEnabled() && link.edit->hasFocus())
+                << "Tab ended the edit";
+        }
+        EXPECT_EQ(grid->Cells(2, row), QString::fromLatin1(c.cellAfter));
+        EXPECT_EQ(grid->col(), c.colAfter);
+        grid->HideInplaceEdit();
+        ++row;
+    }
 }
