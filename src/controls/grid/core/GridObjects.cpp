@@ -490,9 +490,12 @@ bool TExtStringGrid::GetColumnFilter(int c)
             e.append(t).append(u"=\"").append(t).append(u'"');
             return e;
         };
+        // The header row stays a header when every data row is filtered out (FixedRowAlways),
+        // though the plain grid then counts it as a row of data.
+        const int first = FixedRows();
         QStringList values;
-        values.reserve(std::max(0, rowCount() - m_fixedFooters - fixedRows()) + NumHiddenRows());
-        for (int r = fixedRows(); r < rowCount() - m_fixedFooters; ++r)
+        values.reserve(std::max(0, rowCount() - m_fixedFooters - first) + NumHiddenRows());
+        for (int r = first; r < rowCount() - m_fixedFooters; ++r)
             values << entry(platform::trim(Cells(c, r)));
         if (!FilterIncremental)
             for (int h = 0; h < NumHiddenRows(); ++h)
@@ -515,7 +518,7 @@ bool TExtStringGrid::HasColumnFilter(int c)
     if (!FilterDropDownAuto || (c < fixedCols() && FilterDropDownColumns != fdAll))
         return false;
     // Any value, even an empty one, makes an entry, and so does the clear entry.
-    return !FilterDropDownClear.isEmpty() || rowCount() - m_fixedFooters > fixedRows()
+    return !FilterDropDownClear.isEmpty() || rowCount() - m_fixedFooters > FixedRows()
            || (!FilterIncremental && NumHiddenRows() > 0);
 }
 

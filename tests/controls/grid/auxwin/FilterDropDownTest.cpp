@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace controls::grid;
@@ -156,4 +157,100 @@ TEST_F(FilterDropDownTest, SwitchingTheFilterOnHidesItsRowsInsideOneUpdate)
     EXPECT_GT(rowsLooked, 0);
     EXPECT_EQ(lockedLooks, rowsLooked);
     EXPECT_EQ(grid->UpdateCount(), 0);
+}
+
+// The header shows a filter button exactly where a release opens a list: the painter's quick
+// answer (HasColumnFilter) is the list built (GetColumnFilter). With every data row filtered out
+// the values of the hidden rows keep the button, also without a clear entry, so the filter can
+// still be changed from the header.
+TEST_F(FilterDropDownTest, TheButtonShowsWhereTheListHasEntries)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+        bool column1; // the data column has a button
+        bool column0; // the fixed column has one
+    };
+    // As a choice in the list filters: the header row stays fixed when no data row is left.
+    auto filterOut = [this](const QString& keep) {
+        grid->SetFixedRowAlways(true);
+        grid->Filter.ColumnFilter(1)->Condition = keep;
+        grid->SetFilterActive(true);
+    };
+    auto withoutClear = [this] { grid->FilterDropDownClear.clear(); };
+    const Case cases[] = {
+        {"the values and the clear entry", [] {}, true, false},
+        {"no clear entry", withoutClear, true, false},
+        {"every row filtered out", [&] { filterOut(QStringLiteral("Paris")); }, true, false},
+        {"every row filtered out, no clear entry",
+         [&] {
+             withoutClear();
+             filterOut(QStringLiteral("Paris"));
+         },
+         true, false},
+        {"incremental, every row filtered out",
+         [&] {
+             grid->FilterIncremental = true;
+             filterOut(QStringLiteral("Paris"));
+         },
+         true, false},
+        {"incremental, every row filtered out, no clear entry",
+         [&] {
+             grid->FilterIncremental = true;
+             withoutClear();
+             filterOut(QStringLiteral("Paris"));
+         },
+         false, false},
+        {"no data rows but a footer, no clear entry",
+         [&] {
+             withoutClear();
+             grid->SetRowCount(3);
+             grid->SetFixedFooters(1);
+             grid->SetRowCount(2);
+         },
+         false, false},
+        {"the fixed column offered too", [this] { grid->FilterDropDownColumns = fdAll; }, true, true},
+        {"no automatic values",
+         [this] {
+             grid->FilterDropDownAuto = false;
+             grid->OnGetColumnFilter = [](TExtStringGrid*, int col, platform::TStringList& list) {
+                 if (col == 0)
+                     list.Add(QStringLiteral("Mine"));
+             };
+         },
+         false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        delete grid; // a fresh grid for each case
+        SetUp();
+        c.set();
+        for (int col = 0; col < grid->ColCount(); ++col) {
+            const bool button = grid->HasColumnFilter(col);
+            EXPECT_EQ(button, grid->GetColumnFilter(col)) << "column " << col;
+            EXPECT_EQ(button, grid->FilterList().Count() > 0) << "column " << col;
+        }
+        EXPECT_EQ(grid->HasColumnFilter(1), c.column1);
+        EXPECT_EQ(grid->HasColumnFilter(0), c.column0);
+    }
+
+    // Without a clear entry and every row filtered out, the list offers the hidden values, not
+    // the caption, and a choice among them filters anew.
+    delete grid;
+    SetUp();
+    grid->SetCells(1, 0, QStringLiteral("City"));
+    grid->FilterDropDownClear.clear();
+    filterOut(QStringLiteral("Paris"));
+    ASSERT_EQ(shown(), QStringList());
+    clickAt(filterButton(1));
+    TDropList* list = grid->FilterDropList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isVisible());
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->ItemText(i);
+    EXPECT_EQ(items, (QStringList{"Lima", "Oslo", "Rome"}));
+    list->setCurrentRow(0);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(shown(), (QStringList{"Lima"}));
 }
