@@ -328,10 +328,9 @@ void TVclStyleScrollBarsHook::PlaceBarWindows()
     // borderWidth stays 0: the tree keeps no inner border between its frame and its client area.
     f.headerOffset = FTree->Header().Options().contains(hoVisible) ? FTree->Header().Height() : 0;
     f.hasBorder = FTree->BorderStyle() == bsSingle;
-    // The platform puts the bar at the left for right-to-left reading; here it stands where the
-    // tree's layout put it.
-    f.rightToLeft = FTree->BiDiMode() == bdRightToLeft &&
-                    VertBar()->mapTo(FTree, QPoint(0, 0)).x() < FTree->viewport()->geometry().left();
+    // The vertical bar stands at the left where the layout runs right to left, whatever the
+    // tree's own reading order; the horizontal bar then starts right of it.
+    f.rightToLeft = FVertVisible && VertBar()->mapTo(FTree, QPoint(0, 0)).x() < FTree->viewport()->geometry().left();
     const QPoint edge = Edge();
     f.edgeX = edge.x();
     f.edgeY = edge.y();

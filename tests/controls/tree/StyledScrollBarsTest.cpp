@@ -263,6 +263,47 @@ TEST_F(StyledScrollBars, DraggingTheThumbScrollsTheTreeWithinItsRange)
 }
 
 
+// In a right-to-left layout the vertical bar stands at the tree's left and the horizontal one
+// right of it; the overlays lie over them whatever the tree's own reading order.
+TEST_F(StyledScrollBars, TheOverlaysLieOverTheBarsInARightToLeftLayout)
+{
+    host.setLayoutDirection(Qt::RightToLeft);
+    tree->ScrollBarOptions().SetAlwaysVisible(true);
+    tree->UpdateScrollBars(true);
+    struct Row {
+        const char* name;
+        TBiDiMode bidi;
+        TScrollStyle bars;
+    };
+    const Row rows[] = {
+        {"reading left to right", bdLeftToRight, ssBoth},
+        {"reading right to left", bdRightToLeft, ssBoth},
+        {"no vertical bar: the horizontal one from the left edge", bdRightToLeft, ssHorizontal},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        tree->SetBiDiMode(r.bidi);
+        tree->ScrollBarOptions().SetScrollBars(r.bars);
+        tree->UpdateScrollBars(true);
+        styled();
+        ASSERT_NE(hook(), nullptr);
+        QCoreApplication::processEvents();
+        QScrollBar* hbar = tree->horizontalScrollBar();
+        TVclStyleScrollBarWindow* v = hook()->VertScrollBarWindow();
+        if (r.bars == ssBoth) {
+            ASSERT_LT(vbar()->mapTo(tree, QPoint(0, 0)).x(), tree->viewport()->geometry().left());
+            ASSERT_TRUE(v->isVisible());
+            EXPECT_EQ(v->geometry().topLeft(), vbar()->mapTo(&host, QPoint(0, 0)));
+            EXPECT_EQ(v->width(), vbar()->width());
+        } else {
+            EXPECT_FALSE(v->isVisible());
+        }
+        ASSERT_TRUE(hook()->HorzScrollBarWindow()->isVisible());
+        EXPECT_EQ(hook()->HorzScrollBarWindow()->geometry(), QRect(hbar->mapTo(&host, QPoint(0, 0)), hbar->size()));
+        SetActiveStyle(nullptr);
+    }
+}
+
 // The horizontal thumb follows the pointer also where the layout runs right to left and the
 // bar is drawn mirrored (its position growing leftwards).
 TEST_F(StyledScrollBars, TheHorizontalThumbFollowsThePointerInBothLayoutDirections)
