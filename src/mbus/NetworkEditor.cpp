@@ -345,8 +345,9 @@ int NetworkEditor::Controllo_Dati_New_Nodo(const NodePage& p) const
 
 NetworkEditor::Outcome NetworkEditor::btn_Add_NodeClick(const NodePage& page, bool adding)
 {
+    // A modify with nothing selected says so: the page's values would otherwise go nowhere.
     if (!adding && selected() == Selected::Nothing)
-        return {};
+        return {msg::SelectNodeRoot, Done::Nothing};
     if (const int m = Controllo_Dati_New_Nodo(page))
         return {m, Done::Nothing};
     TNodo node = nodeFromPage(page, converterType_);
@@ -365,8 +366,10 @@ NetworkEditor::Outcome NetworkEditor::btn_Add_NodeClick(const NodePage& page, bo
 NetworkEditor::Outcome NetworkEditor::btn_Add_VarClick(const VariablePage& page, bool adding, bool byPosition)
 {
     const Selected s = selected();
-    if (adding ? s == Selected::Nothing : s != Selected::Variable)
-        return {};
+    if (adding && s == Selected::Nothing)
+        return {msg::SelectNodeRoot, Done::Nothing};
+    if (!adding && s != Selected::Variable)
+        return {msg::SelectVariable, Done::Nothing};
     if (const int m = Controllo_Dati_New_Var(page, byPosition))
         return {m, Done::Nothing};
     auto& vars = Nodi_List[static_cast<size_t>(IND_NODO)].Var_List;

@@ -202,10 +202,12 @@ public:
         int message = 0; // 0 or the message of the refusal
         Done done = Done::Nothing;
     };
-    // btn_Add_NodeClick: adds (`adding`) or modifies the selected node.
+    // btn_Add_NodeClick: adds (`adding`) or modifies the selected node; a modify with no node
+    // selected is refused with 346 ("Select a Node").
     Outcome btn_Add_NodeClick(const NodePage& page, bool adding);
     // btn_Add_VarClick: adds a variable to the selected node (`adding`) or modifies the
-    // selected variable; `byPosition` as for the checks.
+    // selected variable; `byPosition` as for the checks. Without a node to add to the answer is
+    // 346, without a variable to modify 344 ("Select a Variable").
     Outcome btn_Add_VarClick(const VariablePage& page, bool adding, bool byPosition);
 
     // The question btn_Delete_ItemClick asks for the selection (341, 342 or 343).

@@ -329,9 +329,15 @@ TEST(NetworkEditor, CollisionRulesOfTheEditorAndOfThePasteDialogDiffer)
 TEST(NetworkEditor, AddingAndModifyingNodesAndVariables)
 {
     NetworkEditor e = sampleEditor();
-    // Modify with nothing selected (a caption left from an earlier showing) does nothing.
-    EXPECT_EQ(e.btn_Add_NodeClick(wiredPage("200"), false).done, NetworkEditor::Done::Nothing);
-    EXPECT_EQ(e.btn_Add_VarClick(VariablePage{}, true, false).done, NetworkEditor::Done::Nothing);
+    // A modify with nothing selected, or a variable added with no node, changes nothing and says
+    // what to select.
+    const NetworkEditor::Outcome nodeNowhere = e.btn_Add_NodeClick(wiredPage("200"), false);
+    EXPECT_EQ(nodeNowhere.done, NetworkEditor::Done::Nothing);
+    EXPECT_EQ(nodeNowhere.message, 346);
+    const NetworkEditor::Outcome variableNowhere = e.btn_Add_VarClick(VariablePage{}, true, false);
+    EXPECT_EQ(variableNowhere.done, NetworkEditor::Done::Nothing);
+    EXPECT_EQ(variableNowhere.message, 346);
+    EXPECT_EQ(e.btn_Add_VarClick(VariablePage{}, false, false).message, 344);
     EXPECT_FALSE(e.Is_Change);
 
     // Modifying a node keeps its variables and may keep its address.
@@ -368,9 +374,11 @@ TEST(NetworkEditor, AddingAndModifyingNodesAndVariables)
     EXPECT_EQ(e.btn_Add_VarClick(v, false, false).done, NetworkEditor::Done::Modified);
     EXPECT_EQ(e.Nodi_List[1].Var_List[0].Description, QStringLiteral("Flow 2"));
     EXPECT_EQ(variableCaption(e.Nodi_List[1].Var_List[0]), QStringLiteral("VAR - Flow 2"));
-    // Modify needs a variable: with a node selected it does nothing.
+    // Modify needs a variable: with a node selected it changes nothing and asks for one.
     e.select(1);
-    EXPECT_EQ(e.btn_Add_VarClick(v, false, false).done, NetworkEditor::Done::Nothing);
+    const NetworkEditor::Outcome noVariable = e.btn_Add_VarClick(v, false, false);
+    EXPECT_EQ(noVariable.done, NetworkEditor::Done::Nothing);
+    EXPECT_EQ(noVariable.message, 344);
 }
 
 TEST(NetworkEditor, NothingSelectedClearsOnlyItsBoxes)

@@ -530,6 +530,11 @@ void TFMeter_Bus::FormShow()
     }
     editor_.load(std::move(network));
     fillTree();
+    // Nothing is selected now, and the pages say so: a page and a "MODIFY" caption left from the
+    // last showing would name a node or variable that is no longer selected.
+    Aggiorna_Label();
+    CB_Var_ToDChange();
+    CB_Var_DimChange();
     Sposta_Oggetti_Var(0);
     updatePasteItems();
 }

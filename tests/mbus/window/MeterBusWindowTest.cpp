@@ -353,6 +353,69 @@ TEST_F(MeterBusWindow, DeletingAsksAndCancelAsksOnlyAfterAChange)
     EXPECT_EQ(file(), before);
 }
 
+// Whenever the window shows (opened again after OK or Cancel, or reloaded by an import) nothing
+// is selected and its pages say so: both buttons add, and what is typed for the node or variable
+// shown last is never lost without a word.
+struct ShowingCase {
+    int type;
+    const char* fixture;
+    bool variable;   // a variable selected before, else a node
+    const char* how; // "OK", "Cancel" or "Import"
+};
+
+void PrintTo(const ShowingCase& c, std::ostream* os)
+{
+    *os << "type " << c.type << ", a " << (c.variable ? "variable" : "node") << " selected, " << c.how;
+}
+
+class MeterBusWindowShowing : public MeterBusWindow, public ::testing::WithParamInterface<ShowingCase> {};
+
+TEST_P(MeterBusWindowShowing, StartsWithNothingSelected)
+{
+    const ShowingCase& c = GetParam();
+    const std::string how = c.how;
+    project(c.type, c.fixture);
+    const QByteArray before = file();
+    const QString imported = dir_.write(QStringLiteral("imported.xml"), before);
+    const auto nothingSelected = [&](TFMeter_Bus& w) {
+        EXPECT_EQ(w.editor().selected(), NetworkEditor::Selected::Nothing);
+        EXPECT_EQ(w.btn_Add_Node->caption(), QStringLiteral("ADD NODE"));
+        EXPECT_EQ(w.btn_Add_Var->caption(), QStringLiteral("ADD VARIABLE"));
+        // A variable needs a node to go to.
+        boxes_.clear();
+        w.E_New_Var_Desc->setText(QStringLiteral("Energy renamed"));
+        w.btn_Add_Var->click();
+        EXPECT_EQ(boxes_.texts(), QStringList{QStringLiteral("Error! Select a Node")});
+        w.FxButton2Click();
+    };
+    show([&](TFMeter_Bus& w) {
+        click(w, 0, c.variable ? 0 : -1);
+        ASSERT_EQ(w.btn_Add_Node->caption(), QLatin1String(c.variable ? "ADD NODE" : "MODIFY NODE"));
+        ASSERT_EQ(w.btn_Add_Var->caption(), QLatin1String(c.variable ? "MODIFY VARIABLE" : "ADD VARIABLE"));
+        if (how == "Import") {
+            files_.choose(imported);
+            boxes_.answer(MsgAnswer::Yes);
+            w.Btn_ImportNet->click();
+            nothingSelected(w);
+        } else if (how == "OK") {
+            w.FxButton2Click();
+        } else {
+            w.FxButton4Click();
+        }
+    });
+    if (how != "Import")
+        show(nothingSelected);
+    EXPECT_EQ(canonical(file()), canonical(before));
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterOkCancelAndImport, MeterBusWindowShowing,
+                         ::testing::Values(ShowingCase{1, "mbus/M_Bus_1.xml", false, "OK"},
+                                           ShowingCase{1, "mbus/M_Bus_1.xml", true, "Cancel"},
+                                           ShowingCase{20, "mbus/M_Bus_20.xml", false, "Cancel"},
+                                           ShowingCase{20, "mbus/M_Bus_20.xml", true, "OK"},
+                                           ShowingCase{1, "mbus/M_Bus_1.xml", false, "Import"},
+                                           ShowingCase{20, "mbus/M_Bus_20.xml", true, "Import"}));
+
 TEST_F(MeterBusWindow, ImportTakesOnlyAFileThatReadsAsANetwork)
 {
     project(1, "mbus/M_Bus_1.xml");
