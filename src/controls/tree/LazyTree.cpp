@@ -591,6 +591,15 @@ void TBaseLazyTree::SetBiDiMode(TBiDiMode value)
 void TBaseLazyTree::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
+    // Another window coming up takes the mouse: what a held button was doing here ends, as its
+    // release will not come here.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
+        const bool band = FStates.contains(tsDrawSelecting);
+        CancelMode();
+        if (band)
+            Invalidate();
+        return;
+    }
     if (event->type() != QEvent::FontChange)
         return;
     if (!FLoading) {

@@ -304,6 +304,27 @@ TEST(Input, RubberBandStartsBeyondFivePixels)
     EXPECT_EQ(t.selection(), QString());
 }
 
+// Another window coming up takes the mouse from a rubber band: the band ends where it is, and
+// the pointer coming back without the button selects nothing more.
+TEST(Input, AWindowComingUpEndsTheRubberBand)
+{
+    InputTree t;
+    QTest::mousePress(t.view(), Qt::LeftButton, {}, QPoint(150, 5));
+    QTest::mouseMove(t.view(), QPoint(20, 40));
+    ASSERT_TRUE(t.tree->TreeStates().contains(tsDrawSelecting));
+    ASSERT_EQ(t.selection(), QStringLiteral("n0,n1,n2"));
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    EXPECT_FALSE(t.tree->TreeStates().contains(tsDrawSelecting));
+    EXPECT_FALSE(t.tree->TreeStates().contains(tsDrawSelPending));
+    QApplication::setActiveWindow(t.tree.get());
+    QMouseEvent move(QEvent::MouseMove, QPointF(20, 120), QPointF(t.view()->mapToGlobal(QPoint(20, 120))), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(t.view(), &move);
+    EXPECT_EQ(t.selection(), QStringLiteral("n0,n1,n2"));
+}
+
 TEST(Input, WheelScrollsLinesPagesOrSideways)
 {
     InputTree t(100);
