@@ -48,6 +48,12 @@ void TExtGridUndoRedo::writeBack(const TUndoRedoItem& item, const QString& text,
     grid->SetCellEx(item.Col, item.Row, text);
     const int col = grid->DisplColIndex(item.Col);
     if (col >= 0 && col < grid->colCount() && item.Row >= 0 && item.Row < grid->rowCount()) {
+        // A grid left without data rows parks its selection just outside its cells: there is
+        // no row to move the column along (nor column for the row), so the cell is taken at once.
+        if (grid->col() >= grid->colCount() || grid->row() >= grid->rowCount()) {
+            grid->setSelection(TGridRect{col, item.Row, col, item.Row});
+            return;
+        }
         grid->setCol(col);
         grid->setRow(item.Row);
     }

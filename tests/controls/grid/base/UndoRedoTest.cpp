@@ -197,3 +197,32 @@ TEST(UndoRedoLinkTest, EitherSideGoingAwayClearsTheLink)
     undo->Undo(); // nothing to write to: ignored
     EXPECT_EQ(undo->Level(), 1);
 }
+
+// A grid left without data rows parks its selection just outside the cells (ColCount,
+// RowCount); undo and redo still write their cell back and make it current, where moving the
+// column first from the parked row raised an index error out of the undo.
+TEST_F(Fixture, UndoAndRedoFromASelectionParkedOutsideTheGrid)
+{
+    change(2, 1, QStringLiteral("a"));
+    change(3, 2, QStringLiteral("b"));
+    const TGridRect parked{grid.colCount(), grid.rowCount(), grid.colCount(), grid.rowCount()};
+    grid.setSelection(parked);
+    EXPECT_NO_THROW(undo.Undo());
+    EXPECT_EQ(grid.Cells(3, 2), QString());
+    EXPECT_EQ(grid.col(), 3);
+    EXPECT_EQ(grid.row(), 2);
+    grid.setSelection(parked);
+    EXPECT_NO_THROW(undo.Redo());
+    EXPECT_EQ(grid.Cells(3, 2), QStringLiteral("b"));
+    EXPECT_EQ(grid.col(), 3);
+    EXPECT_EQ(grid.row(), 2);
+    // A sequence writes its cells back the same way.
+    undo.StartSequence();
+    change(1, 3, QStringLiteral("c"));
+    undo.StopSequence();
+    grid.setSelection(parked);
+    EXPECT_NO_THROW(undo.Undo());
+    EXPECT_EQ(grid.Cells(1, 3), QString());
+    EXPECT_EQ(grid.col(), 1);
+    EXPECT_EQ(grid.row(), 3);
+}
