@@ -4,6 +4,8 @@
 #include "controls/grid/util/ExtUtil.h"
 
 #include <algorithm>
+#include <climits>
+#include <unordered_map>
 
 namespace controls::grid {
 
@@ -94,6 +96,7 @@ void TCellProperties::Assign(const platform::TPersistent* source)
     m_wordWrap = s->m_wordWrap;
     NodeLevel = s->NodeLevel;
     Control = s->Control;
+    BlockId = s->BlockId;
 }
 
 // --- TBaseGrid: life -------------------------------------------------------------------------
@@ -150,23 +153,76 @@ TCellProperties* TBaseGrid::GetGridObject(int col, int row) const
 
 void TBaseGrid::SetGridObject(int col, int row, TCellProperties* value) { setObjects(col, row, value); }
 
+bool TBaseGrid::locateBase(int col, int row, TBlockBase& base) const
+{
+    if (!HasCellProperties(col, row))
+        return true;
+    const TCellProperties* p = GetGridObject(col, row);
+    if (p->IsBaseCell || p->CellSpanX < 0 || p->CellSpanY < 0)
+        return true;
+    const int bc = col - p->CellSpanX;
+    const int br = RealRowIndex(row) - p->CellSpanY;
+    if (bc < 0 || br < 0)
+        return true;
+    TCellProperties* props = nullptr;
+    int shown = -1;
+    const platform::GridRow* hidden = nullptr;
+    if (hiddenRowCells(br, hidden)) {
+        props = hidden ? static_cast<TCellProperties*>(hidden->object(bc)) : nullptr;
+    } else {
+        shown = DisplRowIndex(br);
+        props = HasCellProperties(bc, shown) ? GetGridObject(bc, shown) : nullptr;
+    }
+    // Only the base of this very block will do: rows moved under a member can put another
+    // block's base, or no base at all, where its offset points.
+    if (!props || !props->IsBaseCell || props->CellSpanX < p->CellSpanX || props->CellSpanY < p->CellSpanY
+        || props->BlockId != p->BlockId)
+        return true;
+    base = TBlockBase{bc, shown, br, props};
+    return false;
+}
+
+bool TBaseGrid::hiddenRowCells(int, const platform::GridRow*& cells) const
+{
+    cells = nullptr;
+    return false;
+}
+
+void TBaseGrid::setHiddenRowText(int, int, const QString&) {}
+
 bool TBaseGrid::FindBaseCell(int col, int row, int& baseCol, int& baseRow) const
 {
     baseCol = col;
     baseRow = row;
-    if (!HasCellProperties(col, row))
+    TBlockBase b;
+    if (locateBase(col, row, b))
         return true;
-    const QPoint b = GetGridObject(col, row)->GetBaseCell(col, row);
-    baseCol = b.x();
-    baseRow = b.y();
-    return baseCol == col && baseRow == row;
+    baseCol = b.col;
+    baseRow = b.row >= 0 ? b.row : blockShownRow(b.realRow);
+    return false;
 }
 
 QString TBaseGrid::GetCellEx(int col, int row) const
 {
     int bc = col, br = row;
-    FindBaseCell(col, row, bc, br);
-    QString result = cells(bc, br);
+    QString result;
+    TBlockBase b;
+    if (locateBase(col, row, b)) {
+        result = cells(col, row);
+    } else {
+        bc = b.col;
+        if (b.row >= 0) {
+            br = b.row;
+            result = cells(bc, br);
+        } else {
+            // The base row is hidden: its text is read where the row is kept, and the hooks see
+            // the block where it shows.
+            const platform::GridRow* hidden = nullptr;
+            hiddenRowCells(b.realRow, hidden);
+            result = hidden ? hidden->text(bc) : QString();
+            br = blockShownRow(b.realRow);
+        }
+    }
     if (br < m_normalRowCount) {
         GetDisplText(bc, br, result);
         if (OnGetDisplWideText) {
@@ -181,10 +237,17 @@ QString TBaseGrid::GetCellEx(int col, int row) const
 void TBaseGrid::SetCellEx(int col, int row, const QString& value)
 {
     if (HasCellProperties(col, row)) {
-        int bc = col, br = row;
-        FindBaseCell(col, row, bc, br);
-        setCells(bc, br, value);
-        CellTextChanged(bc, br);
+        TBlockBase b;
+        if (locateBase(col, row, b)) {
+            setCells(col, row, value);
+            CellTextChanged(col, row);
+        } else if (b.row >= 0) {
+            setCells(b.col, b.row, value);
+            CellTextChanged(b.col, b.row);
+        } else {
+            setHiddenRowText(b.realRow, b.col, value);
+            CellTextChanged(b.col, blockShownRow(b.realRow));
+        }
         if (parentWidget())
             RepaintCell(DisplColIndex(col), row);
     } else {
@@ -309,17 +372,24 @@ void TBaseGrid::FreeCellProps(int col, int row)
 void TBaseGrid::MergeCells(int col, int row, int spanX, int spanY)
 {
     ++m_mergeCount;
+    if (spanX < 1 || spanY < 1)
+        return;
+    // Every block gets a name of its own, so that no cell is ever taken for a member of another.
+    static int lastBlockId = 0;
+    const int id = lastBlockId = lastBlockId == INT_MAX ? 1 : lastBlockId + 1;
+    const int baseReal = RealRowIndex(row);
     for (int i = col; i < col + spanX; ++i) {
         for (int j = row; j < row + spanY; ++j) {
             TCellProperties* p = GetCellProperties(i, j);
+            p->BlockId = id;
             if (i == col && j == row) {
                 p->IsBaseCell = true;
                 p->CellSpanX = spanX - 1;
-                p->CellSpanY = spanY - 1;
+                p->CellSpanY = RealRowIndex(row + spanY - 1) - baseReal;
             } else {
                 p->IsBaseCell = false;
                 p->CellSpanX = i - col;
-                p->CellSpanY = j - row;
+                p->CellSpanY = RealRowIndex(j) - baseReal;
             }
         }
     }
@@ -331,21 +401,53 @@ void TBaseGrid::MergeCells(int col, int row, int spanX, int spanY)
 void TBaseGrid::SplitCells(int col, int row)
 {
     TCellProperties* p = GetCellProperties(col, row);
-    const QPoint b = p->GetBaseCell(col, row);
-    TCellProperties* base = GetCellProperties(b.x(), b.y());
-    const int sx = base->CellSpanX;
-    const int sy = base->CellSpanY;
-    for (int i = b.x(); i <= b.x() + sx; ++i) {
-        for (int j = b.y(); j <= b.y() + sy; ++j) {
-            TCellProperties* q = GetCellProperties(i, j);
-            q->IsBaseCell = true;
-            q->CellSpanX = -1;
-            q->CellSpanY = -1;
+    TBlockBase b;
+    if (locateBase(col, row, b))
+        b = TBlockBase{col, row, RealRowIndex(row), p};
+    TCellProperties* base = b.props;
+    auto unmerge = [](TCellProperties* q) {
+        q->IsBaseCell = true;
+        q->CellSpanX = -1;
+        q->CellSpanY = -1;
+        q->BlockId = 0;
+    };
+    if (!base->IsBaseCell) {
+        // A cell whose block is gone stands alone already; it only forgets its offset.
+        unmerge(base);
+        RepaintCell(DisplColIndex(col), row);
+        --m_mergeCount;
+        return;
+    }
+    const int sx = std::max(0, base->CellSpanX);
+    const int sy = std::max(0, base->CellSpanY);
+    // The cells of this block, shown or hidden; a cell of the rectangle that belongs to another
+    // block, or to none, is left as it is.
+    auto ofBlock = [&](const TCellProperties* q, int i, int realRow) {
+        return q && (q == base || (!q->IsBaseCell && q->BlockId == base->BlockId && i - q->CellSpanX == b.col
+                                   && realRow - q->CellSpanY == b.realRow));
+    };
+    for (int jr = b.realRow; jr <= b.realRow + sy; ++jr) {
+        const platform::GridRow* hidden = nullptr;
+        const bool isHidden = hiddenRowCells(jr, hidden);
+        const int shown = isHidden ? -1 : DisplRowIndex(jr);
+        for (int i = b.col; i <= b.col + sx; ++i) {
+            TCellProperties* q = nullptr;
+            if (isHidden)
+                q = hidden ? static_cast<TCellProperties*>(hidden->object(i)) : nullptr;
+            else if (HasCellProperties(i, shown))
+                q = GetGridObject(i, shown);
+            if (q != base && ofBlock(q, i, jr))
+                unmerge(q);
         }
     }
-    for (int i = b.x(); i <= b.x() + sx; ++i)
-        for (int j = b.y(); j <= b.y() + sy; ++j)
-            RepaintCell(DisplColIndex(i), j);
+    unmerge(base);
+    for (int jr = b.realRow; jr <= b.realRow + sy; ++jr) {
+        const platform::GridRow* hidden = nullptr;
+        if (hiddenRowCells(jr, hidden))
+            continue;
+        for (int i = b.col; i <= b.col + sx; ++i)
+            RepaintCell(DisplColIndex(i), DisplRowIndex(jr));
+    }
     --m_mergeCount;
 }
 
@@ -358,9 +460,8 @@ QPoint TBaseGrid::BaseCell(int col, int row) const
 
 bool TBaseGrid::IsBaseCell(int col, int row) const
 {
-    if (!HasCellProperties(col, row))
-        return true;
-    return GetGridObject(col, row)->IsBaseCell;
+    TBlockBase b;
+    return locateBase(col, row, b);
 }
 
 bool TBaseGrid::IsMergedCell(int col, int row) const
@@ -368,28 +469,18 @@ bool TBaseGrid::IsMergedCell(int col, int row) const
     if (!HasCellProperties(col, row))
         return false;
     const TCellProperties* p = GetGridObject(col, row);
+    if (!p->IsBaseCell) {
+        TBlockBase b;
+        return !locateBase(col, row, b) && (b.props->CellSpanX > 0 || b.props->CellSpanY > 0);
+    }
     return p->CellSpanX > 0 || p->CellSpanY > 0;
 }
 
 bool TBaseGrid::IsMergedNonBaseCell(int col, int row) const { return IsMergedCell(col, row) && !IsBaseCell(col, row); }
 
-bool TBaseGrid::IsXMergedCell(int col, int row) const
-{
-    if (!HasCellProperties(col, row))
-        return false;
-    const QPoint b = BaseCell(col, row);
-    const TCellProperties* base = HasCellProperties(b.x(), b.y()) ? GetGridObject(b.x(), b.y()) : nullptr;
-    return base && base->CellSpanX > 0;
-}
+bool TBaseGrid::IsXMergedCell(int col, int row) const { return CellSpan(col, row).x() > 0; }
 
-bool TBaseGrid::IsYMergedCell(int col, int row) const
-{
-    if (!HasCellProperties(col, row))
-        return false;
-    const QPoint b = BaseCell(col, row);
-    const TCellProperties* base = HasCellProperties(b.x(), b.y()) ? GetGridObject(b.x(), b.y()) : nullptr;
-    return base && base->CellSpanY > 0;
-}
+bool TBaseGrid::IsYMergedCell(int col, int row) const { return CellSpan(col, row).y() > 0; }
 
 QPoint TBaseGrid::CellSpan(int col, int row) const
 {
@@ -398,23 +489,28 @@ QPoint TBaseGrid::CellSpan(int col, int row) const
     const TCellProperties* p = GetGridObject(col, row);
     if (p->CellSpanX == -1 || p->CellSpanY == -1)
         return QPoint(0, 0);
-    const QPoint b = p->GetBaseCell(col, row);
-    const TCellProperties* base = HasCellProperties(b.x(), b.y()) ? GetGridObject(b.x(), b.y()) : nullptr;
+    TBlockBase b;
+    const TCellProperties* base = locateBase(col, row, b) ? (p->IsBaseCell ? p : nullptr) : b.props;
     if (!base)
         return QPoint(0, 0);
     return QPoint(std::max(0, base->CellSpanX), std::max(0, base->CellSpanY));
 }
 
+const TCellProperties* TBaseGrid::BlockProperties(int col, int row) const
+{
+    TBlockBase b;
+    if (!locateBase(col, row, b))
+        return b.props;
+    return HasCellProperties(col, row) ? GetGridObject(col, row) : nullptr;
+}
+
 QPoint TBaseGrid::CellExt(int col, int row) const
 {
-    if (!HasCellProperties(col, row))
-        return QPoint(0, 0);
-    const TCellProperties* p = GetGridObject(col, row);
-    if (p->CellSpanX == -1 || p->CellSpanY == -1)
-        return QPoint(0, 0);
-    const QPoint b = p->GetBaseCell(col, row);
     const QPoint span = CellSpan(col, row);
-    return QPoint(b.x() + span.x() - col, b.y() + span.y() - row);
+    TBlockBase b;
+    if (span.isNull() || locateBase(col, row, b))
+        return span;
+    return QPoint(b.col + span.x() - col, b.realRow + span.y() - RealRowIndex(row));
 }
 
 TGridRect TBaseGrid::FullCell(int col, int row) const
@@ -474,6 +570,115 @@ bool TBaseGrid::ColSpanIdentical(int col1, int col2) const
     return found;
 }
 
+// --- merged blocks after rows or columns moved ------------------------------------------------------
+
+void TBaseGrid::forEachHiddenRow(const std::function<void(int, const platform::GridRow&)>&) const {}
+
+void TBaseGrid::RepairBlocks()
+{
+    if (m_mergeCount <= 0 || m_propsAlive == 0)
+        return;
+    // The cells of every named block where they stand now, by store column and real row.
+    std::unordered_map<int, std::vector<TBlockCell>> blocks;
+    const int total = TotalColCount();
+    auto collect = [&](int realRow, const platform::GridRow& cells) {
+        for (const auto& o : cells.objects()) {
+            auto* p = static_cast<TCellProperties*>(o.object);
+            if (p && p->BlockId != 0 && p->IsMerged() && o.col < total)
+                blocks[p->BlockId].push_back({o.col, realRow, p});
+        }
+    };
+    cellStore().forEachRow(0, rowCount(), [&](int row, const platform::GridRow& cells) {
+        if (!cells.objects().empty())
+            collect(RealRowIndex(row), cells);
+        return true;
+    });
+    forEachHiddenRow(collect);
+    for (auto& entry : blocks)
+        repairBlock(entry.second);
+}
+
+void TBaseGrid::repairBlock(std::vector<TBlockCell>& block)
+{
+    auto split = [&] {
+        for (const TBlockCell& k : block) {
+            k.props->IsBaseCell = true;
+            k.props->CellSpanX = -1;
+            k.props->CellSpanY = -1;
+            k.props->BlockId = 0;
+        }
+        --m_mergeCount;
+        invalidate();
+    };
+    const TBlockCell* base = nullptr;
+    for (const TBlockCell& k : block) {
+        if (!k.props->IsBaseCell)
+            continue;
+        if (base)
+            return split();
+        base = &k;
+    }
+    if (!base)
+        return split();
+    const TCellProperties* b = base->props;
+    bool intact = int(block.size()) == (std::max(0, b->CellSpanX) + 1) * (std::max(0, b->CellSpanY) + 1);
+    for (const TBlockCell& k : block)
+        intact = intact && (k.props == b || (k.col - k.props->CellSpanX == base->col && k.realRow - k.props->CellSpanY == base->realRow
+                                            && k.props->CellSpanX <= b->CellSpanX && k.props->CellSpanY <= b->CellSpanY));
+    if (intact)
+        return;
+
+    // The block is what its cells cover now: whole rows and columns of it, with the base at the
+    // top left.
+    std::vector<int> rows, cols;
+    for (const TBlockCell& k : block) {
+        rows.push_back(k.realRow);
+        cols.push_back(k.col);
+    }
+    for (std::vector<int>* v : {&rows, &cols}) {
+        std::sort(v->begin(), v->end());
+        v->erase(std::unique(v->begin(), v->end()), v->end());
+    }
+    if (block.size() != rows.size() * cols.size() || base->col != cols.front() || base->realRow != rows.front())
+        return split();
+    // Rows and columns that came in between join it when they are empty (rows or columns
+    // inserted there); rows or columns with anything of their own split it.
+    auto isIn = [](const std::vector<int>& v, int x) { return std::binary_search(v.begin(), v.end(), x); };
+    std::vector<QPoint> joining; // store column, shown row
+    for (int r = rows.front(); r <= rows.back(); ++r)
+        for (int c = cols.front(); c <= cols.back(); ++c) {
+            if (isIn(rows, r) && isIn(cols, c))
+                continue;
+            const platform::GridRow* hidden = nullptr;
+            if (hiddenRowCells(r, hidden))
+                return split();
+            const int shown = DisplRowIndex(r);
+            const TCellProperties* q = HasCellProperties(c, shown) ? GetGridObject(c, shown) : nullptr;
+            if (!cells(c, shown).isEmpty() || (q && (q->IsMerged() || q->CellObject || q->GraphicObject || q->Control)))
+                return split();
+            joining.emplace_back(c, shown);
+        }
+    const int id = b->BlockId;
+    const int c0 = cols.front(), r0 = rows.front();
+    auto place = [&](TCellProperties* q, int c, int realRow) {
+        q->BlockId = id;
+        if (c == c0 && realRow == r0) {
+            q->IsBaseCell = true;
+            q->CellSpanX = cols.back() - c0;
+            q->CellSpanY = rows.back() - r0;
+        } else {
+            q->IsBaseCell = false;
+            q->CellSpanX = c - c0;
+            q->CellSpanY = realRow - r0;
+        }
+    };
+    for (const TBlockCell& k : block)
+        place(k.props, k.col, k.realRow);
+    for (const QPoint& at : joining)
+        place(GetCellProperties(at.x(), at.y()), at.x(), RealRowIndex(at.y()));
+    invalidate();
+}
+
 // --- geometry ---------------------------------------------------------------------------------
 
 int TBaseGrid::FixedColsWidth() const
@@ -523,16 +728,21 @@ Rect TBaseGrid::CellRect(int col, int row) const
     const int rc = RealColIndex(col);
     if (HasCellProperties(rc, row)) {
         const TCellProperties* p = GetGridObject(rc, row);
-        if (p->CellSpanX != -1 || p->CellSpanY != -1) {
-            const QPoint b = p->GetBaseCell(rc, row);
+        TBlockBase b;
+        if (locateBase(rc, row, b))
+            b = TBlockBase{rc, row, RealRowIndex(row), p->IsBaseCell ? const_cast<TCellProperties*>(p) : nullptr};
+        if (b.props && b.props->IsMerged()) {
             const QPoint span = CellSpan(rc, row);
-            const int first = blockShownCol(b.x());
-            const int last = std::max(first, blockLastShownCol(b.x() + span.x()));
+            // The block's shown columns and rows, whichever of them are hidden.
+            const int first = blockShownCol(b.col);
+            const int last = std::max(first, blockLastShownCol(b.col + span.x()));
+            const int top = blockShownRow(b.realRow);
+            const int bottom = std::max(top, blockLastShownRow(b.realRow, span.y()));
             // Counted from the left: a hidden corner column still gives the block an edge.
-            Rect r1 = mirrored(CalcCellRect(first, b.y()));
+            Rect r1 = mirrored(CalcCellRect(first, top));
             if (r1.width() == 0)
                 r1.right += 1;
-            Rect r2 = mirrored(CalcCellRect(last, b.y() + span.y()));
+            Rect r2 = mirrored(CalcCellRect(last, bottom));
             if (r2.width() == 0)
                 r2 = r2.offset(-1, 0);
             return mirrored(Rect{std::min(r1.left, r2.left), std::min(r1.top, r2.top), std::max(r1.right, r2.right),
@@ -698,6 +908,8 @@ bool TBaseGrid::UseVCLStyles() const { return false; }
 void TBaseGrid::GetVisualProperties(int, int, TGridDrawState&, bool, bool, bool, TCellFormat&) {}
 int TBaseGrid::DisplColIndex(int col) const { return col; }
 int TBaseGrid::RealColIndex(int col) const { return col; }
+int TBaseGrid::RealRowIndex(int row) const { return row; }
+int TBaseGrid::DisplRowIndex(int realRow) const { return realRow; }
 
 int TBaseGrid::storeColumnShown(int storeCol) const
 {
@@ -710,14 +922,13 @@ int TBaseGrid::TotalColCount() const { return colCount(); }
 
 void TBaseGrid::MoveToBaseCell()
 {
-    const int rc = RealColIndex(col());
-    if (!HasCellProperties(rc, row()))
+    int bc = 0, br = 0;
+    if (FindBaseCell(RealColIndex(col()), row(), bc, br))
         return;
-    const QPoint b = GetGridObject(rc, row())->GetBaseCell(rc, row());
-    if (blockShownCol(b.x()) != col())
-        setCol(blockShownCol(b.x()));
-    if (b.y() != row())
-        setRow(b.y());
+    if (blockShownCol(bc) != col())
+        setCol(blockShownCol(bc));
+    if (br != row())
+        setRow(br);
 }
 
 bool TBaseGrid::selectCell(int c, int r)
@@ -735,16 +946,23 @@ bool TBaseGrid::selectCell(int c, int r)
 
 void TBaseGrid::keyDown(quint16& key, platform::TShiftState shift)
 {
-    // The block's base and last column as shown (bx, lastX), its rows (by, s->CellSpanY).
+    // The block's first and last shown column (bx, lastX) and row (by, lastY).
     const int rc = RealColIndex(col());
     const TCellProperties* s = nullptr;
-    int bx = col(), by = row(), lastX = col();
+    int bx = col(), by = row(), lastX = col(), lastY = row();
     if (HasCellProperties(rc, row())) {
-        const QPoint b = GetGridObject(rc, row())->GetBaseCell(rc, row());
-        by = b.y();
-        s = HasCellProperties(b.x(), by) ? GetGridObject(b.x(), by) : nullptr;
-        bx = blockShownCol(b.x());
-        lastX = s && s->CellSpanX >= 0 ? std::max(bx, blockLastShownCol(b.x() + s->CellSpanX)) : bx;
+        TBlockBase b;
+        if (locateBase(rc, row(), b)) {
+            TCellProperties* own = GetGridObject(rc, row());
+            b = TBlockBase{rc, row(), RealRowIndex(row()), own->IsBaseCell ? own : nullptr};
+        }
+        s = b.props;
+        if (s) {
+            bx = blockShownCol(b.col);
+            by = blockShownRow(b.realRow);
+            lastX = s->CellSpanX >= 0 ? std::max(bx, blockLastShownCol(b.col + s->CellSpanX)) : bx;
+            lastY = s->CellSpanY >= 0 ? std::max(by, blockLastShownRow(b.realRow, s->CellSpanY)) : by;
+        }
     }
     switch (key) {
     case platform::VK_NEXT:
@@ -763,7 +981,7 @@ void TBaseGrid::keyDown(quint16& key, platform::TShiftState shift)
         break;
     case platform::VK_DOWN:
         if (s && s->CellSpanY >= 0) {
-            const int last = by + s->CellSpanY;
+            const int last = lastY;
             if (last >= row() && row() < rowCount() - 1 && by < rowCount() - 1)
                 setRow(last);
         }

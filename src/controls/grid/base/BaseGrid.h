@@ -11,9 +11,13 @@
 //     grid and freed with it. A property object frees the cell's own graphic (a TCellGraphic)
 //     with itself; graphics of other classes belong to the application.
 //   - merged cells: the block's texts, colours and objects live in its top-left base cell;
-//     every cell of the block knows its offset from the base (see TCellProperties). Cells,
-//     Objects and the span queries resolve any cell of a block to its base. The texts of the
-//     member cells stay in the store and come back when the block is split.
+//     every cell of the block knows its offset from the base, counted in store columns and
+//     real rows (see TCellProperties), so hiding rows or columns never moves a block's base
+//     away from its cells: a block whose base row or column is hidden is still read, written
+//     and painted through that base. Cells, Objects and the span queries resolve any cell of a
+//     block to its base, and only to the base of its own block: a cell whose offset no longer
+//     leads there (rows moved under it) stands for itself. The texts of the member cells stay
+//     in the store and come back when the block is split.
 //   - display-text hooks (GetDisplText, OnGetDisplText, OnGetDisplWideText) for rows below
 //     NormalRowCount;
 //   - its own cell painting: grid lines in GridLineColor / GridFixedLineColor and
@@ -35,6 +39,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -65,6 +70,8 @@ struct TCellFormat {
 //   base cell:   IsBaseCell true,  CellSpanX/Y = columns/rows of the block - 1;
 //   member cell: IsBaseCell false, CellSpanX/Y = its offset from the base cell;
 //   not merged:  IsBaseCell true,  CellSpanX = CellSpanY = -1 (as a cell without properties).
+// Spans and offsets count store columns and real rows (hidden ones included). BlockId names the
+// block (0: none, or a block read from a file), the same in all its cells.
 class TCellProperties : public platform::TPersistent {
 public:
     TCellProperties(TBaseGrid* owner, int col, int row);
@@ -87,6 +94,7 @@ public:
     Color BorderColor = 0;
     int PaintID = 0;
     bool IsBaseCell = true;
+    int BlockId = 0;
     TColumnCalcType CalcType = acNONE;
     platform::TObject* CalcObject = nullptr;
     int NodeLevel = 0;
@@ -197,6 +205,9 @@ public:
     bool IsXMergedCell(int col, int row) const;
     bool IsYMergedCell(int col, int row) const;
     QPoint CellSpan(int col, int row) const;
+    // The properties a cell shows: its block's base's (also where the base's row is hidden),
+    // else its own; nullptr when it has none.
+    const TCellProperties* BlockProperties(int col, int row) const;
     QPoint CellExt(int col, int row) const;
     TGridRect FullCell(int col, int row) const;
     int MinRowSpan(int row) const;
@@ -281,12 +292,47 @@ public:
     virtual int DisplColIndex(int col) const;
     virtual int RealColIndex(int col) const;
     virtual int TotalColCount() const;
+    // Rows: a hidden row leaves the store. RealRowIndex gives the real row of a shown row,
+    // DisplRowIndex the place a real row shows at (a hidden one: where it would show).
+    virtual int RealRowIndex(int row) const;
+    virtual int DisplRowIndex(int realRow) const;
 
     // The number of property objects alive (for tests and benchmarks).
     int CellPropsAlive() const { return m_propsAlive; }
 
 protected:
+    // A hidden real row: true, and its cells (nullptr when it holds nothing). Merged blocks
+    // reach a base cell that is hidden through these.
+    virtual bool hiddenRowCells(int realRow, const platform::GridRow*& cells) const;
+    virtual void setHiddenRowText(int realRow, int col, const QString& value);
+    // Calls fn(realRow, cells) for every hidden row that holds something.
+    virtual void forEachHiddenRow(const std::function<void(int realRow, const platform::GridRow& cells)>& fn) const;
+
+    // Held by every operation that inserts, removes or moves rows or columns (sorting, moving,
+    // dropping them): when the outermost one ends, each merged block is made to fit the places
+    // its cells went to. A block whose rows or columns stay together (some removed, others
+    // hidden) keeps its base and shrinks; rows or columns inserted into it, empty, join it; a
+    // block that rows with texts of their own came into, or whose base moved away from its
+    // top-left corner or went, is split, every cell showing its own text again.
+    class TBlocksFollow {
+    public:
+        explicit TBlocksFollow(TBaseGrid& grid) : m_grid(grid) { ++m_grid.m_structureDepth; }
+        ~TBlocksFollow()
+        {
+            if (--m_grid.m_structureDepth == 0)
+                m_grid.RepairBlocks();
+        }
+        TBlocksFollow(const TBlocksFollow&) = delete;
+        TBlocksFollow& operator=(const TBlocksFollow&) = delete;
+
+    private:
+        TBaseGrid& m_grid;
+    };
+    void RepairBlocks();
+
     bool HasCellProperties(int col, int row) const;
+    // False for a cell of a merged block other than its base; (baseCol, baseRow) is then the
+    // base, or, when the base row is hidden, the block's first shown row in the base column.
     bool FindBaseCell(int col, int row, int& baseCol, int& baseRow) const;
     void MoveToBaseCell();
     Rect CalcCellRect(int col, int row) const;
@@ -318,6 +364,26 @@ protected:
 
 private:
     friend class TCellProperties;
+    // Where the base of a cell's block is. Row is the store row, or -1 when the base row is
+    // hidden; realRow is its real row either way.
+    struct TBlockBase {
+        int col = 0;
+        int row = 0;
+        int realRow = 0;
+        TCellProperties* props = nullptr;
+    };
+    // True when the cell is its own base (not merged, a base, or a cell whose offset no longer
+    // leads to the base of its block); false for the other cells of a block, with `base` set.
+    bool locateBase(int col, int row, TBlockBase& base) const;
+    // The shown rows of a block from its base's real row over spanY more rows.
+    int blockShownRow(int realRow) const { return DisplRowIndex(realRow); }
+    int blockLastShownRow(int realRow, int spanY) const { return DisplRowIndex(realRow + spanY + 1) - 1; }
+    struct TBlockCell {
+        int col;
+        int realRow;
+        TCellProperties* props;
+    };
+    void repairBlock(std::vector<TBlockCell>& cells);
     void doPaintCell(platform::Canvas& canvas, int col, int row, Rect rect, TGridDrawState state, bool full);
     // The shown columns of a merged block: from its base column to its last column.
     int blockShownCol(int realCol) const { return DisplColIndex(realCol); }
@@ -343,6 +409,7 @@ private:
     bool m_showSel = true;
     bool m_hasCellProps = false;
     int m_mergeCount = 0;
+    int m_structureDepth = 0;
     Color m_fontColor = platform::clWindowText;
     bool m_destroying = false;
     bool m_loading = false;

@@ -80,17 +80,23 @@ void TBaseGrid::doPaintCell(Canvas& canvas, int col, int row, Rect rect, TGridDr
     }
 
     // Properties by the store's column, painting by the shown one.
-    const int rc = RealColIndex(col);
-    int bc = rc, br = row;
-    if (!FindBaseCell(rc, row, bc, br)) {
-        if (HasCellProperties(bc, br)) {
-            TCellProperties* base = GetGridObject(bc, br);
-            if (base->PaintID != m_paintID) {
-                base->PaintID = m_paintID;
-                PaintCell(canvas, blockShownCol(bc), br, rect, state);
-            }
-        }
-        return;
+    int rc = RealColIndex(col);
+    int baseCol = rc;
+    bool wholeBlock = false;
+    if (TBlockBase b; !locateBase(rc, row, b)) {
+        if (b.props->PaintID == m_paintID)
+            return;
+        b.props->PaintID = m_paintID;
+        // The block is painted whole from its first shown cell: the base itself, or where it
+        // would show when its row or column is hidden.
+        if (const Rect whole = CellRect(col, row); !whole.isEmpty())
+            rect = whole;
+        col = blockShownCol(b.col);
+        row = b.row >= 0 ? b.row : blockShownRow(b.realRow);
+        rc = RealColIndex(col);
+        baseCol = b.col;
+        full = true;
+        wholeBlock = true;
     }
 
     const bool fixedCell = IsFixed(col, row) || state.testFlag(platform::gdFixed);
@@ -99,7 +105,7 @@ void TBaseGrid::doPaintCell(Canvas& canvas, int col, int row, Rect rect, TGridDr
         state |= platform::gdFixed;
     }
     // A merged block paints over its whole rectangle; any other cell has the one it was given.
-    if (full && HasCellProperties(rc, row) && GetGridObject(rc, row)->IsMerged()) {
+    if (full && !wholeBlock && HasCellProperties(rc, row) && GetGridObject(rc, row)->IsMerged()) {
         const Rect whole = CellRect(col, row);
         if (!whole.isEmpty())
             rect = whole;
@@ -203,7 +209,7 @@ void TBaseGrid::doPaintCell(Canvas& canvas, int col, int row, Rect rect, TGridDr
     const bool vert = fixedCell ? options().testFlag(platform::goFixedVertLine) : options().testFlag(platform::goVertLine);
     // Right to left the lines are the mirror image: the column's line on its left side.
     const bool rtl = rightToLeft();
-    if (horz && !(bc == 0 && HasNodes())) {
+    if (horz && !(baseCol == 0 && HasNodes())) {
         canvas.moveTo(rtl ? rect.left + h - 1 : rect.left - h + 1, rect.bottom - h);
         canvas.lineTo(rtl ? rect.right + h - 1 : rect.right - h + 1, rect.bottom - h);
     }

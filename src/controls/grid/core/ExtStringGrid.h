@@ -263,8 +263,8 @@ public:
     // --- hidden columns and rows ---------------------------------------------------------------
     int RealColIndex(int col) const override;
     int DisplColIndex(int col) const override;
-    int RealRowIndex(int row) const;
-    int DisplRowIndex(int row) const;
+    int RealRowIndex(int row) const override;
+    int DisplRowIndex(int row) const override;
     int RealCol() const { return RealColIndex(col()); }
     int RealRow() const { return RealRowIndex(row()); }
     bool IsHiddenColumn(int col) const;
@@ -781,6 +781,10 @@ private:
 public:
 
     // --- rows and columns -------------------------------------------------------------------------------
+    // Every operation that adds, removes, moves, sorts, hides or shows rows or columns calls this
+    // first: an edit open in the grid ends there (its text written and validated, in the cell it
+    // was opened on), before that cell moves. The core grid edits nothing.
+    virtual void EndEditBeforeStructureChange() {}
     virtual void InsertRows(int rowIndex, int count, bool updateCellControls = true);
     virtual void RemoveRows(int rowIndex, int count);
     virtual void RemoveRowsEx(int rowIndex, int count);
@@ -1580,6 +1584,9 @@ private:
     size_t firstItemFrom(int realRow) const;
     platform::GridRowPtr& hiddenCellsForWrite(int index);
     void setHiddenText(int index, int col, const QString& value);
+    bool hiddenRowCells(int realRow, const platform::GridRow*& cells) const override;
+    void setHiddenRowText(int realRow, int col, const QString& value) override;
+    void forEachHiddenRow(const std::function<void(int realRow, const platform::GridRow& cells)>& fn) const override;
     void dropHiddenRows();
     // Rows leave and enter the grid through these (one pass each): the per-row lists follow.
     platform::TTakenRows takeDisplayRows(const std::vector<int>& rows);

@@ -109,6 +109,26 @@ TGridItem TExtStringGrid::HiddenRowItem(int index) const
 
 platform::GridRowPtr& TExtStringGrid::hiddenCellsForWrite(int index) { return m_hidden.Cells[size_t(index)]; }
 
+bool TExtStringGrid::hiddenRowCells(int realRow, const platform::GridRow*& cells) const
+{
+    const int h = m_hidden.Idx.empty() ? -1 : hiddenIndexOf(realRow);
+    cells = h >= 0 ? m_hidden.Cells[size_t(h)].get() : nullptr;
+    return h >= 0;
+}
+
+void TExtStringGrid::setHiddenRowText(int realRow, int col, const QString& value)
+{
+    if (const int h = hiddenIndexOf(realRow); h >= 0)
+        setHiddenText(h, col, value);
+}
+
+void TExtStringGrid::forEachHiddenRow(const std::function<void(int, const platform::GridRow&)>& fn) const
+{
+    for (size_t i = 0; i < m_hidden.Idx.size(); ++i)
+        if (const platform::GridRow* cells = m_hidden.Cells[i].get())
+            fn(m_hidden.Idx[i], *cells);
+}
+
 void TExtStringGrid::dropHiddenRows()
 {
     for (const platform::GridRowPtr& cells : m_hidden.Cells)
@@ -122,6 +142,7 @@ void TExtStringGrid::dropHiddenRows()
 
 void TExtStringGrid::HideColumns(int fromCol, int toCol)
 {
+    EndEditBeforeStructureChange();
     setEditorMode(false);
     for (int c = std::max(0, fromCol); c <= toCol; ++c) {
         if (IsHiddenColumn(c) || c >= TotalColCount() || colCount() < 2)
@@ -144,6 +165,7 @@ void TExtStringGrid::HideColumns(int fromCol, int toCol)
 
 void TExtStringGrid::UnHideColumns(int fromCol, int toCol)
 {
+    EndEditBeforeStructureChange();
     setEditorMode(false);
     for (int c = fromCol; c <= toCol; ++c) {
         const auto it = std::lower_bound(m_hiddenCols.begin(), m_hiddenCols.end(), c);

@@ -303,7 +303,8 @@ void TExtStringGrid::GetCellColor(int c, int r, TGridDrawState state, platform::
             brush.color = m_activeCellColor;
         }
     }
-    if (const TCellProperties* p = HasCellProperties(c, r) ? GetGridObject(c, r) : nullptr) {
+    // A merged block has the colours and font of its base.
+    if (const TCellProperties* p = BlockProperties(c, r)) {
         const TCellType t = GetCellType(c, r);
         if ((t == ctIcon || t == ctNone || t == ctImageList || t == ctEmpty || t == ctImages || t == ctComment) &&
             p->BrushColor() != platform::clNone)

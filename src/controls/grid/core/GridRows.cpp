@@ -259,6 +259,7 @@ platform::TTakenRows TExtStringGrid::takeDisplayRows(const std::vector<int>& row
 {
     if (rows.empty())
         return {};
+    EndEditBeforeStructureChange();
     platform::TTakenRows taken = takeRowBlock(rows);
     rowFlagsForRemoval(rows, {});
     TBaseGrid::SetNormalRowCount(rowCount());
@@ -269,6 +270,7 @@ void TExtStringGrid::putDisplayRows(const std::vector<int>& positions, platform:
 {
     if (positions.empty())
         return;
+    EndEditBeforeStructureChange();
     putRowBlock(positions, std::move(rows));
     if (hasRowFlags()) {
         std::vector<int> at(positions.size());
@@ -316,6 +318,7 @@ void TExtStringGrid::deleteRowsCore(int index, int count)
     const int old = rowCount();
     if (index < 0 || index >= old || count <= 0)
         return;
+    EndEditBeforeStructureChange();
     count = std::min({count, old - index, old - 1}); // a grid keeps one row
     if (count <= 0)
         return;
@@ -331,6 +334,7 @@ void TExtStringGrid::insertRowsCore(int rowIndex, int count)
 {
     if (count <= 0)
         return;
+    EndEditBeforeStructureChange();
     rowIndex = std::clamp(rowIndex, 0, rowCount());
     // Empty rows in; what the store kept beyond the old count is not a row of this grid.
     insertRowBlock(rowIndex, count);
@@ -342,6 +346,8 @@ void TExtStringGrid::InsertRows(int rowIndex, int count, bool updateCellControls
 {
     if (count <= 0 || rowIndex < 0)
         return;
+    EndEditBeforeStructureChange();
+    const TBlocksFollow blocks(*this);
     if (m_selHidden || col() >= colCount() || row() >= rowCount())
         UnHideSelection();
     const int realIndex = RealRowIndex(rowIndex);
@@ -372,6 +378,8 @@ void TExtStringGrid::RemoveRows(int rowIndex, int count)
     // A start at or past the last row removes nothing; a count past the end is cut there.
     if (rowIndex < 0 || rowIndex >= rowCount() || count <= 0)
         return;
+    EndEditBeforeStructureChange();
+    const TBlocksFollow blocks(*this);
     count = std::min({count, rowCount() - rowIndex, rowCount() - 1});
     if (count <= 0)
         return;
@@ -429,6 +437,8 @@ void TExtStringGrid::RemoveRowsEx(int rowIndex, int count)
 {
     if (rowIndex < 0 || rowIndex >= rowCount() || count <= 0)
         return;
+    EndEditBeforeStructureChange();
+    const TBlocksFollow blocks(*this);
     count = std::min({count, rowCount() - rowIndex, rowCount() - 1});
     if (count <= 0)
         return;
@@ -460,6 +470,8 @@ void TExtStringGrid::FreeAndDeleteRows(int r, int count)
 {
     if (r < 0 || r >= rowCount() || count <= 0)
         return;
+    EndEditBeforeStructureChange();
+    const TBlocksFollow blocks(*this);
     count = std::min(count, rowCount() - r);
     const int total = TotalColCount();
     nodesGone(nodeRowsIn(r, r + count));
@@ -487,6 +499,8 @@ void TExtStringGrid::InsertCols(int colIndex, int count)
 {
     if (count <= 0 || colIndex < 0)
         return;
+    EndEditBeforeStructureChange();
+    const TBlocksFollow blocks(*this);
     const int oldTotal = TotalColCount();
     colIndex = std::min(colIndex, oldTotal);
     setColCount(colCount() + count);
@@ -522,6 +536,8 @@ void TExtStringGrid::RemoveCols(int colIndex, int count)
     const int total = TotalColCount();
     if (colIndex < 0 || colIndex >= total || count <= 0)
         return;
+    EndEditBeforeStructureChange();
+    const TBlocksFollow blocks(*this);
     count = std::min(count, total - colIndex);
     // The controls of the removed columns go with them; those to the right move left.
     dropCellControlsWhere([colIndex, count](const TControlItem& item) { return item.X >= colIndex && item.X < colIndex + count; });
@@ -572,6 +588,8 @@ void TExtStringGrid::MoveRow(int fromIndex, int toIndex)
     // The last row stays where it is while a floating footer shows it.
     if (FloatingFooter.Visible && FloatingFooter.FooterStyle == fsFixedLastRow && toIndex == rowCount() - 1)
         return;
+    EndEditBeforeStructureChange();
+    const TBlocksFollow blocks(*this);
     moveRow(fromIndex, toIndex);
     if (fromIndex == toIndex || (!hasRowFlags() && m_controlList.Count() == 0))
         return;
@@ -608,6 +626,8 @@ void TExtStringGrid::MoveRows(int fromIndex, int toIndex, int count)
 {
     if (fromIndex == toIndex || count <= 0 || fromIndex < 0 || toIndex < 0 || fromIndex + count > rowCount())
         return;
+    EndEditBeforeStructureChange();
+    const TBlocksFollow blocks(*this);
     // The block goes to ToIndex as counted before it left (less the block when it moves down),
     // in one rotation of the rows between; heights, flags and properties travel with the rows.
     if (fromIndex + count < toIndex)
@@ -714,6 +734,8 @@ void TExtStringGrid::PermuteRows(int first, const std::vector<int>& order)
 {
     if (order.empty())
         return;
+    EndEditBeforeStructureChange();
+    const TBlocksFollow blocks(*this);
     if (first < 0 || first + int(order.size()) > rowCount())
         throw platform::EInvalidGridOperation(QStringLiteral("Grid index out of range"));
     // The rows of a contracted node go with its node row, so that expanding the node shows them
@@ -814,6 +836,8 @@ void TExtStringGrid::hiddenRowsFollow(int realFirst, const std::vector<int>& rea
 
 void TExtStringGrid::MoveColumn(int fromIndex, int toIndex)
 {
+    EndEditBeforeStructureChange();
+    const TBlocksFollow blocks(*this);
     if (m_columnOrder.Count() == 0)
         SetColumnOrder();
     // The controls list holds store columns: they follow the store columns that move, which
@@ -832,6 +856,8 @@ void TExtStringGrid::SwapRows(int row1, int row2)
 {
     if (row1 == row2 || row1 < 0 || row2 < 0)
         return;
+    EndEditBeforeStructureChange();
+    const TBlocksFollow blocks(*this);
     // The two store rows change places whole: each property object stays exactly once.
     cellStoreForWrite().swapRows(row1, row2);
     invalidateRow(row1);
@@ -862,6 +888,8 @@ void TExtStringGrid::SwapColumns(int col1, int col2)
 {
     if (col1 == col2 || col1 < 0 || col2 < 0)
         return;
+    EndEditBeforeStructureChange();
+    const TBlocksFollow blocks(*this);
     for (int r = 0; r < rowCount(); ++r) {
         const QString t = cells(col1, r);
         void* o = objects(col1, r);
@@ -986,6 +1014,7 @@ std::vector<int> TExtStringGrid::cleanRowList(const std::vector<int>& rows, int 
 
 void TExtStringGrid::deleteDisplayRows(const std::vector<int>& listed)
 {
+    const TBlocksFollow blocks(*this);
     const std::vector<int> rows = cleanRowList(listed, 1);
     if (rows.empty())
         return;

@@ -613,6 +613,8 @@ void TExtStringGrid::InitSortXRef()
 
 void TExtStringGrid::applyRowOrder(int first, const std::vector<int>& order)
 {
+    const TBlocksFollow blocks(*this);
+    EndEditBeforeStructureChange();
     const int n = int(order.size());
     // Column 0 of fixed columns stays where it is (row numbers) with NormalCellsOnly.
     const bool keepFirstColumn = SortSettings.NormalCellsOnly && FixedCols() > 0;
@@ -672,6 +674,8 @@ void TExtStringGrid::applyRowOrder(int first, const std::vector<int>& order)
 
 void TExtStringGrid::sortRows(int first, int last, bool indexed)
 {
+    // The rows are compared with what an open edit typed, in the cell it was opened on.
+    EndEditBeforeStructureChange();
     m_sortDir = SortSettings.Direction == sdDescending ? -1 : 1;
     const int column = SortSettings.Column;
     if (last <= first || first < 0 || last >= RowCount() || (!indexed && (column < 0 || column >= TotalColCount())))
@@ -774,6 +778,7 @@ struct SortRestore {
 template <typename Sort>
 int framedSort(TExtStringGrid& g, bool keepTop, bool placeCurrent, Sort sort)
 {
+    g.EndEditBeforeStructureChange();
     if (g.RowCount() != g.SortRowXRef().Count())
         g.InitSortXRef();
     const int realRow = g.RealRow();
@@ -826,6 +831,7 @@ void TExtStringGrid::QUnSort()
     const std::vector<int> keys = m_sortRowXRef.Values();
     if (int(keys.size()) != RowCount())
         return;
+    EndEditBeforeStructureChange();
     SortRestore restore{*this, TopRow(), false};
     const std::vector<int> order =
         stableOrder(int(keys.size()), [&](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });

@@ -55,8 +55,8 @@ void TExtStringGridPaint::GetVisualProperties(int col, int row, TGridDrawState& 
     f.mirrorColorTo = clNone;
 
     bool coloured = false;
-    if (HasCellProperties(realCol, row)) {
-        const TCellProperties* p = GetGridObject(realCol, row);
+    // A merged block looks as its base cell does, also where the base's row or column is hidden.
+    if (const TCellProperties* p = BlockProperties(realCol, row)) {
         const TCellType type = GetCellType(realCol, row);
         if (type == ctNone || type == ctRotated || type == ctEmpty) {
             if (p->BrushColor() != clNone) {

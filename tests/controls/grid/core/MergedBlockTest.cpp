@@ -1,0 +1,227 @@
+// Merged blocks whose rows or columns are hidden, or whose rows and columns are moved: a block is
+// read and written through its own base cell, and a write never reaches a cell outside it.
+#include "controls/grid/core/ExtStringGrid.h"
+
+#include <QStringList>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <utility>
+
+using namespace controls::grid;
+
+namespace {
+
+// 6 x 8 cells "cXrY"; columns 2-3 and rows 2-4 merged (base c2r2).
+void labelAndMerge(TExtStringGrid& g)
+{
+    g.SetColCount(6);
+    g.SetRowCount(8);
+    for (int r = 0; r < g.RowCount(); ++r)
+        for (int c = 0; c < g.TotalColCount(); ++c)
+            g.SetCells(c, r, QStringLiteral("c%1r%2").arg(c).arg(r));
+    g.MergeCells(2, 2, 2, 3);
+}
+
+// Every stored text by store column and real row, hidden rows included.
+std::map<std::pair<int, int>, QString> rawTexts(const TExtStringGrid& g)
+{
+    std::map<std::pair<int, int>, QString> texts;
+    for (int r = 0; r < g.TotalRowCount(); ++r)
+        for (int c = 0; c < g.TotalColCount(); ++c)
+            texts[{c, r}] = g.AllGridCells(c, r);
+    return texts;
+}
+
+} // namespace
+
+// Whichever rows and columns of the block are hidden, each of its shown cells reads the base's
+// text and a write through any of them changes the base alone.
+TEST(MergedBlockTest, HiddenRowsAndColumnsOfABlockReadAndWriteItsBase)
+{
+    const struct {
+        const char* name;
+        std::vector<int> rows;
+        std::vector<int> cols;
+    } cases[] = {
+        {"base row", {2}, {}},
+        {"middle row", {3}, {}},
+        {"last row", {4}, {}},
+        {"base and middle rows", {2, 3}, {}},
+        {"a row above and the middle row", {1, 3}, {}},
+        {"base column", {}, {2}},
+        {"base row and base column", {2}, {2}},
+        {"middle row and last column", {3}, {3}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        TExtStringGrid g;
+        labelAndMerge(g);
+        const auto before = rawTexts(g);
+        for (int r : k.rows)
+            g.HideRow(r);
+        for (int c : k.cols)
+            g.HideColumn(c);
+
+        // The block's shown cells, by store column and shown row.
+        std::vector<std::pair<int, int>> shown;
+        for (int r = 0; r < g.RowCount(); ++r)
+            for (int c = 0; c < g.TotalColCount(); ++c) {
+                const int real = g.RealRowIndex(r);
+                const bool inBlock = c >= 2 && c <= 3 && real >= 2 && real <= 4;
+                if (!inBlock) {
+                    EXPECT_EQ(g.Cells(c, r), QStringLiteral("c%1r%2").arg(c).arg(real)) << c << "," << r;
+                } else if (!g.IsHiddenColumn(c)) {
+                    shown.push_back({c, r});
+                }
+            }
+        ASSERT_FALSE(shown.empty());
+        for (const auto& [c, r] : shown) {
+            EXPECT_EQ(g.Cells(c, r), QStringLiteral("c2r2")) << c << "," << r;
+            EXPECT_TRUE(g.IsMergedCell(c, r)) << c << "," << r;
+            EXPECT_EQ(g.CellSpan(c, r), QPoint(1, 2)) << c << "," << r;
+        }
+        for (const auto& [c, r] : shown) {
+            const QString written = QStringLiteral("W%1.%2").arg(c).arg(r);
+            g.SetCells(c, r, written);
+            for (const auto& [c2, r2] : shown)
+                ASSERT_EQ(g.Cells(c2, r2), written) << c << "," << r << " read at " << c2 << "," << r2;
+        }
+        const QString last = g.Cells(shown.back().first, shown.back().second);
+
+        g.UnHideRowsAll();
+        g.UnHideColumnsAll();
+        auto after = rawTexts(g);
+        const std::pair<int, int> base{2, 2};
+        EXPECT_EQ(after[base], last);
+        after[base] = before.at(base);
+        EXPECT_EQ(after, before) << "a write reached a cell other than the base";
+        for (int r = 2; r <= 4; ++r)
+            for (int c = 2; c <= 3; ++c)
+                EXPECT_EQ(g.Cells(c, r), last) << c << "," << r;
+    }
+}
+
+// A block split through a shown cell while its base row is hidden gives every cell its own
+// text back, the hidden base included.
+TEST(MergedBlockTest, SplittingABlockWhoseBaseRowIsHidden)
+{
+    TExtStringGrid g;
+    labelAndMerge(g);
+    g.HideRow(2);
+    g.SplitCells(3, 3); // real row 4
+    EXPECT_EQ(g.MergeCount(), 0);
+    EXPECT_EQ(g.Cells(3, 3), QStringLiteral("c3r4"));
+    g.UnHideRow(2);
+    for (int r = 0; r < g.RowCount(); ++r)
+        for (int c = 0; c < g.ColCount(); ++c) {
+            EXPECT_EQ(g.Cells(c, r), QStringLiteral("c%1r%2").arg(c).arg(r)) << c << "," << r;
+            EXPECT_FALSE(g.IsMergedCell(c, r)) << c << "," << r;
+        }
+}
+
+// Rows and columns inserted, removed, moved or sorted under a block: a write through any cell
+// lands in that cell or in the block's own base, never in a cell outside the block.
+TEST(MergedBlockTest, AWriteNeverLeavesTheBlockWhenRowsOrColumnsMoveUnderIt)
+{
+    const struct {
+        const char* name;
+        std::function<void(TExtStringGrid&)> act;
+    } cases[] = {
+        {"hide the middle row", [](TExtStringGrid& g) { g.HideRow(3); }},
+        {"insert a row inside", [](TExtStringGrid& g) { g.InsertRows(3, 1); }},
+        {"insert a row above", [](TExtStringGrid& g) { g.InsertRows(1, 2); }},
+        {"remove the base row", [](TExtStringGrid& g) { g.RemoveRows(2, 1); }},
+        {"remove the middle row", [](TExtStringGrid& g) { g.RemoveRows(3, 1); }},
+        {"swap a row in with one outside", [](TExtStringGrid& g) { g.SwapRows(3, 6); }},
+        {"move the last row up", [](TExtStringGrid& g) { g.MoveRow(4, 1); }},
+        {"sort descending",
+         [](TExtStringGrid& g) {
+             g.SortSettings.Direction = sdDescending;
+             g.SortByColumn(0);
+         }},
+        {"insert a column inside", [](TExtStringGrid& g) { g.InsertCols(3, 1); }},
+        {"remove the base column", [](TExtStringGrid& g) { g.RemoveCols(2, 1); }},
+        {"move a column in", [](TExtStringGrid& g) { g.MoveColumn(5, 3); }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        TExtStringGrid g;
+        labelAndMerge(g);
+        k.act(g);
+        for (int r = 0; r < g.RowCount(); ++r)
+            for (int c = 0; c < g.TotalColCount(); ++c) {
+                const auto before = rawTexts(g);
+                g.SetCells(c, r, QStringLiteral("X"));
+                const auto after = rawTexts(g);
+                QStringList changed;
+                for (const auto& [at, text] : after)
+                    if (before.at(at) != text) {
+                        // The cell itself, or the base, which still holds the block's text.
+                        const bool self = at.first == c && g.DisplRowIndex(at.second) == r && !g.IsHiddenRow(at.second);
+                        if (!self && before.at(at) != QStringLiteral("c2r2"))
+                            changed << QStringLiteral("%1,%2 (%3)").arg(at.first).arg(at.second).arg(before.at(at));
+                        g.SetAllGridCells(at.first, at.second, before.at(at));
+                    }
+                EXPECT_TRUE(changed.isEmpty()) << "write at " << c << "," << r << " reached "
+                                               << changed.join(QStringLiteral("; ")).toStdString();
+            }
+    }
+}
+
+// After rows or columns were inserted, removed, moved or sorted, a block covers the places its
+// cells went to: it keeps its base and grows over empty rows or columns inserted into it, shrinks
+// when some of its rows or columns go, and is split, every cell showing its own text, when its
+// base goes or leaves its top-left corner or rows with texts of their own come in.
+TEST(MergedBlockTest, ABlockFollowsItsCellsWhenRowsOrColumnsMove)
+{
+    const struct {
+        const char* name;
+        std::function<void(TExtStringGrid&)> act;
+        QRect block; // store columns and rows after the act; empty: split
+    } cases[] = {
+        {"insert a row inside", [](TExtStringGrid& g) { g.InsertRows(3, 1); }, QRect(QPoint(2, 2), QPoint(3, 5))},
+        {"insert rows above", [](TExtStringGrid& g) { g.InsertRows(1, 2); }, QRect(QPoint(2, 4), QPoint(3, 6))},
+        {"remove the middle row", [](TExtStringGrid& g) { g.RemoveRows(3, 1); }, QRect(QPoint(2, 2), QPoint(3, 3))},
+        {"remove the last row", [](TExtStringGrid& g) { g.RemoveRows(4, 1); }, QRect(QPoint(2, 2), QPoint(3, 3))},
+        {"remove the base row", [](TExtStringGrid& g) { g.RemoveRows(2, 1); }, QRect()},
+        {"swap a row in with one outside", [](TExtStringGrid& g) { g.SwapRows(3, 6); }, QRect()},
+        {"move the last row above", [](TExtStringGrid& g) { g.MoveRow(4, 1); }, QRect()},
+        {"move a row below past it", [](TExtStringGrid& g) { g.MoveRow(1, 6); }, QRect(QPoint(2, 1), QPoint(3, 3))},
+        {"sort descending",
+         [](TExtStringGrid& g) {
+             g.SortSettings.Direction = sdDescending;
+             g.SortByColumn(0);
+         },
+         QRect()},
+        {"insert a column inside", [](TExtStringGrid& g) { g.InsertCols(3, 1); }, QRect(QPoint(2, 2), QPoint(4, 4))},
+        {"remove the last column", [](TExtStringGrid& g) { g.RemoveCols(3, 1); }, QRect(QPoint(2, 2), QPoint(2, 4))},
+        {"remove the base column", [](TExtStringGrid& g) { g.RemoveCols(2, 1); }, QRect()},
+        {"move a column in", [](TExtStringGrid& g) { g.MoveColumn(5, 3); }, QRect()},
+        {"hide a row, then insert one inside",
+         [](TExtStringGrid& g) {
+             g.HideRow(3);
+             g.InsertRows(3, 1); // shown row 3: real row 4
+             g.UnHideRowsAll();
+         },
+         QRect(QPoint(2, 2), QPoint(3, 5))},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        TExtStringGrid g;
+        labelAndMerge(g);
+        k.act(g);
+        EXPECT_EQ(g.MergeCount(), k.block.isEmpty() ? 0 : 1);
+        for (int r = 0; r < g.RowCount(); ++r)
+            for (int c = 0; c < g.TotalColCount(); ++c) {
+                if (k.block.contains(c, r)) {
+                    EXPECT_EQ(g.Cells(c, r), QStringLiteral("c2r2")) << c << "," << r;
+                    EXPECT_EQ(g.BaseCell(c, r), k.block.topLeft()) << c << "," << r;
+                    EXPECT_EQ(g.CellSpan(c, r), QPoint(k.block.width() - 1, k.block.height() - 1)) << c << "," << r;
+                } else {
+                    EXPECT_EQ(g.Cells(c, r), g.GridCells(c, r)) << c << "," << r;
+                    EXPECT_FALSE(g.IsMergedCell(c, r)) << c << "," << r;
+                }
+            }
+    }
+}
