@@ -133,7 +133,7 @@ QString TExtStringGridAux::BuildCellHint(QPoint pos, QPoint& hintPos, bool& html
             hintPos = pos + QPoint(8, -16);
         }
     }
-    const bool dataCell = c >= FixedCols() && r >= FixedRows() && c < ColCount() - FixedRightCols()
+    const bool dataCell = c >= FixedCols() && r >= FixedRows() && c < FirstFixedRightCol()
                           && r < RowCount() - FixedFooters();
     if (HintShowCells && dataCell) {
         hintPos.setY(cell.top);

@@ -98,8 +98,8 @@ int TScrollControl::footerSize() const
         for (int i = 0; i < m_grid->FixedFooters(); ++i)
             size += m_grid->rowHeights(m_grid->RowCount() - 1 - i);
     } else {
-        for (int i = 0; i < m_grid->FixedRightCols(); ++i)
-            size += m_grid->colWidths(m_grid->ColCount() - 1 - i);
+        for (int c = m_grid->FirstFixedRightCol(); c < m_grid->ColCount(); ++c)
+            size += m_grid->colWidths(c);
     }
     return size;
 }

@@ -236,6 +236,11 @@ public:
     void SetFixedFooters(int n);
     int FixedRightCols() const { return m_fixedRightCols; }
     void SetFixedRightCols(int n);
+    // The fixed right columns are the last FixedRightCols real columns, hidden ones included:
+    // the first of them in the store, and the shown column they start at (ColCount when none
+    // of them shows). The shown columns before it are the data columns.
+    int FirstFixedRightRealCol() const;
+    int FirstFixedRightCol() const;
     bool FixedRowAlways() const { return m_fixedRowAlways; }
     void SetFixedRowAlways(bool on) { m_fixedRowAlways = on; }
     bool FixedColAlways() const { return m_fixedColAlways; }

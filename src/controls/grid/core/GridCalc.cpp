@@ -373,14 +373,14 @@ void TExtStringGrid::AutoNumberRow(int r)
 {
     if (ColCount() <= 0)
         return;
-    const int last = ColCount() - FixedRightCols() - 1;
+    const int last = FirstFixedRightCol() - 1;
     for (int c = FixedCols() + AutoNumberStart; c <= last; ++c) {
         const int n = c - FixedCols() + 1 + AutoNumberOffset;
         // The numbers follow the shown columns.
         if (AutoNumberDirection == sdAscending)
             SetInts(RealColIndex(c), r, n);
         else
-            SetInts(RealColIndex(FixedCols() + (ColCount() - 1 - FixedRightCols() - c)), r, n);
+            SetInts(RealColIndex(FixedCols() + last - c), r, n);
     }
 }
 

@@ -650,8 +650,14 @@ void TExtStringGrid::SwapCells(TGridCoord from, TGridCoord to)
 
 void TExtStringGrid::GotoCell(int c, int r)
 {
-    SetRow(DisplRowIndex(r));
+    // The row first, then the column. A current column that cannot take the new row (a fixed
+    // right column) keeps the row where it was: the row is set again once the column moved, or
+    // the cell reached would be another row's.
+    const int d = DisplRowIndex(r);
+    SetRow(d);
     SetCol(c);
+    if (row() != d)
+        SetRow(d);
 }
 
 void TExtStringGrid::FocusCell(int c, int r) { setSelection(TGridRect{c, r, c, r}); }
@@ -661,7 +667,7 @@ void TExtStringGrid::MoveToCell(int c, int r) { moveCurrent(c, r, true, true); }
 int TExtStringGrid::fillFirstRow(bool doFixed) const { return doFixed ? 0 : fixedRows(); }
 int TExtStringGrid::fillLastRow(bool doFixed) const { return doFixed ? rowCount() - 1 : rowCount() - m_fixedFooters - 1; }
 int TExtStringGrid::fillFirstCol(bool doFixed) const { return doFixed ? 0 : fixedCols(); }
-int TExtStringGrid::fillLastCol(bool doFixed) const { return doFixed ? colCount() - 1 : colCount() - m_fixedRightCols - 1; }
+int TExtStringGrid::fillLastCol(bool doFixed) const { return doFixed ? colCount() - 1 : FirstFixedRightCol() - 1; }
 
 void TExtStringGrid::fillRange(bool doFixed, const std::function<QString(int, int)>& text)
 {

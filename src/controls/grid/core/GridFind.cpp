@@ -59,7 +59,7 @@ QPoint TExtStringGrid::FindCells(QPoint startCell, const QString& s, TFindParams
     int c0 = 0, c1 = ColCount() - 1, r0 = 0, r1 = RowCount() - 1;
     if (!params.Has(fnIncludeFixed)) {
         c0 = FixedCols();
-        c1 = ColCount() - FixedRightCols() - 1;
+        c1 = FirstFixedRightCol() - 1;
         r0 = FixedRows();
         r1 = RowCount() - FixedFooters() - 1;
     }

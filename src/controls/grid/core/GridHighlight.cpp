@@ -131,7 +131,7 @@ TSpan ColSpan(const TExtStringGrid& g, bool doFixed, bool withHidden)
 {
     const int hidden = withHidden ? g.NumHiddenColumns() : 0;
     return doFixed ? TSpan{0, g.ColCount() + hidden - 1}
-                   : TSpan{g.FixedCols(), g.ColCount() + hidden - g.FixedRightCols() - 1};
+                   : TSpan{g.FixedCols(), (withHidden ? g.FirstFixedRightRealCol() : g.FirstFixedRightCol()) - 1};
 }
 
 // The store columns of the shown columns of a row: all of them with doFixed, else the data

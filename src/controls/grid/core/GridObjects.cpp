@@ -398,9 +398,22 @@ void TExtStringGrid::IsFixedCell(int c, int r, bool& isFixed) const
         OnIsFixedCell(const_cast<TExtStringGrid*>(this), r, c, isFixed);
 }
 
+int TExtStringGrid::FirstFixedRightRealCol() const
+{
+    const int total = TotalColCount();
+    return std::clamp(total - m_fixedRightCols, 0, total);
+}
+
+int TExtStringGrid::FirstFixedRightCol() const
+{
+    if (m_fixedRightCols <= 0)
+        return colCount();
+    return std::clamp(DisplColIndex(FirstFixedRightRealCol()), 0, colCount());
+}
+
 bool TExtStringGrid::IsFixed(int c, int r) const
 {
-    bool f = (m_fixedRightCols > 0 && c >= colCount() - m_fixedRightCols) ||
+    bool f = (m_fixedRightCols > 0 && c >= FirstFixedRightCol()) ||
              (m_fixedFooters > 0 && r >= rowCount() - m_fixedFooters);
     IsFixedCell(c, r, f);
     return f;

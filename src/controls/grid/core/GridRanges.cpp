@@ -163,7 +163,7 @@ void TExtStringGrid::MergeRowCells(int rowIndex, bool mainMerge)
 {
     // Runs of equal cells as shown; a block takes the store columns from its first shown column
     // to its last, hidden ones between them included.
-    const int last = colCount() - m_fixedRightCols - 1;
+    const int last = FirstFixedRightCol() - 1;
     auto merge = [&](int first, int length) {
         if (length > 1) {
             const int from = RealColIndex(first);
@@ -202,7 +202,7 @@ void TExtStringGrid::SplitColumnCells(int colIndex)
 void TExtStringGrid::SplitRowCells(int rowIndex)
 {
     // The store columns left of the last shown column before the fixed right columns.
-    const int end = RealColIndex(colCount() - m_fixedRightCols - 1);
+    const int end = RealColIndex(FirstFixedRightCol() - 1);
     int c = 0;
     while (c < end) {
         if (IsMergedCell(c, rowIndex)) {
@@ -276,7 +276,7 @@ TGridRect TExtStringGrid::UsedCells()
 int TExtStringGrid::SaveStartCol() const { return SaveFixedCells || SaveFixedCols ? 0 : fixedCols(); }
 int TExtStringGrid::SaveEndCol() const
 {
-    return SaveFixedCells || SaveFixedCols ? colCount() - 1 : colCount() - m_fixedRightCols - 1;
+    return SaveFixedCells || SaveFixedCols ? colCount() - 1 : FirstFixedRightCol() - 1;
 }
 int TExtStringGrid::SaveColCount() const
 {

@@ -186,7 +186,7 @@ void TExtStringGrid::AutoSizeCol(int c, int padding)
 void TExtStringGrid::AutoSizeColumns(bool doFixedCols, int padding)
 {
     const int first = doFixedCols ? 0 : fixedCols();
-    const int last = doFixedCols ? colCount() - 1 : colCount() - m_fixedRightCols - 1;
+    const int last = doFixedCols ? colCount() - 1 : FirstFixedRightCol() - 1;
     for (int c = first; c <= last; ++c) {
         AutoSizeCol(c, 0);
         if (padding != 0)
@@ -297,10 +297,10 @@ void TExtStringGrid::AutoFitColumns(bool doFixedCells)
     int w = width();
     if (!doFixedCells) {
         first = fixedCols();
-        last = colCount() - m_fixedRightCols - 1;
+        last = FirstFixedRightCol() - 1;
         for (int c = 0; c < fixedCols(); ++c)
             w -= colWidths(c);
-        for (int c = colCount() - m_fixedRightCols; c < colCount(); ++c)
+        for (int c = FirstFixedRightCol(); c < colCount(); ++c)
             w -= colWidths(c);
     }
     int lines = 0;

@@ -176,7 +176,7 @@ TAdvanceStep AdvanceStep(const TAdvanceGrid& g, int col, int row, int spanX, TAd
             return s;
         }
         s.Repaint = true;
-        if (col + 1 != g.ColCount - g.FixedRightCols) {
+        if (col + 1 != g.ColCount - g.VisibleFixedRightCols) {
             s.Row = g.FixedRows;
             s.Col = col + 1 >= g.ColCount ? g.FirstNavigableCol : col + 1;
         } else if (advanceInsert) {
@@ -194,7 +194,7 @@ TAdvanceStep AdvanceStep(const TAdvanceGrid& g, int col, int row, int spanX, TAd
         if (col > g.FirstNavigableCol) {
             s.Col = col - 1;
         } else {
-            s.Col = g.ColCount - g.FixedRightCols - 1;
+            s.Col = g.ColCount - g.VisibleFixedRightCols - 1;
             s.Row = row == g.FixedRows ? lastDataRow : row - 1;
         }
         return s;
@@ -204,7 +204,7 @@ TAdvanceStep AdvanceStep(const TAdvanceGrid& g, int col, int row, int spanX, TAd
             s.Row = row - 1;
         } else {
             s.Row = lastDataRow;
-            s.Col = col == g.FirstNavigableCol ? g.ColCount - g.FixedRightCols - 1 : col - 1;
+            s.Col = col == g.FirstNavigableCol ? g.ColCount - g.VisibleFixedRightCols - 1 : col - 1;
         }
         return s;
     }

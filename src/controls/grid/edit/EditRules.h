@@ -56,7 +56,7 @@ struct TAdvanceGrid {
     int FixedCols = 0;
     int FixedRows = 0;
     int FixedFooters = 0;
-    int FixedRightCols = 0;
+    // The fixed right columns shown (a hidden one leaves the data columns as they are).
     int VisibleFixedRightCols = 0;
     int FirstNavigableCol = 0;
     int LastDataRow() const { return RowCount - FixedFooters - 1; }

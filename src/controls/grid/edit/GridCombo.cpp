@@ -247,7 +247,7 @@ void TGridCombo::KeyUp(quint16& key, TShiftState shift)
             const int c = m_grid->col(), r = m_grid->row();
             const int step = right ? m_grid->CellSpan(m_grid->RealColIndex(c), r).x() + 1 : 1;
             const int target = right ? c + step : c - 1;
-            const bool inRange = right ? c < m_grid->ColCount() - m_grid->FixedRightCols() - 1 : c > m_grid->FixedCols();
+            const bool inRange = right ? c < m_grid->FirstFixedRightCol() - 1 : c > m_grid->FixedCols();
             if (inRange && m_grid->HasControlGraphic(m_grid->RealColIndex(target), r)) {
                 if (m_grid->ValidateCell(Text())) {
                     m_grid->HideInplaceEdit();

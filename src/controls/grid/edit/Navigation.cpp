@@ -13,17 +13,7 @@ using platform::goEditing;
 
 int TExtStringGridEdit::FirstNavigableCol() const { return FixedCols() > 0 || !HasNodes() ? FixedCols() : 1; }
 
-int TExtStringGridEdit::VisibleFixedRightCols() const
-{
-    if (NumHiddenColumns() == 0)
-        return FixedRightCols();
-    int n = 0;
-    const int total = TotalColCount();
-    for (int c = total - FixedRightCols(); c < total; ++c)
-        if (c >= 0 && !IsHiddenColumn(c))
-            ++n;
-    return n;
-}
+int TExtStringGridEdit::VisibleFixedRightCols() const { return ColCount() - FirstFixedRightCol(); }
 
 bool TExtStringGridEdit::CanTabToCell(int col, int row)
 {
@@ -129,7 +119,6 @@ void TExtStringGridEdit::AdvanceEdit(int col, int row, bool showEditor, bool con
     g.FixedCols = FixedCols();
     g.FixedRows = FixedRows();
     g.FixedFooters = FixedFooters();
-    g.FixedRightCols = FixedRightCols();
     g.VisibleFixedRightCols = VisibleFixedRightCols();
     g.FirstNavigableCol = FirstNavigableCol();
 
@@ -162,7 +151,7 @@ void TExtStringGridEdit::AdvanceEdit(int col, int row, bool showEditor, bool con
             SetColCount(ColCount() + 1);
             g.ColCount = ColCount();
             if (OnAutoInsertCol)
-                OnAutoInsertCol(this, ColCount() - FixedRightCols() - 1);
+                OnAutoInsertCol(this, FirstFixedRightCol() - 1);
         }
         if (step.Repaint)
             invalidate();

@@ -579,7 +579,7 @@ void TExtStringGridEdit::EditorCursorWalk(bool right, const QString& text)
     const int c = col(), r = row();
     const int step = right ? CellSpan(RealColIndex(c), r).x() + 1 : 1;
     const int target = right ? c + step : c - 1;
-    const bool inRange = right ? c < ColCount() - FixedRightCols() - 1 : c > FixedCols();
+    const bool inRange = right ? c < FirstFixedRightCol() - 1 : c > FixedCols();
     if (inRange && HasControlGraphic(RealColIndex(target), r)) {
         if (ValidateCell(text)) {
             HideInplaceEdit();

@@ -61,7 +61,7 @@ bool TExtStringGridInput::HandleHomeEnd(quint16 key, TShiftState shift, int left
         if (key == VK_HOME)
             focusCell(FixedCols(), FixedRows(), true);
         else
-            focusCell(ColCount() - FixedRightCols() - 1, lastDataRow, true);
+            focusCell(FirstFixedRightCol() - 1, lastDataRow, true);
         MoveToBaseCell();
         return done();
     case heFirstLastRow: {
@@ -120,10 +120,10 @@ bool TExtStringGridInput::HandleHomeEnd(quint16 key, TShiftState shift, int left
             }
         } else {
             if (shift.testFlag(ssShift)) {
-                SetSelection(TGridRect{col(), row(), ColCount() - FixedRightCols() - 1, row()});
+                SetSelection(TGridRect{col(), row(), FirstFixedRightCol() - 1, row()});
                 RepaintRow(row());
             } else {
-                SetCol(ColCount() - FixedRightCols() - 1);
+                SetCol(FirstFixedRightCol() - 1);
                 MoveToBaseCell();
                 setLeftCol(std::max(FixedCols(), ColCount() - visibleColCount()));
             }
@@ -153,14 +153,14 @@ bool TExtStringGridInput::SkipFixed(quint16 key, TShiftState shift)
         return false;
     const int lastDataRow = RowCount() - FixedFooters() - 1;
     int c = col() + dc, r = row() + dr;
-    const bool inData = c >= FixedCols() && c < ColCount() - FixedRightCols() && r >= FixedRows() && r <= lastDataRow;
+    const bool inData = c >= FixedCols() && c < FirstFixedRightCol() && r >= FixedRows() && r <= lastDataRow;
     if (!inData || !IsFixed(c, r))
         return false;
-    while (c >= FixedCols() && c < ColCount() - FixedRightCols() && r >= FixedRows() && r <= lastDataRow && IsFixed(c, r)) {
+    while (c >= FixedCols() && c < FirstFixedRightCol() && r >= FixedRows() && r <= lastDataRow && IsFixed(c, r)) {
         c += dc;
         r += dr;
     }
-    if (c >= FixedCols() && c < ColCount() - FixedRightCols() && r >= FixedRows() && r <= lastDataRow)
+    if (c >= FixedCols() && c < FirstFixedRightCol() && r >= FixedRows() && r <= lastDataRow)
         focusCell(c, r, true);
     if (onKeyDown) {
         quint16 copy = key;
@@ -229,7 +229,7 @@ void TExtStringGridInput::SelectAllByKey()
 {
     if (!(options() & (goRowSelect | goRangeSelect)))
         return;
-    TGridRect r{FirstNavigableCol(), FixedRows(), ColCount() - FixedRightCols() - 1, RowCount() - FixedFooters() - 1};
+    TGridRect r{FirstNavigableCol(), FixedRows(), FirstFixedRightCol() - 1, RowCount() - FixedFooters() - 1};
     if (MouseActions.DisjunctRowSelect())
         for (int i = r.Top; i <= r.Bottom; ++i)
             SetRowSelect(RowSelectIndex(i), true);
@@ -443,7 +443,7 @@ void TExtStringGridInput::keyDown(quint16& key, TShiftState shift)
     // or a jump to the end that would go into them ends on the last data row (with the footer rows
     // shown below it) or the last data column.
     const int lastDataRow = RowCount() - FixedFooters() - 1;
-    const int lastDataCol = ColCount() - FixedRightCols() - 1;
+    const int lastDataCol = FirstFixedRightCol() - 1;
     {
         const bool ctrl = shift.testFlag(ssCtrl);
         const bool rowSelect = options().testFlag(goRowSelect);
@@ -500,7 +500,7 @@ void TExtStringGridInput::keyDown(quint16& key, TShiftState shift)
         int c = col(), r = row();
         bool wrap = false;
         if (key == towardsFirst && was.X == FixedCols()) {
-            c = ColCount() - FixedRightCols() - 1;
+            c = FirstFixedRightCol() - 1;
             if (snake && r > FixedRows())
                 --r;
             wrap = true;
@@ -516,7 +516,7 @@ void TExtStringGridInput::keyDown(quint16& key, TShiftState shift)
             wrap = true;
         } else if (key == VK_DOWN && was.Y == lastDataRow) {
             r = FixedRows();
-            if (snake && c < ColCount() - FixedRightCols() - 1)
+            if (snake && c < FirstFixedRightCol() - 1)
                 ++c;
             wrap = true;
         }

@@ -301,7 +301,7 @@ void TExtStringGridInput::PanStep()
     };
     viewport()->setCursor(shapes[dy + 1][dx + 1]);
     const int lastDataRow = RowCount() - FixedFooters() - 1;
-    const int lastDataCol = ColCount() - FixedRightCols() - 1;
+    const int lastDataCol = FirstFixedRightCol() - 1;
     const int cc = std::clamp(col(), FixedCols(), std::max(FixedCols(), lastDataCol));
     const int rr = std::clamp(row(), FixedRows(), std::max(FixedRows(), lastDataRow));
     if (cc != col() || rr != row())

@@ -186,7 +186,7 @@ void TExtStringGridInput::wmLButtonUp(TWMMouse& msg)
     if (MouseActions.DisjunctColSelect() && c >= 0) {
         if (!m_deselectState)
             SelectionToColSelect(false);
-        if (m_deselectState && c >= FixedCols() && c < ColCount() - FixedRightCols())
+        if (m_deselectState && c >= FixedCols() && c < FirstFixedRightCol())
             SetColSelect(c, false);
     }
     m_deselectState = false;

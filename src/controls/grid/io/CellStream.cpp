@@ -591,8 +591,7 @@ void LoadAtPointFromBinStream(TExtStringGridPaint& grid, QPoint point, const QBy
         // A stream without the fixed cells leaves the footer rows and fixed right columns out:
         // they stay after its cells.
         SetLoadedRowCount(grid, origin.y() + h.RowCount);
-        grid.SetColCount(origin.x() + h.ColCount
-                         + (grid.SaveFixedCells || grid.SaveFixedCols ? 0 : grid.FixedRightCols()));
+        SetLoadedColCount(grid, origin.x() + h.ColCount);
         for (int i = 0; i < h.ColCount; ++i)
             grid.setColWidths(origin.x() + i, (*widths)[size_t(i)]);
         for (int i = 0; i < h.RowCount; ++i)

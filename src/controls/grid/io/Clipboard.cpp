@@ -138,6 +138,19 @@ bool atTextEnd(const std::vector<TPasteLine>& lines, size_t index)
 
 int UsableRows(TExtStringGridEdit& g) { return g.RowCount() - footerRows(g); }
 
+int UsableCols(TExtStringGridEdit& g) { return g.FirstFixedRightCol(); }
+
+void GrowUsableCols(TExtStringGridEdit& g, int count)
+{
+    const int add = count - UsableCols(g);
+    if (add <= 0)
+        return;
+    if (g.FixedRightCols() > 0)
+        g.InsertCols(g.FirstFixedRightRealCol(), add);
+    else
+        g.SetColCount(g.ColCount() + add);
+}
+
 void GrowUsableRows(TExtStringGridEdit& g, int count)
 {
     const int add = count - UsableRows(g);
@@ -225,7 +238,7 @@ void CopySelectionToClipboard(TExtStringGridEdit& g)
 {
     ExtendSelectionToMerged(g);
     if (g.MouseActions.DisjunctRowSelect() && !g.Navigation.AllowFmtClipboard)
-        CopyRectToClipboard(g, TGridRect{g.FixedCols(), g.SaveStartRow(), g.ColCount() - g.FixedRightCols() - 1,
+        CopyRectToClipboard(g, TGridRect{g.FixedCols(), g.SaveStartRow(), g.FirstFixedRightCol() - 1,
                                          g.SaveEndRow()},
                             true);
     else if (g.MouseActions.DisjunctColSelect() && !g.Navigation.AllowFmtClipboard)
@@ -416,9 +429,9 @@ int PasteText(TExtStringGridEdit& g, int col, int row, int& rows, int& cols, con
     const std::vector<TPasteLine> lines = SplitPasteLines(text);
     auto store = [&](int at, QString f) {
         f = pastedField(f);
-        if (at >= g.ColCount() && at == g.ColCount() && g.Navigation.AllowClipboardColGrow)
-            g.SetColCount(at + 1);
-        if (at >= g.ColCount() || r >= UsableRows(g))
+        if (at == UsableCols(g) && g.Navigation.AllowClipboardColGrow)
+            GrowUsableCols(g, at + 1);
+        if (at >= UsableCols(g) || r >= UsableRows(g))
             return;
         if (!g.IsEditable(g.RealColIndex(at), r) && !g.Navigation.AllowClipboardAlways)
             return;
@@ -489,8 +502,8 @@ int PasteData(TExtStringGridEdit& g, int col, int row, int& rows, int& cols, con
         const TGridPropIO h = ReadBinHeader(data, pos);
         if (g.Navigation.AllowClipboardRowGrow || g.Navigation.AllowClipboardColGrow
             || g.Navigation.ClipboardPasteAction == paInsert) {
-            if (qint64(col) + h.ColCount >= g.ColCount() && g.Navigation.AllowClipboardColGrow)
-                g.SetColCount(int(std::min<qint64>(qint64(col) + h.ColCount, INT32_MAX / 2)));
+            if (g.Navigation.AllowClipboardColGrow)
+                GrowUsableCols(g, int(std::min<qint64>(qint64(col) + h.ColCount, INT32_MAX / 2)));
             if (g.Navigation.AllowClipboardRowGrow)
                 GrowUsableRows(g, int(std::min<qint64>(qint64(row) + h.RowCount, INT32_MAX / 2)));
             cols = g.ColCount();
@@ -503,7 +516,8 @@ int PasteData(TExtStringGridEdit& g, int col, int row, int& rows, int& cols, con
         LoadAtPointFromBinStream(
             g, QPoint(col, row), data, 0,
             [&g](int c, int r) {
-                return r < UsableRows(g) && (g.IsEditable(g.RealColIndex(c), r) || g.Navigation.AllowClipboardAlways);
+                return c < UsableCols(g) && r < UsableRows(g)
+                       && (g.IsEditable(g.RealColIndex(c), r) || g.Navigation.AllowClipboardAlways);
             },
             false);
         // Cells copied from this grid tell where they came from.
@@ -747,8 +761,8 @@ void SetSelectionAsText(TExtStringGridEdit& g, const QString& value)
         f = pastedField(f);
         if (f.startsWith(QLatin1String("|\\")))
             f = EncodeWideCellText(DecodeWideCellText(f));
-        if (c >= g.ColCount())
-            g.SetColCount(c + 1);
+        if (c >= UsableCols(g))
+            GrowUsableCols(g, c + 1);
         if (r < UsableRows(g)) {
             g.SetGridCell(g.RealColIndex(c), r, f);
             maxC = std::max(maxC, c);

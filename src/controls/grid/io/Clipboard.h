@@ -49,6 +49,11 @@ void ExtendSelectionToMerged(TExtStringGridEdit& grid);
 // keep their texts and their place at the end, with the new rows above them.
 int UsableRows(TExtStringGridEdit& grid);
 void GrowUsableRows(TExtStringGridEdit& grid, int count);
+// The same for columns: those left of the fixed right columns (shown columns). GrowUsableCols
+// adds columns until `count` are usable, in front of the fixed right columns, which keep their
+// texts and their place at the end.
+int UsableCols(TExtStringGridEdit& grid);
+void GrowUsableCols(TExtStringGridEdit& grid, int count);
 // Stores one pasted value in a display cell (a check box cell takes its check state).
 void PasteCell(TExtStringGridEdit& grid, int col, int row, const QString& value);
 // The text parser: returns the number of fields; rows and cols as the paste reports them.

@@ -53,10 +53,11 @@ bool savesFooterRows(const TExtStringGrid& grid)
     return grid.SaveFixedCells || grid.SaveFixedRows;
 }
 
-// The fixed right columns a load keeps after its columns (none where the save range holds them).
-int keptRightCols(const TExtStringGrid& grid)
+// A load keeps the fixed right columns after its columns (not where the save range holds them).
+// They are the last real columns, a hidden one among them included.
+bool keepsRightCols(const TExtStringGrid& grid)
 {
-    return grid.SaveFixedCells || grid.SaveFixedCols ? 0 : std::clamp(grid.FixedRightCols(), 0, grid.ColCount());
+    return !(grid.SaveFixedCells || grid.SaveFixedCols) && grid.FixedRightCols() > 0;
 }
 
 } // namespace
@@ -89,26 +90,35 @@ int LoadedRows(const TExtStringGrid& grid)
     return savesFooterRows(grid) ? grid.RowCount() : grid.RowCount() - std::clamp(grid.FixedFooters(), 0, grid.RowCount());
 }
 
-void SetLoadedColCount(TExtStringGrid& grid, int cols)
+void SetColsBeforeFixedRight(TExtStringGrid& grid, int cols)
 {
-    const int right = keptRightCols(grid);
-    if (right == 0) {
+    if (grid.FixedRightCols() <= 0) {
         grid.SetColCount(cols);
         return;
     }
     // Columns come and go before the fixed right ones, which keep their texts and stay last.
-    const int first = grid.ColCount() - right;
+    const int first = grid.FirstFixedRightCol();
     if (cols > first)
-        grid.InsertCols(grid.RealColIndex(first), cols - first);
+        grid.InsertCols(grid.FirstFixedRightRealCol(), cols - first);
     for (int c = first - 1; c >= cols; --c)
         grid.RemoveCols(grid.RealColIndex(c), 1);
 }
 
-int LoadedCols(const TExtStringGrid& grid) { return grid.ColCount() - keptRightCols(grid); }
+void SetLoadedColCount(TExtStringGrid& grid, int cols)
+{
+    if (keepsRightCols(grid))
+        SetColsBeforeFixedRight(grid, cols);
+    else
+        grid.SetColCount(cols);
+}
+
+int LoadedCols(const TExtStringGrid& grid) { return keepsRightCols(grid) ? grid.FirstFixedRightCol() : grid.ColCount(); }
 
 int LoadedFileCols(const TExtStringGrid& grid)
 {
-    return (grid.SaveHiddenCells ? grid.AllColCount() : grid.ColCount()) - keptRightCols(grid);
+    if (!keepsRightCols(grid))
+        return grid.SaveHiddenCells ? grid.AllColCount() : grid.ColCount();
+    return grid.SaveHiddenCells ? grid.FirstFixedRightRealCol() : grid.FirstFixedRightCol();
 }
 
 } // namespace controls::grid::io

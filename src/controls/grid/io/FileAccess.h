@@ -36,10 +36,12 @@ int FileColCount(const TExtStringGrid& grid, int count);
 void SetRowsAboveFooters(TExtStringGrid& grid, int rows);
 void SetLoadedRowCount(TExtStringGrid& grid, int rows);
 int LoadedRows(const TExtStringGrid& grid);
-// The same for the fixed right columns: SetLoadedColCount makes `cols` shown columns stand before
-// them where the save range leaves them out, else sets the column count; LoadedCols is the number
-// of shown columns a load may fill, LoadedFileCols the number of file columns (real ones with
+// The same for the fixed right columns (the last real columns, a hidden one among them):
+// SetColsBeforeFixedRight makes `cols` shown columns stand before them; SetLoadedColCount does so
+// where the save range leaves them out, else sets the column count; LoadedCols is the number of
+// shown columns a load may fill, LoadedFileCols the number of file columns (real ones with
 // SaveHiddenCells, else shown ones).
+void SetColsBeforeFixedRight(TExtStringGrid& grid, int cols);
 void SetLoadedColCount(TExtStringGrid& grid, int cols);
 int LoadedCols(const TExtStringGrid& grid);
 int LoadedFileCols(const TExtStringGrid& grid);

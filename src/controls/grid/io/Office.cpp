@@ -894,7 +894,7 @@ void LoadFromMDBSQL(TExtStringGridPaint& g, const QString& fileName, const QStri
         throw platform::Exception(QStringLiteral("Incorrect database file %1: %2").arg(fileName, read.message));
     const QStringList& names = read.lists.front();
     const int n = int(names.size());
-    g.SetColCount(n + g.FixedCols());
+    SetColsBeforeFixedRight(g, n + g.FixedCols());
     // Fields fill the shown columns, each stored in the real column behind.
     auto col = [&g](int i) { return g.RealColIndex(g.FixedCols() + i); };
     if (g.FixedRows() > 0)

@@ -469,7 +469,7 @@ void TExtStringGridPaint::DrawCellText(Canvas& canvas, CellPaint& p)
 
     bool selected = p.State.testFlag(platform::gdSelected)
                     || (RowSelect(p.SelRow) && options().testFlag(platform::goRowSelect) && p.RCol >= FixedCols()
-                        && p.RCol < ColCount() - FixedRightCols());
+                        && p.RCol < FirstFixedRightRealCol());
     if (selected && !IsFixed(DisplColIndex(p.RCol), row)) {
         if (ShowSelection()) {
             if (SelectionColor() != clNone)

@@ -83,12 +83,12 @@ void TExtStringGridPaint::GetVisualProperties(int col, int row, TGridDrawState& 
 
     if (f.brush.color == clNone) {
         f.brush.color = color();
-        const bool inBandArea = col >= FixedCols() && col < ColCount() - FixedRightCols() + NumHiddenColumns()
+        const bool inBandArea = col >= FixedCols() && col < FirstFixedRightCol()
                                 && row >= FixedRows() && row < RowCount() - FixedFooters();
         if (Bands.Active() && (!print || Bands.Print) && inBandArea)
             f.brush.color = BandColor(row, FixedRows(), Bands.TotalLength(), Bands.PrimaryLength(),
                                       Bands.PrimaryColor(), Bands.SecondaryColor(), color());
-        if (col < FixedCols() || row < FixedRows() || col >= ColCount() - FixedRightCols()
+        if (col < FixedCols() || row < FixedRows() || col >= FirstFixedRightCol()
             || row >= RowCount() - FixedFooters())
             f.brush.color = fixedColor();
     }

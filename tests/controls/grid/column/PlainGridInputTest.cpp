@@ -921,5 +921,50 @@ TEST_F(PlainGridTest, F2ReachesItsStep)
     EXPECT_EQ(g->f2, 1);
 }
 
+// The fixed right columns are the last real columns. With the fixed right column itself hidden,
+// the shown column left of it is a data column like any other: reached by Right, End and
+// MoveToCell and edited. With a data column hidden, the fixed right column shown is still fixed.
+TEST_F(PlainGridTest, AHiddenFixedRightColumnLeavesTheDataColumnsAsTheyAre)
+{
+    const struct {
+        const char* name;
+        int hide;     // real column
+        int lastData; // display column
+    } cases[] = {
+        {"fixed right column hidden", 4, 3},
+        {"data column hidden", 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeGrid();
+        grid->setOptions(grid->options() | platform::goEditing);
+        grid->SetColCount(5);
+        grid->SetFixedRightCols(1);
+        grid->HideColumn(c.hide);
+        const int realLast = grid->RealColIndex(c.lastData);
+        EXPECT_FALSE(grid->IsFixed(c.lastData, 3));
+        EXPECT_TRUE(grid->IsEditable(realLast, 3));
+        if (c.lastData + 1 < grid->ColCount()) {
+            EXPECT_TRUE(grid->IsFixed(c.lastData + 1, 3)) << "the fixed right column shown";
+        }
+
+        goTo(1, 3);
+        for (int i = 0; i < 4; ++i)
+            key(Qt::Key_Right);
+        EXPECT_EQ(grid->col(), c.lastData) << "Right";
+        goTo(1, 3);
+        key(Qt::Key_End);
+        EXPECT_EQ(grid->col(), c.lastData) << "End";
+
+        goTo(c.lastData, 5);
+        EXPECT_EQ(grid->col(), c.lastData) << "MoveToCell";
+        key(Qt::Key_F2);
+        type(QStringLiteral("zz"));
+        key(Qt::Key_Return);
+        EXPECT_EQ(grid->Cells(realLast, 5), QStringLiteral("zz"));
+        EXPECT_EQ(grid->Cells(4, 5), QString()) << "the fixed right column";
+    }
+}
+
 } // namespace
 } // namespace gridtest

@@ -181,7 +181,6 @@ TEST(AdvanceStepTest, Table)
             << c.col << "," << c.row << " dir " << c.dir << (c.forward ? " fwd" : " back");
 
     // Fixed right columns and footers bound the walk.
-    g.FixedRightCols = 1;
     g.VisibleFixedRightCols = 1;
     g.FixedFooters = 1;
     EXPECT_EQ(AdvanceStep(g, 4, 2, 0, adLeftRight, true, false, true), (TAdvanceStep{1, 3, A::Move, false}));

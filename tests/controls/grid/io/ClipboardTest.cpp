@@ -648,3 +648,88 @@ TEST(Clipboard, RichTextCellsCopyAsTheirPlainText)
     g->Multilinecells = true;
     EXPECT_EQ(RectToText(*g, TGridRect{2, 1, 2, 1}, false), QStringLiteral("\"one\u000Btwo\""));
 }
+
+// A paste stops left of the fixed right columns, as it stops above the footer rows; with column
+// growth it adds its columns in front of them, and they keep their texts and stay last. They
+// are the last real columns, also when the fixed right column itself is hidden.
+TEST(Clipboard, PastesStopOrGrowLeftOfTheFixedRightColumns)
+{
+    enum Way { Text, GridFormat, ProgramText };
+    for (const Way way : {Text, GridFormat, ProgramText})
+        for (const bool grow : {false, true})
+            for (const bool hideFixed : {false, true}) {
+                if (way == ProgramText && !grow)
+                    continue; // the program's text always grows the grid
+                SCOPED_TRACE(testing::Message() << "way " << way << (grow ? " growing" : "")
+                                                << (hideFixed ? " fixed column hidden" : ""));
+                auto src = editingGrid(3, 2);
+                src->Navigation.AllowFmtClipboard = true;
+                for (int c = 0; c < 3; ++c)
+                    for (int r = 0; r < 2; ++r)
+                        src->SetCells(c, r, QString(QChar(u'a' + 3 * r + c)));
+                src->SetSelection(TGridRect{0, 0, 2, 1});
+                CopySelectionToClipboard(*src);
+                if (way == Text)
+                    platform::setClipboardText("a\tb\tc\r\nd\te\tf\r\n");
+
+                auto g = editingGrid(5, 4);
+                g->Navigation.AllowFmtClipboard = way == GridFormat;
+                g->Navigation.AllowClipboardColGrow = grow;
+                g->SetFixedRightCols(1);
+                for (int r = 0; r < 4; ++r)
+                    g->SetCells(4, r, QStringLiteral("TOT%1").arg(r));
+                if (hideFixed)
+                    g->HideColumn(4);
+                g->SetSelection(TGridRect{3, 1, 3, 1});
+                if (way == ProgramText)
+                    SetSelectionAsText(*g, "a\tb\tc\r\nd\te\tf");
+                else
+                    PasteSelectionFromClipboard(*g);
+
+                // Every cell by real column: the pasted block, then the fixed right column.
+                const int total = g->TotalColCount();
+                EXPECT_EQ(total, grow ? 7 : 5);
+                if (total != (grow ? 7 : 5))
+                    continue;
+                EXPECT_EQ(g->FirstFixedRightRealCol(), total - 1);
+                EXPECT_EQ(g->IsHiddenColumn(total - 1), hideFixed);
+                const QStringList pasted[] = {{}, {"a", "b", "c"}, {"d", "e", "f"}, {}};
+                for (int r = 0; r < 4; ++r) {
+                    QStringList row;
+                    for (int c = 0; c < total; ++c)
+                        row << g->Cells(c, r);
+                    QStringList expected{"", "", ""};
+                    for (int k = 0; k < pasted[r].size() && k < total - 4; ++k)
+                        expected << pasted[r][k];
+                    while (expected.size() < total - 1)
+                        expected << QString();
+                    expected << QStringLiteral("TOT%1").arg(r);
+                    EXPECT_EQ(row, expected) << "row " << r;
+                }
+            }
+}
+
+// The RTF of a cell goes to the clipboard from the cell shown, and comes from it into the cell
+// shown, right of a hidden column.
+TEST(Clipboard, RtfCopyAndPasteBesideAHiddenColumn)
+{
+    const QString rtf = QStringLiteral("{\\rtf1\\ansi shown\\par}");
+    auto g = editingGrid(5, 3);
+    g->Navigation.AllowRTFClipboard = true;
+    fillNames(*g);
+    g->SetCells(2, 1, QStringLiteral("{\\rtf1\\ansi hidden\\par}"));
+    g->SetCells(3, 1, rtf);
+    g->HideColumn(2);
+    g->SetSelection(TGridRect{2, 1, 2, 1}); // real column 3
+    CopySelectionToClipboard(*g);
+    EXPECT_EQ(QString::fromUtf8(platform::clipboardData().bytes(platform::ExchangeFormat::Rtf)), rtf);
+
+    auto t = editingGrid(5, 3);
+    t->Navigation.AllowRTFClipboard = true;
+    fillNames(*t);
+    t->HideColumn(1);
+    t->SetSelection(TGridRect{2, 2, 2, 2}); // real column 3
+    PasteSelectionFromClipboard(*t);
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(t->Cells(c, 2), c == 3 ? rtf : QStringLiteral("%1%2").arg(QChar(u'a' + c)).arg(2)) << "real column " << c;
+}

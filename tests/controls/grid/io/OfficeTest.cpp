@@ -250,6 +250,48 @@ TEST(Office, AccessRecordsStandAboveTheFooterRow)
     }
 }
 
+// A query's fields fill the shown columns, each in the real column behind it: a hidden column
+// keeps its text, and a fixed right column stays after the fields with its own.
+TEST(Office, AccessFieldsFillTheShownColumnsBesideHiddenAndFixedRightColumns)
+{
+    TempDir dir;
+    QString out;
+    dir.write("t.json", "{\"columns\": [[\"Tag\", \"text\"], [\"Scale\", \"long\"], [\"Unit\", \"text\"]],"
+                        " \"rows\": [[\"x\", 1, \"kW\"]]}");
+    ASSERT_EQ(runTool(QStringLiteral("/usr/bin/python3"),
+                      {QStringLiteral(VN_SOURCE_DIR "/tests/controls/grid/io/jet3_database.py"), dir.file("t.mdb"),
+                       QStringLiteral("Tags"), dir.file("t.json")},
+                      &out),
+              0)
+        << out.toStdString();
+    for (const bool fixedRight : {false, true}) {
+        SCOPED_TRACE(fixedRight ? "fixed right column" : "hidden column only");
+        auto g = makeGrid(fixedRight ? 6 : 5, 3); // one fixed column and row
+        for (int c = 0; c < g->ColCount(); ++c)
+            g->SetCells(c, 1, QStringLiteral("old%1").arg(c));
+        if (fixedRight) {
+            g->SetFixedRightCols(1);
+            g->SetCells(5, 1, QStringLiteral("TOTAL"));
+        }
+        g->HideColumn(2);
+        LoadFromMDBTable(*g, dir.file("t.mdb"), "Tags");
+        QStringList names, record;
+        for (int c = 0; c < g->TotalColCount(); ++c) {
+            names << g->Cells(c, 0);
+            record << g->Cells(c, 1);
+        }
+        QStringList expectedNames{"", "Tag", "", "Scale", "Unit"};
+        QStringList expectedRecord{"old0", "x", "old2", "1", "kW"};
+        if (fixedRight) {
+            expectedNames << "";
+            expectedRecord << "TOTAL";
+        }
+        EXPECT_EQ(names, expectedNames);
+        EXPECT_EQ(record, expectedRecord);
+        EXPECT_TRUE(g->IsHiddenColumn(2));
+    }
+}
+
 TEST(Office, ChangeScaleScalesTheExtraFonts)
 {
     auto g = makeGrid(1, 1);
