@@ -385,7 +385,7 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
         return;
     }
     FLastClickPos = QPoint(X, Y);
-    if (isAnyHit && DoFocusChanging(FFocusedNode, HitInfo.HitNode, column, FFocusedColumn)) {
+    if (isAnyHit && DoFocusChanging(FFocusedNode, HitInfo.HitNode, FFocusedColumn, column)) {
         const TColumnIndex oldColumn = FFocusedColumn;
         if (newColumn) {
             InvalidateColumn(FFocusedColumn);

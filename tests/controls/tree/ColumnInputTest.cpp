@@ -569,3 +569,48 @@ TEST(ColumnClick, AClickInACellClicksItsColumn)
     QTest::mouseRelease(view, Qt::LeftButton, {}, cell(0, 1));
     EXPECT_TRUE(clicks.isEmpty());
 }
+
+// A click on a node's label focuses and selects it, asking OnFocusChanging with the column it
+// leaves and the column it goes to, also where the focused column is none yet (the columns
+// came after the options) or one that takes no focus any more.
+TEST(ColumnFocus, AClickFocusesTheNodeWhateverColumnHadTheFocus)
+{
+    struct Row {
+        const char* name;
+        std::function<void(TextTree&)> setup;
+        TColumnIndex left;
+    };
+    const Row rows[] = {
+        {"no focused column yet", [](TextTree&) {}, NoColumn},
+        {"a focused column that takes the focus no more",
+         [](TextTree& t) {
+             t->SetFocusedColumn(1);
+             TLazyTreeColumn* c = t->Header().Columns()[1];
+             c->SetOptions(c->Options() - coAllowFocus);
+         },
+         1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        TextTree t(2);
+        for (const char* name : {"alpha", "beta"})
+            t.add(nullptr, {QString::fromLatin1(name), QStringLiteral("x")});
+        t->resize(300, 200);
+        t->show();
+        QApplication::processEvents();
+        r.setup(t);
+        ASSERT_EQ(t->FocusedColumn(), r.left);
+        std::vector<std::pair<TColumnIndex, TColumnIndex>> asked;
+        t->OnFocusChanging = [&](TBaseLazyTree*, PLazyNode, PLazyNode, TColumnIndex from, TColumnIndex to, bool&) {
+            asked.emplace_back(from, to);
+        };
+        PLazyNode beta = t.find(QStringLiteral("beta"));
+        const platform::Rect label = t->GetDisplayRect(beta, 0, true);
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, QPoint(label.left + 2, (label.top + label.bottom) / 2));
+        EXPECT_EQ(t->FocusedNode(), beta);
+        EXPECT_TRUE(t->Selected(beta));
+        EXPECT_EQ(t->FocusedColumn(), 0);
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked.front(), std::make_pair(r.left, TColumnIndex(0)));
+    }
+}
