@@ -96,19 +96,9 @@ void TBaseLazyTree::PrepareDragImage(QPoint HotSpot)
 {
     if (!CanShowDragImage())
         return;
-    const QPoint p = HotSpot + QPoint(FEffectiveOffsetX, -FOffsetY);
-    Rect image{p.x() - FDragWidth / 2, p.y() - FDragHeight / 2, p.x() + FDragWidth / 2, p.y() + FDragHeight / 2};
-    // A part of the rectangle left of or above the tree is not painted; the picture keeps its size.
-    QPoint target(0, 0);
-    Rect window = image;
-    if (window.left < 0) {
-        target.setX(-window.left);
-        window.left = 0;
-    }
-    if (window.top < 0) {
-        target.setY(-window.top);
-        window.top = 0;
-    }
+    // The picture around the hot spot, in client coordinates.
+    const Rect image{HotSpot.x() - FDragWidth / 2, HotSpot.y() - FDragHeight / 2, HotSpot.x() + FDragWidth / 2,
+                     HotSpot.y() + FDragHeight / 2};
     const platform::Color background = FColors->BackGroundColor();
     platform::Bitmap bitmap(image.width(), image.height(), background, platform::PixelFormat::pf32bit);
     {
@@ -116,11 +106,31 @@ void TBaseLazyTree::PrepareDragImage(QPoint HotSpot)
         TLTInternalPaintOptions options{poDrawSelection, poSelectedOnly};
         if (FDragImageKind == diMainColumnOnly)
             options += poMainOnly;
-        PaintTree(canvas, window, target, options, platform::PixelFormat::pf32bit);
+        // The rows as the window shows them: fixed columns unscrolled, and the columns of a
+        // right-to-left tree against its right edge.
+        const int rtl = UseRightToLeftReading() && FHeader->UseColumns() ? ComputeRTLOffset() : 0;
+        const int fixedWidth = FHeader->GetVisibleFixedWidth();
+        auto paintPart = [&](int left, int right, int shift) {
+            if (left >= right)
+                return;
+            Rect window{left + shift, image.top - FOffsetY, right + shift, image.bottom - FOffsetY};
+            // A part left of or above the tree is not painted; the picture keeps its size.
+            QPoint target(left - image.left, 0);
+            if (window.left < 0) {
+                target.rx() -= window.left;
+                window.left = 0;
+            }
+            if (window.top < 0) {
+                target.setY(-window.top);
+                window.top = 0;
+            }
+            PaintTree(canvas, window, target, options, platform::PixelFormat::pf32bit);
+        };
+        paintPart(image.left, std::min(image.right, fixedWidth), -rtl);
+        paintPart(std::max(image.left, fixedWidth), image.right, FEffectiveOffsetX - rtl);
     }
-    const QPoint imagePosition = ClientToScreen(QPoint(image.left - FEffectiveOffsetX, image.top + FOffsetY));
     FDragImage->ColorKey = platform::colorToRgb(background);
-    FDragImage->PrepareDrag(bitmap.image(), imagePosition, ClientToScreen(HotSpot));
+    FDragImage->PrepareDrag(bitmap.image(), ClientToScreen(QPoint(image.left, image.top)), ClientToScreen(HotSpot));
 }
 
 void TBaseLazyTree::DoDragging(QPoint P)

@@ -396,6 +396,54 @@ TEST(DragDrop, TheDragImageShowsTheSelectedNodesFadingFromTheCentre)
     EXPECT_FALSE(fade.DragTo(QPoint(0, 0), false));
 }
 
+// The drag image shows the dragged row around the pointer as the tree shows it, also where
+// a right-to-left tree puts its columns at the right edge of a wider window, and in a fixed
+// column of a tree scrolled sideways.
+TEST(DragDrop, TheDragImageShowsTheRowWhereThePointerTookIt)
+{
+    struct Row {
+        const char* name;
+        TBiDiMode bidi;
+        bool fixedAndScrolled;
+    };
+    const Row rows[] = {
+        {"left to right", bdLeftToRight, false},
+        {"right to left, columns narrower than the window", bdRightToLeft, false},
+        {"a fixed column, scrolled", bdLeftToRight, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        PlayedDrag drag;
+        TextTree t(2);
+        for (const char* name : {"A", "B", "C"})
+            t.add(nullptr, {QString::fromLatin1(name)});
+        t->OnDragAllowed = [](TBaseLazyTree*, PLazyNode, TColumnIndex, bool& allowed) { allowed = true; };
+        t->SetBiDiMode(r.bidi);
+        t->SetDragWidth(60);
+        t->SetDragHeight(20);
+        t->resize(300, 200);
+        t->show();
+        QApplication::processEvents();
+        if (r.fixedAndScrolled) {
+            TLazyTreeColumn* fixed = t->Header().Columns()[0];
+            fixed->SetOptions(fixed->Options() + coFixed);
+            t->Header().Columns()[1]->SetWidth(600);
+            t->SetOffsetX(-200);
+            ASSERT_EQ(t->EffectiveOffsetX(), 200);
+        }
+        const platform::Rect label = t->GetDisplayRect(t.find(QStringLiteral("B")), 0, true);
+        const QPoint at((label.left + label.right) / 2, (label.top + label.bottom) / 2);
+        QTest::mousePress(t->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseMove(t->viewport(), at + QPoint(0, 20));
+        ASSERT_EQ(drag.runs, 1);
+        const QImage image = drag.image.convertToFormat(QImage::Format_ARGB32);
+        int strongest = 0;
+        for (int x = 0; x < image.width(); ++x)
+            strongest = std::max(strongest, qAlpha(image.pixel(x, drag.hotSpot.y())));
+        EXPECT_GT(strongest, 100) << "the dragged row's text under the pointer";
+    }
+}
+
 namespace {
 
 // A framework drag of C from tree a over B of tree b.
