@@ -164,10 +164,25 @@ void TEditLink::EditExit(QObject*)
     }
 }
 
+bool TEditLink::Editing() const
+{
+    return m_owner && m_owner->m_editMode && m_owner->m_editControl == edCustom && m_owner->EditLink() == this;
+}
+
 void TEditLink::FormExit(QObject* sender)
 {
     if (!m_owner)
         return;
+    if (!Editing()) {
+        // The grid ended the edit before the pop-up lost the activation (a click on another
+        // cell, say) and stored the value already; the current cell may be another one by now,
+        // and its editor another's: the pop-up only closes.
+        if (EditStyle == esPopup && m_popupForm && m_popupForm->isVisible()) {
+            DestroyEditor();
+            m_popupForm->hide();
+        }
+        return;
+    }
     if (TExtInplaceEdit* edit = m_owner->NormalEdit())
         edit->setText(GetEditorValue());
     if (m_forcedExit) {

@@ -6,7 +6,8 @@
 //   - placing: over the cell (esInplace; the control is sized to the cell less the grid line),
 //     or on a borderless stay-on-top pop-up window at PopupLeft, PopupTop (the cell's top-left
 //     corner on the screen while either is -1), PopupWidth by PopupHeight (the cell's width with
-//     AutoPopupWidth); the pop-up window is made once and reused;
+//     AutoPopupWidth); the pop-up window is made once and reused; it ends the edit, writing the
+//     value, when it loses the activation, and only closes when the grid ended the edit before;
 //   - while in place with goTabs, Tab never moves the focus: it reaches EditKeyDown, or with
 //     WantTabs the control's own key handling;
 //   - EditKeyDown: Tab, Enter, Escape, Page Up, Page Down, End and the arrows (any key with Alt)
@@ -89,6 +90,8 @@ private:
     // Opens the link's control on the cell (the grid's edCustom branch).
     void Open(TExtStringGridEdit* grid, int col, int row, const platform::Rect& cell, platform::Color color,
               const platform::Font& font);
+    // The grid edits a cell through this link now.
+    bool Editing() const;
     // The grid takes the focus as the link ends an edit by a key.
     void ForcedGridFocus();
     // A combo box as the link's control: a pick or typed text is reported to the grid's

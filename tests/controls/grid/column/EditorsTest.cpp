@@ -509,6 +509,43 @@ TEST_F(EditorsTest, APopUpLinkOpensAtTheCellOnItsOwnWindow)
     EXPECT_FALSE(form->isVisible());
 }
 
+// The window system may move the activation away from the pop-up only after a click on another
+// cell has ended the edit and moved the current cell: the pop-up then only closes.
+TEST_F(EditorsTest, APopUpLinkThatLosesTheActivationAfterTheGridEndedItsEditWritesNoOtherCell)
+{
+    LineEditLink link;
+    link.EditStyle = esPopup;
+    grid->Columns().Items(cText)->SetEditor(edCustom);
+    grid->Columns().Items(cText)->EditLink = &link;
+    grid->Columns().Items(cButton)->SetEditor(edNormal);
+    grid->SetCells(cText, 2, "pop");
+    grid->SetCells(cButton, 4, "other");
+    goTo(cText, 2);
+    key(Qt::Key_F2);
+    QWidget* form = link.PopupForm();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->isVisible());
+    link.edit->setText("gone");
+    const platform::Rect r = grid->CellRect(cButton, 4);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.left + 5, r.top + 5));
+    settle();
+    EXPECT_EQ(cell(cText, 2), "gone") << "the grid wrote the edited cell as the edit ended";
+    ASSERT_EQ(grid->col(), cButton);
+    ASSERT_EQ(grid->row(), 4);
+    QTest::keyClick(grid, Qt::Key_X);
+    settle();
+    ASSERT_TRUE(grid->EditMode());
+    ASSERT_NE(grid->NormalEdit(), nullptr);
+    QApplication::setActiveWindow(&window);
+    settle();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(grid->NormalEdit()->text(), "x") << "the text editor of the new cell keeps its own text";
+    EXPECT_FALSE(grid->InvokedFocusChange());
+    grid->HideInplaceEdit();
+    EXPECT_EQ(cell(cButton, 4), "x");
+    EXPECT_EQ(cell(cText, 2), "gone");
+}
+
 TEST_F(EditorsTest, APopUpLinkEndsWhenItsWindowLosesTheActivation)
 {
     LineEditLink link;
