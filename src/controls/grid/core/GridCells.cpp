@@ -650,14 +650,14 @@ void TExtStringGrid::SwapCells(TGridCoord from, TGridCoord to)
 
 void TExtStringGrid::GotoCell(int c, int r)
 {
-    // The row first, then the column. A current column that cannot take the new row (a fixed
-    // right column) keeps the row where it was: the row is set again once the column moved, or
-    // the cell reached would be another row's.
+    // The row first, then the column. A current cell that cannot move along one of them (in a
+    // fixed right column no other row may be taken, in a footer row no other column) would
+    // leave the cell reached in another row or column: the cell is then taken in one move.
     const int d = DisplRowIndex(r);
     SetRow(d);
     SetCol(c);
-    if (row() != d)
-        SetRow(d);
+    if ((row() != d || col() != c) && d >= 0 && d < RowCount() && c >= 0 && c < ColCount())
+        MoveToCell(c, d);
 }
 
 void TExtStringGrid::FocusCell(int c, int r) { setSelection(TGridRect{c, r, c, r}); }

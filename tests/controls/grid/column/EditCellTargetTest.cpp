@@ -1,0 +1,74 @@
+// EditCell (through GotoCell) reaches the cell it is given, whatever cell was current before: a
+// current cell in a fixed right column, which no other row may take, makes the row move after
+// the column, so the editor opens on the cell asked for and what is typed lands there.
+#include "GridKeyDriver.h"
+
+#include "controls/grid/auxwin/GridAux.h"
+#include "controls/grid/column/ColumnGrid.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace gridtest {
+namespace {
+
+using namespace controls::grid;
+
+TEST(EditCellTarget, TheEditorOpensOnTheCellAskedForAlsoFromAFixedRightColumn)
+{
+    struct Case {
+        const char* name;
+        int fromRow; // the user stands there, in the last column, when the frame is set
+        bool footer;
+    };
+    const Case cases[] = {
+        {"fixed right column", 3, false},
+        {"fixed right column in the footer row", 6, true},
+    };
+    for (const Case& k : cases)
+        for (const bool columnGrid : {false, true}) {
+            SCOPED_TRACE(std::string(k.name) + (columnGrid ? ", column grid" : ", string grid"));
+            QWidget window;
+            window.resize(640, 400);
+            TExtStringGridAux* grid = columnGrid ? new TExtColumnGrid(&window) : new TExtStringGridAux(&window);
+            grid->setGeometry(0, 0, 620, 380);
+            if (auto* cg = dynamic_cast<TExtColumnGrid*>(grid))
+                cg->SetColCount(4);
+            else
+                grid->SetColCount(4);
+            grid->SetRowCount(7);
+            grid->setOptions(grid->options() | platform::goEditing);
+            for (int c = 0; c < 4; ++c)
+                for (int r = 0; r < 7; ++r)
+                    grid->SetCells(c, r, QStringLiteral("c%1r%2").arg(c).arg(r));
+            window.show();
+            QApplication::setActiveWindow(&window);
+            GridKeyDriverOf<TExtStringGridAux> keys{grid};
+            // The program makes the last column a fixed right column (and the last row a footer
+            // row) while the user stands there; a row above is hidden, so that real and display
+            // rows differ.
+            keys.goTo(3, k.fromRow);
+            grid->SetFixedRightCols(1);
+            if (k.footer)
+                grid->SetFixedFooters(1);
+            grid->HideRow(1);
+            ASSERT_EQ(grid->Col(), 3);
+            const int from = grid->RealRow();
+
+            grid->EditCell(1, 5); // real row 5, shown as row 4
+            keys.settle();
+            EXPECT_EQ(grid->Col(), 1);
+            EXPECT_EQ(grid->Row(), 4);
+            ASSERT_TRUE(grid->EditMode());
+            keys.type(QStringLiteral("x"));
+            keys.key(Qt::Key_Return);
+            EXPECT_EQ(grid->AllCells(1, 5), QStringLiteral("x"));
+            EXPECT_EQ(grid->AllCells(1, from), QStringLiteral("c1r%1").arg(from)) << "the row the user stood on";
+        }
+}
+
+} // namespace
+} // namespace gridtest
