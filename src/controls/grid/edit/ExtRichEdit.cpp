@@ -87,10 +87,12 @@ void TExtRichEdit::keyPressEvent(QKeyEvent* e)
         grid->CancelRichEdit();
         return;
     }
-    if (grid && e->key() == Qt::Key_Tab && grid->options().testFlag(platform::goTabs)) {
+    // Shift+Tab arrives as a key of its own: it walks back.
+    const bool tab = e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab;
+    if (grid && tab && grid->options().testFlag(platform::goTabs)) {
         e->accept();
         grid->setFocus();
-        sendKeyToGrid(grid, Qt::Key_Tab, e->modifiers());
+        sendKeyToGrid(grid, e->key(), e->modifiers());
         grid->ShowInplaceEdit();
         return;
     }

@@ -2,7 +2,7 @@
 // TExtRichEdit: the grid's rich edit control, a platform rich edit (platform/richedit) on the
 // grid's client area. As the in-place rich editor of edRichEdit cells (InPlace) it is placed over
 // the cell, filled with the cell's rich text and read back by the editing flow (GridEdit.h); it
-// hands Tab (with goTabs) and the vertical arrows (without word wrap and multi-line cells) back
+// hands Tab and Shift+Tab (with goTabs) and the vertical arrows (without word wrap and multi-line cells) back
 // to the grid, ends the edit when the focus goes to the grid (a focus given to another control
 // leaves it open until the grid has the focus again), puts the cell back with Escape, keeps
 // Enter for a new paragraph, and grows the current row while typing (SizeWhileTyping.Height).

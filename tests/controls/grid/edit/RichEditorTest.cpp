@@ -326,6 +326,31 @@ TEST_F(RichEditorTest, TabAndTheVerticalArrowsHandTheKeyToTheGrid)
     EXPECT_EQ(focused(), grid);
 }
 
+// Shift+Tab comes as a key of its own; it walks back as Tab walks on, also past a hidden
+// column, whose neighbour takes what was typed.
+TEST_F(RichEditorTest, ShiftTabWritesWalksBackAndOpensTheEditorThere)
+{
+    grid->setOptions(grid->options() | platform::goTabs);
+    grid->HideColumn(2);
+    ASSERT_EQ(grid->RealColIndex(2), 3);
+    grid->SetCells(1, 2, QStringLiteral("{\\rtf1 before\\par}"));
+    grid->SetCells(3, 2, QStringLiteral("{\\rtf1 edited\\par}"));
+    TExtRichEdit* editor = open(2, 2);
+    ASSERT_TRUE(editor->isVisible());
+    key(Qt::Key_End, Qt::ControlModifier);
+    type(QStringLiteral("!"));
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(grid->RichTextPlain(grid->Cells(3, 2)), QStringLiteral("edited!"));
+    EXPECT_EQ(grid->RichTextPlain(grid->Cells(1, 2)), QStringLiteral("before"));
+    EXPECT_EQ(grid->col(), 1);
+    EXPECT_EQ(grid->row(), 2);
+    EXPECT_TRUE(grid->EditMode()) << "the editor opens on the cell before";
+    EXPECT_EQ(focused(), editor);
+    EXPECT_EQ(editor->PlainText(), QStringLiteral("before"));
+    key(Qt::Key_Escape);
+    grid->UnHideColumn(2);
+}
+
 TEST_F(RichEditorTest, SelectionNoticesTheConverterAndGrowingRows)
 {
     std::vector<QObject*> senders;
