@@ -75,6 +75,16 @@ protected:
         return n;
     }
     static QColor q(Color c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+    // An overlay starts where its bar does and is as wide; a horizontal one is as high too (a
+    // vertical one reaches on over the corner below its bar).
+    void expectOverBar(const QWidget* overlay, const QScrollBar* bar)
+    {
+        EXPECT_EQ(overlay->geometry().topLeft(), bar->mapTo(&host, QPoint(0, 0)));
+        EXPECT_EQ(overlay->width(), bar->width());
+        if (bar->orientation() == Qt::Horizontal) {
+            EXPECT_EQ(overlay->height(), bar->height());
+        }
+    }
 
     const FlatColorStyle::Colors colors = testColors();
     std::shared_ptr<FlatColorStyle> style = std::make_shared<FlatColorStyle>(QStringLiteral("Test"), colors);
@@ -108,13 +118,10 @@ TEST_F(StyledScrollBars, TheOverlaysLieOverTheBarsAndPaintTheStylesParts)
     TVclStyleScrollBarWindow* h = hook()->HorzScrollBarWindow();
     ASSERT_TRUE(v->isVisible());
     ASSERT_TRUE(h->isVisible());
-    const QRect vbarOnHost(vbar()->mapTo(&host, QPoint(0, 0)), vbar()->size());
-    EXPECT_EQ(v->geometry().topLeft(), vbarOnHost.topLeft());
-    EXPECT_EQ(v->width(), vbarOnHost.width());
+    expectOverBar(v, vbar());
     EXPECT_EQ(v->geometry().bottom(), tree->geometry().bottom() - tree->frameWidth())
         << "down to the tree's inner edge, over the corner below the bar";
-    QScrollBar* hbar = tree->horizontalScrollBar();
-    EXPECT_EQ(h->geometry(), QRect(hbar->mapTo(&host, QPoint(0, 0)), hbar->size()));
+    expectOverBar(h, tree->horizontalScrollBar());
 
     // Vertical bar (enabled): arrows and thumb in the face colour, the track between them.
     const Rect up = hook()->VertScrollBarUpButtonRect();
@@ -288,18 +295,16 @@ TEST_F(StyledScrollBars, TheOverlaysLieOverTheBarsInARightToLeftLayout)
         styled();
         ASSERT_NE(hook(), nullptr);
         QCoreApplication::processEvents();
-        QScrollBar* hbar = tree->horizontalScrollBar();
         TVclStyleScrollBarWindow* v = hook()->VertScrollBarWindow();
         if (r.bars == ssBoth) {
             ASSERT_LT(vbar()->mapTo(tree, QPoint(0, 0)).x(), tree->viewport()->geometry().left());
             ASSERT_TRUE(v->isVisible());
-            EXPECT_EQ(v->geometry().topLeft(), vbar()->mapTo(&host, QPoint(0, 0)));
-            EXPECT_EQ(v->width(), vbar()->width());
+            expectOverBar(v, vbar());
         } else {
             EXPECT_FALSE(v->isVisible());
         }
         ASSERT_TRUE(hook()->HorzScrollBarWindow()->isVisible());
-        EXPECT_EQ(hook()->HorzScrollBarWindow()->geometry(), QRect(hbar->mapTo(&host, QPoint(0, 0)), hbar->size()));
+        expectOverBar(hook()->HorzScrollBarWindow(), tree->horizontalScrollBar());
         SetActiveStyle(nullptr);
     }
 }
@@ -499,10 +504,9 @@ TEST_F(StyledScrollBars, RectanglesFollowTheBorderAndTheHeader)
         TVclStyleScrollBarWindow* vw = hook()->VertScrollBarWindow();
         TVclStyleScrollBarWindow* hw = hook()->HorzScrollBarWindow();
         ASSERT_TRUE(vw->isVisible());
-        EXPECT_EQ(vw->geometry().topLeft(), vbar()->mapTo(&host, QPoint(0, 0)));
-        EXPECT_EQ(vw->width(), vbar()->width());
+        expectOverBar(vw, vbar());
         EXPECT_EQ(vw->geometry().bottom(), tree->geometry().bottom() - tree->frameWidth());
-        EXPECT_EQ(hw->geometry(), QRect(hbar->mapTo(&host, QPoint(0, 0)), hbar->size()));
+        expectOverBar(hw, hbar);
 
         // The thumb as the bar draws it, in the same coordinates.
         QStyleOptionSlider opt;
