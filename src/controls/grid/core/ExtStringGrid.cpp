@@ -200,7 +200,7 @@ bool TExtStringGrid::SynchColWidthsWithGrid()
     // is the client width plus the border, without one the client width.
     const double factor = double(width()) / double(m_oldSize);
     const int first = ColumnSize.SynchNormalCellsOnly ? FixedCols() : 0;
-    const int last = ColumnSize.SynchNormalCellsOnly ? ColCount() - FixedRightCols() - 1 : ColCount() - 1;
+    const int last = ColumnSize.SynchNormalCellsOnly ? FirstFixedRightCol() - 1 : ColCount() - 1;
     for (int c = first; c <= last; ++c)
         if (const int real = RealColIndex(c); real < m_origColSizes.Count())
             setColWidths(c, int(std::nearbyint(m_origColSizes[real] * factor)));

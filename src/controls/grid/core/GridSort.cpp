@@ -729,6 +729,8 @@ std::vector<int> TExtStringGrid::keyOrder(TSortFrame& frame, int first, int last
 
 void TExtStringGrid::sortGroups(bool indexed)
 {
+    // Merged blocks follow their cells once, after every group is sorted.
+    const TBlocksFollow blocks(*this);
     const int last = RowCount() - FixedFooters() - 1;
     int deepest = -1;
     for (int r = FixedRows(); r <= last; ++r)
