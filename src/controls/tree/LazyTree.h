@@ -1259,6 +1259,11 @@ protected:
     unsigned FLastDragEffect = 0;
     unsigned FVCLDragEffect = 0;
     PLazyNode FLastVCLDropTarget = nullptr;
+    // The drag object OnStartDrag gave a framework drag: the source its targets hear of, kept
+    // until the drag ends.
+    std::unique_ptr<QObject> FUserDragObject;
+    // What a framework drag from Tree is to its targets: its drag object, else the tree.
+    static QObject* FrameworkDragSource(TBaseLazyTree* Tree);
     // The clock's tick when a drag over the tree first reached an edge zone; none while it is
     // away from the edges.
     std::optional<uint64_t> FDragScrollStart;

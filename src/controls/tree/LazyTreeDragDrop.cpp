@@ -194,6 +194,7 @@ void TBaseLazyTree::DragFinished()
           FStates.contains(tsVCLDragFinished)))
         return;
     DoStateChange({}, {tsUserDragObject, tsVCLDragging, tsVCLDragPending, tsVCLDragFinished});
+    FUserDragObject.reset();
     // The drag took the button's release: the mouse handling gets it now to end what is pending.
     Qt::MouseButton button = Qt::LeftButton;
     if (FStates.contains(tsRightButtonDown))
@@ -211,8 +212,10 @@ void TBaseLazyTree::DoVCLDragging()
     DoStateChange({tsVCLDragging}, {tsClearPending, tsEditPending, tsVCLDragPending});
     QObject* dragObject = nullptr;
     DoStartDrag(dragObject);
-    if (dragObject)
+    if (dragObject) {
+        FUserDragObject.reset(dragObject);
         DoStateChange({tsUserDragObject});
+    }
     auto* data = new QMimeData;
     data->setData(platform::mimeTypeOfFormat(ClipboardFormatName(CF_LTREFERENCE())), MakeTreeReference(this));
     data->setData(platform::mimeTypeOfFormat(kFrameworkDrag), QByteArray(1, '1'));
@@ -226,6 +229,13 @@ void TBaseLazyTree::DoVCLDragging()
     }
     const QPoint pos = ScreenToClient(QCursor::pos());
     DoEndDragNotification(effect != DROPEFFECT_NONE ? this : nullptr, pos.x(), pos.y());
+}
+
+QObject* TBaseLazyTree::FrameworkDragSource(TBaseLazyTree* Tree)
+{
+    if (Tree && Tree->FStates.contains(tsUserDragObject) && Tree->FUserDragObject)
+        return Tree->FUserDragObject.get();
+    return Tree;
 }
 
 // --- target side: decisions ---------------------------------------------------------------------
@@ -529,7 +539,7 @@ bool TBaseLazyTree::HandleDragEvent(QEvent* e)
                 DoAutoScroll(client.x(), client.y());
             }
             effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
-            DragOver(source, keys, e->type() == QEvent::DragEnter ? dsDragEnter : dsDragMove, screen, effect);
+            DragOver(FrameworkDragSource(source), keys, e->type() == QEvent::DragEnter ? dsDragEnter : dsDragMove, screen, effect);
             FLastVCLDropTarget = FDropTargetNode;
             FVCLDragEffect = effect & ~DROPEFFECT_SCROLL;
         } else if (e->type() == QEvent::DragEnter) {
@@ -571,7 +581,8 @@ bool TBaseLazyTree::HandleDragEvent(QEvent* e)
             FLastVCLDropTarget = nullptr;
             effect = FVCLDragEffect;
             try {
-                DoDragDrop(source, nullptr, {}, ShiftStateOf(de->modifiers()) + ssLeft, client, effect, FLastDropMode);
+                DoDragDrop(FrameworkDragSource(source), nullptr, {}, ShiftStateOf(de->modifiers()) + ssLeft, client, effect,
+                           FLastDropMode);
             } catch (const platform::UserError& error) {
                 platform::showError(error.message());
                 effect = DROPEFFECT_NONE;

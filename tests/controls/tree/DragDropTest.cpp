@@ -487,6 +487,37 @@ TEST(DragDrop, AFrameworkDragCarriesNoDataObject)
     EXPECT_FALSE(b->TreeStates().contains(tsVCLDragging));
 }
 
+// A drag object that OnStartDrag hands a framework drag is the source the target hears of, and
+// goes when the drag ends.
+TEST(DragDrop, AFrameworkDragCarriesTheDragObjectItsStartGave)
+{
+    FrameworkDragOfC f;
+    QPointer<QObject> parcel;
+    f.a->OnStartDrag = [&](TBaseLazyTree*, QObject*& object) {
+        object = new QObject;
+        parcel = object;
+    };
+    QObject* over = nullptr;
+    QObject* dropped = nullptr;
+    f.b->OnDragOver = [&](TBaseLazyTree*, QObject* source, TShiftState, TDragState state, QPoint, TDropMode, unsigned&,
+                          bool& accept) {
+        if (state == dsDragMove)
+            over = source;
+        accept = true;
+    };
+    f.b->OnDragDrop = [&](TBaseLazyTree*, QObject* source, const QMimeData*, const std::vector<uint16_t>&, TShiftState,
+                          QPoint, unsigned& effect, TDropMode) {
+        dropped = source;
+        effect = DROPEFFECT_COPY;
+    };
+    f.a->BeginDrag(true);
+    EXPECT_NE(over, nullptr);
+    EXPECT_EQ(over, dropped);
+    EXPECT_NE(dropped, f.a.tree.get());
+    EXPECT_TRUE(parcel.isNull()) << "freed at the end of the drag";
+    EXPECT_FALSE(f.a->TreeStates().contains(tsUserDragObject));
+}
+
 // A framework drag dropped on its own tree hands the button's release back to the tree as
 // one that ends anywhere else does.
 TEST(DragDrop, AFrameworkDragWithinOneTreeEndsItsPress)
