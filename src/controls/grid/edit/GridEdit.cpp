@@ -15,6 +15,7 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QKeyEvent>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <utility>
@@ -86,9 +87,8 @@ bool TExtStringGridEdit::IsEditable(int col, int row)
     const QPoint b = BaseCell(col, row);
     bool canEdit = true;
     CheckCanEdit(b.x(), b.y(), canEdit);
-    bool fixed = false;
-    IsFixedCell(DisplColIndex(b.x()), b.y(), fixed);
-    return canEdit && !fixed;
+    // Fixed right columns and footer rows are fixed too, as everything that edits sees them.
+    return canEdit && !IsFixed(DisplColIndex(b.x()), b.y());
 }
 
 bool TExtStringGridEdit::HandlesTabKey() const
@@ -193,6 +193,25 @@ void TExtStringGridEdit::HideInplaceEdit()
     HideEditControl(col(), row());
     m_editMode = false;
     selectCell(col(), row());
+}
+
+void TExtStringGridEdit::EndEditBeforeStructureChange()
+{
+    // Rows moved by the validation's own handler are its business; a grid going away keeps nothing.
+    if (!m_editMode || m_validating || m_endingForStructure || Destroying())
+        return;
+    m_endingForStructure = true;
+    const auto done = qScopeGuard([this] { m_endingForStructure = false; });
+    HideInplaceEdit();
+    if (m_editMode) {
+        // Refused: the editor came back with the cell's text. It closes without a second check.
+        m_editing = false;
+        HideInplaceEdit();
+    }
+    // Nor does the text editor keep its cell (it holds that cell's own text by now): closed
+    // while its cell is still there, it names no cell the rows then move away.
+    if (editorMode())
+        hideEditor();
 }
 
 void TExtStringGridEdit::EditingDone(int col, int row)

@@ -235,6 +235,11 @@ public:
     void EditCell(int col, int row);
     void Select() { selectCell(col(), row()); }
     void EditingDone(int col, int row);
+    // An open edit ends before rows or columns move under it: its text goes into the cell it was
+    // opened on and is validated there, as when the cell is left. A value the validation refuses
+    // is dropped (the cell keeps the text the validation left it): the editor does not open
+    // again over a cell that is about to move.
+    void EndEditBeforeStructureChange() override;
     // An editor control ended with a key: hides it and hands the key on.
     void DoneInplaceEdit(quint16 key, platform::TShiftState shift);
     void ShowEditControl(int col, int row);
@@ -489,6 +494,8 @@ protected:
     bool m_editStart = false;
     SelectListener m_selListener;
     bool m_invokedFocusChange = false;
+    // An edit is being ended for rows or columns that move.
+    bool m_endingForStructure = false;
 
 private:
     // Hands the character that opened an editor control to it, in the same event: a key typed

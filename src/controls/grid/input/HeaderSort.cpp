@@ -37,7 +37,7 @@ bool TExtStringGridInput::HeaderClickSort(int c, int r, int x, int y, platform::
         RepaintCell(c, SortSettings.Row);
         return false;
     }
-    HideInplaceEdit();
+    EndEditBeforeStructureChange();
     if (RowCount() != SortRowXRef().Count())
         InitSortXRef();
     // Merged column cells are split for the sort and merged again after it.

@@ -1,10 +1,13 @@
 // The cell an edit writes, checks and records is the cell under the editor, however the current
-// cell got there: a move by the program on a grid that has the focus, a click or a key.
+// cell got there: a move by the program on a grid that has the focus, a click or a key; and an
+// edit open while the program or a drop moves rows or columns ends in its own cell first.
 #include "GridKeyDriver.h"
 
 #include "controls/grid/auxwin/GridAux.h"
 #include "controls/grid/base/UndoRedo.h"
 #include "controls/grid/column/ColumnGrid.h"
+#include "controls/grid/input/GridDropTarget.h"
+#include "platform/exchange/DropTarget.h"
 #include "support/QtPrinters.h"
 
 #include <QApplication>
@@ -13,6 +16,7 @@
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 
 namespace gridtest {
@@ -60,6 +64,53 @@ protected:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
                           QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
         settle();
+    }
+
+    // Where the rows and the real columns stand after an operation: each place holds the row or
+    // column that stood at that index before (-1: a new, empty one); `extra` holds texts that
+    // came in, by (real column, row).
+    struct Layout {
+        std::vector<int> rows{0, 1, 2, 3, 4, 5};
+        std::vector<int> cols{0, 1, 2, 3, 4};
+        std::map<std::pair<int, int>, QString> extra;
+    };
+
+    // Every real cell that does not hold what the layout says, the edited cell (3, 3) holding
+    // `typed`.
+    QStringList differences(const Layout& l, const QString& typed) const
+    {
+        QStringList out;
+        if (grid->RowCount() != int(l.rows.size()))
+            out << QStringLiteral("rows %1").arg(grid->RowCount());
+        if (grid->ColCount() + grid->NumHiddenColumns() != int(l.cols.size()))
+            out << QStringLiteral("columns %1").arg(grid->ColCount() + grid->NumHiddenColumns());
+        for (int c = 0; c < int(l.cols.size()); ++c)
+            for (int r = 0; r < int(l.rows.size()) && r < grid->RowCount(); ++r) {
+                const int oc = l.cols[size_t(c)], orow = l.rows[size_t(r)];
+                QString want = oc < 0 || orow < 0 ? QString() : oc == 3 && orow == 3 ? typed : name(oc, orow);
+                if (const auto it = l.extra.find({c, r}); it != l.extra.end())
+                    want = it->second;
+                if (grid->Cells(c, r) != want)
+                    out << QStringLiteral("(%1,%2)=%3 not %4").arg(c).arg(r).arg(grid->Cells(c, r), want);
+            }
+        return out;
+    }
+
+    QPoint screenAt(int col, int row) const
+    {
+        const platform::Rect r = grid->CellRect(col, row);
+        return grid->viewport()->mapToGlobal(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    }
+
+    // F2 on (real column 3, row 3) and "zz" typed over its text.
+    void typeIntoCell33()
+    {
+        goTo(grid->DisplColIndex(3), 3);
+        key(Qt::Key_F2);
+        ASSERT_TRUE(grid->EditMode());
+        for (int i = 0; i < 4; ++i)
+            key(Qt::Key_Backspace); // the editor opens at the end of the text
+        type("zz");
     }
 
     std::unique_ptr<QWidget> window;
@@ -172,6 +223,124 @@ TEST_F(EditedCellTest, TheCurrentCellTextRightOfAHiddenColumnGoesToTheBaseCellSh
             for (const int r : {2, 3})
                 EXPECT_EQ(grid->Cells(c, r), name(c, r));
     }
+}
+
+// The program's calls and a drop that add, remove, move, sort, hide or filter rows or columns
+// while an edit is open: the edit ends in the cell it was opened on before that cell moves, so
+// the typed text goes along with it, OnCellValidate and the undo record name it, no other cell
+// changes, and a Return afterwards writes nothing.
+TEST_F(EditedCellTest, AnEditOpenWhileRowsOrColumnsMoveEndsInItsOwnCell)
+{
+    struct Op {
+        const char* name;
+        bool columns; // moves columns: run without the hidden column
+        std::function<void()> run;
+        // Brings every row and column back into view before the cells are compared.
+        std::function<void()> showAll;
+        Layout layout;
+    };
+    auto rows = [](std::vector<int> r) { return Layout{r, {0, 1, 2, 3, 4}, {}}; };
+    auto cols = [](std::vector<int> c) { return Layout{{0, 1, 2, 3, 4, 5}, c, {}}; };
+    const auto nothing = [] {};
+    const Op ops[] = {
+        {"InsertRows", false, [this] { grid->InsertRows(1, 1); }, nothing, rows({0, -1, 1, 2, 3, 4, 5})},
+        {"RemoveRows", false, [this] { grid->RemoveRows(1, 1); }, nothing, rows({0, 2, 3, 4, 5})},
+        {"descending sort",
+         false,
+         [this] {
+             grid->SortSettings.Direction = sdDescending;
+             grid->SortByColumn(3);
+         },
+         nothing, rows({0, 3, 5, 4, 2, 1})},
+        {"MoveRow", false, [this] { grid->MoveRow(1, 5); }, nothing, rows({0, 2, 3, 4, 5, 1})},
+        {"MoveRows", false, [this] { grid->MoveRows(4, 1, 2); }, nothing, rows({0, 4, 5, 1, 2, 3})},
+        {"SwapRows", false, [this] { grid->SwapRows(3, 5); }, nothing, rows({0, 1, 2, 5, 4, 3})},
+        {"HideRow", false, [this] { grid->HideRow(2); }, [this] { grid->UnHideRowsAll(); }, Layout{}},
+        {"filter",
+         false,
+         [this] {
+             TFilterData* f = grid->Filter.Add();
+             f->Column = 4;
+             f->Condition = QStringLiteral("c4r3");
+             grid->ApplyFilter();
+         },
+         [this] { grid->RemoveAllFilters(); }, Layout{}},
+        {"node contracted",
+         false,
+         [this] {
+             grid->AddNode(2, 3);
+             grid->ContractNode(2);
+         },
+         [this] { grid->ExpandNode(2); }, Layout{}},
+        {"InsertCols", true, [this] { grid->InsertCols(1, 1); }, nothing, cols({0, -1, 1, 2, 3, 4})},
+        {"RemoveCols", true, [this] { grid->RemoveCols(1, 1); }, nothing, cols({0, 2, 3, 4})},
+        {"MoveColumn", true, [this] { grid->MoveColumn(3, 4); }, nothing, cols({0, 1, 2, 4, 3})},
+        {"HideColumn", true, [this] { grid->HideColumn(2); }, [this] { grid->UnHideColumnsAll(); }, Layout{}},
+        // Text from another program dropped with its rows inserted.
+        {"two text lines dropped",
+         false,
+         [this] {
+             grid->DragDropSettings.OleInsertRows = true;
+             grid->DragDropSettings.SetOleDropTarget(true);
+             platform::ExchangeData d;
+             d.setText(QStringLiteral("a\r\nb"));
+             grid->OleDropTarget()->Drop(d, false, true, screenAt(grid->DisplColIndex(2), 2));
+         },
+         nothing, Layout{{0, 1, -1, -1, 2, 3, 4, 5}, {0, 1, 2, 3, 4}, {{{2, 2}, "a"}, {{2, 3}, "b"}}}},
+    };
+    const QString typed = QStringLiteral("zz");
+    for (bool columnGrid : {false, true}) {
+        for (bool hiddenColumn : {false, true}) {
+            for (const Op& op : ops) {
+                if (op.columns && hiddenColumn)
+                    continue;
+                SCOPED_TRACE(std::string(columnGrid ? "column grid, " : "string grid, ")
+                             + (hiddenColumn ? "column 1 hidden, " : "") + op.name);
+                makeGrid(columnGrid);
+                if (hiddenColumn)
+                    grid->HideColumn(1);
+                TExtGridUndoRedo undo;
+                grid->SetUndoRedo(&undo);
+                QStringList validated;
+                grid->OnCellValidate = [&](TExtStringGridEdit*, int c, int r, QString& value, bool&) {
+                    validated << QStringLiteral("%1,%2 %3").arg(c).arg(r).arg(value);
+                };
+                typeIntoCell33();
+                op.run();
+                settle();
+                EXPECT_FALSE(grid->EditMode());
+                key(Qt::Key_Return);
+                EXPECT_EQ(validated, QStringList{QStringLiteral("3,3 ") + typed});
+                // The edit's change is recorded first (a drop records its own after it).
+                ASSERT_GE(undo.Count(), 1);
+                EXPECT_EQ(undo.Items(0).Col, 3);
+                EXPECT_EQ(undo.Items(0).Row, 3);
+                EXPECT_EQ(undo.Items(0).Value, typed);
+                op.showAll();
+                if (hiddenColumn)
+                    grid->UnHideColumn(1);
+                EXPECT_EQ(differences(op.layout, typed), QStringList());
+                grid->SetUndoRedo(nullptr);
+                grid->OnCellValidate = nullptr;
+            }
+        }
+    }
+}
+
+// A value the validation refuses is written nowhere: the rows move, and the edit closes with its
+// cell as it was; a Return afterwards edits the cell now under the cursor.
+TEST_F(EditedCellTest, ARefusedValueEndsTheEditBeforeRowsMoveAndLeavesEveryCell)
+{
+    makeGrid(false);
+    grid->OnCellValidate = [](TExtStringGridEdit*, int, int, QString&, bool& valid) { valid = false; };
+    typeIntoCell33();
+    grid->InsertRows(1, 1);
+    settle();
+    EXPECT_FALSE(grid->EditMode());
+    grid->OnCellValidate = nullptr;
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    EXPECT_EQ(differences(Layout{{0, -1, 1, 2, 3, 4, 5}, {0, 1, 2, 3, 4}, {}}, name(3, 3)), QStringList());
 }
 
 } // namespace
