@@ -88,23 +88,30 @@ DropEffect DropTarget::Drop(const ExchangeData& data, bool ctrl, bool moveAllowe
     // The drop looks at what it is given (a drop may arrive without an enter).
     m_ok = accepts(data);
     m_formats = dropFormatsOf(data);
-    if (!m_ok)
-        return DropEffect::None;
-    if (data.has(ExchangeFormat::GridColumn) && AcceptCols) {
-        DropCol(screen, data.column());
-    } else {
-        if (data.has(ExchangeFormat::GridCells))
-            DropStream(screen, data.bytes(ExchangeFormat::GridCells));
-        else if (data.has(ExchangeFormat::Rtf) && g_dropRTF && AcceptText)
-            DropRTF(screen, QString::fromUtf8(data.bytes(ExchangeFormat::Rtf)));
-        else if (data.has(ExchangeFormat::Text) && AcceptText)
-            DropText(screen, data.text());
-        if (data.has(ExchangeFormat::Files) && AcceptFiles)
-            DropFiles(screen, data.files());
-        if (data.has(ExchangeFormat::Urls) && AcceptURLs)
-            DropURL(screen, data.urls().constFirst().toString());
+    DropTaken taken;
+    // Whatever else a drop took besides the main content, it was taken whole.
+    auto besides = [&taken](const DropTaken& more) {
+        if (more.any())
+            taken.whole = true;
+    };
+    if (m_ok) {
+        if (data.has(ExchangeFormat::GridColumn) && AcceptCols) {
+            taken = DropCol(screen, data.column());
+        } else {
+            if (data.has(ExchangeFormat::GridCells))
+                taken = DropStream(screen, data.bytes(ExchangeFormat::GridCells));
+            else if (data.has(ExchangeFormat::Rtf) && g_dropRTF && AcceptText)
+                taken = DropRTF(screen, QString::fromUtf8(data.bytes(ExchangeFormat::Rtf)));
+            else if (data.has(ExchangeFormat::Text) && AcceptText)
+                taken = DropText(screen, data.text());
+            if (data.has(ExchangeFormat::Files) && AcceptFiles)
+                besides(DropFiles(screen, data.files()));
+            if (data.has(ExchangeFormat::Urls) && AcceptURLs)
+                besides(DropURL(screen, data.urls().constFirst().toString()));
+        }
     }
-    return dropEffectFromKeys(ctrl, moveAllowed);
+    reportDropTaken(taken);
+    return taken.any() ? dropEffectFromKeys(ctrl, moveAllowed) : DropEffect::None;
 }
 
 bool DropTarget::eventFilter(QObject* watched, QEvent* event)

@@ -7,8 +7,9 @@
 // Accepted: text with AcceptText, files with AcceptFiles, RTF with AcceptText while the
 // process-wide RTF switch is on, a column with AcceptCols, URLs with AcceptURLs, and the grid's
 // cells always. A drop calls DropCol alone when a column comes, else DropStream for grid cells,
-// else DropRTF (switch on), else DropText; then, besides, DropFiles and DropURL. Ctrl copies;
-// otherwise the drop moves where the source allows it.
+// else DropRTF (switch on), else DropText; then, besides, DropFiles and DropURL. Each handler
+// tells what it took; a drop that took nothing answers no effect (a refused drop changes
+// nothing, on either side). Ctrl copies; otherwise the drop moves where the source allows it.
 #include "platform/exchange/Exchange.h"
 
 #include <QObject>
@@ -48,12 +49,12 @@ public:
     DropEffect Drop(const ExchangeData& data, bool ctrl, bool moveAllowed, QPoint screen);
 
 protected:
-    virtual void DropText(QPoint, const QString&) {}
-    virtual void DropStream(QPoint, const QByteArray&) {}
-    virtual void DropCol(QPoint, int) {}
-    virtual void DropRTF(QPoint, const QString&) {}
-    virtual void DropFiles(QPoint, const QStringList&) {}
-    virtual void DropURL(QPoint, const QString&) {}
+    virtual DropTaken DropText(QPoint, const QString&) { return {}; }
+    virtual DropTaken DropStream(QPoint, const QByteArray&) { return {}; }
+    virtual DropTaken DropCol(QPoint, int) { return {}; }
+    virtual DropTaken DropRTF(QPoint, const QString&) { return {}; }
+    virtual DropTaken DropFiles(QPoint, const QStringList&) { return {}; }
+    virtual DropTaken DropURL(QPoint, const QString&) { return {}; }
     virtual void DragMouseMove(QPoint, bool& /*allow*/, DropFormats) {}
     virtual void DragMouseEnter() {}
     virtual void DragMouseLeave() {}

@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <utility>
+
 namespace platform {
 
 namespace {
@@ -184,8 +186,56 @@ DragRunner setDragRunner(DragRunner runner)
     return before;
 }
 
+namespace {
+
+// The drag this program runs, with what a target of the program reported taking of it.
+struct DragUnderWay {
+    bool reported = false;
+    DropTaken taken;
+};
+DragUnderWay* g_drag = nullptr;
+
+DropEffect runDrag(QWidget* source, const ExchangeData& data, bool allowMove, const DragImage& image,
+                   std::function<void(DropEffect)> effectChanged);
+
+} // namespace
+
+void reportDropTaken(const DropTaken& taken)
+{
+    if (g_drag) {
+        g_drag->reported = true;
+        g_drag->taken = taken;
+    }
+}
+
 DropEffect startDrag(QWidget* source, const ExchangeData& data, bool allowMove, const DragImage& image,
-                     std::function<void(DropEffect)> effectChanged)
+                     std::function<void(DropEffect)> effectChanged, DropTaken* taken)
+{
+    DragUnderWay drag;
+    DragUnderWay* const outer = std::exchange(g_drag, &drag);
+    DropEffect effect = DropEffect::None;
+    try {
+        effect = runDrag(source, data, allowMove, image, std::move(effectChanged));
+    } catch (...) {
+        g_drag = outer;
+        throw;
+    }
+    g_drag = outer;
+    if (taken) {
+        if (drag.reported) {
+            *taken = std::move(drag.taken);
+        } else {
+            *taken = DropTaken();
+            taken->whole = effect != DropEffect::None;
+        }
+    }
+    return effect;
+}
+
+namespace {
+
+DropEffect runDrag(QWidget* source, const ExchangeData& data, bool allowMove, const DragImage& image,
+                   std::function<void(DropEffect)> effectChanged)
 {
     if (dragRunner())
         return dragRunner()(DragRequest{source, data, allowMove, image, std::move(effectChanged)});
@@ -202,5 +252,7 @@ DropEffect startDrag(QWidget* source, const ExchangeData& data, bool allowMove, 
     const Qt::DropActions actions = allowMove ? (Qt::CopyAction | Qt::MoveAction) : Qt::CopyAction;
     return effectOf(drag->exec(actions, Qt::CopyAction));
 }
+
+} // namespace
 
 } // namespace platform

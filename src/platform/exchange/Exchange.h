@@ -28,6 +28,7 @@
 #include <QUrl>
 #include <array>
 #include <functional>
+#include <vector>
 
 class QMimeData;
 class QWidget;
@@ -109,6 +110,22 @@ struct DragImage {
     QPoint hotSpot;
 };
 
+// What a drop took of the data it was given. A move takes away from the source only what the
+// target took: a target that takes nothing answers no effect, and a source removes nothing.
+struct DropTaken {
+    // All of it (a column, a file, a URL); otherwise only the parts of `format` listed.
+    bool whole = false;
+    ExchangeFormat format = ExchangeFormat::Text;
+    // The places the target stored: (field, line) of the text, (column, row) of the grid's cells
+    // counted from the first one, (0, 0) for the one cell of RTF.
+    std::vector<QPoint> parts;
+    bool any() const { return whole || !parts.empty(); }
+};
+
+// A drop target of this program reports here what it took of the drag under way, which the
+// drag's source gets back from startDrag.
+void reportDropTaken(const DropTaken& taken);
+
 // One drag as the source starts it. effectChanged (may be empty) hears every change of the
 // effect the target offers while the drag runs.
 struct DragRequest {
@@ -120,9 +137,11 @@ struct DragRequest {
 };
 
 // Starts a drag from source and returns when it ends: the effect the target chose (None when
-// the drag was cancelled or refused).
+// the drag was cancelled or refused). taken (when given) gets what the target took: what a
+// target of this program reported, else, from another program, everything unless the effect
+// is None.
 DropEffect startDrag(QWidget* source, const ExchangeData& data, bool allowMove, const DragImage& image = {},
-                     std::function<void(DropEffect)> effectChanged = {});
+                     std::function<void(DropEffect)> effectChanged = {}, DropTaken* taken = nullptr);
 
 // Runs the drags in place of the system (tests: a drag without a person); an empty runner puts
 // the system's drag back. Returns the runner that was set before.

@@ -7,7 +7,10 @@
 #include "controls/grid/io/Csv.h"
 #include "controls/grid/io/Office.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace controls::grid {
@@ -127,14 +130,52 @@ void TGridDropTarget::DragMouseMove(QPoint screen, bool& allow, platform::DropFo
     }
 }
 
-void TGridDropTarget::DropText(QPoint screen, const QString& text)
+namespace {
+
+// Hears the cells a paste stores (it reports each one after storing it) and hands each report
+// on to the grid's own handlers.
+class PasteRecorder {
+public:
+    PasteRecorder(TExtStringGridInput& grid, std::vector<QPoint>& stored)
+        : m_grid(grid), m_plain(std::move(grid.OnClipboardAfterPasteCell)),
+          m_wide(std::move(grid.OnClipboardAfterPasteWideCell))
+    {
+        grid.OnClipboardAfterPasteCell = [this, &stored](QObject* sender, int col, int row, const QString& value) {
+            stored.emplace_back(col, row);
+            if (m_plain)
+                m_plain(sender, col, row, value);
+        };
+        grid.OnClipboardAfterPasteWideCell = [this, &stored](QObject* sender, int col, int row, const QString& value) {
+            stored.emplace_back(col, row);
+            if (m_wide)
+                m_wide(sender, col, row, value);
+        };
+    }
+    ~PasteRecorder()
+    {
+        m_grid.OnClipboardAfterPasteCell = std::move(m_plain);
+        m_grid.OnClipboardAfterPasteWideCell = std::move(m_wide);
+    }
+    PasteRecorder(const PasteRecorder&) = delete;
+    PasteRecorder& operator=(const PasteRecorder&) = delete;
+
+private:
+    TExtStringGridInput& m_grid;
+    TExtStringGridEdit::PastedCellEvent m_plain;
+    TExtStringGridEdit::PastedCellEvent m_wide;
+};
+
+} // namespace
+
+platform::DropTaken TGridDropTarget::DropText(QPoint screen, const QString& text)
 {
     TExtStringGridInput& g = *m_grid;
+    const auto arrows = qScopeGuard([this] { hideArrows(); });
     int c = -1, r = -1;
     bool append = false;
     target(screen, c, r, append);
-    if (c < 0 || r < 0)
-        return;
+    if (c < 0 || r < 0 || onDraggedBlock(c, r))
+        return {};
     const QPoint extent = io::TextExtent(text);
     // The extent counts line breaks less one: the dropped lines are one more.
     const int lines = std::max(1, extent.y() + 1);
@@ -144,13 +185,33 @@ void TGridDropTarget::DropText(QPoint screen, const QString& text)
     if (g.OnOleDrop)
         g.OnOleDrop(&g, r, c, text, allow);
     if (!allow)
-        return;
+        return {};
+    g.EndEditBeforeStructureChange();
     if (g.FixedRowAlways() && g.RowCount() == 1 && r == 0)
         r = 1;
+    const int rowsBefore = g.RowCount();
+    const TGridRect dragged = g.m_dropSelection;
     insertRows(r, lines, append);
+    const int rowsMade = g.RowCount();
+    std::vector<QPoint> stored;
     int rows = 0, cols = 0;
-    io::PasteText(g, c, r, rows, cols, text);
-    carryHiddenCells(r, lines);
+    {
+        const PasteRecorder recorder(g, stored);
+        io::PasteText(g, c, r, rows, cols, text);
+    }
+    // A paste that inserts a row for each line puts them in from the drop on.
+    if (g.Navigation.ClipboardPasteAction == paInsert && !append)
+        ownBlockMoves(r, g.RowCount() - rowsMade);
+    if (stored.empty()) {
+        undoRows(r, rowsBefore, dragged);
+        return {};
+    }
+    platform::DropTaken taken;
+    taken.format = platform::ExchangeFormat::Text;
+    for (const QPoint& at : stored)
+        taken.parts.emplace_back(at.x() - c, at.y() - r);
+    if (g.m_dropSelection.Top >= 0)
+        m_ownOrigin = QPoint(c, r);
     const int left = std::max(c, g.FixedCols());
     const int width = std::max(1, extent.x() - (g.options().testFlag(platform::goRowSelect) ? g.FixedCols() : 0));
     const TGridRect block{left, r, std::min(g.ColCount() - 1, left + width - 1), std::min(g.RowCount() - 1, r + lines - 1)};
@@ -158,6 +219,7 @@ void TGridDropTarget::DropText(QPoint screen, const QString& text)
     hideArrows();
     if (g.OnOleDropped)
         g.OnOleDropped(&g, block);
+    return taken;
 }
 
 void TGridDropTarget::insertRows(int& row, int lines, bool append)
@@ -165,13 +227,11 @@ void TGridDropTarget::insertRows(int& row, int lines, bool append)
     TExtStringGridInput& g = *m_grid;
     if (!g.DragDropSettings.OleInsertRows)
         return;
-    // Rows of this grid's own drag that the inserted rows push down are removed at their new
-    // place after the move (the row-selection flags of disjunct row selection move with their
-    // rows when the rows are inserted). Without inserted rows nothing moves.
-    if (row <= g.m_dropSelection.Top && g.DragDropSettings.OleRemoveRows && g.m_dropSelection.Top >= 0 && !append) {
-        g.m_dropSelection.Top += lines;
-        g.m_dropSelection.Bottom += lines;
-    }
+    // Rows of this grid's own drag that the inserted rows push down are taken away at their new
+    // place after a move (the row-selection flags of disjunct row selection move with their
+    // rows). Without inserted rows nothing moves.
+    if (!append)
+        ownBlockMoves(row, lines);
     const int top = g.topRow();
     if (append) {
         // The new rows go above the footer rows, which keep their texts and stay last.
@@ -183,96 +243,119 @@ void TGridDropTarget::insertRows(int& row, int lines, bool append)
     g.setTopRow(top > g.FixedRows() ? top + (append ? 0 : lines) : top);
 }
 
-void TGridDropTarget::carryHiddenCells(int row, int lines)
+void TGridDropTarget::ownBlockMoves(int row, int count)
+{
+    TGridRect& d = m_grid->m_dropSelection;
+    if (d.Top >= 0 && count > 0 && row <= d.Top) {
+        d.Top += count;
+        d.Bottom += count;
+    }
+}
+
+bool TGridDropTarget::onDraggedBlock(int col, int row)
 {
     TExtStringGridInput& g = *m_grid;
     const TGridRect d = g.m_dropSelection;
-    if (d.Top < 0 || g.NumHiddenColumns() == 0 || !g.DragDropSettings.OleRemoveRows
-        || !g.options().testFlag(platform::goRowSelect))
-        return;
-    // The rows the drag took, in their order, where they stand now (inserted rows moved them).
-    std::vector<int> from;
-    if (g.MouseActions.DisjunctRowSelect()) {
-        for (int k = g.FixedRows(); k < g.RowCount(); ++k)
-            if (g.RowSelect(g.RowSelectIndex(k)))
-                from.push_back(k);
-    } else {
-        for (int k = d.Top; k <= d.Bottom; ++k)
-            from.push_back(k);
-    }
-    std::vector<int> hiddenCols;
-    for (int rc = 0; rc < g.ColCount() + g.NumHiddenColumns(); ++rc)
-        if (g.IsHiddenColumn(rc))
-            hiddenCols.push_back(rc);
-    const int count = std::min({lines, int(from.size()), io::UsableRows(g) - row});
-    // All taken before any is written: the rows written may be among the rows the drag took.
-    std::vector<QString> texts;
-    for (int i = 0; i < count; ++i)
-        for (int rc : hiddenCols)
-            texts.push_back(g.Cells(rc, from[size_t(i)]));
-    auto text = texts.cbegin();
-    for (int i = 0; i < count; ++i)
-        for (int rc : hiddenCols)
-            g.SetCellEx(rc, row + i, *text++);
+    if (d.Top < 0)
+        return false;
+    const bool rowDragged = g.MouseActions.DisjunctRowSelect() ? g.RowSelect(g.RowSelectIndex(row))
+                                                               : row >= d.Top && row <= d.Bottom;
+    return rowDragged && (g.options().testFlag(platform::goRowSelect) || (col >= d.Left && col <= d.Right));
 }
 
-void TGridDropTarget::DropStream(QPoint screen, const QByteArray& stream)
+void TGridDropTarget::undoRows(int row, int rowsBefore, const TGridRect& dragged)
 {
     TExtStringGridInput& g = *m_grid;
+    if (g.RowCount() > rowsBefore)
+        g.RemoveRows(row, g.RowCount() - rowsBefore);
+    g.m_dropSelection = dragged;
+}
+
+platform::DropTaken TGridDropTarget::DropStream(QPoint screen, const QByteArray& stream)
+{
+    TExtStringGridInput& g = *m_grid;
+    const auto arrows = qScopeGuard([this] { hideArrows(); });
     int c = -1, r = -1;
     bool append = false;
     target(screen, c, r, append);
-    int lines = 0;
-    if (c >= 0 && r >= 0) {
-        // Dropped cells get new rows as dropped text does, so that rows moved within the grid
-        // do not overwrite the rows under the drop. Every row of the stream takes bytes of it.
-        qsizetype pos = 0;
-        lines = int(std::clamp<qint64>(io::ReadBinHeader(stream, pos).RowCount, 0, stream.size()));
-        if (lines > 0)
-            insertRows(r, lines, append);
+    if (c < 0 || r < 0 || onDraggedBlock(c, r))
+        return {};
+    g.EndEditBeforeStructureChange();
+    const int rowsBefore = g.RowCount();
+    const TGridRect dragged = g.m_dropSelection;
+    // Dropped cells get new rows as dropped text does, so that rows moved within the grid
+    // do not overwrite the rows under the drop. Every row of the stream takes bytes of it.
+    qsizetype pos = 0;
+    const int lines = int(std::clamp<qint64>(io::ReadBinHeader(stream, pos).RowCount, 0, stream.size()));
+    if (lines > 0)
+        insertRows(r, lines, append);
+    // Footer rows take no dropped cells, as they take no pasted ones; nor do cells that may not
+    // be edited.
+    platform::DropTaken taken;
+    taken.format = platform::ExchangeFormat::GridCells;
+    io::LoadAtPointFromBinStream(
+        g, QPoint(c, r), stream, 0,
+        [&](int col, int row) {
+            const bool takes = row < io::UsableRows(g)
+                               && (g.IsEditable(g.RealColIndex(col), row) || g.Navigation.AllowClipboardAlways);
+            if (takes)
+                taken.parts.emplace_back(col - c, row - r);
+            return takes;
+        },
+        false);
+    if (taken.parts.empty()) {
+        undoRows(r, rowsBefore, dragged);
+        return {};
     }
-    // Footer rows take no dropped cells, as they take no pasted ones.
-    if (c >= 0 && r >= 0) {
-        io::LoadAtPointFromBinStream(
-            g, QPoint(c, r), stream, 0, [&g](int, int row) { return row < io::UsableRows(g); }, false);
-        carryHiddenCells(r, lines);
-    }
+    if (g.m_dropSelection.Top >= 0)
+        m_ownOrigin = QPoint(c, r);
     hideArrows();
     if (g.OnOleDropped)
         g.OnOleDropped(&g, g.Selection());
+    return taken;
 }
 
-void TGridDropTarget::DropRTF(QPoint screen, const QString& rtf)
+platform::DropTaken TGridDropTarget::DropRTF(QPoint screen, const QString& rtf)
 {
-    intoCell(screen, rtf, m_grid->OnOleDrop);
+    return intoCell(screen, rtf, platform::ExchangeFormat::Rtf, m_grid->OnOleDrop);
 }
 
-void TGridDropTarget::DropURL(QPoint screen, const QString& url)
+platform::DropTaken TGridDropTarget::DropURL(QPoint screen, const QString& url)
 {
-    intoCell(screen, url, m_grid->OnOleDropURL);
+    return intoCell(screen, url, platform::ExchangeFormat::Urls, m_grid->OnOleDropURL);
 }
 
-void TGridDropTarget::intoCell(QPoint screen, const QString& text,
-                               const std::function<void(TExtStringGridInput*, int, int, const QString&, bool&)>& event)
+platform::DropTaken TGridDropTarget::intoCell(
+    QPoint screen, const QString& text, platform::ExchangeFormat format,
+    const std::function<void(TExtStringGridInput*, int, int, const QString&, bool&)>& event)
 {
     TExtStringGridInput& g = *m_grid;
+    const auto arrows = qScopeGuard([this] { hideArrows(); });
     int c = -1, r = -1;
     bool append = false;
     target(screen, c, r, append);
     bool allow = true;
     if (event)
         event(&g, r, c, text, allow);
-    if (allow && c >= 0 && r >= 0)
-        g.SetCells(g.RealColIndex(c), r, text);
-    hideArrows();
+    if (!allow || c < 0 || r < 0 || onDraggedBlock(c, r))
+        return {};
+    g.EndEditBeforeStructureChange();
+    g.SetCells(g.RealColIndex(c), r, text);
+    platform::DropTaken taken;
+    taken.format = format;
+    taken.whole = format != platform::ExchangeFormat::Rtf;
+    taken.parts.emplace_back(0, 0);
+    if (g.m_dropSelection.Top >= 0)
+        m_ownOrigin = QPoint(c, r);
+    return taken;
 }
 
-void TGridDropTarget::DropFiles(QPoint screen, const QStringList& files)
+platform::DropTaken TGridDropTarget::DropFiles(QPoint screen, const QStringList& files)
 {
     TExtStringGridInput& g = *m_grid;
     hideArrows();
     if (files.size() != 1)
-        return;
+        return {};
     const QString name = files.first();
     int c = -1, r = -1;
     bool append = false;
@@ -281,25 +364,27 @@ void TGridDropTarget::DropFiles(QPoint screen, const QStringList& files)
     if (g.OnOleDropFile)
         g.OnOleDropFile(&g, r, c, name, allow);
     if (!allow)
-        return;
+        return {};
+    platform::DropTaken taken;
     const QString upper = name.toUpper();
-    if (upper.contains(QLatin1String(".CSV"))) {
-        bool load = true;
+    auto load = [&](void (*reader)(TExtStringGridPaint&, const QString&)) {
+        bool allowed = true;
         if (g.OnOleDrop)
-            g.OnOleDrop(&g, -1, -1, name, load);
-        if (load)
-            io::LoadFromCSV(g, name);
-    }
-    if (upper.contains(QLatin1String(".XLS"))) {
-        bool load = true;
-        if (g.OnOleDrop)
-            g.OnOleDrop(&g, -1, -1, name, load);
-        if (load)
-            io::LoadFromXLS(g, name);
-    }
+            g.OnOleDrop(&g, -1, -1, name, allowed);
+        if (!allowed)
+            return;
+        g.EndEditBeforeStructureChange();
+        reader(g, name);
+        taken.whole = true;
+    };
+    if (upper.contains(QLatin1String(".CSV")))
+        load([](TExtStringGridPaint& grid, const QString& file) { io::LoadFromCSV(grid, file); });
+    if (upper.contains(QLatin1String(".XLS")))
+        load([](TExtStringGridPaint& grid, const QString& file) { io::LoadFromXLS(grid, file); });
+    return taken;
 }
 
-void TGridDropTarget::DropCol(QPoint screen, int col)
+platform::DropTaken TGridDropTarget::DropCol(QPoint screen, int col)
 {
     TExtStringGridInput& g = *m_grid;
     const QPoint p = g.viewport()->mapFromGlobal(screen);
@@ -329,6 +414,137 @@ void TGridDropTarget::DropCol(QPoint screen, int col)
     }
     if (g.OnOleDropCol)
         g.OnOleDropCol(&g, r, c, col);
+    // The column's drop is the grid's (or its handler's) to make: it was taken.
+    platform::DropTaken taken;
+    taken.whole = true;
+    taken.format = platform::ExchangeFormat::GridColumn;
+    return taken;
+}
+
+void TGridDropTarget::RemoveMoved(TExtStringGridInput& g, const TDraggedCells& dragged, const platform::DropTaken& taken,
+                                  QPoint own)
+{
+    const TGridRect d = g.m_dropSelection;
+    const bool rowsGo = g.DragDropSettings.OleRemoveRows && g.options().testFlag(platform::goRowSelect);
+    const bool disjunct = g.MouseActions.DisjunctRowSelect();
+    if (taken.whole) {
+        // A target that tells only its effect (another program): the whole block went.
+        if (rowsGo) {
+            if (disjunct)
+                g.RemoveSelectedRows();
+            else
+                g.RemoveRows(d.Top, d.Bottom - d.Top + 1);
+        } else if (disjunct) {
+            g.ClearSelection();
+        } else {
+            for (int cc = d.Left; cc <= d.Right; ++cc)
+                for (int rr = d.Top; rr <= d.Bottom; ++rr)
+                    g.SetCellEx(g.RealColIndex(cc), rr, QString());
+        }
+        return;
+    }
+    if (!taken.any())
+        return;
+    // Where each line of what was taken came from (its row as it stands now), and its first
+    // column; the cells of the grid format are the block's rectangle, the RTF its one cell.
+    std::vector<int> rows;
+    int left = d.Left;
+    int width = d.Right - d.Left + 1;
+    if (taken.format == platform::ExchangeFormat::Rtf) {
+        rows.push_back(dragged.rtfCell.y());
+        left = dragged.rtfCell.x();
+        width = 1;
+    } else if (taken.format == platform::ExchangeFormat::Text && disjunct) {
+        for (int k = g.FixedRows(); k < g.RowCount(); ++k)
+            if (g.RowSelect(g.RowSelectIndex(k)))
+                rows.push_back(k);
+    } else {
+        for (int k = d.Top; k <= d.Bottom; ++k)
+            rows.push_back(k);
+    }
+    std::vector<QStringList> fields;
+    if (taken.format == platform::ExchangeFormat::Text) {
+        left = dragged.textLeft;
+        for (const io::TPasteLine& line : io::SplitPasteLines(dragged.text))
+            fields.push_back(line.Fields);
+    }
+    const int lines = int(rows.size());
+    std::vector<std::vector<char>> took(static_cast<size_t>(lines));
+    for (const QPoint& p : taken.parts) {
+        if (p.y() < 0 || p.y() >= lines || p.x() < 0)
+            continue;
+        std::vector<char>& line = took[size_t(p.y())];
+        if (int(line.size()) <= p.x())
+            line.resize(size_t(p.x()) + 1, 0);
+        line[size_t(p.x())] = 1;
+    }
+    auto tookField = [&](int k, int i) { return k < int(took[size_t(i)].size()) && took[size_t(i)][size_t(k)] != 0; };
+    // A line whose every text was taken moved whole: its row may go.
+    auto whole = [&](int i) {
+        if (taken.format == platform::ExchangeFormat::Rtf)
+            return false;
+        if (taken.format != platform::ExchangeFormat::Text) {
+            for (int k = 0; k < width; ++k)
+                if (!tookField(k, i))
+                    return false;
+            return true;
+        }
+        if (i >= int(fields.size()))
+            return false;
+        for (qsizetype k = 0; k < fields[size_t(i)].size(); ++k)
+            if (!fields[size_t(i)][k].isEmpty() && !tookField(int(k), i))
+                return false;
+        return true;
+    };
+    // What a drop into this grid wrote is not the drag's to take away.
+    std::vector<QPoint> written;
+    if (own.x() >= 0)
+        for (const QPoint& p : taken.parts)
+            written.push_back(own + p);
+    auto wasWritten = [&](int col, int row) {
+        return std::find(written.begin(), written.end(), QPoint(col, row)) != written.end();
+    };
+    auto rowWritten = [&](int row) {
+        return std::any_of(written.begin(), written.end(), [row](const QPoint& w) { return w.y() == row; });
+    };
+    // Rows moved within the grid bring the texts of their hidden columns to the rows they went
+    // to: all are read before any is written, since the rows written may be among those read.
+    if (own.x() >= 0 && rowsGo && g.NumHiddenColumns() > 0) {
+        std::vector<int> hiddenCols;
+        for (int rc = 0; rc < g.ColCount() + g.NumHiddenColumns(); ++rc)
+            if (g.IsHiddenColumn(rc))
+                hiddenCols.push_back(rc);
+        std::vector<std::pair<int, QStringList>> carried;
+        for (int i = 0; i < lines; ++i) {
+            if (!whole(i) || took[size_t(i)].empty() || own.y() + i >= io::UsableRows(g))
+                continue;
+            QStringList texts;
+            for (int rc : hiddenCols)
+                texts << g.Cells(rc, rows[size_t(i)]);
+            carried.emplace_back(own.y() + i, texts);
+        }
+        for (const auto& [row, texts] : carried)
+            for (size_t k = 0; k < hiddenCols.size(); ++k)
+                g.SetCellEx(hiddenCols[k], row, texts[qsizetype(k)]);
+    }
+    std::vector<int> gone;
+    for (int i = 0; i < lines; ++i) {
+        const int row = rows[size_t(i)];
+        if (rowsGo && whole(i) && !rowWritten(row)) {
+            gone.push_back(row);
+            continue;
+        }
+        for (size_t k = 0; k < took[size_t(i)].size(); ++k) {
+            const int col = left + int(k);
+            if (took[size_t(i)][k] && col < g.ColCount() && !wasWritten(col, row))
+                g.SetCellEx(g.RealColIndex(col), row, QString());
+        }
+    }
+    std::sort(gone.begin(), gone.end(), std::greater<int>());
+    for (int row : gone)
+        g.RemoveRows(row, 1);
+    if (!gone.empty() && disjunct)
+        g.ClearRowSelect();
 }
 
 } // namespace controls::grid

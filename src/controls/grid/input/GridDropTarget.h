@@ -5,16 +5,29 @@
 // grid's cells are placed with their first cell at the target, RTF and URLs become the cell's
 // text, a single dropped file whose name holds ".CSV" is loaded as CSV (".XLS" as a worksheet),
 // and a dropped column moves to the target position (a hidden column dragged from a list is
-// shown there). The grid's OnOleDrop... events may refuse each step.
+// shown there). The grid's OnOleDrop... events may refuse each step. Each drop reports what it
+// took; one that takes nothing (refused, on a footer row, on cells that may not be edited, the
+// grid's own drag let go over the block it drags) leaves the grid as it was, rows made for it
+// included, and a move from the source takes nothing away.
 #include "platform/exchange/DropTarget.h"
+#include "platform/grid/StringGrid.h"
 
 #include <QPointer>
 #include <functional>
+#include <utility>
 
 namespace controls::grid {
 
 class TExtStringGridInput;
 class TArrowWindow;
+
+// What a drag of the grid's cells carried, for what a move leaves behind: the text, the display
+// column of its first field, and the cell whose RTF went along.
+struct TDraggedCells {
+    QString text;
+    int textLeft = 0;
+    QPoint rtfCell{-1, -1};
+};
 
 class TGridDropTarget : public platform::DropTarget {
 public:
@@ -23,14 +36,25 @@ public:
     // Whether a drop arrow shows (for tests), and hiding them all (the end of a drag).
     bool ArrowsShown() const;
     void HideArrows() { hideArrows(); }
+    // Where the last drop of the grid's own drag put its first part (display column, row), or
+    // (-1, -1) when it went elsewhere; forgotten once asked.
+    QPoint TakeOwnDropOrigin() { return std::exchange(m_ownOrigin, QPoint(-1, -1)); }
+
+    // A move of the grid's cells took `taken` (the grid's DropSelection is the dragged block
+    // where it stands now): whole rows (OleRemoveRows with goRowSelect) go when the target took
+    // every text of them, the other cells taken are emptied; nothing else changes. A drop into
+    // the grid itself (ownOrigin, see TakeOwnDropOrigin) keeps what it wrote, and the rows it
+    // moved bring the texts of their hidden columns along.
+    static void RemoveMoved(TExtStringGridInput& grid, const TDraggedCells& dragged, const platform::DropTaken& taken,
+                            QPoint ownOrigin);
 
 protected:
-    void DropText(QPoint screen, const QString& text) override;
-    void DropStream(QPoint screen, const QByteArray& stream) override;
-    void DropCol(QPoint screen, int col) override;
-    void DropRTF(QPoint screen, const QString& rtf) override;
-    void DropFiles(QPoint screen, const QStringList& files) override;
-    void DropURL(QPoint screen, const QString& url) override;
+    platform::DropTaken DropText(QPoint screen, const QString& text) override;
+    platform::DropTaken DropStream(QPoint screen, const QByteArray& stream) override;
+    platform::DropTaken DropCol(QPoint screen, int col) override;
+    platform::DropTaken DropRTF(QPoint screen, const QString& rtf) override;
+    platform::DropTaken DropFiles(QPoint screen, const QStringList& files) override;
+    platform::DropTaken DropURL(QPoint screen, const QString& url) override;
     void DragMouseMove(QPoint screen, bool& allow, platform::DropFormats formats) override;
     void DragMouseLeave() override;
 
@@ -41,16 +65,22 @@ private:
     // With OleInsertRows, makes room for `lines` dropped rows at row (at an append position
     // above the footer rows, row then being the first new row).
     void insertRows(int& row, int lines, bool append);
-    // Rows this grid moves within itself (whole rows, removed from where they were after the
-    // drop) arrive as the text or cells of their shown columns: the texts of the hidden columns
-    // come along into the `lines` rows written from `row` on, so that they are not lost.
-    void carryHiddenCells(int row, int lines);
+    // Rows inserted at `row`: the block of the grid's own drag moves down with them when it
+    // stood there or below.
+    void ownBlockMoves(int row, int count);
+    // The point lies on the block the grid's own drag carries (its rows, and its columns unless
+    // whole rows are dragged).
+    bool onDraggedBlock(int col, int row);
+    // The end of a drop that took nothing: the rows made for it (from `row` on, beyond
+    // `rowsBefore`) go again and the own drag's block is where it was.
+    void undoRows(int row, int rowsBefore, const platform::TGridRect& dragged);
     // RTF and URL drops: the text becomes the text of the cell under the point, unless the event
     // refuses it.
-    void intoCell(QPoint screen, const QString& text,
-                  const std::function<void(TExtStringGridInput*, int, int, const QString&, bool&)>& event);
+    platform::DropTaken intoCell(QPoint screen, const QString& text, platform::ExchangeFormat format,
+                                 const std::function<void(TExtStringGridInput*, int, int, const QString&, bool&)>& event);
     TExtStringGridInput* m_grid;
     QPointer<TArrowWindow> m_arwL, m_arwD, m_arwU;
+    QPoint m_ownOrigin{-1, -1};
 };
 
 } // namespace controls::grid

@@ -215,36 +215,29 @@ bool TExtStringGridInput::OleDragFromMove(platform::TShiftState shift, int x, in
         return true;
     }
     m_dropSelection = Selection();
+    TDraggedCells dragged;
+    dragged.text = SelectedText();
+    dragged.textLeft = options().testFlag(platform::goRowSelect) && DragDropSettings.OleEntireRows ? 0 : m_dropSelection.Left;
     // Text is offered only when there is some: empty cells give a target nothing to paste.
-    if (const QString selected = SelectedText(); !selected.isEmpty())
-        data.setText(selected);
+    if (!dragged.text.isEmpty())
+        data.setText(dragged.text);
     if (Navigation.AllowFmtClipboard) {
         QByteArray cells;
         io::SaveRectToBinStream(*this, m_dropSelection, cells);
         data.setBytes(platform::ExchangeFormat::GridCells, cells);
     }
     const QString rich = Cells(rc, r);
-    if (platform::dropRTFFlag() && rich.contains(QLatin1String("{\\")))
+    if (platform::dropRTFFlag() && rich.contains(QLatin1String("{\\"))) {
         data.setBytes(platform::ExchangeFormat::Rtf, rich.toUtf8());
-    const platform::DropEffect effect = platform::startDrag(viewport(), data, true, image, effectChanged);
-    // A move takes the dragged rows or cells away: the selected rows (disjunct row selection)
-    // or the rows the drag started with, which a drop above them into this grid has moved down.
-    if (effect == platform::DropEffect::Move && !DragDropSettings.OleCopyAlways) {
-        const TGridRect d = m_dropSelection;
-        const bool disjunct = MouseActions.DisjunctRowSelect();
-        if (DragDropSettings.OleRemoveRows && options().testFlag(platform::goRowSelect)) {
-            if (disjunct)
-                RemoveSelectedRows();
-            else
-                RemoveRows(d.Top, d.Bottom - d.Top + 1);
-        } else if (disjunct) {
-            ClearSelection();
-        } else {
-            for (int cc = d.Left; cc <= d.Right; ++cc)
-                for (int rr = d.Top; rr <= d.Bottom; ++rr)
-                    SetCellEx(RealColIndex(cc), rr, QString());
-        }
+        dragged.rtfCell = QPoint(c, r);
     }
+    platform::DropTaken taken;
+    const platform::DropEffect effect = platform::startDrag(viewport(), data, true, image, effectChanged, &taken);
+    const QPoint ownOrigin = m_dropTarget ? m_dropTarget->TakeOwnDropOrigin() : QPoint(-1, -1);
+    // A move takes away what the target took, from where it stands now (a drop into this grid
+    // above the dragged rows has moved them down).
+    if (effect == platform::DropEffect::Move && !DragDropSettings.OleCopyAlways)
+        TGridDropTarget::RemoveMoved(*this, dragged, taken, ownOrigin);
     if (effect != platform::DropEffect::None && OnOleDragStop)
         OnOleDragStop(this, effect);
     m_dropSelection = TGridRect{-1, -1, -1, -1};

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QMimeData>
 #include <QTest>
+#include <map>
 
 using namespace iotest;
 using platform::DropEffect;
@@ -90,12 +91,17 @@ public:
     QStringList calls;
 
 protected:
-    void DropText(QPoint, const QString& t) override { calls << "text:" + t; }
-    void DropStream(QPoint, const QByteArray&) override { calls << "stream"; }
-    void DropCol(QPoint, int c) override { calls << QString("col:%1").arg(c); }
-    void DropRTF(QPoint, const QString&) override { calls << "rtf"; }
-    void DropFiles(QPoint, const QStringList& f) override { calls << "files:" + f.join(','); }
-    void DropURL(QPoint, const QString& u) override { calls << "url:" + u; }
+    platform::DropTaken record(const QString& call)
+    {
+        calls << call;
+        return {};
+    }
+    platform::DropTaken DropText(QPoint, const QString& t) override { return record("text:" + t); }
+    platform::DropTaken DropStream(QPoint, const QByteArray&) override { return record("stream"); }
+    platform::DropTaken DropCol(QPoint, int c) override { return record(QString("col:%1").arg(c)); }
+    platform::DropTaken DropRTF(QPoint, const QString&) override { return record("rtf"); }
+    platform::DropTaken DropFiles(QPoint, const QStringList& f) override { return record("files:" + f.join(',')); }
+    platform::DropTaken DropURL(QPoint, const QString& u) override { return record("url:" + u); }
 };
 
 TEST(DragDrop, EachFormatReachesItsHandler)
@@ -673,4 +679,252 @@ TEST(DragDrop, ALoadedGridsTargetAcceptsTheFormatsReadAfterIt)
     EXPECT_FALSE(g->OleDropTarget()->AcceptText);
     EXPECT_TRUE(g->OleDropTarget()->AcceptFiles);
     EXPECT_FALSE(g->OleDropTarget()->AcceptURLs);
+}
+
+namespace {
+
+// Every cell of the grid, hidden columns included, as "col,row=text".
+QStringList snapshot(TExtStringGridInput& g)
+{
+    QStringList out;
+    for (int r = 0; r < g.RowCount(); ++r)
+        for (int c = 0; c < g.ColCount() + g.NumHiddenColumns(); ++c)
+            out << QStringLiteral("%1,%2=%3").arg(c).arg(r).arg(g.Cells(c, r));
+    return out;
+}
+
+// How often each text stands in the grids' cells.
+std::map<QString, int> textCounts(std::initializer_list<TExtStringGridInput*> grids)
+{
+    std::map<QString, int> n;
+    for (TExtStringGridInput* g : grids)
+        for (int r = 0; r < g->RowCount(); ++r)
+            for (int c = 0; c < g->ColCount() + g->NumHiddenColumns(); ++c)
+                if (!g->Cells(c, r).isEmpty())
+                    ++n[g->Cells(c, r)];
+    return n;
+}
+
+// A grid whose cells drag as its own cells or rows and drop back into it: every cell holds
+// "<letter><column>r<row>"; rows 4 and 5 (whole rows) or the cells of columns 1-2 of them are
+// selected for the drag.
+struct OwnDragWindow : DropWindow {
+    OwnDragWindow(bool rows, bool insertRows, bool cells, QChar letter = 'c') : DropWindow(5, 8)
+    {
+        for (int r = 0; r < 8; ++r)
+            for (int c = 0; c < 5; ++c)
+                grid->SetCells(c, r, QStringLiteral("%1%2r%3").arg(letter).arg(c).arg(r));
+        if (rows)
+            grid->setOptions(grid->options() | platform::goRowSelect);
+        dragSource();
+        // The grid takes its own drops without editing by this setting.
+        grid->Navigation.AllowClipboardAlways = true;
+        grid->DragDropSettings.OleRemoveRows = rows;
+        grid->DragDropSettings.OleInsertRows = insertRows;
+        grid->Navigation.AllowFmtClipboard = cells;
+        select();
+    }
+    // Whole rows span every shown column right of the fixed one.
+    void select()
+    {
+        const bool rows = grid->options().testFlag(platform::goRowSelect);
+        grid->SetSelection(TGridRect{1, 4, rows ? grid->ColCount() - 1 : 2, 5});
+    }
+    // The texts a drag of the selection carries.
+    QStringList dragged() const
+    {
+        QStringList out;
+        const TGridRect s = grid->Selection();
+        for (int r = s.Top; r <= s.Bottom; ++r)
+            for (int c = s.Left; c <= s.Right; ++c)
+                out << grid->Cells(c, r);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(DragDrop, ADropOntoTheDraggedBlockChangesNothing)
+{
+    for (bool rows : {false, true})
+        for (bool insertRows : {false, true})
+            for (bool cells : {false, true})
+                for (const QPoint at : {QPoint(1, 4), QPoint(2, 5), QPoint(3, 5)}) {
+                    if (!rows && at.x() == 3)
+                        continue; // beside the block of cells: not on it
+                    SCOPED_TRACE(QStringLiteral("rows %1, inserted rows %2, cells %3, at %4,%5")
+                                     .arg(rows)
+                                     .arg(insertRows)
+                                     .arg(cells)
+                                     .arg(at.x())
+                                     .arg(at.y())
+                                     .toStdString());
+                    OwnDragWindow w(rows, insertRows, cells);
+                    const QStringList before = snapshot(*w.grid);
+                    DragRecorder rec;
+                    DropEffect effect = DropEffect::Move;
+                    rec.dropAt = [&](const platform::DragRequest& r) { effect = w.drop(r.data, w.at(at.x(), at.y())); };
+                    dragFrom(*w.grid, 1, 4);
+                    ASSERT_EQ(rec.drags.size(), 1u);
+                    EXPECT_EQ(effect, DropEffect::None);
+                    EXPECT_EQ(snapshot(*w.grid), before);
+                }
+}
+
+// Rows or cells moved elsewhere in their own grid: each dragged text stands exactly once
+// afterwards, at the drop; rows dropped over others (without inserted rows) replace them.
+TEST(DragDrop, EveryOtherMoveWithinTheGridKeepsEachDraggedTextOnce)
+{
+    struct Case {
+        bool rows;
+        bool insertRows;
+        bool cells;
+        QPoint at;
+        // Rows: the data rows' column 1 afterwards; cells: where the block's first cell lands.
+        const char* after;
+    };
+    const Case cases[] = {
+        {true, true, false, {1, 2}, "c1r1 c1r4 c1r5 c1r2 c1r3 c1r6 c1r7"},
+        {true, true, false, {1, 7}, "c1r1 c1r2 c1r3 c1r6 c1r4 c1r5 c1r7"},
+        {true, false, false, {1, 3}, "c1r1 c1r2 c1r4 c1r5 c1r6 c1r7"},
+        {true, false, false, {1, 6}, "c1r1 c1r2 c1r3 c1r4 c1r5"},
+        {true, true, true, {1, 2}, "c1r1 c1r4 c1r5 c1r2 c1r3 c1r6 c1r7"},
+        {true, false, true, {1, 3}, "c1r1 c1r2 c1r4 c1r5 c1r6 c1r7"},
+        {false, false, false, {2, 3}, "2,3"},
+        {false, true, false, {1, 2}, "1,2"},
+        {false, false, true, {2, 3}, "2,3"},
+        {false, true, true, {1, 2}, "1,2"},
+        {false, false, false, {2, 6}, "2,6"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(QStringLiteral("rows %1, inserted rows %2, cells %3, at %4,%5")
+                         .arg(k.rows)
+                         .arg(k.insertRows)
+                         .arg(k.cells)
+                         .arg(k.at.x())
+                         .arg(k.at.y())
+                         .toStdString());
+        OwnDragWindow w(k.rows, k.insertRows, k.cells);
+        // The rows keep their hidden column's texts wherever they go.
+        if (k.rows) {
+            w.grid->HideColumn(3);
+            w.select();
+        }
+        const QStringList dragged = w.dragged();
+        const std::map<QString, int> before = textCounts({w.grid});
+        DragRecorder rec;
+        DropEffect effect = DropEffect::None;
+        rec.dropAt = [&](const platform::DragRequest& r) { effect = w.drop(r.data, w.at(k.at.x(), k.at.y())); };
+        dragFrom(*w.grid, 1, 4);
+        ASSERT_EQ(rec.drags.size(), 1u);
+        EXPECT_EQ(effect, DropEffect::Move);
+        const std::map<QString, int> after = textCounts({w.grid});
+        for (const QString& t : dragged) {
+            const auto it = after.find(t);
+            EXPECT_EQ(it == after.end() ? 0 : it->second, 1) << t.toStdString();
+        }
+        for (const auto& [t, n] : after)
+            EXPECT_LE(n, 1) << t.toStdString();
+        if (k.rows) {
+            QStringList names;
+            for (int r = 1; r < w.grid->RowCount(); ++r) {
+                names << w.grid->Cells(1, r);
+                const QString row = w.grid->Cells(1, r).mid(2);
+                for (int c = 2; c < 5; ++c)
+                    EXPECT_EQ(w.grid->Cells(c, r), QStringLiteral("c%1").arg(c) + row) << c << ',' << r;
+            }
+            EXPECT_EQ(names.join(' '), QString::fromLatin1(k.after));
+        } else {
+            const QStringList at = QString::fromLatin1(k.after).split(',');
+            const int c = at[0].toInt(), r = at[1].toInt();
+            EXPECT_EQ(w.grid->Cells(c, r), "c1r4");
+            EXPECT_EQ(w.grid->Cells(c + 1, r + 1), "c2r5");
+            // With inserted rows nothing was written over: every text is still there.
+            if (k.insertRows) {
+                EXPECT_EQ(after, before);
+            }
+        }
+    }
+}
+
+// A target that takes nothing of a move - it refuses, the drop lands on its footer row, it takes
+// no edits, its cells may not be edited, or it refuses every pasted cell - answers no effect and
+// leaves both grids as they were; a target that takes part of it leaves the rest in the source.
+TEST(DragDrop, ASourceTakesAwayOnlyWhatTheTargetTook)
+{
+    struct Target {
+        const char* name;
+        std::function<void(DropWindow&)> setUp;
+        int dropRow;
+    };
+    const Target targets[] = {
+        {"OnOleDrop refuses",
+         [](DropWindow& b) {
+             b.grid->OnOleDrop = [](TExtStringGridInput*, int, int, const QString&, bool& allow) { allow = false; };
+         },
+         2},
+        {"footer row", [](DropWindow& b) { b.grid->SetFixedFooters(1); }, 7},
+        {"no editing", [](DropWindow& b) { b.grid->setOptions(b.grid->options() & ~platform::TGridOptions(platform::goEditing)); }, 2},
+        {"cells that may not be edited",
+         [](DropWindow& b) {
+             b.grid->OnCanEditCell = [](TExtStringGrid*, int, int, bool& value) { value = false; };
+         },
+         2},
+        {"every pasted cell refused",
+         [](DropWindow& b) {
+             b.grid->OnClipboardBeforePasteCell = [](QObject*, int, int, QString&, bool& allow) { allow = false; };
+         },
+         2},
+    };
+    for (bool cells : {false, true})
+        for (bool insertRows : {false, true})
+            for (const Target& t : targets) {
+                const std::string name = t.name;
+                // The grid format asks neither OnOleDrop nor the paste events; rows inserted at
+                // the footer row stand above it and take the drop.
+                if ((cells && (name == "OnOleDrop refuses" || name == "every pasted cell refused"))
+                    || (insertRows && name == "footer row"))
+                    continue;
+                SCOPED_TRACE(std::string(t.name) + (cells ? ", cells" : ", text") + (insertRows ? ", inserted rows" : ""));
+                OwnDragWindow a(true, false, cells, 'a');
+                DropWindow b(5, 8);
+                for (int r = 0; r < 8; ++r)
+                    b.grid->SetCells(1, r, QStringLiteral("b1r%1").arg(r));
+                b.grid->Navigation.AllowFmtClipboard = cells;
+                b.grid->DragDropSettings.OleInsertRows = insertRows;
+                t.setUp(b);
+                const QStringList sourceBefore = snapshot(*a.grid), targetBefore = snapshot(*b.grid);
+                DragRecorder rec;
+                DropEffect effect = DropEffect::Move;
+                rec.dropAt = [&](const platform::DragRequest& r) { effect = b.drop(r.data, b.at(1, t.dropRow)); };
+                dragFrom(*a.grid, 1, 4);
+                ASSERT_EQ(rec.drags.size(), 1u);
+                EXPECT_EQ(effect, DropEffect::None);
+                EXPECT_EQ(snapshot(*a.grid), sourceBefore);
+                EXPECT_EQ(snapshot(*b.grid), targetBefore);
+            }
+    // Only the first of the two rows fits above the footer row of a grid that does not grow: the
+    // second stays in the source.
+    for (bool cells : {false, true}) {
+        SCOPED_TRACE(cells ? "cells" : "text");
+        OwnDragWindow a(true, false, cells, 'a');
+        DropWindow b(5, 8);
+        b.grid->SetFixedFooters(1);
+        b.grid->Navigation.AllowClipboardRowGrow = false;
+        b.grid->SetCells(1, 7, QStringLiteral("sum"));
+        b.grid->Navigation.AllowFmtClipboard = cells;
+        const QStringList dragged = a.dragged();
+        DragRecorder rec;
+        rec.dropAt = [&](const platform::DragRequest& r) { b.drop(r.data, b.at(1, 6)); };
+        dragFrom(*a.grid, 1, 4);
+        EXPECT_EQ(b.grid->Cells(1, 6), "a1r4");
+        EXPECT_EQ(b.grid->Cells(1, 7), "sum");
+        EXPECT_EQ(a.grid->RowCount(), 7);
+        EXPECT_EQ(a.grid->Cells(1, 4), "a1r5");
+        const std::map<QString, int> n = textCounts({a.grid, b.grid});
+        for (const QString& text : dragged) {
+            const auto it = n.find(text);
+            EXPECT_EQ(it == n.end() ? 0 : it->second, 1) << text.toStdString();
+        }
+    }
 }
