@@ -1262,6 +1262,8 @@ protected:
     // The drag object OnStartDrag gave a framework drag: the source its targets hear of, kept
     // until the drag ends.
     std::unique_ptr<QObject> FUserDragObject;
+    // The tree a framework drag from here was dropped on; none while none took it.
+    QPointer<TBaseLazyTree> FFrameworkDropTarget;
     // What a framework drag from Tree is to its targets: its drag object, else the tree.
     static QObject* FrameworkDragSource(TBaseLazyTree* Tree);
     // The clock's tick when a drag over the tree first reached an edge zone; none while it is

@@ -219,16 +219,19 @@ void TBaseLazyTree::DoVCLDragging()
     auto* data = new QMimeData;
     data->setData(platform::mimeTypeOfFormat(ClipboardFormatName(CF_LTREFERENCE())), MakeTreeReference(this));
     data->setData(platform::mimeTypeOfFormat(kFrameworkDrag), QByteArray(1, '1'));
-    unsigned effect = DROPEFFECT_NONE;
+    FFrameworkDropTarget = nullptr;
     try {
-        effect = platform::dragService().exec(viewport(), data, QImage(), QPoint(), DROPEFFECT_COPY | DROPEFFECT_MOVE);
+        platform::dragService().exec(viewport(), data, QImage(), QPoint(), DROPEFFECT_COPY | DROPEFFECT_MOVE);
     } catch (...) {
         const QPoint pos = ScreenToClient(QCursor::pos());
         DoEndDragNotification(nullptr, pos.x(), pos.y());
         throw;
     }
+    // The end names the tree that took the drop, whatever effect its owner reported.
+    TBaseLazyTree* target = FFrameworkDropTarget;
+    FFrameworkDropTarget = nullptr;
     const QPoint pos = ScreenToClient(QCursor::pos());
-    DoEndDragNotification(effect != DROPEFFECT_NONE ? this : nullptr, pos.x(), pos.y());
+    DoEndDragNotification(target, pos.x(), pos.y());
 }
 
 QObject* TBaseLazyTree::FrameworkDragSource(TBaseLazyTree* Tree)
@@ -576,6 +579,8 @@ bool TBaseLazyTree::HandleDragEvent(QEvent* e)
         unsigned effect = unsigned(de->possibleActions()) & 7;
         if (isFrameworkDrag(de->mimeData())) {
             TBaseLazyTree* source = GetTreeFromDataObject(de->mimeData());
+            if (source)
+                source->FFrameworkDropTarget = this;
             StopDragTimers();
             FDropTargetNode = FLastVCLDropTarget;
             FLastVCLDropTarget = nullptr;

@@ -477,14 +477,23 @@ TEST(DragDrop, AFrameworkDragCarriesNoDataObject)
         from->MoveTo(from->GetFirstSelected(), s->DropTargetNode(), amAddChildLast, false);
         effect = DROPEFFECT_NONE;
     };
+    QObject* endTarget = nullptr;
+    a->OnEndDrag = [&](TBaseLazyTree*, QObject* target, int, int) { endTarget = target; };
     a->BeginDrag(true);
     EXPECT_EQ(received, nullptr);
     EXPECT_EQ(b.dropSource, a.tree.get());
     EXPECT_EQ(b.shape(), QStringLiteral("A(A1,A2),B(C),C"));
     EXPECT_EQ(a.shape(), QStringLiteral("A(A1,A2),B"));
-    EXPECT_EQ(a.log, QStringList{"end drag"});
+    // The end of the drag names the tree it was dropped on, whatever effect that reported.
+    EXPECT_EQ(endTarget, b.tree.get());
     EXPECT_FALSE(a->TreeStates().contains(tsVCLDragging));
     EXPECT_FALSE(b->TreeStates().contains(tsVCLDragging));
+    // A drag that ends without a drop names none.
+    f.drag.drop = false;
+    endTarget = a.tree.get();
+    a.select("B");
+    a->BeginDrag(true);
+    EXPECT_EQ(endTarget, nullptr);
 }
 
 // A drag object that OnStartDrag hands a framework drag is the source the target hears of, and
