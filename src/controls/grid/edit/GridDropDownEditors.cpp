@@ -186,13 +186,31 @@ TGridDetailPickerDropDown::TGridDetailPickerDropDown(TExtStringGridEdit* grid)
 {
 }
 
+// Enter in the open list takes the item under the mouse (or the wheel's) first, as the picker
+// itself does: the value written is that item's.
 TGridColorDropDown::TGridColorDropDown(TExtStringGridEdit* grid)
-    : TGridDropDownEditor(grid, TDropDownEditorRules{true, false, true, {}, [this] { return SelectedColorText(); }})
+    : TGridDropDownEditor(grid, TDropDownEditorRules{true, false, true,
+                                                     [this] {
+                                                         if (!DroppedDown())
+                                                             return;
+                                                         if (ColorSelectionStyle() == dropdown::csList) {
+                                                             SelectHotItem();
+                                                         } else if (ColorSelectionStyle() == dropdown::csDiscrete &&
+                                                                    BoxSelector() && BoxSelector()->ItemHot() >= 0) {
+                                                             BoxSelector()->SetItemIndex(BoxSelector()->ItemHot());
+                                                         }
+                                                     },
+                                                     [this] { return SelectedColorText(); }})
 {
 }
 
 TGridImageDropDown::TGridImageDropDown(TExtStringGridEdit* grid)
-    : TGridDropDownEditor(grid, TDropDownEditorRules{false, false, true, {}, {}})
+    : TGridDropDownEditor(grid, TDropDownEditorRules{false, false, true,
+                                                     [this] {
+                                                         if (DroppedDown())
+                                                             SelectHotItem();
+                                                     },
+                                                     {}})
 {
 }
 

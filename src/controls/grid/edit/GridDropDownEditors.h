@@ -17,8 +17,9 @@
 //
 // The colour picker also leaves on Home while it is closed, and only Enter writes and validates.
 // The colour, detail and image pickers step their open list with the keys the editor receives:
-// while it is open only Tab, Enter and Escape leave them. The calculator computes what is
-// pending before Enter writes its result. The track bar, memo and calculator put the caret under
+// while it is open only Tab, Enter and Escape leave them; Enter in the open colour or image list
+// takes the item under the mouse first. The calculator computes what is pending before Enter
+// writes its result. The track bar, memo and calculator put the caret under
 // the mouse when a click on the cell opened them.
 #include "controls/grid/dropdown/CalculatorDropDown.h"
 #include "controls/grid/dropdown/ColorPickerDropDown.h"

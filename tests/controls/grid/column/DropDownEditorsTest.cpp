@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QSlider>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -226,6 +227,67 @@ TEST_F(DropDownEditorsTest, ArrowsLeaveTheClosedEditorButStayInAnOpenColourList)
     ASSERT_TRUE(grid->EditMode());
     key(Qt::Key_Home);
     EXPECT_FALSE(grid->EditMode());
+}
+
+// The wheel over the open list (or the mouse) moves its hot item; Enter there takes that item
+// first, as the picker does by itself, and the cell gets it.
+TEST_F(DropDownEditorsTest, EnterInAnOpenColourOrImageListWritesTheItemUnderTheMouse)
+{
+    enum Kind { colourList, colourBoxes, image };
+    for (const Kind kind : {colourList, colourBoxes, image}) {
+        SCOPED_TRACE(kind == colourList ? "colour list" : kind == colourBoxes ? "colour boxes" : "image list");
+        const int col = kind == image ? cImage : cColor;
+        const int row = 2 + int(kind);
+        dropdown::TExtCustomDropDown* d = nullptr;
+        if (kind == image) {
+            grid->AddImageIdx(cImage, row, 0, haLeft, vaTop);
+            d = grid->ImagePickerDropDown();
+        } else {
+            grid->SetColors(cColor, row, platform::clBlue);
+            grid->ColorPickerDropDown()->SetColorSelectionStyle(kind == colourList ? dropdown::csList
+                                                                                    : dropdown::csDiscrete);
+            d = grid->ColorPickerDropDown();
+        }
+        goTo(col, row);
+        key(Qt::Key_F2);
+        key(Qt::Key_F4);
+        ASSERT_TRUE(d->DroppedDown());
+        for (int i = 0; i < 2; ++i) {
+            QWheelEvent wheel(QPointF(5, 5), d->DropDownForm()->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(d->DropDownForm(), &wheel);
+        }
+        // What the hot item holds.
+        Color hotColour = platform::clNone;
+        int hot = -1;
+        if (kind == colourList) {
+            hot = grid->ColorPickerDropDown()->ListSelector()->ItemHot();
+            ASSERT_GE(hot, 0);
+            hotColour = grid->ColorPickerDropDown()->Colors()[hot]->GetColor();
+        } else if (kind == colourBoxes) {
+            const auto& model = grid->ColorPickerDropDown()->BoxSelector()->Model();
+            hot = model.ItemHot;
+            ASSERT_GE(hot, 0);
+            hotColour = model.Items[size_t(hot)].color;
+        } else {
+            hot = grid->ImagePickerDropDown()->ListSelector()->ItemHot();
+            ASSERT_EQ(hot, 1);
+        }
+        if (kind != image) {
+            ASSERT_NE(hotColour, platform::clBlue);
+        }
+        key(Qt::Key_Return);
+        EXPECT_FALSE(grid->EditMode());
+        EXPECT_FALSE(d->isVisible());
+        if (kind == image) {
+            int index = -1;
+            ASSERT_TRUE(grid->GetImageIdx(cImage, row, index));
+            EXPECT_EQ(index, hot);
+        } else {
+            EXPECT_EQ(grid->Colors(cColor, row), hotColour);
+        }
+    }
+    grid->ColorPickerDropDown()->SetColorSelectionStyle(dropdown::csList);
 }
 
 TEST_F(DropDownEditorsTest, TabInThePopupWindowWritesAndWalksOn)
