@@ -286,7 +286,8 @@ public:
 
     // ILTDragManager
     virtual void ForceDragLeave() {}
-    // The data object of the drag over the tree, else OnCreateDataObject's, else a new one.
+    // The data object of a new drag: OnCreateDataObject's, else a new one. The data of a drag
+    // over the tree belongs to that drag and is never handed to another.
     virtual QMimeData* ProvideDataObject();
     TBaseLazyTree* DragSourceTree() const { return FDragSource.data(); }
     bool HasDropTargetHelper() const { return false; }
