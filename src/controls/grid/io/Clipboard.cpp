@@ -140,6 +140,12 @@ int UsableRows(TExtStringGridEdit& g) { return g.RowCount() - footerRows(g); }
 
 int UsableCols(TExtStringGridEdit& g) { return g.FirstFixedRightCol(); }
 
+bool TakesPastedCell(TExtStringGridEdit& g, int col, int row)
+{
+    return col < UsableCols(g) && row < UsableRows(g)
+           && (g.IsEditable(g.RealColIndex(col), row) || g.Navigation.AllowClipboardAlways);
+}
+
 void GrowUsableCols(TExtStringGridEdit& g, int count)
 {
     const int add = count - UsableCols(g);
@@ -431,9 +437,7 @@ int PasteText(TExtStringGridEdit& g, int col, int row, int& rows, int& cols, con
         f = pastedField(f);
         if (at == UsableCols(g) && g.Navigation.AllowClipboardColGrow)
             GrowUsableCols(g, at + 1);
-        if (at >= UsableCols(g) || r >= UsableRows(g))
-            return;
-        if (!g.IsEditable(g.RealColIndex(at), r) && !g.Navigation.AllowClipboardAlways)
+        if (!TakesPastedCell(g, at, r))
             return;
         bool allow = true;
         // A field in the wide-text coding goes to the wide events decoded, and back coded.
@@ -515,10 +519,7 @@ int PasteData(TExtStringGridEdit& g, int col, int row, int& rows, int& cols, con
         // edited keep their text and properties.
         LoadAtPointFromBinStream(
             g, QPoint(col, row), data, 0,
-            [&g](int c, int r) {
-                return c < UsableCols(g) && r < UsableRows(g)
-                       && (g.IsEditable(g.RealColIndex(c), r) || g.Navigation.AllowClipboardAlways);
-            },
+            [&g](int c, int r) { return TakesPastedCell(g, c, r); },
             false);
         // Cells copied from this grid tell where they came from.
         const QPoint from = h.ID == GridStreamID(g) ? g.ClipTopLeft : QPoint(-1, -1);

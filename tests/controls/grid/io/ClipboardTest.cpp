@@ -733,3 +733,27 @@ TEST(Clipboard, RtfCopyAndPasteBesideAHiddenColumn)
     for (int c = 0; c < 5; ++c)
         EXPECT_EQ(t->Cells(c, 2), c == 3 ? rtf : QStringLiteral("%1%2").arg(QChar(u'a' + c)).arg(2)) << "real column " << c;
 }
+
+// The cells of a fixed right column and of a footer row are fixed: none may be edited, so a
+// paste into a selection standing on one leaves it as it is.
+TEST(Clipboard, NothingIsPastedIntoAFixedRightColumnOrAFooterRow)
+{
+    auto src = editingGrid(1, 1);
+    src->Navigation.AllowRTFClipboard = true;
+    src->SetCells(0, 0, QStringLiteral("{\\rtf1\\ansi pasted\\par}"));
+    src->SetSelection(TGridRect{0, 0, 0, 0});
+    CopySelectionToClipboard(*src);
+    for (const QPoint at : {QPoint(4, 1), QPoint(1, 3)}) {
+        SCOPED_TRACE(at.x() == 4 ? "fixed right column" : "footer row");
+        auto g = editingGrid(5, 4);
+        g->Navigation.AllowRTFClipboard = true;
+        fillNames(*g);
+        g->SetFixedRightCols(1);
+        g->SetFixedFooters(1);
+        EXPECT_FALSE(g->IsEditable(at.x(), at.y()));
+        EXPECT_TRUE(g->IsEditable(3, 2));
+        g->SetSelection(TGridRect{at.x(), at.y(), at.x(), at.y()});
+        PasteSelectionFromClipboard(*g);
+        EXPECT_EQ(g->Cells(at.x(), at.y()), QStringLiteral("%1%2").arg(QChar(u'a' + at.x())).arg(at.y()));
+    }
+}
