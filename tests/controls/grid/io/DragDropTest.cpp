@@ -927,4 +927,22 @@ TEST(DragDrop, ASourceTakesAwayOnlyWhatTheTargetTook)
             EXPECT_EQ(it == n.end() ? 0 : it->second, 1) << text.toStdString();
         }
     }
+    // Cells onto a grid whose second column may not be edited: the cells of the first column
+    // move, those of the second stay where they were.
+    for (bool cells : {false, true}) {
+        SCOPED_TRACE(cells ? "cells of a column that may not be edited" : "text into a column that may not be edited");
+        OwnDragWindow a(false, false, cells, 'a');
+        DropWindow b(5, 8);
+        b.grid->OnCanEditCell = [](TExtStringGrid*, int /*row*/, int col, bool& value) { value = col != 2; };
+        DragRecorder rec;
+        rec.dropAt = [&](const platform::DragRequest& r) { b.drop(r.data, b.at(1, 2)); };
+        dragFrom(*a.grid, 1, 4);
+        EXPECT_EQ(b.grid->Cells(1, 2), "a1r4");
+        EXPECT_EQ(b.grid->Cells(1, 3), "a1r5");
+        EXPECT_EQ(b.grid->Cells(2, 2), "");
+        EXPECT_EQ(a.grid->Cells(1, 4), "");
+        EXPECT_EQ(a.grid->Cells(1, 5), "");
+        EXPECT_EQ(a.grid->Cells(2, 4), "a2r4");
+        EXPECT_EQ(a.grid->Cells(2, 5), "a2r5");
+    }
 }
