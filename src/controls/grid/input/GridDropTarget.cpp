@@ -177,8 +177,13 @@ platform::DropTaken TGridDropTarget::DropText(QPoint screen, const QString& text
     if (c < 0 || r < 0 || onDraggedBlock(c, r))
         return {};
     const QPoint extent = io::TextExtent(text);
-    // The extent counts line breaks less one: the dropped lines are one more.
-    const int lines = std::max(1, extent.y() + 1);
+    // The rows the paste writes: every line of the text, empty ones too, but the empty rest
+    // after a final line break.
+    const std::vector<io::TPasteLine> split = io::SplitPasteLines(text);
+    int lines = int(split.size());
+    if (lines > 1 && split.back().Text.isEmpty() && !split.back().Ended)
+        --lines;
+    lines = std::max(1, lines);
     if (g.options().testFlag(platform::goRowSelect))
         c = g.DragDropSettings.OleEntireRows ? 0 : g.FixedCols();
     bool allow = true;

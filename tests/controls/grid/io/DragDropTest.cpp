@@ -169,6 +169,28 @@ TEST(DragDrop, TextDropsPasteAndInsertRows)
     EXPECT_EQ(w.grid->Cells(2, 2), "");
 }
 
+// Every line of dropped text gets a row of its own with OleInsertRows, an empty line too: the
+// rows under the drop move down past all of them.
+TEST(DragDrop, TextWithEmptyLinesGetsARowForEveryLine)
+{
+    for (const QString& dropped : {QStringLiteral("a\r\n\r\nb"), QStringLiteral("a\r\n\r\nb\r\n"),
+                                   QStringLiteral("a\r\n\r\n\r\n")}) {
+        SCOPED_TRACE(dropped.toStdString());
+        DropWindow w(3, 6);
+        for (int r = 0; r < 6; ++r)
+            w.grid->SetCells(1, r, QStringLiteral("r%1").arg(r));
+        w.grid->DragDropSettings.OleInsertRows = true;
+        w.drop(text(dropped), w.at(1, 2));
+        const bool noB = !dropped.contains(u'b');
+        ASSERT_EQ(w.grid->RowCount(), 9);
+        EXPECT_EQ(w.grid->Cells(1, 2), "a");
+        EXPECT_EQ(w.grid->Cells(1, 3), "");
+        EXPECT_EQ(w.grid->Cells(1, 4), noB ? "" : "b");
+        for (int r = 2; r < 6; ++r)
+            EXPECT_EQ(w.grid->Cells(1, r + 3), QStringLiteral("r%1").arg(r));
+    }
+}
+
 // Text dropped below the last row of a grid with a footer row is added in new rows above the
 // footer, which keeps its text and its place at the end.
 TEST(DragDrop, TextDroppedBelowTheLastRowGoesAboveTheFooterRow)
