@@ -61,7 +61,9 @@ bool TGridDropDownLink::Leaves(quint16 key, TShiftState shift) const
 bool TGridDropDownLink::CommitAndValidate(quint16& key, bool selectAll)
 {
     const bool valid = m_grid->EditorCommit(m_rules.value ? m_rules.value() : m_control->GetText());
-    if (!m_rules.value && m_control->GetText() != m_grid->m_newCellText)
+    if (m_rules.show)
+        m_rules.show(m_grid->m_newCellText);
+    else if (!m_rules.value && m_control->GetText() != m_grid->m_newCellText)
         m_control->SetEditText(m_grid->m_newCellText);
     if (valid)
         return true;
@@ -153,23 +155,30 @@ void TGridDropDownLink::FocusIn()
 
 // --- the wrappers --------------------------------------------------------------------------------------------
 
-// The rules below are {colour, caretUnderMouse, listKeysWhileOpen, beforeEnter, value}.
+// The rules below are {colour, caretUnderMouse, listKeysWhileOpen, beforeEnter, value, show}.
 
 TGridTrackbarDropDown::TGridTrackbarDropDown(TExtStringGridEdit* grid)
-    : TGridDropDownEditor(grid, TDropDownEditorRules{false, true, false, {}, {}})
+    : TGridDropDownEditor(grid, TDropDownEditorRules{false, true, false, {}, {}, {}})
 {
 }
 
 TGridMemoDropDown::TGridMemoDropDown(TExtStringGridEdit* grid)
-    : TGridDropDownEditor(grid, TDropDownEditorRules{false, true, false, {}, [this] {
-                              // The open memo holds what was typed since it opened.
-                              return DroppedDown() ? cellTextOfMemo(Memo()) : MemoTextWithBreaks();
-                          }})
+    : TGridDropDownEditor(grid, TDropDownEditorRules{false, true, false, {},
+                                                     [this] {
+                                                         // The open memo holds what was typed since it opened.
+                                                         return DroppedDown() ? cellTextOfMemo(Memo())
+                                                                              : MemoTextWithBreaks();
+                                                     },
+                                                     [this](const QString& value) {
+                                                         if (value != (DroppedDown() ? cellTextOfMemo(Memo())
+                                                                                     : MemoTextWithBreaks()))
+                                                             SetMemoText(dropdown::MemoLinesOf(value));
+                                                     }})
 {
 }
 
 TGridCalculatorDropDown::TGridCalculatorDropDown(TExtStringGridEdit* grid)
-    : TGridDropDownEditor(grid, TDropDownEditorRules{false, true, false, [this] { CalcResult(); }, {}})
+    : TGridDropDownEditor(grid, TDropDownEditorRules{false, true, false, [this] { CalcResult(); }, {}, {}})
 {
 }
 
@@ -182,7 +191,7 @@ TGridTimepickerDropDown::TGridTimepickerDropDown(TExtStringGridEdit* grid)
 TGridGridDropDown::TGridGridDropDown(TExtStringGridEdit* grid) : TGridDropDownEditor(grid, TDropDownEditorRules{}) {}
 
 TGridDetailPickerDropDown::TGridDetailPickerDropDown(TExtStringGridEdit* grid)
-    : TGridDropDownEditor(grid, TDropDownEditorRules{false, false, true, {}, {}})
+    : TGridDropDownEditor(grid, TDropDownEditorRules{false, false, true, {}, {}, {}})
 {
 }
 
@@ -200,7 +209,7 @@ TGridColorDropDown::TGridColorDropDown(TExtStringGridEdit* grid)
                                                              BoxSelector()->SetItemIndex(BoxSelector()->ItemHot());
                                                          }
                                                      },
-                                                     [this] { return SelectedColorText(); }})
+                                                     [this] { return SelectedColorText(); }, {}})
 {
 }
 
@@ -210,7 +219,7 @@ TGridImageDropDown::TGridImageDropDown(TExtStringGridEdit* grid)
                                                          if (DroppedDown())
                                                              SelectHotItem();
                                                      },
-                                                     {}})
+                                                     {}, {}})
 {
 }
 

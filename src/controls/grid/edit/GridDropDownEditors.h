@@ -5,8 +5,9 @@
 //   - Tab, Enter, Escape, Page Up, Page Down, End, Up and Down leave the editor (Alt+Down never
 //     does); every other key is the drop-down's own;
 //   - Escape puts the cell's text back and ends the edit;
-//   - Enter, Up and Down write the value into the cell and validate it: a refused value keeps
-//     the editor open with the grid's text selected; Tab does the same when the grid takes Tab
+//   - Enter, Up and Down write the value into the cell and validate it: the cell keeps the
+//     value as the validation leaves it (the memo's too); a refused value keeps the editor open
+//     with the grid's text selected; Tab does the same when the grid takes Tab
 //     and then walks on (goTabs) or hands Tab on;
 //   - with the popup open the editor closes with the popup on any of these keys; the arrows and
 //     pages then move nothing more, so Up or Down writes, validates and leaves the current cell
@@ -48,6 +49,9 @@ struct TDropDownEditorRules {
     // The value written into the cell when it is not the edit's text (the memo's lines, the
     // colour's text); the edit then keeps what it shows.
     std::function<QString()> value;
+    // Shows the value the validation left when that is not the edit's text (the memo's lines):
+    // the value read back as the editor closes is then the validated one.
+    std::function<void(const QString&)> show;
 };
 
 // The protocol's steps for one drop-down control of one grid.

@@ -103,3 +103,42 @@ TEST_F(MemoDropDownKeysTest, AValueRefusedByUpKeepsTheMemoOpen)
     EXPECT_EQ(grid->Cells(1, 2), QStringLiteral("one\r\nthree\r\n"));
     EXPECT_EQ(grid->row(), 2);
 }
+
+// The validation may change the value: the cell keeps the changed value, not the memo's lines as
+// they were typed, whether the memo was open or closed.
+TEST_F(MemoDropDownKeysTest, TheCellKeepsTheValueTheValidationChanged)
+{
+    int validations = 0;
+    grid->OnCellValidate = [&](TExtStringGridEdit*, int, int, QString& value, bool&) {
+        ++validations;
+        value = value.toUpper();
+    };
+    const struct {
+        bool open;
+        Qt::Key key;
+    } cases[] = {{true, Qt::Key_Up}, {true, Qt::Key_Return}, {false, Qt::Key_Down}, {false, Qt::Key_Return}};
+    int row = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key).toString().toStdString() + (c.open ? " in the open memo" : " in the closed memo"));
+        validations = 0;
+        TGridMemoDropDown* memo = nullptr;
+        if (c.open) {
+            memo = openAndType(1, row);
+        } else {
+            grid->SetCells(1, row, QStringLiteral("one\r\n"));
+            grid->MoveToCell(1, row);
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_F2);
+            memo = grid->MemoDropDown();
+            ASSERT_TRUE(memo->isVisible());
+            QTest::keyClick(memo, Qt::Key_End);
+            QTest::keyClicks(memo, QStringLiteral("two"));
+        }
+        QTest::keyClick(memo, c.key);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(grid->EditMode());
+        EXPECT_EQ(validations, 1);
+        EXPECT_EQ(grid->Cells(1, row), QStringLiteral("ONE\r\nTWO\r\n"));
+        row += 2;
+    }
+}
