@@ -3,11 +3,15 @@
 #include "platform/fs/Files.h"
 #include "platform/text/Text.h"
 #include "platform/xml/XmlDom.h"
+#include "platform/xml/XmlRowReader.h"
 #include "tables/plain/PlainTable.h"
 
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 namespace tables::devicenet {
 
@@ -34,32 +38,146 @@ std::optional<int> numberIn(const QString& text, int low, int high, const QStrin
     return *v;
 }
 
-// The bytes of one direction of a slave from its "ByteIN" or "ByteOUT" element.
-QString readBytes(const platform::XmlNode& node, const char* name, int count, QStringList& offsets,
-                  QStringList& mnemonics, const QString& slave)
+// The texts of the offsets file's rows as the slaves keep them. A full network is over eight
+// million rows that name a few thousand positions: each distinct `Offset` text is read and
+// checked once and its string shared by every row that holds it, and a description equal to the
+// row's before it shares that row's string.
+class RowTexts {
+public:
+    struct Offset {
+        QString text;
+        std::optional<int32_t> outside; // a position outside the byte array
+    };
+    const Offset& offset(std::string_view utf8)
+    {
+        auto it = offsets_.find(utf8);
+        if (it == offsets_.end()) {
+            Offset o{platform::fromUtf8KeepingMarks(utf8), std::nullopt};
+            if (const std::optional<int32_t> p = platform::toInt(o.text); p && (*p < 0 || *p >= kByteArraySize))
+                o.outside = *p;
+            it = offsets_.emplace(utf8, std::move(o)).first;
+        }
+        return it->second;
+    }
+    const QString& mnemonic(std::string_view utf8)
+    {
+        if (!haveLast_ || utf8 != last_) {
+            haveLast_ = true;
+            last_ = utf8;
+            lastText_ = utf8.empty() ? QString() : platform::fromUtf8KeepingMarks(utf8);
+        }
+        return lastText_;
+    }
+
+private:
+    // Keys are views of the reader's copy of the file, which outlives this.
+    std::unordered_map<std::string_view, Offset> offsets_;
+    bool haveLast_ = false;
+    std::string_view last_;
+    QString lastText_;
+};
+
+// A row of "ByteIN" or "ByteOUT" as the file holds it: the first `Offset` and `Mnemonic`.
+struct ByteRow {
+    std::optional<std::string_view> offset;
+    std::optional<std::string_view> mnemonic;
+};
+
+// What the file holds for one slave: per direction, whether the element is there (the first of
+// its name counts) and its rows, as far as the slave has bytes.
+struct NodeRows {
+    std::array<bool, 2> present{};
+    std::array<std::vector<ByteRow>, 2> rows;
+};
+
+// The bytes of one direction of a slave from its rows.
+QString takeBytes(const NodeRows& node, int direction, QStringList& offsets, QStringList& mnemonics,
+                  const QString& slave, RowTexts& texts)
 {
-    const platform::XmlNode bytes = node.element(QString::fromLatin1(name));
-    if (!bytes)
-        return {}; // not written by the editor: the bytes stay "None"
-    platform::XmlNode row = bytes.firstElement();
-    for (int i = 0; i < count && row; ++i, row = row.nextElement()) {
-        const QString where = QStringLiteral("%1, %2 byte %3").arg(slave, QString::fromLatin1(name)).arg(i);
-        const std::optional<QString> offset = row.attribute(QStringLiteral("Offset"));
-        const std::optional<QString> mnemonic = row.attribute(QStringLiteral("Mnemonic"));
-        if (!offset)
-            return attributeMessage(where, QStringLiteral("Offset"), QStringLiteral("is missing."));
-        if (!mnemonic)
-            return attributeMessage(where, QStringLiteral("Mnemonic"), QStringLiteral("is missing."));
-        if (const std::optional<int32_t> p = platform::toInt(*offset); p && (*p < 0 || *p >= kByteArraySize))
-            return attributeMessage(where, QStringLiteral("Offset"),
+    const char* name = direction == 0 ? "ByteIN" : "ByteOUT";
+    const std::vector<ByteRow>& rows = node.rows[size_t(direction)];
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto where = [&] { return QStringLiteral("%1, %2 byte %3").arg(slave, QLatin1String(name)).arg(i); };
+        if (!rows[i].offset)
+            return attributeMessage(where(), QStringLiteral("Offset"), QStringLiteral("is missing."));
+        if (!rows[i].mnemonic)
+            return attributeMessage(where(), QStringLiteral("Mnemonic"), QStringLiteral("is missing."));
+        const RowTexts::Offset& o = texts.offset(*rows[i].offset);
+        if (o.outside)
+            return attributeMessage(where(), QStringLiteral("Offset"),
                                     QStringLiteral("must be \"None\" or a position between 0 and %1, not %2.")
                                         .arg(kByteArraySize - 1)
-                                        .arg(*p));
-        offsets[i] = *offset;
-        mnemonics[i] = *mnemonic;
+                                        .arg(*o.outside));
+        offsets[qsizetype(i)] = o.text;
+        mnemonics[qsizetype(i)] = texts.mnemonic(*rows[i].mnemonic);
     }
     return {};
 }
+
+// The bytes appendAttributeValue() gives for `text`, a lone surrogate counted as three (the
+// XML layer writes it as one).
+qsizetype attributeValueSize(const QString& text)
+{
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == 0)
+            break;
+        if (c < 0x80)
+            n += c == '&' ? 5 : c == '<' ? 4 : c == '"' ? 6 : c < 32 ? 5 : 1;
+        else if (c < 0x800)
+            n += 2;
+        else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            n += 4, ++i;
+        else
+            n += 3;
+    }
+    return n;
+}
+
+// The XML layer's writing of an attribute value: UTF-8, cut at a NUL character, with '&', '<',
+// '"' and every other character below 32 escaped.
+void appendAttributeValue(QByteArray& out, const QString& text)
+{
+    const qsizetype at = out.size();
+    out.resize(at + attributeValueSize(text));
+    char* w = out.data() + at;
+    const auto put = [&w](std::string_view s) {
+        std::memcpy(w, s.data(), s.size());
+        w += s.size();
+    };
+    const QChar* p = text.constData();
+    const QChar* end = p + text.size();
+    while (p < end) {
+        const char16_t c = p->unicode();
+        if (c >= 0x80) {
+            const QChar* run = p;
+            while (p < end && p->unicode() >= 0x80)
+                ++p;
+            const QByteArray utf8 = QStringView(run, p).toUtf8();
+            put(std::string_view(utf8.constData(), size_t(utf8.size())));
+            continue;
+        }
+        ++p;
+        if (c == 0)
+            break;
+        switch (c) {
+        case '&': put("&amp;"); break;
+        case '<': put("&lt;"); break;
+        case '"': put("&quot;"); break;
+        default:
+            if (c < 32) {
+                const char escaped[] = {'&', '#', char('0' + c / 10), char('0' + c % 10), ';'};
+                put(std::string_view(escaped, sizeof escaped));
+            } else {
+                *w++ = char(c);
+            }
+        }
+    }
+    out.resize(w - out.constData());
+}
+
+void appendText(QByteArray& out, std::string_view s) { out.append(s.data(), qsizetype(s.size())); }
 
 } // namespace
 
@@ -118,14 +236,11 @@ SlaveList slavesFromNet(const NetTable& net, const QString& file)
         s.ID = static_cast<uint8_t>(*id);
         s.ByteIN = static_cast<uint16_t>(*in);
         s.ByteOUT = static_cast<uint16_t>(*out);
-        for (int b = 0; b < s.ByteIN; ++b) {
-            s.List_ByteIN << QStringLiteral("None");
-            s.List_ByteIN_M << QString();
-        }
-        for (int b = 0; b < s.ByteOUT; ++b) {
-            s.List_ByteOUT << QStringLiteral("None");
-            s.List_ByteOUT_M << QString();
-        }
+        const QString none = QStringLiteral("None");
+        s.List_ByteIN = QStringList(s.ByteIN, none);
+        s.List_ByteIN_M = QStringList(s.ByteIN, QString());
+        s.List_ByteOUT = QStringList(s.ByteOUT, none);
+        s.List_ByteOUT_M = QStringList(s.ByteOUT, QString());
         list.slaves.push_back(std::move(s));
     }
     list.error = net.error;
@@ -138,20 +253,86 @@ QString Load_Offset_Slave_DN(SlaveList& list, const QString& defOffPath, int* no
         *nodes = 0;
     if (!platform::entryExists(defOffPath))
         return {};
-    platform::XmlDocument doc;
-    platform::XmlNode root;
-    if (QString error = loadTableRoot(doc, defOffPath, root); !error.isEmpty())
-        return error;
-    if (nodes)
-        *nodes = root.elementCount();
     const QString file = QFileInfo(defOffPath).fileName();
-    platform::XmlNode node = root.firstElement();
-    for (int k = 0; k < static_cast<int>(list.slaves.size()) && node; ++k, node = node.nextElement()) {
-        Slave& s = list.slaves[static_cast<size_t>(k)];
+    QString why;
+    std::optional<QByteArray> bytes = platform::readWholeFile(defOffPath, &why, kMaxOffsetsFileBytes);
+    if (!bytes)
+        return QStringLiteral("The file %1 cannot be read: %2").arg(file, why);
+
+    // Read as a stream rather than into a document: a full network's document took gigabytes.
+    // The root is the first element at document level, each child element of it a slave's
+    // "Nodo_DNET" by position; the whole file is read before any byte takes a value, so a file
+    // that cannot be read changes no byte.
+    platform::XmlRowReader r(std::move(*bytes));
+    const size_t slaves = list.slaves.size();
+    std::vector<NodeRows> read(slaves);
+    bool haveRoot = false;
+    bool inRoot = false;
+    int nodeCount = 0;
+    int direction = -1; // the "ByteIN" (0) or "ByteOUT" (1) whose rows come, of a slave
+    for (bool done = false; !done;) {
+        switch (r.next()) {
+        case platform::XmlRowReader::Event::Done: done = true; break;
+        case platform::XmlRowReader::Event::Error: return QStringLiteral("The file %1 cannot be read: %2").arg(file, r.error());
+        case platform::XmlRowReader::Event::Restart: // read again as Windows-1252
+            read.assign(slaves, NodeRows{});
+            haveRoot = inRoot = false;
+            nodeCount = 0;
+            direction = -1;
+            break;
+        case platform::XmlRowReader::Event::EndElement:
+            if (r.depth() == 0)
+                inRoot = false;
+            else if (r.depth() == 2)
+                direction = -1;
+            break;
+        case platform::XmlRowReader::Event::StartElement: {
+            const int depth = r.depth();
+            if (depth == 0) {
+                inRoot = !haveRoot;
+                haveRoot = true;
+            } else if (inRoot && depth == 1) {
+                ++nodeCount;
+            } else if (inRoot && depth == 2 && size_t(nodeCount) <= slaves) {
+                NodeRows& node = read[size_t(nodeCount - 1)];
+                const int d = platform::sameName(r.name(), "ByteIN") ? 0 : platform::sameName(r.name(), "ByteOUT") ? 1 : -1;
+                if (d >= 0 && !node.present[size_t(d)]) {
+                    node.present[size_t(d)] = true;
+                    direction = d;
+                }
+            } else if (inRoot && depth == 3 && direction >= 0) {
+                const Slave& s = list.slaves[size_t(nodeCount - 1)];
+                std::vector<ByteRow>& rows = read[size_t(nodeCount - 1)].rows[size_t(direction)];
+                const size_t count = direction == 0 ? s.ByteIN : s.ByteOUT;
+                if (rows.empty())
+                    rows.reserve(count); // the lists of the slave have that room already
+                if (rows.size() < count) {
+                    ByteRow row;
+                    for (const platform::XmlRowAttribute& a : r.attributes()) {
+                        if (!row.offset && platform::sameName(a.name, "Offset"))
+                            row.offset = a.value;
+                        else if (!row.mnemonic && platform::sameName(a.name, "Mnemonic"))
+                            row.mnemonic = a.value;
+                    }
+                    rows.push_back(row);
+                }
+            }
+            break;
+        }
+        }
+    }
+    if (!haveRoot)
+        return QStringLiteral("The file %1 holds no table.").arg(file);
+    if (nodes)
+        *nodes = nodeCount;
+
+    RowTexts texts;
+    for (size_t k = 0; k < slaves && k < size_t(nodeCount); ++k) {
+        Slave& s = list.slaves[k];
         const QString slave = QStringLiteral("%1, slave %2 (ID %3)").arg(file).arg(k + 1).arg(s.ID);
-        if (QString e = readBytes(node, "ByteIN", s.ByteIN, s.List_ByteIN, s.List_ByteIN_M, slave); !e.isEmpty())
+        if (QString e = takeBytes(read[k], 0, s.List_ByteIN, s.List_ByteIN_M, slave, texts); !e.isEmpty())
             return e;
-        if (QString e = readBytes(node, "ByteOUT", s.ByteOUT, s.List_ByteOUT, s.List_ByteOUT_M, slave); !e.isEmpty())
+        if (QString e = takeBytes(read[k], 1, s.List_ByteOUT, s.List_ByteOUT_M, slave, texts); !e.isEmpty())
             return e;
     }
     return {};
@@ -187,26 +368,48 @@ std::optional<OffsetClash> Check_Data(const std::vector<Slave>& slaves)
 
 QByteArray offsetsXml(const std::vector<Slave>& slaves)
 {
-    platform::XmlDocument doc;
-    platform::XmlNode root = doc.appendElement(QStringLiteral("Define_Offset"));
-    doc.appendComment(QStringLiteral("SW_VERSION = 1.000"));
+    // Written here rather than through a document, byte for byte as the XML layer would save one:
+    // a full network's document of eight million rows took a minute and gigabytes to build.
+    if (slaves.empty())
+        return QByteArrayLiteral("<Define_Offset />\n<!--SW_VERSION = 1.000-->\n");
+    // Measured first: growing a buffer of hundreds of megabytes copies it each time.
+    qsizetype size = 100 * qsizetype(slaves.size()) + 64;
+    for (const Slave& s : slaves)
+        for (const auto& [offsets, mnemonics] : {std::pair{&s.List_ByteIN, &s.List_ByteIN_M}, std::pair{&s.List_ByteOUT, &s.List_ByteOUT_M}})
+            for (qsizetype i = 0; i < offsets->size(); ++i)
+                size += 37 + attributeValueSize(offsets->at(i)) + attributeValueSize(mnemonics->value(i));
+    QByteArray out;
+    out.reserve(size);
+    appendText(out, "<Define_Offset>\n");
     for (const Slave& s : slaves) {
-        platform::XmlNode node = root.appendElement(QStringLiteral("Nodo_DNET"));
+        appendText(out, "  <Nodo_DNET>\n");
         const std::pair<const QStringList*, const QStringList*> directions[] = {{&s.List_ByteIN, &s.List_ByteIN_M},
                                                                                 {&s.List_ByteOUT, &s.List_ByteOUT_M}};
         for (int d = 0; d < 2; ++d) {
-            platform::XmlNode bytes = node.appendElement(d == 0 ? QStringLiteral("ByteIN") : QStringLiteral("ByteOUT"));
+            const std::string_view name = d == 0 ? "ByteIN" : "ByteOUT";
             const auto [offsets, mnemonics] = directions[d];
-            for (qsizetype i = 0; i < offsets->size(); ++i) {
-                platform::XmlNode row = bytes.appendElement(QStringLiteral("row"));
-                row.setAttribute(QStringLiteral("Offset"), offsets->at(i));
-                row.setAttribute(QStringLiteral("Mnemonic"), mnemonics->value(i));
+            appendText(out, "    <");
+            appendText(out, name);
+            if (offsets->isEmpty()) {
+                appendText(out, " />\n");
+                continue;
             }
+            appendText(out, ">\n");
+            for (qsizetype i = 0; i < offsets->size(); ++i) {
+                appendText(out, "      <row Offset=\"");
+                appendAttributeValue(out, offsets->at(i));
+                appendText(out, "\" Mnemonic=\"");
+                appendAttributeValue(out, mnemonics->value(i));
+                appendText(out, "\" />\n");
+            }
+            appendText(out, "    </");
+            appendText(out, name);
+            appendText(out, ">\n");
         }
+        appendText(out, "  </Nodo_DNET>\n");
     }
-    platform::XmlSaveOptions options;
-    options.indent = QStringLiteral("  ");
-    return doc.toBytes(options);
+    appendText(out, "</Define_Offset>\n<!--SW_VERSION = 1.000-->\n");
+    return out;
 }
 
 bool Save_Offset_Slave_DN(const std::vector<Slave>& slaves, const QString& path, QString* error)
@@ -214,7 +417,7 @@ bool Save_Offset_Slave_DN(const std::vector<Slave>& slaves, const QString& path,
     QString why;
     if (path.isEmpty())
         why = QStringLiteral("no project is open");
-    else if (platform::writeWholeFile(path, offsetsXml(slaves), &why))
+    else if (platform::writeWholeFile(path, offsetsXml(slaves), &why, kMaxOffsetsFileBytes))
         return true;
     if (error)
         *error = QStringLiteral("Error! The file %1 cannot be written: %2").arg(QFileInfo(path).fileName(), why);

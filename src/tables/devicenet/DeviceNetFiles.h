@@ -24,6 +24,11 @@ constexpr int kMaxNodeId = 63;
 constexpr int kMaxByteCount = 65535;
 // Rows of the network grid; the editor saves no more.
 constexpr int kMaxSlaves = 64;
+// The offsets file is read and written up to this size. A full network (64 slaves of 65535
+// bytes each way) is 8,388,480 rows, 41 bytes each with a position and no description, about
+// 330 MiB; the rest leaves every byte a description of some 80 characters. The offsets dialog
+// writes no longer file (it says so and keeps its edits), so each file it writes reads back.
+constexpr qint64 kMaxOffsetsFileBytes = qint64(1) << 30;
 
 // A row of the network table, the cell texts as the file holds them.
 struct NetRow {
@@ -91,9 +96,10 @@ std::optional<OffsetClash> Check_Data(const std::vector<Slave>& slaves);
 // The offsets file of these slaves: root "Define_Offset", one "Nodo_DNET" per slave in order,
 // each with its "ByteIN" and "ByteOUT" (written even when empty) holding one `row` per byte,
 // byte 0 first, with `Offset` and `Mnemonic`; the version comment "SW_VERSION = 1.000" after the
-// root.
+// root. Two blanks a level, as the XML layer saves a document.
 QByteArray offsetsXml(const std::vector<Slave>& slaves);
-// Writes it whole; false with the message naming the file when it cannot be written.
+// Writes it whole; false with the message naming the file when it cannot be written or would be
+// longer than kMaxOffsetsFileBytes (the old file then stays).
 bool Save_Offset_Slave_DN(const std::vector<Slave>& slaves, const QString& path, QString* error);
 
 } // namespace tables::devicenet

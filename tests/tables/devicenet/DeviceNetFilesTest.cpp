@@ -174,3 +174,61 @@ TEST(DeviceNetFiles, CheckOfTheOutputBytes)
     EXPECT_EQ(c->position, 6000);
     EXPECT_EQ(c->secondByte, 0);
 }
+
+// The largest offsets file the dialog writes, a full network of 64 slaves with 65535 bytes each
+// way, every byte placed (the widest position text) and described, reads back whole; so do the
+// descriptions of the first bytes, which hold every character below 128, letters beyond Latin-1,
+// a pair of surrogates, a lone one (written as "?") and a NUL (the text ends there).
+TEST(DeviceNetFiles, TheLargestOffsetsFileWrittenReadsBackWhole)
+{
+    Files f;
+    tf::Rows net;
+    for (int i = 0; i < kMaxSlaves; ++i)
+        net.push_back(tf::dnetSlaveRow(QString::number(i), QString::number(kMaxByteCount), QString::number(kMaxByteCount)));
+    f.writeNet(net);
+    // The output bytes of the first slave on positions of their own as far as the array goes,
+    // every other byte on the last position; one description for all.
+    const QString last = QString::number(kByteArraySize - 1);
+    const QStringList widest(kMaxByteCount, last);
+    QStringList firstOutputs = widest;
+    for (int p = 0; p < kByteArraySize; ++p)
+        firstOutputs[p] = QString::number(p);
+    const QStringList described(kMaxByteCount, QStringLiteral("Flow temperature"));
+    QString every;
+    for (char16_t c = 1; c < 128; ++c)
+        every += QChar(c);
+    const QString unusual[] = {every, QStringLiteral("caf\u00e9 \u6c34 \U0001F321 end"),
+                               QStringLiteral("lone ") + QChar(0xD800) + QStringLiteral(" surrogate"),
+                               QString::fromUtf16(u"cut\0here", 8)};
+    QStringList firstDescribed = described;
+    QStringList firstReadBack = described;
+    for (int i = 0; i < 4; ++i)
+        firstDescribed[i] = firstReadBack[i] = unusual[i];
+    firstReadBack[2] = QStringLiteral("lone ? surrogate");
+    firstReadBack[3] = QStringLiteral("cut");
+    {
+        SlaveList written = Load_Slave_DN(f.net);
+        ASSERT_EQ(written.slaves.size(), size_t(kMaxSlaves));
+        for (Slave& slave : written.slaves) {
+            slave.List_ByteIN = widest;
+            slave.List_ByteIN_M = &slave == &written.slaves[0] ? firstDescribed : described;
+            slave.List_ByteOUT = &slave == &written.slaves[0] ? firstOutputs : widest;
+            slave.List_ByteOUT_M = described;
+        }
+        QString error;
+        ASSERT_TRUE(Save_Offset_Slave_DN(written.slaves, f.offsets, &error)) << error.toStdString();
+    }
+
+    SlaveList read = Load_Slave_DN(f.net);
+    int nodes = 0;
+    EXPECT_EQ(Load_Offset_Slave_DN(read, f.offsets, &nodes), QString());
+    EXPECT_EQ(nodes, kMaxSlaves);
+    ASSERT_EQ(read.slaves.size(), size_t(kMaxSlaves));
+    for (size_t s = 0; s < read.slaves.size(); ++s) {
+        const Slave& slave = read.slaves[s];
+        EXPECT_TRUE(slave.List_ByteIN == widest && slave.List_ByteIN_M == (s == 0 ? firstReadBack : described))
+            << "slave " << s;
+        EXPECT_TRUE(slave.List_ByteOUT == (s == 0 ? firstOutputs : widest) && slave.List_ByteOUT_M == described)
+            << "slave " << s;
+    }
+}
