@@ -590,16 +590,26 @@ void TExtStringGrid::MoveRow(int fromIndex, int toIndex)
         return;
     EndEditBeforeStructureChange();
     const TBlocksFollow blocks(*this);
-    moveRow(fromIndex, toIndex);
-    if (fromIndex == toIndex || (!hasRowFlags() && m_controlList.Count() == 0))
-        return;
-    // The rows between shift by one: the flags and the cell controls (which sit on real rows)
-    // follow them; hidden rows stay where they are.
     const int first = std::min(fromIndex, toIndex);
     const int n = std::abs(toIndex - fromIndex) + 1;
     std::vector<int> order(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         order[size_t(i)] = fromIndex < toIndex ? (i == n - 1 ? 0 : i + 1) : (i == 0 ? n - 1 : i - 1);
+    // The rows of a contracted node go with its node row, as PermuteRows moves them.
+    int realFirst = 0;
+    const std::vector<int> realTo = fromIndex != toIndex && first >= 0 && first + n <= rowCount()
+                                        ? carriedRealRows(first, order, realFirst)
+                                        : std::vector<int>();
+    moveRow(fromIndex, toIndex);
+    if (!realTo.empty()) {
+        hiddenRowsFollow(realFirst, realTo, first, order);
+        LayoutCellControls();
+        return;
+    }
+    if (fromIndex == toIndex || (!hasRowFlags() && m_controlList.Count() == 0))
+        return;
+    // The rows between shift by one: the flags and the cell controls (which sit on real rows)
+    // follow them; other hidden rows stay where they are.
     rowFlagsForPermutation(first, order);
     moveControlsWith(first, order);
     LayoutCellControls();
@@ -640,6 +650,26 @@ void TExtStringGrid::MoveRows(int fromIndex, int toIndex, int count)
     const int first = std::min(fromIndex, toIndex);
     const int middle = fromIndex < toIndex ? fromIndex + count : fromIndex;
     const int last = fromIndex < toIndex ? toIndex + count : fromIndex + count;
+    {
+        // The rows of a contracted node among the rows that move go with their node row, as
+        // PermuteRows moves them (rows middle .. last - 1 come first).
+        std::vector<int> order(static_cast<size_t>(last - first));
+        for (int i = 0; i < last - first; ++i)
+            order[size_t(i)] = i < last - middle ? middle - first + i : i - (last - middle);
+        int realFirst = 0;
+        const std::vector<int> realTo = carriedRealRows(first, order, realFirst);
+        if (!realTo.empty()) {
+            rotateRowBlock(first, middle, last);
+            hiddenRowsFollow(realFirst, realTo, first, order);
+            if (current < rowCount())
+                setRow(current);
+            if (top < rowCount())
+                setTopRow(top);
+            CellsChanged(QRect(QPoint(0, first), QPoint(ColCount() - 1, last - 1)));
+            LayoutCellControls();
+            return;
+        }
+    }
     // The block leaves and comes back elsewhere: the flags follow as by a removal and an
     // insertion (the hidden rows between shift like the real indexes of the flags).
     if (hasRowFlags()) {
@@ -858,6 +888,15 @@ void TExtStringGrid::SwapRows(int row1, int row2)
         return;
     EndEditBeforeStructureChange();
     const TBlocksFollow blocks(*this);
+    const bool shown = row1 < rowCount() && row2 < rowCount();
+    const int first = std::min(row1, row2);
+    std::vector<int> order(static_cast<size_t>(shown ? std::abs(row2 - row1) + 1 : 0));
+    std::iota(order.begin(), order.end(), 0);
+    if (shown)
+        std::swap(order.front(), order.back());
+    // The rows of a contracted node go with its node row, as PermuteRows moves them.
+    int realFirst = 0;
+    const std::vector<int> realTo = shown ? carriedRealRows(first, order, realFirst) : std::vector<int>();
     // The two store rows change places whole: each property object stays exactly once.
     cellStoreForWrite().swapRows(row1, row2);
     invalidateRow(row1);
@@ -870,14 +909,10 @@ void TExtStringGrid::SwapRows(int row1, int row2)
             setRowHeights(row2, h1);
         }
     }
-    if (row1 < rowCount() && row2 < rowCount() && (hasRowFlags() || m_controlList.Count() > 0)) {
+    if (!realTo.empty()) {
+        hiddenRowsFollow(realFirst, realTo, first, order);
+    } else if (shown && (hasRowFlags() || m_controlList.Count() > 0)) {
         // The two rows' flags and cell controls change places with them.
-        const int first = std::min(row1, row2);
-        const int n = std::abs(row2 - row1) + 1;
-        std::vector<int> order(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i)
-            order[size_t(i)] = i;
-        std::swap(order.front(), order.back());
         rowFlagsForPermutation(first, order);
         moveControlsWith(first, order);
     }

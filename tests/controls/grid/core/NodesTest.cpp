@@ -656,3 +656,44 @@ TEST(Nodes, NodeRowsGoWithTheirRowsAndNestedNodesTakeTheirNewFirstChild)
     g->ContractNode(3);
     EXPECT_EQ(shown(*g), (QStringList{"r0c1", "r1c1", "r2c1", "", "r6c1", "r7c1", "r8c1", "r9c1", "r10c1", "r11c1"}));
 }
+
+// A contracted node row moved by the program takes its hidden rows along, as a sort does:
+// expanding it shows them under it.
+TEST(Nodes, AContractedNodeMovedByTheProgramKeepsItsRows)
+{
+    struct Move {
+        const char* name;
+        std::function<void(TExtStringGrid&)> run;
+        QStringList after; // column 1 of every row once the node is expanded again
+    };
+    auto rows = [](std::initializer_list<int> order) {
+        QStringList out;
+        for (int r : order)
+            out << QStringLiteral("r%1c1").arg(r);
+        return out;
+    };
+    // Shown before each move: rows 0, 1, the node row 2 (rows 3 and 4 hidden in it), 5 .. 9.
+    const Move moves[] = {
+        {"SwapRows", [](TExtStringGrid& g) { g.SwapRows(2, 4); }, rows({0, 1, 6, 5, 2, 3, 4, 7, 8, 9})},
+        {"MoveRow", [](TExtStringGrid& g) { g.MoveRow(2, 5); }, rows({0, 1, 5, 6, 7, 2, 3, 4, 8, 9})},
+        {"MoveRows down", [](TExtStringGrid& g) { g.MoveRows(2, 6, 1); }, rows({0, 1, 5, 6, 7, 2, 3, 4, 8, 9})},
+        {"MoveRows up", [](TExtStringGrid& g) { g.MoveRows(4, 2, 2); }, rows({0, 1, 6, 7, 2, 3, 4, 5, 8, 9})},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.name);
+        auto g = makeGrid(3, 10);
+        g->AddNode(2, 3);
+        g->ContractNode(2);
+        m.run(*g);
+        int node = -1;
+        for (int r = 0; r < g->RowCount() && node < 0; ++r)
+            if (g->IsNode(r))
+                node = r;
+        ASSERT_GE(node, 0);
+        g->ExpandNode(g->RealRowIndex(node));
+        QStringList shown;
+        for (int r = 0; r < g->RowCount(); ++r)
+            shown << g->Cells(1, r);
+        EXPECT_EQ(shown, m.after);
+    }
+}
