@@ -213,13 +213,22 @@ TGridColorDropDown::TGridColorDropDown(TExtStringGridEdit* grid)
 {
 }
 
+// The value written and validated is the one the cell takes when the editor closes: the index of
+// an image-data cell; any other cell keeps its text (the image's caption is no text of the cell).
 TGridImageDropDown::TGridImageDropDown(TExtStringGridEdit* grid)
-    : TGridDropDownEditor(grid, TDropDownEditorRules{false, false, true,
+    : TGridDropDownEditor(grid, TDropDownEditorRules{false, false, false,
                                                      [this] {
                                                          if (DroppedDown())
                                                              SelectHotItem();
                                                      },
-                                                     {}, {}})
+                                                     [this] {
+                                                         TExtStringGridEdit* g = OwnerGrid();
+                                                         const int realCol = g->RealColIndex(g->col());
+                                                         return g->CellTypes(realCol, g->row()) == ctDataImage
+                                                                    ? QString::number(ImageIndex())
+                                                                    : g->CurrentCell();
+                                                     },
+                                                     {}})
 {
 }
 

@@ -17,9 +17,11 @@
 //     the focus ends the edit, writing the value back.
 //
 // The colour picker also leaves on Home while it is closed, and only Enter writes and validates.
-// The colour, detail and image pickers step their open list with the keys the editor receives:
-// while it is open only Tab, Enter and Escape leave them; Enter in the open colour or image list
-// takes the item under the mouse first. The calculator computes what is pending before Enter
+// The colour and detail pickers step their open list with the keys the editor receives: while it
+// is open only Tab, Enter and Escape leave them (the image picker's open list steps with Left and
+// Right). Enter in the open colour or image list takes the item under the mouse first; the image
+// picker writes and validates the value its cell takes (an image-data cell's index; any other
+// cell keeps its text). The calculator computes what is pending before Enter
 // writes its result. The track bar, memo and calculator put the caret under
 // the mouse when a click on the cell opened them.
 #include "controls/grid/dropdown/CalculatorDropDown.h"

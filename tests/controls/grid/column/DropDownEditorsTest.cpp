@@ -308,27 +308,64 @@ TEST_F(DropDownEditorsTest, TabInThePopupWindowWritesAndWalksOn)
     EXPECT_EQ(grid->Colors(cColor, 6), platform::clRed);
 }
 
+// The open image list steps with Left and Right; Return, or Up and Down as in the other
+// editors, write and validate the value the cell takes (an image-data cell's index; the text of
+// an image-list cell stays as it is) and close the editor; Up leaves the current cell where it is.
 TEST_F(DropDownEditorsTest, ImageCellsTakeTheChosenIndex)
 {
-    grid->AddImageIdx(cImage, 2, 0, haLeft, vaTop);
-    goTo(cImage, 2);
-    key(Qt::Key_F2);
-    TGridImageDropDown* picker = grid->ImagePickerDropDown();
-    ASSERT_TRUE(grid->EditMode());
-    EXPECT_EQ(picker->Items().Count(), 2) << "filled from the grid's images";
-    EXPECT_EQ(picker->ImageIndex(), 0);
-    grid->OnImageSelected = [](TExtStringGridEdit*, int, int, int& index) { EXPECT_EQ(index, 1); };
-    key(Qt::Key_F4);
-    key(Qt::Key_Down);
-    key(Qt::Key_Return);
-    EXPECT_FALSE(grid->EditMode());
-    int index = -1;
-    ASSERT_TRUE(grid->GetImageIdx(cImage, 2, index));
-    EXPECT_EQ(index, 1);
+    QStringList validated;
+    grid->OnCellValidate = [&](TExtStringGridEdit*, int, int, QString& value, bool&) { validated << value; };
+    int selected = -1;
+    grid->OnImageSelected = [&](TExtStringGridEdit*, int, int, int& index) { selected = index; };
+    const struct {
+        bool dataImage;
+        Qt::Key key;
+    } cases[] = {{false, Qt::Key_Return}, {false, Qt::Key_Up}, {true, Qt::Key_Return}, {true, Qt::Key_Down}};
+    int row = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key).toString().toStdString() + (c.dataImage ? " in an image-data cell" : ""));
+        validated.clear();
+        selected = -1;
+        if (c.dataImage) {
+            grid->AddDataImage(cImage, row, 0, haLeft, vaTop);
+        } else {
+            grid->SetCells(cImage, row, QStringLiteral("Label"));
+            grid->AddImageIdx(cImage, row, 0, haLeft, vaTop);
+        }
+        goTo(cImage, row);
+        key(Qt::Key_F2);
+        TGridImageDropDown* picker = grid->ImagePickerDropDown();
+        ASSERT_TRUE(grid->EditMode());
+        EXPECT_EQ(picker->Items().Count(), 2) << "filled from the grid's images";
+        EXPECT_EQ(picker->ImageIndex(), 0);
+        key(Qt::Key_F4);
+        key(Qt::Key_Right);
+        ASSERT_TRUE(picker->DroppedDown());
+        EXPECT_EQ(picker->ImageIndex(), 1);
+        key(c.key);
+        EXPECT_FALSE(grid->EditMode());
+        EXPECT_FALSE(picker->isVisible());
+        EXPECT_EQ(selected, 1);
+        if (c.dataImage) {
+            EXPECT_EQ(cell(cImage, row), QStringLiteral("1"));
+            EXPECT_EQ(validated, QStringList{QStringLiteral("1")});
+        } else {
+            int index = -1;
+            ASSERT_TRUE(grid->GetImageIdx(cImage, row, index));
+            EXPECT_EQ(index, 1);
+            EXPECT_EQ(cell(cImage, row), QStringLiteral("Label"));
+        }
+        if (c.key == Qt::Key_Up) {
+            EXPECT_EQ(grid->row(), row);
+        }
+        row += 2;
+    }
+    grid->OnCellValidate = nullptr;
+    grid->OnImageSelected = nullptr;
 }
 
-// The colour and image columns as the others: F2 opens the editor, F4 its list, Down chooses,
-// Tab writes the choice (the cell's colour, the cell's image) and walks on to the next cell.
+// The colour and image columns as the others: F2 opens the editor, F4 its list, Down (Right in
+// the image list) chooses, Tab writes the choice (the cell's colour, the cell's image) and walks on to the next cell.
 TEST_F(DropDownEditorsTest, ColourAndImageTakeAChoiceAndLeaveWithTab)
 {
     grid->SetColors(cColor, 3, platform::clRed);
@@ -350,7 +387,7 @@ TEST_F(DropDownEditorsTest, ColourAndImageTakeAChoiceAndLeaveWithTab)
     key(Qt::Key_F2);
     key(Qt::Key_F4);
     ASSERT_TRUE(grid->ImagePickerDropDown()->DroppedDown());
-    key(Qt::Key_Down);
+    key(Qt::Key_Right);
     key(Qt::Key_Tab);
     int index = -1;
     ASSERT_TRUE(grid->GetImageIdx(cImage, 3, index));
