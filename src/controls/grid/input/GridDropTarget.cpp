@@ -532,22 +532,29 @@ void TGridDropTarget::RemoveMoved(TExtStringGridInput& g, const TDraggedCells& d
             for (size_t k = 0; k < hiddenCols.size(); ++k)
                 g.SetCellEx(hiddenCols[k], row, texts[qsizetype(k)]);
     }
-    std::vector<int> gone;
-    for (int i = 0; i < lines; ++i) {
+    auto clearTaken = [&](int i) {
         const int row = rows[size_t(i)];
-        if (rowsGo && whole(i) && !rowWritten(row)) {
-            gone.push_back(row);
-            continue;
-        }
         for (size_t k = 0; k < took[size_t(i)].size(); ++k) {
             const int col = left + int(k);
             if (took[size_t(i)][k] && col < g.ColCount() && !wasWritten(col, row))
                 g.SetCellEx(g.RealColIndex(col), row, QString());
         }
+    };
+    std::vector<int> gone; // lines whose rows go, from the bottom up
+    for (int i = lines - 1; i >= 0; --i) {
+        if (rowsGo && whole(i) && !rowWritten(rows[size_t(i)]))
+            gone.push_back(i);
+        else
+            clearTaken(i);
     }
-    std::sort(gone.begin(), gone.end(), std::greater<int>());
-    for (int row : gone)
-        g.RemoveRows(row, 1);
+    std::sort(gone.begin(), gone.end(), [&](int a, int b) { return rows[size_t(a)] > rows[size_t(b)]; });
+    for (int i : gone) {
+        const int before = g.RowCount();
+        g.RemoveRows(rows[size_t(i)], 1);
+        // A grid keeps one row: the texts taken from the row it keeps are emptied.
+        if (g.RowCount() == before)
+            clearTaken(i);
+    }
     if (!gone.empty() && disjunct)
         g.ClearRowSelect();
 }

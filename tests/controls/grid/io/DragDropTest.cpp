@@ -949,6 +949,28 @@ TEST(DragDrop, ASourceTakesAwayOnlyWhatTheTargetTook)
             EXPECT_EQ(it == n.end() ? 0 : it->second, 1) << text.toStdString();
         }
     }
+    // Every row of a grid without fixed rows moved out: the grid keeps one row, with nothing in it.
+    {
+        SCOPED_TRACE("every row");
+        DropWindow a(2, 3), b(3, 6);
+        a.grid->SetFixedRows(0);
+        a.grid->SetFixedCols(0);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 2; ++c)
+                a.grid->SetCells(c, r, QStringLiteral("a%1r%2").arg(c).arg(r));
+        a.grid->setOptions(a.grid->options() | platform::goRowSelect);
+        a.dragSource();
+        a.grid->DragDropSettings.OleRemoveRows = true;
+        a.grid->SetSelection(TGridRect{0, 0, 1, 2});
+        DragRecorder rec;
+        rec.dropAt = [&](const platform::DragRequest& r) { b.drop(r.data, b.at(1, 1)); };
+        dragFrom(*a.grid, 0, 0);
+        EXPECT_EQ(b.grid->Cells(1, 1), "a0r0");
+        EXPECT_EQ(b.grid->Cells(2, 3), "a1r2");
+        EXPECT_EQ(a.grid->RowCount(), 1);
+        EXPECT_EQ(a.grid->Cells(0, 0), "");
+        EXPECT_EQ(a.grid->Cells(1, 0), "");
+    }
     // Cells onto a grid whose second column may not be edited: the cells of the first column
     // move, those of the second stay where they were.
     for (bool cells : {false, true}) {
