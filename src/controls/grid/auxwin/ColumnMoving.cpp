@@ -197,9 +197,14 @@ bool TExtStringGridAux::MoveDrop(int x, int y)
     setGridState(TGridState::gsNormal);
     m_mouseDownMove = false;
     if (m_moveAllow) {
-        if (colMove && m_moveCell >= 0 && c >= FixedCols() && c != m_moveCell)
+        // Only data columns (rows) change places: the fixed right columns and the fixed footer
+        // rows are the last ones by their places, so a move into or out of them would make a
+        // data column fixed and a fixed one data.
+        const auto dataCol = [this](int i) { return i >= FixedCols() && i < FirstFixedRightCol(); };
+        const auto dataRow = [this](int i) { return i >= FixedRows() && i < RowCount() - FixedFooters(); };
+        if (colMove && dataCol(m_moveCell) && dataCol(c) && c != m_moveCell)
             MoveColumn(m_moveCell, c);
-        else if (!colMove && m_moveCell >= 0 && r >= FixedRows() && r != m_moveCell)
+        else if (!colMove && dataRow(m_moveCell) && dataRow(r) && r != m_moveCell)
             MoveRow(m_moveCell, r);
     } else if (colMove) {
         invalidateRow(0);

@@ -14,6 +14,12 @@ using namespace platform;
 
 void TExtStringGridInput::mouseMove(TShiftState shift, int x, int y)
 {
+    // A column or row move whose release never came here (a window opened meanwhile took it)
+    // ends with the first move without the button, instead of following the mouse on.
+    if ((gridState() == TGridState::gsColMoving || gridState() == TGridState::gsRowMoving) && !shift.testFlag(ssLeft)) {
+        m_mouseDownMove = false;
+        cancelMode();
+    }
     if (OleDragFromMove(shift, x, y))
         return;
     if (m_designing && ShowDesignHelper())

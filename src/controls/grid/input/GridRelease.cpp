@@ -128,6 +128,15 @@ void TExtStringGridInput::wmLButtonUp(TWMMouse& msg)
     const bool sized = gridState() == TGridState::gsColSizing || gridState() == TGridState::gsRowSizing;
     const int sizedIndex = sizingIndex();
     const bool sizedCols = gridState() == TGridState::gsColSizing;
+    // The plain grid's own move changes the places of data columns (rows) only: the fixed right
+    // columns and the fixed footer rows are the last ones by their places.
+    if (moving) {
+        const bool cols = gridState() == TGridState::gsColMoving;
+        const int first = cols ? FixedCols() : FixedRows();
+        const int end = cols ? FirstFixedRightCol() : RowCount() - FixedFooters();
+        if (moveIndex() < first || moveIndex() >= end || movePos() < first || movePos() >= end)
+            cancelMode();
+    }
     TExtStringGridEdit::wmLButtonUp(msg);
     HideGridHint();
     if (std::exchange(m_releaseEnded, false)) {

@@ -712,6 +712,86 @@ TEST_F(GridAuxTest, EveryWayAColumnDragEndsEndsItsBlock)
     }
 }
 
+// The fixed right columns and the fixed footer rows are the last ones by their places: a column
+// (row) dragged into them, or one of them dragged among the data, moves nothing, with the
+// grid's own move as with the enhanced one, and beside a hidden column too.
+TEST_F(GridAuxTest, FixedRightColumnsAndFooterRowsKeepTheirPlacesUnderAMove)
+{
+    grid->setOptions(grid->options() | platform::goColMoving | platform::goRowMoving);
+    grid->DragDropSettings.ShowCells = false;
+    grid->SetFixedRightCols(1);
+    grid->SetFixedFooters(1);
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 6; ++c)
+            grid->SetCells(c, r, QStringLiteral("%1.%2").arg(c).arg(r));
+    auto cells = [this] {
+        QStringList out;
+        for (int r = 0; r < grid->RowCount(); ++r)
+            for (int c = 0; c < grid->ColCount(); ++c)
+                out << grid->Cells(grid->RealColIndex(c), r);
+        return out;
+    };
+    auto drag = [&](QPoint from, QPoint to) {
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        move(from + QPoint(6, 6), Qt::LeftButton);
+        move(to, Qt::LeftButton);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    };
+    for (const bool hidden : {false, true}) {
+        if (hidden)
+            grid->HideColumn(1);
+        const int right = grid->FirstFixedRightCol();
+        const int footer = grid->RowCount() - 1;
+        const struct {
+            const char* what;
+            QPoint from, to;
+        } cases[] = {
+            {"a data column onto the fixed right column", center(2, 0), center(right, 0)},
+            {"the fixed right column onto a data column", center(right, 0), center(2, 0)},
+            {"a data row onto the footer row", center(0, 3), center(0, footer)},
+            {"the footer row onto a data row", center(0, footer), center(0, 3)},
+        };
+        for (const bool enhanced : {true, false}) {
+            grid->EnhRowColMove = enhanced;
+            for (const auto& c : cases) {
+                SCOPED_TRACE(testing::Message() << c.what << (enhanced ? ", enhanced" : ", plain")
+                                                << (hidden ? ", a column hidden" : ""));
+                const QStringList before = cells();
+                drag(c.from, c.to);
+                EXPECT_EQ(cells(), before);
+                EXPECT_EQ(grid->gridState(), platform::TGridState::gsNormal);
+                EXPECT_FALSE(grid->MoveButton()->isVisible());
+            }
+        }
+    }
+    // Among the data columns a move still moves.
+    grid->EnhRowColMove = true;
+    const QString moved = grid->Cells(grid->RealColIndex(2), 0);
+    drag(center(2, 0), center(3, 0));
+    EXPECT_EQ(grid->Cells(grid->RealColIndex(3), 0), moved);
+}
+
+// A move whose release never reached the grid (a window opened meanwhile took it) ends with the
+// next move of the mouse without the button: its windows go, its block ends, nothing moves.
+TEST_F(GridAuxTest, AMoveWhoseReleaseWentElsewhereEndsWithTheNextMove)
+{
+    grid->setOptions(grid->options() | platform::goColMoving);
+    grid->DragDropSettings.ShowCells = false;
+    int ends = 0;
+    grid->OnEndBlockFocus = [&](TExtStringGrid*) { ++ends; };
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, center(1, 0));
+    move(center(1, 0) + QPoint(10, 0), Qt::LeftButton);
+    ASSERT_TRUE(grid->MoveButton()->isVisible());
+    move(center(3, 0), Qt::NoButton);
+    EXPECT_EQ(grid->gridState(), platform::TGridState::gsNormal);
+    EXPECT_FALSE(grid->MoveButton()->isVisible());
+    EXPECT_EQ(ends, 1);
+    move(center(4, 0), Qt::NoButton);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(grid->Cells(1, 0), QStringLiteral("H1"));
+    EXPECT_EQ(grid->Cells(3, 0), QStringLiteral("H3"));
+}
+
 TEST_F(GridAuxTest, HTMLHintsForTheWholeApplication)
 {
     QWidget other(&window);
