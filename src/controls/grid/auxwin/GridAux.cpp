@@ -62,7 +62,7 @@ TExtStringGridAux::TExtStringGridAux(QWidget* parent) : TExtStringGridInput(pare
     m_balloonTimer = new QTimer(this);
     m_balloonTimer->setSingleShot(true);
     QObject::connect(m_balloonTimer, &QTimer::timeout, this, [this]() {
-        if (Balloon.Enable() && m_balloonCell.X >= 0)
+        if (Balloon.Enable() && m_balloonCell.X >= 0 && !Panning())
             showBalloon(m_balloonCell, m_balloonPoint);
     });
 
@@ -249,6 +249,11 @@ bool TExtStringGridAux::event(QEvent* e)
 {
     if (e->type() != QEvent::ToolTip)
         return TExtStringGridInput::event(e);
+    // Panning with the middle button switches the hints off until it ends.
+    if (Panning()) {
+        HideHint();
+        return true;
+    }
     auto* help = static_cast<QHelpEvent*>(e);
     const QPoint p = viewport()->mapFrom(this, help->pos());
     if (Balloon.Enable()) {

@@ -308,10 +308,19 @@ void TExtStringGridInput::PanStep()
     viewport()->setCursor(shapes[dy + 1][dx + 1]);
     const int lastDataRow = RowCount() - FixedFooters() - 1;
     const int lastDataCol = FirstFixedRightCol() - 1;
-    const int cc = std::clamp(col(), FixedCols(), std::max(FixedCols(), lastDataCol));
-    const int rr = std::clamp(row(), FixedRows(), std::max(FixedRows(), lastDataRow));
-    if (cc != col() || rr != row())
-        FocusCell(cc, rr);
+    // The current cell moves as a key moves it: the cell selection may refuse, an open editor
+    // ends on its own cell first, and the view follows the cell.
+    const auto moveTo = [this, lastDataCol, lastDataRow](int c, int r) {
+        if (options().testFlag(goRowSelect))
+            c = col();
+        c = std::clamp(c, FixedCols(), std::max(FixedCols(), lastDataCol));
+        r = std::clamp(r, FixedRows(), std::max(FixedRows(), lastDataRow));
+        if (c != col())
+            SetCol(c);
+        if (r != row())
+            SetRow(r);
+    };
+    moveTo(col(), row());
     if (dx == 0 && dy == 0)
         return;
     if (MouseActions.WheelAction() == waScroll) {
@@ -320,8 +329,7 @@ void TExtStringGridInput::PanStep()
         if (dy != 0)
             setTopRow(std::clamp(topRow() + dy, FixedRows(), std::max(FixedRows(), RowCount() - visibleRowCount())));
     } else {
-        FocusCell(std::clamp(col() + dx, FixedCols(), std::max(FixedCols(), lastDataCol)),
-                  std::clamp(row() + dy, FixedRows(), std::max(FixedRows(), lastDataRow)));
+        moveTo(col() + dx, row() + dy);
     }
     viewport()->update();
     if (Selection() != s0) {

@@ -862,6 +862,82 @@ TEST_F(GridAuxTest, TheMiddleButtonPansOnItsTimerAloneNotWithTheMouse)
     QCursor::setPos(cursor);
 }
 
+// Panning moves the current cell as a key moves it: the cell selection is asked, an open editor
+// ends on its own cell, the view follows, and the cell stays among the data cells (left of the
+// fixed right columns, above the footer row). No hint shows while it runs.
+TEST_F(GridAuxTest, PanningMovesTheCurrentCellAsAKeyDoes)
+{
+    struct PanGrid : TExtStringGridAux {
+        using TExtStringGridAux::TExtStringGridAux;
+        using TExtStringGridAux::wmTimer;
+    };
+    delete grid;
+    auto* pan = new PanGrid(&window);
+    grid = pan;
+    grid->setGeometry(0, 0, 620, 380);
+    grid->SetColCount(6);
+    grid->SetRowCount(60);
+    grid->SetFixedRightCols(1);
+    grid->SetFixedFooters(1);
+    grid->setOptions(grid->options() | platform::goEditing);
+    grid->IntelliPan = ipBoth;
+    grid->HintShowCells = true;
+    grid->SetCells(3, 3, QStringLiteral("a hint"));
+    grid->show();
+    grid->setFocus();
+    QCoreApplication::processEvents();
+    grid->SetCol(2);
+    grid->SetRow(2);
+    grid->ShowInplaceEdit();
+    TExtInplaceEdit* editor = grid->NormalEdit();
+    ASSERT_TRUE(editor && editor->isVisible());
+    editor->setText(QStringLiteral("typed"));
+    std::vector<int> asked;
+    int refuse = -1;
+    grid->onSelectCell = [&](platform::TStringGrid*, int, int r, bool& can) {
+        asked.push_back(r);
+        can = r != refuse;
+    };
+    const QPoint press(100, 60);
+    QMouseEvent down(QEvent::MouseButtonPress, press, grid->viewport()->mapToGlobal(press), Qt::MiddleButton,
+                     Qt::MiddleButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid->viewport(), &down);
+    ASSERT_TRUE(grid->Panning());
+    const QPoint cursor = QCursor::pos();
+    QCursor::setPos(grid->viewport()->mapToGlobal(press + QPoint(100, 100))); // right and down
+
+    pan->wmTimer(kPanTimerId);
+    EXPECT_EQ(grid->Col(), 3);
+    EXPECT_EQ(grid->Row(), 3);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(grid->Cells(2, 2), QStringLiteral("typed"));
+    EXPECT_EQ(grid->Cells(3, 3), QStringLiteral("a hint"));
+    EXPECT_NE(std::find(asked.begin(), asked.end(), 3), asked.end());
+    // A refused row holds the cell there.
+    refuse = 4;
+    pan->wmTimer(kPanTimerId);
+    EXPECT_EQ(grid->Row(), 3);
+    refuse = -1;
+
+    // No hint while panning.
+    QHelpEvent help(QEvent::ToolTip, grid->viewport()->mapTo(grid, center(3, 3)),
+                    grid->viewport()->mapToGlobal(center(3, 3)));
+    QCoreApplication::sendEvent(grid, &help);
+    EXPECT_TRUE(!grid->PlainHintWindow() || !grid->PlainHintWindow()->isVisible());
+
+    for (int i = 0; i < 30; ++i)
+        pan->wmTimer(kPanTimerId);
+    EXPECT_EQ(grid->Col(), grid->FirstFixedRightCol() - 1);
+    EXPECT_EQ(grid->Row(), 33);
+    EXPECT_GE(grid->Row(), grid->TopRow());
+    EXPECT_LT(grid->Row(), grid->TopRow() + grid->visibleRowCount());
+    for (int i = 0; i < 30; ++i)
+        pan->wmTimer(kPanTimerId);
+    EXPECT_EQ(grid->Row(), grid->RowCount() - 2); // the last data row, above the footer
+    QCursor::setPos(cursor);
+    grid->onSelectCell = nullptr;
+}
+
 TEST_F(GridAuxTest, TheInPlaceRichEditGrowsItsRowAndAComboReportsItsChoice)
 {
     TExtRichEdit edit(grid);
