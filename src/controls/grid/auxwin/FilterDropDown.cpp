@@ -40,8 +40,8 @@ bool TExtStringGridAux::FilterDropDownRelease(int x, int y)
     const int at = mirroredIn(x, cell);
     if (!(at > cell.right - 16 && at < cell.right - 3 && y < cell.top + 19))
         return false;
-    if (c < FixedCols() && FilterDropDownColumns != fdAll)
-        return false;
+    // A fixed column offers the automatic values only with fdAll (GetColumnFilter knows), but
+    // always what OnGetColumnFilter gives it: its button shows then.
     if (!GetColumnFilter(rc))
         return false;
     closeFilterDropDown();

@@ -343,9 +343,11 @@ void TExtStringGridAux::wmLButtonUp(TWMMouse& msg)
     ReleaseControlButton();
     if (MoveDrop(msg.XPos, msg.YPos))
         return;
-    if (FilterDropDownRelease(msg.XPos, msg.YPos))
-        return;
+    // The release on a filter button ends its press as any release does (the plain grid's move
+    // or selection state, OnMouseUp; a header click there sorts nothing); the list it opens takes
+    // the focus after that.
     TExtStringGridInput::wmLButtonUp(msg);
+    FilterDropDownRelease(msg.XPos, msg.YPos);
 }
 
 void TExtStringGridAux::wmRButtonUp(TWMMouse& msg)

@@ -254,3 +254,41 @@ TEST_F(FilterDropDownTest, TheButtonShowsWhereTheListHasEntries)
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_EQ(shown(), (QStringList{"Lima"}));
 }
+
+// A fixed column shows a filter button where OnGetColumnFilter gives it entries: a release there
+// opens them.
+TEST_F(FilterDropDownTest, AFixedColumnsButtonOpensWhatTheEventGivesIt)
+{
+    grid->OnGetColumnFilter = [](TExtStringGrid*, int col, platform::TStringList& list) {
+        if (col == 0)
+            list.Add(QStringLiteral("Mine"));
+    };
+    ASSERT_TRUE(grid->HasColumnFilter(0));
+    clickAt(filterButton(0));
+    TDropList* list = grid->FilterDropList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->Items(), QStringList{QStringLiteral("Mine")});
+    EXPECT_EQ(grid->FilterColumn(), 0);
+}
+
+// The release that opens a filter list ends its press as any release does: a header press of a
+// grid that moves columns leaves no move running, and OnMouseUp reports it.
+TEST_F(FilterDropDownTest, TheReleaseOnTheButtonEndsThePress)
+{
+    grid->setOptions(grid->options() | platform::goColMoving);
+    int releases = 0;
+    grid->onMouseUp = [&](platform::TStringGrid*, platform::TMouseButton, platform::TShiftState, int, int) {
+        ++releases;
+    };
+    clickAt(filterButton(1));
+    ASSERT_NE(grid->FilterDropList(), nullptr);
+    EXPECT_TRUE(grid->FilterDropList()->isVisible());
+    EXPECT_EQ(grid->gridState(), platform::TGridState::gsNormal);
+    EXPECT_EQ(releases, 1);
+    // The list's choice filters as ever, and the header was not sorted by the release.
+    EXPECT_EQ(shown(), (QStringList{"Rome", "Oslo", "Rome", "Lima", "Oslo"}));
+    grid->FilterDropList()->setCurrentRow(1);
+    QTest::keyClick(grid->FilterDropList(), Qt::Key_Return);
+    EXPECT_EQ(shown(), (QStringList{"Lima"}));
+}
