@@ -7,6 +7,7 @@
 #include "platform/grid/StringGrid.h"
 
 #include <QStyle>
+#include <utility>
 
 namespace controls::grid::dropdown {
 
@@ -42,22 +43,35 @@ void TListDropDownLook::ApplyListGridStyle(TExtCustomDropDown& d, const TListGri
 void TListCompletion::Changed(TExtCustomDropDown& d, bool matchCase, int& itemIndex)
 {
     m_itemChange = false;
-    if (!WorkMode)
-        return;
-    d.SetIsModified(!d.GetText().isEmpty());
-    const TCompletion c = CompleteText(d.GetText(), d.InputSelStart(), LookupItems, matchCase);
-    if (c.matched) {
-        itemIndex = m_itemIdx = c.index;
-        m_itemSel = c.keyLength;
-        d.SetText(c.text);
-        // Set after the write, whose own change notice clears it: the key's release takes the
-        // item's own letter case.
-        m_itemChange = true;
-        d.InputSetSel(d.GetText().length(), c.keyLength);
-    } else if (c.cutBack) {
-        d.SetText(c.text);
-        d.InputSetCaret(d.GetText().length());
+    if (WorkMode) {
+        d.SetIsModified(!d.GetText().isEmpty());
+        const TCompletion c = CompleteText(d.GetText(), d.InputSelStart(), LookupItems, matchCase);
+        if (c.matched) {
+            itemIndex = m_itemIdx = c.index;
+            m_itemSel = c.keyLength;
+            d.SetText(c.text);
+            // Set after the write, whose own change notice clears it: the key's release takes the
+            // item's own letter case.
+            m_itemChange = true;
+            d.InputSetSel(d.GetText().length(), c.keyLength);
+            return;
+        }
+        if (c.cutBack) {
+            d.SetText(c.text);
+            d.InputSetCaret(d.GetText().length());
+        }
     }
+    // The item stays chosen only while the edit shows its text.
+    if (itemIndex >= 0 && itemIndex < LookupItems.size()
+        && d.GetText().compare(LookupItems.at(itemIndex), Qt::CaseInsensitive) != 0)
+        itemIndex = -1;
+}
+
+void TListCompletion::WriteAsIs(TExtCustomDropDown& d, const QString& text)
+{
+    const bool workMode = std::exchange(WorkMode, false);
+    d.SetText(text);
+    WorkMode = workMode;
 }
 
 bool TListCompletion::TakeRelease(int& index, int& selStart)

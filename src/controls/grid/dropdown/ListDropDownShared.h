@@ -52,8 +52,11 @@ class TListCompletion {
 public:
     QStringList LookupItems;
     bool WorkMode = true;
-    // After a change of the edit's text; itemIndex becomes the completed entry.
+    // After a change of the edit's text; itemIndex becomes the completed entry, and -1 when the
+    // text is no longer its entry's (free text typed over it, or a completion taken back).
     void Changed(TExtCustomDropDown& d, bool matchCase, int& itemIndex);
+    // Writes a text back as it was, not completed.
+    void WriteAsIs(TExtCustomDropDown& d, const QString& text);
     // On a key's release: true when a completion waits for the item's own case (index is the
     // entry, selStart where the completed tail starts).
     bool TakeRelease(int& index, int& selStart);

@@ -334,6 +334,7 @@ void TExtMultiColumnDropDown::BeforeDropDown()
     m_grid->setColor(DropDownColor);
     m_grid->setRow(std::max(m_itemIndex + 1, m_grid->fixedRows()));
     m_oldItemIndex = m_itemIndex;
+    m_openText = GetText();
 }
 
 void TExtMultiColumnDropDown::AdjustDropDownHeight(int& height)
@@ -379,9 +380,12 @@ void TExtMultiColumnDropDown::DoHideDropDown(bool cancel)
         return;
     }
     TExtCustomDropDown::DoHideDropDown(cancel);
-    if (cancel)
+    if (cancel) {
         SetItemIndex(m_oldItemIndex);
-    else if (m_grid->ConfirmSelection)
+        // No item was chosen at the opening: the text of the user's own comes back.
+        if (m_oldItemIndex < 0)
+            m_completion.WriteAsIs(*this, m_openText);
+    } else if (m_grid->ConfirmSelection)
         SetItemIndex(m_grid->row() - 1);
     m_oldItemIndex = m_itemIndex;
     m_grid->ConfirmSelection = false;

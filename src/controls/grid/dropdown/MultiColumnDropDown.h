@@ -144,6 +144,7 @@ private:
     bool m_showing = false;
     TListCompletion m_completion;
     int m_oldItemIndex = -1;
+    QString m_openText; // the edit's text when the popup opened
     QString m_lookupEntry;
 };
 

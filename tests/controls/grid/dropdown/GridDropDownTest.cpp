@@ -3,6 +3,7 @@
 #include <QHelpEvent>
 
 #include <algorithm>
+#include <functional>
 #include <tuple>
 #include <vector>
 
@@ -250,6 +251,57 @@ TEST_F(GridDropDownTest, AnEditableBoxKeepsFreeTextThatNoItemBeginsWith)
     EXPECT_EQ(gd->GetText(), QStringLiteral("Berx"));
     Type(gd, QStringLiteral("a"));
     EXPECT_EQ(gd->GetText(), QStringLiteral("Berxa"));
+}
+
+// Text that is no item's any more - typed on past a completed item, or the completion taken
+// back - leaves no item chosen; Return keeps it so, and Escape in the popup brings the text back
+// as it was typed, not the item it was typed over.
+TEST_F(GridDropDownTest, FreeTextChoosesNoItemAndEscapeInThePopupKeepsIt)
+{
+    Cities();
+    QApplication::setActiveWindow(&window);
+    gd->setFocus();
+    const struct {
+        const char* what;
+        std::function<void()> type;
+        const char* text;
+    } cases[] = {
+        {"typed on past a completed item",
+         [this] {
+             Type(gd, QStringLiteral("ber"));
+             ASSERT_EQ(gd->ItemIndex(), 1);
+             Type(gd, QStringLiteral("x"));
+         },
+         "Berx"},
+        {"the completion taken back",
+         [this] {
+             Type(gd, QStringLiteral("ber"));
+             ASSERT_EQ(gd->GetText(), QStringLiteral("Berlin"));
+             Key(gd, Qt::Key_Backspace, Qt::NoModifier, QString(QChar(8)));
+         },
+         "Ber"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gd->SetItemIndex(-1);
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason); // a new visit: a new look-up
+        QApplication::sendEvent(gd, &in);
+        c.type();
+        const QString typed = QString::fromLatin1(c.text);
+        EXPECT_EQ(gd->GetText(), typed);
+        EXPECT_EQ(gd->ItemIndex(), -1);
+        Key(gd, Qt::Key_Return);
+        EXPECT_EQ(gd->GetText(), typed);
+        EXPECT_EQ(gd->ItemIndex(), -1);
+        Key(gd, Qt::Key_F4);
+        ASSERT_TRUE(gd->DroppedDown());
+        Key(gd->GetGrid(), Qt::Key_Down); // browsing shows the items
+        EXPECT_NE(gd->GetText(), typed);
+        Key(gd->GetGrid(), Qt::Key_Escape);
+        EXPECT_FALSE(gd->DroppedDown());
+        EXPECT_EQ(gd->GetText(), typed);
+        EXPECT_EQ(gd->ItemIndex(), -1);
+    }
 }
 
 TEST_F(GridDropDownTest, LookupInTheGridsOwnCells)

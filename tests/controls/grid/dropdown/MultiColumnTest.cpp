@@ -44,6 +44,26 @@ TEST_F(MultiColumnTest, TypeAheadTakesTheItemsCaseOnRelease)
     EXPECT_EQ(mc->GetText(), QStringLiteral("Ab"));
 }
 
+// Text typed on past a completed item is no item's: no item stays chosen, and Escape in the
+// popup brings the text back as it was typed.
+TEST_F(MultiColumnTest, FreeTextChoosesNoItemAndEscapeInThePopupKeepsIt)
+{
+    AddItems({"Apple", "About"});
+    mc->SetEditText(QString());
+    Type(mc, QStringLiteral("ab"));
+    ASSERT_EQ(mc->ItemIndex(), 1);
+    Type(mc, QStringLiteral("x"));
+    EXPECT_EQ(mc->GetText(), QStringLiteral("Abx"));
+    EXPECT_EQ(mc->ItemIndex(), -1);
+    Key(mc, Qt::Key_F4);
+    ASSERT_TRUE(mc->DroppedDown());
+    Key(mc->Grid(), Qt::Key_Down);
+    Key(mc->Grid(), Qt::Key_Escape);
+    EXPECT_FALSE(mc->DroppedDown());
+    EXPECT_EQ(mc->GetText(), QStringLiteral("Abx"));
+    EXPECT_EQ(mc->ItemIndex(), -1);
+}
+
 TEST_F(MultiColumnTest, WheelOverTheEditStepsTheItem)
 {
     AddItems({"One", "Two", "Three"});

@@ -685,6 +685,7 @@ void TCustomExtGridDropDown::BeforeDropDown()
             Narrow(m_lookupEntry.trimmed());
     }
     m_oldItemIndex = m_itemIndex;
+    m_openText = GetText();
     if (!UseItems || !m_grid)
         TExtCustomDropDown::BeforeDropDown();
 }
@@ -736,6 +737,9 @@ void TCustomExtGridDropDown::DoHideDropDown(bool cancel)
     if (DroppedDown() && m_grid) {
         if (cancel) {
             SetItemIndex(m_oldItemIndex);
+            // No item was chosen at the opening: the text of the user's own comes back.
+            if (m_oldItemIndex < 0)
+                m_completion.WriteAsIs(*this, m_openText);
         } else if (m_grid->ConfirmSelection) {
             if (UseItems)
                 SetItemIndex(RowToItem(m_selRow));

@@ -350,6 +350,7 @@ private:
     bool m_balloonInit = false;
     TListCompletion m_completion;
     int m_oldItemIndex = -1;
+    QString m_openText; // the edit's text when the popup opened
     int m_tempItemIndex = -1;
     QString m_lookupEntry;
     TDropDownStyle m_style = dsDropDown;
