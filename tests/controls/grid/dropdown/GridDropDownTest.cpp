@@ -304,6 +304,37 @@ TEST_F(GridDropDownTest, FreeTextChoosesNoItemAndEscapeInThePopupKeepsIt)
     }
 }
 
+// A click outside takes the row the user last chose, also after rows moved: the choice moves
+// with its row, whether it was the moved row or one that made room.
+TEST_F(GridDropDownTest, AClickOutsideTakesTheChosenRowWhereverItMoved)
+{
+    Cities();
+    gd->RowMoving = true;
+    auto* g = gd->GetGrid();
+    g->SetFixedCols(1); // rows are dragged by their fixed cells
+    const struct {
+        int item;
+        int from, to;
+        const char* text;
+    } cases[] = {
+        {0, 1, 3, "Oslo"},  // the chosen row itself moved down
+        {3, 1, 5, "Abuja"}, // a row above it moved below it
+        {1, 4, 1, "Berlin"}, // a row below it moved above it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        gd->SetItemIndex(c.item);
+        gd->ShowDropDown();
+        ASSERT_EQ(g->row(), c.item + 1);
+        Drag({Center(0, c.from), Center(0, c.from) + QPoint(0, 6), Center(0, c.to)});
+        ASSERT_EQ(gd->RowToItem(c.to), c.from - 1) << "the row moved";
+        gd->DropDownForm()->close(); // a click outside
+        EXPECT_FALSE(gd->DroppedDown());
+        EXPECT_EQ(gd->ItemIndex(), c.item);
+        EXPECT_EQ(gd->GetText(), QString::fromLatin1(c.text));
+    }
+}
+
 TEST_F(GridDropDownTest, LookupInTheGridsOwnCells)
 {
     gd->UseItems = false;

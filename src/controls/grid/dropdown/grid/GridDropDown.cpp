@@ -144,6 +144,21 @@ void TExtColGrid::columnMoved(int fromIndex, int toIndex)
     TExtStringGridAux::columnMoved(fromIndex, toIndex);
 }
 
+void TExtColGrid::rowMoved(int fromIndex, int toIndex)
+{
+    TExtStringGridAux::rowMoved(fromIndex, toIndex);
+    // The row the drop-down takes when the popup closes moves with its content.
+    if (!m_dropDown || fromIndex == toIndex)
+        return;
+    int& sel = m_dropDown->m_selRow;
+    if (sel == fromIndex)
+        sel = toIndex;
+    else if (fromIndex < toIndex && sel > fromIndex && sel <= toIndex)
+        --sel;
+    else if (fromIndex > toIndex && sel >= toIndex && sel < fromIndex)
+        ++sel;
+}
+
 void TExtColGrid::AutoSizeColumn(int index)
 {
     if (m_dropDown && index >= 0)

@@ -96,6 +96,7 @@ protected:
     void wmChar(platform::TWMKey& msg) override;
     int wmGetDlgCode() override;
     void columnMoved(int fromIndex, int toIndex) override;
+    void rowMoved(int fromIndex, int toIndex) override;
     void wmLButtonDown(platform::TWMMouse& msg) override;
 
 private:
