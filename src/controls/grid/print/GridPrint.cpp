@@ -151,6 +151,33 @@ void TGridPrinter::inDevice(const QRect& paper, const std::function<void(Canvas&
     p.restore();
 }
 
+Rect TGridPrinter::wrapArea(Rect cell, platform::Alignment al) const
+{
+    cell.left += int(std::lround(2 * m_unit));
+    cell.top += m_p;
+    if (al != platform::Alignment::taRightJustify)
+        cell.left += m_margin;
+    if (al != platform::Alignment::taLeftJustify)
+        cell.right -= m_margin;
+    return cell;
+}
+
+int TGridPrinter::htmlBox(int displCol) const
+{
+    if (!m_grid.PrintSettings.NoAutoSize || size_t(displCol) >= m_grid.MaxWidths.size())
+        return 65535;
+    const int paper = m_grid.MaxWidths[size_t(displCol)] + m_spacing - m_margin - int(std::lround(2 * m_unit));
+    return std::max(1, int(std::lround(paper * m_deviceDpi / 254.0)));
+}
+
+int TGridPrinter::margin(int spare, platform::Alignment al, const Canvas& canvas) const
+{
+    spare = std::max(0, al == platform::Alignment::taCenter ? spare / 2 : spare);
+    // At least the margin of the font the text is drawn in, which keeps the overhang of a large
+    // font's letters inside the cell.
+    return std::min(std::max(m_margin, canvas.textWidth(QStringLiteral("g")) / 2), spare);
+}
+
 // --- measuring ---------------------------------------------------------------------------------
 
 QSize TGridPrinter::MeasureCell(int col, int row)
@@ -166,14 +193,15 @@ QSize TGridPrinter::MeasureCell(int col, int row)
     m_grid.GetVisualProperties(displ, row, state, true, false, true, f);
 
     if (kind == 1) {
-        // Laid out by the HTML renderer in the output's pixels, in a box as wide as the column
-        // on paper with NoAutoSize, else without a limit.
+        // Laid out by the HTML renderer in the output's pixels, in the box it is drawn in with
+        // NoAutoSize, else without a limit.
         QImage device = measureDevice(m_deviceDpi);
         Canvas canvas(&device);
         canvas.font() = f.font;
-        canvas.font().font.setPointSize(std::max(1, int(std::lround(FontPointSize(f.font.font) * FontScaleFactor))));
-        const int width =
-            s.NoAutoSize ? int(std::lround((m_grid.colWidths(displ) + 12) * resFactor())) : 65535;
+        // Scaled to the page exactly, as the plain text's pixel sizes are, so that the text keeps
+        // to its column's scaled width.
+        canvas.font().font.setPointSizeF(std::max(1.0, FontPointSize(f.font.font) * FontScaleFactor));
+        const int width = htmlBox(displ);
         THTMLDrawParams params;
         params.Images = m_grid.GetGridImageList();
         params.Printing = true;
@@ -184,9 +212,10 @@ QSize TGridPrinter::MeasureCell(int col, int row)
         params.ImageCache = &m_grid.ImageCache();
         THTMLDrawResult result;
         HTMLDrawText(canvas, text, Rect{0, 0, width, 65535}, params, result);
+        // All of its height: the cell keeps a margin below it (the row's eighth and its P's), which
+        // the text is drawn above.
         const double toPaper = 254.0 / m_deviceDpi;
-        const int h = int(std::lround(result.TextHeight * toPaper)) - int(std::lround(m_p * m_unit));
-        return QSize(int(std::lround(result.TextWidth * toPaper)), std::max(0, h));
+        return QSize(int(std::lround(result.TextWidth * toPaper)), int(std::ceil(result.TextHeight * toPaper)));
     }
 
     // A rich cell is drawn with its document's own fonts: it needs at least the room they take
@@ -231,7 +260,17 @@ QSize TGridPrinter::MeasureCell(int col, int row)
             size = QSize(w + gw, h);
         }
     } else {
-        const int width = m_grid.IsXMergedCell(col, row) ? 65535 : m_grid.MaxWidths[size_t(displ)];
+        // Laid out in the width it is drawn in: the cell (a merged range's printed columns) less
+        // the text's margins and a graphic beside it.
+        int cellWidth = 0;
+        const int lastCol = displ + std::max(0, m_grid.CellSpan(col, row).x());
+        for (int k = displ; k <= lastCol && size_t(k) < m_grid.MaxWidths.size(); ++k)
+            if (k == displ || colPrinted(k, m_selectedOnly))
+                cellWidth += m_grid.MaxWidths[size_t(k)] + m_spacing;
+        const TCellGraphic* graphic = gw > 0 && type != ctProgress ? m_grid.GetCellGraphic(col, row) : nullptr;
+        if (graphic && graphic->CellHAlign != haCenter && graphic->CellHAlign != haFull)
+            cellWidth -= gw + 2 * int(std::lround(2 * m_unit));
+        const int width = std::max(1, wrapArea(Rect{0, 0, cellWidth, 0}, f.alignment).width());
         Rect box{0, 0, width, 0};
         canvas.drawText(text, box, platform::DT_CALCRECT | platform::DT_WORDBREAK | platform::DT_EDITCONTROL
                                        | platform::DT_NOPREFIX);
@@ -261,9 +300,11 @@ int TGridPrinter::PrintRowHeight(int row)
         return s.FixedHeight;
     if (row == m_cachedRow)
         return m_cachedHeight;
+    // The printed columns, and the fixed columns repeated beside them.
     int h = 0;
-    for (int c = m_rect.Left; c <= m_rect.Right; ++c) {
-        if (!colPrinted(c, m_selectedOnly))
+    for (int c = m_jobRepeatsCols ? 0 : m_rect.Left; c <= m_rect.Right; ++c) {
+        const bool repeated = m_jobRepeatsCols && c < m_grid.FixedCols();
+        if (!repeated && (c < m_rect.Left || !colPrinted(c, m_selectedOnly)))
             continue;
         const int rc = m_grid.RealColIndex(c);
         if (m_grid.IsYMergedCell(rc, row))
@@ -504,8 +545,12 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
     for (int c = firstCol; c <= lastCol; ++c)
         cols.push_back(c);
     const int pageRight = m_grid.Indents[size_t(lastCol) + 1];
+    // Repeated fixed rows and columns print whether or not the print takes them itself.
+    const bool fixedRowRepeat = row < m_pageFirstRow;
+    auto colShown = [&](int c) { return c < firstCol || colPrinted(c, m_selectedOnly); };
+    auto rowShown = [&](int r) { return fixedRowRepeat || rowPrinted(r, m_selectedOnly); };
     for (int c : cols) {
-        if (!colPrinted(c, m_selectedOnly))
+        if (!colShown(c))
             continue;
         const int rc = m_grid.RealColIndex(c);
         // A merged range is drawn once per page, over the part of it the page holds, by the
@@ -518,29 +563,28 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
         const QPoint base = m_grid.BaseCell(rc, row);
         const int baseCol = m_grid.DisplColIndex(base.x());
         const bool fixedColRepeat = c < firstCol;
-        const bool fixedRowRepeat = row < m_pageFirstRow;
         const int rangeLastCol = fixedColRepeat ? std::min(baseCol + span.x(), m_grid.FixedCols() - 1)
                                                 : std::min(baseCol + span.x(), std::max(lastCol, c));
         const int rangeLastRow = fixedRowRepeat ? std::min(base.y() + span.y(), m_grid.FixedRows() - 1)
                                                 : std::min(base.y() + span.y(), std::max(m_rect.Bottom, row));
         int partCol = fixedColRepeat ? baseCol : std::max(baseCol, firstCol);
-        while (partCol < rangeLastCol && !colPrinted(partCol, m_selectedOnly))
+        while (partCol < rangeLastCol && !colShown(partCol))
             ++partCol;
         int partRow = fixedRowRepeat ? base.y() : std::max(base.y(), m_pageFirstRow);
-        while (partRow < rangeLastRow && !rowPrinted(partRow, m_selectedOnly))
+        while (partRow < rangeLastRow && !rowShown(partRow))
             ++partRow;
         if (c != partCol || row != partRow)
             continue;
         const int bc = base.x(), br = base.y(); // the range's content, look and lines
         int width = 0;
         for (int k = c; k <= rangeLastCol; ++k)
-            if (colPrinted(k, m_selectedOnly))
+            if (colShown(k))
                 width += m_grid.MaxWidths[size_t(k)] + m_spacing;
         // The rows of the range that are printed and still fit on this page.
         int cellHeight = height;
         bool continues = false;
         for (int k = row + 1; k <= rangeLastRow && k < m_grid.RowCount(); ++k) {
-            if (!rowPrinted(k, m_selectedOnly))
+            if (!rowShown(k))
                 continue;
             const int h = 2 * m_p + PrintRowHeight(k) + s.RowSpacing;
             if (y + cellHeight + h > m_pageHeight - m_footer) {
@@ -608,13 +652,18 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
             // HTML and RTF in the output's pixels, with the look's font at its size on paper.
             QRect area = textRect;
             if (kind == 1) {
+                // Two screen pixels from the left line, as wrapped text: a slanted first letter
+                // keeps its foot inside the cell.
+                area.setLeft(area.left() + f2);
                 area.setRight(area.right() - m_margin - f2);
                 area.setBottom(area.bottom() - int(std::lround(m_p * m_unit)));
             }
-            inDevice(area, [&](Canvas& dc, const Rect& dr) {
+            const int cellRight = m_painter->transform().mapRect(textRect).right() + 1;
+            inDevice(area, [&](Canvas& dc, const Rect& inner) {
+                Rect dr = inner;
                 dc.font() = canvas.font();
                 dc.font().font = look.font;
-                dc.font().font.setPointSize(std::max(1, int(std::lround(FontPointSize(look.font) * FontScaleFactor))));
+                dc.font().font.setPointSizeF(std::max(1.0, FontPointSize(look.font) * FontScaleFactor));
                 dc.setBkMode(platform::BkMode::Transparent);
                 if (kind == 2) {
                     m_grid.SetRichPrintZoom(FontScaleFactor > 0 ? FontScaleFactor : 1.0);
@@ -630,6 +679,17 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
                 params.Window = &m_grid;
                 params.Container = m_grid.PictureContainer;
                 params.ImageCache = &m_grid.ImageCache();
+                // The text gets the width it was measured in, as far as its cell reaches: the
+                // right margin gives way (it can pass the column spacing).
+                THTMLDrawParams calc = params;
+                calc.CalcOnly = true;
+                THTMLDrawResult need;
+                HTMLDrawText(dc, text, Rect{dr.left, dr.top, dr.left + htmlBox(baseCol), dr.top + 65535},
+                             calc, need);
+                THTMLDrawResult inArea;
+                HTMLDrawText(dc, text, Rect{dr.left, dr.top, dr.right, dr.top + 65535}, calc, inArea);
+                if (need.TextWidth > dr.width() || inArea.TextHeight > need.TextHeight)
+                    dr.right = std::max(dr.right, cellRight);
                 THTMLDrawResult result;
                 HTMLDrawText(dc, text, dr, params, result);
             });
@@ -645,17 +705,18 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
                              : al == platform::Alignment::taCenter     ? platform::DT_CENTER
                                                                        : platform::DT_LEFT;
             const QStringList lines = textLines(text, m_grid.Multilinecells);
+            // Text is laid out inside its margins but clipped only by its cell: a letter that
+            // reaches past its advance (an italic, the hook of an f) keeps its tip.
+            auto inCell = [&](const QString& t, Rect tr, unsigned flags) {
+                canvas.saveState();
+                canvas.intersectClipRect(Rect::fromQRect(textRect));
+                canvas.drawText(t, tr, flags | platform::DT_NOCLIP);
+                canvas.restoreState();
+            };
             if (wrapped) {
-                Rect tr = Rect::fromQRect(textRect);
-                tr.left += f2;
-                tr.top += m_p;
-                if (al != platform::Alignment::taRightJustify)
-                    tr.left += m_margin;
-                if (al != platform::Alignment::taLeftJustify)
-                    tr.right -= m_margin;
-                canvas.drawText(text, tr,
-                                platform::DT_WORDBREAK | platform::DT_EDITCONTROL | platform::DT_EXPANDTABS
-                                    | platform::DT_NOPREFIX | align);
+                inCell(text, wrapArea(Rect::fromQRect(textRect), al),
+                       platform::DT_WORDBREAK | platform::DT_EDITCONTROL | platform::DT_EXPANDTABS | platform::DT_NOPREFIX
+                           | align);
             } else if (lines.size() <= 1 || rotated) {
                 QString line = lines.value(0);
                 if (m_grid.URLShow() && !m_grid.URLFull() && IsURL(line))
@@ -678,20 +739,26 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
                     canvas.drawText(line, tr,
                                     platform::DT_SINGLELINE | platform::DT_END_ELLIPSIS | platform::DT_NOPREFIX | align);
                 } else {
+                    // The margin gives way to a text that needs its room: the column is as wide
+                    // as its widest text and the column spacing, which a large font's margins
+                    // can pass.
                     Rect tr = Rect::fromQRect(textRect);
+                    const int inset = margin(tr.width() - canvas.textWidth(line), al, canvas);
                     if (al != platform::Alignment::taRightJustify)
-                        tr.left += m_margin;
+                        tr.left += inset;
                     if (al != platform::Alignment::taLeftJustify)
-                        tr.right -= m_margin;
+                        tr.right -= inset;
                     tr.top += m_p;
                     unsigned v = f.vAlignment == vtaCenter ? platform::DT_VCENTER
                                  : f.vAlignment == vtaBottom ? platform::DT_BOTTOM
                                                              : platform::DT_TOP;
-                    canvas.drawText(line, tr, platform::DT_SINGLELINE | platform::DT_NOPREFIX | align | v);
+                    inCell(line, tr, platform::DT_SINGLELINE | platform::DT_NOPREFIX | align | v);
                 }
             } else {
-                // Several lines, each at its own place, one line step apart.
-                const int lineStep = (m_th + s.RowSpacing) + (m_th + s.RowSpacing) / 8 - s.RowSpacing;
+                // Several lines, each at its own place, one line step apart: the height of the
+                // font they are drawn in (as they are measured) and an eighth.
+                const int th = canvas.textHeight(QStringLiteral("gh"));
+                const int lineStep = th + (th + s.RowSpacing) / 8;
                 int ty = textRect.top() + m_p;
                 const int free = textRect.height() - 2 * m_p - lineStep * int(lines.size());
                 if (!merged && free > 0) {
@@ -702,9 +769,10 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
                 }
                 for (const QString& line : lines) {
                     const int tw = canvas.textWidth(line);
-                    int tx = textRect.left() + m_margin;
+                    const int inset = margin(textRect.width() - tw, al, canvas);
+                    int tx = textRect.left() + inset;
                     if (al == platform::Alignment::taRightJustify)
-                        tx = textRect.right() + 1 - m_margin - tw;
+                        tx = textRect.right() + 1 - inset - tw;
                     else if (al == platform::Alignment::taCenter)
                         tx = textRect.left() + (textRect.width() - tw) / 2;
                     Rect lr{tx, ty, tx + tw, ty + canvas.textHeight(line)};
@@ -752,6 +820,11 @@ QString TGridPrinter::htmlTitle() const
     return GetTextKind(joined, true) == 1 ? joined : QString();
 }
 
+int TGridPrinter::htmlTitleWidth(int pageWidth) const
+{
+    return std::max(1, int(std::lround((pageWidth - m_grid.PrintSettings.LeftSize) * m_deviceDpi / 254.0)));
+}
+
 int TGridPrinter::htmlTitleHeight(int pageWidth)
 {
     const QString title = htmlTitle();
@@ -768,24 +841,121 @@ int TGridPrinter::htmlTitleHeight(int pageWidth)
     params.CalcOnly = true;
     params.WordWrap = true;
     THTMLDrawResult result;
-    const int width = int(std::lround((pageWidth - s.LeftSize) * m_deviceDpi / 254.0));
-    HTMLDrawText(canvas, title, Rect{0, 0, std::max(1, width), 65535}, params, result);
-    return int(std::lround(result.TextHeight * 254.0 / m_deviceDpi));
+    HTMLDrawText(canvas, title, Rect{0, 0, htmlTitleWidth(pageWidth), 65535}, params, result);
+    return int(std::ceil(result.TextHeight * 254.0 / m_deviceDpi));
 }
 
-void TGridPrinter::headerFooter(int rowPageNr, int colPageNr, bool columnPages, int pageCount)
+std::array<QStringList, 7> TGridPrinter::pageItems(const QString& number) const
 {
     const TPrintSettings& s = m_grid.PrintSettings;
-    QString slots[7];
+    std::array<QStringList, 7> items;
     auto add = [&](TPrintPosition pos, const QString& item) {
         if (pos == ppNone || item.isEmpty())
             return;
-        QString& slot = slots[pos];
-        slot = slot.isEmpty() ? item : (pos == ppTopLeft || pos == ppBottomLeft ? item + u' ' + slot : slot + u' ' + item);
+        if (items[pos].isEmpty()) {
+            items[pos] << item;
+            return;
+        }
+        QString& slot = items[pos][0];
+        slot = pos == ppTopLeft || pos == ppBottomLeft ? item + u' ' + slot : slot + u' ' + item;
     };
     const platform::TDateTime now = platform::Now();
     add(s.Time, platform::FormatDateTime(QStringLiteral("hh:nn"), now));
     add(s.Date, platform::FormatDateTime(s.DateFormat, now));
+    add(s.PageNr, (s.PagePrefix + u' ' + number + u' ' + s.PageSuffix).trimmed());
+    QStringList titleLines;
+    if (htmlTitle().isEmpty())
+        for (int i = 0; i < s.TitleLines.Count(); ++i)
+            titleLines << s.TitleLines.Strings(i);
+    add(s.Title, !s.TitleText.isEmpty() ? s.TitleText : titleLines.value(0));
+    // The title's further lines go below its first.
+    if (s.Title != ppNone && s.TitleText.isEmpty() && titleLines.size() > 1) {
+        if (items[s.Title].isEmpty())
+            items[s.Title] << QString();
+        items[s.Title] += titleLines.mid(1);
+    }
+    // A line too long for the page between the margins is broken at its blanks.
+    const double room = m_pageWidth - s.LeftSize - s.RightSize - 20;
+    for (int pos = ppTopLeft; pos <= ppBottomCenter; ++pos) {
+        const QFontMetricsF fm(mapped(pos <= ppTopCenter ? s.HeaderFont : s.FooterFont, 1.0));
+        QStringList lines;
+        for (const QString& line : items[pos]) {
+            QString current;
+            for (const QString& word : line.split(u' ')) {
+                const QString longer = current.isEmpty() ? word : current + u' ' + word;
+                if (!current.isEmpty() && fm.horizontalAdvance(longer) > room) {
+                    lines << current;
+                    current = word;
+                } else {
+                    current = longer;
+                }
+            }
+            lines << current;
+        }
+        items[pos] = lines;
+    }
+    return items;
+}
+
+int TGridPrinter::layoutBand(const std::array<QStringList, 7>& items, bool top, std::array<BandBlock, 7>& blocks) const
+{
+    const TPrintSettings& s = m_grid.PrintSettings;
+    const QFontMetricsF fm(mapped(top ? s.HeaderFont : s.FooterFont, 1.0));
+    const int first = top ? ppTopLeft : ppBottomLeft;
+    constexpr double gap = 20;
+    int lines = 0;
+    // The left and right blocks stand at their edges, the right one below the left one when
+    // they would meet; the centre block keeps clear of both on their lines, moved aside within
+    // the room between them or, without room, below them.
+    for (int k : {0, 2, 1}) {
+        const int pos = first + k;
+        BandBlock& b = blocks[pos];
+        b = BandBlock{};
+        if (items[pos].isEmpty())
+            continue;
+        for (const QString& l : items[pos])
+            b.width = std::max(b.width, fm.horizontalAdvance(l));
+        b.lines = int(items[pos].size());
+        b.left = k == 0 ? s.LeftSize : k == 1 ? (m_pageWidth - b.width) / 2 : m_pageWidth - b.width - s.RightSize - 20;
+        auto meets = [&](const BandBlock& o, double left, int line) {
+            return o.lines > 0 && line < o.line + o.lines && o.line < line + b.lines && left < o.left + o.width + gap
+                   && o.left < left + b.width + gap;
+        };
+        const BandBlock& l = blocks[first];
+        const BandBlock& r = blocks[first + 2];
+        if (k == 2 && meets(l, b.left, 0))
+            b.line = l.line + l.lines;
+        if (k == 1 && (meets(l, b.left, 0) || meets(r, b.left, 0))) {
+            const double from = l.lines > 0 && l.line == 0 ? l.left + l.width + gap : 0;
+            const double to = r.lines > 0 && r.line == 0 ? r.left - gap : m_pageWidth;
+            if (to - from >= b.width)
+                b.left = std::clamp(b.left, from, to - b.width);
+            else
+                b.line = std::max(l.line + l.lines, r.line + r.lines);
+        }
+        lines = std::max(lines, b.line + b.lines);
+    }
+    return lines;
+}
+
+int TGridPrinter::bandLines(bool top, bool columnPages) const
+{
+    // Laid out for a page number as wide as any of the job's, the same when the pages are counted
+    // (their number not known yet) and when they are printed.
+    const TPrintSettings& s = m_grid.PrintSettings;
+    QString number = QStringLiteral("8888");
+    if (columnPages)
+        number = QStringLiteral("8888-888");
+    else if (!s.PageNumSep.isEmpty())
+        number += s.PageNumSep + QStringLiteral("8888");
+    std::array<BandBlock, 7> blocks;
+    return layoutBand(pageItems(number), top, blocks);
+}
+
+void TGridPrinter::headerFooter(int rowPageNr, int colPageNr, bool columnPages, int pageCount, int headerHeight,
+                                int footerHeight)
+{
+    const TPrintSettings& s = m_grid.PrintSettings;
     QString number;
     if (columnPages)
         number = QStringLiteral("%1-%2").arg(rowPageNr).arg(colPageNr);
@@ -795,51 +965,53 @@ void TGridPrinter::headerFooter(int rowPageNr, int colPageNr, bool columnPages, 
         number = QString::number(m_pageNr + s.PageNumberOffset);
     if (OnPrintGetPageNum)
         OnPrintGetPageNum(m_pageNr, colPageNr, number);
-    add(s.PageNr, (s.PagePrefix + u' ' + number + u' ' + s.PageSuffix).trimmed());
+    const std::array<QStringList, 7> items = pageItems(number);
     const QString html = htmlTitle();
-    QStringList titleLines;
-    if (html.isEmpty())
-        for (int i = 0; i < s.TitleLines.Count(); ++i)
-            titleLines << s.TitleLines.Strings(i);
-    add(s.Title, !s.TitleText.isEmpty() ? s.TitleText : titleLines.value(0));
     LastPageTexts.clear();
     for (int pos = ppTopLeft; pos <= ppBottomCenter; ++pos)
-        if (!slots[pos].isEmpty())
-            LastPageTexts << slots[pos];
+        if (!items[pos].isEmpty() && !items[pos][0].isEmpty())
+            LastPageTexts << items[pos][0];
     if (!html.isEmpty() && s.Title != ppNone)
         LastPageTexts << StripHTMLTags(html);
     if (!drawing() || !inRange(m_pageNr))
         return;
     QPainter& p = *m_painter;
     p.setPen(Qt::black);
-    for (int pos = ppTopLeft; pos <= ppBottomCenter; ++pos) {
-        if (slots[pos].isEmpty())
-            continue;
-        const bool top = pos <= ppTopCenter;
+    for (bool top : {true, false}) {
+        std::array<BandBlock, 7> blocks;
+        const int lines = layoutBand(items, top, blocks);
         const QFont font = mapped(top ? s.HeaderFont : s.FooterFont, 1.0);
         p.setFont(font);
         const QFontMetricsF fm(font);
-        const double tw = fm.horizontalAdvance(slots[pos]);
-        double x = s.LeftSize;
-        if (pos == ppTopRight || pos == ppBottomRight)
-            x = m_pageWidth - tw - s.RightSize - 20;
-        else if (pos == ppTopCenter || pos == ppBottomCenter)
-            x = (m_pageWidth - tw) / 2;
-        const double y = top ? s.HeaderSize : m_pageHeight - s.FooterSize - m_fh - m_p;
-        p.drawText(QPointF(x, y + fm.ascent()), slots[pos]);
-        // Title lines after the first, one text height further down each.
-        if (pos == s.Title && s.TitleText.isEmpty())
-            for (qsizetype i = 1; i < titleLines.size(); ++i)
-                p.drawText(QPointF(x, y + fm.ascent() + i * fm.height()), titleLines[i]);
+        // Lines one line height (as the header and footer heights reserve them) apart; the
+        // footer's last line stands on the footer line.
+        const int step = top ? m_hh : m_fh;
+        const double y0 = top ? s.HeaderSize : m_pageHeight - s.FooterSize - m_fh - m_p - double(lines - 1) * step;
+        for (int pos = top ? ppTopLeft : ppBottomLeft; pos <= (top ? ppTopCenter : ppBottomCenter); ++pos) {
+            const BandBlock& b = blocks[pos];
+            for (int i = 0; i < b.lines; ++i) {
+                const QString& line = items[pos][i];
+                const double tw = fm.horizontalAdvance(line);
+                double x = b.left; // left: each line from the left edge
+                if (pos == ppTopRight || pos == ppBottomRight)
+                    x = b.left + b.width - tw;
+                else if (pos == ppTopCenter || pos == ppBottomCenter)
+                    x = b.left + (b.width - tw) / 2;
+                p.drawText(QPointF(x, y0 + double(b.line + i) * step + fm.ascent()), line);
+            }
+        }
     }
     // The HTML title: formatted by the HTML renderer from the left margin to the page's right
-    // edge, below the header's top or above the footer.
+    // edge, in the room the header height (or the footer height) keeps for it between the
+    // header texts and the cells (or between the cells and the footer texts).
     if (!html.isEmpty() && s.Title != ppNone) {
         const int h = htmlTitleHeight(m_pageWidth);
         const bool top = atTop(s.Title);
-        const QRect area = top ? QRect(s.LeftSize, s.HeaderSize, m_pageWidth - s.LeftSize, h)
-                               : QRect(s.LeftSize, m_pageHeight - s.FooterSize - h, m_pageWidth - s.LeftSize, h);
-        inDevice(area, [&](Canvas& dc, const Rect& dr) {
+        const QRect area = top ? QRect(s.LeftSize, headerHeight - h, m_pageWidth - s.LeftSize, h)
+                               : QRect(s.LeftSize, m_pageHeight - footerHeight, m_pageWidth - s.LeftSize, h);
+        inDevice(area, [&](Canvas& dc, const Rect& at) {
+            // Laid out in the width it was measured in, all of its lines.
+            const Rect dr{at.left, at.top, at.left + htmlTitleWidth(m_pageWidth), at.top + 65535};
             dc.font() = platform::Font{top ? s.HeaderFont : s.FooterFont, platform::clBlack, 0};
             dc.setBkMode(platform::BkMode::Transparent);
             THTMLDrawParams params;
@@ -886,6 +1058,7 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
     m_cachedRow = -1;
     m_lastMeasured = 0;
     m_pageFirstRow = m_rect.Top;
+    m_jobRepeatsCols = false;
     m_gridDpi = m_grid.logicalDpiX() > 0 ? m_grid.logicalDpiX() : 96.0;
     if (surface)
         m_deviceDpi = surface->Resolution() > 0 ? surface->Resolution() : m_gridDpi;
@@ -906,44 +1079,109 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
     const size_t n = size_t(std::max(m_grid.ColCount(), m_rect.Right + 1)) + 2;
     m_grid.MaxWidths.assign(std::max<size_t>(n, 512), 0);
     m_grid.Indents.assign(std::max<size_t>(n, 512), 0);
-    for (int c = m_rect.Left; c <= m_rect.Right; ++c) {
-        if (!colPrinted(c, selectedOnly))
-            continue;
+    // A column is as wide as its widest printed cell, the fixed rows counted when they are
+    // repeated on the pages (also where the print leaves them out itself).
+    auto rowInPrint = [&](int r) { return r >= m_rect.Top && r <= m_rect.Bottom && rowPrinted(r, selectedOnly); };
+    auto columnWidth = [&](int c) {
+        if (s.NoAutoSize)
+            return int(std::lround(m_grid.colWidths(c) * m_unit));
         const int rc = m_grid.RealColIndex(c);
         int w = 0;
-        if (s.NoAutoSize) {
-            w = int(std::lround(m_grid.colWidths(c) * m_unit));
-        } else {
-            auto take = [&](int r) {
-                if (!m_grid.IsXMergedCell(rc, r))
-                    w = std::max(w, s.UseFixedWidth ? s.FixedWidth : MeasureCell(rc, r).width());
-            };
-            for (int r = m_rect.Top; r <= m_rect.Bottom; ++r)
-                if (rowPrinted(r, selectedOnly))
+        auto take = [&](int r) {
+            if (!m_grid.IsXMergedCell(rc, r))
+                w = std::max(w, s.UseFixedWidth ? s.FixedWidth : MeasureCell(rc, r).width());
+        };
+        for (int r = m_rect.Top; r <= m_rect.Bottom; ++r)
+            if (rowPrinted(r, selectedOnly))
+                take(r);
+        if (s.RepeatFixedRows)
+            for (int r = 0; r < m_grid.FixedRows(); ++r)
+                if (!rowInPrint(r))
                     take(r);
-            if (s.RepeatFixedRows)
-                for (int r = 0; r < m_grid.FixedRows() && r < m_rect.Top; ++r)
-                    take(r);
+        return w;
+    };
+    for (int c = m_rect.Left; c <= m_rect.Right; ++c)
+        if (colPrinted(c, selectedOnly))
+            m_grid.MaxWidths[size_t(c)] = columnWidth(c);
+    // A range merged across columns, which no column's width counts, gets the room its text
+    // needs in the last of its columns.
+    if (!s.NoAutoSize && !s.UseFixedWidth)
+        for (int r = m_rect.Top; r <= m_rect.Bottom; ++r) {
+            if (!rowPrinted(r, selectedOnly))
+                continue;
+            for (int c = m_rect.Left; c <= m_rect.Right; ++c) {
+                const int rc = m_grid.RealColIndex(c);
+                const int span = m_grid.CellSpan(rc, r).x();
+                if (span <= 0 || !m_grid.IsBaseCell(rc, r) || !colPrinted(c, selectedOnly))
+                    continue;
+                int have = -m_spacing, lastShown = c;
+                for (int k = c; k <= std::min(c + span, m_rect.Right); ++k)
+                    if (colPrinted(k, selectedOnly)) {
+                        have += m_grid.MaxWidths[size_t(k)] + m_spacing;
+                        lastShown = k;
+                    }
+                const int need = MeasureCell(rc, r).width();
+                if (need > have)
+                    m_grid.MaxWidths[size_t(lastShown)] += need - have;
+            }
         }
-        m_grid.MaxWidths[size_t(c)] = w;
-    }
-    // Fixed columns repeated on later pages print as wide as their cells.
+    // Fixed columns repeated on the pages print as wide as their cells.
     if (s.RepeatFixedCols)
-        for (int c = 0; c < m_grid.FixedCols() && c < m_rect.Left; ++c) {
-            int w = 0;
-            for (int r = m_rect.Top; r <= m_rect.Bottom; ++r)
-                w = std::max(w, s.UseFixedWidth ? s.FixedWidth : MeasureCell(m_grid.RealColIndex(c), r).width());
-            m_grid.MaxWidths[size_t(c)] = w;
-        }
+        for (int c = 0; c < m_grid.FixedCols(); ++c)
+            if (c < m_rect.Left || c > m_rect.Right || !colPrinted(c, selectedOnly))
+                m_grid.MaxWidths[size_t(c)] = columnWidth(c);
+    // Repeated, the fixed rows head every page and the fixed columns every column page, all of
+    // them and once, whether or not the print takes them itself; the print's own rows and
+    // columns follow them. (Nothing is repeated over a print of fixed cells alone.)
+    bool repeatRows = false, repeatCols = false;
+    for (int r = std::max(m_rect.Top, m_grid.FixedRows()); r <= m_rect.Bottom && !repeatRows; ++r)
+        repeatRows = s.RepeatFixedRows && rowPrinted(r, selectedOnly);
+    for (int c = std::max(m_rect.Left, m_grid.FixedCols()); c <= m_rect.Right && !repeatCols; ++c)
+        repeatCols = s.RepeatFixedCols && colPrinted(c, selectedOnly);
+    m_jobRepeatsCols = repeatCols;
+    const int htmlHeight = htmlTitleHeight(m_pageWidth);
+    // The header and footer heights hold their lines (several where the title has several, or
+    // where items at different places would meet on one line) and an HTML title.
+    bool columnPages = false;
+    auto topHeight = [&]() {
+        const bool top = atTop(s.Time) || atTop(s.Date) || atTop(s.PageNr) || atTop(s.Title);
+        if (!top)
+            return s.HeaderSize;
+        int e = m_p + std::max(1, bandLines(true, columnPages)) * m_hh + s.HeaderSize;
+        if (atTop(s.Title) && htmlHeight > 0)
+            e += htmlHeight + s.HeaderSize;
+        return e;
+    };
+    auto bottomHeight = [&]() {
+        const bool bottom = atBottom(s.Time) || atBottom(s.Date) || atBottom(s.PageNr) || atBottom(s.Title);
+        if (!bottom)
+            return m_p + m_fh + s.FooterSize;
+        int g = 2 * m_p + (1 + std::max(1, bandLines(false, columnPages))) * m_fh + s.FooterSize;
+        if (atBottom(s.Title) && htmlHeight > 0)
+            g += htmlHeight;
+        return g;
+    };
     if (s.FitToPage != fpNever) {
+        // The columns of a page: those of the rectangle, and the repeated fixed columns.
+        auto counted = [&](int c) {
+            return (c >= m_rect.Left && c <= m_rect.Right && colPrinted(c, selectedOnly))
+                   || (repeatCols && c < m_grid.FixedCols());
+        };
+        const int lastCounted = std::max(m_rect.Right, repeatCols ? m_grid.FixedCols() - 1 : -1);
+        auto widths = [&](double& total, double& spacing) {
+            total = spacing = 0;
+            for (int c = 0; c <= lastCounted; ++c)
+                if (counted(c) || (c >= m_rect.Left && c <= m_rect.Right)) {
+                    total += (counted(c) ? m_grid.MaxWidths[size_t(c)] : 0) + m_spacing;
+                    spacing += m_spacing;
+                }
+        };
         double total = 0, spacing = 0;
-        for (int c = m_rect.Left; c <= m_rect.Right; ++c) {
-            total += (colPrinted(c, selectedOnly) ? m_grid.MaxWidths[size_t(c)] : 0) + m_spacing;
-            spacing += m_spacing;
-        }
+        widths(total, spacing);
+        const double room = m_pageWidth - s.RightSize - s.LeftSize;
         double fit = 1.0;
         if (total != spacing)
-            fit = (m_pageWidth - s.RightSize - s.LeftSize - spacing) / (total - spacing);
+            fit = (room - spacing) / (total - spacing);
         bool allow = true;
         if (s.FitToPage == fpShrink && fit > 1)
             fit = 1;
@@ -953,11 +1191,53 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
             OnFitToPage(fit, allow);
         if (!allow || fit <= 0)
             fit = 1;
-        if (fit != 1) {
+        // Scaled, a column keeps room for its widest text as measured in the scaled fonts, whose
+        // sizes do not scale exactly (whole pixels); the page's fit is kept by scaling less.
+        const std::vector<int> natural = m_grid.MaxWidths;
+        auto scaleTo = [&](double f) {
             for (size_t c = 0; c < m_grid.MaxWidths.size(); ++c)
-                m_grid.MaxWidths[c] = int(m_grid.MaxWidths[c] * fit);
-            FontScaleFactor = fit;
+                m_grid.MaxWidths[c] = int(natural[c] * f);
+            FontScaleFactor = f;
             m_cachedRow = -1;
+            if (!s.NoAutoSize && !s.UseFixedWidth)
+                for (int c = 0; c <= lastCounted; ++c)
+                    if (counted(c))
+                        m_grid.MaxWidths[size_t(c)] = std::max(m_grid.MaxWidths[size_t(c)], columnWidth(c));
+        };
+        // The tallest row (under the repeated fixed rows), which a page must hold.
+        auto tallest = [&]() {
+            int h = 0, fixedRows = 0;
+            for (int r = m_rect.Top; r <= m_rect.Bottom; ++r)
+                if (rowPrinted(r, selectedOnly))
+                    h = std::max(h, 2 * m_p + PrintRowHeight(r) + s.RowSpacing);
+            for (int r = 0; repeatRows && r < m_grid.FixedRows(); ++r)
+                fixedRows += 2 * m_p + PrintRowHeight(r) + s.RowSpacing;
+            m_cachedRow = -1;
+            return h > 0 ? h + fixedRows : 0;
+        };
+        const bool automatic = s.FitToPage != fpCustom;
+        const int pageRoom = m_pageHeight - topHeight() - bottomHeight() - s.TitleSpacing;
+        if (fit != 1) {
+            scaleTo(fit);
+            for (int i = 0; i < 6 && automatic; ++i) {
+                // Grown, the tallest row still fits on a page; and the columns within the page.
+                double f = fit;
+                widths(total, spacing);
+                if (total > room && total > spacing)
+                    f = std::min(f, fit * (room - spacing) / (total - spacing));
+                const int h = fit > 1 ? tallest() : 0;
+                if (h > pageRoom)
+                    f = std::min(f, fit * double(pageRoom) / h);
+                if (f >= fit)
+                    break;
+                f *= 0.995;
+                if (s.FitToPage == fpGrow)
+                    f = std::max(1.0, f);
+                if (f >= fit)
+                    break;
+                fit = f;
+                scaleTo(fit);
+            }
         }
     }
     for (int c = m_rect.Left; c <= m_rect.Right; ++c)
@@ -969,25 +1249,6 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
                                               && m_rect.Bottom >= m_grid.RowCount() - 1 - m_grid.FixedFooters()
                                           ? esExportNewRow
                                           : esExportSelRow;
-    const int htmlHeight = htmlTitleHeight(m_pageWidth);
-    auto topHeight = [&]() {
-        const bool top = atTop(s.Time) || atTop(s.Date) || atTop(s.PageNr) || atTop(s.Title);
-        if (!top)
-            return s.HeaderSize;
-        int e = m_p + m_hh + s.HeaderSize;
-        if (atTop(s.Title) && s.TitleLines.Count() > 0 && s.TitleText.isEmpty())
-            e += htmlHeight > 0 ? htmlHeight + s.HeaderSize : (s.TitleLines.Count() - 1) * m_hh;
-        return e;
-    };
-    auto bottomHeight = [&]() {
-        const bool bottom = atBottom(s.Time) || atBottom(s.Date) || atBottom(s.PageNr) || atBottom(s.Title);
-        if (!bottom)
-            return m_p + m_fh + s.FooterSize;
-        int g = 2 * (m_p + m_fh) + s.FooterSize;
-        if (atBottom(s.Title) && s.TitleLines.Count() > 0 && s.TitleText.isEmpty())
-            g += htmlHeight > 0 ? htmlHeight : (s.TitleLines.Count() - 1) * m_fh;
-        return g;
-    };
     auto beginPage = [&](int nr) {
         m_pageNr = nr;
         if (drawing() && inRange(nr) && nr > PageFrom)
@@ -1004,30 +1265,47 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
             OnPrintCancel(m_pageNr, cancelled);
     };
 
-    int first = m_rect.Left;
+    int first = repeatCols ? std::max(m_rect.Left, m_grid.FixedCols()) : m_rect.Left;
     m_pageNr = 1;
     int colPageNr = 0;
     bool cancelled = false;
-    bool columnPages = false;
     if (drawing() && inRange(1) && OnPrintPage)
         OnPrintPage(m_painter, 1, m_pageWidth, m_pageHeight);
     const int pageCount = PrintNrOfPages;
     while (first <= m_rect.Right && !cancelled) {
         ++colPageNr;
-        m_repeatCols = m_grid.FixedCols() > 0 && s.RepeatFixedCols && (colPageNr > 1 || m_rect.Left > m_grid.FixedCols());
+        m_repeatCols = repeatCols;
         int fixedWidth = 0;
         if (m_repeatCols)
             for (int c = 0; c < m_grid.FixedCols(); ++c)
                 fixedWidth += m_grid.MaxWidths[size_t(c)] + m_spacing;
-        // The columns that fit; a page takes at least its first column.
+        // The columns that fit between the margins; a page takes at least its first column.
+        const int room = m_pageWidth - s.RightSize - (s.Centered ? 0 : s.LeftSize);
         int used = fixedWidth;
         int last = first - 1;
         for (int c = first; c <= m_rect.Right; ++c) {
             const int w = (colPrinted(c, selectedOnly) ? m_grid.MaxWidths[size_t(c)] : 0) + m_spacing;
-            if (used + w > m_pageWidth - s.RightSize && last >= first)
+            if (used + w > room && last >= first)
                 break;
             used += w;
             last = c;
+        }
+        // A range merged across the page's end goes whole to the next page, when it began on
+        // this page after its first column (its text needs the columns together).
+        if (last < m_rect.Right) {
+            int keep = last;
+            for (int r = m_rect.Top; r <= m_rect.Bottom; ++r) {
+                if (!rowPrinted(r, selectedOnly))
+                    continue;
+                const int rc = m_grid.RealColIndex(last);
+                const QPoint base = m_grid.BaseCell(rc, r);
+                const int baseCol = m_grid.DisplColIndex(base.x());
+                if (baseCol + m_grid.CellSpan(base.x(), base.y()).x() > last && baseCol > first)
+                    keep = std::min(keep, baseCol - 1);
+            }
+            for (int c = keep + 1; c <= last; ++c)
+                used -= (colPrinted(c, selectedOnly) ? m_grid.MaxWidths[size_t(c)] : 0) + m_spacing;
+            last = keep;
         }
         if (last < m_rect.Right)
             columnPages = true;
@@ -1059,7 +1337,7 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
         const int g = bottomHeight();
         m_footer = g;
         int rowPageNr = 0;
-        int r = m_rect.Top;
+        int r = repeatRows ? std::max(m_rect.Top, m_grid.FixedRows()) : m_rect.Top;
         bool pageOpen = false;
         int y = 0;
         int rowsOnPage = 0;
@@ -1068,20 +1346,22 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
                 ++r;
                 continue;
             }
-            m_grid.ExportNotification(rowState, r);
             if (!pageOpen) {
                 pageOpen = true;
                 m_pageFirstRow = r;
                 ++rowPageNr;
                 rowsOnPage = 0;
                 y = e;
-                headerFooter(rowPageNr, colPageNr, columnPages, pageCount);
+                headerFooter(rowPageNr, colPageNr, columnPages, pageCount, e, g);
                 y += s.TitleSpacing;
-                if (r != 0 && s.RepeatFixedRows && m_grid.FixedRows() > 0
-                    && (rowPageNr > 1 || m_rect.Top >= m_grid.FixedRows()))
-                    for (int fr = 0; fr < m_grid.FixedRows(); ++fr)
-                        y += DrawPrintedRow(y, first, last, fr);
+                for (int fr = 0; repeatRows && fr < m_grid.FixedRows(); ++fr) {
+                    // The fixed rows the print takes itself are exported once, with the first page.
+                    if (m_pageNr == 1 && fr >= m_rect.Top && rowPrinted(fr, selectedOnly))
+                        m_grid.ExportNotification(rowState, fr);
+                    y += DrawPrintedRow(y, first, last, fr);
+                }
             }
+            m_grid.ExportNotification(rowState, r);
             const int h = 2 * m_p + PrintRowHeight(r) + s.RowSpacing;
             // A row goes whole to the next page; a row taller than a page prints alone.
             if (y + h <= m_pageHeight - g || rowsOnPage == 0) {

@@ -31,6 +31,8 @@
 
 #include <QRect>
 #include <QSizeF>
+#include <QStringList>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -122,7 +124,21 @@ private:
     // The HTML title: its lines joined when they hold HTML, else empty; and its height on paper.
     QString htmlTitle() const;
     int htmlTitleHeight(int pageWidth);
-    void headerFooter(int rowPageNr, int colPageNr, bool columnPages, int pageCount);
+    int htmlTitleWidth(int pageWidth) const; // device pixels
+    // The lines of the header and footer items at each place (index TPrintPosition), for a page
+    // number text.
+    std::array<QStringList, 7> pageItems(const QString& number) const;
+    // A place's lines in its band: the left edge and width of their block, its first line.
+    struct BandBlock {
+        double left = 0, width = 0;
+        int line = 0, lines = 0;
+    };
+    // Lays out the header's (top) or the footer's places; returns the band's number of lines.
+    int layoutBand(const std::array<QStringList, 7>& items, bool top, std::array<BandBlock, 7>& blocks) const;
+    // The lines a band takes on the job's pages.
+    int bandLines(bool top, bool columnPages) const;
+    // The page's header and footer items; the heights are those the page keeps for them.
+    void headerFooter(int rowPageNr, int colPageNr, bool columnPages, int pageCount, int headerHeight, int footerHeight);
     void frame(int y1, int y2, int firstCol, int lastCol, bool repeatCols);
     bool drawing() const { return m_painter && (m_mode == TPrintMode::Print || m_mode == TPrintMode::Preview); }
     bool inRange(int pageNr) const { return pageNr >= PageFrom && pageNr <= PageTo; }
@@ -130,6 +146,15 @@ private:
     void inDevice(const QRect& paper, const std::function<void(platform::Canvas&, const platform::Rect&)>& draw);
     // Device pixels of the output per screen pixel of the grid.
     double resFactor() const { return m_deviceDpi / m_gridDpi; }
+    // Where word-wrapped text is laid out inside a cell, by its alignment: measured and drawn
+    // alike.
+    platform::Rect wrapArea(platform::Rect cell, platform::Alignment al) const;
+    // The width (device pixels) HTML text of a column is laid out in: the width it is drawn in
+    // with NoAutoSize, else no limit.
+    int htmlBox(int displCol) const;
+    // The margin one line of text keeps from the cell's edge on its aligned side (each side when
+    // centred), given the room its cell has beyond it and the canvas it is drawn on.
+    int margin(int spare, platform::Alignment al, const platform::Canvas& canvas) const;
     // A cell's graphic on paper inside r; the text's rectangle shrinks by the room it takes.
     void drawGraphic(platform::Canvas& canvas, int col, int row, const TCellFormat& f, QRect r, QRect& text);
 
@@ -147,6 +172,7 @@ private:
     int m_firstCol = 0, m_lastCol = 0;
     int m_pageFirstRow = 0; // the first row of the page being laid out (after repeated fixed rows)
     bool m_repeatCols = false;
+    bool m_jobRepeatsCols = false; // the fixed columns are repeated on every column page
     bool m_selectedOnly = false;
     int m_cachedRow = -1, m_cachedHeight = 0, m_lastMeasured = 0;
 };

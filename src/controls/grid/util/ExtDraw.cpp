@@ -285,7 +285,7 @@ void DrawRangeIndicator(Canvas& canvas, const Rect& rect, int value, int range, 
 
 void DrawProgressBar(Canvas& canvas, const Rect& rect, Color color, Color textColor, Color remainColor,
                      Color remainTextColor, double position, int marginX, int marginY, int min, int max,
-                     const QString& format, Color borderColor, bool printing)
+                     const QString& format, Color borderColor, bool /*printing*/)
 {
     const Color background = canvas.brush().color;
     penAndBrush(canvas, color);
@@ -312,7 +312,9 @@ void DrawProgressBar(Canvas& canvas, const Rect& rect, Color color, Color textCo
     Rect r = rect.inflated(-marginX, -marginY);
     const int doneRight = r.left + nearest(double(r.width()) * percent / 100.0);
     const int x = r.left + (r.width() - canvas.textWidth(text)) / 2;
-    const int y = r.top + (r.height() - canvas.textHeight(text) * (printing ? -1 : 1)) / 2;
+    // Every canvas, a printed page's too, runs its y axis downwards: on paper the text is
+    // centred as on screen.
+    const int y = r.top + (r.height() - canvas.textHeight(text)) / 2;
 
     canvas.textRect(Rect{r.left, r.top, doneRight, r.bottom}, x, y, text);
     penAndBrush(canvas, remainColor);
@@ -329,7 +331,7 @@ void DrawProgressBar(Canvas& canvas, const Rect& rect, Color color, Color textCo
     canvas.frameRect(r);
 }
 
-void DrawProgressPie(Canvas& canvas, const Rect& r, Color color, int percent, bool printing)
+void DrawProgressPie(Canvas& canvas, const Rect& r, Color color, int percent, bool /*printing*/)
 {
     canvas.pen().color = platform::clGray;
     canvas.pen().width = 1;
@@ -343,8 +345,10 @@ void DrawProgressPie(Canvas& canvas, const Rect& r, Color color, int percent, bo
     canvas.lineTo(cx + nearest((r.width() + 1) * 0.5 * std::sin(a)), cy - nearest((r.height() + 1) * 0.5 * std::cos(a)));
     canvas.brush().color = color;
     canvas.brush().style = BrushStyle::Solid;
+    // The fill starts just right of twelve o'clock, inside the pie on paper as on screen (the
+    // y axis runs downwards on every canvas).
     if (percent != 0)
-        canvas.floodFill(cx + 1, printing ? r.top - 2 : r.top + 2, platform::clGray, platform::fsBorder);
+        canvas.floodFill(cx + 1, r.top + 2, platform::clGray, platform::fsBorder);
 }
 
 namespace {

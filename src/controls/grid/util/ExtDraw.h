@@ -81,7 +81,8 @@ void DrawRangeIndicator(Canvas& canvas, const Rect& r, int value, int range, boo
                         Color posColor);
 // Cell progress bar. A format with "d" or "u" gets the rounded position, any other the position;
 // with a format the done part is (position - min) of (max - min), none when max = min. A format
-// that does not fit its value is shown as it is.
+// that does not fit its value is shown as it is. Bars and pies are drawn for paper (printing)
+// as for the screen: a printed page's canvas, like every other, runs its y axis downwards.
 void DrawProgressBar(Canvas& canvas, const Rect& r, Color color, Color textColor, Color remainColor,
                      Color remainTextColor, double position, int marginX, int marginY, int min, int max,
                      const QString& format, Color borderColor, bool printing);

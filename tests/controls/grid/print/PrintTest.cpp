@@ -474,13 +474,18 @@ TEST(GridPrint, SelectedRowsOnlyWithADisjunctRowSelection)
     const QString text = pdfPageText(dir.file("sel.pdf"), 1);
     for (int r = 1; r < 8; ++r)
         EXPECT_EQ(text.contains(QStringLiteral("r%1c0").arg(r)), r == 2 || r == 5) << r << text.toStdString();
-    // Every column of the selected rows, the fixed row only with FixedCellsAlways.
+    // Every column of the selected rows; the fixed row heads the page as it repeats.
     EXPECT_TRUE(text.contains("r5c2"));
-    EXPECT_FALSE(text.contains("Head0"));
+    EXPECT_EQ(text.count("Head0"), 1);
+    // Not repeated, the fixed row prints only with FixedCellsAlways.
+    g->PrintSettings.RepeatFixedRows = false;
+    platform::printToPdf(dir.file("sel1.pdf"), QString(), platform::PaperOrientation::Portrait,
+                         [&](platform::PrintSurface& surface) { printer.PrintSelectedRows(surface); });
+    EXPECT_FALSE(pdfPageText(dir.file("sel1.pdf"), 1).contains("Head0"));
     g->PrintSettings.FixedCellsAlways = true;
     platform::printToPdf(dir.file("sel2.pdf"), QString(), platform::PaperOrientation::Portrait,
                          [&](platform::PrintSurface& surface) { printer.PrintSelectedRows(surface); });
-    EXPECT_TRUE(pdfPageText(dir.file("sel2.pdf"), 1).contains("Head0"));
+    EXPECT_EQ(pdfPageText(dir.file("sel2.pdf"), 1).count("Head0"), 1);
 }
 
 TEST(GridPrint, SelectedRowsOfAPersistentSelectionAreFoundPastHiddenRows)
@@ -607,9 +612,11 @@ TEST(GridPrint, TheApplicationSteersTheJobByItsEvents)
     printer.CountPages(kA4, all);
     EXPECT_GT(offered, 1.0); // three narrow columns would grow
     EXPECT_EQ(g->MaxWidths[0], natural);
+    // The application's factor is taken; a column keeps room for its text in the scaled font.
     printer.OnFitToPage = [](double& scale, bool&) { scale = 2.0; };
     printer.CountPages(kA4, all);
-    EXPECT_EQ(g->MaxWidths[0], natural * 2);
+    EXPECT_GE(g->MaxWidths[0], natural * 2);
+    EXPECT_LE(g->MaxWidths[0], natural * 2 + natural / 20);
     g->PrintSettings.FitToPage = fpNever;
 
     // Cancelled after the first page: that page stays printed, no other follows.
@@ -654,8 +661,10 @@ TEST(GridPrint, WordWrappedCellsWrapInTheirScreenWidth)
     // Without word wrap the text stays on one line however narrow the column.
     EXPECT_EQ(printer.MeasureCell(1, 1).height(), oneLine);
     g->SetWordWrap(true);
+    // Laid out in the column's width on paper, less the text's margins.
     const QSize wrapped = printer.MeasureCell(1, 1);
-    EXPECT_EQ(wrapped.width(), g->MaxWidths[1]);
+    EXPECT_LE(wrapped.width(), g->MaxWidths[1] + 20);
+    EXPECT_GE(wrapped.width(), g->MaxWidths[1] - 40);
     EXPECT_GE(wrapped.height(), 3 * oneLine);
     // Every word is printed, none cut off at the column's edge.
     const LoggedPrint out = printLogged(printer);

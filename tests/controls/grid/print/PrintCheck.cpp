@@ -1,0 +1,790 @@
+#include "PrintCheck.h"
+
+#include "controls/grid/print/GridPrint.h"
+#include "platform/core/DateTime.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPainterPath>
+#include <QRegularExpression>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace print_check {
+
+using namespace controls::grid;
+
+// --- recording -----------------------------------------------------------------------------------
+
+namespace {
+
+// The contours of a path that draw something (a glyph may end in an empty one, which the next
+// glyph's first takes over).
+int contours(const QPainterPath& path)
+{
+    int n = 0;
+    for (int i = 0; i + 1 < path.elementCount(); ++i)
+        n += path.elementAt(i).isMoveTo() && !path.elementAt(i + 1).isMoveTo();
+    return n;
+}
+
+} // namespace
+
+RecordingEngine::RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+
+void RecordingEngine::drawPixmap(const QRectF& r, const QPixmap& pm, const QRectF& sr)
+{
+    pictures.push_back(PagePicture{page, painter()->combinedTransform().mapRect(r), pm.toImage().copy(sr.toRect())});
+}
+
+void RecordingEngine::drawImage(const QRectF& r, const QImage& image, const QRectF& sr, Qt::ImageConversionFlags)
+{
+    pictures.push_back(PagePicture{page, painter()->combinedTransform().mapRect(r), image.copy(sr.toRect())});
+}
+
+void RecordingEngine::drawTextItem(const QPointF& p, const QTextItem& item)
+{
+    TextRun run;
+    run.page = page;
+    run.text = item.text();
+    QPainter* painter = this->painter();
+    if (painter->hasClipping()) {
+        run.clipped = true;
+        run.clip = painter->combinedTransform().mapRect(painter->clipBoundingRect());
+    }
+    // The base class fills the glyphs' outlines, which come to drawPath.
+    m_run = &run;
+    QPaintEngine::drawTextItem(p, item);
+    m_run = nullptr;
+    if (run.contours > 0)
+        texts.push_back(run);
+}
+
+void RecordingEngine::drawPath(const QPainterPath& path)
+{
+    if (!m_run)
+        return;
+    const QPainterPath mapped = painter()->combinedTransform().map(path);
+    m_run->ink |= mapped.boundingRect();
+    m_run->contours += contours(path);
+}
+
+RecordingDevice::RecordingDevice(QSizeF paper)
+    : m_width(int(std::lround(paper.width() * kDpi / 254.0)))
+    , m_height(int(std::lround(paper.height() * kDpi / 254.0)))
+{
+}
+
+RecordingDevice::~RecordingDevice() = default;
+
+int RecordingDevice::metric(PaintDeviceMetric metric) const
+{
+    switch (metric) {
+    case PdmWidth:
+        return m_width;
+    case PdmHeight:
+        return m_height;
+    case PdmWidthMM:
+        return int(m_width * 25.4 / kDpi);
+    case PdmHeightMM:
+        return int(m_height * 25.4 / kDpi);
+    case PdmNumColors:
+        return INT_MAX;
+    case PdmDepth:
+        return 32;
+    case PdmDpiX:
+    case PdmDpiY:
+    case PdmPhysicalDpiX:
+    case PdmPhysicalDpiY:
+        return kDpi;
+    case PdmDevicePixelRatio:
+        return 1;
+    case PdmDevicePixelRatioScaled:
+        return int(devicePixelRatioFScale());
+    default:
+        return 0;
+    }
+}
+
+RecordingSurface::RecordingSurface(QSizeF paper) : m_paper(paper), m_device(paper)
+{
+    m_painter.begin(&m_device);
+    setUp();
+}
+
+RecordingSurface::~RecordingSurface()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+void RecordingSurface::setUp()
+{
+    const double dotsPerUnit = Resolution() / 254.0;
+    m_painter.resetTransform();
+    m_painter.setClipping(false);
+    m_painter.scale(dotsPerUnit, dotsPerUnit);
+    m_painter.setRenderHint(QPainter::Antialiasing, false);
+}
+
+bool RecordingSurface::NewPage()
+{
+    ++engine().page;
+    setUp();
+    return true;
+}
+
+QSizeF RecordingSurface::devicePage() const
+{
+    return QSizeF(m_paper.width() * RecordingDevice::kDpi / 254.0, m_paper.height() * RecordingDevice::kDpi / 254.0);
+}
+
+// --- the grid of a case --------------------------------------------------------------------------
+
+namespace {
+
+QFont font(int pt)
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPointSize(std::max(1, pt));
+    return f;
+}
+
+// The text a cell shows, without markup, in its lines.
+QStringList shownLines(const QString& raw, bool multiLine)
+{
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    QString text = raw;
+    text.remove(tags);
+    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    if (!multiLine)
+        lines = lines.mid(0, 1);
+    return lines;
+}
+
+bool isFixedCell(const PrintCase& c, int col, int row)
+{
+    return col < c.fixedCols || row < c.fixedRows;
+}
+
+// The point size a cell prints in.
+int cellPt(const PrintCase& c, int col, int row)
+{
+    if (size_t(col) < c.columnPt.size() && c.columnPt[size_t(col)] > 0)
+        return c.columnPt[size_t(col)];
+    if (isFixedCell(c, col, row))
+        return c.fixedPt;
+    return c.useDisplayFont ? c.gridPt : c.printPt;
+}
+
+QString cellText(const PrintCase& c, int col, int row)
+{
+    const size_t i = size_t(row) * size_t(c.cols) + size_t(col);
+    return i < c.cells.size() ? c.cells[i] : QString();
+}
+
+} // namespace
+
+std::unique_ptr<TExtStringGridInput> buildGrid(const PrintCase& c)
+{
+    auto g = std::make_unique<TExtStringGridInput>();
+    g->SetColCount(c.cols);
+    g->SetRowCount(c.rows);
+    g->SetFixedRows(c.fixedRows);
+    g->SetFixedCols(c.fixedCols);
+    g->SetFixedFooters(c.fixedFooters);
+    g->SetFixedRightCols(c.fixedRightCols);
+    g->setFont(font(c.gridPt));
+    g->SetFixedFont(font(c.fixedPt));
+    TPrintSettings& s = g->PrintSettings;
+    s.Font = font(c.printPt);
+    s.FixedFont = font(c.fixedPt);
+    s.HeaderFont = font(c.headerPt);
+    s.FooterFont = font(c.footerPt);
+    s.UseDisplayFont = c.useDisplayFont;
+    s.FitToPage = c.fit;
+    s.LeftSize = c.leftSize;
+    s.RightSize = c.rightSize;
+    s.HeaderSize = c.headerSize;
+    s.FooterSize = c.footerSize;
+    s.TitleSpacing = c.titleSpacing;
+    s.RowSpacing = c.rowSpacing;
+    s.ColumnSpacing = c.columnSpacing;
+    s.Centered = c.centered;
+    s.Time = c.time;
+    s.Date = c.date;
+    s.PageNr = c.pageNr;
+    s.Title = c.title;
+    s.TitleText = c.titleText;
+    for (const QString& l : c.titleLines)
+        s.TitleLines.Add(l);
+    s.PagePrefix = c.pagePrefix;
+    s.NoAutoSize = c.noAutoSize;
+    s.RepeatFixedRows = c.repeatRows;
+    s.RepeatFixedCols = c.repeatCols;
+    s.PrintGraphics = !c.graphics.empty();
+    s.FixedCellsAlways = c.fixedCellsAlways;
+    g->Multilinecells = c.multiLine;
+    g->SetWordWrap(c.wordWrap);
+
+    for (int r = 0; r < c.rows; ++r)
+        for (int col = 0; col < c.cols; ++col)
+            g->SetCells(col, r, cellText(c, col, r));
+    const std::vector<int> columnPt = c.columnPt;
+    g->OnGetCellPrintColor = [columnPt](TExtStringGrid*, int, int col, TGridDrawState, platform::Brush&,
+                                        platform::Font& f) {
+        if (size_t(col) < columnPt.size() && columnPt[size_t(col)] > 0)
+            f.font.setPointSize(columnPt[size_t(col)]);
+    };
+    const std::vector<platform::Alignment> align = c.align;
+    const TVAlignment vAlign = c.vAlign;
+    g->OnGetAlignment = [align, vAlign](TExtStringGrid*, int, int col, platform::Alignment& h, TVAlignment& v) {
+        if (size_t(col) < align.size())
+            h = align[size_t(col)];
+        v = vAlign;
+    };
+
+    // On screen the columns are wide enough for their texts (for their longest word, when the
+    // texts wrap) in the font they print in.
+    if (c.noAutoSize) {
+        const double unit = 254.0 / (g->logicalDpiX() > 0 ? g->logicalDpiX() : 96);
+        for (int col = 0; col < c.cols; ++col) {
+            double widest = 0;
+            for (int r = 0; r < c.rows; ++r) {
+                QFont f = font(cellPt(c, col, r));
+                f.setPixelSize(std::max(1, int(cellPt(c, col, r) * 254.0 / 72.0)));
+                const QFontMetricsF fm(f);
+                double text = fm.horizontalAdvance(QStringLiteral("gh"));
+                for (const QString& line : shownLines(cellText(c, col, r), c.multiLine || c.wordWrap)) {
+                    if (c.wordWrap)
+                        for (const QString& w : line.split(u' '))
+                            text = std::max(text, fm.horizontalAdvance(w));
+                    else
+                        text = std::max(text, fm.horizontalAdvance(line));
+                }
+                // With the margins the text keeps on both sides.
+                widest = std::max(widest, text + fm.horizontalAdvance(u'g') + 20);
+            }
+            const int given = size_t(col) < c.screenWidths.size() ? c.screenWidths[size_t(col)] : 0;
+            g->setColWidths(col, given > 0 ? given : int(std::ceil(widest / unit)) + 2);
+        }
+    }
+
+    for (const MergeSpec& m : c.merges)
+        g->MergeCells(m.col, m.row, m.spanX, m.spanY);
+    for (const GraphicSpec& gr : c.graphics) {
+        if (gr.kind == GraphicSpec::Pie) {
+            g->AddProgressPie(gr.col, gr.row, platform::clRed, gr.value);
+        } else {
+            g->SetCells(gr.col, gr.row, QString::number(gr.value));
+            g->AddProgress(gr.col, gr.row, platform::clRed, platform::clWhite);
+        }
+    }
+    if (c.nodeRow >= 0) {
+        g->AddNode(c.nodeRow, c.nodeSpan);
+        if (c.nodeContracted)
+            g->ContractNode(c.nodeRow);
+    }
+    // Hidden last: the other indexes are real ones.
+    for (int col : c.hiddenCols)
+        g->HideColumn(col);
+    std::vector<int> rows = c.hiddenRows;
+    std::sort(rows.rbegin(), rows.rend());
+    for (int r : rows)
+        g->HideRow(r);
+    if (c.range == PrintRange::SelectedRows) {
+        g->MouseActions.SetDisjunctRowSelect(true);
+        for (int r : c.selectedRows)
+            g->SetRowSelect(r, true);
+    }
+    if (c.range == PrintRange::Selection)
+        g->SetSelection(c.rect);
+    return g;
+}
+
+int contoursOf(const QString& text)
+{
+    static QHash<QChar, int> perChar;
+    int n = 0;
+    for (const QChar ch : text) {
+        if (ch.isSpace())
+            continue;
+        auto it = perChar.find(ch);
+        if (it == perChar.end()) {
+            QFont f(QStringLiteral("DejaVu Sans"));
+            f.setPixelSize(100);
+            QPainterPath p;
+            p.addText(0, 0, f, QString(ch));
+            it = perChar.insert(ch, contours(p));
+        }
+        n += *it;
+    }
+    return n;
+}
+
+// --- the check -----------------------------------------------------------------------------------
+
+namespace {
+
+QString show(const QRectF& r)
+{
+    return QStringLiteral("(%1,%2 %3x%4)").arg(r.x(), 0, 'f', 1).arg(r.y(), 0, 'f', 1).arg(r.width(), 0, 'f', 1).arg(r.height(), 0, 'f', 1);
+}
+
+bool inside(const QRectF& inner, const QRectF& outer, double tolerance)
+{
+    return inner.left() >= outer.left() - tolerance && inner.top() >= outer.top() - tolerance
+           && inner.right() <= outer.right() + tolerance && inner.bottom() <= outer.bottom() + tolerance;
+}
+
+struct DrawnCell {
+    int page;
+    int col; // real
+    int row; // display
+    QRectF rect;
+    int contours = 0;
+    QStringList runs;
+};
+
+// How much of a pie's inside is filled (red), or -1 when the picture shows no pie.
+double pieFill(const QImage& image)
+{
+    const int w = image.width(), h = image.height();
+    if (w < 4 || h < 4)
+        return -1;
+    int filled = 0, inside = 0;
+    const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0, rx = w / 2.0 - 2, ry = h / 2.0 - 2;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double dx = (x - cx) / rx, dy = (y - cy) / ry;
+            if (dx * dx + dy * dy > 0.8)
+                continue;
+            const QRgb p = image.pixel(x, y);
+            if (qRed(p) == 0x80 && qGreen(p) == 0x80 && qBlue(p) == 0x80)
+                continue; // the outline and the hand
+            ++inside;
+            filled += qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
+        }
+    return inside > 0 ? double(filled) / inside : -1;
+}
+
+// The rows of a bar picture that hold its text's ink (black on white, cyan on red), away from
+// the frame.
+QRect barTextInk(const QImage& image)
+{
+    QRect ink;
+    const int w = image.width(), h = image.height();
+    for (int y = 3; y < h - 3; ++y)
+        for (int x = 3; x < w - 3; ++x) {
+            const QRgb p = image.pixel(x, y);
+            const bool black = qRed(p) < 60 && qGreen(p) < 60 && qBlue(p) < 60;
+            const bool cyan = qRed(p) < 60 && qGreen(p) > 200 && qBlue(p) > 200;
+            if (black || cyan)
+                ink |= QRect(x, y, 1, 1);
+        }
+    return ink;
+}
+
+} // namespace
+
+CheckResult checkPrint(const PrintCase& c, QStringList* log)
+{
+    using controls::grid::print::TGridPrinter;
+    CheckResult result;
+    QStringList& faults = result.faults;
+    auto g = buildGrid(c);
+    TGridPrinter printer(*g);
+    RecordingSurface surface(c.paper);
+    RecordingEngine& engine = surface.engine();
+    std::vector<DrawnCell> drawn;
+    g->OnCustomCellDraw = [&](TExtStringGridPaint*, platform::Canvas&, int col, int row, TGridDrawState,
+                              const platform::Rect& r, bool) {
+        drawn.push_back(DrawnCell{engine.page, col, row, QRectF(r.left, r.top, r.width(), r.height()), 0, {}});
+    };
+    const TGridRect all{0, 0, g->ColCount() - 1, g->RowCount() - 1};
+    const QString timeBefore = platform::FormatDateTime(QStringLiteral("hh:nn"), platform::Now());
+    switch (c.range) {
+    case PrintRange::All:
+        result.pages = printer.Print(surface);
+        break;
+    case PrintRange::Rect:
+        result.pages = printer.PrintRect(surface, c.rect);
+        break;
+    case PrintRange::Selection:
+    case PrintRange::SelectedRows:
+        result.pages = printer.PrintSelectedRows(surface);
+        break;
+    }
+    (void)timeBefore;
+    result.texts = int(engine.texts.size());
+    result.cells = int(drawn.size());
+    const QSizeF page = surface.devicePage();
+    const QRectF paper(0, 0, page.width(), page.height());
+
+    if (log) {
+        for (const DrawnCell& d : drawn)
+            *log << QStringLiteral("page %1 cell %2,%3 %4").arg(d.page).arg(d.col).arg(d.row).arg(show(d.rect));
+        for (const TextRun& t : engine.texts)
+            *log << QStringLiteral("page %1 text \"%2\" %3 contours %4").arg(t.page).arg(t.text, show(t.ink)).arg(t.contours);
+        for (const PagePicture& p : engine.pictures)
+            *log << QStringLiteral("page %1 picture %2").arg(p.page).arg(show(p.target));
+    }
+
+    // Each printed cell once per page.
+    std::map<std::tuple<int, int, int>, size_t> byPageCell;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        const DrawnCell& d = drawn[i];
+        if (!byPageCell.emplace(std::make_tuple(d.page, d.col, d.row), i).second)
+            faults << QStringLiteral("cell %1,%2 drawn twice on page %3").arg(d.col).arg(d.row).arg(d.page);
+    }
+
+    // Every text: on the paper, whole, inside its cell.
+    std::map<int, int> pageItemContours;
+    for (const TextRun& t : engine.texts) {
+        const QString what = QStringLiteral("page %1 text%2 %3").arg(t.page).arg(t.text.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(t.text), show(t.ink));
+        if (!inside(t.ink, paper, 0.5))
+            faults << QStringLiteral("%1 leaves the paper %2").arg(what, show(paper));
+        // (A slanted or large letter may reach a hair past its box: a few hundredths of its
+        // height.)
+        if (t.clipped && !inside(t.ink, t.clip, std::max(1.0, t.ink.height() * 0.03)))
+            faults << QStringLiteral("%1 is cut by its clip %2").arg(what, show(t.clip));
+        DrawnCell* owner = nullptr;
+        for (DrawnCell& d : drawn)
+            if (d.page == t.page && d.rect.contains(t.ink.center()))
+                owner = &d;
+        if (owner) {
+            owner->contours += t.contours;
+            owner->runs << (t.text.isEmpty() ? show(t.ink) : t.text);
+            if (!inside(t.ink, owner->rect, 1.5))
+                faults << QStringLiteral("%1 leaves its cell %2,%3 %4").arg(what).arg(owner->col).arg(owner->row).arg(show(owner->rect));
+        } else {
+            pageItemContours[t.page] += t.contours;
+        }
+    }
+    // No two texts on top of each other.
+    for (size_t i = 0; i < engine.texts.size(); ++i)
+        for (size_t j = i + 1; j < engine.texts.size(); ++j) {
+            const TextRun& a = engine.texts[i];
+            const TextRun& b = engine.texts[j];
+            if (a.page != b.page)
+                continue;
+            const QRectF both = a.ink & b.ink;
+            if (both.width() > 1.5 && both.height() > 1.5)
+                faults << QStringLiteral("page %1: texts %2 %3 and %4 %5 overlap")
+                              .arg(a.page)
+                              .arg(a.text, show(a.ink), b.text, show(b.ink));
+        }
+
+    // Every cell shows its whole text.
+    for (const DrawnCell& d : drawn) {
+        // Word-wrapped text shows all of its lines, as multi-line cells do.
+        const QString text = cellText(c, d.col, g->RealRowIndex(d.row));
+        const bool allLines = c.multiLine || (c.wordWrap && c.noAutoSize && !text.contains(u'<'));
+        const int expected = g->GetCellType(d.col, d.row) == ctNone || g->GetCellType(d.col, d.row) == ctEmpty
+                                 ? contoursOf(shownLines(text, allLines).join(u' '))
+                                 : -1;
+        if (expected >= 0 && d.contours != expected)
+            faults << QStringLiteral("page %1 cell %2,%3 \"%4\" shows %5 of %6 glyph contours (%7)")
+                          .arg(d.page)
+                          .arg(d.col)
+                          .arg(d.row)
+                          .arg(text)
+                          .arg(d.contours)
+                          .arg(expected)
+                          .arg(d.runs.join(u' '));
+    }
+
+    // Every printed cell on some page.
+    auto rowPrinted = [&](int r) {
+        switch (c.range) {
+        case PrintRange::All:
+            return true;
+        case PrintRange::Rect:
+            return r >= c.rect.Top && r <= c.rect.Bottom;
+        case PrintRange::Selection:
+            return (r < c.fixedRows && c.fixedCellsAlways) || (r >= c.rect.Top && r <= c.rect.Bottom);
+        case PrintRange::SelectedRows:
+            return (r < c.fixedRows && c.fixedCellsAlways) || g->RowSelect(g->RowSelectIndex(r));
+        }
+        return true;
+    };
+    auto colPrinted = [&](int col) {
+        switch (c.range) {
+        case PrintRange::All:
+        case PrintRange::SelectedRows:
+            return true;
+        case PrintRange::Rect:
+            return col >= c.rect.Left && col <= c.rect.Right;
+        case PrintRange::Selection:
+            return (col < c.fixedCols && c.fixedCellsAlways) || (col >= c.rect.Left && col <= c.rect.Right);
+        }
+        return true;
+    };
+    const TGridRect range = c.range == PrintRange::Rect ? c.rect : all;
+    std::set<std::pair<int, int>> seen;
+    for (const DrawnCell& d : drawn)
+        seen.emplace(d.col, d.row);
+    if (result.pages > 0)
+        for (int r = range.Top; r <= range.Bottom; ++r)
+            for (int col = range.Left; col <= range.Right; ++col) {
+                if (!rowPrinted(r) || !colPrinted(col))
+                    continue;
+                const QPoint base = g->BaseCell(g->RealColIndex(col), r);
+                if (!seen.count({base.x(), base.y()}))
+                    faults << QStringLiteral("cell %1,%2 (real column %3) is printed on no page").arg(col).arg(r).arg(base.x());
+            }
+
+    // The page items.
+    QString titleShown;
+    if (c.title != ppNone)
+        titleShown = !c.titleText.isEmpty() ? c.titleText : shownLines(c.titleLines.join(QStringLiteral("\r\n")), true).join(u' ');
+    const int titleContours = contoursOf(titleShown + (c.pageNr != ppNone ? c.pagePrefix : QString()));
+    std::set<int> pagesWithCells;
+    for (const DrawnCell& d : drawn)
+        pagesWithCells.insert(d.page);
+    for (int p : pagesWithCells)
+        if (pageItemContours[p] < titleContours)
+            faults << QStringLiteral("page %1 shows %2 glyph contours outside the cells, the title and page prefix alone take %3")
+                          .arg(p)
+                          .arg(pageItemContours[p])
+                          .arg(titleContours);
+
+    // The fixed rows head every page that holds data rows.
+    if (c.repeatRows && c.fixedRows > 0) {
+        std::map<int, std::set<int>> rowsOn;
+        for (const DrawnCell& d : drawn)
+            rowsOn[d.page].insert(d.row);
+        for (const auto& [p, rows] : rowsOn) {
+            if (*rows.rbegin() < c.fixedRows)
+                continue;
+            for (int fr = 0; fr < c.fixedRows; ++fr)
+                if (!rows.count(fr))
+                    faults << QStringLiteral("page %1 lacks fixed row %2").arg(p).arg(fr);
+        }
+    }
+
+    // Graphics.
+    for (const GraphicSpec& gr : c.graphics) {
+        const int displayRow = g->DisplRowIndex(gr.row);
+        if (g->RealRowIndex(displayRow) != gr.row || std::count(c.hiddenCols.begin(), c.hiddenCols.end(), gr.col))
+            continue; // hidden
+        for (const DrawnCell& d : drawn) {
+            if (d.col != gr.col || d.row != displayRow)
+                continue;
+            const PagePicture* pic = nullptr;
+            for (const PagePicture& p : engine.pictures)
+                if (p.page == d.page && d.rect.contains(p.target.center()))
+                    pic = &p;
+            if (!pic) {
+                faults << QStringLiteral("page %1: the graphic of cell %2,%3 is not printed").arg(d.page).arg(d.col).arg(d.row);
+                continue;
+            }
+            if (gr.kind == GraphicSpec::Pie) {
+                const double fill = pieFill(pic->image);
+                if (std::abs(fill - gr.value / 100.0) > 0.2)
+                    faults << QStringLiteral("page %1: the pie of cell %2,%3 at %4% is %5% filled")
+                                  .arg(d.page)
+                                  .arg(d.col)
+                                  .arg(d.row)
+                                  .arg(gr.value)
+                                  .arg(int(fill * 100));
+            } else {
+                const QRect ink = barTextInk(pic->image);
+                const int h = pic->image.height();
+                if (ink.isEmpty() || std::abs(ink.center().y() - h / 2) > h / 6)
+                    faults << QStringLiteral("page %1: the text of the bar in cell %2,%3 stands at rows %4..%5 of %6")
+                                  .arg(d.page)
+                                  .arg(d.col)
+                                  .arg(d.row)
+                                  .arg(ink.top())
+                                  .arg(ink.bottom())
+                                  .arg(h);
+            }
+        }
+    }
+    faults.removeDuplicates();
+    return result;
+}
+
+// --- cases from bytes ----------------------------------------------------------------------------
+
+namespace {
+
+struct Reader {
+    const uint8_t* data;
+    size_t size;
+    size_t at = 0;
+    int byte() { return at < size ? data[at++] : 0; }
+    int pick(int n) { return n <= 1 ? 0 : byte() % n; }
+    bool flag() { return byte() & 1; }
+    bool oneIn(int n) { return pick(n) == 0; }
+};
+
+const char* const kWords[] = {"alpha", "beta", "gamma", "delta", "meter", "value", "gateway", "node",
+                               "port",  "index", "mode", "read",  "write", "unit",  "scale",   "word",
+                               "12",    "3.5",   "north", "to",   "a",     "several", "column",  "grid"};
+
+} // namespace
+
+PrintCase caseFromBytes(const uint8_t* data, size_t size)
+{
+    Reader in{data, size};
+    PrintCase c;
+    c.cols = 1 + in.pick(7);
+    c.rows = 1 + in.pick(16);
+    c.fixedRows = in.pick(std::min(3, c.rows));
+    c.fixedCols = in.pick(std::min(2, c.cols));
+    // A fixed footer row and a fixed right column where the grid has room for them.
+    c.fixedFooters = c.rows - c.fixedRows > 2 && in.oneIn(4) ? 1 : 0;
+    c.fixedRightCols = c.cols - c.fixedCols > 2 && in.oneIn(4) ? 1 : 0;
+    static const QSizeF papers[] = {{2100, 2970}, {1480, 2100}, {2970, 2100}, {1050, 1480}};
+    c.paper = papers[in.pick(4)];
+    c.printPt = 6 + in.pick(20);
+    c.gridPt = 6 + in.pick(20);
+    c.fixedPt = 6 + in.pick(14);
+    c.headerPt = 6 + in.pick(14);
+    c.footerPt = 6 + in.pick(14);
+    c.useDisplayFont = in.flag();
+    for (int col = 0; col < c.cols; ++col) {
+        c.columnPt.push_back(in.oneIn(4) ? 6 + in.pick(22) : 0);
+        c.align.push_back(static_cast<platform::Alignment>(in.pick(3)));
+    }
+    c.vAlign = static_cast<TVAlignment>(in.pick(3));
+    c.fit = static_cast<TFitToPage>(in.pick(4));
+    c.leftSize = in.pick(4) * 100;
+    c.rightSize = in.pick(3) * 100;
+    c.headerSize = in.pick(3) * 50;
+    c.footerSize = in.pick(3) * 50;
+    c.titleSpacing = in.pick(3) * 30;
+    c.rowSpacing = in.pick(3) * 10;
+    c.columnSpacing = in.pick(3) * 10;
+    c.centered = in.flag();
+    c.time = static_cast<TPrintPosition>(in.pick(7));
+    c.date = static_cast<TPrintPosition>(in.pick(7));
+    c.pageNr = static_cast<TPrintPosition>(in.pick(7));
+    c.title = static_cast<TPrintPosition>(in.pick(7));
+    switch (in.pick(3)) {
+    case 0:
+        c.titleText = QStringLiteral("Report");
+        break;
+    case 1:
+        for (int i = 0, n = 1 + in.pick(3); i < n; ++i)
+            c.titleLines << QStringLiteral("Title%1").arg(i + 1);
+        break;
+    default:
+        c.titleLines << QStringLiteral("<i>Monthly</i> report");
+        if (in.flag())
+            c.titleLines << QStringLiteral("second <i>line</i>");
+        break;
+    }
+    c.pagePrefix = in.flag() ? QStringLiteral("Page") : QString();
+    c.noAutoSize = in.flag();
+    c.wordWrap = in.flag();
+    c.multiLine = in.flag();
+    c.repeatRows = in.flag();
+    c.repeatCols = in.flag();
+
+    // Texts: the fixed cells a heading, the others a few words (more when they wrap), some in
+    // several lines, some in HTML. A single line stays well inside the narrowest paper at the
+    // largest font.
+    for (int r = 0; r < c.rows; ++r)
+        for (int col = 0; col < c.cols; ++col) {
+            if (isFixedCell(c, col, r)) {
+                c.cells.push_back(QStringLiteral("H%1").arg(col));
+                continue;
+            }
+            // A wrapped text of a few lines in its font, a line that leaves room on the page.
+            const int pt = cellPt(c, col, r);
+            const int kind = in.pick(8);
+            const int words = kind == 0 ? 0 : 1 + in.pick(c.wordWrap && c.noAutoSize ? 1 + 60 / pt : 3);
+            QFont f = font(pt);
+            f.setPixelSize(std::max(1, int(pt * 254.0 / 72.0)));
+            const QFontMetricsF fm(f);
+            const double room = (c.paper.width() - c.leftSize - c.rightSize) * 0.6;
+            QString text, line;
+            for (int w = 0; w < words; ++w) {
+                const QString word = QString::fromLatin1(kWords[in.pick(int(std::size(kWords)))]);
+                const bool newLine = kind == 1 && w > 0;
+                if (!newLine && w > 0 && fm.horizontalAdvance(line + u' ' + word) > room && !(c.wordWrap && c.noAutoSize))
+                    break;
+                line = newLine || w == 0 ? word : line + u' ' + word;
+                text += (w ? (newLine ? QStringLiteral("\r\n") : QStringLiteral(" ")) : QString())
+                        + (kind == 2 && w == 0 ? QStringLiteral("<i>%1</i>").arg(word) : word);
+            }
+            c.cells.push_back(text);
+        }
+
+    for (int r = c.fixedRows; r < c.rows; ++r)
+        if (in.oneIn(8))
+            c.hiddenRows.push_back(r);
+    for (int col = c.fixedCols; col < c.cols; ++col)
+        if (in.oneIn(8) && int(c.hiddenCols.size()) + 1 < c.cols - c.fixedCols)
+            c.hiddenCols.push_back(col);
+
+    // Up to two merged ranges and two graphics in data cells apart from each other, each
+    // holding one word.
+    std::set<std::pair<int, int>> taken;
+    auto free = [&](int col, int row, int sx, int sy) {
+        for (int x = col; x < col + sx; ++x)
+            for (int y = row; y < row + sy; ++y)
+                if (taken.count({x, y}) || x >= c.cols || y >= c.rows)
+                    return false;
+        return true;
+    };
+    auto take = [&](int col, int row, int sx, int sy) {
+        for (int x = col; x < col + sx; ++x)
+            for (int y = row; y < row + sy; ++y)
+                taken.insert({x, y});
+    };
+    // A node over some data rows (its glyph in the first column), open or closed.
+    if (c.rows - c.fixedRows - c.fixedFooters > 2 && in.oneIn(4)) {
+        c.nodeRow = c.fixedRows + in.pick(c.rows - c.fixedRows - c.fixedFooters - 1);
+        c.nodeSpan = 2 + in.pick(c.rows - c.fixedFooters - c.nodeRow - 1);
+        c.nodeContracted = in.flag();
+        c.hiddenRows.clear();
+    }
+    const bool hiding = !c.hiddenRows.empty() || !c.hiddenCols.empty() || c.nodeRow >= 0;
+    for (int i = 0, n = in.pick(3); i < n && !hiding && c.cols > c.fixedCols && c.rows > c.fixedRows; ++i) {
+        const MergeSpec m{c.fixedCols + in.pick(c.cols - c.fixedCols), c.fixedRows + in.pick(c.rows - c.fixedRows),
+                          1 + in.pick(3), 1 + in.pick(3)};
+        if ((m.spanX > 1 || m.spanY > 1) && free(m.col, m.row, m.spanX, m.spanY)) {
+            take(m.col, m.row, m.spanX, m.spanY);
+            c.merges.push_back(m);
+            c.cells[size_t(m.row * c.cols + m.col)] = QString::fromLatin1(kWords[in.pick(int(std::size(kWords)))]);
+        }
+    }
+    for (int i = 0, n = in.pick(3); i < n && c.cols > c.fixedCols && c.rows > c.fixedRows; ++i) {
+        GraphicSpec gr;
+        gr.kind = in.flag() ? GraphicSpec::Bar : GraphicSpec::Pie;
+        gr.col = c.fixedCols + in.pick(c.cols - c.fixedCols);
+        gr.row = c.fixedRows + in.pick(c.rows - c.fixedRows);
+        gr.value = 10 + in.pick(9) * 10;
+        if (free(gr.col, gr.row, 1, 1)) {
+            take(gr.col, gr.row, 1, 1);
+            c.cells[size_t(gr.row * c.cols + gr.col)].clear();
+            c.graphics.push_back(gr);
+        }
+    }
+
+    // What is printed: all, a rectangle, the selection's rows and columns, or chosen rows.
+    const int shownRows = c.rows - int(c.hiddenRows.size()) - (c.nodeContracted ? c.nodeSpan - 1 : 0);
+    const int shownCols = c.cols - int(c.hiddenCols.size());
+    c.range = static_cast<PrintRange>(in.pick(4));
+    if (!c.merges.empty() && c.range != PrintRange::All && c.range != PrintRange::SelectedRows)
+        c.range = PrintRange::All;
+    if (c.range == PrintRange::Rect || c.range == PrintRange::Selection) {
+        const int top = in.pick(shownRows), left = in.pick(shownCols);
+        c.rect = TGridRect{left, top, left + in.pick(shownCols - left), top + in.pick(shownRows - top)};
+    }
+    if (c.range == PrintRange::SelectedRows)
+        for (int r = 0; r < shownRows; ++r)
+            if (in.flag())
+                c.selectedRows.push_back(r);
+    c.fixedCellsAlways = in.flag();
+    return c;
+}
+
+} // namespace print_check

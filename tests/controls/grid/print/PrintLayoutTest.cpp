@@ -1,0 +1,327 @@
+// Printed pages checked as drawn (PrintCheck.h): every text once, whole, inside the paper and
+// its cell, no two texts overlapping, the fixed rows heading every page when they repeat, and
+// graphics filled; for a table of grid configurations, and for the progress painters on paper.
+#include "PrintCheck.h"
+
+#include "controls/grid/util/ExtDraw.h"
+#include "platform/draw/Graphics.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace print_check;
+using namespace controls::grid;
+
+namespace {
+
+// A table: a heading row and cells "r<row>c<col>".
+PrintCase table(int cols, int rows)
+{
+    PrintCase c;
+    c.cols = cols;
+    c.rows = rows;
+    for (int r = 0; r < rows; ++r)
+        for (int col = 0; col < cols; ++col)
+            c.cells.push_back(r == 0 ? QStringLiteral("Head%1").arg(col) : QStringLiteral("r%1c%2").arg(r).arg(col));
+    return c;
+}
+
+void setCell(PrintCase& c, int col, int row, const QString& text)
+{
+    c.cells[size_t(row * c.cols + col)] = text;
+}
+
+struct Row {
+    const char* name;
+    PrintCase c;
+    int pages = 0; // expected, when not 0
+};
+
+void expectClean(const std::vector<Row>& rows)
+{
+    for (const Row& row : rows) {
+        const CheckResult r = checkPrint(row.c);
+        EXPECT_GT(r.pages, 0) << row.name;
+        if (row.pages) {
+            EXPECT_EQ(r.pages, row.pages) << row.name;
+        }
+        EXPECT_GT(r.cells, 0) << row.name;
+        EXPECT_TRUE(r.faults.isEmpty()) << row.name << ":\n" << r.faults.join('\n').toStdString();
+    }
+}
+
+bool atTopOf(TPrintPosition p)
+{
+    return p == ppTopLeft || p == ppTopCenter || p == ppTopRight;
+}
+
+const QString kWords = QStringLiteral("several words that need more than one line in a narrow column of the grid");
+
+} // namespace
+
+TEST(GridPrintLayout, PageItemsStayOnThePaperAndApartFromEachOther)
+{
+    std::vector<Row> rows;
+    {
+        // Title lines after the first of a bottom title go above the footer line, not below the paper.
+        Row r{"three bottom title lines", table(3, 4)};
+        r.c.title = ppBottomCenter;
+        r.c.titleLines = {QStringLiteral("TitleOne"), QStringLiteral("TitleTwo"), QStringLiteral("TitleThree")};
+        rows.push_back(r);
+        r.name = "three bottom title lines at the right, the first short";
+        r.c.title = ppBottomRight;
+        r.c.titleLines = {QStringLiteral("T1"), QStringLiteral("TitleTwo is longer"), QStringLiteral("TitleThree")};
+        r.c.pageNr = ppBottomLeft;
+        rows.push_back(r);
+        r.name = "three top title lines at the right, the first short";
+        r.c.title = ppTopRight;
+        r.c.pageNr = ppTopLeft;
+        rows.push_back(r);
+    }
+    for (TPrintPosition pos : {ppTopLeft, ppBottomLeft}) {
+        // An HTML title keeps clear of the page number on its side of the page.
+        Row r{pos == ppTopLeft ? "HTML title at the top" : "HTML title at the bottom", table(3, 4)};
+        r.c.title = pos;
+        r.c.pageNr = pos;
+        r.c.pagePrefix = QStringLiteral("PagePfx");
+        r.c.titleLines = {QStringLiteral("<i>Monthly</i> report"), QStringLiteral("second <i>line</i>")};
+        r.c.headerSize = 40;
+        r.c.footerSize = 40;
+        rows.push_back(r);
+    }
+    expectClean(rows);
+}
+
+TEST(GridPrintLayout, ColumnsAndRowsPrintWholeOnEveryPage)
+{
+    std::vector<Row> rows;
+    {
+        // A left margin without centring: the column pages make room for it.
+        Row r{"left margin, not centred", table(14, 4)};
+        for (int col = 0; col < 14; ++col)
+            setCell(r.c, col, 1, QStringLiteral("a rather longer cell text %1").arg(col));
+        r.c.leftSize = 300;
+        r.c.centered = false;
+        rows.push_back(r);
+    }
+    {
+        // The selected rows of a print repeat the fixed row on the first page too.
+        Row r{"selected rows with repeated fixed rows", table(3, 8)};
+        r.c.repeatRows = true;
+        r.c.range = PrintRange::SelectedRows;
+        r.c.selectedRows = {2, 5};
+        rows.push_back(r);
+        r.name = "selected rows and columns with repeated fixed rows and columns";
+        r.c.fixedCols = 1;
+        r.c.repeatCols = true;
+        r.c.range = PrintRange::Selection;
+        r.c.rect = TGridRect{1, 2, 2, 5};
+        rows.push_back(r);
+    }
+    expectClean(rows);
+}
+
+TEST(GridPrintLayout, CellTextsPrintWholeInTheirFonts)
+{
+    std::vector<Row> rows;
+    for (platform::Alignment a : {platform::Alignment::taLeftJustify, platform::Alignment::taCenter,
+                                  platform::Alignment::taRightJustify}) {
+        // Word-wrapped: drawn in the width it is measured in, every line of it.
+        Row r{"word wrap in a narrow column", table(2, 3)};
+        setCell(r.c, 1, 1, kWords);
+        r.c.noAutoSize = true;
+        r.c.wordWrap = true;
+        r.c.screenWidths = {0, 112};
+        r.c.align = {a, a};
+        rows.push_back(r);
+    }
+    for (bool display : {false, true}) {
+        // A large font: the widest text of a centred column keeps its outer letters.
+        Row r{display ? "large display font, centred" : "large print font, centred", table(3, 3)};
+        setCell(r.c, 1, 1, QStringLiteral("Temperature"));
+        r.c.printPt = r.c.gridPt = r.c.fixedPt = 28;
+        r.c.useDisplayFont = display;
+        r.c.align = std::vector<platform::Alignment>(3, platform::Alignment::taCenter);
+        rows.push_back(r);
+    }
+    {
+        // The lines of a multi-line cell are stepped by the font they are drawn in.
+        Row r{"multi-line cell in a larger column font", table(3, 4)};
+        r.c.multiLine = true;
+        setCell(r.c, 1, 1, QStringLiteral("first\r\nsecond\r\nthird"));
+        r.c.columnPt = {0, 18, 0};
+        rows.push_back(r);
+        r.name = "multi-line cell, small print font, larger column font";
+        r.c.printPt = 7;
+        r.c.columnPt = {0, 16, 0};
+        rows.push_back(r);
+        r.name = "multi-line cell shrunk to the page";
+        r.c = table(20, 4);
+        r.c.multiLine = true;
+        for (int col = 0; col < 20; ++col)
+            setCell(r.c, col, 1, QStringLiteral("first line %1\r\nsecond\r\nthird").arg(col));
+        r.c.fit = fpShrink;
+        rows.push_back(r);
+    }
+    expectClean(rows);
+}
+
+TEST(GridPrintLayout, ProgressGraphicsAreFilledOnPaper)
+{
+    PrintCase c = table(3, 4);
+    c.graphics = {GraphicSpec{GraphicSpec::Pie, 1, 1, 50}, GraphicSpec{GraphicSpec::Pie, 2, 2, 10},
+                  GraphicSpec{GraphicSpec::Bar, 1, 3, 40}};
+    setCell(c, 1, 1, QString());
+    setCell(c, 2, 2, QString());
+    expectClean({Row{"pies and a bar", c}});
+
+    // The painters themselves, on paper: the pie filled from twelve o'clock clockwise, the
+    // bar's text centred in the bar.
+    for (int percent : {5, 25, 50, 90}) {
+        platform::Bitmap pie(40, 40, platform::clWhite);
+        {
+            platform::Canvas canvas(pie);
+            DrawProgressPie(canvas, platform::Rect{0, 0, 40, 40}, platform::clRed, percent, true);
+        }
+        int right = 0, left = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                if (pie.image().pixel(x, y) == qRgb(255, 0, 0))
+                    (x >= 20 ? right : left) += 1;
+        EXPECT_GT(right, 0) << percent;
+        EXPECT_EQ(left > 0, percent > 50) << percent;
+    }
+    platform::Bitmap bar(100, 20, platform::clWhite);
+    {
+        platform::Canvas canvas(bar);
+        canvas.brush().color = platform::clWhite;
+        DrawProgressBar(canvas, platform::Rect{0, 0, 100, 20}, platform::clRed, platform::clWhite, platform::clWhite,
+                        platform::clBlack, 40, 0, 0, 0, 100, QString(), platform::clNone, true);
+    }
+    int top = 20, bottom = -1;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 41; x < 99; ++x)
+            if (qGray(bar.image().pixel(x, y)) < 100) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(bottom, 0);
+    EXPECT_GT(top, 1);
+    EXPECT_LT(bottom, 18);
+    EXPECT_LE(std::abs((top + bottom) / 2 - 10), 3);
+}
+
+namespace {
+
+// A grid of many kinds of cells: a heading row and column, one-line, several-line and HTML
+// texts of several lengths, a range merged over two columns and two rows, a hidden row and a
+// hidden column, and a progress pie; printed as it is, or as each configuration changes it.
+PrintCase richTable()
+{
+    PrintCase c = table(7, 14);
+    c.fixedCols = 1;
+    const QStringList texts = {QStringLiteral("alpha"),
+                               QStringLiteral("several words in one cell"),
+                               QStringLiteral("first line\r\nsecond line\r\nthird"),
+                               QStringLiteral("<i>Gateway</i> node port"),
+                               QStringLiteral("12"),
+                               QStringLiteral("meter value read")};
+    for (int r = 1; r < c.rows; ++r)
+        for (int col = 1; col < c.cols; ++col)
+            setCell(c, col, r, texts[(r + col) % texts.size()]);
+    setCell(c, 2, 4, QStringLiteral("Merged"));
+    c.merges = {MergeSpec{2, 4, 2, 2}};
+    c.hiddenRows = {7};
+    c.hiddenCols = {5};
+    setCell(c, 4, 9, QString());
+    c.graphics = {GraphicSpec{GraphicSpec::Pie, 4, 9, 30}};
+    c.multiLine = true;
+    c.align = {platform::Alignment::taLeftJustify,  platform::Alignment::taLeftJustify,
+               platform::Alignment::taCenter,      platform::Alignment::taRightJustify,
+               platform::Alignment::taCenter,      platform::Alignment::taLeftJustify,
+               platform::Alignment::taRightJustify};
+    c.pageNr = ppBottomRight;
+    c.repeatRows = true;
+    return c;
+}
+
+} // namespace
+
+TEST(GridPrintLayout, AGridOfManyKindsOfCellsPrintsWholeInEveryConfiguration)
+{
+    std::vector<Row> rows;
+    auto with = [&](const char* name, const std::function<void(PrintCase&)>& change) {
+        Row r{name, richTable()};
+        change(r.c);
+        rows.push_back(r);
+    };
+    with("as it is", [](PrintCase&) {});
+    // Fonts: the print font, the display font, fonts of the columns' own.
+    with("large print font", [](PrintCase& c) { c.printPt = 16; });
+    with("display font", [](PrintCase& c) {
+        c.useDisplayFont = true;
+        c.gridPt = 14;
+    });
+    with("column fonts", [](PrintCase& c) { c.columnPt = {0, 7, 18, 0, 12, 0, 22}; });
+    // Every fit to the page, on wide paper and narrow.
+    for (TFitToPage fit : {fpGrow, fpShrink, fpAlways})
+        for (QSizeF paper : {QSizeF(2970, 2100), QSizeF(1050, 1480)})
+            with("fit to page", [&](PrintCase& c) {
+                c.fit = fit;
+                c.paper = paper;
+            });
+    // Margins, centred and not.
+    for (bool centered : {true, false})
+        with("margins", [&](PrintCase& c) {
+            c.leftSize = 300;
+            c.rightSize = 200;
+            c.centered = centered;
+            c.paper = QSizeF(1480, 2100);
+        });
+    // Titles of several lines, plain and HTML, at the top and the bottom, among the page
+    // number, the date and the time.
+    for (TPrintPosition pos : {ppTopLeft, ppTopCenter, ppTopRight, ppBottomLeft, ppBottomCenter, ppBottomRight})
+        for (bool html : {false, true})
+            with("titles", [&](PrintCase& c) {
+                c.title = pos;
+                c.titleLines = html ? QStringList{QStringLiteral("<i>Monthly</i> report"), QStringLiteral("of the <i>meters</i>")}
+                                    : QStringList{QStringLiteral("Monthly report"), QStringLiteral("of the meters"),
+                                                  QStringLiteral("third title line")};
+                c.pageNr = pos;
+                c.pagePrefix = QStringLiteral("Page");
+                c.date = atTopOf(pos) ? ppTopCenter : ppBottomCenter;
+                c.time = atTopOf(pos) ? ppTopRight : ppBottomLeft;
+                c.headerSize = c.footerSize = 50;
+                c.titleSpacing = 40;
+                c.paper = QSizeF(1480, 2100);
+            });
+    // Word wrap in screen widths, and several lines, in each alignment (the columns have all three).
+    with("word wrap", [](PrintCase& c) {
+        c.noAutoSize = true;
+        c.wordWrap = true;
+        c.screenWidths = {0, 70, 90, 110, 80, 0, 100};
+    });
+    with("several lines, centred vertically", [](PrintCase& c) { c.vAlign = vtaCenter; });
+    with("several lines, at the bottom", [](PrintCase& c) {
+        c.vAlign = vtaBottom;
+        c.rowSpacing = 30;
+    });
+    // Prints of selected rows, and of the selection's rows and columns.
+    with("selected rows", [](PrintCase& c) {
+        c.range = PrintRange::SelectedRows;
+        c.selectedRows = {2, 3, 4, 5, 9, 11};
+        c.repeatCols = true;
+    });
+    with("the selection's rows and columns", [](PrintCase& c) {
+        c.merges.clear();
+        c.range = PrintRange::Selection;
+        c.rect = TGridRect{2, 3, 4, 10};
+        c.repeatCols = true;
+    });
+    with("a rectangle", [](PrintCase& c) {
+        c.merges.clear();
+        c.range = PrintRange::Rect;
+        c.rect = TGridRect{1, 2, 5, 12};
+    });
+    expectClean(rows);
+}
