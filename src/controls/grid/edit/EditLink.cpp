@@ -256,6 +256,15 @@ void TEditLink::WatchCombo(QWidget* control)
     m_comboText = connect(box, &QComboBox::editTextChanged, this, report);
 }
 
+void TEditLink::EndGridEdit()
+{
+    // The grid leaves its editor mode as well: an arrow handed to it afterwards that moves
+    // nowhere (towards a fixed footer row or a fixed right column) would open the editor again
+    // on the cell it stayed on, where the link then disables its control.
+    m_owner->hideEditor();
+    m_owner->HideEditControl(m_owner->col(), m_owner->row());
+}
+
 void TEditLink::ForcedGridFocus()
 {
     m_forcedExit = true;
@@ -278,7 +287,7 @@ void TEditLink::EditKeyDown(QObject*, quint16& key, TShiftState shift)
     if (key == VK_TAB) {
         if (grid->Navigation.TabToNextAtEnd) {
             ForcedGridFocus();
-            grid->HideEditControl(grid->col(), grid->row());
+            EndGridEdit();
             if (grid->TabAdvance(back) && !grid->HasControlGraphic(grid->RealColIndex(grid->col()), grid->row()))
                 platform::postHandOver(grid, new QKeyEvent(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier));
             key = 0;
@@ -289,7 +298,7 @@ void TEditLink::EditKeyDown(QObject*, quint16& key, TShiftState shift)
     if (key == VK_ESCAPE)
         SetEditorValue(grid->m_cellCache);
     ForcedGridFocus();
-    grid->HideEditControl(grid->col(), grid->row());
+    EndGridEdit();
     if (EditStyle == esPopup)
         EditExit(this);
     grid->m_editMode = false;

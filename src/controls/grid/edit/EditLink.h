@@ -15,7 +15,7 @@
 //     WantKeyHomeEnd, WantKeyPriorNext, WantKeyReturn, WantKeyEscape, WantTabs). Leaving writes
 //     the control's value into the cell (Escape the value the cell had when the edit began) and
 //     validates it: a refused value reopens the control on the cell; Enter moves on and opens the
-//     next cell's editor; an arrow moves the current cell; Tab with Navigation.TabToNextAtEnd walks
+//     next cell's editor; an arrow moves the current cell (where it can: the edit ends anyway); Tab with Navigation.TabToNextAtEnd walks
 //     on and opens the next cell's editor;
 //   - a combo box as the control reports its picks and typed text to the grid's OnComboChange.
 #include "controls/grid/edit/EditorKeyRules.h"
@@ -92,6 +92,8 @@ private:
               const platform::Font& font);
     // The grid edits a cell through this link now.
     bool Editing() const;
+    // The grid ends the edit of the current cell (the link's value is written).
+    void EndGridEdit();
     // The grid takes the focus as the link ends an edit by a key.
     void ForcedGridFocus();
     // A combo box as the link's control: a pick or typed text is reported to the grid's

@@ -1,6 +1,7 @@
 // An editor link as the grid's editor of a column: a combo box as its control reports what the
 // user picks or types to the grid's OnComboChange while the link edits the cell, and only then;
-// with goTabs, Tab stays in a control that wants tabs and ends the edit of one that does not.
+// with goTabs, Tab stays in a control that wants tabs and ends the edit of one that does not; an
+// arrow ends the edit also where the grid cannot follow it.
 #include "controls/grid/auxwin/GridAux.h"
 #include "controls/grid/column/LineEditLink.h"
 #include "controls/grid/edit/EditLink.h"
@@ -70,6 +71,7 @@ protected:
 
 using EditLinkComboTest = EditLinkTest<ComboLink>;
 using EditLinkTabTest = EditLinkTest<gridtest::MemoEditLink>;
+using EditLinkKeyTest = EditLinkTest<gridtest::LineEditLink>;
 
 } // namespace
 
@@ -142,5 +144,43 @@ TEST_F(EditLinkTabTest, TabReachesAControlThatWantsItAndEndsTheEditOfOneThatDoes
         EXPECT_EQ(grid->col(), c.colAfter);
         grid->HideInplaceEdit();
         ++row;
+    }
+}
+
+// An arrow that leaves the link towards a cell the grid does not move to (a fixed footer row, a
+// fixed right column) ends the edit all the same: the value is written, and no half-open
+// editor is left on the cell the grid stayed on.
+TEST_F(EditLinkKeyTest, AnArrowTowardsAFixedFooterOrRightColumnEndsTheEdit)
+{
+    grid->SetFixedRightCols(1);
+    grid->SetFixedFooters(1);
+    const struct {
+        Qt::Key key;
+        int row;
+    } cases[] = {{Qt::Key_Down, 4}, {Qt::Key_Right, 2}, {Qt::Key_Down, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key).toString().toStdString() + " from row " + std::to_string(c.row));
+        grid->SetCells(2, c.row, QStringLiteral("old"));
+        grid->MoveToCell(2, c.row);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_F2);
+        QCoreApplication::processEvents();
+        ASSERT_NE(link.edit, nullptr);
+        ASSERT_TRUE(link.edit->isVisible());
+        link.edit->setText(QStringLiteral("new"));
+        QTest::keyClick(link.edit, c.key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid->Cells(2, c.row), QStringLiteral("new"));
+        EXPECT_FALSE(grid->EditMode());
+        EXPECT_FALSE(link.edit->isVisible());
+        EXPECT_TRUE(grid->hasFocus());
+        EXPECT_EQ(grid->col(), 2);
+        EXPECT_EQ(grid->row(), c.key == Qt::Key_Down && c.row == 2 ? 3 : c.row);
+        // The grid's keys are its own again: F2 opens the link once more.
+        QTest::keyClick(grid, Qt::Key_F2);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(grid->EditMode());
+        EXPECT_TRUE(link.edit->isVisible() && link.edit->isEnabled() && link.edit->hasFocus());
+        grid->HideInplaceEdit();
     }
 }
