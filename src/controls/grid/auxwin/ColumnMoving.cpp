@@ -19,6 +19,13 @@ namespace {
 enum { kUp, kDown, kLeft, kRight };
 } // namespace
 
+// Only data columns (rows) change places: the fixed right columns and the fixed footer rows are
+// the last ones by their places, so a move into or out of them would make a data column fixed
+// and a fixed one data.
+bool TExtStringGridAux::MovableCol(int col) const { return col >= FixedCols() && col < FirstFixedRightCol(); }
+
+bool TExtStringGridAux::MovableRow(int row) const { return row >= FixedRows() && row < RowCount() - FixedFooters(); }
+
 void TExtStringGridAux::EndMoveWindows()
 {
     if (m_moveButton) {
@@ -112,7 +119,7 @@ void TExtStringGridAux::MoveFeedback(int x, int y)
     }
 
     if (colMove) {
-        if (m_moveColInd >= FixedCols() && m_moveColInd < ColCount() && c >= 0) {
+        if (MovableCol(m_moveColInd) && c >= 0) {
             const Rect cell = cellRect(m_moveColInd, 0);
             // The arrows point at the side the column goes to: mirrored right to left.
             const int edge = (m_moveColInd < m_moveCell) != rightToLeft() ? cell.left : cell.right;
@@ -134,8 +141,7 @@ void TExtStringGridAux::MoveFeedback(int x, int y)
     } else {
         const bool footerRow = FloatingFooter.Visible && FloatingFooter.FooterStyle == fsFixedLastRow
                                && m_moveRowInd == RowCount() - 1;
-        const bool dataRow = m_moveRowInd >= FixedRows() && m_moveRowInd < RowCount()
-                             && m_moveRowInd - TopRow() < visibleRowCount();
+        const bool dataRow = MovableRow(m_moveRowInd) && m_moveRowInd - TopRow() < visibleRowCount();
         if (!footerRow && dataRow && r >= 0) {
             const Rect cell = cellRect(0, m_moveRowInd);
             const int edge = m_moveRowInd < m_moveCell ? cell.top : cell.bottom;
@@ -197,14 +203,9 @@ bool TExtStringGridAux::MoveDrop(int x, int y)
     setGridState(TGridState::gsNormal);
     m_mouseDownMove = false;
     if (m_moveAllow) {
-        // Only data columns (rows) change places: the fixed right columns and the fixed footer
-        // rows are the last ones by their places, so a move into or out of them would make a
-        // data column fixed and a fixed one data.
-        const auto dataCol = [this](int i) { return i >= FixedCols() && i < FirstFixedRightCol(); };
-        const auto dataRow = [this](int i) { return i >= FixedRows() && i < RowCount() - FixedFooters(); };
-        if (colMove && dataCol(m_moveCell) && dataCol(c) && c != m_moveCell)
+        if (colMove && MovableCol(m_moveCell) && MovableCol(c) && c != m_moveCell)
             MoveColumn(m_moveCell, c);
-        else if (!colMove && dataRow(m_moveCell) && dataRow(r) && r != m_moveCell)
+        else if (!colMove && MovableRow(m_moveCell) && MovableRow(r) && r != m_moveCell)
             MoveRow(m_moveCell, r);
     } else if (colMove) {
         invalidateRow(0);

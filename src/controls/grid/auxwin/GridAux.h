@@ -187,8 +187,11 @@ private:
     bool FixedCellEditByPress(int col, int row, int x, int y, bool right);
     void TrackAnchor(int col, int row, int x, int y);
     void HideHint();
-    // 10.126: the feedback while dragging and the drop.
+    // The feedback while dragging and the drop.
     void MoveFeedback(int x, int y);
+    // A column (row) a move may take or be dropped on: a data column (row).
+    bool MovableCol(int col) const;
+    bool MovableRow(int row) const;
     bool MoveDrop(int x, int y);
     void EndMoveWindows();
     // The move's windows go and a drag that had started ends its block (OnEndBlockFocus).

@@ -731,10 +731,16 @@ TEST_F(GridAuxTest, FixedRightColumnsAndFooterRowsKeepTheirPlacesUnderAMove)
                 out << grid->Cells(grid->RealColIndex(c), r);
         return out;
     };
+    // Over a place that takes no move the arrows show no place.
+    bool arrowsShown = false;
     auto drag = [&](QPoint from, QPoint to) {
         QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, from);
         move(from + QPoint(6, 6), Qt::LeftButton);
         move(to, Qt::LeftButton);
+        move(to + QPoint(1, 1), Qt::LeftButton);
+        arrowsShown = false;
+        for (int i = 0; i < 4; ++i)
+            arrowsShown = arrowsShown || grid->Arrow(i)->isVisible();
         QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, to);
     };
     for (const bool hidden : {false, true}) {
@@ -745,11 +751,12 @@ TEST_F(GridAuxTest, FixedRightColumnsAndFooterRowsKeepTheirPlacesUnderAMove)
         const struct {
             const char* what;
             QPoint from, to;
+            bool ontoFixed;
         } cases[] = {
-            {"a data column onto the fixed right column", center(2, 0), center(right, 0)},
-            {"the fixed right column onto a data column", center(right, 0), center(2, 0)},
-            {"a data row onto the footer row", center(0, 3), center(0, footer)},
-            {"the footer row onto a data row", center(0, footer), center(0, 3)},
+            {"a data column onto the fixed right column", center(2, 0), center(right, 0), true},
+            {"the fixed right column onto a data column", center(right, 0), center(2, 0), false},
+            {"a data row onto the footer row", center(0, 3), center(0, footer), true},
+            {"the footer row onto a data row", center(0, footer), center(0, 3), false},
         };
         for (const bool enhanced : {true, false}) {
             grid->EnhRowColMove = enhanced;
@@ -758,6 +765,9 @@ TEST_F(GridAuxTest, FixedRightColumnsAndFooterRowsKeepTheirPlacesUnderAMove)
                                                 << (hidden ? ", a column hidden" : ""));
                 const QStringList before = cells();
                 drag(c.from, c.to);
+                if (enhanced && c.ontoFixed) {
+                    EXPECT_FALSE(arrowsShown);
+                }
                 EXPECT_EQ(cells(), before);
                 EXPECT_EQ(grid->gridState(), platform::TGridState::gsNormal);
                 EXPECT_FALSE(grid->MoveButton()->isVisible());
@@ -1075,4 +1085,21 @@ TEST_F(GridAuxTest, WhileDesignedTheMouseWorksTheQuickConfigurationPanel)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, allowEdit);
     EXPECT_NE(grid->options().testFlag(platform::goEditing), editing);
     grid->SetDesigning(false);
+}
+TEST_F(GridAuxTest, ZzProbeCtrlMove)
+{
+    grid->setOptions(grid->options() | platform::goEditing);
+    grid->setColWidths(2, 200);
+    const QString html = QStringLiteral("<CONTROL TYPE=\"EDIT\" ID=\"e1\" VALUE=\"abc\" WIDTH=\"60\">");
+    grid->SetCells(2, 2, html);
+    grid->SetCells(2, 3, QStringLiteral("plain3"));
+    grid->EditCellControl(2, 2, QString());
+    TControlEdit* edit = grid->ControlEditBox();
+    fprintf(stderr, "vis %d\n", edit->isVisible());
+    edit->setText("zz");
+    grid->InsertRows(1, 1);
+    QCoreApplication::processEvents();
+    fprintf(stderr, "after insert: editing %d vis %d\n", grid->ControlEditing(), edit->isVisible());
+    grid->EndControlEdit();
+    for (int r = 1; r < 5; ++r) fprintf(stderr, "row %d: %s\n", r, qPrintable(grid->Cells(2, r)));
 }
