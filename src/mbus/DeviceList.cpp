@@ -3,9 +3,11 @@
 #include "mbus/ProjectFiles.h"
 #include "platform/fs/Files.h"
 #include "platform/text/Text.h"
+#include "platform/text/UserError.h"
 #include "platform/xml/XmlDom.h"
 
 #include <QFileInfo>
+#include <limits>
 
 namespace mbus {
 
@@ -19,6 +21,25 @@ ElementTexts childTexts(const platform::XmlNode& e)
     for (platform::XmlNode c = e.firstElement(); c; c = c.nextElement())
         t.set(c.name(), c.text());
     return t;
+}
+
+// A kept device as the file held it: its elements in the order the writer gives them, the
+// variables' `Enable` texts as they were.
+void appendKeptDevice(platform::XmlNode& list, const DeviceTexts& t)
+{
+    platform::XmlNode e = list.appendElement(QStringLiteral("Device"));
+    for (const char* name : {"Template", "Description", "ID_Type", "ID_MBus", "Node_State", "Identification_Number",
+                             "MSB", "SST", "Third_Field", "Num_Variables"})
+        if (const std::optional<QString> v = t.values.value(QLatin1String(name)))
+            e.appendTextElement(QLatin1String(name), *v);
+    if (!t.hasListVars)
+        return;
+    platform::XmlNode vars = e.appendElement(QStringLiteral("List_Vars"));
+    for (const std::optional<QString>& enable : t.vars) {
+        platform::XmlNode var = vars.appendElement(QStringLiteral("Var"));
+        if (enable)
+            var.appendTextElement(QStringLiteral("Enable"), *enable);
+    }
 }
 
 } // namespace
@@ -37,7 +58,8 @@ TVar_Dev deviceVariable(const TemplateVariable& tv, const QString& msb, const QS
     return x;
 }
 
-QByteArray deviceListXml(const std::vector<TDevice_QV>& devices, int32_t converterIndex)
+QByteArray deviceListXml(const std::vector<TDevice_QV>& devices, int32_t converterIndex,
+                         const std::vector<KeptDevice>& kept)
 {
     platform::XmlDocument doc;
     platform::XmlNode root = doc.appendElement(QStringLiteral("Configuration_MBus_BACnet"));
@@ -45,7 +67,14 @@ QByteArray deviceListXml(const std::vector<TDevice_QV>& devices, int32_t convert
     root.appendElement(QStringLiteral("Type_Converter"))
         .appendTextElement(QStringLiteral("Index"), QString::number(converterIndex));
     platform::XmlNode list = root.appendElement(QStringLiteral("List_Devices"));
-    for (const TDevice_QV& d : devices) {
+    auto keptBefore = kept.begin();
+    const auto writeKept = [&](size_t upTo) {
+        for (; keptBefore != kept.end() && keptBefore->before <= upTo; ++keptBefore)
+            appendKeptDevice(list, keptBefore->texts);
+    };
+    for (size_t i = 0; i < devices.size(); ++i) {
+        writeKept(i);
+        const TDevice_QV& d = devices[i];
         platform::XmlNode e = list.appendElement(QStringLiteral("Device"));
         e.appendTextElement(QStringLiteral("Template"), d.Template_File);
         e.appendTextElement(QStringLiteral("Description"), d.Description);
@@ -58,15 +87,17 @@ QByteArray deviceListXml(const std::vector<TDevice_QV>& devices, int32_t convert
         e.appendTextElement(QStringLiteral("Third_Field"), d.Third_Field);
         e.appendTextElement(QStringLiteral("Num_Variables"), QString::number(d.Vars_List.size()));
         platform::XmlNode vars = e.appendElement(QStringLiteral("List_Vars"));
-        for (size_t i = 0; i < d.Vars_List.size(); ++i)
+        for (size_t v = 0; v < d.Vars_List.size(); ++v)
             vars.appendElement(QStringLiteral("Var")).appendTextElement(QStringLiteral("Enable"), QStringLiteral("1"));
     }
+    writeKept(std::numeric_limits<size_t>::max());
     return savedBytes(doc);
 }
 
-void Save_Configuration(const QString& path, const std::vector<TDevice_QV>& devices, int32_t converterIndex)
+void Save_Configuration(const QString& path, const std::vector<TDevice_QV>& devices, int32_t converterIndex,
+                        const std::vector<KeptDevice>& kept)
 {
-    writeFileBytes(path, deviceListXml(devices, converterIndex));
+    writeFileBytes(path, deviceListXml(devices, converterIndex, kept));
 }
 
 DeviceListTexts parseDeviceListTexts(const QByteArray& bytes, const QString& fileName)
@@ -107,12 +138,22 @@ DeviceList devicesFromTexts(const DeviceListTexts& texts, const QString& templat
 {
     DeviceList list;
     list.converterIndex = texts.index ? platform::toInt(*texts.index).value_or(0) : 0;
+    int number = 0;
     for (const DeviceTexts& t : texts.devices) {
+        ++number;
         const ElementTexts& v = t.values;
         const QString templateName = v.value(QStringLiteral("Template")).value_or(QString());
         const QString templatePath = findTemplateFile(templateDir, templateName);
         if (templatePath.isEmpty())
             continue; // its template was deleted: the device goes at the next save
+        TemplateTexts tpl;
+        try {
+            tpl = readTemplateTexts(templatePath);
+        } catch (const platform::UserError& e) {
+            // Another file's fault: the device stays in the list as it is, and the rest is read.
+            list.kept.push_back({list.devices.size(), number, t, e.message()});
+            continue;
+        }
         TDevice_QV d;
         d.Template_File = templateName;
         d.Description = v.value(QStringLiteral("Description")).value_or(QString());
@@ -123,7 +164,6 @@ DeviceList devicesFromTexts(const DeviceListTexts& texts, const QString& templat
         d.MSB = v.value(QStringLiteral("MSB")).value_or(d.MSB);
         d.SST = v.value(QStringLiteral("SST")).value_or(d.SST);
         d.Third_Field = v.value(QStringLiteral("Third_Field")).value_or(d.Third_Field);
-        const TemplateTexts tpl = readTemplateTexts(templatePath);
         d.Device_Type = templateDeviceKind(tpl);
         // The variables follow the template as it is now, whatever the list held.
         for (const TemplateVariable& tv : templateVariables(tpl))

@@ -59,10 +59,16 @@ struct TDevice_QV {
 TVar_Dev deviceVariable(const TemplateVariable& variable, const QString& msb, const QString& sst,
                         const QString& thirdField);
 
-// The bytes of the file for the devices and the converter variant's index.
-QByteArray deviceListXml(const std::vector<TDevice_QV>& devices, int32_t converterIndex);
-// Writes the file whole; throws platform::UserError when it cannot be written.
-void Save_Configuration(const QString& path, const std::vector<TDevice_QV>& devices, int32_t converterIndex);
+struct KeptDevice;
+
+// The bytes of the file for the devices and the converter variant's index; `kept` devices go
+// back to their places among them, as the file held them.
+QByteArray deviceListXml(const std::vector<TDevice_QV>& devices, int32_t converterIndex,
+                         const std::vector<KeptDevice>& kept = {});
+// Writes the file whole; throws platform::UserError when it cannot be written (or would be longer
+// than its readers read).
+void Save_Configuration(const QString& path, const std::vector<TDevice_QV>& devices, int32_t converterIndex,
+                        const std::vector<KeptDevice>& kept = {});
 
 // The device list as its texts; readers apply their own defaults and checks.
 struct DeviceTexts {
@@ -83,16 +89,27 @@ DeviceListTexts parseDeviceListTexts(const QByteArray& bytes, const QString& fil
 // place included) or parsed throws.
 std::optional<DeviceListTexts> readDeviceListTexts(const QString& path);
 
+// A device of the list whose template is in the folder but cannot be read (damaged, too large, a
+// folder in its place): neither shown nor dropped, it is written back as the file held it.
+struct KeptDevice {
+    size_t before = 0; // the number of read devices before it in the file: its place
+    int number = 0;    // its place in the file's list, from 1, for the messages
+    DeviceTexts texts;
+    QString error;     // "The template Pump_0.xml cannot be read: it is larger than 64 MiB"
+};
+
 struct DeviceList {
     // The converter variant: no value when there is no file (the window keeps its choice),
     // 0 when the file holds no index or no number.
     std::optional<int32_t> converterIndex;
     std::vector<TDevice_QV> devices;
+    std::vector<KeptDevice> kept;
 };
 
 // The window's reading: the devices of the file whose template is in `templateDir`, each with
-// the variables of its template as it is now. A device whose template is missing is left out.
-// Throws platform::UserError when the list or a template cannot be read.
+// the variables of its template as it is now. A device whose template is missing is left out;
+// one whose template cannot be read goes to `kept`, with the reason. Throws platform::UserError
+// when the list itself cannot be read.
 DeviceList devicesFromTexts(const DeviceListTexts& texts, const QString& templateDir);
 DeviceList Load_Configuration(const QString& path, const QString& templateDir);
 

@@ -219,13 +219,17 @@ QString findTemplateFile(const QString& templateDir, const QString& name)
     if (templateDir.isEmpty() || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
         name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
         return {};
+    // Whatever stands under the name (a folder too) is the template, so that reading it names
+    // what is wrong instead of taking it for a template that is gone.
     const QString exact = platform::joinPath(templateDir, name);
-    if (platform::fileExists(exact))
+    if (platform::entryExists(exact))
         return exact;
-    const QStringList files = QDir(templateDir).entryList(QDir::Files, QDir::Name);
-    for (const QString& f : files)
-        if (f.compare(name, Qt::CaseInsensitive) == 0)
-            return platform::joinPath(templateDir, f);
+    const QDir dir(templateDir);
+    const QDir::Filters anyEntry = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    for (const QDir::Filters kinds : {QDir::Filters(QDir::Files), anyEntry})
+        for (const QString& f : dir.entryList(kinds, QDir::Name))
+            if (f.compare(name, Qt::CaseInsensitive) == 0)
+                return platform::joinPath(templateDir, f);
     return {};
 }
 

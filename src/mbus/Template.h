@@ -131,10 +131,11 @@ TemplateTexts parseTemplateTexts(const QByteArray& bytes, const QString& fileNam
 // Reads a template file; throws platform::UserError when it cannot be read or parsed.
 TemplateTexts readTemplateTexts(const QString& path);
 
-// The path of a template in the template folder. A file of exactly that name wins; otherwise a
-// file whose name differs only in letter case (projects come from case-insensitive file
-// systems). Empty when there is none, and for a name that is not a plain file name (holding a
-// "/" or "\", or "." or ".."), so a device list never reaches a file outside the folder.
+// The path of a template in the template folder. Whatever stands under exactly that name wins (a
+// folder or a link to nothing too: reading it then says what it is); otherwise a file whose name
+// differs only in letter case (projects come from case-insensitive file systems), else any other
+// entry so named. Empty when there is none, and for a name that is not a plain file name (holding
+// a "/" or "\", or "." or ".."), so a device list never reaches a file outside the folder.
 QString findTemplateFile(const QString& templateDir, const QString& name);
 
 // A device variable as the windows and the register map show it (the variables whose

@@ -144,13 +144,39 @@ TEST(DeviceListFile, FlagsAreExactlyOne)
     }
 }
 
+// A device list that cannot be read is reported. A template that cannot be read is not the
+// list's fault: its device is kept, at its place and as the file held it, and goes back there.
 TEST(DeviceListFile, UnreadableFilesAreReported)
 {
     Folder f;
     f.dir.write("P1/M_Bus_Custom_QV.xml", "<C><List_Devices>");
     EXPECT_THROW(Load_Configuration(f.list(), f.templates()), platform::UserError);
-    f.dir.write("TEMPLATE/Bad.xml", "<Template>");
-    f.dir.write("P1/M_Bus_Custom_QV.xml", "<C><List_Devices><Device><Template>Bad.xml</Template></Device></List_Devices></C>");
-    EXPECT_THROW(Load_Configuration(f.list(), f.templates()), platform::UserError);
     EXPECT_THROW(Save_Configuration(f.dir.file("none/x.xml"), {}, 0), platform::UserError);
+
+    f.makeTemplate("A.xml", {2});
+    f.dir.write("TEMPLATE/Bad.xml", "<Template>");
+    f.dir.write("P1/M_Bus_Custom_QV.xml", "<C><Type_Converter><Index>1</Index></Type_Converter><List_Devices>"
+                                          "<Device><Template>A.xml</Template><ID_MBus>1</ID_MBus></Device>"
+                                          "<Device><Template>Bad.xml</Template><ID_MBus>x</ID_MBus><ID_Type>?</ID_Type>"
+                                          "<Num_Variables>9</Num_Variables><List_Vars><Var><Enable>0</Enable></Var><Var/>"
+                                          "</List_Vars></Device>"
+                                          "<Device><Template>A.xml</Template><ID_MBus>3</ID_MBus></Device>"
+                                          "</List_Devices></C>");
+    const DeviceListTexts before = *readDeviceListTexts(f.list());
+    const DeviceList read = Load_Configuration(f.list(), f.templates());
+    ASSERT_EQ(read.devices.size(), 2u);
+    ASSERT_EQ(read.kept.size(), 1u);
+    EXPECT_EQ(read.kept[0].before, 1u);
+    EXPECT_EQ(read.kept[0].number, 2);
+    EXPECT_TRUE(read.kept[0].error.startsWith(QStringLiteral("The template Bad.xml cannot be read: ")))
+        << read.kept[0].error.toStdString();
+
+    Save_Configuration(f.list(), read.devices, *read.converterIndex, read.kept);
+    const DeviceListTexts after = *readDeviceListTexts(f.list());
+    ASSERT_EQ(after.devices.size(), 3u);
+    for (const char* element : {"Template", "ID_MBus", "ID_Type", "Num_Variables", "Description"})
+        EXPECT_EQ(after.devices[1].values.value(QLatin1String(element)), before.devices[1].values.value(QLatin1String(element)))
+            << element;
+    EXPECT_EQ(after.devices[1].vars, before.devices[1].vars);
+    EXPECT_EQ(after.devices[2].values.value(QStringLiteral("ID_MBus")), QStringLiteral("3"));
 }

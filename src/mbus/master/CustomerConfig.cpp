@@ -204,14 +204,14 @@ void Save_Num_Byte_ParGen(const QString& parGenPath, int32_t usedBytes)
 }
 
 std::optional<QString> Check_Configuration(const std::vector<TDevice_QV>& devices, int converterIndex,
-                                           int32_t deviceType, const ByteLimit& limit)
+                                           int32_t deviceType, const ByteLimit& limit, int keptDevices)
 {
     const Capacity capacity = converterCapacity(converterIndex);
     const auto heating = std::count_if(devices.begin(), devices.end(),
                                        [](const TDevice_QV& d) { return isHeatingController(d.Device_Type); });
     if (heating > capacity.heatingControllers)
         return text(1280);
-    if (int(devices.size()) > capacity.devices)
+    if (int(devices.size()) + keptDevices > capacity.devices)
         return text(1281);
     if (deviceType == 1002 && Used_Bytes(devices) >= limit.Num_Byte_Max)
         return text(1927) + QString::number(limit.Num_Byte_Max);

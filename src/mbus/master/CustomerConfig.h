@@ -102,9 +102,10 @@ void Save_Num_Byte_ParGen(const QString& parGenPath, int32_t usedBytes);
 
 // The message of the first failure of the OK check (`Check_Configuration`): too many heating
 // controllers (1280), too many devices (1281), and for device type 1002 a count not below the
-// limit (1927 followed by the limit). None when the configuration passes.
+// limit (1927 followed by the limit). None when the configuration passes. `keptDevices`, the
+// devices the list keeps unshown (their templates cannot be read), count towards the devices.
 std::optional<QString> Check_Configuration(const std::vector<TDevice_QV>& devices, int converterIndex,
-                                           int32_t deviceType, const ByteLimit& limit);
+                                           int32_t deviceType, const ByteLimit& limit, int keptDevices = 0);
 
 // --- templates -------------------------------------------------------------------------------
 

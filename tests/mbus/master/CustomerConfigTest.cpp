@@ -108,6 +108,10 @@ TEST_F(CustomerConfigTest, TheOkCheckCountsHeatingControllersBeforeDevicesThenBy
     const ByteLimit limit;
     std::vector<TDevice_QV> ten(10, deviceOfKind(0));
     EXPECT_FALSE(Check_Configuration(ten, 0, 1002, limit));
+    // A device kept unshown, its template unreadable, takes a place as well.
+    EXPECT_EQ(Check_Configuration(std::vector<TDevice_QV>(ten.begin() + 1, ten.end()), 0, 1002, limit, 2),
+              QStringLiteral("Error!! Too many Devices"));
+    EXPECT_FALSE(Check_Configuration(std::vector<TDevice_QV>(ten.begin() + 1, ten.end()), 0, 1002, limit, 1));
     std::vector<TDevice_QV> eleven = ten;
     eleven.push_back(deviceOfKind(5));
     EXPECT_EQ(Check_Configuration(eleven, 0, 1002, limit), QStringLiteral("Error!! Too many Devices"));

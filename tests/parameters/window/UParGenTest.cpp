@@ -625,6 +625,13 @@ TEST(ParGenWindow, AutomaticByteCountNamesTheFileItCannotRead)
         {"a damaged template",
          [](const Project& p) { p.dir.write(QStringLiteral("TEMPLATE/Meter_A.xml"), "<Template><List_Variables>"); },
          QStringLiteral("The template Meter_A.xml cannot be read: ")},
+        // Not a template that is gone, which the count passes over.
+        {"a folder for a template",
+         [](const Project& p) {
+             QFile::remove(p.dir.file(QStringLiteral("TEMPLATE/Meter_A.xml")));
+             QDir().mkpath(p.dir.file(QStringLiteral("TEMPLATE/Meter_A.xml")));
+         },
+         QStringLiteral("The template Meter_A.xml cannot be read: it is a folder, not a file")},
     };
     for (const Case& c : cases) {
         for (const bool loaded : {false, true}) {

@@ -236,6 +236,7 @@ void TFConf_BAC_MBus_Pelvarta::Load_Configuration()
 {
     Delete_All_Devices();
     loadError_.clear();
+    kept_.clear();
     const workspace::Workspace& w = ws();
     QStringList missing;
     try {
@@ -247,10 +248,21 @@ void TFConf_BAC_MBus_Pelvarta::Load_Configuration()
         loadedIndex_ = list.converterIndex.value_or(0);
         CB_Select_Conv->setItemIndex(loadedIndex_);
         Devices_List = std::move(list.devices);
+        kept_ = std::move(list.kept);
     } catch (const platform::UserError& e) {
         loadError_ = e.message();
         platform::showError(e.message());
         return;
+    }
+    if (!kept_.empty()) {
+        QStringList lines;
+        for (const KeptDevice& k : kept_)
+            lines << QStringLiteral("device %1 (ID %2): %3")
+                         .arg(k.number)
+                         .arg(k.texts.values.value(QStringLiteral("ID_MBus")).value_or(QString()), k.error);
+        platform::showError(QStringLiteral("The templates of these devices cannot be read:\n%1\nThe devices are not "
+                                           "shown, nor their bytes counted; OK keeps them in the device list as they are.")
+                                .arg(lines.join(QLatin1Char('\n'))));
     }
     if (!missing.isEmpty())
         platform::messageBoxes().show(
@@ -268,7 +280,7 @@ int TFConf_BAC_MBus_Pelvarta::converterIndex() const
 
 void TFConf_BAC_MBus_Pelvarta::Save_Configuration()
 {
-    mbus::Save_Configuration(ws().Path_M_Bus_Custom_QV, Devices_List, converterIndex());
+    mbus::Save_Configuration(ws().Path_M_Bus_Custom_QV, Devices_List, converterIndex(), kept_);
 }
 
 // --- a device -------------------------------------------------------------------------------
@@ -357,6 +369,9 @@ void TFConf_BAC_MBus_Pelvarta::Delete_Device()
     if (i < 0)
         return;
     Devices_List.erase(Devices_List.begin() + i);
+    for (KeptDevice& k : kept_) // the kept devices keep their places among the others
+        if (k.before > size_t(i))
+            --k.before;
     Update_Data_Node();
     Update_List_Devices();
     Update_Vars_List();
@@ -461,14 +476,22 @@ void TFConf_BAC_MBus_Pelvarta::Load_Num_Byte_ParGen()
 
 void TFConf_BAC_MBus_Pelvarta::Save_Num_Byte_ParGen()
 {
-    if (Auto_Calc_Byte)
-        mbus::master::Save_Num_Byte_ParGen(ws().Path_ParGen, Used_Bytes());
+    if (!Auto_Calc_Byte)
+        return;
+    // A count without the devices whose templates cannot be read would be too small.
+    if (!kept_.empty())
+        throw platform::UserError(QStringLiteral("The bytes used were not written into %1: the templates of %2 "
+                                                 "devices cannot be read, and their bytes cannot be counted.")
+                                      .arg(QFileInfo(ws().Path_ParGen).fileName())
+                                      .arg(kept_.size()));
+    mbus::master::Save_Num_Byte_ParGen(ws().Path_ParGen, Used_Bytes());
 }
 
 bool TFConf_BAC_MBus_Pelvarta::Check_Configuration()
 {
     const std::optional<QString> failure = mbus::master::Check_Configuration(
-        Devices_List, CB_Select_Conv->itemIndex(), ws().Converter_Type, ByteLimit{Num_Byte_Max, Auto_Calc_Byte});
+        Devices_List, CB_Select_Conv->itemIndex(), ws().Converter_Type, ByteLimit{Num_Byte_Max, Auto_Calc_Byte},
+        int(kept_.size()));
     if (failure)
         platform::showError(*failure);
     return !failure;

@@ -145,6 +145,9 @@ private:
 
     // The device list could not be read at this showing: OK asks before it replaces the file.
     QString loadError_;
+    // The devices whose templates could not be read at this showing: not shown, and written back
+    // at their places as the file held them.
+    std::vector<mbus::KeptDevice> kept_;
     int loadedIndex_ = 0;
 };
 

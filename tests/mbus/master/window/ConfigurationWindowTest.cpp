@@ -4,9 +4,11 @@
 #include "mbus/TemplateFixture.h"
 #include "mbus/master/window/UConf_BAC_MBus_Pelvarta.h"
 #include "parameters/ParGen.h"
+#include "platform/fs/Files.h"
 #include "platform/ui/controls/Controls.h"
 #include "support/QtPrinters.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -265,6 +267,100 @@ TEST_F(ConfigurationWindowTest, ADeviceWhoseTemplateIsGoneIsNamedWhenTheWindowOp
                           "The devices are not shown, and OK removes them from the device list."});
     EXPECT_EQ(w.Devices_List.size(), 1u);
 }
+
+// A template that cannot be read (too large, damaged, a folder in its place) is another file's
+// fault: the window names it and shows every other device, OK asks nothing about the device list
+// and writes the unread device back at its place as it was; only the byte count, which cannot be
+// made without it, is not written.
+struct SpoiltTemplate {
+    const char* what;
+    void (*spoil)(const QString& path);
+    const char* why;
+};
+
+void PrintTo(const SpoiltTemplate& c, std::ostream* os) { *os << c.what; }
+
+class UnreadTemplateWindowTest : public ConfigurationWindowTest, public ::testing::WithParamInterface<SpoiltTemplate> {};
+
+TEST_P(UnreadTemplateWindowTest, TheDeviceIsNamedAndKeptAsItIs)
+{
+    makeTemplate("Meter.xml", {2});
+    makeTemplate("Pump_0.xml", {2, 2});
+    {
+        Window w;
+        w.show();
+        for (int i = 1; i <= 7; ++i)
+            add(w, i == 3 ? "Pump_0.xml" : "Meter.xml", QString::number(i));
+        w.Btn_OKClick();
+        ASSERT_EQ(w.modalResult(), platform::mrOk);
+    }
+    const QString list = workspace::ws().Path_M_Bus_Custom_QV;
+    const QByteArray before = read(list);
+    GetParam().spoil(project.templateFile("Pump_0.xml"));
+
+    project.boxes.clear();
+    Window w;
+    w.show();
+    ASSERT_EQ(project.boxes.shown().size(), 1u) << project.boxes.texts().join('|').toStdString();
+    EXPECT_EQ(project.boxes.shown()[0].kind, platform::MsgKind::Error);
+    const QString box = project.boxes.texts()[0];
+    const QString line = QStringLiteral("device 3 (ID 3): The template Pump_0.xml cannot be read: %1")
+                             .arg(QLatin1String(GetParam().why ? GetParam().why : ""));
+    EXPECT_TRUE(box.startsWith(QStringLiteral("The templates of these devices cannot be read:\n") + line)) << box.toStdString();
+    EXPECT_TRUE(box.endsWith(QStringLiteral("\nThe devices are not shown, nor their bytes counted; OK keeps them in the "
+                                            "device list as they are.")))
+        << box.toStdString();
+    ASSERT_EQ(w.Devices_List.size(), 6u);
+    EXPECT_EQ(w.ACG1->Cells(2, 3), QStringLiteral("4"));
+
+    // OK without a change writes the list as it was, and asks nothing.
+    project.boxes.clear();
+    w.Btn_OKClick();
+    EXPECT_TRUE(project.boxes.texts().isEmpty()) << project.boxes.texts().join('|').toStdString();
+    EXPECT_EQ(w.modalResult(), platform::mrOk);
+    EXPECT_EQ(read(list), before);
+
+    // The device keeps its place when one before it goes; the rest follow as they are shown.
+    w.ACG1->MoveToCell(0, 1);
+    w.Btn_DeleteClick();
+    w.Btn_OKClick();
+    const std::optional<mbus::DeviceListTexts> saved = mbus::readDeviceListTexts(list);
+    ASSERT_TRUE(saved.has_value());
+    QStringList ids;
+    for (const mbus::DeviceTexts& d : saved->devices)
+        ids << d.values.value(QStringLiteral("Template")).value_or(QString()) + QLatin1Char(' ') +
+                   d.values.value(QStringLiteral("ID_MBus")).value_or(QString());
+    EXPECT_EQ(ids, (QStringList{"Meter.xml 2", "Pump_0.xml 3", "Meter.xml 4", "Meter.xml 5", "Meter.xml 6",
+                                "Meter.xml 7"}));
+    EXPECT_EQ(saved->devices[1].vars, (std::vector<std::optional<QString>>(2, QStringLiteral("1"))));
+    EXPECT_EQ(saved->devices[1].values.value(QStringLiteral("Num_Variables")), QStringLiteral("2"));
+
+    // The automatic byte count would leave the device out: it is not written, and OK says so.
+    const QByteArray parGen = "<Par_Gen><PROFINET_NB_OUT>120</PROFINET_NB_OUT>"
+                              "<PROFINET_AUTO_CALC_BYTE_USED>1</PROFINET_AUTO_CALC_BYTE_USED></Par_Gen>";
+    project.dir.write("PROJECTS/P/ParGen.xml", parGen);
+    Window again;
+    again.show();
+    project.boxes.clear();
+    again.Btn_OKClick();
+    EXPECT_EQ(project.boxes.texts(),
+              QStringList{"The bytes used were not written into ParGen.xml: the templates of 1 devices cannot be read, "
+                          "and their bytes cannot be counted."});
+    EXPECT_EQ(read(workspace::ws().Path_ParGen), parGen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TooLargeDamagedOrAFolder, UnreadTemplateWindowTest,
+    ::testing::Values(SpoiltTemplate{"too large",
+                                     [](const QString& path) { QFile::resize(path, platform::kMaxProjectFileBytes + 1); },
+                                     "it is larger than 64 MiB"},
+                      SpoiltTemplate{"damaged", [](const QString& path) { QFile::resize(path, 40); }, nullptr},
+                      SpoiltTemplate{"a folder",
+                                     [](const QString& path) {
+                                         QFile::remove(path);
+                                         QDir().mkpath(path);
+                                     },
+                                     "it is a folder, not a file"}));
 
 TEST_F(ConfigurationWindowTest, ADamagedDeviceListIsReportedAndReplacedOnlyWhenTheUserSaysSo)
 {
