@@ -1086,20 +1086,3 @@ TEST_F(GridAuxTest, WhileDesignedTheMouseWorksTheQuickConfigurationPanel)
     EXPECT_NE(grid->options().testFlag(platform::goEditing), editing);
     grid->SetDesigning(false);
 }
-TEST_F(GridAuxTest, ZzProbeCtrlMove)
-{
-    grid->setOptions(grid->options() | platform::goEditing);
-    grid->setColWidths(2, 200);
-    const QString html = QStringLiteral("<CONTROL TYPE=\"EDIT\" ID=\"e1\" VALUE=\"abc\" WIDTH=\"60\">");
-    grid->SetCells(2, 2, html);
-    grid->SetCells(2, 3, QStringLiteral("plain3"));
-    grid->EditCellControl(2, 2, QString());
-    TControlEdit* edit = grid->ControlEditBox();
-    fprintf(stderr, "vis %d\n", edit->isVisible());
-    edit->setText("zz");
-    grid->InsertRows(1, 1);
-    QCoreApplication::processEvents();
-    fprintf(stderr, "after insert: editing %d vis %d\n", grid->ControlEditing(), edit->isVisible());
-    grid->EndControlEdit();
-    for (int r = 1; r < 5; ++r) fprintf(stderr, "row %d: %s\n", r, qPrintable(grid->Cells(2, r)));
-}
