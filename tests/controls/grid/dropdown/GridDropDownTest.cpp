@@ -157,6 +157,23 @@ TEST_F(GridDropDownTest, SortingKeepsTheChosenItem)
     gd->HideDropDown(true);
 }
 
+// A header click sorts once, also where the rows stand sorted already and the sort moves none:
+// the first click sorts ascending, the second descending.
+TEST_F(GridDropDownTest, AHeaderClickSortsOnceAlsoOverRowsSortedAlready)
+{
+    AddItems({{"Abuja", "NG"}, {"Berlin", "DE"}, {"Oslo", "NO"}});
+    gd->Sorting = gsSingleColumn;
+    gd->ShowDropDown();
+    ClickCell(0, 0);
+    EXPECT_EQ(Column(0), (QStringList{"Abuja", "Berlin", "Oslo"}));
+    EXPECT_EQ(gd->GetGrid()->SortSettings.Direction, sdAscending);
+    ClickCell(0, 0);
+    EXPECT_EQ(Column(0), (QStringList{"Oslo", "Berlin", "Abuja"}));
+    ClickCell(0, 0);
+    EXPECT_EQ(Column(0), (QStringList{"Abuja", "Berlin", "Oslo"}));
+    gd->HideDropDown(true);
+}
+
 TEST_F(GridDropDownTest, MultiColumnSortWithTheIndexKey)
 {
     AddItems({{"b", "2"}, {"a", "10"}, {"b", "1"}, {"a", "9"}});
@@ -710,3 +727,4 @@ TEST_F(GridDropDownTest, StylesColourTheHeaderButNotForOffice2010)
 }
 
 } // namespace
+

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QStyle>
 
 #include <algorithm>
@@ -315,6 +316,14 @@ void TExtColGrid::wmLButtonDown(TWMMouse& msg)
     // A press the grid takes before its mouse-down (an anchor, a cell's control) drags nothing.
     m_pressDrags = false;
     TExtStringGridAux::wmLButtonDown(msg);
+}
+
+void TExtColGrid::wmLButtonUp(TWMMouse& msg)
+{
+    // A header click sorts by the popup's own sort (mouseUp), which keeps the chosen item: the
+    // suite grid's header sort must not sort the same click once more.
+    const QScopedValueRollback<bool> noSuiteSort(SortSettings.Show, false);
+    TExtStringGridAux::wmLButtonUp(msg);
 }
 
 void TExtColGrid::mouseUp(TMouseButton button, TShiftState shift, int x, int y)

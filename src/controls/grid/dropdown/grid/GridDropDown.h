@@ -98,6 +98,7 @@ protected:
     void columnMoved(int fromIndex, int toIndex) override;
     void rowMoved(int fromIndex, int toIndex) override;
     void wmLButtonDown(platform::TWMMouse& msg) override;
+    void wmLButtonUp(platform::TWMMouse& msg) override;
 
 private:
     bool NearColumnBorder(int x) const;
