@@ -360,9 +360,16 @@ bool TExtStringGridEdit::ShowDropDownEditor(int col, int row, const Rect& r, int
     d->setFrame(false);
     d->resize(w, h);
     switch (kind) {
-    case edTrackbarDropDown:
-        TrackbarDropDown()->SetPosition(StrToIntDef(editText.trimmed(), 0));
+    case edTrackbarDropDown: {
+        TGridTrackbarDropDown* t = TrackbarDropDown();
+        t->SetPosition(StrToIntDef(editText.trimmed(), 0));
+        // The position of the cell edited before moves nothing when it is the same: the text that
+        // cell's edit left (as its validation made it) would show and be written here.
+        const QString shown = QString::number(t->Position());
+        if (t->GetText() != shown)
+            t->SetEditText(shown);
         break;
+    }
     case edMemoDropDown:
         MemoDropDown()->SetMemoText(dropdown::MemoLinesOf(editText));
         break;

@@ -290,6 +290,32 @@ TEST_F(DropDownEditorsTest, EnterInAnOpenColourOrImageListWritesTheItemUnderTheM
     grid->ColorPickerDropDown()->SetColorSelectionStyle(dropdown::csList);
 }
 
+// The track bar shows the position of the cell it opens on, also when the cell edited before
+// had the same position and its validation changed the text the editor showed.
+TEST_F(DropDownEditorsTest, ATrackBarOpensOnItsCellsValueAfterAValidationChangedTheLastOne)
+{
+    grid->OnCellValidate = [](TExtStringGridEdit*, int, int, QString& value, bool&) { value += QStringLiteral(" %"); };
+    grid->SetCells(cTrack, 2, QStringLiteral("4"));
+    goTo(cTrack, 2);
+    key(Qt::Key_F2);
+    key(Qt::Key_End);
+    key(Qt::Key_Backspace);
+    type(QStringLiteral("6"));
+    key(Qt::Key_Return);
+    ASSERT_FALSE(grid->EditMode());
+    ASSERT_EQ(cell(cTrack, 2), QStringLiteral("6 %"));
+    // The next cell holds the same position.
+    grid->SetCells(cTrack, 4, QStringLiteral("6"));
+    goTo(cTrack, 4);
+    key(Qt::Key_F2);
+    ASSERT_TRUE(grid->EditMode());
+    EXPECT_EQ(grid->TrackbarDropDown()->GetText(), QStringLiteral("6"));
+    key(Qt::Key_Return);
+    EXPECT_FALSE(grid->EditMode());
+    EXPECT_EQ(cell(cTrack, 4), QStringLiteral("6")) << "unchanged, and so not validated";
+    grid->OnCellValidate = nullptr;
+}
+
 TEST_F(DropDownEditorsTest, TabInThePopupWindowWritesAndWalksOn)
 {
     // The popup window itself has the focus (a click on it), its list is beside it: Tab is
