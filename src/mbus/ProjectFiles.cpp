@@ -50,7 +50,7 @@ QByteArray savedBytes(const platform::XmlDocument& doc)
 void writeFileBytes(const QString& path, const QByteArray& bytes)
 {
     QString error;
-    if (!platform::writeWholeFile(path, bytes, &error))
+    if (!platform::writeWholeFile(path, bytes, &error, platform::kMaxProjectFileBytes))
         throw platform::UserError(
             QStringLiteral("The file %1 cannot be written: %2").arg(QFileInfo(path).fileName(), error));
 }

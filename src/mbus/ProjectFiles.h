@@ -22,7 +22,8 @@ void parseFileBytes(platform::XmlDocument& doc, const QByteArray& bytes, const Q
                     const char* noun = "file");
 // The document as the editors save it, two blanks per level.
 QByteArray savedBytes(const platform::XmlDocument& doc);
-// Writes the bytes whole. Throws platform::UserError "The file <name> cannot be written: <why>".
+// Writes the bytes whole. Throws platform::UserError "The file <name> cannot be written: <why>",
+// also for more bytes than readFileBytes reads back (the old file then stays).
 void writeFileBytes(const QString& path, const QByteArray& bytes);
 
 } // namespace mbus

@@ -1,5 +1,6 @@
 #include "Golden.h"
 #include "mbus/MBusNetwork.h"
+#include "platform/fs/Files.h"
 #include "platform/text/UserError.h"
 #include "support/TempDir.h"
 
@@ -350,6 +351,20 @@ TEST(MBusNetworkFile, FilesOnDisk)
         ADD_FAILURE() << "no error";
     } catch (const platform::UserError& e) {
         EXPECT_TRUE(e.message().startsWith("The file M_Bus.xml cannot be written: ")) << e.message().toStdString();
+    }
+    EXPECT_EQ(dir.read("M_Bus.xml"), before);
+
+    // Nor is a network written that its reader would refuse: the editor puts no bound on the
+    // nodes, and a description may be pasted whole.
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    MBusNetwork large = sampleNetwork(21);
+    large[0].Description = QString(platform::kMaxProjectFileBytes, QLatin1Char('d'));
+    try {
+        Write_MBus_Network(path, large, 21);
+        ADD_FAILURE() << "no error";
+    } catch (const platform::UserError& e) {
+        EXPECT_EQ(e.message(), "The file M_Bus.xml cannot be written: it would be larger than 64 MiB, more than the "
+                               "program reads back");
     }
     EXPECT_EQ(dir.read("M_Bus.xml"), before);
 }

@@ -349,7 +349,7 @@ QByteArray XmlDocument::toBytes(const XmlSaveOptions& options) const
 
 bool XmlDocument::save(const QString& path, const XmlSaveOptions& options, QString* error) const
 {
-    return writeWholeFile(path, toBytes(options), error);
+    return writeWholeFile(path, toBytes(options), error, kMaxProjectFileBytes);
 }
 
 } // namespace platform

@@ -148,7 +148,9 @@ public:
     void appendComment(const QString& text);
 
     QByteArray toBytes(const XmlSaveOptions& options = {}) const;
-    // Writes the whole document through a temporary file and rename.
+    // Writes the whole document through a temporary file and rename. A document longer than
+    // platform::kMaxProjectFileBytes, which load() would refuse, is not written (false, with the
+    // message), and the old file stays.
     bool save(const QString& path, const XmlSaveOptions& options = {}, QString* error = nullptr) const;
 
 private:

@@ -382,7 +382,7 @@ bool saveTable(const TableDescription& desc, const TableModel& model, const QStr
     QString why;
     if (path.isEmpty())
         why = QStringLiteral("no project is open");
-    else if (platform::writeWholeFile(path, tableXml(desc, model, converterType), &why))
+    else if (platform::writeWholeFile(path, tableXml(desc, model, converterType), &why, platform::kMaxProjectFileBytes))
         return true;
     if (error)
         *error = QStringLiteral("Error! The file %1 cannot be written: %2").arg(QFileInfo(path).fileName(), why);

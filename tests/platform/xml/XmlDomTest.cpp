@@ -1,3 +1,4 @@
+#include "platform/fs/Files.h"
 #include "platform/xml/XmlDom.h"
 #include "support/TempDir.h"
 
@@ -106,6 +107,21 @@ TEST(XmlDom, UnicodeRoundTripsThroughAFile)
     EXPECT_EQ(e.firstNode().attributeCount(), 1);
     e.clear();
     EXPECT_EQ(e.childCount(), 0);
+}
+
+// A document is saved only when load() takes it back: one beyond the limit of the program's
+// files (a text of 64 MiB) is refused, and the old file stays.
+TEST(XmlDom, SaveRefusesWhatLoadWouldRefuse)
+{
+    TempDir t;
+    const QString path = t.write(QStringLiteral("ParGen.xml"), "<Par_Gen/>");
+    XmlDocument d;
+    d.appendElement(QStringLiteral("Par_Gen")).appendTextElement(QStringLiteral("Name"),
+                                                                  QString(kMaxProjectFileBytes, QLatin1Char('n')));
+    QString err;
+    EXPECT_FALSE(d.save(path, {}, &err));
+    EXPECT_EQ(err, QStringLiteral("it would be larger than 64 MiB, more than the program reads back"));
+    EXPECT_EQ(t.read(QStringLiteral("ParGen.xml")), QByteArray("<Par_Gen/>"));
 }
 
 TEST(XmlDom, BlankOnlyTextIsAValue)

@@ -1,3 +1,4 @@
+#include "platform/fs/Files.h"
 #include "support/TableFiles.h"
 #include "support/TempDir.h"
 #include "tables/frame/RowOrigins.h"
@@ -300,8 +301,12 @@ TEST_F(TableModelTest, AFailedWriteNamesTheFileAndLeavesThePreviousOne)
     EXPECT_FALSE(saveTable(desc, m, dir.file(QStringLiteral("gone/t.xml")), 0, &error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("Error! The file t.xml cannot be written: "))) << error.toStdString();
     EXPECT_FALSE(saveTable(desc, m, QString(), 0, &error));
+    // Nor is a table written that its reader would refuse (a cell of 64 MiB, pasted).
+    m.sections[0][0] = RowCells{QStringLiteral("k"), QString(platform::kMaxProjectFileBytes, QLatin1Char('x')), QString()};
+    EXPECT_FALSE(saveTable(desc, m, path, 0, &error));
+    EXPECT_EQ(error, QStringLiteral("Error! The file t.xml cannot be written: it would be larger than 64 MiB, more than "
+                                    "the program reads back"));
     EXPECT_EQ(dir.read(QStringLiteral("t.xml")), QByteArray("<Root><A/><B/></Root>"));
-    (void)path;
 }
 
 // A table whose rows stand in the root under another element name, without a key column, after
