@@ -451,6 +451,43 @@ TEST_F(BacnetTablesTest, ObjectsOutsideTheByteAreasAreNamedByPageAndRow)
     EXPECT_TRUE(hasModSlaveTable(6) && hasModSlaveTable(12) && hasModSlaveTable(18) && hasModSlaveTable(2016));
 }
 
+// The warning names at most 20 objects and counts the rest: a byte count lowered to 0 under a
+// full table would otherwise list every object of it in one box.
+TEST_F(BacnetTablesTest, TheOutsideWarningNamesTwentyObjectsAndCountsTheRest)
+{
+    struct Case {
+        int objects; // on the read page, one per position from 0
+        QStringList named;
+    };
+    const auto line = [](int i) { return QStringLiteral("BACnet in Read, row %1: Position %2, Length 1").arg(i + 1).arg(i); };
+    QStringList twenty;
+    for (int i = 0; i < 20; ++i)
+        twenty << line(i);
+    const Case cases[] = {{1, {line(0)}},
+                          {20, twenty},
+                          {21, twenty + QStringList{QStringLiteral("... and 1 more")}},
+                          {objectCapacity(false), twenty + QStringList{QStringLiteral("... and 1980 more")}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.objects);
+        workspace::ScopedWorkspace typed(12);
+        workspace::Default_Texts();
+        typed->Project_Dir = dir.path();
+        workspace::Set_Files();
+        dir.write(QFileInfo(typed->Path_ParGen).fileName(),
+                  tf::parGenXml({{QStringLiteral("EtherNetIP_NB_IN"), QStringLiteral("0")},
+                                 {QStringLiteral("EtherNetIP_NB_OUT"), QStringLiteral("0")}}));
+        tf::Rows read;
+        for (int i = 0; i < c.objects; ++i)
+            read.push_back(tf::objectRow({.position = QString::number(i), .length = QStringLiteral("1")}));
+        dir.write(QFileInfo(typed->Path_BACnet_SetAccess_ModSlave).fileName(), tf::objectTableXml(read, {}));
+        EXPECT_EQ(objectsOutsideQuestion(12),
+                  QStringLiteral("These BACnet objects lie outside the byte areas of the general parameters (BACnet in "
+                                 "Read: 0 bytes, BACnet in Write: 0 bytes):\n%1\nThe gateway has no bytes for them. Go "
+                                 "on with them as they are?")
+                      .arg(c.named.join(QLatin1Char('\n'))));
+    }
+}
+
 TEST_F(BacnetTablesTest, HiddenSwapIsKeptAndSaved)
 {
     const TableDescription desc = bacnetModSlaveTable(2);
