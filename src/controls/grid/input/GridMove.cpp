@@ -293,6 +293,11 @@ void TExtStringGridInput::StopPanning()
 
 void TExtStringGridInput::PanStep()
 {
+    // A hidden grid hears no press or key that would end panning: panning ends with it.
+    if (!isVisible()) {
+        StopPanning();
+        return;
+    }
     const TGridRect s0 = Selection();
     const QPoint p = viewport()->mapFromGlobal(QCursor::pos());
     int dy = 0, dx = 0;

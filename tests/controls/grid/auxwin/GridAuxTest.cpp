@@ -944,6 +944,15 @@ TEST_F(GridAuxTest, PanningMovesTheCurrentCellAsAKeyDoes)
     for (int i = 0; i < 30; ++i)
         pan->wmTimer(kPanTimerId);
     EXPECT_EQ(grid->Row(), grid->RowCount() - 2); // the last data row, above the footer
+
+    // Hidden, the grid hears no press or key to end panning: panning ends with the next tick.
+    grid->SetRow(10);
+    grid->hide();
+    pan->wmTimer(kPanTimerId);
+    EXPECT_FALSE(grid->Panning());
+    grid->show();
+    pan->wmTimer(kPanTimerId);
+    EXPECT_EQ(grid->Row(), 10);
     QCursor::setPos(cursor);
     grid->onSelectCell = nullptr;
 }
