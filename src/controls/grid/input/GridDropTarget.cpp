@@ -294,15 +294,14 @@ platform::DropTaken TGridDropTarget::DropStream(QPoint screen, const QByteArray&
     const int lines = int(std::clamp<qint64>(io::ReadBinHeader(stream, pos).RowCount, 0, stream.size()));
     if (lines > 0)
         insertRows(r, lines, append);
-    // Footer rows take no dropped cells, as they take no pasted ones; nor do cells that may not
-    // be edited.
+    // Dropped cells go where pasted ones would: never into a footer row or a fixed right
+    // column, nor into cells that may not be edited.
     platform::DropTaken taken;
     taken.format = platform::ExchangeFormat::GridCells;
     io::LoadAtPointFromBinStream(
         g, QPoint(c, r), stream, 0,
         [&](int col, int row) {
-            const bool takes = row < io::UsableRows(g)
-                               && (g.IsEditable(g.RealColIndex(col), row) || g.Navigation.AllowClipboardAlways);
+            const bool takes = io::TakesPastedCell(g, col, row);
             if (takes)
                 taken.parts.emplace_back(col - c, row - r);
             return takes;
@@ -342,7 +341,8 @@ platform::DropTaken TGridDropTarget::intoCell(
     bool allow = true;
     if (event)
         event(&g, r, c, text, allow);
-    if (!allow || c < 0 || r < 0 || onDraggedBlock(c, r))
+    // The cell takes the text as it would take it pasted.
+    if (!allow || c < 0 || r < 0 || onDraggedBlock(c, r) || !io::TakesPastedCell(g, c, r))
         return {};
     g.EndEditBeforeStructureChange();
     g.SetCells(g.RealColIndex(c), r, text);

@@ -5,8 +5,10 @@
 // grid's cells are placed with their first cell at the target, RTF and URLs become the cell's
 // text, a single dropped file whose name holds ".CSV" is loaded as CSV (".XLS" as a worksheet),
 // and a dropped column moves to the target position (a hidden column dragged from a list is
-// shown there). The grid's OnOleDrop... events may refuse each step. Each drop reports what it
-// took; one that takes nothing (refused, on a footer row, on cells that may not be edited, the
+// shown there). The grid's OnOleDrop... events may refuse each step. Every drop takes a cell by
+// the rule a paste does (io::TakesPastedCell): footer rows and fixed right columns take none.
+// Each drop reports what it took; one that takes nothing (refused, on a footer row or a fixed
+// right column, on cells that may not be edited, the
 // grid's own drag let go over the block it drags) leaves the grid as it was, rows made for it
 // included, and a move from the source takes nothing away.
 #include "platform/exchange/DropTarget.h"
@@ -75,7 +77,8 @@ private:
     // `rowsBefore`) go again and the own drag's block is where it was.
     void undoRows(int row, int rowsBefore, const platform::TGridRect& dragged);
     // RTF and URL drops: the text becomes the text of the cell under the point, unless the event
-    // refuses it.
+    // refuses it or the cell would not take it pasted (a footer row, a fixed right column, a
+    // cell that may not be edited).
     platform::DropTaken intoCell(QPoint screen, const QString& text, platform::ExchangeFormat format,
                                  const std::function<void(TExtStringGridInput*, int, int, const QString&, bool&)>& event);
     TExtStringGridInput* m_grid;

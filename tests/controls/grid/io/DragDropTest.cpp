@@ -990,3 +990,76 @@ TEST(DragDrop, ASourceTakesAwayOnlyWhatTheTargetTook)
         EXPECT_EQ(a.grid->Cells(2, 5), "a2r5");
     }
 }
+
+// A fixed right column and a footer row take no drop of any kind, as they take no paste, also
+// where AllowClipboardAlways lets a drop write cells that may not be edited: dropped URLs and RTF
+// leave them as they were and answer no effect, dropped cells fill only the cells left of and
+// above them, and a move leaves the cells they did not take in the source.
+TEST(DragDrop, NoDropWritesAFixedRightColumnOrAFooterRow)
+{
+    ExchangeData url;
+    url.setUrls({QUrl("https://example.org/f")});
+    ExchangeData rtf;
+    rtf.setBytes(ExchangeFormat::Rtf, "{\\rtf1 f}");
+    auto cellSource = makeGrid(2, 2);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c)
+            cellSource->SetCells(c, r, QStringLiteral("s%1r%2").arg(c).arg(r));
+    const ExchangeData cells = gridCells(*cellSource, TGridRect{0, 0, 1, 1});
+    struct Case {
+        const char* name;
+        const ExchangeData* data;
+        QPoint at;
+        DropEffect effect;
+        // The target's cells that change, as "col,row=text".
+        QStringList written;
+    };
+    const Case cases[] = {
+        {"url on the fixed right column", &url, {4, 2}, DropEffect::None, {}},
+        {"url on the footer row", &url, {2, 7}, DropEffect::None, {}},
+        {"rtf on the fixed right column", &rtf, {4, 2}, DropEffect::None, {}},
+        {"rtf on the footer row", &rtf, {2, 7}, DropEffect::None, {}},
+        {"cells reaching the fixed right column", &cells, {3, 2}, DropEffect::Move, {"3,2=s0r0", "3,3=s0r1"}},
+        {"cells reaching the footer row", &cells, {2, 6}, DropEffect::Move, {"2,6=s0r0", "3,6=s1r0"}},
+        {"cells on the fixed right column", &cells, {4, 2}, DropEffect::None, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        DropWindow w(5, 8);
+        platform::setDropRTFFlag(true); // after the grid set it from its settings
+        for (int r = 0; r < 8; ++r)
+            for (int c = 0; c < 5; ++c)
+                w.grid->SetCells(c, r, QStringLiteral("t%1r%2").arg(c).arg(r));
+        w.grid->SetFixedRightCols(1);
+        w.grid->SetFixedFooters(1);
+        w.grid->Navigation.AllowClipboardAlways = true;
+        QStringList expected = snapshot(*w.grid);
+        for (const QString& cell : k.written) {
+            const QString place = cell.section('=', 0, 0);
+            for (QString& e : expected)
+                if (e.section('=', 0, 0) == place)
+                    e = cell;
+        }
+        EXPECT_EQ(w.drop(*k.data, w.at(k.at.x(), k.at.y())), k.effect);
+        EXPECT_EQ(snapshot(*w.grid), expected);
+    }
+    platform::setDropRTFFlag(false);
+    // Moved cells of which the fixed right column took none: those stay in the source.
+    OwnDragWindow a(false, false, true, 'a');
+    DropWindow b(5, 8);
+    b.grid->SetFixedRightCols(1);
+    b.grid->Navigation.AllowClipboardAlways = true;
+    b.grid->Navigation.AllowFmtClipboard = true;
+    b.grid->SetCells(4, 3, QStringLiteral("tot"));
+    DragRecorder rec;
+    rec.dropAt = [&](const platform::DragRequest& r) { b.drop(r.data, b.at(3, 2)); };
+    dragFrom(*a.grid, 1, 4);
+    EXPECT_EQ(b.grid->Cells(3, 2), "a1r4");
+    EXPECT_EQ(b.grid->Cells(3, 3), "a1r5");
+    EXPECT_EQ(b.grid->Cells(4, 2), "");
+    EXPECT_EQ(b.grid->Cells(4, 3), "tot");
+    EXPECT_EQ(a.grid->Cells(1, 4), "");
+    EXPECT_EQ(a.grid->Cells(1, 5), "");
+    EXPECT_EQ(a.grid->Cells(2, 4), "a2r4");
+    EXPECT_EQ(a.grid->Cells(2, 5), "a2r5");
+}
