@@ -7,6 +7,8 @@
 #include "controls/grid/io/ColumnStates.h"
 #include "platform/grid/Keys.h"
 
+#include <QScopeGuard>
+
 namespace controls::grid {
 
 void TExtStringGridInput::AssignCells(TExtStringGrid* source)
@@ -174,8 +176,15 @@ bool TExtStringGridInput::OleDragFromMove(platform::TShiftState shift, int x, in
     }
     if (OnOleDragStart)
         OnOleDragStart(this, r, rc);
-    if (OnStartBlockFocus)
+    // What the drag's start blocks (a popup holding the grid its closing) is let go when the
+    // drag ends, however it ends: dropped, refused, cancelled or let go outside any target.
+    const bool blocked = bool(OnStartBlockFocus);
+    if (blocked)
         OnStartBlockFocus(this);
+    const auto endBlock = qScopeGuard([this, blocked] {
+        if (blocked && OnEndBlockFocus)
+            OnEndBlockFocus(this);
+    });
     m_oleLastEffect = platform::DropEffect::None;
     const bool columnDrag = r < FixedRows() && DragDropSettings.OleColumnDragDrop;
     const bool rtl = layoutDirection() == Qt::RightToLeft;

@@ -1063,3 +1063,52 @@ TEST(DragDrop, NoDropWritesAFixedRightColumnOrAFooterRow)
     EXPECT_EQ(a.grid->Cells(2, 4), "a2r4");
     EXPECT_EQ(a.grid->Cells(2, 5), "a2r5");
 }
+
+// A drag started from the grid blocks what OnStartBlockFocus blocks (a popup holding the grid
+// its closing) until it ends, whichever way it ends: the end comes once, after the start.
+TEST(DragDrop, EveryWayADragEndsEndsItsBlock)
+{
+    struct Way {
+        const char* name;
+        bool column;
+        DropEffect answer;
+        bool dropped;
+        bool refused;
+    };
+    const Way ways[] = {
+        {"dropped on another grid", false, DropEffect::Move, true, false},
+        {"refused by the target", false, DropEffect::None, true, true},
+        {"cancelled", false, DropEffect::None, false, false},
+        {"let go outside any target", false, DropEffect::Copy, false, false},
+        {"a column dropped", true, DropEffect::Move, true, false},
+        {"a column cancelled", true, DropEffect::None, false, false},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        DropWindow a, b;
+        a.grid->SetCells(1, 2, QStringLiteral("a12"));
+        a.grid->SetCells(2, 0, QStringLiteral("Header"));
+        a.dragSource();
+        a.grid->DragDropSettings.OleColumnDragDrop = true;
+        a.grid->EnhRowColMove = false; // the grid's own column moving would take the header press
+        a.grid->SetSelection(TGridRect{1, 2, 1, 2});
+        QStringList heard;
+        a.grid->OnStartBlockFocus = [&](TExtStringGrid*) { heard << "start"; };
+        a.grid->OnEndBlockFocus = [&](TExtStringGrid*) { heard << "end"; };
+        if (way.refused)
+            b.grid->OnOleDrop = [](TExtStringGridInput*, int, int, const QString&, bool& allow) { allow = false; };
+        DragRecorder rec;
+        rec.answer = way.answer;
+        rec.dropAt = [&](const platform::DragRequest& r) {
+            EXPECT_EQ(heard, QStringList{"start"});
+            if (way.dropped)
+                b.drop(r.data, b.at(1, way.column ? 0 : 1));
+        };
+        if (way.column)
+            dragFrom(*a.grid, 2, 0);
+        else
+            dragFrom(*a.grid, 1, 2);
+        ASSERT_EQ(rec.drags.size(), 1u);
+        EXPECT_EQ(heard, (QStringList{"start", "end"}));
+    }
+}
