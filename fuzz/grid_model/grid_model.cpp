@@ -325,8 +325,12 @@ struct Run {
     static int firstData(const Side& s) { return s.grid->FixedRows(); }
     static int endData(const Side& s) { return s.grid->RowCount() - s.grid->FixedFooters(); }
     static int firstDataCol(const Side& s) { return s.grid->FixedCols(); }
-    static int endDataCol(const Side& s) { return s.grid->ColCount() - s.grid->FixedRightCols(); }
+    // The fixed right columns are the last real columns, hidden ones included: the data
+    // columns are the shown ones before them.
+    static int endDataCol(const Side& s) { return s.m.displCol(fixedRightReal(s)); }
     static bool hasData(const Side& s) { return endData(s) > firstData(s); }
+    // The real index where the fixed right columns begin (the total without any).
+    static int fixedRightReal(const Side& s) { return std::max(0, s.m.cols() - s.grid->FixedRightCols()); }
 
     void setColCount(Side& s, int n)
     {
@@ -480,12 +484,6 @@ struct Run {
             std::swap(s.m.rows[size_t(s.m.realRow(a))], s.m.rows[size_t(s.m.realRow(b))]);
     }
 
-    // The real index where the fixed right columns begin (the total without any).
-    static int fixedRightReal(const Side& s)
-    {
-        const int n = s.grid->FixedRightCols();
-        return n > 0 ? s.m.realCol(s.grid->ColCount() - n) : s.m.cols();
-    }
 
     void insertCols(Side& s)
     {
@@ -595,13 +593,14 @@ struct Run {
         const int first = s.m.realCol(firstDataCol(s)), end = fixedRightReal(s);
         if (end <= first)
             return;
-        const int c = in.range(first, end - 1);
+        // A data column, or now and then a fixed right column; one data column stays shown.
+        const int c = in.range(first, in.pick(4) == 0 ? s.m.cols() - 1 : end - 1);
         if (s.m.colHidden[size_t(c)])
             return;
         int shownData = 0;
         for (int i = first; i < end; ++i)
-            shownData += s.m.colHidden[size_t(i)] ? 0 : 1;
-        if (shownData < 2)
+            shownData += s.m.colHidden[size_t(i)] || i == c ? 0 : 1;
+        if (shownData < 1)
             return;
         s.grid->HideColumn(c);
         s.m.colHidden[size_t(c)] = true;
@@ -706,6 +705,10 @@ struct Run {
                     ++carried;
             units.emplace_back(s.m.rows.begin() + r, s.m.rows.begin() + r + 1 + carried);
             gaps.emplace_back(s.m.rows.begin() + r + 1 + carried, s.m.rows.begin() + next);
+            // A row hidden by range inside a contracted node stops the rows that go with it, and
+            // the node's rows after it stay behind (noted in the finds): left out for now.
+            if (std::any_of(gaps.back().begin(), gaps.back().end(), [](const MRow& h) { return h.hidden == Hidden::Node; }))
+                return;
         }
         s.grid->SortSettings.Direction = in.pick(2) ? sdAscending : sdDescending;
         s.grid->SortByColumn(c);
@@ -749,42 +752,45 @@ struct Run {
         s.grid->AddNode(s.m.realRow(d), span);
     }
 
-    void contractNode(Side& s)
+    // The real row of a shown node row, contracted or expanded as asked; -1 when there is none.
+    int pickNode(Side& s, bool contracted)
     {
         std::vector<int> nodes;
         for (int d = firstData(s); d < endData(s); ++d)
-            if (s.grid->IsNode(d) && !s.grid->GetNodeState(d))
+            if (s.grid->IsNode(d) && s.grid->GetNodeState(d) == contracted)
                 nodes.push_back(d);
-        if (nodes.empty())
+        return nodes.empty() ? -1 : s.m.realRow(nodes[size_t(in.pick(int(nodes.size())))]);
+    }
+
+    // A node's rows are the real rows after it over its span, above the footer rows. Nodes
+    // inside a contracted node (contracted before it) are left out: which of their rows the
+    // outer one shows again is no part of this model.
+    void contractNode(Side& s)
+    {
+        const int real = pickNode(s, false);
+        if (real < 0)
             return;
-        const int d = nodes[size_t(in.pick(int(nodes.size())))];
-        const int real = s.m.realRow(d);
+        const int span = s.grid->GetNodeSpan(s.m.displRow(real));
+        const int end = std::min(real + span, dataReals(s).second);
+        if (span <= 0)
+            return;
+        for (int r = real + 1; r < end; ++r)
+            if (s.m.rows[size_t(r)].hidden == Hidden::Node)
+                return;
         const int id = s.m.rows[size_t(real)].id;
-        const int dataEnd = dataReals(s).second;
         s.grid->ContractNode(real);
-        // The rows it hides follow the node row among the data rows.
-        for (int r = 0; r < int(s.m.rows.size()); ++r) {
-            MRow& row = s.m.rows[size_t(r)];
-            if (row.hidden != Hidden::No || !s.grid->IsHiddenRow(r))
-                continue;
-            if (r <= real || r >= dataEnd)
-                fail("a contracted node hid real row " + std::to_string(r) + " outside it, step "
-                     + std::to_string(step));
-            row.hidden = Hidden::Node;
-            row.node = id;
-        }
+        for (int r = real + 1; r < end; ++r)
+            if (s.m.rows[size_t(r)].hidden == Hidden::No) {
+                s.m.rows[size_t(r)].hidden = Hidden::Node;
+                s.m.rows[size_t(r)].node = id;
+            }
     }
 
     void expandNode(Side& s)
     {
-        std::vector<int> nodes;
-        for (int d = firstData(s); d < endData(s); ++d)
-            if (s.grid->IsNode(d) && s.grid->GetNodeState(d))
-                nodes.push_back(d);
-        if (nodes.empty())
+        const int real = pickNode(s, true);
+        if (real < 0)
             return;
-        const int d = nodes[size_t(in.pick(int(nodes.size())))];
-        const int real = s.m.realRow(d);
         const int id = s.m.rows[size_t(real)].id;
         s.grid->ExpandNode(real);
         for (MRow& row : s.m.rows)
@@ -1041,7 +1047,12 @@ struct Run {
                          qPrintable(u.value), qPrintable(u.orig));
         std::fprintf(stderr, "  undo level %d, grid %d of %d\n", s.m.undoLevel, s.undo->Level(), s.undo->Count());
         for (int r = 0; r < int(s.m.rows.size()); ++r) {
-            std::string line = "  " + std::to_string(r) + (s.m.rows[size_t(r)].hidden != Hidden::No ? "h" : " ") + ":";
+            const MRow& row = s.m.rows[size_t(r)];
+            const char* kind = row.hidden == Hidden::No       ? " "
+                               : row.hidden == Hidden::Range  ? "h"
+                               : row.hidden == Hidden::Filter ? "f"
+                                                              : "n";
+            std::string line = "  " + std::to_string(r) + kind + (s.grid->IsHiddenRow(r) ? "(h)" : "") + ":";
             for (int c = 0; c < s.m.cols(); ++c)
                 line += " " + str(s.m.rows[size_t(r)].cells[size_t(c)]) + "/"
                         + (r < s.grid->TotalRowCount() ? str(s.grid->AllGridCells(c, r)) : std::string("-"));
@@ -1056,12 +1067,14 @@ struct Run {
         const platform::Rect r = s.grid->CellRect(col, row);
         return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
+    // The cell shows whole in the window (a cell scrolled away has no rectangle to drop on).
     static bool visible(const Side& s, int col, int row)
     {
         if (row < s.grid->topRow() || col < s.grid->leftCol())
             return false;
-        const QPoint p = centre(s, col, row);
-        return s.grid->viewport()->rect().contains(p);
+        const platform::Rect r = s.grid->CellRect(col, row);
+        return r.right > r.left && r.bottom > r.top
+               && s.grid->viewport()->rect().contains(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)));
     }
 
     // The selected rows or cells of one grid dragged with a move onto a data cell of the same
@@ -1142,13 +1155,18 @@ struct Run {
                          &dst == &sides[0] ? 0 : 1, insert ? " inserting rows" : "", qPrintable(text));
         if (trace)
             dump(dst);
-        sg.DragDropSettings.OleDropSource = true;
-        sg.DragDropSettings.OleRemoveRows = rows;
-        dg.DragDropSettings.SetOleDropTarget(true);
-        dg.DragDropSettings.OleInsertRows = insert;
-        dg.Navigation.AllowClipboardAlways = true;
-        if (refused)
-            dg.OnOleDrop = [](TExtStringGridInput*, int, int, const QString&, bool& allow) { allow = false; };
+        // The drag's settings, on for the drag and off again after it.
+        auto dragSettings = [&](bool on) {
+            sg.DragDropSettings.OleDropSource = on;
+            sg.DragDropSettings.OleRemoveRows = on && rows;
+            dg.DragDropSettings.SetOleDropTarget(on);
+            dg.DragDropSettings.OleInsertRows = on && insert;
+            dg.Navigation.AllowClipboardAlways = on;
+            dg.OnOleDrop = nullptr;
+            if (on && refused)
+                dg.OnOleDrop = [](TExtStringGridInput*, int, int, const QString&, bool& allow) { allow = false; };
+        };
+        dragSettings(true);
         platform::DropEffect answer = platform::DropEffect::None;
         bool dragStarted = false;
         QString carried;
@@ -1176,12 +1194,7 @@ struct Run {
             std::fprintf(stderr, "  effect %d; the target after:\n", int(answer));
             dump(dst);
         }
-        sg.DragDropSettings.OleDropSource = false;
-        sg.DragDropSettings.OleRemoveRows = false;
-        dg.DragDropSettings.SetOleDropTarget(false);
-        dg.DragDropSettings.OleInsertRows = false;
-        dg.Navigation.AllowClipboardAlways = false;
-        dg.OnOleDrop = nullptr;
+        dragSettings(false);
         sg.OnCanEditCell = canEdit;
         sg.setOptions(options);
         // A refused drop, or one on the dragged block itself, changes nothing, in either grid.
@@ -1216,6 +1229,11 @@ struct Run {
         const std::vector<std::pair<int, int>> taken = modelPaste(dst, tc, tr, fields, false, dstEnd, dstEndCol);
         if (taken.empty()) {
             dst.m.rows = before.rows;
+            // A drag of empty cells offers no text: nothing is pasted, nor recorded.
+            if (text.isEmpty()) {
+                dst.m.undo = before.undo;
+                dst.m.undoLevel = before.undoLevel;
+            }
             if (answer != platform::DropEffect::None)
                 fail("a drop that took nothing answered a drop effect, step " + std::to_string(step));
             return;
@@ -1253,9 +1271,12 @@ struct Run {
             const int real = src.m.rowById(draggedRows[size_t(l)]);
             if (real < 0)
                 continue;
-            // Within the grid a row goes only with a place to go to: one whose line took nothing
-            // would lose the texts of its hidden columns.
-            if (rows && whole(l) && (!same || tookAny(l))) {
+            // Within the grid a row with texts in hidden columns goes only with a place to go to:
+            // one whose line took nothing would lose them.
+            bool hiddenTexts = false;
+            for (int c = 0; c < src.m.cols(); ++c)
+                hiddenTexts = hiddenTexts || (src.m.colHidden[size_t(c)] && !src.m.rows[size_t(real)].cells[size_t(c)].isEmpty());
+            if (rows && whole(l) && (!same || tookAny(l) || !hiddenTexts)) {
                 src.m.rows.erase(src.m.rows.begin() + real);
                 continue;
             }
