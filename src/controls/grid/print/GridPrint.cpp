@@ -151,6 +151,16 @@ void TGridPrinter::inDevice(const QRect& paper, const std::function<void(Canvas&
     p.restore();
 }
 
+bool TGridPrinter::printsText(int col, int row)
+{
+    const TCellType type = m_grid.GetCellType(col, row);
+    if (hidesText(type))
+        return false;
+    // A printed graphic that shows the cell's value itself (a progress bar, a radio group) takes
+    // its text's place, as on screen; turned text is printed turned.
+    return !m_grid.PrintSettings.PrintGraphics || type == ctRotated || m_grid.GetCellGraphicInfo(col, row).ShowText;
+}
+
 Rect TGridPrinter::wrapArea(Rect cell, platform::Alignment al) const
 {
     cell.left += int(std::lround(2 * m_unit));
@@ -185,7 +195,7 @@ QSize TGridPrinter::MeasureCell(int col, int row)
     const TPrintSettings& s = m_grid.PrintSettings;
     const int displ = m_grid.DisplColIndex(col);
     const TCellType type = m_grid.GetCellType(col, row);
-    QString text = hidesText(type) ? QString() : m_grid.GetFormattedCell(col, row);
+    QString text = printsText(col, row) ? m_grid.GetFormattedCell(col, row) : QString();
     const int kind = GetTextKind(text, m_grid.EnableHTML);
     TCellFormat f;
     f.wordWrap = m_grid.WordWrap(); // as on screen: the grid's, then the cell's and the query's
@@ -635,8 +645,7 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
                 FillRectColor(canvas, back, f.brush.color);
         }
 
-        const TCellType type = m_grid.GetCellType(bc, br);
-        QString text = hidesText(type) ? QString() : m_grid.GetFormattedCell(bc, br);
+        QString text = printsText(bc, br) ? m_grid.GetFormattedCell(bc, br) : QString();
         const int kind = GetTextKind(text, m_grid.EnableHTML);
         const platform::Font look = f.font;
         canvas.font() = look;

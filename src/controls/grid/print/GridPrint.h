@@ -146,6 +146,8 @@ private:
     void inDevice(const QRect& paper, const std::function<void(platform::Canvas&, const platform::Rect&)>& draw);
     // Device pixels of the output per screen pixel of the grid.
     double resFactor() const { return m_deviceDpi / m_gridDpi; }
+    // Whether a cell's text is printed (not where its graphic shows the value).
+    bool printsText(int col, int row);
     // Where word-wrapped text is laid out inside a cell, by its alignment: measured and drawn
     // alike.
     platform::Rect wrapArea(platform::Rect cell, platform::Alignment al) const;

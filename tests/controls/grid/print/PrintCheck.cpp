@@ -483,9 +483,11 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
         // Word-wrapped text shows all of its lines, as multi-line cells do.
         const QString text = cellText(c, d.col, g->RealRowIndex(d.row));
         const bool allLines = c.multiLine || (c.wordWrap && c.noAutoSize && !text.contains(u'<'));
-        const int expected = g->GetCellType(d.col, d.row) == ctNone || g->GetCellType(d.col, d.row) == ctEmpty
-                                 ? contoursOf(shownLines(text, allLines).join(u' '))
-                                 : -1;
+        // A printed progress graphic shows the cell's value itself: no text beside it.
+        const TCellType type = g->GetCellType(d.col, d.row);
+        const int expected = type == ctNone || type == ctEmpty ? contoursOf(shownLines(text, allLines).join(u' '))
+                             : type == ctProgress || type == ctProgressPie ? 0
+                                                                            : -1;
         if (expected >= 0 && d.contours != expected)
             faults << QStringLiteral("page %1 cell %2,%3 \"%4\" shows %5 of %6 glyph contours (%7)")
                           .arg(d.page)
@@ -497,7 +499,8 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
                           .arg(d.runs.join(u' '));
     }
 
-    // Every printed cell on some page.
+    // Every printed cell on some page. (The grid may have fewer fixed rows than the case asked
+    // for, when hidden rows leave it too few rows.)
     auto rowPrinted = [&](int r) {
         switch (c.range) {
         case PrintRange::All:
@@ -505,9 +508,9 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
         case PrintRange::Rect:
             return r >= c.rect.Top && r <= c.rect.Bottom;
         case PrintRange::Selection:
-            return (r < c.fixedRows && c.fixedCellsAlways) || (r >= c.rect.Top && r <= c.rect.Bottom);
+            return (r < g->FixedRows() && c.fixedCellsAlways) || (r >= c.rect.Top && r <= c.rect.Bottom);
         case PrintRange::SelectedRows:
-            return (r < c.fixedRows && c.fixedCellsAlways) || g->RowSelect(g->RowSelectIndex(r));
+            return (r < g->FixedRows() && c.fixedCellsAlways) || g->RowSelect(g->RowSelectIndex(r));
         }
         return true;
     };
@@ -519,7 +522,7 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
         case PrintRange::Rect:
             return col >= c.rect.Left && col <= c.rect.Right;
         case PrintRange::Selection:
-            return (col < c.fixedCols && c.fixedCellsAlways) || (col >= c.rect.Left && col <= c.rect.Right);
+            return (col < g->FixedCols() && c.fixedCellsAlways) || (col >= c.rect.Left && col <= c.rect.Right);
         }
         return true;
     };
@@ -553,14 +556,14 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
                           .arg(titleContours);
 
     // The fixed rows head every page that holds data rows.
-    if (c.repeatRows && c.fixedRows > 0) {
+    if (c.repeatRows && g->FixedRows() > 0) {
         std::map<int, std::set<int>> rowsOn;
         for (const DrawnCell& d : drawn)
             rowsOn[d.page].insert(d.row);
         for (const auto& [p, rows] : rowsOn) {
-            if (*rows.rbegin() < c.fixedRows)
+            if (*rows.rbegin() < g->FixedRows())
                 continue;
-            for (int fr = 0; fr < c.fixedRows; ++fr)
+            for (int fr = 0; fr < g->FixedRows(); ++fr)
                 if (!rows.count(fr))
                     faults << QStringLiteral("page %1 lacks fixed row %2").arg(p).arg(fr);
         }
@@ -756,6 +759,8 @@ PrintCase caseFromBytes(const uint8_t* data, size_t size)
             c.cells[size_t(m.row * c.cols + m.col)] = QString::fromLatin1(kWords[in.pick(int(std::size(kWords)))]);
         }
     }
+    if (c.nodeRow >= 0)
+        take(0, c.nodeRow, 1, 1); // the node's glyph
     for (int i = 0, n = in.pick(3); i < n && c.cols > c.fixedCols && c.rows > c.fixedRows; ++i) {
         GraphicSpec gr;
         gr.kind = in.flag() ? GraphicSpec::Bar : GraphicSpec::Pie;
