@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <unordered_map>
+#include <utility>
 
 namespace controls::grid {
 
@@ -190,6 +192,8 @@ bool TBaseGrid::hiddenRowCells(int, const platform::GridRow*& cells) const
 
 void TBaseGrid::setHiddenRowText(int, int, const QString&) {}
 
+TCellProperties* TBaseGrid::hiddenRowProperties(int, int) { return nullptr; }
+
 bool TBaseGrid::FindBaseCell(int col, int row, int& baseCol, int& baseRow) const
 {
     baseCol = col;
@@ -369,33 +373,90 @@ void TBaseGrid::FreeCellProps(int col, int row)
 
 // --- merged cells ----------------------------------------------------------------------------
 
+int TBaseGrid::NewBlockId()
+{
+    // Every block gets a name of its own, so that no cell is ever taken for a member of another.
+    static int lastBlockId = 0;
+    lastBlockId = lastBlockId == INT_MAX ? 1 : lastBlockId + 1;
+    return lastBlockId;
+}
+
 void TBaseGrid::MergeCells(int col, int row, int spanX, int spanY)
 {
     ++m_mergeCount;
     if (spanX < 1 || spanY < 1)
         return;
-    // Every block gets a name of its own, so that no cell is ever taken for a member of another.
-    static int lastBlockId = 0;
-    const int id = lastBlockId = lastBlockId == INT_MAX ? 1 : lastBlockId + 1;
+    const int id = NewBlockId();
+    m_hasBlocks = true;
+    // The block covers every real row from its first shown row to its last: rows hidden in
+    // between are cells of it too, so that they stand under it when they are shown again.
     const int baseReal = RealRowIndex(row);
-    for (int i = col; i < col + spanX; ++i) {
-        for (int j = row; j < row + spanY; ++j) {
-            TCellProperties* p = GetCellProperties(i, j);
+    const int lastReal = RealRowIndex(row + spanY - 1);
+    for (int jr = baseReal; jr <= lastReal; ++jr) {
+        const platform::GridRow* hidden = nullptr;
+        const bool isHidden = hiddenRowCells(jr, hidden);
+        const int shown = DisplRowIndex(jr);
+        for (int i = col; i < col + spanX; ++i) {
+            TCellProperties* p = isHidden ? hiddenRowProperties(jr, i) : GetCellProperties(i, shown);
+            if (!p)
+                continue;
             p->BlockId = id;
-            if (i == col && j == row) {
+            if (i == col && jr == baseReal) {
                 p->IsBaseCell = true;
                 p->CellSpanX = spanX - 1;
-                p->CellSpanY = RealRowIndex(row + spanY - 1) - baseReal;
+                p->CellSpanY = lastReal - baseReal;
             } else {
                 p->IsBaseCell = false;
                 p->CellSpanX = i - col;
-                p->CellSpanY = RealRowIndex(j) - baseReal;
+                p->CellSpanY = jr - baseReal;
             }
         }
     }
     for (int i = col; i < col + spanX; ++i)
         for (int j = row; j < row + spanY; ++j)
             RepaintCell(DisplColIndex(i), j);
+}
+
+void TBaseGrid::NameBlocks()
+{
+    bool unnamed = false;
+    for (const TCellProperties* p = m_props; p && !unnamed; p = p->m_next)
+        unnamed = p->BlockId == 0 && p->IsMerged();
+    if (!unnamed)
+        return;
+    // The unnamed cells where they stand, by store column and real row.
+    std::map<std::pair<int, int>, TCellProperties*> bases;
+    std::vector<TBlockCell> members;
+    const int total = TotalColCount();
+    auto collect = [&](int realRow, const platform::GridRow& cells) {
+        for (const auto& o : cells.objects()) {
+            auto* p = static_cast<TCellProperties*>(o.object);
+            if (!p || p->BlockId != 0 || o.col >= total || p->CellSpanX < 0 || p->CellSpanY < 0)
+                continue;
+            if (!p->IsBaseCell)
+                members.push_back({o.col, realRow, p});
+            else if (p->CellSpanX > 0 || p->CellSpanY > 0)
+                bases[{o.col, realRow}] = p;
+        }
+    };
+    cellStore().forEachRow(0, rowCount(), [&](int row, const platform::GridRow& cells) {
+        if (!cells.objects().empty())
+            collect(RealRowIndex(row), cells);
+        return true;
+    });
+    forEachHiddenRow(collect);
+    for (auto& [at, base] : bases) {
+        base->BlockId = NewBlockId();
+        ++m_mergeCount;
+        m_hasBlocks = true;
+    }
+    // A member is its block's when its offset leads to the block's base and stays inside it;
+    // any other keeps what it is and stands for itself.
+    for (const TBlockCell& m : members) {
+        const auto it = bases.find({m.col - m.props->CellSpanX, m.realRow - m.props->CellSpanY});
+        if (it != bases.end() && m.props->CellSpanX <= it->second->CellSpanX && m.props->CellSpanY <= it->second->CellSpanY)
+            m.props->BlockId = it->second->BlockId;
+    }
 }
 
 void TBaseGrid::SplitCells(int col, int row)
@@ -576,7 +637,7 @@ void TBaseGrid::forEachHiddenRow(const std::function<void(int, const platform::G
 
 void TBaseGrid::RepairBlocks()
 {
-    if (m_mergeCount <= 0 || m_propsAlive == 0)
+    if (!m_hasBlocks || m_propsAlive == 0)
         return;
     // The cells of every named block where they stand now, by store column and real row.
     std::unordered_map<int, std::vector<TBlockCell>> blocks;

@@ -71,7 +71,8 @@ struct TCellFormat {
 //   member cell: IsBaseCell false, CellSpanX/Y = its offset from the base cell;
 //   not merged:  IsBaseCell true,  CellSpanX = CellSpanY = -1 (as a cell without properties).
 // Spans and offsets count store columns and real rows (hidden ones included). BlockId names the
-// block (0: none, or a block read from a file), the same in all its cells.
+// block (0: none, or a block not named yet: NameBlocks names those a load makes), the same in all
+// its cells.
 class TCellProperties : public platform::TPersistent {
 public:
     TCellProperties(TBaseGrid* owner, int col, int row);
@@ -215,6 +216,10 @@ public:
     bool RowSpanIdentical(int row1, int row2) const;
     bool ColSpanIdentical(int col1, int col2) const;
     int MergeCount() const { return m_mergeCount; }
+    // Names the blocks whose cells were given the merge encoding one by one (a load does so),
+    // each counted as a merge: from then on they follow their cells when rows or columns move,
+    // as the blocks MergeCells makes do.
+    void NameBlocks();
 
     // --- geometry and painting -------------------------------------------------------------
     // The whole block for a merged cell. Geometry takes shown columns.
@@ -300,11 +305,17 @@ public:
     // The number of property objects alive (for tests and benchmarks).
     int CellPropsAlive() const { return m_propsAlive; }
 
+    // Changes undone in a hidden row are written back where the row is kept.
+    friend class TExtGridUndoRedo;
+
 protected:
     // A hidden real row: true, and its cells (nullptr when it holds nothing). Merged blocks
     // reach a base cell that is hidden through these.
     virtual bool hiddenRowCells(int realRow, const platform::GridRow*& cells) const;
     virtual void setHiddenRowText(int realRow, int col, const QString& value);
+    // The properties of a cell of a hidden real row, created on first use; nullptr when the row
+    // is not hidden.
+    virtual TCellProperties* hiddenRowProperties(int realRow, int col);
     // Calls fn(realRow, cells) for every hidden row that holds something.
     virtual void forEachHiddenRow(const std::function<void(int realRow, const platform::GridRow& cells)>& fn) const;
 
@@ -384,6 +395,7 @@ private:
         TCellProperties* props;
     };
     void repairBlock(std::vector<TBlockCell>& cells);
+    static int NewBlockId();
     void doPaintCell(platform::Canvas& canvas, int col, int row, Rect rect, TGridDrawState state, bool full);
     // The shown columns of a merged block: from its base column to its last column.
     int blockShownCol(int realCol) const { return DisplColIndex(realCol); }
@@ -409,6 +421,7 @@ private:
     bool m_showSel = true;
     bool m_hasCellProps = false;
     int m_mergeCount = 0;
+    bool m_hasBlocks = false; // a block was ever named in this grid: moves make blocks follow
     int m_structureDepth = 0;
     Color m_fontColor = platform::clWindowText;
     bool m_destroying = false;

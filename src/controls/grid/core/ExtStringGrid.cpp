@@ -294,6 +294,7 @@ void TExtStringGrid::AssignCells(TExtStringGrid* s)
                 continue;
             auto* p = new TCellProperties(this, c, r);
             p->Assign(sp);
+            p->BlockId = 0; // named as this grid's below
             p->SetBrushColorTo(sp->BrushColorTo());
             p->GradientDirection = sp->GradientDirection;
             if (const auto* g = dynamic_cast<const TCellGraphic*>(sp->GraphicObject)) {
@@ -307,6 +308,7 @@ void TExtStringGrid::AssignCells(TExtStringGrid* s)
             SetCellProperties(c, r, p);
         }
     }
+    NameBlocks();
     invalidate();
 }
 

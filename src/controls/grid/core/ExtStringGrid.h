@@ -1591,6 +1591,7 @@ private:
     void setHiddenText(int index, int col, const QString& value);
     bool hiddenRowCells(int realRow, const platform::GridRow*& cells) const override;
     void setHiddenRowText(int realRow, int col, const QString& value) override;
+    TCellProperties* hiddenRowProperties(int realRow, int col) override;
     void forEachHiddenRow(const std::function<void(int realRow, const platform::GridRow& cells)>& fn) const override;
     void dropHiddenRows();
     // Rows leave and enter the grid through these (one pass each): the per-row lists follow.
@@ -1618,12 +1619,21 @@ private:
     // selection by display row; the selected-rows list follows the same way. `realTo(r)` is the
     // new real index of the row that stood at real index r (-1: it left); `displTo` the same for
     // display rows; an empty function leaves that space as it is.
+    // The changes kept by the linked undo component (by real row and store column) follow with
+    // `realTo` too, unless undoToo is false (the caller moves them itself).
     bool hasRowFlags() const;
-    void rowFlagsFollow(const std::function<int(int)>& realTo, const std::function<int(int)>& displTo);
+    void rowFlagsFollow(const std::function<int(int)>& realTo, const std::function<int(int)>& displTo,
+                        bool undoToo = true);
     // Ascending lists of rows that leave (display rows and their real indexes), and of places in
     // front of which new rows come (old indexes, ascending, repeated for several rows).
-    void rowFlagsForRemoval(const std::vector<int>& displayRows, const std::vector<int>& realRows);
-    void rowFlagsForInsertion(const std::vector<int>& displayAt, const std::vector<int>& realAt);
+    void rowFlagsForRemoval(const std::vector<int>& displayRows, const std::vector<int>& realRows, bool undoToo = true);
+    void rowFlagsForInsertion(const std::vector<int>& displayAt, const std::vector<int>& realAt, bool undoToo = true);
+    // The changes the linked undo component keeps follow their cells: by a map of real rows or
+    // of store columns (-1: the cell went), or cell by cell (false: it went).
+    bool undoFollows() const;
+    void undoRowsFollow(const std::function<int(int)>& realTo);
+    void undoColsFollow(const std::function<int(int)>& to);
+    void undoCellsFollow(const std::function<bool(int& col, int& row)>& to);
     // Display rows first .. first + n - 1 are rearranged: new row first + i is old row first + order[i].
     void rowFlagsForPermutation(int first, const std::vector<int>& order);
     // The row selection flag of a real row (a hidden row has none while flags are kept by display row).

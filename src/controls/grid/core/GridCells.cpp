@@ -77,18 +77,26 @@ void TExtStringGrid::SetAllObjects(int c, int r, void* value)
     if (const int h = hiddenIndexOf(r); h >= 0) {
         if (c < 0)
             return;
-        TCellProperties* p = HiddenRowItem(h).Object(c);
-        if (!p) {
-            p = new TCellProperties(this, c, r);
-            platform::GridRowPtr& cells = hiddenCellsForWrite(h);
-            if (!cells)
-                cells = std::make_unique<platform::GridRow>();
-            cells->setObject(c, p);
-        }
-        p->CellObject = value;
+        hiddenRowProperties(r, c)->CellObject = value;
         return;
     }
     SetObjects(c, DisplRowIndex(r), value);
+}
+
+TCellProperties* TExtStringGrid::hiddenRowProperties(int realRow, int c)
+{
+    const int h = c < 0 ? -1 : hiddenIndexOf(realRow);
+    if (h < 0)
+        return nullptr;
+    TCellProperties* p = HiddenRowItem(h).Object(c);
+    if (!p) {
+        p = new TCellProperties(this, c, realRow);
+        platform::GridRowPtr& cells = hiddenCellsForWrite(h);
+        if (!cells)
+            cells = std::make_unique<platform::GridRow>();
+        cells->setObject(c, p);
+    }
+    return p;
 }
 
 QString TExtStringGrid::OriginalCells(int c, int r) const

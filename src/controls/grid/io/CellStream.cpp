@@ -391,6 +391,8 @@ bool applyProperties(TExtStringGridPaint& grid, const TStreamObject& o, int tc, 
                   || (sx >= 0 && sy >= 0 && qint64(tc) + sx < grid.AllColCount() && qint64(tr) + sy < grid.RowCount());
     else
         mergeOk = sx >= 0 && sy >= 0 && sx <= tc && sy <= tr && (sx > 0 || sy > 0);
+    // The cell's merge is the stream's now: it is named anew once the load is done.
+    p->BlockId = 0;
     p->IsBaseCell = mergeOk ? isBase : true;
     p->CellSpanX = mergeOk ? sx : -1;
     p->CellSpanY = mergeOk ? sy : -1;
@@ -668,6 +670,7 @@ void LoadAtPointFromBinStream(TExtStringGridPaint& grid, QPoint point, const QBy
     }
     if (nodes)
         grid.RecountNodes();
+    grid.NameBlocks();
 }
 
 void LoadFromBinStream(TExtStringGridPaint& grid, const QByteArray& data)

@@ -225,3 +225,63 @@ TEST(MergedBlockTest, ABlockFollowsItsCellsWhenRowsOrColumnsMove)
             }
     }
 }
+
+// Rows hidden between the rows a block is merged over belong to it: shown again, they stand under
+// the block, read and write its base and are painted as part of it, and a split gives them back
+// their own texts. A hidden row below the block's last shown row stays out of it.
+TEST(MergedBlockTest, RowsHiddenWhenABlockIsMergedJoinIt)
+{
+    const struct {
+        const char* name;
+        std::vector<int> hidden;
+        QRect block; // store columns and real rows
+    } cases[] = {
+        {"a middle row", {3}, QRect(QPoint(2, 2), QPoint(3, 5))},
+        {"two middle rows", {3, 4}, QRect(QPoint(2, 2), QPoint(3, 6))},
+        {"the row below the last", {5}, QRect(QPoint(2, 2), QPoint(3, 4))},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        TExtStringGrid g;
+        g.SetColCount(6);
+        g.SetRowCount(9);
+        for (int r = 0; r < g.RowCount(); ++r)
+            for (int c = 0; c < g.TotalColCount(); ++c)
+                g.SetCells(c, r, QStringLiteral("c%1r%2").arg(c).arg(r));
+        for (int r : k.hidden)
+            g.HideRow(r);
+        g.MergeCells(2, 2, 2, 3); // shown rows 2-4
+        g.UnHideRowsAll();
+        ASSERT_EQ(g.NumHiddenRows(), 0);
+
+        auto expectBlock = [&](const QRect& block, const QString& text) {
+            for (int r = 0; r < g.RowCount(); ++r)
+                for (int c = 0; c < g.TotalColCount(); ++c) {
+                    if (block.contains(c, r)) {
+                        EXPECT_EQ(g.Cells(c, r), text) << c << "," << r;
+                        EXPECT_EQ(g.BaseCell(c, r), block.topLeft()) << c << "," << r;
+                        EXPECT_EQ(g.CellSpan(c, r), QPoint(block.width() - 1, block.height() - 1)) << c << "," << r;
+                    } else {
+                        EXPECT_EQ(g.Cells(c, r), QStringLiteral("c%1r%2").arg(c).arg(r)) << c << "," << r;
+                        EXPECT_FALSE(g.IsMergedCell(c, r)) << c << "," << r;
+                    }
+                }
+        };
+        expectBlock(k.block, QStringLiteral("c2r2"));
+        g.SetCells(k.block.right(), k.block.bottom(), QStringLiteral("W"));
+        EXPECT_EQ(g.GridCells(2, 2), QStringLiteral("W"));
+        EXPECT_EQ(g.GridCells(k.block.right(), k.block.bottom()),
+                  QStringLiteral("c%1r%2").arg(k.block.right()).arg(k.block.bottom()));
+        g.SetCells(2, 2, QStringLiteral("c2r2"));
+
+        // Rows inserted above move the block whole.
+        g.InsertRows(1, 1);
+        EXPECT_EQ(g.MergeCount(), 1);
+        EXPECT_EQ(g.CellSpan(2, 3), QPoint(1, k.block.height() - 1));
+        EXPECT_EQ(g.Cells(3, k.block.bottom() + 1), QStringLiteral("c2r2"));
+        g.RemoveRows(1, 1);
+
+        g.SplitCells(k.block.right(), k.block.bottom());
+        expectBlock(QRect(), QString());
+    }
+}

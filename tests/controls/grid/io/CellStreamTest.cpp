@@ -9,6 +9,7 @@
 #include "platform/draw/Graphics.h"
 
 #include <QBuffer>
+#include <functional>
 #include <QImage>
 #include <QLineEdit>
 
@@ -414,4 +415,57 @@ TEST(CellStream, AssignCellsCopiesTheWholeGridWhateverTheTargetSaves)
     EXPECT_EQ(b->ColCount(), 5);
     expectSameTexts(*a, *b);
     EXPECT_FALSE(b->SaveFixedCells);
+}
+
+// A block that came with a stream, or with AssignCells, is a block as a merged one is: when rows
+// or columns are inserted, removed or moved it follows its cells exactly as the block it was
+// saved from does, and it counts as a merge.
+TEST(CellStream, LoadedBlocksFollowTheirCellsAsMergedOnesDo)
+{
+    const struct {
+        const char* name;
+        std::function<void(TExtStringGrid&)> act;
+    } cases[] = {
+        {"rows inserted above", [](TExtStringGrid& g) { g.InsertRows(1, 2); }},
+        {"an empty row inserted inside", [](TExtStringGrid& g) { g.InsertRows(3, 1); }},
+        {"its middle row removed", [](TExtStringGrid& g) { g.RemoveRows(3, 1); }},
+        {"its last row moved above it", [](TExtStringGrid& g) { g.MoveRow(4, 1); }},
+        {"a row below moved past it", [](TExtStringGrid& g) { g.MoveRow(1, 6); }},
+        {"a column inserted inside", [](TExtStringGrid& g) { g.InsertCols(3, 1); }},
+        {"its base column removed", [](TExtStringGrid& g) { g.RemoveCols(2, 1); }},
+    };
+    // A stream keeps the block's text in each of its cells: so does the grid it is saved from.
+    auto label = [](TExtStringGrid& g) {
+        for (int r = 0; r < g.RowCount(); ++r)
+            for (int c = 0; c < g.ColCount(); ++c)
+                g.SetCells(c, r, c >= 2 && c <= 3 && r >= 2 && r <= 4 ? QStringLiteral("B") : QStringLiteral("c%1r%2").arg(c).arg(r));
+    };
+    for (const auto& k : cases) {
+        for (const bool assign : {false, true}) {
+            SCOPED_TRACE(std::string(k.name) + (assign ? ", assigned" : ", loaded"));
+            auto merged = makeGrid(6, 8);
+            label(*merged);
+            merged->MergeCells(2, 2, 2, 3);
+            auto copy = makeGrid(6, 8);
+            if (assign) {
+                copy->AssignCells(merged.get());
+            } else {
+                const QByteArray data = SaveToBinStream(*merged);
+                LoadFromBinStream(*copy, data);
+            }
+            EXPECT_EQ(copy->MergeCount(), 1);
+            k.act(*merged);
+            k.act(*copy);
+            EXPECT_EQ(copy->MergeCount(), merged->MergeCount());
+            ASSERT_EQ(copy->RowCount(), merged->RowCount());
+            ASSERT_EQ(copy->TotalColCount(), merged->TotalColCount());
+            for (int r = 0; r < merged->RowCount(); ++r)
+                for (int c = 0; c < merged->TotalColCount(); ++c) {
+                    EXPECT_EQ(copy->Cells(c, r), merged->Cells(c, r)) << c << "," << r;
+                    EXPECT_EQ(copy->IsMergedCell(c, r), merged->IsMergedCell(c, r)) << c << "," << r;
+                    EXPECT_EQ(copy->BaseCell(c, r), merged->BaseCell(c, r)) << c << "," << r;
+                    EXPECT_EQ(copy->CellSpan(c, r), merged->CellSpan(c, r)) << c << "," << r;
+                }
+        }
+    }
 }

@@ -19,6 +19,8 @@ TEST(MergedBlockPaintTest, ABlockIsPaintedOverItsShownCellsWhicheverOfThemAreHid
         const char* name;
         std::function<void(TExtStringGridPaint&)> hide;
         QRect shown; // display columns and rows the block covers afterwards
+        std::function<void(TExtStringGridPaint&)> beforeMerge = [](TExtStringGridPaint&) {};
+        int lastRow = 3; // the block's last real row
     } cases[] = {
         {"nothing hidden", [](TExtStringGridPaint&) {}, QRect(QPoint(2, 1), QPoint(3, 3))},
         {"base row", [](TExtStringGridPaint& g) { g.HideRow(1); }, QRect(QPoint(2, 1), QPoint(3, 2))},
@@ -30,6 +32,8 @@ TEST(MergedBlockPaintTest, ABlockIsPaintedOverItsShownCellsWhicheverOfThemAreHid
              g.HideColumn(2);
          },
          QRect(QPoint(2, 1), QPoint(2, 2))},
+        {"a middle row hidden when merged, shown again", [](TExtStringGridPaint& g) { g.UnHideRow(2); },
+         QRect(QPoint(2, 1), QPoint(3, 4)), [](TExtStringGridPaint& g) { g.HideRow(2); }, 4},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -43,7 +47,8 @@ TEST(MergedBlockPaintTest, ABlockIsPaintedOverItsShownCellsWhicheverOfThemAreHid
             for (int c = 1; c < 6; ++c)
                 g->SetCells(c, r, QStringLiteral("c%1r%2").arg(c).arg(r));
         g->SetCells(2, 1, QStringLiteral("BLOCK"));
-        g->MergeCells(2, 1, 2, 3); // columns 2-3, rows 1-3
+        k.beforeMerge(*g);
+        g->MergeCells(2, 1, 2, 3); // columns 2-3, shown rows 1-3
         g->CellProperties(2, 1)->SetBrushColor(clRed);
         k.hide(*g);
         window.show();
@@ -69,7 +74,7 @@ TEST(MergedBlockPaintTest, ABlockIsPaintedOverItsShownCellsWhicheverOfThemAreHid
             CanvasCallLog log;
             g->viewport()->grab();
             EXPECT_EQ(log.calls().filter(QStringLiteral("drawText \"BLOCK\"")).size(), 1) << "pass " << pass;
-            for (int r = 1; r <= 3; ++r)
+            for (int r = 1; r <= k.lastRow; ++r)
                 for (int c = 2; c <= 3; ++c) {
                     if (c == 2 && r == 1)
                         continue;
