@@ -321,11 +321,18 @@ std::function<void(int)>& renameHook()
 
 } // namespace
 
+std::optional<QString> writeLimitRefusal(qint64 bytes, qint64 maxBytes)
+{
+    if (maxBytes < 0 || bytes <= maxBytes)
+        return std::nullopt;
+    return QStringLiteral("it would be larger than %1, more than the program reads back").arg(sizeText(maxBytes));
+}
+
 bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error, qint64 maxBytes)
 {
-    if (maxBytes >= 0 && bytes.size() > maxBytes) {
+    if (const std::optional<QString> why = writeLimitRefusal(bytes.size(), maxBytes)) {
         if (error)
-            *error = QStringLiteral("it would be larger than %1, more than the program reads back").arg(sizeText(maxBytes));
+            *error = *why;
         return false;
     }
     if (const std::optional<QString> why = refusalToReplace(path)) {

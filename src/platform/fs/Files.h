@@ -40,6 +40,9 @@ constexpr qint64 kMaxProjectFileBytes = qint64(64) * 1024 * 1024;
 // are refused before anything is written ("it would be larger than 64 MiB, more than the program
 // reads back"): the old file, which its reader takes, stays in place of one it would refuse.
 bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error = nullptr, qint64 maxBytes = -1);
+// The reason writeWholeFile gives for `bytes` over `maxBytes`; none when they are not over: for a
+// writer that knows the size before it builds the bytes.
+std::optional<QString> writeLimitRefusal(qint64 bytes, qint64 maxBytes);
 // Whether a file name is one of writeWholeFile's temporary files.
 bool isWriteTempName(const QString& fileName);
 // Removes from `folder` the temporary files that killed saves left behind (those whose process

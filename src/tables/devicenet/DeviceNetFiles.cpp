@@ -114,8 +114,7 @@ QString takeBytes(const NodeRows& node, int direction, QStringList& offsets, QSt
     return {};
 }
 
-// The bytes appendAttributeValue() gives for `text`, a lone surrogate counted as three (the
-// XML layer writes it as one).
+// The bytes appendAttributeValue() gives for `text`.
 qsizetype attributeValueSize(const QString& text)
 {
     qsizetype n = 0;
@@ -129,6 +128,8 @@ qsizetype attributeValueSize(const QString& text)
             n += 2;
         else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             n += 4, ++i;
+        else if (QChar::isSurrogate(c))
+            n += 1; // a lone one becomes "?"
         else
             n += 3;
     }
@@ -155,6 +156,10 @@ void appendAttributeValue(QByteArray& out, const QString& text)
             while (p < end && p->unicode() >= 0x80)
                 ++p;
             const QByteArray utf8 = QStringView(run, p).toUtf8();
+            if (const qsizetype used = w - out.constData(); used + utf8.size() > out.size()) {
+                out.resize(used + utf8.size() + (end - p) * 6); // the room counted fell short
+                w = out.data() + used;
+            }
             put(std::string_view(utf8.constData(), size_t(utf8.size())));
             continue;
         }
@@ -366,49 +371,110 @@ std::optional<OffsetClash> Check_Data(const std::vector<Slave>& slaves)
     return std::nullopt;
 }
 
+namespace {
+
+// The pieces of the offsets file around its values.
+constexpr std::string_view kEmpty = "<Define_Offset />\n<!--SW_VERSION = 1.000-->\n";
+constexpr std::string_view kRootStart = "<Define_Offset>\n";
+constexpr std::string_view kRootEnd = "</Define_Offset>\n<!--SW_VERSION = 1.000-->\n";
+constexpr std::string_view kNodeStart = "  <Nodo_DNET>\n";
+constexpr std::string_view kNodeEnd = "  </Nodo_DNET>\n";
+constexpr std::string_view kDirectionStart = "    <";
+constexpr std::string_view kDirectionEmpty = " />\n";
+constexpr std::string_view kDirectionOpen = ">\n";
+constexpr std::string_view kDirectionEnd = "    </";
+constexpr std::string_view kRowStart = "      <row Offset=\"";
+constexpr std::string_view kRowMiddle = "\" Mnemonic=\"";
+constexpr std::string_view kRowEnd = "\" />\n";
+constexpr std::string_view kDirections[] = {"ByteIN", "ByteOUT"};
+
+std::array<std::pair<const QStringList*, const QStringList*>, 2> directionsOf(const Slave& s)
+{
+    return {{{&s.List_ByteIN, &s.List_ByteIN_M}, {&s.List_ByteOUT, &s.List_ByteOUT_M}}};
+}
+
+// The length of offsetsXml(slaves), counted before it is built.
+qint64 offsetsXmlSize(const std::vector<Slave>& slaves)
+{
+    if (slaves.empty())
+        return qint64(kEmpty.size());
+    // Texts are shared by many bytes (a position, a description copied down): a text that is
+    // the one counted before, by its very characters, is not counted again.
+    struct Counted {
+        const QChar* data = nullptr;
+        qsizetype length = -1;
+        qint64 size = 0;
+        qint64 operator()(const QString& text)
+        {
+            if (text.constData() != data || text.size() != length) {
+                data = text.constData();
+                length = text.size();
+                size = attributeValueSize(text);
+            }
+            return size;
+        }
+    } offsetSize, mnemonicSize;
+    qint64 size = qint64(kRootStart.size() + kRootEnd.size());
+    for (const Slave& s : slaves) {
+        size += qint64(kNodeStart.size() + kNodeEnd.size());
+        for (int d = 0; d < 2; ++d) {
+            const auto [offsets, mnemonics] = directionsOf(s)[size_t(d)];
+            const qint64 name = qint64(kDirections[d].size());
+            if (offsets->isEmpty()) {
+                size += qint64(kDirectionStart.size() + kDirectionEmpty.size()) + name;
+                continue;
+            }
+            size += qint64(kDirectionStart.size() + kDirectionOpen.size() + kDirectionEnd.size() + kDirectionOpen.size()) +
+                    2 * name;
+            for (qsizetype i = 0; i < offsets->size(); ++i)
+                size += qint64(kRowStart.size() + kRowMiddle.size() + kRowEnd.size()) + offsetSize(offsets->at(i)) +
+                        mnemonicSize(mnemonics->value(i));
+        }
+    }
+    return size;
+}
+
+} // namespace
+
 QByteArray offsetsXml(const std::vector<Slave>& slaves)
 {
     // Written here rather than through a document, byte for byte as the XML layer would save one:
-    // a full network's document of eight million rows took a minute and gigabytes to build.
-    if (slaves.empty())
-        return QByteArrayLiteral("<Define_Offset />\n<!--SW_VERSION = 1.000-->\n");
-    // Measured first: growing a buffer of hundreds of megabytes copies it each time.
-    qsizetype size = 100 * qsizetype(slaves.size()) + 64;
-    for (const Slave& s : slaves)
-        for (const auto& [offsets, mnemonics] : {std::pair{&s.List_ByteIN, &s.List_ByteIN_M}, std::pair{&s.List_ByteOUT, &s.List_ByteOUT_M}})
-            for (qsizetype i = 0; i < offsets->size(); ++i)
-                size += 37 + attributeValueSize(offsets->at(i)) + attributeValueSize(mnemonics->value(i));
+    // a full network's document of eight million rows took a minute and gigabytes to build. The
+    // length is counted first: growing a buffer of hundreds of megabytes copies it each time.
+    const qint64 size = offsetsXmlSize(slaves);
     QByteArray out;
-    out.reserve(size);
-    appendText(out, "<Define_Offset>\n");
+    out.reserve(qsizetype(size));
+    if (slaves.empty()) {
+        appendText(out, kEmpty);
+        return out;
+    }
+    appendText(out, kRootStart);
     for (const Slave& s : slaves) {
-        appendText(out, "  <Nodo_DNET>\n");
-        const std::pair<const QStringList*, const QStringList*> directions[] = {{&s.List_ByteIN, &s.List_ByteIN_M},
-                                                                                {&s.List_ByteOUT, &s.List_ByteOUT_M}};
+        appendText(out, kNodeStart);
         for (int d = 0; d < 2; ++d) {
-            const std::string_view name = d == 0 ? "ByteIN" : "ByteOUT";
-            const auto [offsets, mnemonics] = directions[d];
-            appendText(out, "    <");
-            appendText(out, name);
+            const auto [offsets, mnemonics] = directionsOf(s)[size_t(d)];
+            appendText(out, kDirectionStart);
+            appendText(out, kDirections[d]);
             if (offsets->isEmpty()) {
-                appendText(out, " />\n");
+                appendText(out, kDirectionEmpty);
                 continue;
             }
-            appendText(out, ">\n");
+            appendText(out, kDirectionOpen);
             for (qsizetype i = 0; i < offsets->size(); ++i) {
-                appendText(out, "      <row Offset=\"");
+                appendText(out, kRowStart);
                 appendAttributeValue(out, offsets->at(i));
-                appendText(out, "\" Mnemonic=\"");
+                appendText(out, kRowMiddle);
                 appendAttributeValue(out, mnemonics->value(i));
-                appendText(out, "\" />\n");
+                appendText(out, kRowEnd);
             }
-            appendText(out, "    </");
-            appendText(out, name);
-            appendText(out, ">\n");
+            appendText(out, kDirectionEnd);
+            appendText(out, kDirections[d]);
+            appendText(out, kDirectionOpen);
         }
-        appendText(out, "  </Nodo_DNET>\n");
+        appendText(out, kNodeEnd);
     }
-    appendText(out, "</Define_Offset>\n<!--SW_VERSION = 1.000-->\n");
+    appendText(out, kRootEnd);
+    Q_ASSERT(out.size() == size); // the limit is held to the count, before the bytes are built
     return out;
 }
 
@@ -417,6 +483,10 @@ bool Save_Offset_Slave_DN(const std::vector<Slave>& slaves, const QString& path,
     QString why;
     if (path.isEmpty())
         why = QStringLiteral("no project is open");
+    // Refused before the bytes are built: descriptions pasted by the megabyte could ask for more
+    // memory than there is.
+    else if (const std::optional<QString> tooLarge = platform::writeLimitRefusal(offsetsXmlSize(slaves), kMaxOffsetsFileBytes))
+        why = *tooLarge;
     else if (platform::writeWholeFile(path, offsetsXml(slaves), &why, kMaxOffsetsFileBytes))
         return true;
     if (error)

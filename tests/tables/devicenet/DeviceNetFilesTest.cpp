@@ -232,3 +232,20 @@ TEST(DeviceNetFiles, TheLargestOffsetsFileWrittenReadsBackWhole)
             << "slave " << s;
     }
 }
+
+// A file longer than the offsets file's limit is not written, and the old file stays: here one
+// slave whose bytes all hold a description of 8200 characters, pasted down.
+TEST(DeviceNetFiles, AnOffsetsFileBeyondItsLimitIsNotWritten)
+{
+    Files f;
+    f.dir.write(QStringLiteral("DNETM_DefOff.xml"), "<Define_Offset />");
+    std::vector<Slave> slaves(1);
+    slaves[0].ByteIN = slaves[0].ByteOUT = kMaxByteCount;
+    slaves[0].List_ByteIN = slaves[0].List_ByteOUT = QStringList(kMaxByteCount, QStringLiteral("None"));
+    slaves[0].List_ByteIN_M = slaves[0].List_ByteOUT_M = QStringList(kMaxByteCount, QString(8200, QLatin1Char('d')));
+    QString error;
+    EXPECT_FALSE(Save_Offset_Slave_DN(slaves, f.offsets, &error));
+    EXPECT_EQ(error, QStringLiteral("Error! The file DNETM_DefOff.xml cannot be written: it would be larger than 1024 "
+                                    "MiB, more than the program reads back"));
+    EXPECT_EQ(f.dir.read(QStringLiteral("DNETM_DefOff.xml")), QByteArray("<Define_Offset />"));
+}
