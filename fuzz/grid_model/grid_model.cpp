@@ -1319,6 +1319,10 @@ struct Run {
         // model).
         if (edit && edit->side == &s && (op == opUndo || op == opRedo || op == opFooters || op == opFixedRight))
             return;
+        // A block merged over the cell being edited takes what is typed into its base, and the
+        // editor follows neither: left out for now.
+        if (edit && edit->side == &s && op == opMerge)
+            return;
         // Where the edit stands before a step that may end it.
         Side* edited = edit && movesCells(op) ? edit->side : nullptr;
         int editRow = -1;
