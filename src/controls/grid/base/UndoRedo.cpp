@@ -2,6 +2,8 @@
 
 #include "controls/grid/base/BaseGrid.h"
 
+#include <algorithm>
+
 namespace controls::grid {
 
 TExtGridUndoRedo::TExtGridUndoRedo(QObject* owner) : QObject(owner) {}
@@ -18,7 +20,7 @@ void TExtGridUndoRedo::RegisterChange(int col, int row, const QString& oldValue,
 {
     TUndoRedoItem item;
     item.Col = col;
-    item.Row = row;
+    item.Row = m_grid && row >= 0 ? m_grid->RealRowIndex(row) : row;
     item.Value = newValue;
     item.OrigValue = oldValue;
     append(std::move(item));
@@ -40,22 +42,42 @@ void TExtGridUndoRedo::StopSequence()
     m_level = Count();
 }
 
+int TExtGridUndoRedo::shownRow(int realRow) const
+{
+    const platform::GridRow* hidden = nullptr;
+    return m_grid->hiddenRowCells(realRow, hidden) ? -1 : m_grid->DisplRowIndex(realRow);
+}
+
 void TExtGridUndoRedo::writeBack(const TUndoRedoItem& item, const QString& text, const UndoRedoEvent& event)
 {
     TBaseGrid* grid = m_grid.data();
+    const int row = shownRow(item.Row);
+    if (row < 0) {
+        // The cell's row is hidden (filtered, in a contracted node): its text goes where the
+        // row is kept, and the row stays hidden.
+        const platform::GridRow* hidden = nullptr;
+        grid->hiddenRowCells(item.Row, hidden);
+        if (event)
+            event(this, grid, item.Col, -1, hidden ? hidden->text(item.Col) : QString(), text);
+        grid->setHiddenRowText(item.Row, item.Col, text);
+        return;
+    }
     if (event)
-        event(this, grid, item.Col, item.Row, grid->GetCellEx(item.Col, item.Row), text);
-    grid->SetCellEx(item.Col, item.Row, text);
+        event(this, grid, item.Col, row, grid->GetCellEx(item.Col, row), text);
+    grid->SetCellEx(item.Col, row, text);
     const int col = grid->DisplColIndex(item.Col);
-    if (col >= 0 && col < grid->colCount() && item.Row >= 0 && item.Row < grid->rowCount()) {
+    // A hidden column's cell changes where it is kept; no shown cell becomes current for it.
+    if (grid->RealColIndex(col) != item.Col)
+        return;
+    if (col >= 0 && col < grid->colCount() && row < grid->rowCount()) {
         // A grid left without data rows parks its selection just outside its cells: there is
         // no row to move the column along (nor column for the row), so the cell is taken at once.
         if (grid->col() >= grid->colCount() || grid->row() >= grid->rowCount()) {
-            grid->setSelection(TGridRect{col, item.Row, col, item.Row});
+            grid->setSelection(TGridRect{col, row, col, row});
             return;
         }
         grid->setCol(col);
-        grid->setRow(item.Row);
+        grid->setRow(row);
     }
 }
 
@@ -79,7 +101,8 @@ void TExtGridUndoRedo::Undo()
     }
     if (!top.isMarker()) {
         writeBack(top, top.OrigValue, OnUndo);
-        m_grid->RepaintCell(m_grid->col(), top.Row);
+        if (const int row = shownRow(top.Row); row >= 0)
+            m_grid->RepaintCell(m_grid->col(), row);
     }
     --m_level;
 }
@@ -105,6 +128,61 @@ void TExtGridUndoRedo::Redo()
     }
     if (!item.isMarker())
         writeBack(item, item.Value, OnRedo);
+}
+
+bool TExtGridUndoRedo::HasChanges() const
+{
+    return std::any_of(m_items.begin(), m_items.end(), [](const TUndoRedoItem& item) { return !item.isMarker(); });
+}
+
+void TExtGridUndoRedo::CellsFollow(const std::function<bool(int& col, int& row)>& to)
+{
+    const size_t n = m_items.size();
+    std::vector<char> gone(n, 0);
+    // Kept and dropped changes before each index, to tell what a sequence holds.
+    std::vector<int> kept(n + 1, 0), dropped(n + 1, 0);
+    for (size_t i = 0; i < n; ++i) {
+        TUndoRedoItem& item = m_items[i];
+        kept[i + 1] = kept[i];
+        dropped[i + 1] = dropped[i];
+        if (item.isMarker())
+            continue;
+        int col = item.Col, row = item.Row;
+        if (to(col, row) && col >= 0 && row >= 0) {
+            item.Col = col;
+            item.Row = row;
+            ++kept[i + 1];
+        } else {
+            gone[i] = 1;
+            ++dropped[i + 1];
+        }
+    }
+    // A sequence that lost every change it had would be an undo step that changes nothing.
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < n; ++i) {
+        if (m_items[i].SequenceStart) {
+            starts.push_back(i);
+        } else if (m_items[i].SequenceStop && !starts.empty()) {
+            const size_t s = starts.back();
+            starts.pop_back();
+            if (kept[i] == kept[s] && dropped[i] > dropped[s])
+                gone[s] = gone[i] = 1;
+        }
+    }
+    size_t write = 0;
+    int level = m_level;
+    for (size_t i = 0; i < n; ++i) {
+        if (gone[i]) {
+            if (int(i) < m_level)
+                --level;
+            continue;
+        }
+        if (write != i)
+            m_items[write] = std::move(m_items[i]);
+        ++write;
+    }
+    m_items.resize(write);
+    m_level = level;
 }
 
 void TExtGridUndoRedo::Reset()

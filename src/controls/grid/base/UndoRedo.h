@@ -12,6 +12,12 @@
 // Markers (column and row -1) never write a cell: an undo or redo that meets a marker where it
 // expects a change steps over it, and a sequence without its other marker (one still open, or
 // one whose start fell off the MaxLevel limit) ends at the end of the list.
+//
+// A change is kept by its cell's real place (the store's column and the real row, hidden rows
+// and columns counted), so hiding, filtering and contracting leave it as it is; the grid tells
+// CellsFollow where cells go when it inserts, removes, moves or sorts rows or columns. A change
+// whose cell was removed is dropped, so an undo never writes a cell the change was not made
+// in. A change in a hidden row is written back there, without making it current.
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -23,7 +29,7 @@ namespace controls::grid {
 class TBaseGrid;
 
 struct TUndoRedoItem {
-    int Row = -1;
+    int Row = -1; // the real row: hidden rows count
     int Col = -1; // the cell store's column: hidden columns count
     QString Value;     // the text after the change
     QString OrigValue; // the text before
@@ -34,12 +40,14 @@ struct TUndoRedoItem {
 
 class TExtGridUndoRedo : public QObject {
 public:
-    // For undo and redo alike: the cell's current display text and the text about to be written.
+    // For undo and redo alike: the cell's current display text and the text about to be written;
+    // row is the row the cell shows in, -1 while its row is hidden.
     using UndoRedoEvent = std::function<void(TExtGridUndoRedo* sender, TBaseGrid* grid, int col, int row,
                                              const QString& origValue, const QString& newValue)>;
 
     explicit TExtGridUndoRedo(QObject* owner = nullptr);
 
+    // col: the store's column; row: the row as the grid shows it.
     virtual void RegisterChange(int col, int row, const QString& oldValue, const QString& newValue);
     virtual void StartSequence();
     virtual void StopSequence();
@@ -57,12 +65,21 @@ public:
     TBaseGrid* Grid() const { return m_grid.data(); }
     void SetGrid(TBaseGrid* grid) { m_grid = grid; }
 
+    // Whether any change is kept: the grid need not tell where cells go otherwise.
+    bool HasChanges() const;
+    // The grid moved cells: `to` is given each change's (column, real row) and moves it to where
+    // that cell went, or returns false when the cell was removed; such a change is dropped, and
+    // a sequence left without changes with it.
+    void CellsFollow(const std::function<bool(int& col, int& row)>& to);
+
     UndoRedoEvent OnUndo;
     UndoRedoEvent OnRedo;
 
 private:
     void append(TUndoRedoItem item);
     void writeBack(const TUndoRedoItem& item, const QString& text, const UndoRedoEvent& event);
+    // The row a real row shows in, -1 while it is hidden.
+    int shownRow(int realRow) const;
 
     std::vector<TUndoRedoItem> m_items;
     QPointer<TBaseGrid> m_grid;

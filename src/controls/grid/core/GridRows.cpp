@@ -4,6 +4,7 @@
 // cell controls and the column order.
 #include "controls/grid/core/ExtStringGrid.h"
 
+#include "controls/grid/base/UndoRedo.h"
 #include "controls/grid/core/RowLists.h"
 
 #include <QWidget>
@@ -92,12 +93,43 @@ std::function<int(int)> insertionMap(const std::vector<int>& at)
 bool TExtStringGrid::hasRowFlags() const
 {
     return !m_modifiedRows.Values().empty() || !m_enabledRows.Values().empty() || !m_rowSelect.empty()
-           || m_selectedRows.Count() > 0;
+           || m_selectedRows.Count() > 0 || undoFollows();
 }
 
-void TExtStringGrid::rowFlagsFollow(const std::function<int(int)>& realTo, const std::function<int(int)>& displTo)
+bool TExtStringGrid::undoFollows() const
+{
+    const TExtGridUndoRedo* undo = UndoRedo();
+    return undo && undo->Grid() == this && undo->HasChanges();
+}
+
+void TExtStringGrid::undoCellsFollow(const std::function<bool(int& col, int& row)>& to)
+{
+    if (undoFollows())
+        UndoRedo()->CellsFollow(to);
+}
+
+void TExtStringGrid::undoRowsFollow(const std::function<int(int)>& realTo)
+{
+    undoCellsFollow([&realTo](int&, int& row) {
+        row = realTo(row);
+        return row >= 0;
+    });
+}
+
+void TExtStringGrid::undoColsFollow(const std::function<int(int)>& to)
+{
+    undoCellsFollow([&to](int& col, int&) {
+        col = to(col);
+        return col >= 0;
+    });
+}
+
+void TExtStringGrid::rowFlagsFollow(const std::function<int(int)>& realTo, const std::function<int(int)>& displTo,
+                                    bool undoToo)
 {
     const bool persistent = MouseActions.RowSelectPersistent;
+    if (realTo && undoToo)
+        undoRowsFollow(realTo);
     if (realTo) {
         remapEntries(m_modifiedRows.RawValues(), realTo, 0);
         remapEntries(m_enabledRows.RawValues(), realTo, 0);
@@ -112,18 +144,20 @@ void TExtStringGrid::rowFlagsFollow(const std::function<int(int)>& realTo, const
     }
 }
 
-void TExtStringGrid::rowFlagsForRemoval(const std::vector<int>& displayRows, const std::vector<int>& realRows)
+void TExtStringGrid::rowFlagsForRemoval(const std::vector<int>& displayRows, const std::vector<int>& realRows,
+                                        bool undoToo)
 {
     if (hasRowFlags())
         rowFlagsFollow(realRows.empty() ? std::function<int(int)>() : removalMap(realRows),
-                       displayRows.empty() ? std::function<int(int)>() : removalMap(displayRows));
+                       displayRows.empty() ? std::function<int(int)>() : removalMap(displayRows), undoToo);
 }
 
-void TExtStringGrid::rowFlagsForInsertion(const std::vector<int>& displayAt, const std::vector<int>& realAt)
+void TExtStringGrid::rowFlagsForInsertion(const std::vector<int>& displayAt, const std::vector<int>& realAt,
+                                          bool undoToo)
 {
     if (hasRowFlags())
         rowFlagsFollow(realAt.empty() ? std::function<int(int)>() : insertionMap(realAt),
-                       displayAt.empty() ? std::function<int(int)>() : insertionMap(displayAt));
+                       displayAt.empty() ? std::function<int(int)>() : insertionMap(displayAt), undoToo);
 }
 
 void TExtStringGrid::rowFlagsForPermutation(int first, const std::vector<int>& order)
@@ -176,6 +210,7 @@ void TExtStringGrid::columnMoved(int fromIndex, int toIndex)
         }
     }
     TBaseGrid::columnMoved(realFrom, realTo);
+    undoColsFollow([realFrom, realTo](int c) { return movedIndex(c, realFrom, realTo); });
     // The stored cells of hidden rows.
     for (platform::GridRowPtr& cells : m_hidden.Cells) {
         if (!cells || realFrom == realTo)
@@ -231,6 +266,9 @@ void TExtStringGrid::MoveRowCells(int from, int to)
 {
     if (from == to)
         return;
+    // Changes kept for undo go with the cells; those of the cells written over go.
+    const int realFrom = RealRowIndex(from), realTo = RealRowIndex(to);
+    undoRowsFollow([realFrom, realTo](int r) { return r == realTo ? -1 : r == realFrom ? realTo : r; });
     const int total = TotalColCount();
     for (int c = 0; c < total; ++c) {
         setCells(c, to, cells(c, from));
@@ -511,6 +549,7 @@ void TExtStringGrid::InsertCols(int colIndex, int count)
             setCells(c, r, QString());
         }
     cellStoreForWrite().rotateColumns(colIndex, total - count, total);
+    undoColsFollow([colIndex, count](int c) { return c >= colIndex ? c + count : c; });
     shiftHiddenColumns(colIndex, count, true);
     for (int& h : m_hiddenCols)
         if (h >= colIndex)
@@ -554,6 +593,7 @@ void TExtStringGrid::RemoveCols(int colIndex, int count)
     const int d = DisplColIndex(colIndex);
     shiftHiddenColumns(colIndex, count, false);
     cellStoreForWrite().rotateColumns(colIndex, colIndex + count, total);
+    undoColsFollow([colIndex, count](int c) { return c < colIndex ? c : c < colIndex + count ? -1 : c - count; });
     std::vector<int> hidden;
     for (int h : m_hiddenCols) {
         if (h < colIndex)
@@ -693,7 +733,7 @@ void TExtStringGrid::MoveRows(int fromIndex, int toIndex, int count)
             const auto it = std::lower_bound(space.begin(), space.end(), v);
             selectedOrder.push_back(it != space.end() && *it == v ? int(it - space.begin()) : -1);
         }
-        rowFlagsForRemoval(block, blockReals);
+        rowFlagsForRemoval(block, blockReals, false);
         // Where the block lands, among the rows left (display) and their real indexes.
         int realTo = 0;
         {
@@ -709,7 +749,17 @@ void TExtStringGrid::MoveRows(int fromIndex, int toIndex, int count)
         }
         const std::vector<int> at(size_t(count), toIndex);
         const std::vector<int> realAt(size_t(count), realTo);
-        rowFlagsForInsertion(at, realAt);
+        rowFlagsForInsertion(at, realAt, false);
+        // Changes kept for undo go with their cells: the block's rows to where it lands, the
+        // others as by the block's removal and insertion.
+        const std::function<int(int)> out = removalMap(blockReals);
+        undoRowsFollow([&](int r) {
+            const auto it = std::lower_bound(blockReals.begin(), blockReals.end(), r);
+            if (it != blockReals.end() && *it == r)
+                return realTo + int(it - blockReals.begin());
+            const int left = out(r);
+            return left >= realTo ? left + count : left;
+        });
         auto& modified = m_modifiedRows.RawValues();
         auto& enabled = m_enabledRows.RawValues();
         auto put = [](auto& v, int i, auto value) {
@@ -958,6 +1008,7 @@ void TExtStringGrid::SwapColumns(int col1, int col2)
         SortSettings.Column = col2;
     else if (SortSettings.Column == col2)
         SortSettings.Column = col1;
+    undoColsFollow([col1, col2](int c) { return c == col1 ? col2 : c == col2 ? col1 : c; });
     for (int i = 0; i < m_controlList.Count(); ++i) {
         TControlItem& item = m_controlList.GetControl(i);
         if (item.X == col1)
@@ -1049,6 +1100,8 @@ std::vector<int> TExtStringGrid::cleanRowList(const std::vector<int>& rows, int 
 
 void TExtStringGrid::deleteDisplayRows(const std::vector<int>& listed)
 {
+    // An open edit ends in its cell before the rows and what follows them move.
+    EndEditBeforeStructureChange();
     const TBlocksFollow blocks(*this);
     const std::vector<int> rows = cleanRowList(listed, 1);
     if (rows.empty())

@@ -7,6 +7,7 @@
 // (PermuteRows: cell-store references, heights, flags, controls). Until that last step nothing
 // in the grid has changed, so a comparison event that raises leaves the grid exactly as it was.
 #include "controls/grid/core/ExtStringGrid.h"
+#include "controls/grid/core/RowLists.h"
 
 #include "controls/grid/util/ExtUtil.h"
 #include "controls/grid/util/FilterExpression.h"
@@ -652,16 +653,41 @@ void TExtStringGrid::applyRowOrder(int first, const std::vector<int>& order)
             setObjects(c, first + i, columnObjects[size_t(i)]);
             setCells(c, first + i, columnTexts[size_t(i)]);
         }
+        // Changes kept for undo in that column go with its cells.
+        if (undoFollows()) {
+            const std::vector<int> reals = realIndexesOf(rowlists::range(first, n));
+            std::vector<int> placeOf(size_t(n), 0);
+            for (int i = 0; i < n; ++i)
+                placeOf[size_t(order[size_t(i)])] = i;
+            undoCellsFollow([&](int& col, int& row) {
+                const auto it = std::lower_bound(reals.begin(), reals.end(), row);
+                if (col == c && it != reals.end() && *it == row)
+                    row = reals[size_t(placeOf[size_t(it - reals.begin())])];
+                return true;
+            });
+        }
         moveXRef();
         CellsChanged(QRect(QPoint(0, first), QPoint(ColCount() - 1, first + n - 1)));
         return;
     }
     PermuteRows(first, order);
-    if (keepFirstColumn)
+    if (keepFirstColumn) {
         for (int i = 0; i < n; ++i) {
             setObjects(0, first + i, objects[size_t(i)]);
             setCells(0, first + i, texts[size_t(i)]);
         }
+        // The changes kept for undo in the first column went with their rows: they come back
+        // with the cells, which stayed.
+        if (undoFollows()) {
+            const std::vector<int> reals = realIndexesOf(rowlists::range(first, n));
+            undoCellsFollow([&](int& col, int& row) {
+                const auto it = std::lower_bound(reals.begin(), reals.end(), row);
+                if (col == 0 && it != reals.end() && *it == row)
+                    row = reals[size_t(order[size_t(it - reals.begin())])];
+                return true;
+            });
+        }
+    }
     // The cross-reference and the followed row go with their rows.
     moveXRef();
     if (sortRow >= first && sortRow < first + n)

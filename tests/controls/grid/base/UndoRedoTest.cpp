@@ -182,6 +182,50 @@ TEST_F(Fixture, MarkersNeverWriteACell)
     EXPECT_EQ(grid.Cells(2, 3), QString()); // redo of a change that lost its start runs singly
 }
 
+// Changes follow their cells as the grid moves them; those whose cells went are dropped, with a
+// sequence they leave empty, and the level stays on the same steps: undo and redo go on from
+// where they were, each writing its own cell.
+TEST_F(Fixture, ChangesFollowTheirCellsAndGoWithThem)
+{
+    change(1, 1, QStringLiteral("a"));
+    undo.StartSequence();
+    change(2, 2, QStringLiteral("b"));
+    change(2, 3, QStringLiteral("c"));
+    undo.StopSequence();
+    undo.StartSequence();
+    change(3, 2, QStringLiteral("d"));
+    change(3, 4, QStringLiteral("e"));
+    undo.StopSequence();
+    change(4, 4, QStringLiteral("f"));
+    undo.Undo(); // f
+    // Rows 2 and 3 went, row 4 moved up to row 2.
+    undo.CellsFollow([](int&, int& row) {
+        if (row == 2 || row == 3)
+            return false;
+        row = row == 4 ? 2 : row;
+        return true;
+    });
+    for (int c = 0; c < 5; ++c)
+        for (int r = 2; r < 5; ++r)
+            grid.SetCells(c, r, r == 2 && c == 3 ? QStringLiteral("e") : QString());
+    ASSERT_EQ(undo.Count(), 5); // a, the sequence with e, f
+    EXPECT_EQ(undo.Level(), 4);
+    EXPECT_EQ(undo.Items(4).Row, 2);
+    undo.Undo(); // e
+    EXPECT_EQ(grid.Cells(3, 2), QString());
+    EXPECT_EQ(undo.Level(), 1);
+    undo.Undo(); // a
+    EXPECT_EQ(grid.Cells(1, 1), QString());
+    EXPECT_FALSE(undo.CanUndo());
+    while (undo.CanRedo())
+        undo.Redo();
+    EXPECT_EQ(grid.Cells(1, 1), QStringLiteral("a"));
+    EXPECT_EQ(grid.Cells(3, 2), QStringLiteral("e"));
+    EXPECT_EQ(grid.Cells(4, 2), QStringLiteral("f"));
+    EXPECT_EQ(grid.Cells(2, 2), QString());
+    EXPECT_EQ(grid.Cells(2, 3), QString());
+}
+
 TEST(UndoRedoLinkTest, EitherSideGoingAwayClearsTheLink)
 {
     auto grid = std::make_unique<TBaseGrid>();

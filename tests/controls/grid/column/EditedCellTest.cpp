@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -311,10 +312,12 @@ TEST_F(EditedCellTest, AnEditOpenWhileRowsOrColumnsMoveEndsInItsOwnCell)
                 EXPECT_FALSE(grid->EditMode());
                 key(Qt::Key_Return);
                 EXPECT_EQ(validated, QStringList{QStringLiteral("3,3 ") + typed});
-                // The edit's change is recorded first (a drop records its own after it).
+                // The edit's change is recorded first (a drop records its own after it), and
+                // it went where its cell went.
                 ASSERT_GE(undo.Count(), 1);
-                EXPECT_EQ(undo.Items(0).Col, 3);
-                EXPECT_EQ(undo.Items(0).Row, 3);
+                const auto placeOf3 = [](const std::vector<int>& v) { return int(std::find(v.begin(), v.end(), 3) - v.begin()); };
+                EXPECT_EQ(undo.Items(0).Col, placeOf3(op.layout.cols));
+                EXPECT_EQ(undo.Items(0).Row, placeOf3(op.layout.rows));
                 EXPECT_EQ(undo.Items(0).Value, typed);
                 op.showAll();
                 if (hiddenColumn)

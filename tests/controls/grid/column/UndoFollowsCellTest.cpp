@@ -1,0 +1,190 @@
+// A change kept for undo belongs to its cell: rows and columns inserted, removed, moved, sorted,
+// hidden or filtered between the edit and the undo take it along, so undo and redo write that
+// cell wherever it went (also while it is hidden) and no other; a change whose cell was removed
+// is gone, and its undo changes nothing.
+#include "GridKeyDriver.h"
+
+#include "controls/grid/auxwin/GridAux.h"
+#include "controls/grid/base/UndoRedo.h"
+#include "controls/grid/column/ColumnGrid.h"
+#include "controls/grid/input/GridDropTarget.h"
+#include "platform/exchange/DropTarget.h"
+#include "support/QtPrinters.h"
+
+#include <QApplication>
+#include <QRegularExpression>
+#include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace gridtest {
+namespace {
+
+using namespace controls::grid;
+
+// A shown, focused 6 x 8 grid that edits, each cell holding its own name ("c2r3"), with an undo
+// component linked.
+class UndoFollowsCellTest : public ::testing::Test, protected GridKeyDriverOf<TExtStringGridAux> {
+protected:
+    enum class Extra { None, HiddenColumn, ContractedNode };
+
+    void makeGrid(bool columnGrid, Extra extra)
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(700, 480);
+        grid = columnGrid ? new TExtColumnGrid(window.get()) : new TExtStringGridAux(window.get());
+        grid->setGeometry(0, 0, 680, 460);
+        grid->SetColCount(6);
+        grid->SetRowCount(8);
+        grid->setOptions(grid->options() | platform::goEditing);
+        for (int c = 0; c < 6; ++c)
+            for (int r = 0; r < 8; ++r)
+                grid->SetCells(c, r, name(c, r));
+        if (extra == Extra::HiddenColumn)
+            grid->HideColumn(1);
+        if (extra == Extra::ContractedNode) {
+            grid->AddNode(5, 2);
+            grid->ContractNode(5);
+        }
+        undo.Reset();
+        grid->SetUndoRedo(&undo);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        grid->setFocus();
+        settle();
+    }
+
+    static QString name(int c, int r) { return QStringLiteral("c%1r%2").arg(c).arg(r); }
+
+    // Every real cell, hidden rows and columns included, as "col,row=text".
+    QStringList snapshot() const
+    {
+        QStringList out;
+        for (int r = 0; r < grid->TotalRowCount(); ++r)
+            for (int c = 0; c < grid->TotalColCount(); ++c)
+                out << QStringLiteral("%1,%2=%3").arg(c).arg(r).arg(grid->AllCells(c, r));
+        return out;
+    }
+
+    // The cell named c3r3 takes "zz" in its editor.
+    void editCell33()
+    {
+        goTo(grid->DisplColIndex(3), grid->DisplRowIndex(3));
+        key(Qt::Key_F2);
+        ASSERT_TRUE(grid->EditMode());
+        for (int i = 0; i < 4; ++i)
+            key(Qt::Key_Backspace); // the editor opens at the end of the text
+        type("zz");
+        key(Qt::Key_Return);
+        ASSERT_FALSE(grid->EditMode());
+        ASSERT_EQ(grid->AllCells(3, 3), QStringLiteral("zz"));
+    }
+
+    TExtGridUndoRedo undo;
+    std::unique_ptr<QWidget> window;
+};
+
+// What the grid holds once every change is undone: the edited cell its name again, cells that
+// came in empty again, every other cell as it is.
+QStringList undone(const QStringList& cells)
+{
+    static const QRegularExpression named(QStringLiteral("=(c\\d+r\\d+)?$"));
+    QStringList out;
+    for (const QString& cell : cells) {
+        if (cell.endsWith(QLatin1String("=zz")))
+            out << cell.chopped(2) + QStringLiteral("c3r3");
+        else if (!named.match(cell).hasMatch())
+            out << cell.section('=', 0, 0) + QLatin1Char('=');
+        else
+            out << cell;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(UndoFollowsCellTest, UndoAndRedoWriteTheEditedCellWhereverItWent)
+{
+    struct Op {
+        const char* name;
+        std::function<void(TExtStringGridAux&)> run;
+    };
+    const Op ops[] = {
+        {"rows inserted above", [](TExtStringGridAux& g) { g.InsertRows(1, 2); }},
+        {"a row inserted below", [](TExtStringGridAux& g) { g.InsertRows(5, 1); }},
+        {"a row removed above", [](TExtStringGridAux& g) { g.RemoveRows(1, 1); }},
+        {"the cell's row removed", [](TExtStringGridAux& g) { g.RemoveRows(2, 2); }},
+        {"its row moved down", [](TExtStringGridAux& g) { g.MoveRow(3, 6); }},
+        {"a row moved above it", [](TExtStringGridAux& g) { g.MoveRow(6, 1); }},
+        {"rows moved over it", [](TExtStringGridAux& g) { g.MoveRows(4, 1, 2); }},
+        {"its rows moved", [](TExtStringGridAux& g) { g.MoveRows(2, 7, 2); }},
+        {"rows swapped", [](TExtStringGridAux& g) { g.SwapRows(3, 4); }},
+        {"a descending sort",
+         [](TExtStringGridAux& g) {
+             g.SortSettings.Direction = sdDescending;
+             g.SortByColumn(4);
+         }},
+        {"a sort of its column alone",
+         [](TExtStringGridAux& g) {
+             g.SortSettings.Direction = sdDescending;
+             g.SortSettings.SingleColumn = true;
+             g.SortByColumn(3);
+         }},
+        {"a row hidden above", [](TExtStringGridAux& g) { g.HideRow(2); }},
+        {"its row hidden", [](TExtStringGridAux& g) { g.HideRow(3); }},
+        {"a filter",
+         [](TExtStringGridAux& g) {
+             TFilterData* f = g.Filter.Add();
+             f->Column = 4;
+             f->Condition = QStringLiteral("c4r3");
+             g.ApplyFilter();
+         }},
+        {"a node above contracted",
+         [](TExtStringGridAux& g) {
+             g.AddNode(1, 2);
+             g.ContractNode(1);
+         }},
+        {"a column inserted left", [](TExtStringGridAux& g) { g.InsertCols(1, 1); }},
+        {"a column removed left", [](TExtStringGridAux& g) { g.RemoveCols(2, 1); }},
+        {"its column removed", [](TExtStringGridAux& g) { g.RemoveCols(3, 1); }},
+        {"its column moved", [](TExtStringGridAux& g) { g.MoveColumn(g.DisplColIndex(3), 1); }},
+        {"a column moved over it", [](TExtStringGridAux& g) { g.MoveColumn(g.DisplColIndex(5), 2); }},
+        {"columns swapped", [](TExtStringGridAux& g) { g.SwapColumns(3, 4); }},
+        {"its column hidden", [](TExtStringGridAux& g) { g.HideColumn(g.DisplColIndex(3)); }},
+        // Another program's text dropped above it with its rows inserted: the drop's own
+        // changes are undone first.
+        {"text dropped above",
+         [](TExtStringGridAux& g) {
+             g.DragDropSettings.OleInsertRows = true;
+             g.DragDropSettings.SetOleDropTarget(true);
+             platform::ExchangeData d;
+             d.setText(QStringLiteral("a\r\nb"));
+             const platform::Rect r = g.CellRect(2, 1);
+             g.OleDropTarget()->Drop(d, false, true, g.viewport()->mapToGlobal(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2)));
+         }},
+    };
+    for (bool columnGrid : {false, true})
+        for (Extra extra : {Extra::None, Extra::HiddenColumn, Extra::ContractedNode})
+            for (const Op& op : ops) {
+                SCOPED_TRACE(std::string(columnGrid ? "column grid, " : "string grid, ")
+                             + (extra == Extra::HiddenColumn     ? "column 1 hidden, "
+                                : extra == Extra::ContractedNode ? "node on row 5 contracted, "
+                                                                 : "")
+                             + op.name);
+                makeGrid(columnGrid, extra);
+                editCell33();
+                op.run(*grid);
+                const QStringList after = snapshot();
+                while (undo.CanUndo())
+                    undo.Undo();
+                EXPECT_EQ(snapshot(), undone(after));
+                while (undo.CanRedo())
+                    undo.Redo();
+                EXPECT_EQ(snapshot(), after);
+                grid->SetUndoRedo(nullptr);
+                window.reset();
+            }
+}
+
+} // namespace gridtest
