@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 
 namespace controls::grid {
 
@@ -13,8 +14,9 @@ namespace {
 
 bool isEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 
-// The fixed-cell editors' stop: validate through the grid, then store or keep the edit open.
-bool stopFixedEdit(TExtStringGridEdit* grid, QWidget* control, int col, int row, const QString& text)
+// The fixed-cell editors' stop: validate through the grid, then store or keep the edit open
+// (or, with dropRefused, close it without storing).
+bool stopFixedEdit(TExtStringGridEdit* grid, QWidget* control, int col, int row, const QString& text, bool dropRefused)
 {
     if (!grid) {
         control->hide();
@@ -24,6 +26,10 @@ bool stopFixedEdit(TExtStringGridEdit* grid, QWidget* control, int col, int row,
     bool valid = true;
     if (grid->OnCellValidate)
         grid->OnCellValidate(grid, col, row, value, valid);
+    if (!valid && dropRefused) {
+        control->hide();
+        return false;
+    }
     if (!valid) {
         grid->SetCol(grid->DisplColIndex(col));
         grid->SetRow(row);
@@ -79,7 +85,15 @@ TGridTransEdit::TGridTransEdit(TExtStringGridEdit* grid) : QLineEdit(grid ? grid
     });
 }
 
-bool TGridTransEdit::StopEdit() { return stopFixedEdit(m_grid, this, Col, Row, text()); }
+bool TGridTransEdit::stop(bool dropRefused)
+{
+    const QScopedValueRollback<bool> stopping(m_stopping, true);
+    return stopFixedEdit(m_grid, this, Col, Row, text(), dropRefused);
+}
+
+bool TGridTransEdit::StopEdit() { return stop(false); }
+
+void TGridTransEdit::EndEdit() { stop(true); }
 
 void TGridTransEdit::keyPressEvent(QKeyEvent* e)
 {
@@ -111,14 +125,19 @@ TGridTransCombo::TGridTransCombo(TExtStringGridEdit* grid) : QComboBox(grid ? gr
 // would report each typed change a second time.
 void TGridTransCombo::SetEditable(bool editable) { setEditable(editable); }
 
-bool TGridTransCombo::StopEdit()
+bool TGridTransCombo::stop(bool dropRefused)
 {
+    const QScopedValueRollback<bool> stopping(m_stopping, true);
     // A header text that is none of the list's items shows no choice; leaving the list without
     // choosing keeps it rather than blanking the header.
     if (!isEditable() && currentIndex() < 0 && m_grid)
-        return stopFixedEdit(m_grid, this, Col, Row, m_grid->Cells(Col, Row));
-    return stopFixedEdit(m_grid, this, Col, Row, currentText());
+        return stopFixedEdit(m_grid, this, Col, Row, m_grid->Cells(Col, Row), dropRefused);
+    return stopFixedEdit(m_grid, this, Col, Row, currentText(), dropRefused);
 }
+
+bool TGridTransCombo::StopEdit() { return stop(false); }
+
+void TGridTransCombo::EndEdit() { stop(true); }
 
 void TGridTransCombo::keyPressEvent(QKeyEvent* e)
 {

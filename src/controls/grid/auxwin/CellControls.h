@@ -7,6 +7,8 @@
 //       accepted, OnEditingDone fires, the cell takes the text and the control hides. Leaving
 //       the control stops the edit; Enter is swallowed (no beep, no line break). Each change of
 //       the text goes to OnChange (the grid fires OnEditChange with the cell and the text).
+//       EndEdit ends it for good before rows or columns move: stored as StopEdit stores it, but
+//       a refused value is dropped and the control closes where it is.
 //   TControlEdit, TControlCombo  the edit and the combo box over a form control embedded in an
 //       HTML cell. Enter ends the edit (OnExitEdit) and gives the grid the focus; Tab ends it
 //       and moves on: to the next cell with Navigation.AdvanceAuto, else to the cell's next
@@ -32,6 +34,11 @@ public:
     int Row = 0;
     // Validates and stores the text; false when the value was refused.
     bool StopEdit();
+    // The edit's cell is about to move: the text is validated and stored in that cell now; a
+    // refused one is dropped. The control closes either way and the current cell stays.
+    void EndEdit();
+    // The text is being validated (the validation's own handler may move rows).
+    bool Stopping() const { return m_stopping; }
     std::function<void(QObject* sender)> OnChange;
 
 protected:
@@ -39,7 +46,9 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
+    bool stop(bool dropRefused);
     QPointer<TExtStringGridEdit> m_grid;
+    bool m_stopping = false;
 };
 
 class TGridTransCombo : public QComboBox {
@@ -49,6 +58,8 @@ public:
     int Col = 0;
     int Row = 0;
     bool StopEdit();
+    void EndEdit();
+    bool Stopping() const { return m_stopping; }
     std::function<void(QObject* sender)> OnChange;
     // csDropDown (editable) or csDropDownList.
     void SetEditable(bool editable);
@@ -58,7 +69,9 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
+    bool stop(bool dropRefused);
     QPointer<TExtStringGridEdit> m_grid;
+    bool m_stopping = false;
 };
 
 class TControlEdit : public QLineEdit {

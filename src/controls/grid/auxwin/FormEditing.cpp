@@ -9,9 +9,11 @@
 #include "platform/draw/Theme.h"
 
 #include <QAbstractItemView>
+#include <QScopedValueRollback>
 
 namespace controls::grid {
 
+using platform::TGridState;
 using platform::TWMKey;
 using platform::TWMMouse;
 
@@ -23,6 +25,35 @@ bool isTextControl(const QString& type)
 }
 
 } // namespace
+
+// --- ending them before rows or columns move ---------------------------------------------------------------
+
+void TExtStringGridAux::EndEditBeforeStructureChange()
+{
+    // A change made by an editor's own validation or done handler is that handler's business.
+    const bool stopping = (m_editTrans && m_editTrans->Stopping()) || (m_comboTrans && m_comboTrans->Stopping());
+    if (!m_endingForStructure && !stopping && !Destroying()) {
+        const QScopedValueRollback<bool> ending(m_endingForStructure, true);
+        if (m_editTrans && m_editTrans->isVisible())
+            m_editTrans->EndEdit();
+        if (m_comboTrans && m_comboTrans->isVisible())
+            m_comboTrans->EndEdit();
+        if (m_ctrlEditing)
+            EndControlEdit();
+        if (m_dropList && m_dropList->isVisible()) {
+            m_dropList->hide();
+            SetFilterColumn(-1);
+        }
+        if (m_dropCheckList && m_dropCheckList->isVisible()) {
+            m_dropCheckList->hide();
+            SetFilterColumn(-1);
+        }
+        const TGridState st = gridState();
+        if (st == TGridState::gsColMoving || st == TGridState::gsRowMoving)
+            cancelMode();
+    }
+    TExtStringGridInput::EndEditBeforeStructureChange();
+}
 
 // --- fixed cells -----------------------------------------------------------------------------------------
 
