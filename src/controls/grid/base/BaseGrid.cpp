@@ -449,6 +449,7 @@ void TBaseGrid::NameBlocks()
         base->BlockId = NewBlockId();
         ++m_mergeCount;
         m_hasBlocks = true;
+        joinHiddenCells(at.first, at.second, *base);
     }
     // A member is its block's when its offset leads to the block's base and stays inside it;
     // any other keeps what it is and stands for itself.
@@ -456,6 +457,32 @@ void TBaseGrid::NameBlocks()
         const auto it = bases.find({m.col - m.props->CellSpanX, m.realRow - m.props->CellSpanY});
         if (it != bases.end() && m.props->CellSpanX <= it->second->CellSpanX && m.props->CellSpanY <= it->second->CellSpanY)
             m.props->BlockId = it->second->BlockId;
+    }
+}
+
+void TBaseGrid::joinHiddenCells(int col, int realRow, const TCellProperties& base)
+{
+    // As MergeCells takes in the rows hidden between the rows it merges: a cell of the
+    // rectangle that is hidden, by its row or its column, and belongs to no block is a member.
+    auto join = [&](TCellProperties* q, int c, int r) {
+        if (!q || q->IsMerged())
+            return;
+        q->IsBaseCell = false;
+        q->CellSpanX = c - col;
+        q->CellSpanY = r - realRow;
+        q->BlockId = base.BlockId;
+    };
+    for (int r = realRow; r <= realRow + base.CellSpanY; ++r) {
+        const platform::GridRow* hidden = nullptr;
+        const bool rowHidden = hiddenRowCells(r, hidden);
+        for (int c = col; c <= col + base.CellSpanX; ++c) {
+            if (c == col && r == realRow)
+                continue;
+            if (rowHidden)
+                join(hiddenRowProperties(r, c), c, r);
+            else if (RealColIndex(DisplColIndex(c)) != c)
+                join(GetCellProperties(c, DisplRowIndex(r)), c, r);
+        }
     }
 }
 
@@ -784,26 +811,36 @@ Rect TBaseGrid::CalcCellRect(int col, int row) const
     return mirrored(Rect{x, y, x + colWidths(col), y + rowHeights(row)});
 }
 
+bool TBaseGrid::ShownBlock(int rc, int row, TGridRect& shown) const
+{
+    if (!HasCellProperties(rc, row))
+        return false;
+    TCellProperties* p = GetGridObject(rc, row);
+    TBlockBase b;
+    if (locateBase(rc, row, b))
+        b = TBlockBase{rc, row, RealRowIndex(row), p->IsBaseCell ? p : nullptr};
+    if (!b.props || !b.props->IsMerged())
+        return false;
+    // The block's shown columns and rows, whichever of them are hidden.
+    const QPoint span = CellSpan(rc, row);
+    shown.Left = blockShownCol(b.col);
+    shown.Right = std::max(shown.Left, blockLastShownCol(b.col + span.x()));
+    shown.Top = blockShownRow(b.realRow);
+    shown.Bottom = std::max(shown.Top, blockLastShownRow(b.realRow, span.y()));
+    return true;
+}
+
 Rect TBaseGrid::CellRect(int col, int row) const
 {
     const int rc = RealColIndex(col);
     if (HasCellProperties(rc, row)) {
         const TCellProperties* p = GetGridObject(rc, row);
-        TBlockBase b;
-        if (locateBase(rc, row, b))
-            b = TBlockBase{rc, row, RealRowIndex(row), p->IsBaseCell ? const_cast<TCellProperties*>(p) : nullptr};
-        if (b.props && b.props->IsMerged()) {
-            const QPoint span = CellSpan(rc, row);
-            // The block's shown columns and rows, whichever of them are hidden.
-            const int first = blockShownCol(b.col);
-            const int last = std::max(first, blockLastShownCol(b.col + span.x()));
-            const int top = blockShownRow(b.realRow);
-            const int bottom = std::max(top, blockLastShownRow(b.realRow, span.y()));
+        if (TGridRect shown; ShownBlock(rc, row, shown)) {
             // Counted from the left: a hidden corner column still gives the block an edge.
-            Rect r1 = mirrored(CalcCellRect(first, top));
+            Rect r1 = mirrored(CalcCellRect(shown.Left, shown.Top));
             if (r1.width() == 0)
                 r1.right += 1;
-            Rect r2 = mirrored(CalcCellRect(last, bottom));
+            Rect r2 = mirrored(CalcCellRect(shown.Right, shown.Bottom));
             if (r2.width() == 0)
                 r2 = r2.offset(-1, 0);
             return mirrored(Rect{std::min(r1.left, r2.left), std::min(r1.top, r2.top), std::max(r1.right, r2.right),

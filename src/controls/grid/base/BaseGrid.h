@@ -210,6 +210,9 @@ public:
     // else its own; nullptr when it has none.
     const TCellProperties* BlockProperties(int col, int row) const;
     QPoint CellExt(int col, int row) const;
+    // The shown columns and rows the block of a cell (store column, shown row) covers; false
+    // when the cell belongs to no block.
+    bool ShownBlock(int col, int row, TGridRect& shown) const;
     TGridRect FullCell(int col, int row) const;
     int MinRowSpan(int row) const;
     int MaxRowSpan(int row) const;
@@ -396,6 +399,7 @@ private:
     };
     void repairBlock(std::vector<TBlockCell>& cells);
     static int NewBlockId();
+    void joinHiddenCells(int col, int realRow, const TCellProperties& base);
     void doPaintCell(platform::Canvas& canvas, int col, int row, Rect rect, TGridDrawState state, bool full);
     // The shown columns of a merged block: from its base column to its last column.
     int blockShownCol(int realCol) const { return DisplColIndex(realCol); }

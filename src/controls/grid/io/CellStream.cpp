@@ -83,13 +83,32 @@ bool HasPictureRecord(TCellType t)
     }
 }
 
-void writeProperties(TComponentWriter& w, const TCellProperties& p, bool hasGraphic)
+// A stream lays out shown rows and columns one after the other: a cell's merge is written in
+// them, so that a block whose rows or columns are hidden comes back over its shown cells.
+struct TStreamMerge {
+    bool isBase = true;
+    int spanX = -1;
+    int spanY = -1;
+};
+
+TStreamMerge streamMerge(const TExtStringGridPaint& grid, int realCol, int row)
+{
+    TGridRect block;
+    if (!grid.ShownBlock(realCol, row, block))
+        return {};
+    const int c = grid.DisplColIndex(realCol);
+    if (c == block.Left && row == block.Top)
+        return {true, block.Right - block.Left, block.Bottom - block.Top};
+    return {false, c - block.Left, row - block.Top};
+}
+
+void writeProperties(TComponentWriter& w, const TCellProperties& p, const TStreamMerge& merge, bool hasGraphic)
 {
     w.BeginObject(kProp);
     const QString n = QStringLiteral("CellProperties.");
-    w.Boolean(n + "IsBaseCell", p.IsBaseCell);
-    w.Integer(n + "CellSpanX", p.CellSpanX);
-    w.Integer(n + "CellSpanY", p.CellSpanY);
+    w.Boolean(n + "IsBaseCell", merge.isBase);
+    w.Integer(n + "CellSpanX", merge.spanX);
+    w.Integer(n + "CellSpanY", merge.spanY);
     w.Ident(n + "Alignment", NameOf(kAlignmentNames, int(p.Alignment())));
     w.Integer(n + "BorderColor", qint64(p.BorderColor));
     w.Integer(n + "BorderWidth", p.BorderWidth);
@@ -261,7 +280,7 @@ void SaveRectToBinStream(TExtStringGridPaint& grid, const TGridRect& r, QByteArr
                 hasGraphic = g->CellCreated;
             if (hasGraphic && type == ctRadio)
                 hasGraphic = g->CellCreated;
-            writeProperties(w, *p, hasGraphic);
+            writeProperties(w, *p, streamMerge(grid, rc, row), hasGraphic);
             if (hasGraphic) {
                 writeGraphic(w, *g);
                 writePicture(w, *g);
@@ -381,21 +400,28 @@ bool applyProperties(TExtStringGridPaint& grid, const TStreamObject& o, int tc, 
     TCellProperties* p = grid.GetCellProperties(tc, tr);
     const QString n = QStringLiteral("CellProperties.");
     // A merge only within the grid: a member must lie right of / below its base cell, a base
-    // cell's block must end inside the grid. Anything else loads as an unmerged cell.
+    // cell's block must end inside the grid. Anything else loads as an unmerged cell. The stream
+    // counts shown columns and rows, the grid keeps store columns and real rows.
     const bool isBase = ValueBool(o.Find(n + "IsBaseCell"), p->IsBaseCell);
     const int sx = intOf(o, n + "CellSpanX", p->CellSpanX);
     const int sy = intOf(o, n + "CellSpanY", p->CellSpanY);
+    const int dc = grid.DisplColIndex(tc);
     bool mergeOk;
     if (isBase)
         mergeOk = (sx == -1 && sy == -1)
-                  || (sx >= 0 && sy >= 0 && qint64(tc) + sx < grid.AllColCount() && qint64(tr) + sy < grid.RowCount());
+                  || (sx >= 0 && sy >= 0 && qint64(dc) + sx < grid.ColCount() && qint64(tr) + sy < grid.RowCount());
     else
-        mergeOk = sx >= 0 && sy >= 0 && sx <= tc && sy <= tr && (sx > 0 || sy > 0);
+        mergeOk = sx >= 0 && sy >= 0 && sx <= dc && sy <= tr && (sx > 0 || sy > 0);
     // The cell's merge is the stream's now: it is named anew once the load is done.
     p->BlockId = 0;
     p->IsBaseCell = mergeOk ? isBase : true;
-    p->CellSpanX = mergeOk ? sx : -1;
-    p->CellSpanY = mergeOk ? sy : -1;
+    p->CellSpanX = -1;
+    p->CellSpanY = -1;
+    if (mergeOk && sx >= 0) {
+        const int rr = grid.RealRowIndex(tr);
+        p->CellSpanX = isBase ? grid.RealColIndex(dc + sx) - tc : tc - grid.RealColIndex(dc - sx);
+        p->CellSpanY = isBase ? grid.RealRowIndex(tr + sy) - rr : rr - grid.RealRowIndex(tr - sy);
+    }
     p->SetAlignment(platform::Alignment(identOf(o, n + "Alignment", kAlignmentNames, int(p->Alignment()))));
     p->BorderColor = colorOf(o, n + "BorderColor", p->BorderColor);
     p->BorderWidth = intOf(o, n + "BorderWidth", p->BorderWidth);

@@ -469,3 +469,67 @@ TEST(CellStream, LoadedBlocksFollowTheirCellsAsMergedOnesDo)
         }
     }
 }
+
+// A stream lays out the shown rows and columns: a block whose rows or columns are hidden comes
+// back over exactly the shown cells it covered, never over a neighbour; loaded over rows or
+// columns the target hides, it takes them in, and they stand under it when shown.
+TEST(CellStream, ABlockComesBackOverTheShownCellsItCovered)
+{
+    auto label = [](TExtStringGrid& g, const QRect& block) {
+        for (int r = 0; r < g.RowCount(); ++r)
+            for (int c = 0; c < g.TotalColCount(); ++c)
+                g.SetCells(c, r, block.contains(c, r) ? QStringLiteral("B") : QStringLiteral("c%1r%2").arg(c).arg(r));
+    };
+    auto expectBlock = [](TExtStringGrid& g, const QRect& block, const std::function<QString(int, int)>& outside) {
+        for (int r = 0; r < g.RowCount(); ++r)
+            for (int c = 0; c < g.TotalColCount(); ++c) {
+                if (block.contains(c, r)) {
+                    EXPECT_EQ(g.Cells(c, r), QStringLiteral("B")) << c << "," << r;
+                    EXPECT_EQ(g.BaseCell(c, r), block.topLeft()) << c << "," << r;
+                    EXPECT_EQ(g.CellSpan(c, r), QPoint(block.width() - 1, block.height() - 1)) << c << "," << r;
+                } else {
+                    EXPECT_EQ(g.Cells(c, r), outside(c, r)) << c << "," << r;
+                    EXPECT_FALSE(g.IsMergedCell(c, r)) << c << "," << r;
+                }
+            }
+    };
+    {
+        SCOPED_TRACE("a middle row hidden in the saved grid");
+        auto a = makeGrid(6, 8);
+        label(*a, QRect(QPoint(2, 2), QPoint(3, 5)));
+        a->MergeCells(2, 2, 2, 4);
+        a->HideRow(3);
+        auto b = makeGrid(2, 2);
+        LoadFromBinStream(*b, SaveToBinStream(*a));
+        ASSERT_EQ(b->RowCount(), 7);
+        expectBlock(*b, QRect(QPoint(2, 2), QPoint(3, 4)),
+                    [](int c, int r) { return QStringLiteral("c%1r%2").arg(c).arg(r < 3 ? r : r + 1); });
+    }
+    {
+        SCOPED_TRACE("a middle column hidden in the saved grid");
+        auto a = makeGrid(6, 8);
+        label(*a, QRect(QPoint(2, 2), QPoint(4, 3)));
+        a->MergeCells(2, 2, 3, 2);
+        a->HideColumn(3);
+        auto b = makeGrid(2, 2);
+        LoadFromBinStream(*b, SaveToBinStream(*a));
+        ASSERT_EQ(b->TotalColCount(), 5);
+        expectBlock(*b, QRect(QPoint(2, 2), QPoint(3, 3)),
+                    [](int c, int r) { return QStringLiteral("c%1r%2").arg(c < 3 ? c : c + 1).arg(r); });
+    }
+    {
+        SCOPED_TRACE("loaded over a row the target hides");
+        auto a = makeGrid(6, 8);
+        label(*a, QRect(QPoint(2, 2), QPoint(3, 4)));
+        a->MergeCells(2, 2, 2, 3);
+        QByteArray data;
+        SaveRectToBinStream(*a, TGridRect{2, 2, 3, 4}, data);
+        auto b = makeGrid(6, 8);
+        label(*b, QRect());
+        b->HideRow(3);
+        LoadAtPointFromBinStream(*b, QPoint(2, 2), data);
+        b->UnHideRowsAll();
+        expectBlock(*b, QRect(QPoint(2, 2), QPoint(3, 5)), [](int c, int r) { return QStringLiteral("c%1r%2").arg(c).arg(r); });
+        EXPECT_EQ(b->GridCells(2, 3), QStringLiteral("c2r3")) << "the hidden row's own text stays under the block";
+    }
+}
