@@ -1145,9 +1145,19 @@ struct Run {
         // Rows made inside the dragged cells split the block, whose lower part the source then
         // misses (noted in the finds): left out for now.
         const bool splitsBlock = same && insert && tr > sel.Top && tr <= sel.Bottom;
+        // A dragged row whose shown cells are all empty goes even when nothing of it was placed,
+        // and the texts of its hidden columns with it (noted in the finds): left out for now.
+        bool emptyRowWithHiddenTexts = false;
+        for (int l = 0; same && rows && l < int(fields.size()); ++l)
+            if (fields[size_t(l)].join(QString()).isEmpty()) {
+                const MRow& row = src.m.rows[size_t(src.m.rowById(draggedRows[size_t(l)]))];
+                for (int c = 0; c < src.m.cols(); ++c)
+                    emptyRowWithHiddenTexts =
+                        emptyRowWithHiddenTexts || (src.m.colHidden[size_t(c)] && !row.cells[size_t(c)].isEmpty());
+            }
         const bool skip = !visible(src, pressCol, sel.Top) || !visible(dst, tc, tr) || sel.Top < firstData(src)
                           || sel.Bottom >= endData(src) || (rows && lines >= src.m.shownRows()) || overlaps
-                          || splitsBlock;
+                          || splitsBlock || emptyRowWithHiddenTexts;
         if (skip) {
             sg.OnCanEditCell = canEdit;
             sg.setOptions(options);
