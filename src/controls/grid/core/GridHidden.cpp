@@ -304,6 +304,8 @@ void TExtStringGrid::showItems(size_t first, size_t last)
     THiddenRows& h = m_hidden;
     if (first >= last)
         return;
+    // An open edit ends in its cell while the rows still stand where it was opened.
+    EndEditBeforeStructureChange();
     const int old = rowCount();
     std::vector<int> positions(h.Idx.begin() + std::ptrdiff_t(first), h.Idx.begin() + std::ptrdiff_t(last));
     for (size_t j = 0; j < positions.size(); ++j)
@@ -387,6 +389,7 @@ void TExtStringGrid::UnHideRowList()
 {
     if (m_filterLevel <= 0)
         return;
+    EndEditBeforeStructureChange();
     const int level = m_filterLevel - 1;
     if (row() >= rowCount())
         moveCurrent(fixedCols(), fixedRows(), true, true);
@@ -418,6 +421,7 @@ void TExtStringGrid::UnHideRowList()
 
 void TExtStringGrid::showItemsOfLevel(size_t first, size_t last, int level)
 {
+    EndEditBeforeStructureChange();
     THiddenRows& h = m_hidden;
     const int old = rowCount();
     std::vector<int> positions;

@@ -67,8 +67,8 @@ protected:
         return out;
     }
 
-    // The cell named c3r3 takes "zz" in its editor.
-    void editCell33()
+    // The cell named c3r3 takes "zz" in its editor, which Return closes unless left open.
+    void editCell33(bool leaveOpen = false)
     {
         goTo(grid->DisplColIndex(3), grid->DisplRowIndex(3));
         key(Qt::Key_F2);
@@ -76,6 +76,8 @@ protected:
         for (int i = 0; i < 4; ++i)
             key(Qt::Key_Backspace); // the editor opens at the end of the text
         type("zz");
+        if (leaveOpen)
+            return;
         key(Qt::Key_Return);
         ASSERT_FALSE(grid->EditMode());
         ASSERT_EQ(grid->AllCells(3, 3), QStringLiteral("zz"));
@@ -185,6 +187,55 @@ TEST_F(UndoFollowsCellTest, UndoAndRedoWriteTheEditedCellWhereverItWent)
                 grid->SetUndoRedo(nullptr);
                 window.reset();
             }
+}
+
+// An edit still open when the program shows, removes or moves rows ends in its own cell first;
+// its change is kept for that cell, wherever the rows around it go.
+TEST_F(UndoFollowsCellTest, AnEditEndedByARowOperationIsUndoneInItsOwnCell)
+{
+    struct Op {
+        const char* name;
+        std::function<void(TExtStringGridAux&)> before, run;
+    };
+    const auto nothing = [](TExtStringGridAux&) {};
+    const Op ops[] = {
+        {"a row shown above", [](TExtStringGridAux& g) { g.HideRow(1); }, [](TExtStringGridAux& g) { g.UnHideRow(1); }},
+        {"every row shown",
+         [](TExtStringGridAux& g) {
+             g.HideRow(1);
+             g.HideRow(2);
+         },
+         [](TExtStringGridAux& g) { g.UnHideRowsAll(); }},
+        {"a node above expanded",
+         [](TExtStringGridAux& g) {
+             g.AddNode(1, 2);
+             g.ContractNode(1);
+         },
+         [](TExtStringGridAux& g) { g.ExpandNode(1); }},
+        {"a duplicate row above removed", [](TExtStringGridAux& g) { g.SetCells(5, 2, name(5, 1)); },
+         [](TExtStringGridAux& g) { g.RemoveDuplicates(5, true); }},
+        {"rows inserted above", nothing, [](TExtStringGridAux& g) { g.InsertRows(1, 2); }},
+        {"rows moved over it", nothing, [](TExtStringGridAux& g) { g.MoveRows(4, 1, 2); }},
+    };
+    for (bool columnGrid : {false, true})
+        for (const Op& op : ops) {
+            SCOPED_TRACE(std::string(columnGrid ? "column grid, " : "string grid, ") + op.name);
+            makeGrid(columnGrid, Extra::None);
+            op.before(*grid);
+            editCell33(true);
+            op.run(*grid);
+            EXPECT_FALSE(grid->EditMode());
+            const QStringList after = snapshot();
+            EXPECT_EQ(after.filter(QStringLiteral("=zz")).size(), 1);
+            while (undo.CanUndo())
+                undo.Undo();
+            EXPECT_EQ(snapshot(), undone(after));
+            while (undo.CanRedo())
+                undo.Redo();
+            EXPECT_EQ(snapshot(), after);
+            grid->SetUndoRedo(nullptr);
+            window.reset();
+        }
 }
 
 } // namespace gridtest
