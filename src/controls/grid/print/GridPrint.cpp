@@ -138,6 +138,15 @@ bool TGridPrinter::colPrinted(int col, bool selectedOnly) const
     return col >= sel.Left && col <= sel.Right;
 }
 
+TGridRect TGridPrinter::shownRange(int realCol, int row) const
+{
+    TGridRect shown;
+    if (m_grid.ShownBlock(realCol, row, shown))
+        return shown;
+    const int col = m_grid.DisplColIndex(realCol);
+    return TGridRect{col, row, col, row};
+}
+
 void TGridPrinter::inDevice(const QRect& paper, const std::function<void(Canvas&, const Rect&)>& draw)
 {
     QPainter& p = *m_painter;
@@ -273,7 +282,7 @@ QSize TGridPrinter::MeasureCell(int col, int row)
         // Laid out in the width it is drawn in: the cell (a merged range's printed columns) less
         // the text's margins and a graphic beside it.
         int cellWidth = 0;
-        const int lastCol = displ + std::max(0, m_grid.CellSpan(col, row).x());
+        const int lastCol = shownRange(col, row).Right;
         for (int k = displ; k <= lastCol && size_t(k) < m_grid.MaxWidths.size(); ++k)
             if (k == displ || colPrinted(k, m_selectedOnly))
                 cellWidth += m_grid.MaxWidths[size_t(k)] + m_spacing;
@@ -571,16 +580,17 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
         // a range within the fixed cells.
         const QPoint span = m_grid.CellSpan(rc, row);
         const QPoint base = m_grid.BaseCell(rc, row);
-        const int baseCol = m_grid.DisplColIndex(base.x());
+        const TGridRect range = shownRange(rc, row);
+        const int baseCol = range.Left;
         const bool fixedColRepeat = c < firstCol;
-        const int rangeLastCol = fixedColRepeat ? std::min(baseCol + span.x(), m_grid.FixedCols() - 1)
-                                                : std::min(baseCol + span.x(), std::max(lastCol, c));
-        const int rangeLastRow = fixedRowRepeat ? std::min(base.y() + span.y(), m_grid.FixedRows() - 1)
-                                                : std::min(base.y() + span.y(), std::max(m_rect.Bottom, row));
+        const int rangeLastCol = fixedColRepeat ? std::min(range.Right, m_grid.FixedCols() - 1)
+                                                : std::min(range.Right, std::max(lastCol, c));
+        const int rangeLastRow = fixedRowRepeat ? std::min(range.Bottom, m_grid.FixedRows() - 1)
+                                                : std::min(range.Bottom, std::max(m_rect.Bottom, row));
         int partCol = fixedColRepeat ? baseCol : std::max(baseCol, firstCol);
         while (partCol < rangeLastCol && !colShown(partCol))
             ++partCol;
-        int partRow = fixedRowRepeat ? base.y() : std::max(base.y(), m_pageFirstRow);
+        int partRow = fixedRowRepeat ? range.Top : std::max(range.Top, m_pageFirstRow);
         while (partRow < rangeLastRow && !rowShown(partRow))
             ++partRow;
         if (c != partCol || row != partRow)
@@ -961,8 +971,7 @@ int TGridPrinter::bandLines(bool top, bool columnPages) const
     return layoutBand(pageItems(number), top, blocks);
 }
 
-void TGridPrinter::headerFooter(int rowPageNr, int colPageNr, bool columnPages, int pageCount, int headerHeight,
-                                int footerHeight)
+std::array<QStringList, 7> TGridPrinter::pageItemsOf(int rowPageNr, int colPageNr, bool columnPages, int pageCount)
 {
     const TPrintSettings& s = m_grid.PrintSettings;
     QString number;
@@ -982,6 +991,13 @@ void TGridPrinter::headerFooter(int rowPageNr, int colPageNr, bool columnPages, 
             LastPageTexts << items[pos][0];
     if (!html.isEmpty() && s.Title != ppNone)
         LastPageTexts << StripHTMLTags(html);
+    return items;
+}
+
+void TGridPrinter::headerFooter(const std::array<QStringList, 7>& items, int headerHeight, int footerHeight)
+{
+    const TPrintSettings& s = m_grid.PrintSettings;
+    const QString html = htmlTitle();
     if (!drawing() || !inRange(m_pageNr))
         return;
     QPainter& p = *m_painter;
@@ -1068,6 +1084,7 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
     m_lastMeasured = 0;
     m_pageFirstRow = m_rect.Top;
     m_jobRepeatsCols = false;
+    m_lastPage = INT_MAX;
     m_gridDpi = m_grid.logicalDpiX() > 0 ? m_grid.logicalDpiX() : 96.0;
     if (surface)
         m_deviceDpi = surface->Resolution() > 0 ? surface->Resolution() : m_gridDpi;
@@ -1113,23 +1130,25 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
         if (colPrinted(c, selectedOnly))
             m_grid.MaxWidths[size_t(c)] = columnWidth(c);
     // A range merged across columns, which no column's width counts, gets the room its text
-    // needs in the last of its columns.
+    // needs in the last of its columns; it is measured at its first shown cell (its base's row
+    // or column may be hidden).
     if (!s.NoAutoSize && !s.UseFixedWidth)
         for (int r = m_rect.Top; r <= m_rect.Bottom; ++r) {
             if (!rowPrinted(r, selectedOnly))
                 continue;
             for (int c = m_rect.Left; c <= m_rect.Right; ++c) {
                 const int rc = m_grid.RealColIndex(c);
-                const int span = m_grid.CellSpan(rc, r).x();
-                if (span <= 0 || !m_grid.IsBaseCell(rc, r) || !colPrinted(c, selectedOnly))
+                const TGridRect range = shownRange(rc, r);
+                if (m_grid.CellSpan(rc, r).x() <= 0 || range.Left != c || range.Top != r || !colPrinted(c, selectedOnly))
                     continue;
                 int have = -m_spacing, lastShown = c;
-                for (int k = c; k <= std::min(c + span, m_rect.Right); ++k)
+                for (int k = c; k <= std::min(range.Right, m_rect.Right); ++k)
                     if (colPrinted(k, selectedOnly)) {
                         have += m_grid.MaxWidths[size_t(k)] + m_spacing;
                         lastShown = k;
                     }
-                const int need = MeasureCell(rc, r).width();
+                const QPoint base = m_grid.BaseCell(rc, r);
+                const int need = MeasureCell(base.x(), base.y()).width();
                 if (need > have)
                     m_grid.MaxWidths[size_t(lastShown)] += need - have;
             }
@@ -1150,22 +1169,33 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
     m_jobRepeatsCols = repeatCols;
     const int htmlHeight = htmlTitleHeight(m_pageWidth);
     // The header and footer heights hold their lines (several where the title has several, or
-    // where items at different places would meet on one line) and an HTML title.
+    // where items at different places would meet on one line) and an HTML title: as many lines
+    // as any page number of the job takes, and as many as a page's own items take (the number
+    // OnPrintGetPageNum gives may be longer).
     bool columnPages = false;
-    auto topHeight = [&]() {
+    using Items = std::array<QStringList, 7>;
+    auto lines = [&](bool top, const Items* items) {
+        int n = bandLines(top, columnPages);
+        if (items) {
+            std::array<BandBlock, 7> blocks;
+            n = std::max(n, layoutBand(*items, top, blocks));
+        }
+        return std::max(1, n);
+    };
+    auto topHeight = [&](const Items* items = nullptr) {
         const bool top = atTop(s.Time) || atTop(s.Date) || atTop(s.PageNr) || atTop(s.Title);
         if (!top)
             return s.HeaderSize;
-        int e = m_p + std::max(1, bandLines(true, columnPages)) * m_hh + s.HeaderSize;
+        int e = m_p + lines(true, items) * m_hh + s.HeaderSize;
         if (atTop(s.Title) && htmlHeight > 0)
             e += htmlHeight + s.HeaderSize;
         return e;
     };
-    auto bottomHeight = [&]() {
+    auto bottomHeight = [&](const Items* items = nullptr) {
         const bool bottom = atBottom(s.Time) || atBottom(s.Date) || atBottom(s.PageNr) || atBottom(s.Title);
         if (!bottom)
             return m_p + m_fh + s.FooterSize;
-        int g = 2 * m_p + (1 + std::max(1, bandLines(false, columnPages))) * m_fh + s.FooterSize;
+        int g = 2 * m_p + (1 + lines(false, items)) * m_fh + s.FooterSize;
         if (atBottom(s.Title) && htmlHeight > 0)
             g += htmlHeight;
         return g;
@@ -1253,22 +1283,27 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
         if (OnPrintSetColumnWidth)
             OnPrintSetColumnWidth(c, m_grid.MaxWidths[size_t(c)]);
 
-    // Whole rows or a part of them.
+    // Each printed row is notified once, as the job prints it (not while its pages are
+    // counted, nor again on further column pages); whole rows or a part of them.
+    const bool notify = drawing();
     const TGridExportState rowState = m_rect.Top <= m_grid.FixedRows()
                                               && m_rect.Bottom >= m_grid.RowCount() - 1 - m_grid.FixedFooters()
                                           ? esExportNewRow
                                           : esExportSelRow;
     auto beginPage = [&](int nr) {
         m_pageNr = nr;
-        if (drawing() && inRange(nr) && nr > PageFrom)
-            surface->NewPage();
+        // A surface of one page (a picture, a widget) takes no further one: the pages after the
+        // first drawn are laid out, not drawn over it.
+        if (drawing() && inRange(nr) && nr > PageFrom && !surface->NewPage())
+            m_lastPage = nr - 1;
         if (drawing() && inRange(nr) && OnPrintPage)
             OnPrintPage(m_painter, nr, m_pageWidth, m_pageHeight);
     };
     auto pageDone = [&](int row, int y, bool& cancelled) {
         if (!drawing())
             return;
-        if (OnPrintPageDone)
+        // Only a page drawn is done on the canvas; one outside the range was laid out only.
+        if (OnPrintPageDone && inRange(m_pageNr))
             OnPrintPageDone(m_painter, row, y, m_pageNr, m_pageWidth, m_pageHeight);
         if (OnPrintCancel)
             OnPrintCancel(m_pageNr, cancelled);
@@ -1306,11 +1341,9 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
             for (int r = m_rect.Top; r <= m_rect.Bottom; ++r) {
                 if (!rowPrinted(r, selectedOnly))
                     continue;
-                const int rc = m_grid.RealColIndex(last);
-                const QPoint base = m_grid.BaseCell(rc, r);
-                const int baseCol = m_grid.DisplColIndex(base.x());
-                if (baseCol + m_grid.CellSpan(base.x(), base.y()).x() > last && baseCol > first)
-                    keep = std::min(keep, baseCol - 1);
+                const TGridRect range = shownRange(m_grid.RealColIndex(last), r);
+                if (range.Right > last && range.Left > first)
+                    keep = std::min(keep, range.Left - 1);
             }
             for (int c = keep + 1; c <= last; ++c)
                 used -= (colPrinted(c, selectedOnly) ? m_grid.MaxWidths[size_t(c)] : 0) + m_spacing;
@@ -1342,8 +1375,8 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
         for (int c = first; c <= last + 1; ++c)
             m_grid.Indents[size_t(c)] += shift + fixedWidth;
 
-        const int e = topHeight();
-        const int g = bottomHeight();
+        int e = topHeight();
+        int g = bottomHeight();
         m_footer = g;
         int rowPageNr = 0;
         int r = repeatRows ? std::max(m_rect.Top, m_grid.FixedRows()) : m_rect.Top;
@@ -1360,17 +1393,22 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
                 m_pageFirstRow = r;
                 ++rowPageNr;
                 rowsOnPage = 0;
+                const Items items = pageItemsOf(rowPageNr, colPageNr, columnPages, pageCount);
+                e = topHeight(&items);
+                g = bottomHeight(&items);
+                m_footer = g;
                 y = e;
-                headerFooter(rowPageNr, colPageNr, columnPages, pageCount, e, g);
+                headerFooter(items, e, g);
                 y += s.TitleSpacing;
                 for (int fr = 0; repeatRows && fr < m_grid.FixedRows(); ++fr) {
                     // The fixed rows the print takes itself are exported once, with the first page.
-                    if (m_pageNr == 1 && fr >= m_rect.Top && rowPrinted(fr, selectedOnly))
+                    if (notify && m_pageNr == 1 && fr >= m_rect.Top && rowPrinted(fr, selectedOnly))
                         m_grid.ExportNotification(rowState, fr);
                     y += DrawPrintedRow(y, first, last, fr);
                 }
             }
-            m_grid.ExportNotification(rowState, r);
+            if (notify && colPageNr == 1)
+                m_grid.ExportNotification(rowState, r);
             const int h = 2 * m_p + PrintRowHeight(r) + s.RowSpacing;
             // A row goes whole to the next page; a row taller than a page prints alone.
             if (y + h <= m_pageHeight - g || rowsOnPage == 0) {
@@ -1382,9 +1420,11 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
             int next = r;
             while (next <= m_rect.Bottom && !rowPrinted(next, selectedOnly))
                 ++next;
+            // Asked with the row printed next: a break can be asked for before any printed row
+            // (rows a print of selected rows leaves out are passed over).
             bool forced = false;
             if (OnPrintNewPage)
-                OnPrintNewPage(r, forced);
+                OnPrintNewPage(next, forced);
             const bool fits = next > m_rect.Bottom || y + 2 * m_p + PrintRowHeight(next) + s.RowSpacing <= m_pageHeight - g;
             if ((!fits || forced) && next <= m_rect.Bottom) {
                 frame(e + s.TitleSpacing, y + m_p / 2, first, last, m_repeatCols);
@@ -1393,7 +1433,7 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
                 if (cancelled)
                     break;
                 // Without a page count nothing is laid out past the last page drawn.
-                if (FastPrint && m_pageNr >= PageTo) {
+                if (FastPrint && m_pageNr >= std::min(PageTo, m_lastPage)) {
                     cancelled = true;
                     break;
                 }
@@ -1406,7 +1446,7 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
         }
         first = last + 1;
         if (first <= m_rect.Right && !cancelled) {
-            if (FastPrint && m_pageNr >= PageTo)
+            if (FastPrint && m_pageNr >= std::min(PageTo, m_lastPage))
                 break;
             beginPage(m_pageNr + 1);
         }

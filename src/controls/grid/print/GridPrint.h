@@ -33,6 +33,7 @@
 #include <QSizeF>
 #include <QStringList>
 #include <array>
+#include <climits>
 #include <functional>
 #include <vector>
 
@@ -120,6 +121,9 @@ private:
     int previewJob(platform::PrintSurface& surface, const TGridRect& rect, bool selectedOnly);
     bool rowPrinted(int row, bool selectedOnly) const;
     bool colPrinted(int col, bool selectedOnly) const;
+    // The shown columns and rows the merged range of a cell (real column, shown row) covers,
+    // whichever rows and columns inside it are hidden; the cell alone when it is merged with none.
+    TGridRect shownRange(int realCol, int row) const;
     QFont mapped(const QFont& f, double scale) const;
     // The HTML title: its lines joined when they hold HTML, else empty; and its height on paper.
     QString htmlTitle() const;
@@ -137,11 +141,14 @@ private:
     int layoutBand(const std::array<QStringList, 7>& items, bool top, std::array<BandBlock, 7>& blocks) const;
     // The lines a band takes on the job's pages.
     int bandLines(bool top, bool columnPages) const;
-    // The page's header and footer items; the heights are those the page keeps for them.
-    void headerFooter(int rowPageNr, int colPageNr, bool columnPages, int pageCount, int headerHeight, int footerHeight);
+    // The items of a page's header and footer, its number as OnPrintGetPageNum leaves it.
+    std::array<QStringList, 7> pageItemsOf(int rowPageNr, int colPageNr, bool columnPages, int pageCount);
+    // Draws them; the heights are those the page keeps for them.
+    void headerFooter(const std::array<QStringList, 7>& items, int headerHeight, int footerHeight);
     void frame(int y1, int y2, int firstCol, int lastCol, bool repeatCols);
     bool drawing() const { return m_painter && (m_mode == TPrintMode::Print || m_mode == TPrintMode::Preview); }
-    bool inRange(int pageNr) const { return pageNr >= PageFrom && pageNr <= PageTo; }
+    // Whether a page is drawn: within the page range, and on a surface that took it.
+    bool inRange(int pageNr) const { return pageNr >= PageFrom && pageNr <= PageTo && pageNr <= m_lastPage; }
     // Draws on a canvas in the device's pixels; the paper rectangle (0.1 mm) comes converted.
     void inDevice(const QRect& paper, const std::function<void(platform::Canvas&, const platform::Rect&)>& draw);
     // Device pixels of the output per screen pixel of the grid.
@@ -171,6 +178,7 @@ private:
     int m_th = 0, m_p = 0, m_margin = 0, m_hh = 0, m_fh = 0;
     int m_pageWidth = 0, m_pageHeight = 0, m_footer = 0;
     int m_pageNr = 0;
+    int m_lastPage = INT_MAX; // the last page the surface took (it refused the next)
     int m_firstCol = 0, m_lastCol = 0;
     int m_pageFirstRow = 0; // the first row of the page being laid out (after repeated fixed rows)
     bool m_repeatCols = false;

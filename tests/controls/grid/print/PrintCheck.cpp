@@ -186,6 +186,15 @@ QString cellText(const PrintCase& c, int col, int row)
     return i < c.cells.size() ? c.cells[i] : QString();
 }
 
+// The text a cell (real column and row) shows: a merged range's everywhere in the range.
+QString shownText(const PrintCase& c, int col, int row)
+{
+    for (const MergeSpec& m : c.merges)
+        if (col >= m.col && col < m.col + m.spanX && row >= m.row && row < m.row + m.spanY)
+            return cellText(c, m.col, m.row);
+    return cellText(c, col, row);
+}
+
 } // namespace
 
 std::unique_ptr<TExtStringGridInput> buildGrid(const PrintCase& c)
@@ -397,6 +406,8 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
     QStringList& faults = result.faults;
     auto g = buildGrid(c);
     TGridPrinter printer(*g);
+    if (!c.pageNumText.isEmpty())
+        printer.OnPrintGetPageNum = [&](int page, int, QString& text) { text = c.pageNumText.arg(page); };
     RecordingSurface surface(c.paper);
     RecordingEngine& engine = surface.engine();
     std::vector<DrawnCell> drawn;
@@ -440,6 +451,22 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
         if (!byPageCell.emplace(std::make_tuple(d.page, d.col, d.row), i).second)
             faults << QStringLiteral("cell %1,%2 drawn twice on page %3").arg(d.col).arg(d.row).arg(d.page);
     }
+    // No cell over another (a merged range over its own cells only).
+    for (size_t i = 0; i < drawn.size(); ++i)
+        for (size_t j = i + 1; j < drawn.size(); ++j) {
+            const DrawnCell& a = drawn[i];
+            const DrawnCell& b = drawn[j];
+            const QRectF both = a.rect & b.rect;
+            if (a.page == b.page && both.width() > 1.5 && both.height() > 1.5)
+                faults << QStringLiteral("page %1: cells %2,%3 %4 and %5,%6 %7 overlap")
+                              .arg(a.page)
+                              .arg(a.col)
+                              .arg(a.row)
+                              .arg(show(a.rect))
+                              .arg(b.col)
+                              .arg(b.row)
+                              .arg(show(b.rect));
+        }
 
     // Every text: on the paper, whole, inside its cell.
     std::map<int, int> pageItemContours;
@@ -481,7 +508,7 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
     // Every cell shows its whole text.
     for (const DrawnCell& d : drawn) {
         // Word-wrapped text shows all of its lines, as multi-line cells do.
-        const QString text = cellText(c, d.col, g->RealRowIndex(d.row));
+        const QString text = shownText(c, d.col, g->RealRowIndex(d.row));
         const bool allLines = c.multiLine || (c.wordWrap && c.noAutoSize && !text.contains(u'<'));
         // A printed progress graphic shows the cell's value itself: no text beside it.
         const TCellType type = g->GetCellType(d.col, d.row);

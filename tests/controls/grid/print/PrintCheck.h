@@ -136,6 +136,7 @@ struct PrintCase {
     QString titleText;
     QStringList titleLines; // HTML when they hold tags
     QString pagePrefix;
+    QString pageNumText; // the page number text OnPrintGetPageNum gives ("%1": the page), when set
     bool noAutoSize = false; // columns as wide as on screen (made wide enough for their texts)
     std::vector<int> screenWidths; // per column, screen pixels: instead of wide enough (0: wide enough)
     bool wordWrap = false;

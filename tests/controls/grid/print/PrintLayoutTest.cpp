@@ -89,6 +89,19 @@ TEST(GridPrintLayout, PageItemsStayOnThePaperAndApartFromEachOther)
         r.c.footerSize = 40;
         rows.push_back(r);
     }
+    for (TPrintPosition pos : {ppTopCenter, ppBottomCenter}) {
+        // A page number the application makes longer takes the lines it needs between the
+        // items beside it, above the cells or below them.
+        const bool top = pos == ppTopCenter;
+        Row r{top ? "long page number text at the top" : "long page number text at the bottom", table(3, 5)};
+        r.c.pageNr = pos;
+        r.c.date = top ? ppTopLeft : ppBottomLeft;
+        r.c.title = top ? ppTopRight : ppBottomRight;
+        r.c.titleText = QStringLiteral("Gateway configuration");
+        r.c.pageNumText = QStringLiteral("Page %1 of the printed list of the configured meters");
+        r.c.paper = QSizeF(1480, 2100);
+        rows.push_back(r);
+    }
     expectClean(rows);
 }
 
@@ -116,6 +129,46 @@ TEST(GridPrintLayout, ColumnsAndRowsPrintWholeOnEveryPage)
         r.c.repeatCols = true;
         r.c.range = PrintRange::Selection;
         r.c.rect = TGridRect{1, 2, 2, 5};
+        rows.push_back(r);
+    }
+    expectClean(rows);
+}
+
+TEST(GridPrintLayout, MergedRangesPrintOverTheirShownCellsOnly)
+{
+    // A range keeps to the rows and columns it shows, whichever inside it are hidden; the cells
+    // beside it print in their own places.
+    std::vector<Row> rows;
+    {
+        Row r{"merged across a hidden column", table(5, 5)};
+        setCell(r.c, 1, 1, QStringLiteral("Merged over three columns"));
+        r.c.merges = {MergeSpec{1, 1, 3, 1}};
+        r.c.hiddenCols = {2};
+        rows.push_back(r);
+        r.name = "merged from a hidden column";
+        r.c.hiddenCols = {1};
+        rows.push_back(r);
+        r.name = "word-wrapped, merged across a hidden column";
+        setCell(r.c, 1, 1, kWords);
+        r.c.hiddenCols = {2};
+        r.c.noAutoSize = true;
+        r.c.wordWrap = true;
+        r.c.screenWidths = {0, 60, 300, 60, 0};
+        rows.push_back(r);
+    }
+    {
+        Row r{"merged across a hidden row", table(3, 7)};
+        setCell(r.c, 1, 2, QStringLiteral("Merged"));
+        r.c.merges = {MergeSpec{1, 2, 1, 3}};
+        r.c.hiddenRows = {3};
+        rows.push_back(r);
+        r.name = "merged from rows a contracted node hides";
+        r.c = table(3, 8);
+        setCell(r.c, 1, 2, QStringLiteral("Merged"));
+        r.c.merges = {MergeSpec{1, 2, 1, 3}};
+        r.c.nodeRow = 1;
+        r.c.nodeSpan = 3;
+        r.c.nodeContracted = true;
         rows.push_back(r);
     }
     expectClean(rows);
