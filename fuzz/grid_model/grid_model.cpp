@@ -71,17 +71,18 @@ struct MRow {
     int id = 0;
 };
 
-// A merged block: its base and its cells, store columns col .. col + cols - 1 in the rows that
-// were shown over its span when it was made (real rows; a row hidden then and shown again inside
-// it shows its own text).
+// A merged block: its base and its cells, store columns col .. col + cols - 1 in the real rows
+// its span reaches over (rows hidden between the shown rows it was merged over are its cells).
 struct MBlock {
     int col = 0, row = 0; // base: real column, real row
     int cols = 1, rows = 1;
     std::vector<int> members;
 };
 
+// A recorded change: its cell by the identities of its column and row, so that it follows the
+// cell wherever rows and columns go (and is dropped with it).
 struct MUndo {
-    int col = -1, row = -1;
+    int colId = -1, rowId = -1;
     QString value, orig;
     bool start = false, stop = false;
     bool marker() const { return start || stop; }
@@ -90,6 +91,7 @@ struct MUndo {
 struct Model {
     std::vector<MRow> rows;
     std::vector<bool> colHidden;
+    std::vector<int> colIds; // each column's identity, as rows have theirs
     int filterLevel = 0;
     int nextId = 0;
     std::vector<MBlock> blocks;
@@ -193,15 +195,23 @@ struct Model {
         }
         rows[size_t(row)].cells[size_t(col)] = text;
     }
+    int colById(int id) const
+    {
+        const auto it = std::find(colIds.begin(), colIds.end(), id);
+        return it == colIds.end() ? -1 : int(it - colIds.begin());
+    }
     void insertCols(int at, int count)
     {
         colHidden.insert(colHidden.begin() + at, size_t(count), false);
+        for (int i = 0; i < count; ++i)
+            colIds.insert(colIds.begin() + at + i, ++nextId);
         for (MRow& r : rows)
             r.cells.insert(r.cells.begin() + at, size_t(count), QString());
     }
     void removeCols(int at, int count)
     {
         colHidden.erase(colHidden.begin() + at, colHidden.begin() + at + count);
+        colIds.erase(colIds.begin() + at, colIds.begin() + at + count);
         for (MRow& r : rows)
             r.cells.erase(r.cells.begin() + at, r.cells.begin() + at + count);
     }
@@ -364,6 +374,8 @@ struct Run {
         grid.SetUndoRedo(s.undo);
         s.m = Model();
         s.m.colHidden.assign(size_t(cols), false);
+        for (int c = 0; c < cols; ++c)
+            s.m.colIds.push_back(++s.m.nextId);
         for (int r = 0; r < rows; ++r) {
             s.m.rows.push_back(s.m.emptyRow());
             for (int c = 0; c < cols; ++c) {
@@ -531,6 +543,7 @@ struct Run {
         const bool e = h[size_t(ra)];
         h.erase(h.begin() + ra);
         h.insert(h.begin() + rb, e);
+        move(s.m.colIds);
         for (MRow& r : s.m.rows)
             move(r.cells);
     }
@@ -542,9 +555,11 @@ struct Run {
             return;
         const int a = in.range(first, end - 1), b = in.range(first, end - 1);
         s.grid->SwapColumns(a, b);
-        if (a != b)
-            for (MRow& r : s.m.rows)
-                std::swap(r.cells[size_t(a)], r.cells[size_t(b)]);
+        if (a == b)
+            return;
+        std::swap(s.m.colIds[size_t(a)], s.m.colIds[size_t(b)]);
+        for (MRow& r : s.m.rows)
+            std::swap(r.cells[size_t(a)], r.cells[size_t(b)]);
     }
 
     // Real indexes of the first and one past the last data row.
@@ -817,8 +832,8 @@ struct Run {
         const int firstCol = s.m.realCol(c), firstRow = s.m.realRow(d);
         MBlock b{firstCol, firstRow, s.m.realCol(c + cols - 1) - firstCol + 1, s.m.realRow(d + rows - 1) - firstRow + 1,
                  {}};
-        for (int k = 0; k < rows; ++k)
-            b.members.push_back(s.m.realRow(d + k));
+        for (int r = firstRow; r < firstRow + b.rows; ++r)
+            b.members.push_back(r);
         for (const MBlock& o : s.m.blocks)
             if (b.col < o.col + o.cols && o.col < b.col + b.cols && b.row < o.row + o.rows && o.row < b.row + b.rows)
                 return;
@@ -912,8 +927,10 @@ struct Run {
             fail("the editor stays open after its end, step " + std::to_string(step));
         // A commit keeps the typed text and records the change; a cancel gives the text back.
         if (const int real = s.m.rowById(edit->rowId); real >= 0) {
-            if (commit && edit->orig != edit->typed)
-                recordUndo(s, edit->col, s.m.displRow(real), edit->typed, edit->orig);
+            if (commit && edit->orig != edit->typed) {
+                s.m.undo.push_back(MUndo{s.m.colIds[size_t(edit->col)], edit->rowId, edit->typed, edit->orig});
+                s.m.undoLevel = int(s.m.undo.size());
+            }
             s.m.write(edit->col, real, commit ? edit->typed : edit->orig);
         }
         edit.reset();
@@ -921,11 +938,55 @@ struct Run {
 
     // --- pastes and undo ---
 
+    // A change of the cell (real column, display row).
     void recordUndo(Side& s, int col, int row, const QString& value, const QString& orig)
     {
         Model& m = s.m;
-        m.undo.push_back(MUndo{col, row, value, orig});
+        m.undo.push_back(MUndo{m.colIds[size_t(col)], m.rows[size_t(m.realRow(row))].id, value, orig});
         m.undoLevel = int(m.undo.size());
+    }
+
+    // Changes whose cell went are dropped, and sequences left without any change with them.
+    static void undoFollows(Model& m)
+    {
+        const size_t n = m.undo.size();
+        std::vector<char> gone(n, 0);
+        std::vector<int> kept(n + 1, 0), dropped(n + 1, 0);
+        for (size_t i = 0; i < n; ++i) {
+            const MUndo& u = m.undo[i];
+            kept[i + 1] = kept[i];
+            dropped[i + 1] = dropped[i];
+            if (u.marker())
+                continue;
+            if (m.rowById(u.rowId) >= 0 && m.colById(u.colId) >= 0) {
+                ++kept[i + 1];
+            } else {
+                gone[i] = 1;
+                ++dropped[i + 1];
+            }
+        }
+        std::vector<size_t> starts;
+        for (size_t i = 0; i < n; ++i) {
+            if (m.undo[i].start) {
+                starts.push_back(i);
+            } else if (m.undo[i].stop && !starts.empty()) {
+                const size_t st = starts.back();
+                starts.pop_back();
+                if (kept[i] == kept[st] && dropped[i] > dropped[st])
+                    gone[st] = gone[i] = 1;
+            }
+        }
+        std::vector<MUndo> left;
+        int level = m.undoLevel;
+        for (size_t i = 0; i < n; ++i) {
+            if (gone[i]) {
+                level -= int(i) < m.undoLevel ? 1 : 0;
+                continue;
+            }
+            left.push_back(m.undo[i]);
+        }
+        m.undo = left;
+        m.undoLevel = level;
     }
     void marker(Side& s, bool start)
     {
@@ -936,10 +997,12 @@ struct Run {
         s.m.undoLevel = int(s.m.undo.size());
     }
 
+    // Undo and redo write the cell the change was made in, wherever it went, hidden or not.
     void writeBack(Side& s, const MUndo& u, const QString& text)
     {
-        if (u.row >= 0 && u.row < s.grid->RowCount() && u.col >= 0 && u.col < s.m.cols())
-            s.m.write(u.col, s.m.realRow(u.row), text);
+        const int row = s.m.rowById(u.rowId), col = s.m.colById(u.colId);
+        if (row >= 0 && col >= 0)
+            s.m.write(col, row, text);
     }
 
     void undo(Side& s)
@@ -1043,9 +1106,12 @@ struct Run {
                      s.grid->RowCount(), s.grid->FixedFooters(), s.grid->ColCount(), s.grid->FixedRightCols(),
                      s.grid->NumHiddenRows(), s.grid->NumHiddenColumns());
         for (const MUndo& u : s.m.undo)
-            std::fprintf(stderr, "  undo %s%s%d,%d %s<-%s\n", u.start ? "[" : "", u.stop ? "]" : "", u.col, u.row,
+            std::fprintf(stderr, "  undo %s%s%d,%d %s<-%s\n", u.start ? "[" : "", u.stop ? "]" : "", u.colId, u.rowId,
                          qPrintable(u.value), qPrintable(u.orig));
         std::fprintf(stderr, "  undo level %d, grid %d of %d\n", s.m.undoLevel, s.undo->Level(), s.undo->Count());
+        for (int i = 0; i < s.undo->Count(); ++i)
+            std::fprintf(stderr, "  grid undo %d,%d %s<-%s\n", s.undo->Items(i).Col, s.undo->Items(i).Row,
+                         qPrintable(s.undo->Items(i).Value), qPrintable(s.undo->Items(i).OrigValue));
         for (int r = 0; r < int(s.m.rows.size()); ++r) {
             const MRow& row = s.m.rows[size_t(r)];
             const char* kind = row.hidden == Hidden::No       ? " "
@@ -1335,23 +1401,25 @@ struct Run {
             return;
         // Where the edit stands before a step that may end it.
         Side* edited = edit && movesCells(op) ? edit->side : nullptr;
-        int editRow = -1;
         size_t undoAt = 0;
+        int editColId = -1;
         if (edited) {
-            editRow = edited->m.displRow(edited->m.rowById(edit->rowId));
             undoAt = edited->m.undo.size();
+            editColId = edited->m.colIds[size_t(edit->col)];
         }
         doStep(op, s);
         // A step that ended the edit ended it first: the typed text stays in its cell (where
         // it stood while typed), and the change is recorded before anything of the step.
         if (edited && edit && !editorOpen(*edited)) {
             if (edit->orig != edit->typed) {
-                MUndo u{edit->col, editRow, edit->typed, edit->orig};
+                MUndo u{editColId, edit->rowId, edit->typed, edit->orig};
                 edited->m.undo.insert(edited->m.undo.begin() + long(undoAt), u);
                 edited->m.undoLevel = int(edited->m.undo.size());
             }
             edit.reset();
         }
+        for (Side& side : sides)
+            undoFollows(side.m);
     }
 
     void doStep(int op, Side& s)
@@ -1422,9 +1490,10 @@ struct Run {
             const int op = (b & 0x7f) % opCount;
             Side& s = sides[b >> 7];
             if (trace)
-                std::fprintf(stderr, "step %d: %s on grid %d%s, current (%d,%d) of %d x %d\n", step, kNames[op], b >> 7,
-                             edit ? " (editing)" : "", s.grid->Col(), s.grid->Row(), s.grid->ColCount(),
-                             s.grid->RowCount());
+                std::fprintf(stderr, "step %d: %s on grid %d%s, current (%d,%d) of %d x %d%s%s\n", step, kNames[op],
+                             b >> 7, edit ? " (editing)" : "", s.grid->Col(), s.grid->Row(), s.grid->ColCount(),
+                             s.grid->RowCount(), s.grid->EditMode() ? ", edit mode" : "",
+                             s.grid->editorMode() ? ", editor mode" : "");
             try {
                 runStep(op, s);
             } catch (const platform::Exception& e) {
