@@ -352,6 +352,86 @@ TEST_F(GridDropDownTest, AClickOutsideTakesTheChosenRowWhereverItMoved)
     }
 }
 
+// Rows put in or taken out of the popup (by the program, or by the keys with the navigation
+// allowing it) move the chosen row as a mouse move does: a click outside takes the row the user
+// chose, not the one that slid into its place. A chosen row that went itself leaves the row now
+// current chosen; a row put in shows no item.
+TEST_F(GridDropDownTest, AClickOutsideTakesTheChosenRowAfterRowsCameOrWent)
+{
+    Cities();
+    auto* g = gd->GetGrid();
+    gd->Navigation().AllowInsertRow = true; // the popup takes the navigation when it opens
+    gd->Navigation().AllowDeleteRow = true;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        int item;
+    } cases[] = {
+        {"a row put in above", [g] { g->InsertRows(1, 1); }, 2},
+        {"rows put in at it", [g] { g->InsertRows(3, 2); }, 2},
+        {"a row taken out above", [g] { g->RemoveRows(1, 1); }, 2},
+        {"rows freed above", [g] { g->FreeAndDeleteRows(1, 2); }, 2},
+        {"a row taken out above, objects kept", [g] { g->RemoveRowsEx(2, 1); }, 2},
+        {"a row taken out below", [g] { g->RemoveRows(4, 1); }, 2},
+        {"the chosen row taken out", [g] { g->RemoveRows(3, 1); }, 3},
+        {"Delete pressed above", [g] {
+             Key(g, Qt::Key_Up);
+             Key(g, Qt::Key_Delete);
+             Key(g, Qt::Key_Down);
+         }, 3},
+        // The new row comes in at the current place; the chosen row moves down.
+        {"Insert pressed", [g] { Key(g, Qt::Key_Insert); }, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gd->SetItemIndex(1); // Berlin
+        gd->ShowDropDown();
+        Key(g, Qt::Key_Down); // Cabo, on row 3
+        ASSERT_EQ(gd->ItemIndex(), 2);
+        c.change();
+        const QString text = gd->Items()[c.item]->TextAt(0);
+        EXPECT_EQ(gd->GetText(), text) << "shown while the popup is open";
+        gd->DropDownForm()->close(); // a click outside
+        EXPECT_FALSE(gd->DroppedDown());
+        EXPECT_EQ(gd->ItemIndex(), c.item);
+        EXPECT_EQ(gd->GetText(), text);
+    }
+    // A click on a row put in chooses no item either.
+    gd->SetItemIndex(1);
+    gd->ShowDropDown();
+    g->InsertRows(1, 1);
+    EXPECT_EQ(gd->RowToItem(1), -1);
+    EXPECT_EQ(gd->ItemToRow(0), 2);
+    ClickCell(0, 1);
+    EXPECT_FALSE(gd->DroppedDown());
+    EXPECT_EQ(gd->ItemIndex(), -1);
+    EXPECT_EQ(gd->GetText(), QString());
+}
+
+// Return in the drop-down's edit while a cell of the popup is edited takes the current row's own
+// item, also where a sort put the rows out of item order.
+TEST_F(GridDropDownTest, ReturnOverAnEditedPopupCellTakesTheRowsItemAfterASort)
+{
+    Cities();
+    gd->Sorting = gsSingleColumn;
+    gd->GridEditable = true;
+    gd->RowSelect = false; // cells of a grid selecting whole rows are not edited
+    gd->SetItemIndex(1);
+    gd->ShowDropDown();
+    auto* g = gd->GetGrid();
+    ClickCell(0, 0); // Abuja, Berlin, Bern, Cabo, Oslo
+    ASSERT_EQ(Column(0), (QStringList{"Abuja", "Berlin", "Bern", "Cabo", "Oslo"}));
+    g->SetRow(4); // Cabo
+    g->SetCol(1);
+    Key(g, Qt::Key_F2);
+    ASSERT_TRUE(g->EditMode());
+    Key(gd, Qt::Key_Return);
+    EXPECT_FALSE(g->EditMode());
+    EXPECT_EQ(gd->ItemIndex(), 2);
+    EXPECT_EQ(gd->GetText(), QStringLiteral("Cabo"));
+    gd->HideDropDown(true);
+}
+
 TEST_F(GridDropDownTest, LookupInTheGridsOwnCells)
 {
     gd->UseItems = false;

@@ -21,8 +21,10 @@ using namespace platform;
 
 namespace {
 
-void* ItemObject(int index) { return reinterpret_cast<void*>(static_cast<intptr_t>(index)); }
-int ObjectItem(void* object) { return int(reinterpret_cast<intptr_t>(object)); }
+// A row's item is kept one up, so that a row without an object (the header, a row put in inside
+// the popup) shows no item rather than the first one.
+void* ItemObject(int index) { return reinterpret_cast<void*>(static_cast<intptr_t>(index) + 1); }
+int ObjectItem(void* object) { return int(reinterpret_cast<intptr_t>(object)) - 1; }
 
 // Numbers compare by value, other texts alphabetically without case.
 int CompareCellTexts(const QString& a, const QString& b)
@@ -158,6 +160,53 @@ void TExtColGrid::rowMoved(int fromIndex, int toIndex)
         --sel;
     else if (fromIndex > toIndex && sel >= toIndex && sel < fromIndex)
         ++sel;
+}
+
+void TExtColGrid::InsertRows(int rowIndex, int count, bool updateCellControls)
+{
+    keepChosenRow(std::min(rowIndex, RowCount()), [&] { TExtStringGridAux::InsertRows(rowIndex, count, updateCellControls); });
+}
+
+void TExtColGrid::RemoveRows(int rowIndex, int count)
+{
+    keepChosenRow(rowIndex, [&] { TExtStringGridAux::RemoveRows(rowIndex, count); });
+}
+
+void TExtColGrid::RemoveRowsEx(int rowIndex, int count)
+{
+    keepChosenRow(rowIndex, [&] { TExtStringGridAux::RemoveRowsEx(rowIndex, count); });
+}
+
+void TExtColGrid::FreeAndDeleteRows(int row, int count)
+{
+    keepChosenRow(row, [&] { TExtStringGridAux::FreeAndDeleteRows(row, count); });
+}
+
+void TExtColGrid::keepChosenRow(int at, const std::function<void()>& change)
+{
+    if (!m_dropDown) {
+        change();
+        return;
+    }
+    TCustomExtGridDropDown& d = *m_dropDown;
+    const int before = RowCount();
+    const int chosen = d.m_selRow;
+    {
+        // The current row stays at its index while rows come in or go above it: the row that
+        // slides under it is no choice of the user's.
+        const QScopedValueRollback<bool> quiet(d.m_filling, true);
+        change();
+    }
+    // The chosen row keeps its content; when it went itself, the row now current (the one the
+    // user sees chosen) is chosen in its place.
+    const int delta = RowCount() - before;
+    d.m_selRow = chosen;
+    if (delta > 0 && chosen >= at)
+        d.m_selRow = chosen + delta;
+    else if (delta < 0 && chosen >= at - delta)
+        d.m_selRow = chosen + delta;
+    else if (delta < 0 && chosen >= at)
+        d.GridSelectCell(row());
 }
 
 void TExtColGrid::AutoSizeColumn(int index)
@@ -653,7 +702,12 @@ void TCustomExtGridDropDown::BeforeDropDown()
         G* g = m_grid;
         // Rows hidden by a look-up come back before the grid is filled again.
         Narrow(QString());
-        g->LoadFromDropDown(this);
+        {
+            // The row count takes the items' again: a current row it moves is no choice (the
+            // rows still hold what the last opening left in them).
+            const QScopedValueRollback<bool> filling(m_filling, true);
+            g->LoadFromDropDown(this);
+        }
         g->setColor(DropDownColor);
         g->SortSettings.Show = Sorting != gsNone;
         g->SortSettings.IndexShow = Sorting == gsMultiColumn;
@@ -978,7 +1032,8 @@ void TCustomExtGridDropDown::KeyDown(quint16& key, TShiftState shift)
     if (m_grid && GridEditable && m_grid->EditMode() && key == VK_RETURN && !(shift & ssShift)) {
         m_grid->HideInplaceEdit();
         SetText(m_grid->Cells(LookupPlace(), m_grid->row()));
-        SetItemIndex(m_grid->row() - m_grid->FixedRows());
+        // The row's own item: after a sort or a move the rows no longer stand in item order.
+        SetItemIndex(UseItems ? RowToItem(m_grid->row()) : m_grid->row() - m_grid->FixedRows());
         key = 0;
         return;
     }

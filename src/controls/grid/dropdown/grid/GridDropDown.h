@@ -17,6 +17,7 @@
 #include "controls/grid/auxwin/GridAux.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -68,6 +69,12 @@ public:
     int PlaceOf(int source) const;
     // The grid column that holds each data row's item index.
     int ItemColumn() const { return PlaceOf(0); }
+    // Rows put in or taken out of the popup: the row the drop-down takes when it closes moves
+    // with its content.
+    void InsertRows(int rowIndex, int count, bool updateCellControls = true) override;
+    void RemoveRows(int rowIndex, int count) override;
+    void RemoveRowsEx(int rowIndex, int count) override;
+    void FreeAndDeleteRows(int row, int count) override;
     void AutoSizeColumn(int index);
     void AutoSizeColumns();
     void AutoRowHeights();
@@ -102,6 +109,9 @@ protected:
 
 private:
     bool NearColumnBorder(int x) const;
+    // Runs a change that puts rows in or takes them out at `at`; the drop-down's chosen row
+    // follows it.
+    void keepChosenRow(int at, const std::function<void()>& change);
     // The drop-down's column shown at each place (empty: each column at its own place).
     std::vector<int> m_columnOrder;
     // The press began sizing or moving a row or column: its release chooses nothing.
