@@ -115,6 +115,15 @@ void TFConf_BAC_MBus_Pelvarta::buildControls()
         ACG2->Columns().Items(c)->ReadOnly = true;
 
     ACG1->OnClickCell = [this](controls::grid::TExtStringGridInput*, int, int) { ACG1Click(); };
+    // The fields and the variables follow the marked device however the mark moves (keys, the
+    // grid shrinking under a deleted last device): Modify writes the fields into that device.
+    // The grid reports the new row before it becomes the grid's row.
+    ACG1->OnRowChanged = [this](controls::grid::TExtStringGrid*, int, int row) {
+        if (Devices_List.empty())
+            return;
+        showDataNode(deviceAt(row));
+        showVarsList(deviceAt(row));
+    };
     for (TExtColumnGrid* g : {ACG1, ACG2})
         g->OnDblClickCell = [g](controls::grid::TExtStringGridEdit*, int row, int col) {
             if (row == 0)
@@ -329,11 +338,12 @@ bool TFConf_BAC_MBus_Pelvarta::Controllo_dati()
     return true;
 }
 
-int TFConf_BAC_MBus_Pelvarta::selectedDevice() const
+int TFConf_BAC_MBus_Pelvarta::deviceAt(int row) const
 {
-    const int row = ACG1->Row();
     return row >= 1 && row <= int(Devices_List.size()) ? row - 1 : -1;
 }
+
+int TFConf_BAC_MBus_Pelvarta::selectedDevice() const { return deviceAt(ACG1->Row()); }
 
 void TFConf_BAC_MBus_Pelvarta::Add_Device()
 {
@@ -414,9 +424,10 @@ QString TFConf_BAC_MBus_Pelvarta::AddZeroStr(const QString& text, int MinLen) { 
 
 // --- the grids ------------------------------------------------------------------------------
 
-void TFConf_BAC_MBus_Pelvarta::Update_Data_Node()
+void TFConf_BAC_MBus_Pelvarta::Update_Data_Node() { showDataNode(selectedDevice()); }
+
+void TFConf_BAC_MBus_Pelvarta::showDataNode(int i)
 {
-    const int i = selectedDevice();
     if (i < 0) {
         resetFields();
         return;
@@ -440,9 +451,10 @@ void TFConf_BAC_MBus_Pelvarta::Update_List_Devices()
     ACG1->EndUpdate();
 }
 
-void TFConf_BAC_MBus_Pelvarta::Update_Vars_List()
+void TFConf_BAC_MBus_Pelvarta::Update_Vars_List() { showVarsList(selectedDevice()); }
+
+void TFConf_BAC_MBus_Pelvarta::showVarsList(int i)
 {
-    const int i = selectedDevice();
     const std::vector<TVar_Dev>* vars = i >= 0 ? &Devices_List[size_t(i)].Vars_List : nullptr;
     ACG2->BeginUpdate();
     if (!vars || vars->empty()) {

@@ -136,8 +136,12 @@ protected:
     void buildControls() override;
 
 private:
-    // The index of the selected device, or -1.
+    // The index of the device of grid row `row`, or -1; of the selected (marked) device.
+    int deviceAt(int row) const;
     int selectedDevice() const;
+    // Update_Data_Node and Update_Vars_List for the device at index `i` (-1: none).
+    void showDataNode(int i);
+    void showVarsList(int i);
     // The variant to save: the list's choice, else the index the file held.
     int converterIndex() const;
     void showFields(const DeviceFields& f);

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace mbus::master;
@@ -427,4 +428,62 @@ TEST_F(ConfigurationWindowTest, ADamagedTemplateIsReportedAndAddsNoDevice)
     ASSERT_EQ(project.boxes.texts().size(), 1);
     EXPECT_TRUE(project.boxes.texts()[0].startsWith("The template Bad.xml cannot be read")) << project.boxes.texts()[0].toStdString();
     EXPECT_TRUE(w.Devices_List.empty());
+}
+
+// The fields and the variables show the device the grid marks, however the mark got there (a
+// key, the grid shrinking under a deleted last device), so Modify writes that device and no
+// other.
+TEST_F(ConfigurationWindowTest, TheFieldsFollowTheMarkedDeviceSoModifyWritesThatOne)
+{
+    makeTemplate("Heat.xml", {2, 5, 23});
+    makeTemplate("Water.xml", {2});
+    {
+        Window w;
+        w.show();
+        add(w, "Heat.xml", "5");
+        add(w, "Water.xml", "6");
+        add(w, "Water.xml", "7", false);
+        w.Btn_OKClick();
+        ASSERT_EQ(w.modalResult(), platform::mrOk);
+    }
+    const struct {
+        const char* what;
+        int clicked;
+        std::vector<Qt::Key> keys;
+        bool deleteFirst;
+        int marked;
+    } cases[] = {
+        {"Down", 1, {Qt::Key_Down}, false, 2},
+        {"Down twice", 1, {Qt::Key_Down, Qt::Key_Down}, false, 3},
+        {"Up", 3, {Qt::Key_Up}, false, 2},
+        {"Home", 3, {Qt::Key_Home}, false, 1},
+        {"the last device deleted", 3, {}, true, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window w;
+        w.show();
+        ASSERT_EQ(w.Devices_List.size(), 3u);
+        const std::vector<mbus::TDevice_QV> before = w.Devices_List;
+        w.ACG1->MoveToCell(0, c.clicked);
+        w.ACG1Click();
+        for (Qt::Key k : c.keys)
+            QTest::keyClick(w.ACG1, k);
+        if (c.deleteFirst)
+            w.Btn_DeleteClick();
+        ASSERT_EQ(w.ACG1->Row(), c.marked);
+        const mbus::TDevice_QV& marked = before[size_t(c.marked - 1)];
+        EXPECT_EQ(w.E_MBus_ID->text(), marked.ID_MBus);
+        EXPECT_EQ(w.CB_Sel_Template->text(), marked.Template_File);
+        EXPECT_EQ(w.CB_NodeState->checked(), marked.Node_State);
+        EXPECT_EQ(w.ACG2->RowCount(), int(marked.Vars_List.size()) + 1);
+
+        w.E_Desc->setText(QStringLiteral("renamed"));
+        w.Btn_ModifyClick();
+        std::vector<mbus::TDevice_QV> expected = before;
+        if (c.deleteFirst)
+            expected.pop_back();
+        expected[size_t(c.marked - 1)].Description = QStringLiteral("renamed");
+        EXPECT_EQ(w.Devices_List, expected);
+    }
 }
