@@ -432,9 +432,10 @@ void TFConf_BAC_MBus_Pelvarta::showDataNode(int i)
         resetFields();
         return;
     }
-    const TDevice_QV& d = Devices_List[size_t(i)];
-    if (Template_Exists(d.Template_File))
-        showFields(fieldsOf(d));
+    // A template missing from the list (a read-only file, a name in other letter case) leaves
+    // the template unchosen, so Modify asks for one; the other fields are this device's all the
+    // same, never those of the device shown before, which Modify would write into this one.
+    showFields(fieldsOf(Devices_List[size_t(i)]));
 }
 
 void TFConf_BAC_MBus_Pelvarta::Update_List_Devices()

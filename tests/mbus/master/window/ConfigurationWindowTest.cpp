@@ -487,3 +487,52 @@ TEST_F(ConfigurationWindowTest, TheFieldsFollowTheMarkedDeviceSoModifyWritesThat
         EXPECT_EQ(w.Devices_List, expected);
     }
 }
+
+// A device whose template is in the folder but not in the template list (read-only, or named in
+// other letter case than the file) shows its own values with no template chosen, never the
+// fields of the device shown before, which Modify would write into it.
+TEST_F(ConfigurationWindowTest, ADeviceWithAnUnlistedTemplateShowsItsOwnValues)
+{
+    makeTemplate("Heat.xml", {2, 5, 23});
+    makeTemplate("Pump.xml", {2});
+    makeTemplate("Locked.xml", {2, 2});
+    {
+        Window w;
+        w.show();
+        add(w, "Heat.xml", "5");
+        w.E_Desc->setText(QStringLiteral("pump"));
+        add(w, "Pump.xml", "6", false, true);
+        w.E_Desc->setText(QStringLiteral("locked"));
+        add(w, "Locked.xml", "7", true, false, 1);
+        w.Btn_OKClick();
+        ASSERT_EQ(w.modalResult(), platform::mrOk);
+    }
+    QFile::rename(project.templateFile("Pump.xml"), project.templateFile("PUMP.xml"));
+    QFile::setPermissions(project.templateFile("Locked.xml"), QFileDevice::ReadOwner);
+
+    Window w;
+    w.show();
+    ASSERT_EQ(w.Devices_List.size(), 3u);
+    ASSERT_FALSE(w.Template_Exists("Pump.xml"));
+    ASSERT_FALSE(w.Template_Exists("Locked.xml"));
+    const std::vector<mbus::TDevice_QV> before = w.Devices_List;
+    for (int row : {2, 3}) {
+        SCOPED_TRACE(row);
+        w.ACG1->MoveToCell(0, 1);
+        w.ACG1Click();
+        w.ACG1->MoveToCell(0, row);
+        w.ACG1Click();
+        const mbus::TDevice_QV& d = before[size_t(row - 1)];
+        EXPECT_EQ(w.CB_Sel_Template->text(), QString());
+        EXPECT_EQ(w.E_MBus_ID->text(), d.ID_MBus);
+        EXPECT_EQ(w.E_Desc->text(), d.Description);
+        EXPECT_EQ(w.CB_ID_Type->itemIndex(), d.ID_Type);
+        EXPECT_EQ(w.CB_NodeState->checked(), d.Node_State);
+        EXPECT_EQ(w.CB_IdeNumber->checked(), d.Ide_Number);
+        // Modify asks for a template instead of writing anything.
+        project.boxes.clear();
+        w.Btn_ModifyClick();
+        EXPECT_EQ(project.boxes.texts(), QStringList{"Error!! Select a Template"});
+        EXPECT_EQ(w.Devices_List, before);
+    }
+}
