@@ -138,10 +138,11 @@ void TStringGrid::setCells(int col, int row, const QString& value)
     if (shown < 0)
         return;
     invalidateCell(shown, row);
-    // A write from code to the cell being edited shows in the editor; the editor's own
-    // writes (setEditText) come back here with m_editUpdate raised and are left alone.
+    // A write from code to the cell being edited goes to editedCellWritten (which shows it in
+    // the editor); the editor's own writes (setEditText) come back here with m_editUpdate
+    // raised and are left alone.
     if (m_editUpdate == 0 && shown == m_inplaceCol && row == m_inplaceRow)
-        invalidateEditor();
+        editedCellWritten();
 }
 
 int TStringGrid::storeColumnShown(int storeCol) const { return storeCol; }
@@ -1078,6 +1079,8 @@ QString TStringGrid::getEditMask(int col, int row)
 }
 
 void TStringGrid::editorChanged() { updateText(); }
+
+void TStringGrid::editedCellWritten() { invalidateEditor(); }
 
 void TStringGrid::setEditorMode(bool value)
 {

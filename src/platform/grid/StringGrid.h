@@ -464,6 +464,8 @@ protected:
     virtual QString getEditMask(int col, int row);
     // The editor's text changed (its EN_CHANGE); the base passes the text on (updateText).
     virtual void editorChanged();
+    // Code wrote the cell the editor is open on; the base loads the editor with the new text.
+    virtual void editedCellWritten();
 
     // Keyboard and mouse steps (the message handlers call them).
     virtual void keyDown(quint16& key, TShiftState shift);

@@ -592,12 +592,31 @@ QString TExtStringGridEdit::getEditText(int col, int row)
         edit->SetVAlign(ha == platform::Alignment::taRightJustify);
     }
     const QPoint b = BaseCell(realCol, row);
-    QString text = GetGridCell(b.x(), b.y());
+    return editorTextOf(GetGridCell(b.x(), b.y()));
+}
+
+QString TExtStringGridEdit::editorTextOf(const QString& cellText) const
+{
     // A cell edited without its tags keeps its tags as long as the text is not changed: the
     // stripped text goes back only when the user changed it (see setEditText).
-    if (!EditWithTags && GetTextKind(text, EnableHTML) == 1)
-        text = StripHTMLTags(text);
-    return text;
+    if (!EditWithTags && GetTextKind(cellText, EnableHTML) == 1)
+        return StripHTMLTags(cellText);
+    return cellText;
+}
+
+void TExtStringGridEdit::editedCellWritten()
+{
+    // The program wrote the cell under the open text editor. The written value is the cell's
+    // from now on: Escape gives it back, and a value the user enters is checked and recorded as a
+    // change of it. What the user typed stays in the editor; one nobody typed in shows the value.
+    if (m_editing && m_editMode && !m_validating && NormalEdit() && NormalEdit()->isVisible()) {
+        const QString untouched = editorTextOf(m_cellCache);
+        m_cellCache = CurrentCell();
+        m_oldCellText = GetGridCell(RealColIndex(m_oldCol < 0 ? col() : m_oldCol), m_oldRow < 0 ? row() : m_oldRow);
+        if (NormalEdit()->text() != untouched)
+            return;
+    }
+    TExtStringGridPaint::editedCellWritten();
 }
 
 void TExtStringGridEdit::setEditText(int col, int row, const QString& value)

@@ -428,6 +428,9 @@ protected:
     QString getEditText(int col, int row) override;
     void setEditText(int col, int row, const QString& value) override;
     void editorChanged() override;
+    void editedCellWritten() override;
+    // The text the editor shows for a cell's text.
+    QString editorTextOf(const QString& cellText) const;
     void keyPress(QChar& key) override;
     bool event(QEvent* e) override;
 
