@@ -122,15 +122,20 @@ TEST_F(EditsUnderMovesTest, AnEditorOpenWhileRowsOrColumnsMoveEndsInItsOwnCell)
         if (g->ComboTrans()->isVisible())
             g->ComboTrans()->StopEdit();
     };
+    // The plain edit over the fixed cell of a real column and a row, typed over with text.
+    const auto plainFixedEdit = [&](const char* what, int col, int row, const char* text) {
+        return Editor{what,
+                      [=](TExtStringGridAux* g, TExtStringGridAux* m) {
+                          g->StartFixedCellEdit(g->DisplColIndex(col), row);
+                          ASSERT_TRUE(g->EditTrans()->isVisible());
+                          g->EditTrans()->setText(QString::fromLatin1(text));
+                          m->SetCells(col, row, QString::fromLatin1(text));
+                      },
+                      leaveFixed};
+    };
     const Editor editors[] = {
-        {"header edit of column 3",
-         [](TExtStringGridAux* g, TExtStringGridAux* m) {
-             g->StartFixedCellEdit(g->DisplColIndex(3), 0);
-             ASSERT_TRUE(g->EditTrans()->isVisible());
-             g->EditTrans()->setText(QStringLiteral("H3z"));
-             m->SetCells(3, 0, QStringLiteral("H3z"));
-         },
-         leaveFixed},
+        plainFixedEdit("header edit of column 3", 3, 0, "H3z"),
+        plainFixedEdit("fixed column edit of row 3", 0, 3, "R3z"),
         {"header combo of column 2",
          [](TExtStringGridAux* g, TExtStringGridAux* m) {
              g->MouseActions.FixedRowsEditor = fceComboEdit;
@@ -139,14 +144,6 @@ TEST_F(EditsUnderMovesTest, AnEditorOpenWhileRowsOrColumnsMoveEndsInItsOwnCell)
              ASSERT_TRUE(g->ComboTrans()->isVisible());
              g->ComboTrans()->setEditText(QStringLiteral("H2z"));
              m->SetCells(2, 0, QStringLiteral("H2z"));
-         },
-         leaveFixed},
-        {"fixed column edit of row 3",
-         [](TExtStringGridAux* g, TExtStringGridAux* m) {
-             g->StartFixedCellEdit(0, 3);
-             ASSERT_TRUE(g->EditTrans()->isVisible());
-             g->EditTrans()->setText(QStringLiteral("R3z"));
-             m->SetCells(0, 3, QStringLiteral("R3z"));
          },
          leaveFixed},
         {"form control of cell (3, 4)",
