@@ -23,6 +23,23 @@ namespace {
 
 using namespace controls::grid;
 
+// What the grid holds once every change is undone: the edited cell its name again, cells that
+// came in empty again, every other cell as it is.
+QStringList undone(const QStringList& cells)
+{
+    static const QRegularExpression named(QStringLiteral("=(c\\d+r\\d+)?$"));
+    QStringList out;
+    for (const QString& cell : cells) {
+        if (cell.endsWith(QLatin1String("=zz")))
+            out << cell.chopped(2) + QStringLiteral("c3r3");
+        else if (!named.match(cell).hasMatch())
+            out << cell.section('=', 0, 0) + QLatin1Char('=');
+        else
+            out << cell;
+    }
+    return out;
+}
+
 // A shown, focused 6 x 8 grid that edits, each cell holding its own name ("c2r3"), with an undo
 // component linked.
 class UndoFollowsCellTest : public ::testing::Test, protected GridKeyDriverOf<TExtStringGridAux> {
@@ -83,26 +100,24 @@ protected:
         ASSERT_EQ(grid->AllCells(3, 3), QStringLiteral("zz"));
     }
 
+    // Every change undone gives each changed cell its text back, wherever it stands now, and
+    // every change redone the grid as it is; then the grid goes.
+    void undoAndRedoAll()
+    {
+        const QStringList after = snapshot();
+        while (undo.CanUndo())
+            undo.Undo();
+        EXPECT_EQ(snapshot(), undone(after));
+        while (undo.CanRedo())
+            undo.Redo();
+        EXPECT_EQ(snapshot(), after);
+        grid->SetUndoRedo(nullptr);
+        window.reset();
+    }
+
     TExtGridUndoRedo undo;
     std::unique_ptr<QWidget> window;
 };
-
-// What the grid holds once every change is undone: the edited cell its name again, cells that
-// came in empty again, every other cell as it is.
-QStringList undone(const QStringList& cells)
-{
-    static const QRegularExpression named(QStringLiteral("=(c\\d+r\\d+)?$"));
-    QStringList out;
-    for (const QString& cell : cells) {
-        if (cell.endsWith(QLatin1String("=zz")))
-            out << cell.chopped(2) + QStringLiteral("c3r3");
-        else if (!named.match(cell).hasMatch())
-            out << cell.section('=', 0, 0) + QLatin1Char('=');
-        else
-            out << cell;
-    }
-    return out;
-}
 
 } // namespace
 
@@ -177,15 +192,7 @@ TEST_F(UndoFollowsCellTest, UndoAndRedoWriteTheEditedCellWhereverItWent)
                 makeGrid(columnGrid, extra);
                 editCell33();
                 op.run(*grid);
-                const QStringList after = snapshot();
-                while (undo.CanUndo())
-                    undo.Undo();
-                EXPECT_EQ(snapshot(), undone(after));
-                while (undo.CanRedo())
-                    undo.Redo();
-                EXPECT_EQ(snapshot(), after);
-                grid->SetUndoRedo(nullptr);
-                window.reset();
+                undoAndRedoAll();
             }
 }
 
@@ -225,16 +232,8 @@ TEST_F(UndoFollowsCellTest, AnEditEndedByARowOperationIsUndoneInItsOwnCell)
             editCell33(true);
             op.run(*grid);
             EXPECT_FALSE(grid->EditMode());
-            const QStringList after = snapshot();
-            EXPECT_EQ(after.filter(QStringLiteral("=zz")).size(), 1);
-            while (undo.CanUndo())
-                undo.Undo();
-            EXPECT_EQ(snapshot(), undone(after));
-            while (undo.CanRedo())
-                undo.Redo();
-            EXPECT_EQ(snapshot(), after);
-            grid->SetUndoRedo(nullptr);
-            window.reset();
+            EXPECT_EQ(snapshot().filter(QStringLiteral("=zz")).size(), 1);
+            undoAndRedoAll();
         }
 }
 

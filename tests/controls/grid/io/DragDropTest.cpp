@@ -971,24 +971,48 @@ TEST(DragDrop, ASourceTakesAwayOnlyWhatTheTargetTook)
         EXPECT_EQ(a.grid->Cells(0, 0), "");
         EXPECT_EQ(a.grid->Cells(1, 0), "");
     }
-    // Cells onto a grid whose second column may not be edited: the cells of the first column
-    // move, those of the second stay where they were.
-    for (bool cells : {false, true}) {
-        SCOPED_TRACE(cells ? "cells of a column that may not be edited" : "text into a column that may not be edited");
-        OwnDragWindow a(false, false, cells, 'a');
-        DropWindow b(5, 8);
-        b.grid->OnCanEditCell = [](TExtStringGrid*, int /*row*/, int col, bool& value) { value = col != 2; };
-        DragRecorder rec;
-        rec.dropAt = [&](const platform::DragRequest& r) { b.drop(r.data, b.at(1, 2)); };
-        dragFrom(*a.grid, 1, 4);
-        EXPECT_EQ(b.grid->Cells(1, 2), "a1r4");
-        EXPECT_EQ(b.grid->Cells(1, 3), "a1r5");
-        EXPECT_EQ(b.grid->Cells(2, 2), "");
-        EXPECT_EQ(a.grid->Cells(1, 4), "");
-        EXPECT_EQ(a.grid->Cells(1, 5), "");
-        EXPECT_EQ(a.grid->Cells(2, 4), "a2r4");
-        EXPECT_EQ(a.grid->Cells(2, 5), "a2r5");
-    }
+    // Cells onto a grid whose second column may not be edited, or onto the column left of a
+    // fixed right column of a grid that takes drops into cells that may not be edited: the cells
+    // of the first column move, those of the second stay where they were.
+    struct Beside {
+        const char* name;
+        std::function<void(DropWindow&)> setUp;
+        int dropCol;
+    };
+    const Beside besides[] = {
+        {"a column that may not be edited",
+         [](DropWindow& b) {
+             b.grid->OnCanEditCell = [](TExtStringGrid*, int /*row*/, int col, bool& value) { value = col != 2; };
+         },
+         1},
+        {"a fixed right column",
+         [](DropWindow& b) {
+             b.grid->SetFixedRightCols(1);
+             b.grid->Navigation.AllowClipboardAlways = true;
+             b.grid->Navigation.AllowClipboardColGrow = false; // a paste that grows adds a column
+         },
+         3},
+    };
+    for (bool cells : {false, true})
+        for (const Beside& t : besides) {
+            SCOPED_TRACE(std::string(cells ? "cells beside " : "text beside ") + t.name);
+            OwnDragWindow a(false, false, cells, 'a');
+            DropWindow b(5, 8);
+            b.grid->Navigation.AllowFmtClipboard = cells;
+            t.setUp(b);
+            const int c = t.dropCol;
+            DragRecorder rec;
+            rec.dropAt = [&](const platform::DragRequest& r) { b.drop(r.data, b.at(c, 2)); };
+            dragFrom(*a.grid, 1, 4);
+            EXPECT_EQ(b.grid->Cells(c, 2), "a1r4");
+            EXPECT_EQ(b.grid->Cells(c, 3), "a1r5");
+            EXPECT_EQ(b.grid->Cells(c + 1, 2), "");
+            EXPECT_EQ(b.grid->Cells(c + 1, 3), "");
+            EXPECT_EQ(a.grid->Cells(1, 4), "");
+            EXPECT_EQ(a.grid->Cells(1, 5), "");
+            EXPECT_EQ(a.grid->Cells(2, 4), "a2r4");
+            EXPECT_EQ(a.grid->Cells(2, 5), "a2r5");
+        }
 }
 
 // A fixed right column and a footer row take no drop of any kind, as they take no paste, also
@@ -1044,24 +1068,6 @@ TEST(DragDrop, NoDropWritesAFixedRightColumnOrAFooterRow)
         EXPECT_EQ(snapshot(*w.grid), expected);
     }
     platform::setDropRTFFlag(false);
-    // Moved cells of which the fixed right column took none: those stay in the source.
-    OwnDragWindow a(false, false, true, 'a');
-    DropWindow b(5, 8);
-    b.grid->SetFixedRightCols(1);
-    b.grid->Navigation.AllowClipboardAlways = true;
-    b.grid->Navigation.AllowFmtClipboard = true;
-    b.grid->SetCells(4, 3, QStringLiteral("tot"));
-    DragRecorder rec;
-    rec.dropAt = [&](const platform::DragRequest& r) { b.drop(r.data, b.at(3, 2)); };
-    dragFrom(*a.grid, 1, 4);
-    EXPECT_EQ(b.grid->Cells(3, 2), "a1r4");
-    EXPECT_EQ(b.grid->Cells(3, 3), "a1r5");
-    EXPECT_EQ(b.grid->Cells(4, 2), "");
-    EXPECT_EQ(b.grid->Cells(4, 3), "tot");
-    EXPECT_EQ(a.grid->Cells(1, 4), "");
-    EXPECT_EQ(a.grid->Cells(1, 5), "");
-    EXPECT_EQ(a.grid->Cells(2, 4), "a2r4");
-    EXPECT_EQ(a.grid->Cells(2, 5), "a2r5");
 }
 
 // A drag started from the grid blocks what OnStartBlockFocus blocks (a popup holding the grid
