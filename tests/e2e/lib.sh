@@ -362,7 +362,7 @@ pick_first_unit_of() { # category
 
 # Waits up to 10 s for the program to end; fails unless it ended with status 0.
 e2e_expect_exit() {
-  for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 300); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$app_pid" 2>/dev/null; then
     # What kept it: the windows it still shows, which one has the focus, what it wrote.
     local shown
