@@ -360,7 +360,7 @@ pick_first_unit_of() { # category
   window_gone "$pwin" 'Select the BACnet Engineering Unit' || fail "the unit picker did not close on OK"
 }
 
-# Waits up to 10 s for the program to end; fails unless it ended with status 0.
+# Waits up to 30 s for the program to end; fails unless it ended with status 0.
 e2e_expect_exit() {
   for _ in $(seq 300); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$app_pid" 2>/dev/null; then
