@@ -343,6 +343,7 @@ void TStringGrid::setGridLineWidth(int value)
 
 void TStringGrid::setOptions(TGridOptions value)
 {
+    optionsRequested(value);
     if (value == m_options)
         return;
     if (value.testFlag(goRowSelect))
@@ -1081,6 +1082,8 @@ QString TStringGrid::getEditMask(int col, int row)
 void TStringGrid::editorChanged() { updateText(); }
 
 void TStringGrid::editedCellWritten() { invalidateEditor(); }
+
+void TStringGrid::optionsRequested(TGridOptions) {}
 
 void TStringGrid::setEditorMode(bool value)
 {

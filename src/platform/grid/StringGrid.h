@@ -466,6 +466,8 @@ protected:
     virtual void editorChanged();
     // Code wrote the cell the editor is open on; the base loads the editor with the new text.
     virtual void editedCellWritten();
+    // setOptions was called with value, also when it changes nothing; the base does nothing.
+    virtual void optionsRequested(TGridOptions value);
 
     // Keyboard and mouse steps (the message handlers call them).
     virtual void keyDown(quint16& key, TShiftState shift);

@@ -214,6 +214,8 @@ public:
     // Repaints, except once right after the editing code announced an options change.
     void invalidate() override;
     void SetEditChangeFlag() { m_editChange = true; }
+    bool EditChangeFlag() const { return m_editChange; }
+    void ClearEditChangeFlag() { m_editChange = false; }
     // With IntegralHeight the height is fitted to whole rows.
     void SetBounds(int left, int top, int width, int height);
 
@@ -1644,6 +1646,15 @@ private:
     // node row and the other hidden rows staying after their place: entry i is the new real
     // index of real row realFirst + i. Empty when no contracted node of the block hides rows.
     std::vector<int> carriedRealRows(int first, const std::vector<int>& order, int& realFirst);
+    // A node row taken out takes no rows with it: the contracted nodes among listed display
+    // rows (ascending) that hold hidden rows open first, so that their rows stay, shown where
+    // they stand, instead of hidden with no node row to show them. Gives the listed rows'
+    // display places afterwards.
+    std::vector<int> openNodesAmong(const std::vector<int>& rows);
+    // The same for the block rowIndex .. rowIndex + count - 1: when a node opened inside it, the
+    // named rows go through `remove` run by run and the answer is true; otherwise nothing
+    // changed and the caller removes the block.
+    bool removeOpeningNodes(int rowIndex, int count, const std::function<void(int, int)>& remove);
     // Hidden rows, the per-row flags, the cell controls and the grouping's record of hidden rows
     // take the new real indexes of such a map.
     void hiddenRowsFollow(int realFirst, const std::vector<int>& realTo, int first, const std::vector<int>& order);

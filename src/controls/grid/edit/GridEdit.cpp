@@ -887,8 +887,26 @@ void TExtStringGridEdit::PasteRangeModified(QPoint, const TGridRect& toRect, int
 
 void TExtStringGridEdit::DisableEditing()
 {
+    // Editing is off: the grid no longer holds it back for the cells the current cell goes to.
+    m_editDisable = false;
     SetEditChangeFlag();
     setOptions(options() & ~platform::TGridOptions(goEditing));
+}
+
+void TExtStringGridEdit::optionsRequested(platform::TGridOptions value)
+{
+    TExtStringGridPaint::optionsRequested(value);
+    if (EditChangeFlag()) {
+        // The grid's own change; one that changes nothing has no repaint to take the flag.
+        if (value == options())
+            ClearEditChangeFlag();
+        return;
+    }
+    // The program takes editing away while the grid holds it back for the current cell (so the
+    // option is out of the options already and the call changes nothing): it stays away, and
+    // the next cell that may be edited does not switch it on again.
+    if (m_editDisable && value == options() && !value.testFlag(goEditing))
+        m_editDisable = false;
 }
 
 // --- the grid's key press -------------------------------------------------------------------------

@@ -429,6 +429,7 @@ protected:
     void setEditText(int col, int row, const QString& value) override;
     void editorChanged() override;
     void editedCellWritten() override;
+    void optionsRequested(platform::TGridOptions value) override;
     // The text the editor shows for a cell's text.
     QString editorTextOf(const QString& cellText) const;
     void keyPress(QChar& key) override;
