@@ -432,6 +432,38 @@ TEST_F(GridDropDownTest, ReturnOverAnEditedPopupCellTakesTheRowsItemAfterASort)
     gd->HideDropDown(true);
 }
 
+// Without items the rows are the grid's own and the item index is the chosen data row: a header
+// click sorts them, a row comes in above, and the chosen row stays chosen wherever it went.
+TEST_F(GridDropDownTest, TheGridsOwnRowsKeepTheChosenRowThroughSortsAndInserts)
+{
+    gd->UseItems = false;
+    gd->Sorting = gsSingleColumn;
+    auto* g = gd->GetGrid();
+    g->SetColCount(2);
+    g->SetRowCount(5);
+    const QStringList cities{"Lima", "Quito", "Accra", "Oslo"};
+    for (int r = 1; r < 5; ++r)
+        g->SetCells(0, r, cities[r - 1]);
+    gd->SetItemIndex(1);
+    gd->ShowDropDown();
+    ASSERT_EQ(g->row(), 2);
+    ClickCell(0, 0);
+    ASSERT_EQ(Column(0), (QStringList{"Accra", "Lima", "Oslo", "Quito"}));
+    EXPECT_EQ(g->row(), 4);
+    EXPECT_EQ(gd->ItemIndex(), 3);
+    EXPECT_EQ(gd->GetText(), QStringLiteral("Quito"));
+    ClickCell(0, 0);
+    ASSERT_EQ(Column(0), (QStringList{"Quito", "Oslo", "Lima", "Accra"}));
+    EXPECT_EQ(g->row(), 1);
+    EXPECT_EQ(gd->ItemIndex(), 0);
+    g->InsertRows(1, 1);
+    EXPECT_EQ(gd->ItemIndex(), 1);
+    EXPECT_EQ(gd->GetText(), QStringLiteral("Quito"));
+    gd->DropDownForm()->close(); // a click outside
+    EXPECT_EQ(gd->ItemIndex(), 1);
+    EXPECT_EQ(gd->GetText(), QStringLiteral("Quito"));
+}
+
 TEST_F(GridDropDownTest, LookupInTheGridsOwnCells)
 {
     gd->UseItems = false;

@@ -147,19 +147,44 @@ void TExtColGrid::columnMoved(int fromIndex, int toIndex)
     TExtStringGridAux::columnMoved(fromIndex, toIndex);
 }
 
+namespace {
+
+// Where the row that stood at `row` stands after the row at `from` moved to `to`.
+int MovedRow(int row, int from, int to)
+{
+    if (row == from)
+        return to;
+    if (from < to && row > from && row <= to)
+        return row - 1;
+    if (from > to && row >= to && row < from)
+        return row + 1;
+    return row;
+}
+
+// Where the row that stood at `row` stands after `delta` rows came in (or, negative, went) at
+// `at`; -1 when it went itself.
+int ShiftedRow(int row, int at, int delta)
+{
+    if (row < at)
+        return row;
+    if (delta >= 0 || row >= at - delta)
+        return row + delta;
+    return -1;
+}
+
+} // namespace
+
 void TExtColGrid::rowMoved(int fromIndex, int toIndex)
 {
     TExtStringGridAux::rowMoved(fromIndex, toIndex);
-    // The row the drop-down takes when the popup closes moves with its content.
     if (!m_dropDown || fromIndex == toIndex)
         return;
-    int& sel = m_dropDown->m_selRow;
-    if (sel == fromIndex)
-        sel = toIndex;
-    else if (fromIndex < toIndex && sel > fromIndex && sel <= toIndex)
-        --sel;
-    else if (fromIndex > toIndex && sel >= toIndex && sel < fromIndex)
-        ++sel;
+    // The row the drop-down takes when the popup closes moves with its content; so does the
+    // chosen data row of a drop-down without items, whose index is its place.
+    TCustomExtGridDropDown& d = *m_dropDown;
+    d.m_selRow = MovedRow(d.m_selRow, fromIndex, toIndex);
+    if (!d.UseItems && d.m_itemIndex >= 0)
+        d.m_itemIndex = MovedRow(d.m_itemIndex + FixedRows(), fromIndex, toIndex) - FixedRows();
 }
 
 void TExtColGrid::InsertRows(int rowIndex, int count, bool updateCellControls)
@@ -191,21 +216,23 @@ void TExtColGrid::keepChosenRow(int at, const std::function<void()>& change)
     TCustomExtGridDropDown& d = *m_dropDown;
     const int before = RowCount();
     const int chosen = d.m_selRow;
+    const int itemRow = !d.UseItems && d.m_itemIndex >= 0 ? d.m_itemIndex + FixedRows() : -1;
     {
         // The current row stays at its index while rows come in or go above it: the row that
         // slides under it is no choice of the user's.
         const QScopedValueRollback<bool> quiet(d.m_filling, true);
         change();
     }
-    // The chosen row keeps its content; when it went itself, the row now current (the one the
-    // user sees chosen) is chosen in its place.
+    // The chosen row keeps its content (and without items, the chosen data row its index); a
+    // data row that went chooses nothing, and when the chosen row went, the row now current
+    // (the one the user sees chosen) is chosen in its place.
     const int delta = RowCount() - before;
-    d.m_selRow = chosen;
-    if (delta > 0 && chosen >= at)
-        d.m_selRow = chosen + delta;
-    else if (delta < 0 && chosen >= at - delta)
-        d.m_selRow = chosen + delta;
-    else if (delta < 0 && chosen >= at)
+    if (itemRow >= 0) {
+        const int moved = ShiftedRow(itemRow, at, delta);
+        d.m_itemIndex = moved < 0 ? -1 : moved - FixedRows();
+    }
+    d.m_selRow = ShiftedRow(chosen, at, delta);
+    if (d.m_selRow < 0)
         d.GridSelectCell(row());
 }
 
@@ -878,6 +905,10 @@ void TCustomExtGridDropDown::RememberItem() { m_tempItemIndex = m_itemIndex; }
 
 void TCustomExtGridDropDown::ReselectItem()
 {
+    // The grid's own rows hold no item: the sort took the current row along with its content
+    // already, where the index (a data row, not a grid row) would choose the row above.
+    if (!UseItems)
+        return;
     const int r = ItemToRow(m_tempItemIndex);
     if (m_grid && r >= m_grid->FixedRows() && r < m_grid->RowCount())
         m_grid->SetRow(r);
