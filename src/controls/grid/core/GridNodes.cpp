@@ -4,6 +4,8 @@
 // so that expanding the parent shows every row again and the inner node open.
 #include "controls/grid/core/ExtStringGrid.h"
 
+#include "controls/grid/core/RowLists.h"
+
 #include <QApplication>
 #include <QScrollBar>
 #include <QStyle>
@@ -124,11 +126,13 @@ int TExtStringGrid::nodeEndDisplay(int r) { return std::min(DisplRowIndex(nodeEn
 
 namespace {
 
-bool isNodeCell(const TCellProperties* p)
+TCellGraphic* nodeGraphic(const TCellProperties* p)
 {
-    const auto* g = p ? dynamic_cast<const TCellGraphic*>(p->GraphicObject) : nullptr;
-    return g && g->CellType == ctNode;
+    auto* g = p ? dynamic_cast<TCellGraphic*>(p->GraphicObject) : nullptr;
+    return g && g->CellType == ctNode ? g : nullptr;
 }
+
+bool isNodeCell(const TCellProperties* p) { return nodeGraphic(p) != nullptr; }
 
 } // namespace
 
@@ -260,6 +264,49 @@ void TExtStringGrid::RemoveAllNodes()
     invalidate();
 }
 
+// --- node rows taken out -----------------------------------------------------------------------------------
+
+std::vector<int> TExtStringGrid::openNodesAmong(const std::vector<int>& rows)
+{
+    if (m_numNodes <= 0 || m_hidden.Idx.empty() || rows.empty())
+        return rows;
+    const std::vector<int> reals = realIndexesOf(rows);
+    bool opened = false;
+    // From the bottom up: a node opened leaves the display places of the rows above it as
+    // they were.
+    for (size_t i = rows.size(); i-- > 0;) {
+        const int r = rows[i];
+        if (!IsNode(r) || !GetNodeState(r) || firstItemFrom(reals[i] + 1) == firstItemFrom(nodeEndReal(r)))
+            continue;
+        doExpandNode(reals[i]);
+        opened = true;
+    }
+    if (!opened)
+        return rows;
+    std::vector<int> now;
+    now.reserve(reals.size());
+    for (int real : reals)
+        now.push_back(DisplRowIndex(real));
+    return now;
+}
+
+bool TExtStringGrid::removeOpeningNodes(int rowIndex, int count, const std::function<void(int, int)>& remove)
+{
+    const std::vector<int> named = rowlists::range(rowIndex, count);
+    const std::vector<int> rows = openNodesAmong(named);
+    if (rows == named)
+        return false;
+    // The named rows, no longer one block, go run by run from the bottom up.
+    for (size_t end = rows.size(); end > 0;) {
+        size_t start = end - 1;
+        while (start > 0 && rows[start - 1] + 1 == rows[start])
+            --start;
+        remove(rows[start], int(end - start));
+        end = start;
+    }
+    return true;
+}
+
 // --- contracting and expanding ------------------------------------------------------------------------
 
 void TExtStringGrid::ContractNode(int realRow)
@@ -273,14 +320,47 @@ void TExtStringGrid::ContractNode(int realRow)
     }
     graphicAt(0, r)->CellBoolean = true;
     const int realEnd = nodeEndReal(r);
-    // A contracted node inside has its rows hidden already: they stay in the table with the
-    // rest, and the inner node is stored open, so that expanding this one shows every row.
-    for (int i = r + 1; i < RowCount() && RealRowIndex(i) < realEnd; ++i)
-        if (IsNode(i) && GetNodeState(i)) {
-            graphicAt(0, i)->CellBoolean = false;
-            if (QWidget* w = CellControls(1, i + 1))
+    // A contracted node inside, its row shown or hidden, has its rows hidden already: it is
+    // stored open, and those of its rows in this node's span stay in the table with the rest,
+    // so that expanding this node shows every row with the inner node open. Its rows past this
+    // node's end are no rows of this one: they show, as under an open node, instead of staying
+    // hidden with no contracted node left to show them.
+    auto hiddenNode = [this](int h) {
+        const platform::GridRow* cells = h < 0 ? nullptr : m_hidden.Cells[size_t(h)].get();
+        return cells ? nodeGraphic(static_cast<const TCellProperties*>(cells->object(0))) : nullptr;
+    };
+    auto nodeRowAt = [&](int q) {
+        const int h = m_hidden.Idx.empty() ? -1 : hiddenIndexOf(q);
+        return h < 0 ? IsNode(DisplRowIndex(q)) : hiddenNode(h) != nullptr;
+    };
+    int innerEnd = realEnd;
+    for (int q = realRow + 1; q < realEnd; ++q) {
+        const int h = m_hidden.Idx.empty() ? -1 : hiddenIndexOf(q);
+        if (h < 0) {
+            const int d = DisplRowIndex(q);
+            if (!IsNode(d) || !GetNodeState(d))
+                continue;
+            graphicAt(0, d)->CellBoolean = false;
+            if (QWidget* w = CellControls(1, d + 1))
                 w->hide();
+            innerEnd = std::max(innerEnd, nodeEndReal(d));
+            continue;
         }
+        TCellGraphic* g = hiddenNode(h);
+        if (!g || !g->CellBoolean)
+            continue;
+        g->CellBoolean = false;
+        // Its span in real rows, or up to the next node row, above the footer rows.
+        const int footer = RowCount() - FixedFooters();
+        const int limit = FixedFooters() > 0 && footer < RowCount() ? RealRowIndex(footer) : TotalRowCount();
+        int end = g->CellIndex > 0 ? std::min(q + g->CellIndex, limit) : q + 1;
+        if (g->CellIndex <= 0)
+            while (end < limit && !nodeRowAt(end))
+                ++end;
+        innerEnd = std::max(innerEnd, end);
+    }
+    if (innerEnd > realEnd)
+        showNodeRows(realEnd, innerEnd - 1);
     hideRealRange(realRow + 1, realEnd - 1, kNodeHiddenLevel);
     m_nodeForceSel = false;
     CalcFooter(-1);

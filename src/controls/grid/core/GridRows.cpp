@@ -419,7 +419,7 @@ void TExtStringGrid::RemoveRows(int rowIndex, int count)
     EndEditBeforeStructureChange();
     const TBlocksFollow blocks(*this);
     count = std::min({count, rowCount() - rowIndex, rowCount() - 1});
-    if (count <= 0)
+    if (count <= 0 || removeOpeningNodes(rowIndex, count, [this](int at, int n) { TExtStringGrid::RemoveRows(at, n); }))
         return;
     const int realEnd = RealRowIndex(rowIndex + count - 1);
     nodesGone(nodeRowsIn(rowIndex, rowIndex + count));
@@ -478,7 +478,8 @@ void TExtStringGrid::RemoveRowsEx(int rowIndex, int count)
     EndEditBeforeStructureChange();
     const TBlocksFollow blocks(*this);
     count = std::min({count, rowCount() - rowIndex, rowCount() - 1});
-    if (count <= 0)
+    if (count <= 0
+        || removeOpeningNodes(rowIndex, count, [this](int at, int n) { TExtStringGrid::RemoveRowsEx(at, n); }))
         return;
     const int current = row();
     const int top = topRow();
@@ -511,6 +512,10 @@ void TExtStringGrid::FreeAndDeleteRows(int r, int count)
     EndEditBeforeStructureChange();
     const TBlocksFollow blocks(*this);
     count = std::min(count, rowCount() - r);
+    // The rows named are taken as the grid keeps one: a node opened never makes up the row kept.
+    if (removeOpeningNodes(r, std::min(count, rowCount() - 1),
+                           [this](int at, int n) { TExtStringGrid::FreeAndDeleteRows(at, n); }))
+        return;
     const int total = TotalColCount();
     nodesGone(nodeRowsIn(r, r + count));
     for (int i = r; i < r + count; ++i)
@@ -841,20 +846,17 @@ std::vector<int> TExtStringGrid::carriedRealRows(int first, const std::vector<in
     const std::vector<int> reals = realIndexesOf(rowlists::range(first, n));
     const int realEnd = first + n < rowCount() ? RealRowIndex(first + n) : TotalRowCount();
     realFirst = reals.front();
-    // The hidden rows after each block row, down to the next one: the rows of a contracted node
-    // lead them (its nested rows included) and go with it; the others stay after the place.
+    // The hidden rows after each block row, down to the next one: those in the span of a
+    // contracted node lead them and go with it, however they were hidden (by the node, a nested
+    // one, a range or a filter), so that it shows them under it when expanded; the others stay
+    // after the place.
     std::vector<int> carried(size_t(n), 0);
     bool any = false;
     for (int j = 0; j < n; ++j) {
         if (!IsNode(first + j) || !GetNodeState(first + j))
             continue;
         const int gapEnd = j + 1 < n ? reals[size_t(j) + 1] : realEnd;
-        for (int r = reals[size_t(j)] + 1; r < gapEnd; ++r) {
-            const int h = hiddenIndexOf(r);
-            if (h < 0 || m_hidden.Levels[size_t(h)] != kNodeHiddenLevel)
-                break;
-            ++carried[size_t(j)];
-        }
+        carried[size_t(j)] = std::max(0, std::min(gapEnd, nodeEndReal(first + j)) - reals[size_t(j)] - 1);
         any = any || carried[size_t(j)] > 0;
     }
     if (!any)
@@ -1103,7 +1105,7 @@ void TExtStringGrid::deleteDisplayRows(const std::vector<int>& listed)
     // An open edit ends in its cell before the rows and what follows them move.
     EndEditBeforeStructureChange();
     const TBlocksFollow blocks(*this);
-    const std::vector<int> rows = cleanRowList(listed, 1);
+    const std::vector<int> rows = openNodesAmong(cleanRowList(listed, 1));
     if (rows.empty())
         return;
     nodesGone(nodeRowsIn(rows));

@@ -697,3 +697,146 @@ TEST(Nodes, AContractedNodeMovedByTheProgramKeepsItsRows)
         EXPECT_EQ(shown, m.after);
     }
 }
+
+namespace {
+
+// Column 1 of every row, shown and hidden, in real order; hidden ones in brackets.
+QStringList allRows(TExtStringGrid& g)
+{
+    QStringList out;
+    for (int r = 0; r < g.TotalRowCount(); ++r) {
+        const QString t = g.AllCells(1, r);
+        out << (g.IsHiddenRow(r) ? QStringLiteral("[%1]").arg(t) : t);
+    }
+    return out;
+}
+
+QStringList rowTexts(std::initializer_list<const char*> rows)
+{
+    QStringList out;
+    for (const char* r : rows)
+        out << QString::fromLatin1(r);
+    return out;
+}
+
+} // namespace
+
+// A contracted node row taken out takes only the rows named: the rows it hid stay, shown where
+// they stand, instead of staying hidden with no node row left to show them. Rows hidden another
+// way among them stay hidden.
+TEST(Nodes, AContractedNodeRowTakenOutLeavesItsRowsShown)
+{
+    struct Removal {
+        const char* name;
+        std::function<void(TExtStringGrid&)> run; // takes display rows 2 and 3
+    };
+    const Removal removals[] = {
+        {"RemoveRows", [](TExtStringGrid& g) { g.RemoveRows(2, 2); }},
+        {"RemoveRowsEx", [](TExtStringGrid& g) { g.RemoveRowsEx(2, 2); }},
+        {"FreeAndDeleteRows", [](TExtStringGrid& g) { g.FreeAndDeleteRows(2, 2); }},
+        {"RemoveSelectedRows",
+         [](TExtStringGrid& g) {
+             g.SetSelection(TGridRect{1, 2, 2, 3});
+             g.RemoveSelectedRows();
+         }},
+    };
+    struct Frame {
+        const char* name;
+        int span;
+        int hidden; // a row hidden by range inside the node before it contracts, or -1
+        QStringList after;
+    };
+    const Frame frames[] = {
+        // Node rows 2 .. 4; shown before: r0 r1 r2 r5 .. r9; r2 and r5 go.
+        {"node rows only", 3, -1, rowTexts({"r0c1", "r1c1", "r3c1", "r4c1", "r6c1", "r7c1", "r8c1", "r9c1"})},
+        // Node rows 2 .. 5; shown before: r0 r1 r2 r6 .. r9; r2 and r6 go.
+        {"a row hidden by range among them", 4, 4,
+         rowTexts({"r0c1", "r1c1", "r3c1", "[r4c1]", "r5c1", "r7c1", "r8c1", "r9c1"})},
+    };
+    for (const Frame& f : frames)
+        for (const Removal& m : removals) {
+            SCOPED_TRACE(std::string(f.name) + ", " + m.name);
+            auto g = makeGrid(3, 10);
+            g->AddNode(2, f.span);
+            if (f.hidden >= 0)
+                g->HideRow(f.hidden);
+            g->ContractNode(2);
+            m.run(*g);
+            EXPECT_EQ(allRows(*g), f.after);
+            EXPECT_EQ(g->NumNodes(), 0);
+        }
+}
+
+// A contracted node takes every row of its span along when a sort or a row move puts its row
+// elsewhere, also the rows hidden among them another way, so that expanding it shows its rows
+// under it and the rows hidden by range come back there.
+TEST(Nodes, AContractedNodeMovedTakesRowsHiddenByRangeAmongItsRows)
+{
+    struct Move {
+        const char* name;
+        std::function<void(TExtStringGrid&)> run;
+        QStringList after; // every real row once the node is expanded again
+    };
+    // Node rows 2 .. 5 with row 3 hidden by range; shown before: r0 r1 r2 r6 .. r9.
+    const Move moves[] = {
+        {"descending sort", [](TExtStringGrid& g) { g.Sort(1, sdDescending); },
+         rowTexts({"r0c1", "r9c1", "r8c1", "r7c1", "r6c1", "r2c1", "[r3c1]", "r4c1", "r5c1", "r1c1"})},
+        {"MoveRow", [](TExtStringGrid& g) { g.MoveRow(2, 6); },
+         rowTexts({"r0c1", "r1c1", "r6c1", "r7c1", "r8c1", "r9c1", "r2c1", "[r3c1]", "r4c1", "r5c1"})},
+        {"SwapRows", [](TExtStringGrid& g) { g.SwapRows(1, 2); },
+         rowTexts({"r0c1", "r2c1", "[r3c1]", "r4c1", "r5c1", "r1c1", "r6c1", "r7c1", "r8c1", "r9c1"})},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.name);
+        auto g = makeGrid(3, 10);
+        g->AddNode(2, 4);
+        g->HideRow(3);
+        g->ContractNode(2);
+        m.run(*g);
+        int node = -1;
+        for (int r = 0; r < g->RowCount() && node < 0; ++r)
+            if (g->IsNode(r))
+                node = r;
+        ASSERT_GE(node, 0);
+        g->ExpandNode(g->RealRowIndex(node));
+        EXPECT_EQ(allRows(*g), m.after);
+    }
+}
+
+// A node contracted inside a node that then contracts is stored open: expanding the outer node
+// shows all of the inner node's rows again, those past the outer node's rows show at once (they
+// are no rows of it), and an inner node row hidden by range comes back open, contracting again.
+TEST(Nodes, ANestedContractedNodeIsStoredOpenWithEveryRow)
+{
+    {
+        SCOPED_TRACE("inner node reaching past the outer one");
+        auto g = makeGrid(3, 10);
+        g->AddNode(1, 4); // rows 1 .. 4
+        g->AddNode(3, 4); // rows 3 .. 6
+        const Snapshot before = snapshot(*g);
+        g->ContractNode(3);
+        g->ContractNode(1);
+        EXPECT_EQ(allRows(*g), rowTexts({"r0c1", "r1c1", "[r2c1]", "[r3c1]", "[r4c1]", "r5c1", "r6c1", "r7c1", "r8c1",
+                                         "r9c1"}));
+        g->ExpandNode(1);
+        EXPECT_EQ(snapshot(*g), before);
+        EXPECT_FALSE(g->GetNodeState(3));
+    }
+    {
+        SCOPED_TRACE("inner node row hidden by range");
+        auto g = makeGrid(3, 10);
+        g->AddNode(1, 6); // rows 1 .. 6
+        g->AddNode(3, 3); // rows 3 .. 5
+        const Snapshot before = snapshot(*g);
+        g->ContractNode(3);
+        g->HideRow(3);
+        g->ContractNode(1);
+        g->ExpandNode(1);
+        g->UnHideRow(3);
+        EXPECT_EQ(snapshot(*g), before);
+        EXPECT_FALSE(g->GetNodeState(3));
+        g->ContractNode(3);
+        EXPECT_EQ(allRows(*g), rowTexts({"r0c1", "r1c1", "r2c1", "r3c1", "[r4c1]", "[r5c1]", "r6c1", "r7c1", "r8c1",
+                                         "r9c1"}));
+    }
+}
