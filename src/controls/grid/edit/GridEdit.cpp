@@ -214,6 +214,19 @@ void TExtStringGridEdit::EndEditBeforeStructureChange()
         hideEditor();
 }
 
+void TExtStringGridEdit::MergeCells(int col, int row, int spanX, int spanY)
+{
+    if (m_editMode) {
+        const int c = RealColIndex(this->col());
+        const int r = this->row();
+        const bool inBlock = c >= col && c < col + spanX && r >= row && r < row + spanY;
+        // Only the cell editor: a header editor or an open filter list has nothing under the block.
+        if (inBlock && (c != col || r != row))
+            TExtStringGridEdit::EndEditBeforeStructureChange();
+    }
+    TExtStringGridPaint::MergeCells(col, row, spanX, spanY);
+}
+
 void TExtStringGridEdit::EditingDone(int col, int row)
 {
     if (OnEditingDone)

@@ -240,6 +240,9 @@ public:
     // is dropped (the cell keeps the text the validation left it): the editor does not open
     // again over a cell that is about to move.
     void EndEditBeforeStructureChange() override;
+    // A block merged over the cell being edited, its base elsewhere, ends the edit first in that
+    // cell: the editor would go on writing what was typed for the cell into the block's base.
+    void MergeCells(int col, int row, int spanX, int spanY) override;
     // An editor control ended with a key: hides it and hands the key on.
     void DoneInplaceEdit(quint16 key, platform::TShiftState shift);
     void ShowEditControl(int col, int row);

@@ -330,6 +330,56 @@ TEST_F(EditedCellTest, AnEditOpenWhileRowsOrColumnsMoveEndsInItsOwnCell)
     }
 }
 
+// A block merged over the cell being edited, its base elsewhere: the edit ends first in its own
+// cell (the cell the user typed in), so the typed text stands once, in that cell under the block;
+// what is typed afterwards goes into the block's base.
+TEST_F(EditedCellTest, ABlockMergedOverTheEditedCellEndsTheEditInItsOwnCell)
+{
+    const struct {
+        const char* name;
+        int col, row, spanX, spanY;
+    } blocks[] = {
+        {"base left in the row", 1, 3, 3, 1},
+        {"base above in the column", 3, 2, 1, 2},
+        {"base up and left", 2, 1, 2, 3},
+    };
+    for (bool columnGrid : {false, true}) {
+        for (const auto& b : blocks) {
+            SCOPED_TRACE(std::string(columnGrid ? "column grid, " : "string grid, ") + b.name);
+            makeGrid(columnGrid);
+            TExtGridUndoRedo undo;
+            grid->SetUndoRedo(&undo);
+            QStringList validated;
+            grid->OnCellValidate = [&](TExtStringGridEdit*, int c, int r, QString& value, bool&) {
+                validated << QStringLiteral("%1,%2 %3").arg(c).arg(r).arg(value);
+            };
+            typeIntoCell33();
+            grid->MergeCells(b.col, b.row, b.spanX, b.spanY);
+            settle();
+            EXPECT_FALSE(grid->EditMode());
+            type("yy");
+            key(Qt::Key_Return);
+            const QString base = QStringLiteral("%1,%2").arg(b.col).arg(b.row);
+            EXPECT_EQ(validated, (QStringList{QStringLiteral("3,3 zz"), base + QStringLiteral(" yy")}));
+            ASSERT_EQ(undo.Count(), 2);
+            EXPECT_EQ(undo.Items(0).Col, 3);
+            EXPECT_EQ(undo.Items(0).Row, 3);
+            EXPECT_EQ(undo.Items(0).Value, QStringLiteral("zz"));
+            QStringList changed;
+            for (int c = 0; c < 5; ++c)
+                for (int r = 0; r < 6; ++r)
+                    if (grid->GridCells(c, r) != name(c, r))
+                        changed << QStringLiteral("%1,%2 %3").arg(c).arg(r).arg(grid->GridCells(c, r));
+            changed.sort();
+            QStringList want{QStringLiteral("3,3 zz"), base + QStringLiteral(" yy")};
+            want.sort();
+            EXPECT_EQ(changed, want);
+            grid->SetUndoRedo(nullptr);
+            grid->OnCellValidate = nullptr;
+        }
+    }
+}
+
 // A value the validation refuses is written nowhere: the rows move, and the edit closes with its
 // cell as it was; a Return afterwards edits the cell now under the cursor.
 TEST_F(EditedCellTest, ARefusedValueEndsTheEditBeforeRowsMoveAndLeavesEveryCell)
