@@ -464,6 +464,51 @@ TEST_F(GridDropDownTest, TheGridsOwnRowsKeepTheChosenRowThroughSortsAndInserts)
     EXPECT_EQ(gd->GetText(), QStringLiteral("Quito"));
 }
 
+// A footer row under the grid's own rows (a total) is no entry: stepping, the look-up, a sort,
+// narrowing and a click on it neither choose it nor move it in among the data rows.
+TEST_F(GridDropDownTest, AFooterRowUnderTheGridsOwnRowsIsNeverChosenNorSorted)
+{
+    gd->UseItems = false;
+    gd->SetStyle(dsDropDownList);
+    gd->Sorting = gsSingleColumn;
+    auto* g = gd->GetGrid();
+    g->SetColCount(2);
+    g->SetRowCount(6);
+    const QStringList cities{"Lima", "Quito", "Accra", "Oslo", "Total"};
+    for (int r = 1; r < 6; ++r)
+        g->SetCells(0, r, cities[r - 1]);
+    g->FloatingFooter.FooterStyle = fsFixedLastRow; // the last row is the footer
+    g->FloatingFooter.SetVisible(true);
+    gd->setFocus();
+    Key(gd, Qt::Key_End);
+    EXPECT_EQ(gd->ItemIndex(), 3);
+    EXPECT_EQ(gd->GetText(), QStringLiteral("Oslo"));
+    Key(gd, Qt::Key_Home);
+    for (int i = 0; i < 5; ++i)
+        Key(gd, Qt::Key_Down);
+    EXPECT_EQ(gd->ItemIndex(), 3);
+    EXPECT_EQ(gd->GetText(), QStringLiteral("Oslo"));
+    QString text;
+    int index = 0;
+    EXPECT_FALSE(gd->LookupItem(QStringLiteral("T"), text, index));
+
+    gd->SetItemIndex(1);
+    gd->ShowDropDown();
+    ClickCell(0, 0);
+    ClickCell(0, 0); // descending: the total would sort first
+    EXPECT_EQ(Column(0), (QStringList{"Quito", "Oslo", "Lima", "Accra", "Total"}));
+    EXPECT_EQ(gd->ItemIndex(), 0);
+    ClickCell(0, 5);
+    EXPECT_TRUE(gd->DroppedDown()); // the total is no choice that closes the popup
+    gd->DropDownForm()->close(); // a click outside
+    EXPECT_EQ(gd->ItemIndex(), 0);
+    EXPECT_EQ(gd->GetText(), QStringLiteral("Quito"));
+
+    g->NarrowDown(QStringLiteral("o"), 0);
+    EXPECT_FALSE(g->IsHiddenRow(5));
+    g->RemoveAllFilters();
+}
+
 TEST_F(GridDropDownTest, LookupInTheGridsOwnCells)
 {
     gd->UseItems = false;

@@ -276,7 +276,7 @@ void TExtColGrid::NarrowDown(const QString& text, int col)
     if (text.isEmpty() || col < 0 || col >= ColCount())
         return;
     std::vector<int> rows;
-    for (int r = FixedRows(); r < RowCount(); ++r)
+    for (int r = FixedRows(); r < DataRowEnd(); ++r)
         if (!Cells(col, r).contains(text, Qt::CaseInsensitive))
             rows.push_back(r);
     if (!rows.empty())
@@ -292,8 +292,9 @@ void TExtColGrid::QSort()
     } else if (SortSettings.Column >= 0) {
         keys.emplace_back(SortSettings.Column, SortSettings.Direction == sdAscending);
     }
+    // Footer rows stay below the data rows.
     const int first = FixedRows();
-    const int n = RowCount() - first;
+    const int n = DataRowEnd() - first;
     if (keys.empty() || n < 2)
         return;
     std::vector<int> order(static_cast<size_t>(n));
@@ -418,7 +419,7 @@ void TExtColGrid::mouseUp(TMouseButton button, TShiftState shift, int x, int y)
             HeaderClickSort(RealColIndex(cell.X), m_pressShift);
         return;
     }
-    if (cell.Y >= FixedRows() && cell.X >= 0 && !HasCheckBox(RealColIndex(cell.X), cell.Y))
+    if (IsDataRow(cell.Y) && cell.X >= 0 && !HasCheckBox(RealColIndex(cell.X), cell.Y))
         DoSelect();
 }
 
@@ -544,7 +545,7 @@ int TCustomExtGridDropDown::ItemToRow(int item) const
     if (item < 0 || !m_grid)
         return m_itemIndex;
     const int itemColumn = m_grid->ItemColumn();
-    for (int r = m_grid->FixedRows(); r < m_grid->RowCount(); ++r)
+    for (int r = m_grid->FixedRows(); r < m_grid->DataRowEnd(); ++r)
         if (ObjectItem(m_grid->Objects(itemColumn, r)) == item)
             return r;
     return m_itemIndex;
@@ -566,7 +567,7 @@ void TCustomExtGridDropDown::SetItemIndex(int value)
         m_itemIndex = value;
         return;
     }
-    if (value == m_itemIndex || value >= m_grid->RowCount() - m_grid->FixedRows())
+    if (value == m_itemIndex || value >= m_grid->DataRowEnd() - m_grid->FixedRows())
         return;
     m_itemIndex = value;
     SetText(value < 0 ? QString() : m_grid->Cells(LookupPlace(), value + m_grid->FixedRows()));
@@ -591,7 +592,7 @@ bool TCustomExtGridDropDown::LookupItem(const QString& text, QString& fullText, 
     const int lookupCol = LookupPlace();
     if (!m_grid || lookupCol < 0 || lookupCol >= m_grid->ColCount())
         return false;
-    for (int r = m_grid->FixedRows(); r < m_grid->RowCount(); ++r) {
+    for (int r = m_grid->FixedRows(); r < m_grid->DataRowEnd(); ++r) {
         const QString cell = m_grid->Cells(lookupCol, r);
         if (CaseText(cell, CaseSensitive).startsWith(key)) {
             fullText = cell;
@@ -622,7 +623,7 @@ int TCustomExtGridDropDown::EntryCount() const
 {
     if (UseItems)
         return m_items->Count();
-    return m_grid ? m_grid->RowCount() - m_grid->FixedRows() : 0;
+    return m_grid ? m_grid->DataRowEnd() - m_grid->FixedRows() : 0;
 }
 
 void TCustomExtGridDropDown::SelectEntry(int index)
@@ -846,10 +847,7 @@ void TCustomExtGridDropDown::DoHideDropDown(bool cancel)
             if (m_oldItemIndex < 0)
                 m_completion.WriteAsIs(*this, m_openText);
         } else if (m_grid->ConfirmSelection) {
-            if (UseItems)
-                SetItemIndex(RowToItem(m_selRow));
-            else
-                SetItemIndex(m_selRow - m_grid->FixedRows());
+            ChooseRow(m_selRow);
         }
         m_oldItemIndex = m_itemIndex;
         m_grid->ConfirmSelection = false;
@@ -868,24 +866,25 @@ void TCustomExtGridDropDown::DropDownSizing()
 void TCustomExtGridDropDown::GridSelectCell(int row)
 {
     m_selRow = row;
-    if (m_filling || m_grid->MouseWheelSelection)
+    if (m_filling || m_grid->MouseWheelSelection || !m_grid->IsDataRow(row))
         return;
-    if (UseItems) {
-        SetItemIndex(RowToItem(row));
-    } else {
+    if (!UseItems)
         SetText(m_grid->Cells(LookupPlace(), row));
-        SetItemIndex(row - m_grid->FixedRows());
-    }
+    ChooseRow(row);
+}
+
+void TCustomExtGridDropDown::ChooseRow(int row)
+{
+    // A header or footer row holds no entry.
+    if (!m_grid || !m_grid->IsDataRow(row))
+        return;
+    SetItemIndex(UseItems ? RowToItem(row) : row - m_grid->FixedRows());
 }
 
 void TCustomExtGridDropDown::GridSelect()
 {
-    if (m_grid->ConfirmSelection) {
-        if (UseItems)
-            SetItemIndex(RowToItem(m_grid->row()));
-        else
-            SetItemIndex(m_grid->row() - m_grid->FixedRows());
-    }
+    if (m_grid->ConfirmSelection)
+        ChooseRow(m_grid->row());
     m_selRow = m_grid->row();
     if (!GridEditable)
         DoHideDropDown(false);
@@ -1064,7 +1063,7 @@ void TCustomExtGridDropDown::KeyDown(quint16& key, TShiftState shift)
         m_grid->HideInplaceEdit();
         SetText(m_grid->Cells(LookupPlace(), m_grid->row()));
         // The row's own item: after a sort or a move the rows no longer stand in item order.
-        SetItemIndex(UseItems ? RowToItem(m_grid->row()) : m_grid->row() - m_grid->FixedRows());
+        ChooseRow(m_grid->row());
         key = 0;
         return;
     }

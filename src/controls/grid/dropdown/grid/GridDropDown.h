@@ -69,6 +69,9 @@ public:
     int PlaceOf(int source) const;
     // The grid column that holds each data row's item index.
     int ItemColumn() const { return PlaceOf(0); }
+    // The row after the last data row: footer rows (a total, say) are no entry to choose.
+    int DataRowEnd() const { return std::max(FixedRows(), RowCount() - FixedFooters()); }
+    bool IsDataRow(int row) const { return row >= FixedRows() && row < DataRowEnd(); }
     // Rows put in or taken out of the popup: the row the drop-down takes when it closes moves
     // with its content.
     void InsertRows(int rowIndex, int count, bool updateCellControls = true) override;
@@ -342,6 +345,8 @@ private:
     // Narrows the grid's rows to the text (empty: every row).
     void Narrow(const QString& text);
     void GridSelectCell(int row);
+    // Chooses the entry a grid row shows, when it is a data row.
+    void ChooseRow(int row);
     void GridSelect();
     void GridKeyDown(quint16& key);
     void RememberItem();
