@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <numbers>
@@ -24,6 +25,31 @@ using platform::Rect;
 namespace {
 
 constexpr int kUnknownCount = INT_MAX;
+
+// Runs its action when the scope ends, also when an application's event throws out of a job.
+template <class F>
+struct AtExit {
+    F action;
+    ~AtExit() { action(); }
+};
+template <class F>
+AtExit(F) -> AtExit<F>;
+
+// Runs body, then end, also when body throws; end may raise an application's event, so it runs
+// outside any destructor.
+template <class Body, class End>
+int endingWith(Body body, End end)
+{
+    int result = 0;
+    try {
+        result = body();
+    } catch (...) {
+        end();
+        throw;
+    }
+    end();
+    return result;
+}
 
 QColor qcolor(Color c)
 {
@@ -152,12 +178,10 @@ void TGridPrinter::inDevice(const QRect& paper, const std::function<void(Canvas&
     QPainter& p = *m_painter;
     const QRect device = p.transform().mapRect(paper);
     p.save();
+    const AtExit restore{[&p] { p.restore(); }};
     p.resetTransform();
-    {
-        Canvas canvas(p);
-        draw(canvas, Rect::fromQRect(device));
-    }
-    p.restore();
+    Canvas canvas(p);
+    draw(canvas, Rect::fromQRect(device));
 }
 
 bool TGridPrinter::printsText(int col, int row)
@@ -310,6 +334,42 @@ QSize TGridPrinter::MeasureCell(int col, int row)
     return size;
 }
 
+int TGridPrinter::mergedRowNeed(int row)
+{
+    const TPrintSettings& s = m_grid.PrintSettings;
+    auto printed = [&](int r) { return r >= m_rect.Top && r <= m_rect.Bottom && rowPrinted(r, m_selectedOnly); };
+    if (!printed(row))
+        return 0;
+    int need = 0;
+    std::vector<QPoint> seen;
+    for (int c = m_jobRepeatsCols ? 0 : m_rect.Left; c <= m_rect.Right; ++c) {
+        const bool repeated = m_jobRepeatsCols && c < m_grid.FixedCols();
+        if (!repeated && (c < m_rect.Left || !colPrinted(c, m_selectedOnly)))
+            continue;
+        const int rc = m_grid.RealColIndex(c);
+        if (!m_grid.IsYMergedCell(rc, row))
+            continue;
+        const QPoint base = m_grid.BaseCell(rc, row);
+        if (std::find(seen.begin(), seen.end(), base) != seen.end())
+            continue;
+        seen.push_back(base);
+        // Only the range's last printed row takes what its rows above leave.
+        const TGridRect range = shownRange(rc, row);
+        bool last = true;
+        for (int k = row + 1; k <= range.Bottom && last; ++k)
+            last = !printed(k);
+        if (!last)
+            continue;
+        int above = 0;
+        for (int k = std::max(range.Top, m_rect.Top); k < row; ++k)
+            if (printed(k))
+                above += 2 * m_p + PrintRowHeight(k) + s.RowSpacing;
+        const int text = MeasureCell(base.x(), base.y()).height();
+        need = std::max(need, text + text / 8 - above);
+    }
+    return need;
+}
+
 int TGridPrinter::PrintRowHeight(int row)
 {
     const TPrintSettings& s = m_grid.PrintSettings;
@@ -334,6 +394,7 @@ int TGridPrinter::PrintRowHeight(int row)
     if (h <= 0)
         h = m_lastMeasured > 0 ? m_lastMeasured : m_th;
     h += h / 8;
+    h = std::max(h, mergedRowNeed(row));
     if (OnPrintSetRowHeight)
         OnPrintSetRowHeight(row, h);
     m_cachedRow = row;
@@ -686,8 +747,8 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
                 dc.setBkMode(platform::BkMode::Transparent);
                 if (kind == 2) {
                     m_grid.SetRichPrintZoom(FontScaleFactor > 0 ? FontScaleFactor : 1.0);
+                    const AtExit unzoom{[this] { m_grid.SetRichPrintZoom(0); }};
                     m_grid.DrawRichCell(bc, br, dr, dc);
-                    m_grid.SetRichPrintZoom(0);
                     return;
                 }
                 THTMLDrawParams params;
@@ -1085,6 +1146,13 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
     m_pageFirstRow = m_rect.Top;
     m_jobRepeatsCols = false;
     m_lastPage = INT_MAX;
+    // Nothing of the job outlives it: the fit's font scale, the painter and the heights measured
+    // for it (the grid may change before the next job).
+    const AtExit end{[this] {
+        FontScaleFactor = 1.0;
+        m_painter = nullptr;
+        m_cachedRow = -1;
+    }};
     m_gridDpi = m_grid.logicalDpiX() > 0 ? m_grid.logicalDpiX() : 96.0;
     if (surface)
         m_deviceDpi = surface->Resolution() > 0 ? surface->Resolution() : m_gridDpi;
@@ -1131,8 +1199,11 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
             m_grid.MaxWidths[size_t(c)] = columnWidth(c);
     // A range merged across columns, which no column's width counts, gets the room its text
     // needs in the last of its columns; it is measured at its first shown cell (its base's row
-    // or column may be hidden).
-    if (!s.NoAutoSize && !s.UseFixedWidth)
+    // or column may be hidden). Again after a fit to the page: the column spacing does not
+    // scale with the widths and the fonts.
+    auto roomForMergedRanges = [&] {
+        if (s.NoAutoSize || s.UseFixedWidth)
+            return;
         for (int r = m_rect.Top; r <= m_rect.Bottom; ++r) {
             if (!rowPrinted(r, selectedOnly))
                 continue;
@@ -1153,6 +1224,8 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
                     m_grid.MaxWidths[size_t(lastShown)] += need - have;
             }
         }
+    };
+    roomForMergedRanges();
     // Fixed columns repeated on the pages print as wide as their cells.
     if (s.RepeatFixedCols)
         for (int c = 0; c < m_grid.FixedCols(); ++c)
@@ -1242,6 +1315,7 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
                 for (int c = 0; c <= lastCounted; ++c)
                     if (counted(c))
                         m_grid.MaxWidths[size_t(c)] = std::max(m_grid.MaxWidths[size_t(c)], columnWidth(c));
+            roomForMergedRanges();
         };
         // The tallest row (under the repeated fixed rows), which a page must hold.
         auto tallest = [&]() {
@@ -1307,6 +1381,39 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
             OnPrintPageDone(m_painter, row, y, m_pageNr, m_pageWidth, m_pageHeight);
         if (OnPrintCancel)
             OnPrintCancel(m_pageNr, cancelled);
+    };
+
+    // The height of a row with the rows the ranges merged across rows that begin on it take
+    // with them: such a range goes whole to the next page rather than be split by a page break,
+    // which would print its text in the part of it each page holds (unless it is taller than a
+    // page).
+    auto keptTogether = [&](int row) {
+        const int rowHeight = 2 * m_p + PrintRowHeight(row) + s.RowSpacing;
+        int end = row;
+        for (int k = row; k <= end && k <= m_rect.Bottom; ++k) {
+            if (!rowPrinted(k, selectedOnly))
+                continue;
+            for (int c = repeatCols ? 0 : m_rect.Left; c <= m_rect.Right; ++c) {
+                const bool repeated = repeatCols && c < m_grid.FixedCols();
+                if (!repeated && (c < m_rect.Left || !colPrinted(c, selectedOnly)))
+                    continue;
+                const int rc = m_grid.RealColIndex(c);
+                if (!m_grid.IsYMergedCell(rc, k))
+                    continue;
+                const TGridRect range = shownRange(rc, k);
+                int top = std::max(range.Top, m_rect.Top);
+                while (top < k && !rowPrinted(top, selectedOnly))
+                    ++top;
+                if (top < row)
+                    continue; // begun before: it is split already
+                end = std::max(end, std::min(range.Bottom, m_rect.Bottom));
+            }
+        }
+        int height = rowHeight;
+        for (int k = row + 1; k <= end; ++k)
+            if (rowPrinted(k, selectedOnly))
+                height += 2 * m_p + PrintRowHeight(k) + s.RowSpacing;
+        return height;
     };
 
     int first = repeatCols ? std::max(m_rect.Left, m_grid.FixedCols()) : m_rect.Left;
@@ -1411,7 +1518,7 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
                 m_grid.ExportNotification(rowState, r);
             const int h = 2 * m_p + PrintRowHeight(r) + s.RowSpacing;
             // A row goes whole to the next page; a row taller than a page prints alone.
-            if (y + h <= m_pageHeight - g || rowsOnPage == 0) {
+            if (y + keptTogether(r) <= m_pageHeight - g || rowsOnPage == 0) {
                 DrawPrintedRow(y, first, last, r);
                 y += h;
                 ++r;
@@ -1425,7 +1532,7 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
             bool forced = false;
             if (OnPrintNewPage)
                 OnPrintNewPage(next, forced);
-            const bool fits = next > m_rect.Bottom || y + 2 * m_p + PrintRowHeight(next) + s.RowSpacing <= m_pageHeight - g;
+            const bool fits = next > m_rect.Bottom || y + keptTogether(next) <= m_pageHeight - g;
             if ((!fits || forced) && next <= m_rect.Bottom) {
                 frame(e + s.TitleSpacing, y + m_p / 2, first, last, m_repeatCols);
                 pageDone(r, y, cancelled);
@@ -1451,8 +1558,6 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
             beginPage(m_pageNr + 1);
         }
     }
-    FontScaleFactor = 1.0;
-    m_painter = nullptr;
     return m_pageNr;
 }
 
@@ -1461,6 +1566,11 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
 int TGridPrinter::CountPages(QSizeF paper, const TGridRect& rect, bool selectedOnly)
 {
     m_rect = rect;
+    // Counting lays out every page; the range a preview draws stays as it was set.
+    const AtExit keep{[this, from = PageFrom, to = PageTo] {
+        PageFrom = from;
+        PageTo = to;
+    }};
     PageFrom = 1;
     PageTo = INT_MAX;
     return run(nullptr, TPrintMode::CountPrint, paper, selectedOnly);
@@ -1469,24 +1579,25 @@ int TGridPrinter::CountPages(QSizeF paper, const TGridRect& rect, bool selectedO
 int TGridPrinter::printJob(platform::PrintSurface& surface, const TGridRect& rect, bool selectedOnly)
 {
     m_grid.ExportNotification(esExportStart, -1);
-    const QSizeF paper = surface.PageSize();
-    m_deviceDpi = surface.Resolution() > 0 ? surface.Resolution() : m_deviceDpi;
-    const int pages = FastPrint ? kUnknownCount : CountPages(paper, rect, selectedOnly);
-    m_rect = rect;
-    PageFrom = 1;
-    PageTo = pages;
-    PrintNrOfPages = pages;
-    if (OnPrintStart) {
-        OnPrintStart(pages, PageFrom, PageTo);
-        if (PageFrom <= 0 || PageTo <= 0 || PageTo < PageFrom) {
-            m_grid.ExportNotification(esExportDone, -1);
-            return 0;
-        }
-        PrintNrOfPages = PageTo;
-    }
-    const int printed = run(&surface, TPrintMode::Print, paper, selectedOnly);
-    m_grid.ExportNotification(esExportDone, -1);
-    return printed;
+    // However the job ends, the grid hears of its end.
+    return endingWith(
+        [&] {
+            const QSizeF paper = surface.PageSize();
+            m_deviceDpi = surface.Resolution() > 0 ? surface.Resolution() : m_deviceDpi;
+            const int pages = FastPrint ? kUnknownCount : CountPages(paper, rect, selectedOnly);
+            m_rect = rect;
+            PageFrom = 1;
+            PageTo = pages;
+            PrintNrOfPages = pages;
+            if (OnPrintStart) {
+                OnPrintStart(pages, PageFrom, PageTo);
+                if (PageFrom <= 0 || PageTo <= 0 || PageTo < PageFrom)
+                    return 0;
+                PrintNrOfPages = PageTo;
+            }
+            return run(&surface, TPrintMode::Print, paper, selectedOnly);
+        },
+        [this] { m_grid.ExportNotification(esExportDone, -1); });
 }
 
 int TGridPrinter::PrintRect(platform::PrintSurface& surface, const TGridRect& rect)
@@ -1512,29 +1623,38 @@ int TGridPrinter::PrintSelectedRows(platform::PrintSurface& surface)
 int TGridPrinter::previewJob(platform::PrintSurface& surface, const TGridRect& rect, bool selectedOnly)
 {
     m_grid.ExportNotification(esExportStart, -1);
-    const QSizeF paper = surface.PageSize();
-    m_deviceDpi = surface.Resolution() > 0 ? surface.Resolution() : m_deviceDpi;
-    // The pages drawn are those of the range as last set (PreviewPage or the last print).
+    // The pages drawn are those of the range as last set (PreviewPage or the last print), also
+    // when the count ends in an application's exception.
     const int from = PageFrom, to = PageTo;
-    m_rect = rect;
-    if (FastPrint) {
-        PrintNrOfPages = 1;
-    } else {
-        PageFrom = 1;
-        PageTo = INT_MAX;
-        PrintNrOfPages = run(nullptr, TPrintMode::CountPreview, paper, selectedOnly);
-    }
-    PageFrom = from;
-    PageTo = to;
-    IsPrintPreview = true;
-    int eventFrom = 1, eventTo = PrintNrOfPages;
-    if (OnPrintStart)
-        OnPrintStart(PrintNrOfPages, eventFrom, eventTo);
-    if (eventFrom > 0 && eventTo > 0 && eventTo >= eventFrom)
-        run(&surface, TPrintMode::Preview, paper, selectedOnly);
-    m_grid.ExportNotification(esExportDone, -1);
-    IsPrintPreview = false;
-    return PrintNrOfPages;
+    auto end = [&] {
+        PageFrom = from;
+        PageTo = to;
+        IsPrintPreview = false;
+        m_grid.ExportNotification(esExportDone, -1);
+    };
+    return endingWith(
+        [&] {
+            const QSizeF paper = surface.PageSize();
+            m_deviceDpi = surface.Resolution() > 0 ? surface.Resolution() : m_deviceDpi;
+            m_rect = rect;
+            if (FastPrint) {
+                PrintNrOfPages = 1;
+            } else {
+                PageFrom = 1;
+                PageTo = INT_MAX;
+                PrintNrOfPages = run(nullptr, TPrintMode::CountPreview, paper, selectedOnly);
+            }
+            PageFrom = from;
+            PageTo = to;
+            IsPrintPreview = true;
+            int eventFrom = 1, eventTo = PrintNrOfPages;
+            if (OnPrintStart)
+                OnPrintStart(PrintNrOfPages, eventFrom, eventTo);
+            if (eventFrom > 0 && eventTo > 0 && eventTo >= eventFrom)
+                run(&surface, TPrintMode::Preview, paper, selectedOnly);
+            return PrintNrOfPages;
+        },
+        end);
 }
 
 int TGridPrinter::PrintPreview(platform::PrintSurface& surface)

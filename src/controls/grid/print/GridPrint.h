@@ -21,9 +21,11 @@
 // too: bitmaps, icons, image-list images, check boxes and radio buttons, node glyphs, radio
 // groups, pictures, progress bars and pies, and graphics drawn by an interface; each is drawn at
 // its screen size and stretched to its size on paper.
-// A merged range is drawn as one cell over the part of it each page holds: a range split by a
-// page break (of rows or of columns) prints on every page it reaches, each part with the range's
-// content, open at the bottom where it goes on on the next page.
+// A merged range is drawn as one cell over the part of it each page holds, and is given the room
+// its text needs (in its last column, in its last row). A range that would be split by a page
+// break goes whole to the next page; one that a page cannot hold prints on every page it
+// reaches, each part with the range's content, open at the bottom where it goes on on the next
+// page.
 //
 // There is no limit on the number of columns (the width and edge lists grow with the grid).
 #include "controls/grid/paint/GridPaint.h"
@@ -125,6 +127,10 @@ private:
     // whichever rows and columns inside it are hidden; the cell alone when it is merged with none.
     TGridRect shownRange(int realCol, int row) const;
     QFont mapped(const QFont& f, double scale) const;
+    // The height a row needs so that the ranges merged across rows that end on it hold their
+    // text: what each range's text needs beyond the printed rows above it in the range (none
+    // of the rows of a range counts it otherwise).
+    int mergedRowNeed(int row);
     // The HTML title: its lines joined when they hold HTML, else empty; and its height on paper.
     QString htmlTitle() const;
     int htmlTitleHeight(int pageWidth);

@@ -816,6 +816,22 @@ PrintCase caseFromBytes(const uint8_t* data, size_t size)
             if (in.flag())
                 c.selectedRows.push_back(r);
     c.fixedCellsAlways = in.flag();
+
+    // Read last, so that the inputs before them keep their cases: a merged range among hidden
+    // rows and columns or under a node, and a page number the application gives.
+    if (hiding && in.flag() && c.cols > c.fixedCols && c.rows > c.fixedRows) {
+        const MergeSpec m{c.fixedCols + in.pick(c.cols - c.fixedCols), c.fixedRows + in.pick(c.rows - c.fixedRows),
+                          1 + in.pick(3), 1 + in.pick(3)};
+        if ((m.spanX > 1 || m.spanY > 1) && free(m.col, m.row, m.spanX, m.spanY)) {
+            take(m.col, m.row, m.spanX, m.spanY);
+            c.merges.push_back(m);
+            c.cells[size_t(m.row * c.cols + m.col)] = QString::fromLatin1(kWords[in.pick(int(std::size(kWords)))]);
+            if (c.range != PrintRange::SelectedRows)
+                c.range = PrintRange::All;
+        }
+    }
+    if (in.flag())
+        c.pageNumText = in.flag() ? QStringLiteral("Page %1 of the printed list") : QStringLiteral("%1");
     return c;
 }
 

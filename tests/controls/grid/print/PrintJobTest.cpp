@@ -173,3 +173,59 @@ TEST(GridPrintJob, EveryPrintedRowIsNotifiedOnceBetweenStartAndDone)
         EXPECT_EQ(g->noted, expected) << k.name;
     }
 }
+
+TEST(GridPrintJob, AJobLeavesNoStateBehindHoweverItEnds)
+{
+    auto g = notedTable(3, 200);
+    TGridPrinter printer(*g);
+    const TGridRect all{0, 0, 2, 199};
+    QImage image(600, 848, QImage::Format_RGB32);
+    QPainter painter(&image);
+
+    g->Multilinecells = true;
+    const int oneLine = printer.PrintRowHeight(1);
+
+    // Counting keeps the page the preview shows.
+    printer.SetPreviewPage(3);
+    ASSERT_GT(printer.CountPages(kSheet, all), 3);
+    EXPECT_EQ(printer.PreviewPage(), 3);
+    EXPECT_EQ(printer.PageTo, 3);
+
+    // The heights measured for a job are not kept past it: the last row, given two more lines
+    // after a count, is measured anew.
+    g->SetCells(0, 199, QStringLiteral("one\r\ntwo\r\nthree"));
+    EXPECT_GT(printer.PrintRowHeight(199), 2 * oneLine);
+
+    // An event that throws leaves the job: the preview's end still runs, the fit's font scale
+    // is dropped and the painter keeps the state it had.
+    g->PrintSettings.FitToPage = fpCustom;
+    printer.OnFitToPage = [](double& scale, bool&) { scale = 2.0; };
+    const QSize natural = printer.MeasureCell(1, 1);
+    struct Thrown {};
+    for (bool inCell : {false, true}) {
+        printer.OnPrintPage = nullptr;
+        g->OnCustomCellDraw = nullptr;
+        if (inCell)
+            g->OnCustomCellDraw = [](TExtStringGridPaint*, platform::Canvas&, int, int, TGridDrawState,
+                                     const platform::Rect&, bool) { throw Thrown{}; };
+        else
+            printer.OnPrintPage = [](QPainter*, int, int, int) { throw Thrown{}; };
+        g->noted.clear();
+        {
+            platform::PainterSurface picture(painter, QRect(0, 0, 600, 848));
+            EXPECT_THROW(printer.PrintPreview(picture), Thrown) << inCell;
+        }
+        EXPECT_FALSE(printer.IsPrintPreview) << inCell;
+        ASSERT_FALSE(g->noted.empty());
+        EXPECT_EQ(g->noted.back(), std::make_pair(esExportDone, -1)) << inCell;
+        EXPECT_EQ(printer.FontScaleFactor, 1.0) << inCell;
+        EXPECT_EQ(printer.MeasureCell(1, 1), natural) << inCell;
+        EXPECT_TRUE(painter.transform().isIdentity()) << inCell;
+
+        g->noted.clear();
+        print_check::RecordingSurface paper(kSheet);
+        EXPECT_THROW(printer.Print(paper), Thrown) << inCell;
+        ASSERT_FALSE(g->noted.empty());
+        EXPECT_EQ(g->noted.back(), std::make_pair(esExportDone, -1)) << inCell;
+    }
+}

@@ -170,6 +170,54 @@ TEST(GridPrintLayout, MergedRangesPrintOverTheirShownCellsOnly)
         r.c.nodeSpan = 3;
         r.c.nodeContracted = true;
         rows.push_back(r);
+        // Shown on fewer rows than it spans, a range needs more room than its row alone has.
+        r.name = "merged from a hidden row, in a larger font";
+        r.c = table(2, 6);
+        setCell(r.c, 1, 3, QStringLiteral("Tall"));
+        r.c.merges = {MergeSpec{1, 3, 1, 2}};
+        r.c.hiddenRows = {3};
+        r.c.columnPt = {0, 24};
+        rows.push_back(r);
+        r.name = "merged over two rows, in a larger font";
+        r.c.hiddenRows.clear();
+        r.c.columnPt = {0, 40};
+        setCell(r.c, 1, 3, QStringLiteral("Tall\r\nword"));
+        r.c.multiLine = true;
+        rows.push_back(r);
+        // Wherever the page breaks, the range prints whole on one page.
+        r.name = "merged over two rows, on pages a few rows high";
+        for (int at = 1; at < 11; ++at) {
+            r.c = table(2, 12);
+            setCell(r.c, 1, at, QStringLiteral("Tall\r\nword"));
+            r.c.merges = {MergeSpec{1, at, 1, 2}};
+            r.c.columnPt = {0, 24};
+            r.c.multiLine = true;
+            r.c.paper = QSizeF(2100, 700);
+            rows.push_back(r);
+        }
+    }
+    for (TFitToPage fit : {fpGrow, fpShrink}) {
+        // Fitted to the page, a range keeps the room its text takes in the scaled font.
+        Row r{fit == fpGrow ? "merged across columns, grown to the page" : "merged across columns, shrunk to the page",
+              table(fit == fpGrow ? 5 : 24, 3)};
+        setCell(r.c, 1, 1, QStringLiteral("index"));
+        r.c.merges = {MergeSpec{1, 1, 3, 1}};
+        r.c.printPt = 25;
+        r.c.fit = fit;
+        r.c.leftSize = 200;
+        rows.push_back(r);
+        // Alone in its columns, the range gets its room partly from their spacing, which does
+        // not scale.
+        r.name = fit == fpGrow ? "merged across columns it is alone in, grown to the page"
+                               : "merged across columns it is alone in, shrunk to the page";
+        r.c = table(fit == fpGrow ? 5 : 24, 1);
+        r.c.fixedRows = 0;
+        setCell(r.c, 1, 0, QStringLiteral("index"));
+        r.c.merges = {MergeSpec{1, 0, 3, 1}};
+        r.c.printPt = 25;
+        r.c.fit = fit;
+        r.c.leftSize = 200;
+        rows.push_back(r);
     }
     expectClean(rows);
 }
