@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
@@ -443,12 +444,78 @@ struct Run {
         if (trace)
             std::fprintf(stderr, "  RemoveRows(%d, %d), %d fixed rows, %d footers, %d hidden columns\n", d, k,
                          s.grid->FixedRows(), s.grid->FixedFooters(), s.grid->NumHiddenColumns());
+        // One row always stays. A contracted node row among them opens first: its rows stay,
+        // shown where they stand.
+        const int removed = std::min(k, s.m.shownRows() - 1);
+        std::vector<int> opened;
+        for (int r = d; r < d + removed; ++r)
+            if (s.grid->IsNode(r) && s.grid->GetNodeState(r))
+                opened.push_back(s.m.rows[size_t(s.m.realRow(r))].id);
         s.grid->RemoveRows(d, k);
-        // One row always stays.
-        if (const int removed = std::min(k, s.m.shownRows() - 1); removed > 0)
+        if (removed > 0)
             s.m.removeShown(d, removed);
+        for (int id : opened)
+            showNodeRows(s.m, id);
     }
 
+    // The rows a contracted node hid show again.
+    static void showNodeRows(Model& m, int id)
+    {
+        for (MRow& row : m.rows)
+            if (row.hidden == Hidden::Node && row.node == id) {
+                row.hidden = Hidden::No;
+                row.node = -1;
+            }
+    }
+
+    // The rows a shown contracted node at display row d holds: the real rows after it within its
+    // span, all hidden (the next shown real row, `next`, ends them at the latest).
+    static int carriedBy(const Side& s, int d, int next)
+    {
+        if (!s.grid->IsNode(d) || !s.grid->GetNodeState(d))
+            return 0;
+        const int r = s.m.realRow(d);
+        const int span = s.grid->GetNodeSpan(d);
+        return std::max(0, (span > 0 ? std::min(next, r + span) : next) - r - 1);
+    }
+
+    // Display rows first .. first + n - 1 as units that move (each shown row with the rows of
+    // its contracted node) and the gaps after each place (the other hidden rows, which stay).
+    struct Units {
+        int from = 0; // the real row of the first unit
+        std::vector<std::vector<MRow>> units, gaps;
+        bool carries = false;
+    };
+    static Units unitsOf(const Side& s, int first, int n)
+    {
+        Units u;
+        const std::vector<int> reals = s.m.shownReals();
+        const int realEnd = s.m.realRow(first + n);
+        u.from = reals[size_t(first)];
+        for (int i = 0; i < n; ++i) {
+            const int r = reals[size_t(first + i)];
+            const int next = i + 1 < n ? reals[size_t(first + i + 1)] : realEnd;
+            const int carried = carriedBy(s, first + i, next);
+            u.carries = u.carries || carried > 0;
+            u.units.emplace_back(s.m.rows.begin() + r, s.m.rows.begin() + r + 1 + carried);
+            u.gaps.emplace_back(s.m.rows.begin() + r + 1 + carried, s.m.rows.begin() + next);
+        }
+        return u;
+    }
+    // New place i takes unit order[i]; the gaps stay after their places.
+    static void permute(Model& m, const Units& u, const std::vector<int>& order)
+    {
+        std::vector<MRow> out;
+        for (size_t i = 0; i < order.size(); ++i) {
+            out.insert(out.end(), u.units[size_t(order[i])].begin(), u.units[size_t(order[i])].end());
+            out.insert(out.end(), u.gaps[i].begin(), u.gaps[i].end());
+        }
+        std::copy(out.begin(), out.end(), m.rows.begin() + u.from);
+    }
+
+    // A block moved: the rows between move the other way. Rows of a contracted node go with
+    // its node row, and the other hidden rows then stay after their places; without such a
+    // node the hidden rows shift as by the block's removal and its insertion.
     void moveRows(Side& s)
     {
         if (!hasData(s))
@@ -456,25 +523,23 @@ struct Run {
         const int from = in.range(firstData(s), endData(s) - 1);
         const int count = in.range(1, std::min(3, endData(s) - from));
         const int to = in.range(firstData(s), endData(s) - count); // where the block ends up
+        if (to == from) {
+            s.grid->MoveRows(from, to, count);
+            return;
+        }
+        const int first = std::min(from, to), middle = from < to ? from + count : from;
+        const int last = from < to ? to + count : from + count;
+        std::vector<int> order(size_t(last - first));
+        for (int i = 0; i < last - first; ++i)
+            order[size_t(i)] = i < last - middle ? middle - first + i : i - (last - middle);
+        const Units u = unitsOf(s, first, last - first);
         s.grid->MoveRows(from, to > from ? to + count : to, count);
-        if (to != from) {
+        if (u.carries) {
+            permute(s.m, u, order);
+        } else {
             const std::vector<MRow> block = s.m.removeShown(from, count);
             s.m.insert(to, block);
         }
-    }
-
-    void rotateShown(Side& s, int a, int b)
-    {
-        const std::vector<int> reals = s.m.shownReals();
-        std::vector<MRow> shown;
-        for (int r : reals)
-            shown.push_back(s.m.rows[size_t(r)]);
-        if (a < b)
-            std::rotate(shown.begin() + a, shown.begin() + a + 1, shown.begin() + b + 1);
-        else if (a > b)
-            std::rotate(shown.begin() + b, shown.begin() + a, shown.begin() + a + 1);
-        for (size_t i = 0; i < reals.size(); ++i)
-            s.m.rows[size_t(reals[i])] = shown[i];
     }
 
     void moveRow(Side& s)
@@ -482,8 +547,13 @@ struct Run {
         if (!hasData(s))
             return;
         const int a = in.range(firstData(s), endData(s) - 1), b = in.range(firstData(s), endData(s) - 1);
+        const int first = std::min(a, b), n = std::abs(b - a) + 1;
+        std::vector<int> order(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            order[size_t(i)] = a < b ? (i == n - 1 ? 0 : i + 1) : (i == 0 ? n - 1 : i - 1);
+        const Units u = unitsOf(s, first, n);
         s.grid->MoveRow(a, b);
-        rotateShown(s, a, b);
+        permute(s.m, u, order);
     }
 
     void swapRows(Side& s)
@@ -491,9 +561,13 @@ struct Run {
         if (!hasData(s))
             return;
         const int a = in.range(firstData(s), endData(s) - 1), b = in.range(firstData(s), endData(s) - 1);
+        const int first = std::min(a, b), n = std::abs(b - a) + 1;
+        std::vector<int> order(static_cast<size_t>(n));
+        std::iota(order.begin(), order.end(), 0);
+        std::swap(order.front(), order.back());
+        const Units u = unitsOf(s, first, n);
         s.grid->SwapRows(a, b);
-        if (a != b)
-            std::swap(s.m.rows[size_t(s.m.realRow(a))], s.m.rows[size_t(s.m.realRow(b))]);
+        permute(s.m, u, order);
     }
 
 
@@ -698,7 +772,7 @@ struct Run {
     }
 
     // A sort keeps every row whole and the rows outside the data rows where they are; the rows
-    // a contracted node hides go with its node row, other hidden rows keep their places. The
+    // a contracted node holds go with its node row, other hidden rows keep their places. The
     // model takes the order the grid chose after checking that it is a permutation of its rows.
     void sort(Side& s)
     {
@@ -706,30 +780,12 @@ struct Run {
             return;
         const int c = in.range(firstDataCol(s), endDataCol(s) - 1);
         const int first = firstData(s), end = endData(s);
-        // Each data row with the hidden rows of its contracted node, and the other hidden rows
-        // after each place.
-        const std::vector<int> reals = s.m.shownReals();
-        const int realEnd = end < int(reals.size()) ? reals[size_t(end)] : int(s.m.rows.size());
-        std::vector<std::vector<MRow>> units, gaps;
-        for (int d = first; d < end; ++d) {
-            const int r = reals[size_t(d)];
-            const int next = d + 1 < end ? reals[size_t(d + 1)] : realEnd;
-            int carried = 0;
-            if (s.grid->IsNode(d) && s.grid->GetNodeState(d))
-                while (r + 1 + carried < next && s.m.rows[size_t(r + 1 + carried)].hidden == Hidden::Node)
-                    ++carried;
-            units.emplace_back(s.m.rows.begin() + r, s.m.rows.begin() + r + 1 + carried);
-            gaps.emplace_back(s.m.rows.begin() + r + 1 + carried, s.m.rows.begin() + next);
-            // A row hidden by range inside a contracted node stops the rows that go with it, and
-            // the node's rows after it stay behind (noted in the finds): left out for now.
-            if (std::any_of(gaps.back().begin(), gaps.back().end(), [](const MRow& h) { return h.hidden == Hidden::Node; }))
-                return;
-        }
+        const Units u = unitsOf(s, first, end - first);
         s.grid->SortSettings.Direction = in.pick(2) ? sdAscending : sdDescending;
         s.grid->SortByColumn(c);
-        std::vector<MRow> sorted;
-        std::vector<bool> taken(units.size(), false);
-        int at = first < int(reals.size()) ? reals[size_t(first)] : int(s.m.rows.size());
+        std::vector<int> order;
+        std::vector<bool> taken(u.units.size(), false);
+        int at = u.from;
         for (int d = first; d < end; ++d) {
             auto same = [&](const std::vector<MRow>& unit) {
                 for (size_t k = 0; k < unit.size(); ++k)
@@ -739,23 +795,20 @@ struct Run {
                             return false;
                 return true;
             };
-            size_t u = 0;
-            while (u < units.size() && (taken[u] || !same(units[u])))
-                ++u;
-            if (u == units.size()) {
+            size_t k = 0;
+            while (k < u.units.size() && (taken[k] || !same(u.units[k])))
+                ++k;
+            if (k == u.units.size()) {
                 if (trace)
                     dump(s);
                 fail("sort: display row " + std::to_string(d) + " is no row the grid had, step "
                      + std::to_string(step));
             }
-            taken[u] = true;
-            sorted.insert(sorted.end(), units[u].begin(), units[u].end());
-            const std::vector<MRow>& gap = gaps[size_t(d - first)];
-            sorted.insert(sorted.end(), gap.begin(), gap.end());
-            at += int(units[u].size() + gap.size());
+            taken[k] = true;
+            order.push_back(int(k));
+            at += int(u.units[k].size() + u.gaps[size_t(d - first)].size());
         }
-        const int from = first < int(reals.size()) ? reals[size_t(first)] : int(s.m.rows.size());
-        std::copy(sorted.begin(), sorted.end(), s.m.rows.begin() + from);
+        permute(s.m, u, order);
     }
 
     void addNode(Side& s)
@@ -777,9 +830,9 @@ struct Run {
         return nodes.empty() ? -1 : s.m.realRow(nodes[size_t(in.pick(int(nodes.size())))]);
     }
 
-    // A node's rows are the real rows after it over its span, above the footer rows. Nodes
-    // inside a contracted node (contracted before it) are left out: which of their rows the
-    // outer one shows again is no part of this model.
+    // A node's rows are the real rows after it over its span, above the footer rows. A node
+    // contracted before inside it (its node row in the span, shown or hidden) is stored open:
+    // its rows in the span are this node's from now on, those past the span show.
     void contractNode(Side& s)
     {
         const int real = pickNode(s, false);
@@ -789,16 +842,26 @@ struct Run {
         const int end = std::min(real + span, dataReals(s).second);
         if (span <= 0)
             return;
-        for (int r = real + 1; r < end; ++r)
-            if (s.m.rows[size_t(r)].hidden == Hidden::Node)
-                return;
         const int id = s.m.rows[size_t(real)].id;
         s.grid->ContractNode(real);
-        for (int r = real + 1; r < end; ++r)
-            if (s.m.rows[size_t(r)].hidden == Hidden::No) {
-                s.m.rows[size_t(r)].hidden = Hidden::Node;
-                s.m.rows[size_t(r)].node = id;
+        std::vector<int> inner;
+        for (const MRow& row : s.m.rows)
+            if (row.hidden == Hidden::Node && std::find(inner.begin(), inner.end(), row.node) == inner.end()) {
+                const int at = s.m.rowById(row.node);
+                if (at > real && at < end)
+                    inner.push_back(row.node);
             }
+        for (int r = 0; r < int(s.m.rows.size()); ++r) {
+            MRow& row = s.m.rows[size_t(r)];
+            const bool mine = r > real && r < end;
+            if (mine && row.hidden == Hidden::No) {
+                row.hidden = Hidden::Node;
+                row.node = id;
+            } else if (row.hidden == Hidden::Node && std::find(inner.begin(), inner.end(), row.node) != inner.end()) {
+                row.hidden = mine ? Hidden::Node : Hidden::No;
+                row.node = mine ? id : -1;
+            }
+        }
     }
 
     void expandNode(Side& s)
@@ -806,18 +869,8 @@ struct Run {
         const int real = pickNode(s, true);
         if (real < 0)
             return;
-        const int id = s.m.rows[size_t(real)].id;
         s.grid->ExpandNode(real);
-        for (MRow& row : s.m.rows)
-            if (row.hidden == Hidden::Node && row.node == id) {
-                row.hidden = Hidden::No;
-                row.node = -1;
-            }
-    }
-
-    static bool contracted(const Side& s)
-    {
-        return std::any_of(s.m.rows.begin(), s.m.rows.end(), [](const MRow& r) { return r.hidden == Hidden::Node; });
+        showNodeRows(s.m, s.m.rows[size_t(real)].id);
     }
 
     void merge(Side& s)
@@ -1181,6 +1234,7 @@ struct Run {
         // The text of the shown cells of the selection, and where its cells are.
         std::vector<QStringList> fields;
         std::vector<int> draggedRows;
+        std::vector<int> draggedNodes; // those of them that are contracted node rows
         QString text;
         for (int r = sel.Top; r <= sel.Bottom; ++r) {
             QStringList f;
@@ -1189,6 +1243,8 @@ struct Run {
                 f << src.m.read(src.m.realCol(c), real);
             }
             draggedRows.push_back(src.m.rows[size_t(real)].id);
+            if (sg.IsNode(r) && sg.GetNodeState(r))
+                draggedNodes.push_back(draggedRows.back());
             text += f.join(u'\t');
             if (r < sel.Bottom)
                 text += QStringLiteral("\r\n");
@@ -1357,7 +1413,10 @@ struct Run {
             for (int c = 0; c < src.m.cols(); ++c)
                 hiddenTexts = hiddenTexts || (src.m.colHidden[size_t(c)] && !src.m.rows[size_t(real)].cells[size_t(c)].isEmpty());
             if (rows && whole(l) && (!same || tookAny(l) || !hiddenTexts)) {
+                // A contracted node row that goes opens first: its rows stay, shown.
                 src.m.rows.erase(src.m.rows.begin() + real);
+                if (std::find(draggedNodes.begin(), draggedNodes.end(), draggedRows[size_t(l)]) != draggedNodes.end())
+                    showNodeRows(src.m, draggedRows[size_t(l)]);
                 continue;
             }
             for (const auto& [k, line] : taken)
@@ -1424,13 +1483,6 @@ struct Run {
 
     void doStep(int op, Side& s)
     {
-        // Row moves other than sorts leave a contracted node's rows where they were, so that the
-        // node no longer shows them when expanded (noted in the finds); the harness keeps row
-        // moves away from contracted nodes until that is settled.
-        const bool rowMove = op == opInsertRows || op == opRemoveRows || op == opMoveRows || op == opMoveRow
-                             || op == opSwapRows || op == opDrop;
-        if (rowMove && (contracted(sides[0]) || contracted(sides[1])))
-            return;
         // A paste into the grid being edited may write the edited cell, whose editor then shows
         // the pasted text: what a cancel should give back then is no part of this model.
         if (edit && op == opPaste && edit->side == &s)
