@@ -509,6 +509,51 @@ TEST_F(GridDropDownTest, AFooterRowUnderTheGridsOwnRowsIsNeverChosenNorSorted)
     g->RemoveAllFilters();
 }
 
+// Without items the index counts the rows the popup shows. A row chosen among the narrowed rows
+// stays chosen when every row shows again, and Escape gives back the row the popup opened on,
+// also when the narrowing hides it.
+TEST_F(GridDropDownTest, TheGridsOwnRowChosenWhileNarrowedStaysChosenWhenAllRowsShow)
+{
+    gd->UseItems = false;
+    gd->LookupMethod = lmNarrowDown;
+    auto* g = gd->GetGrid();
+    g->SetColCount(2);
+    g->SetRowCount(5);
+    const QStringList cities{"Lima", "Quito", "Accra", "Oslo"};
+    for (int r = 1; r < 5; ++r)
+        g->SetCells(0, r, cities[r - 1]);
+    const auto enter = [this] {
+        QFocusEvent in(QEvent::FocusIn);
+        QApplication::sendEvent(gd, &in);
+    };
+    gd->ShowDropDown();
+    Type(g, QStringLiteral("o"));
+    ASSERT_EQ(Column(0), (QStringList{"Quito", "Oslo"}));
+    Key(g, Qt::Key_Down);
+    Key(g, Qt::Key_Return);
+    ASSERT_FALSE(gd->DroppedDown());
+    EXPECT_EQ(gd->GetText(), QStringLiteral("Oslo"));
+    enter();
+    ASSERT_EQ(Column(0), cities);
+    EXPECT_EQ(gd->ItemIndex(), 3);
+    EXPECT_EQ(gd->GetText(), QStringLiteral("Oslo"));
+
+    for (const char* typed : {"q", "i"}) { // Oslo hidden; Oslo among the rows left
+        SCOPED_TRACE(typed);
+        gd->ShowDropDown();
+        Type(g, QString::fromLatin1(typed));
+        ASSERT_LT(Column(0).size(), 4);
+        ASSERT_NE(gd->GetText(), QStringLiteral("Oslo"));
+        Key(g, Qt::Key_Escape);
+        ASSERT_FALSE(gd->DroppedDown());
+        EXPECT_EQ(gd->GetText(), QStringLiteral("Oslo"));
+        EXPECT_EQ(gd->ItemIndex() + g->FixedRows(), g->DisplRowIndex(4));
+        enter();
+        EXPECT_EQ(gd->ItemIndex(), 3);
+        EXPECT_EQ(gd->GetText(), QStringLiteral("Oslo"));
+    }
+}
+
 TEST_F(GridDropDownTest, LookupInTheGridsOwnCells)
 {
     gd->UseItems = false;

@@ -183,6 +183,11 @@ void TExtColGrid::rowMoved(int fromIndex, int toIndex)
     // chosen data row of a drop-down without items, whose index is its place.
     TCustomExtGridDropDown& d = *m_dropDown;
     d.m_selRow = MovedRow(d.m_selRow, fromIndex, toIndex);
+    // Real rows are the shown ones while none is hidden; otherwise a real row kept for a choice
+    // may no longer be the one chosen.
+    const bool allShown = NumHiddenRows() == 0;
+    d.m_hiddenChoice = -1;
+    d.m_oldChoiceReal = allShown ? MovedRow(d.m_oldChoiceReal, fromIndex, toIndex) : -1;
     if (!d.UseItems && d.m_itemIndex >= 0)
         d.m_itemIndex = MovedRow(d.m_itemIndex + FixedRows(), fromIndex, toIndex) - FixedRows();
 }
@@ -227,6 +232,9 @@ void TExtColGrid::keepChosenRow(int at, const std::function<void()>& change)
     // data row that went chooses nothing, and when the chosen row went, the row now current
     // (the one the user sees chosen) is chosen in its place.
     const int delta = RowCount() - before;
+    d.m_hiddenChoice = -1;
+    if (d.m_oldChoiceReal >= 0)
+        d.m_oldChoiceReal = NumHiddenRows() == 0 ? ShiftedRow(d.m_oldChoiceReal, at, delta) : -1;
     if (itemRow >= 0) {
         const int moved = ShiftedRow(itemRow, at, delta);
         d.m_itemIndex = moved < 0 ? -1 : moved - FixedRows();
@@ -567,7 +575,10 @@ void TCustomExtGridDropDown::SetItemIndex(int value)
         m_itemIndex = value;
         return;
     }
-    if (value == m_itemIndex || value >= m_grid->DataRowEnd() - m_grid->FixedRows())
+    if (value >= m_grid->DataRowEnd() - m_grid->FixedRows())
+        return;
+    m_hiddenChoice = -1;
+    if (value == m_itemIndex)
         return;
     m_itemIndex = value;
     SetText(value < 0 ? QString() : m_grid->Cells(LookupPlace(), value + m_grid->FixedRows()));
@@ -791,6 +802,7 @@ void TCustomExtGridDropDown::BeforeDropDown()
             Narrow(m_lookupEntry.trimmed());
     }
     m_oldItemIndex = m_itemIndex;
+    m_oldChoiceReal = UseItems ? -1 : ChosenRealRow();
     m_openText = GetText();
     if (!UseItems || !m_grid)
         TExtCustomDropDown::BeforeDropDown();
@@ -842,7 +854,16 @@ void TCustomExtGridDropDown::DoHideDropDown(bool cancel)
 {
     if (DroppedDown() && m_grid) {
         if (cancel) {
-            SetItemIndex(m_oldItemIndex);
+            if (UseItems || m_oldChoiceReal < 0) {
+                SetItemIndex(m_oldItemIndex);
+            } else {
+                // The rows the index counts may have narrowed since the opening; a narrowing
+                // that hides the choice given back ends with the popup it was typed in.
+                if (m_grid->IsHiddenRow(m_oldChoiceReal))
+                    Narrow(QString());
+                TakeRealChoice(m_oldChoiceReal);
+                SetText(m_openText);
+            }
             // No item was chosen at the opening: the text of the user's own comes back.
             if (m_oldItemIndex < 0)
                 m_completion.WriteAsIs(*this, m_openText);
@@ -850,6 +871,7 @@ void TCustomExtGridDropDown::DoHideDropDown(bool cancel)
             ChooseRow(m_selRow);
         }
         m_oldItemIndex = m_itemIndex;
+        m_oldChoiceReal = UseItems ? -1 : ChosenRealRow();
         m_grid->ConfirmSelection = false;
     }
     TExtCustomDropDown::DoHideDropDown(cancel);
@@ -933,10 +955,34 @@ void TCustomExtGridDropDown::Narrow(const QString& text)
     if (!m_grid)
         return;
     // Rows going and coming move the grid's current row; that is no choice of the user.
-    const bool filling = m_filling;
-    m_filling = true;
-    m_grid->NarrowDown(text, LookupPlace());
-    m_filling = filling;
+    G& g = *m_grid;
+    // Row numbers count the shown rows: the chosen row is held by its real row meanwhile, and
+    // without items so is the chosen data row, whose index is its place among the shown rows.
+    // One the narrowing hides is no longer offered: the index names no row until it shows again.
+    const int selReal = g.IsDataRow(m_selRow) ? g.RealRowIndex(m_selRow) : -1;
+    const int itemReal = UseItems ? -1 : ChosenRealRow();
+    {
+        const QScopedValueRollback<bool> filling(m_filling, true);
+        g.NarrowDown(text, LookupPlace());
+    }
+    if (selReal >= 0)
+        m_selRow = g.IsHiddenRow(selReal) ? g.row() : g.DisplRowIndex(selReal);
+    if (itemReal >= 0)
+        TakeRealChoice(itemReal);
+}
+
+int TCustomExtGridDropDown::ChosenRealRow() const
+{
+    if (!m_grid || m_itemIndex < 0)
+        return m_hiddenChoice;
+    return m_grid->RealRowIndex(m_itemIndex + m_grid->FixedRows());
+}
+
+void TCustomExtGridDropDown::TakeRealChoice(int real)
+{
+    const bool hidden = real >= 0 && m_grid->IsHiddenRow(real);
+    m_hiddenChoice = hidden ? real : -1;
+    m_itemIndex = real < 0 || hidden ? -1 : m_grid->DisplRowIndex(real) - m_grid->FixedRows();
 }
 
 // The grid row to show after the character (-1: none). Typed in the edit the edit has already
@@ -988,6 +1034,7 @@ int TCustomExtGridDropDown::DoLookup(QChar ch)
     int index = -1;
     if (LookupItem(s, text, index)) {
         m_itemIndex = UseItems ? index : index - (m_grid ? m_grid->FixedRows() : 0);
+        m_hiddenChoice = -1;
         SetText(text);
         if (m_style == dsDropDown)
             InputSetSel(GetText().length(), m_lookupEntry.length());
@@ -996,6 +1043,7 @@ int TCustomExtGridDropDown::DoLookup(QChar ch)
     if (m_style == dsDropDownList) {
         if (LookupItem(QString(ch), text, index)) {
             m_itemIndex = UseItems ? index : index - (m_grid ? m_grid->FixedRows() : 0);
+            m_hiddenChoice = -1;
             SetText(text);
             m_lookupEntry = QString(ch);
             return UseItems ? ItemToRow(index) : index;

@@ -356,6 +356,10 @@ private:
     void SelectLast();
     void StepBy(int (*step)(int, int));
     int EntryCount() const;
+    // Without items: the real row of the chosen data row (-1: none).
+    int ChosenRealRow() const;
+    // Chooses the data row at real row `real` (-1: none); one hidden is kept until it shows.
+    void TakeRealChoice(int real);
     void SelectEntry(int index);
     void ShowLookupRow(int row);
 
@@ -367,6 +371,10 @@ private:
     bool m_balloonInit = false;
     TListCompletion m_completion;
     int m_oldItemIndex = -1;
+    // Without items the index counts the shown rows: the real rows of the choice a narrowing
+    // hides (restored when it shows again) and of the choice the popup opened on.
+    int m_hiddenChoice = -1;
+    int m_oldChoiceReal = -1;
     QString m_openText; // the edit's text when the popup opened
     int m_tempItemIndex = -1;
     QString m_lookupEntry;
