@@ -597,6 +597,11 @@ void TExtStringGrid::ScreenToCell(QPoint screen, int& c, int& r) const
 void TExtStringGrid::sizeChanged(int oldColCount, int oldRowCount)
 {
     TBaseGrid::sizeChanged(oldColCount, oldRowCount);
+    // Fixed rows the grid had to give up while it was too short for them (its data rows all
+    // hidden, filtered away or removed) come back with the rows: the header stays a header, not
+    // a data row that sorts move and the user types into.
+    if (!IsLoading() && rowCount() > oldRowCount && oldRowCount <= m_fixedRowsMin && fixedRows() < m_fixedRowsMin)
+        setFixedRows(std::min(m_fixedRowsMin, rowCount() - 1));
     if (!parentWidget() || IsLoading() || Destroying())
         return;
     if (ColumnSize.Stretch())
