@@ -195,7 +195,7 @@ platform::DropTaken TGridDropTarget::DropText(QPoint screen, const QString& text
     if (g.FixedRowAlways() && g.RowCount() == 1 && r == 0)
         r = 1;
     const int rowsBefore = g.RowCount();
-    const TGridRect dragged = g.m_dropSelection;
+    const std::vector<int> dragged = g.m_dropRows;
     insertRows(r, lines, append);
     const int rowsMade = g.RowCount();
     std::vector<QPoint> stored;
@@ -250,11 +250,11 @@ void TGridDropTarget::insertRows(int& row, int lines, bool append)
 
 void TGridDropTarget::ownBlockMoves(int row, int count)
 {
-    TGridRect& d = m_grid->m_dropSelection;
-    if (d.Top >= 0 && count > 0 && row <= d.Top) {
-        d.Top += count;
-        d.Bottom += count;
-    }
+    if (m_grid->m_dropSelection.Top < 0 || count <= 0)
+        return;
+    for (int& r : m_grid->m_dropRows)
+        if (r >= row)
+            r += count;
 }
 
 bool TGridDropTarget::onDraggedBlock(int col, int row)
@@ -263,17 +263,18 @@ bool TGridDropTarget::onDraggedBlock(int col, int row)
     const TGridRect d = g.m_dropSelection;
     if (d.Top < 0)
         return false;
-    const bool rowDragged = g.MouseActions.DisjunctRowSelect() ? g.RowSelect(g.RowSelectIndex(row))
-                                                               : row >= d.Top && row <= d.Bottom;
+    const bool rowDragged = g.MouseActions.DisjunctRowSelect()
+                                ? g.RowSelect(g.RowSelectIndex(row))
+                                : std::find(g.m_dropRows.begin(), g.m_dropRows.end(), row) != g.m_dropRows.end();
     return rowDragged && (g.options().testFlag(platform::goRowSelect) || (col >= d.Left && col <= d.Right));
 }
 
-void TGridDropTarget::undoRows(int row, int rowsBefore, const TGridRect& dragged)
+void TGridDropTarget::undoRows(int row, int rowsBefore, const std::vector<int>& dragged)
 {
     TExtStringGridInput& g = *m_grid;
     if (g.RowCount() > rowsBefore)
         g.RemoveRows(row, g.RowCount() - rowsBefore);
-    g.m_dropSelection = dragged;
+    g.m_dropRows = dragged;
 }
 
 platform::DropTaken TGridDropTarget::DropStream(QPoint screen, const QByteArray& stream)
@@ -287,7 +288,7 @@ platform::DropTaken TGridDropTarget::DropStream(QPoint screen, const QByteArray&
         return {};
     g.EndEditBeforeStructureChange();
     const int rowsBefore = g.RowCount();
-    const TGridRect dragged = g.m_dropSelection;
+    const std::vector<int> dragged = g.m_dropRows;
     // Dropped cells get new rows as dropped text does, so that rows moved within the grid
     // do not overwrite the rows under the drop. Every row of the stream takes bytes of it.
     qsizetype pos = 0;
@@ -430,20 +431,31 @@ void TGridDropTarget::RemoveMoved(TExtStringGridInput& g, const TDraggedCells& d
                                   QPoint own)
 {
     const TGridRect d = g.m_dropSelection;
+    const std::vector<int> blockRows = g.m_dropRows;
     const bool rowsGo = g.DragDropSettings.OleRemoveRows && g.options().testFlag(platform::goRowSelect);
     const bool disjunct = g.MouseActions.DisjunctRowSelect();
     if (taken.whole) {
         // A target that tells only its effect (another program): the whole block went.
         if (rowsGo) {
-            if (disjunct)
+            if (disjunct) {
                 g.RemoveSelectedRows();
-            else
-                g.RemoveRows(d.Top, d.Bottom - d.Top + 1);
+            } else {
+                // A run of neighbouring rows at a time, from the bottom up.
+                std::vector<int> bottomUp = blockRows;
+                std::sort(bottomUp.begin(), bottomUp.end(), std::greater<>());
+                for (size_t i = 0; i < bottomUp.size();) {
+                    size_t j = i + 1;
+                    while (j < bottomUp.size() && bottomUp[j] == bottomUp[j - 1] - 1)
+                        ++j;
+                    g.RemoveRows(bottomUp[j - 1], int(j - i));
+                    i = j;
+                }
+            }
         } else if (disjunct) {
             g.ClearSelection();
         } else {
             for (int cc = d.Left; cc <= d.Right; ++cc)
-                for (int rr = d.Top; rr <= d.Bottom; ++rr)
+                for (int rr : blockRows)
                     g.SetCellEx(g.RealColIndex(cc), rr, QString());
         }
         return;
@@ -464,8 +476,7 @@ void TGridDropTarget::RemoveMoved(TExtStringGridInput& g, const TDraggedCells& d
             if (g.RowSelect(g.RowSelectIndex(k)))
                 rows.push_back(k);
     } else {
-        for (int k = d.Top; k <= d.Bottom; ++k)
-            rows.push_back(k);
+        rows = blockRows;
     }
     std::vector<QStringList> fields;
     if (taken.format == platform::ExchangeFormat::Text) {

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace controls::grid {
 
@@ -42,11 +43,12 @@ public:
     // (-1, -1) when it went elsewhere; forgotten once asked.
     QPoint TakeOwnDropOrigin() { return std::exchange(m_ownOrigin, QPoint(-1, -1)); }
 
-    // A move of the grid's cells took `taken` (the grid's DropSelection is the dragged block
-    // where it stands now): whole rows (OleRemoveRows with goRowSelect) go when the target took
-    // every text of them, the other cells taken are emptied; nothing else changes. A drop into
-    // the grid itself (ownOrigin, see TakeOwnDropOrigin) keeps what it wrote, and the rows it
-    // moved bring the texts of their hidden columns along.
+    // A move of the grid's cells took `taken` (the grid's DropSelection gives the dragged
+    // columns, its dragged rows stand where a drop into the grid moved them): whole rows
+    // (OleRemoveRows with goRowSelect) go when the target took every text of them, the other
+    // cells taken are emptied; nothing else changes. A drop into the grid itself (ownOrigin, see
+    // TakeOwnDropOrigin) keeps what it wrote, and the rows it moved bring the texts of their
+    // hidden columns along.
     static void RemoveMoved(TExtStringGridInput& grid, const TDraggedCells& dragged, const platform::DropTaken& taken,
                             QPoint ownOrigin);
 
@@ -67,15 +69,15 @@ private:
     // With OleInsertRows, makes room for `lines` dropped rows at row (at an append position
     // above the footer rows, row then being the first new row).
     void insertRows(int& row, int lines, bool append);
-    // Rows inserted at `row`: the block of the grid's own drag moves down with them when it
-    // stood there or below.
+    // Rows inserted at `row`: the rows of the grid's own drag that stood there or below move
+    // down with them (rows made inside the block pull it apart).
     void ownBlockMoves(int row, int count);
     // The point lies on the block the grid's own drag carries (its rows, and its columns unless
     // whole rows are dragged).
     bool onDraggedBlock(int col, int row);
     // The end of a drop that took nothing: the rows made for it (from `row` on, beyond
     // `rowsBefore`) go again and the own drag's block is where it was.
-    void undoRows(int row, int rowsBefore, const platform::TGridRect& dragged);
+    void undoRows(int row, int rowsBefore, const std::vector<int>& dragged);
     // RTF and URL drops: the text becomes the text of the cell under the point, unless the event
     // refuses it or the cell would not take it pasted (a footer row, a fixed right column, a
     // cell that may not be edited).

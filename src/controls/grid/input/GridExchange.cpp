@@ -224,6 +224,9 @@ bool TExtStringGridInput::OleDragFromMove(platform::TShiftState shift, int x, in
         return true;
     }
     m_dropSelection = Selection();
+    m_dropRows.clear();
+    for (int k = m_dropSelection.Top; k <= m_dropSelection.Bottom; ++k)
+        m_dropRows.push_back(k);
     TDraggedCells dragged;
     dragged.text = SelectedText();
     dragged.textLeft = options().testFlag(platform::goRowSelect) && DragDropSettings.OleEntireRows ? 0 : m_dropSelection.Left;
@@ -243,13 +246,14 @@ bool TExtStringGridInput::OleDragFromMove(platform::TShiftState shift, int x, in
     platform::DropTaken taken;
     const platform::DropEffect effect = platform::startDrag(viewport(), data, true, image, effectChanged, &taken);
     const QPoint ownOrigin = m_dropTarget ? m_dropTarget->TakeOwnDropOrigin() : QPoint(-1, -1);
-    // A move takes away what the target took, from where it stands now (a drop into this grid
-    // above the dragged rows has moved them down).
+    // A move takes away what the target took, from where it stands now (rows a drop into this
+    // grid made above or inside the dragged rows have moved them down).
     if (effect == platform::DropEffect::Move && !DragDropSettings.OleCopyAlways)
         TGridDropTarget::RemoveMoved(*this, dragged, taken, ownOrigin);
     if (effect != platform::DropEffect::None && OnOleDragStop)
         OnOleDragStop(this, effect);
     m_dropSelection = TGridRect{-1, -1, -1, -1};
+    m_dropRows.clear();
     return true;
 }
 

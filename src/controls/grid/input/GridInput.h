@@ -302,6 +302,9 @@ private:
     friend class TGridDropTarget;
     QPointer<TGridDropTarget> m_dropTarget;
     TGridRect m_dropSelection{-1, -1, -1, -1};
+    // The rows of the grid's own drag, one per dragged line, where they stand now: rows a drop
+    // into the grid makes inside the block pull it apart, so one rectangle cannot follow them.
+    std::vector<int> m_dropRows;
     int m_oleDragCol = -1;
     int m_oleDragIndex = -1;
     std::function<void(int index)> m_oleDragList;

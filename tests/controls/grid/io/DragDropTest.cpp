@@ -869,6 +869,70 @@ TEST(DragDrop, EveryOtherMoveWithinTheGridKeepsEachDraggedTextOnce)
     }
 }
 
+// Moves that leave part of the dragged block behind or whose rows the drop pulls apart: rows made
+// inside a dragged block of cells, every row a grid shows.
+// Every dragged text stands exactly once in the two grids afterwards, the texts of a row that
+// stays in the source stay with it, and no text stands twice.
+TEST(DragDrop, AMoveKeepsEveryDraggedTextOnceAndWhatItLeavesInPlace)
+{
+    struct Case {
+        const char* name;
+        bool rows; // whole rows (goRowSelect with OleRemoveRows), else the cells of columns 1-2
+        bool ownGrid; // dropped into the grid it came from, else into an empty grid
+        bool insertRows;
+        bool cells; // the drag carries the grid's cell format, which the drop takes
+        // Hides, empties and selects in the source (rows 4-5 are selected before), readies the
+        // target.
+        std::function<void(OpenGrid& source, OpenGrid& target)> setUp;
+        QPoint at;
+        // The source's texts that stay where they were (not dragged, not taken).
+        QStringList kept;
+    };
+    const Case cases[] = {
+        {"cells, rows made at the block's second row", false, true, true, false, {}, {3, 5}, {}},
+        {"cells, rows made at the block's second row, cell format", false, true, true, true, {}, {3, 5}, {}},
+        {"cells of three rows, rows made at the block's second row", false, true, true, false,
+         [](OpenGrid& a, OpenGrid&) { a.SetSelection(TGridRect{1, 3, 2, 5}); }, {3, 4}, {}},
+        {"every row the grid shows, onto another grid", true, false, false, false,
+         [](OpenGrid& a, OpenGrid&) {
+             a.HideRows(1, 7);
+             a.SetSelection(TGridRect{1, 0, a.ColCount() - 1, 0});
+         },
+         {1, 1}, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        OwnDragWindow a(k.rows, k.insertRows, k.cells, 'a');
+        DropWindow other(5, 8);
+        OpenGrid& b = k.ownGrid ? *a.grid : *other.grid;
+        b.Navigation.AllowFmtClipboard = k.cells;
+        b.DragDropSettings.OleInsertRows = k.insertRows;
+        if (k.setUp)
+            k.setUp(*a.grid, b);
+        const TGridRect s = a.grid->Selection();
+        const QStringList dragged = a.dragged();
+        QStringList expected = dragged;
+        expected.removeAll(QString());
+        expected << k.kept;
+        DragRecorder rec;
+        DropEffect effect = DropEffect::None;
+        rec.dropAt = [&](const platform::DragRequest& r) {
+            effect = b.OleDropTarget()->Drop(r.data, false, true, k.ownGrid ? a.at(k.at.x(), k.at.y()) : other.at(k.at.x(), k.at.y()));
+        };
+        dragFrom(*a.grid, std::max(1, s.Left), s.Top);
+        ASSERT_EQ(rec.drags.size(), 1u);
+        EXPECT_EQ(effect, DropEffect::Move);
+        EXPECT_EQ(b.Cells(b.RealColIndex(k.at.x()), k.at.y()), dragged.first());
+        const std::map<QString, int> n = k.ownGrid ? textCounts({a.grid}) : textCounts({a.grid, other.grid});
+        for (const QString& t : expected) {
+            const auto it = n.find(t);
+            EXPECT_EQ(it == n.end() ? 0 : it->second, 1) << t.toStdString();
+        }
+        for (const auto& [t, count] : n)
+            EXPECT_LE(count, 1) << t.toStdString();
+    }
+}
+
 // A target that takes nothing of a move - it refuses, the drop lands on its footer row, it takes
 // no edits, its cells may not be edited, or it refuses every pasted cell - answers no effect and
 // leaves both grids as they were; a target that takes part of it leaves the rest in the source.
