@@ -554,6 +554,32 @@ TEST_F(GridDropDownTest, TheGridsOwnRowChosenWhileNarrowedStaysChosenWhenAllRows
     }
 }
 
+// The popup opens on the chosen row of the grid's own rows, though another row above it begins
+// with the same text, and Return right after the opening keeps that row.
+TEST_F(GridDropDownTest, TheGridsOwnRowsOpenOnTheChosenRowNotTheFirstThatBeginsWithItsText)
+{
+    const QList<QStringList> cases{{"Oslo Nord", "Oslo", "Lima"}, {"Oslo", "Oslo", "Lima"}};
+    gd->UseItems = false;
+    auto* g = gd->GetGrid();
+    g->SetColCount(2);
+    g->SetRowCount(4);
+    for (const QStringList& cities : cases) {
+        SCOPED_TRACE(cities.join(',').toStdString());
+        for (int r = 1; r < 4; ++r) {
+            g->SetCells(0, r, cities[r - 1]);
+            g->SetCells(1, r, QString::number(r));
+        }
+        gd->SetItemIndex(-1);
+        gd->SetItemIndex(1);
+        gd->ShowDropDown();
+        EXPECT_EQ(g->row(), 2);
+        Key(g, Qt::Key_Return);
+        ASSERT_FALSE(gd->DroppedDown());
+        EXPECT_EQ(gd->ItemIndex(), 1);
+        EXPECT_EQ(gd->GetText(), QStringLiteral("Oslo"));
+    }
+}
+
 TEST_F(GridDropDownTest, LookupInTheGridsOwnCells)
 {
     gd->UseItems = false;

@@ -785,10 +785,15 @@ void TCustomExtGridDropDown::BeforeDropDown()
             if (r >= g->FixedRows() && r < g->RowCount())
                 g->SetRow(r);
         } else {
+            // The chosen row itself while the edit shows its text: the look-up finds the first
+            // row that begins with the text, which may be another (a longer name, a name twice).
+            const int chosen = m_itemIndex >= 0 ? m_itemIndex + g->FixedRows() : -1;
             QString text;
             int r = -1;
-            if (!LookupItem(GetText(), text, r) || GetText().isEmpty())
-                r = m_itemIndex >= 0 ? m_itemIndex + g->FixedRows() : g->FixedRows();
+            if (g->IsDataRow(chosen) && g->Cells(LookupPlace(), chosen) == GetText())
+                r = chosen;
+            else if (!LookupItem(GetText(), text, r) || GetText().isEmpty())
+                r = chosen >= 0 ? chosen : g->FixedRows();
             if (r >= g->FixedRows() && r < g->RowCount())
                 g->SetRow(r);
         }
