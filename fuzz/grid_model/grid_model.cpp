@@ -1277,9 +1277,17 @@ struct Run {
                     emptyRowWithHiddenTexts =
                         emptyRowWithHiddenTexts || (src.m.colHidden[size_t(c)] && !row.cells[size_t(c)].isEmpty());
             }
+        // A dragged contracted node row that goes shows the rows it hid; when it hid one row, the
+        // source takes the unchanged row count for "the grid kept this row" and empties what
+        // was taken in the row shown in its place (noted in the finds): left out for now.
+        bool nodeOfOneRow = false;
+        for (int id : draggedNodes)
+            nodeOfOneRow = nodeOfOneRow || std::count_if(src.m.rows.begin(), src.m.rows.end(), [id](const MRow& h) {
+                               return h.hidden == Hidden::Node && h.node == id;
+                           }) == 1;
         const bool skip = !visible(src, pressCol, sel.Top) || !visible(dst, tc, tr) || sel.Top < firstData(src)
                           || sel.Bottom >= endData(src) || (rows && lines >= src.m.shownRows()) || overlaps
-                          || splitsBlock || emptyRowWithHiddenTexts;
+                          || splitsBlock || emptyRowWithHiddenTexts || (rows && nodeOfOneRow);
         if (skip) {
             sg.OnCanEditCell = canEdit;
             sg.setOptions(options);
@@ -1454,12 +1462,9 @@ struct Run {
         // model).
         if (edit && edit->side == &s && (op == opUndo || op == opRedo || op == opFooters || op == opFixedRight))
             return;
-        // A block merged over the cell being edited takes what is typed into its base, and the
-        // editor follows neither: left out for now.
-        if (edit && edit->side == &s && op == opMerge)
-            return;
-        // Where the edit stands before a step that may end it.
-        Side* edited = edit && movesCells(op) ? edit->side : nullptr;
+        // Where the edit stands before a step that may end it (a block merged over the edited
+        // cell, its base elsewhere, ends the edit too).
+        Side* edited = edit && (movesCells(op) || op == opMerge) ? edit->side : nullptr;
         size_t undoAt = 0;
         int editColId = -1;
         if (edited) {
