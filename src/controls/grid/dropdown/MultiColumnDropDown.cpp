@@ -528,7 +528,7 @@ void TExtMultiColumnDropDown::KeyDown(quint16& key, TShiftState shift)
     const quint16 pressed = key;
     m_completion.KeyPressed(key);
     if (key == VK_RETURN) {
-        const int i = IndexOfIgnoringCase(m_completion.LookupItems, GetText());
+        const int i = EntryOfText(m_completion.LookupItems, GetText(), ItemIndex());
         if (i >= 0) {
             SetText(m_completion.LookupItems.at(i));
             SetItemIndex(i);
@@ -541,7 +541,7 @@ void TExtMultiColumnDropDown::KeyDown(quint16& key, TShiftState shift)
     }
     TExtCustomDropDown::KeyDown(key, shift);
     if (pressed == VK_ESCAPE)
-        SetItemIndex(IndexOfIgnoringCase(m_completion.LookupItems, GetText()));
+        SetItemIndex(EntryOfText(m_completion.LookupItems, GetText(), ItemIndex()));
 }
 
 void TExtMultiColumnDropDown::KeyPress(QChar& key)

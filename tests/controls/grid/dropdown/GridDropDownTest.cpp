@@ -580,6 +580,21 @@ TEST_F(GridDropDownTest, TheGridsOwnRowsOpenOnTheChosenRowNotTheFirstThatBeginsW
     }
 }
 
+// Two items with the same look-up text (a city in two countries): Return and Escape in the edit
+// keep the one chosen rather than taking the first.
+TEST_F(GridDropDownTest, ReturnAndEscapeInTheEditKeepTheChosenOfTwoItemsWithOneText)
+{
+    AddItems({{"Oslo", "NO"}, {"Lima", "PE"}, {"Oslo", "US"}});
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(int(key));
+        gd->SetItemIndex(2);
+        gd->setFocus();
+        Key(gd, key);
+        EXPECT_EQ(gd->ItemIndex(), 2);
+        EXPECT_EQ(gd->GetText(), QStringLiteral("Oslo"));
+    }
+}
+
 TEST_F(GridDropDownTest, LookupInTheGridsOwnCells)
 {
     gd->UseItems = false;

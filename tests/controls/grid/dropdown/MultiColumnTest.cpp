@@ -64,6 +64,21 @@ TEST_F(MultiColumnTest, FreeTextChoosesNoItemAndEscapeInThePopupKeepsIt)
     EXPECT_EQ(mc->ItemIndex(), -1);
 }
 
+// Two items with the same look-up text: Return and Escape in the edit keep the one chosen rather
+// than taking the first.
+TEST_F(MultiColumnTest, ReturnAndEscapeInTheEditKeepTheChosenOfTwoItemsWithOneText)
+{
+    AddItems({"Oslo", "Lima", "Oslo"});
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(int(key));
+        mc->SetItemIndex(2);
+        mc->setFocus();
+        Key(mc, key);
+        EXPECT_EQ(mc->ItemIndex(), 2);
+        EXPECT_EQ(mc->GetText(), QStringLiteral("Oslo"));
+    }
+}
+
 TEST_F(MultiColumnTest, WheelOverTheEditStepsTheItem)
 {
     AddItems({"One", "Two", "Three"});

@@ -1129,7 +1129,7 @@ void TCustomExtGridDropDown::KeyDown(quint16& key, TShiftState shift)
     const quint16 pressed = key;
     m_completion.KeyPressed(key);
     if (key == VK_RETURN) {
-        const int i = IndexOfIgnoringCase(m_completion.LookupItems, GetText());
+        const int i = EntryOfText(m_completion.LookupItems, GetText(), m_itemIndex);
         if (i >= 0) {
             SetText(m_completion.LookupItems.at(i));
             SetItemIndex(i);
@@ -1142,7 +1142,7 @@ void TCustomExtGridDropDown::KeyDown(quint16& key, TShiftState shift)
     }
     TExtCustomDropDown::KeyDown(key, shift);
     if (pressed == VK_ESCAPE && UseItems)
-        SetItemIndex(IndexOfIgnoringCase(m_completion.LookupItems, GetText()));
+        SetItemIndex(EntryOfText(m_completion.LookupItems, GetText(), m_itemIndex));
 }
 
 void TCustomExtGridDropDown::KeyPress(QChar& key)

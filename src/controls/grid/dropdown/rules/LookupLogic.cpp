@@ -46,6 +46,13 @@ int IndexOfIgnoringCase(const QStringList& entries, const QString& s)
     return -1;
 }
 
+int EntryOfText(const QStringList& entries, const QString& s, int current)
+{
+    if (current >= 0 && current < entries.size() && entries.at(current).compare(s, Qt::CaseInsensitive) == 0)
+        return current;
+    return IndexOfIgnoringCase(entries, s);
+}
+
 int StepNext(int index, int count)
 {
     if (count <= 0)

@@ -24,6 +24,9 @@ TCompletion CompleteText(const QString& text, int caret, const QStringList& entr
 int FindEntryStartingWith(const QStringList& entries, const QString& s, bool caseSensitive);
 // The first entry equal to s, ignoring case; -1 when none.
 int IndexOfIgnoringCase(const QStringList& entries, const QString& s);
+// The entry the text s names, ignoring case: `current` when that one is equal to s (two entries
+// may read the same), else the first equal one; -1 when none.
+int EntryOfText(const QStringList& entries, const QString& s, int current);
 
 // Step keys: Down, Up, Page Down (ten on), Page Up (ten back); from no item each goes to item 0.
 // -1 when there is nothing to step to.
