@@ -595,6 +595,41 @@ TEST_F(GridDropDownTest, ReturnAndEscapeInTheEditKeepTheChosenOfTwoItemsWithOneT
     }
 }
 
+// A node contracted or expanded above the chosen row in the popup hides or shows rows the index
+// counts: the chosen row stays chosen, with items and with the grid's own rows.
+TEST_F(GridDropDownTest, ANodeContractedAboveTheChosenRowLeavesItChosen)
+{
+    for (const bool useItems : {true, false}) {
+        SCOPED_TRACE(useItems);
+        auto* g = gd->GetGrid();
+        gd->UseItems = useItems;
+        const QStringList cities{"Lima", "Quito", "Accra", "Oslo"};
+        if (useItems) {
+            AddItems({{"Lima"}, {"Quito"}, {"Accra"}, {"Oslo"}});
+        } else {
+            g->SetColCount(2);
+            g->SetRowCount(5);
+            for (int r = 1; r < 5; ++r)
+                g->SetCells(0, r, cities[r - 1]);
+        }
+        gd->SetItemIndex(3);
+        gd->ShowDropDown();
+        ASSERT_EQ(g->row(), 4);
+        g->AddNode(1, 2); // Lima over Quito
+        g->ContractNode(1);
+        EXPECT_EQ(g->row(), 3);
+        EXPECT_EQ(gd->GetText(), QStringLiteral("Oslo"));
+        EXPECT_EQ(gd->ItemIndex(), useItems ? 3 : 2);
+        g->ConfirmSelection = true; // as a key or a press in the popup leaves it
+        gd->DropDownForm()->close(); // a click outside
+        EXPECT_EQ(gd->GetText(), QStringLiteral("Oslo"));
+        g->ExpandNode(1);
+        EXPECT_EQ(gd->ItemIndex(), 3);
+        EXPECT_EQ(gd->GetText(), QStringLiteral("Oslo"));
+        g->RemoveNode(1);
+    }
+}
+
 TEST_F(GridDropDownTest, LookupInTheGridsOwnCells)
 {
     gd->UseItems = false;

@@ -192,6 +192,20 @@ void TExtColGrid::rowMoved(int fromIndex, int toIndex)
         d.m_itemIndex = MovedRow(d.m_itemIndex + FixedRows(), fromIndex, toIndex) - FixedRows();
 }
 
+void TExtColGrid::ContractNode(int row)
+{
+    if (!m_dropDown)
+        return TExtStringGridAux::ContractNode(row);
+    m_dropDown->KeepChoiceWhileRowsHideOrShow([&] { TExtStringGridAux::ContractNode(row); });
+}
+
+void TExtColGrid::ExpandNode(int row)
+{
+    if (!m_dropDown)
+        return TExtStringGridAux::ExpandNode(row);
+    m_dropDown->KeepChoiceWhileRowsHideOrShow([&] { TExtStringGridAux::ExpandNode(row); });
+}
+
 void TExtColGrid::InsertRows(int rowIndex, int count, bool updateCellControls)
 {
     keepChosenRow(std::min(rowIndex, RowCount()), [&] { TExtStringGridAux::InsertRows(rowIndex, count, updateCellControls); });
@@ -959,16 +973,21 @@ void TCustomExtGridDropDown::Narrow(const QString& text)
 {
     if (!m_grid)
         return;
+    KeepChoiceWhileRowsHideOrShow([&] { m_grid->NarrowDown(text, LookupPlace()); });
+}
+
+void TCustomExtGridDropDown::KeepChoiceWhileRowsHideOrShow(const std::function<void()>& change)
+{
     // Rows going and coming move the grid's current row; that is no choice of the user.
     G& g = *m_grid;
     // Row numbers count the shown rows: the chosen row is held by its real row meanwhile, and
     // without items so is the chosen data row, whose index is its place among the shown rows.
-    // One the narrowing hides is no longer offered: the index names no row until it shows again.
+    // One that gets hidden is no longer offered: the index names no row until it shows again.
     const int selReal = g.IsDataRow(m_selRow) ? g.RealRowIndex(m_selRow) : -1;
     const int itemReal = UseItems ? -1 : ChosenRealRow();
     {
         const QScopedValueRollback<bool> filling(m_filling, true);
-        g.NarrowDown(text, LookupPlace());
+        change();
     }
     if (selReal >= 0)
         m_selRow = g.IsHiddenRow(selReal) ? g.row() : g.DisplRowIndex(selReal);

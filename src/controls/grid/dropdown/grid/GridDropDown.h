@@ -78,6 +78,9 @@ public:
     void RemoveRows(int rowIndex, int count) override;
     void RemoveRowsEx(int rowIndex, int count) override;
     void FreeAndDeleteRows(int row, int count) override;
+    // A node opened or closed: the chosen row stays chosen as the rows under it show or hide.
+    void ExpandNode(int row) override;
+    void ContractNode(int row) override;
     void AutoSizeColumn(int index);
     void AutoSizeColumns();
     void AutoRowHeights();
@@ -356,6 +359,8 @@ private:
     void SelectLast();
     void StepBy(int (*step)(int, int));
     int EntryCount() const;
+    // Runs a change that hides or shows rows; the chosen row stays chosen.
+    void KeepChoiceWhileRowsHideOrShow(const std::function<void()>& change);
     // Without items: the real row of the chosen data row (-1: none).
     int ChosenRealRow() const;
     // Chooses the data row at real row `real` (-1: none); one hidden is kept until it shows.
