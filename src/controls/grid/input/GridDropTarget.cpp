@@ -495,6 +495,12 @@ void TGridDropTarget::RemoveMoved(TExtStringGridInput& g, const TDraggedCells& d
         line[size_t(p.x())] = 1;
     }
     auto tookField = [&](int k, int i) { return k < int(took[size_t(i)].size()) && took[size_t(i)][size_t(k)] != 0; };
+    auto rowHoldsText = [&](int row) {
+        for (int rc = 0; rc < g.ColCount() + g.NumHiddenColumns(); ++rc)
+            if (!g.Cells(rc, row).isEmpty())
+                return true;
+        return false;
+    };
     // A line whose every text was taken moved whole: its row may go.
     auto whole = [&](int i) {
         if (taken.format == platform::ExchangeFormat::Rtf)
@@ -510,7 +516,10 @@ void TGridDropTarget::RemoveMoved(TExtStringGridInput& g, const TDraggedCells& d
         for (qsizetype k = 0; k < fields[size_t(i)].size(); ++k)
             if (!fields[size_t(i)][k].isEmpty() && !tookField(int(k), i))
                 return false;
-        return true;
+        // A line of empty cells that placed nothing (the empty rest after the last line break,
+        // or one that fell on a footer row) took nothing of its row: the row stays with the
+        // texts of its hidden and fixed columns, unless it holds none.
+        return !took[size_t(i)].empty() || !rowHoldsText(rows[size_t(i)]);
     };
     // What a drop into this grid wrote is not the drag's to take away.
     std::vector<QPoint> written;

@@ -45,10 +45,11 @@ public:
 
     // A move of the grid's cells took `taken` (the grid's DropSelection gives the dragged
     // columns, its dragged rows stand where a drop into the grid moved them): whole rows
-    // (OleRemoveRows with goRowSelect) go when the target took every text of them, the other
-    // cells taken are emptied; nothing else changes. A drop into the grid itself (ownOrigin, see
-    // TakeOwnDropOrigin) keeps what it wrote, and the rows it moved bring the texts of their
-    // hidden columns along.
+    // (OleRemoveRows with goRowSelect) go when the target took every text of them and placed
+    // something of them (a row of empty cells of which nothing was placed goes only when it
+    // holds no text at all), the other cells taken are emptied; nothing else changes. A drop
+    // into the grid itself (ownOrigin, see TakeOwnDropOrigin) keeps what it wrote, and the rows
+    // it moved bring the texts of their hidden columns along.
     static void RemoveMoved(TExtStringGridInput& grid, const TDraggedCells& dragged, const platform::DropTaken& taken,
                             QPoint ownOrigin);
 

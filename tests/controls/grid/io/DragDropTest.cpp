@@ -870,7 +870,9 @@ TEST(DragDrop, EveryOtherMoveWithinTheGridKeepsEachDraggedTextOnce)
 }
 
 // Moves that leave part of the dragged block behind or whose rows the drop pulls apart: rows made
-// inside a dragged block of cells, every row a grid shows.
+// inside a dragged block of cells, a dragged row that shows only empty cells but holds texts in
+// hidden and fixed columns (its line places nothing, or lands on a footer row), every row a grid
+// shows.
 // Every dragged text stands exactly once in the two grids afterwards, the texts of a row that
 // stays in the source stay with it, and no text stands twice.
 TEST(DragDrop, AMoveKeepsEveryDraggedTextOnceAndWhatItLeavesInPlace)
@@ -888,11 +890,40 @@ TEST(DragDrop, AMoveKeepsEveryDraggedTextOnceAndWhatItLeavesInPlace)
         // The source's texts that stay where they were (not dragged, not taken).
         QStringList kept;
     };
+    // Only column 1 shows: row 5 shows one empty cell and holds its texts in the hidden columns.
+    auto emptyLastRow = [](OpenGrid& a) {
+        for (int c = 4; c >= 2; --c)
+            a.HideColumn(c);
+        a.SetCells(1, 5, QString());
+    };
     const Case cases[] = {
         {"cells, rows made at the block's second row", false, true, true, false, {}, {3, 5}, {}},
         {"cells, rows made at the block's second row, cell format", false, true, true, true, {}, {3, 5}, {}},
         {"cells of three rows, rows made at the block's second row", false, true, true, false,
          [](OpenGrid& a, OpenGrid&) { a.SetSelection(TGridRect{1, 3, 2, 5}); }, {3, 4}, {}},
+        {"rows within the grid, the last one shows an empty cell", true, true, true, false,
+         [&](OpenGrid& a, OpenGrid&) {
+             emptyLastRow(a);
+             a.SetSelection(TGridRect{1, 4, 1, 5});
+         },
+         {1, 1}, {"a0r5", "a2r5", "a3r5", "a4r5"}},
+        {"rows onto another grid, the last one shows an empty cell", true, false, false, false,
+         [&](OpenGrid& a, OpenGrid&) {
+             emptyLastRow(a);
+             a.SetSelection(TGridRect{1, 4, 1, 5});
+         },
+         {1, 1}, {"a0r5", "a2r5", "a3r5", "a4r5"}},
+        {"rows onto another grid, the empty row's line on its footer row", true, false, false, false,
+         [](OpenGrid& a, OpenGrid& b) {
+             a.HideColumn(4);
+             a.HideColumn(3);
+             a.SetCells(1, 5, QString());
+             a.SetCells(2, 5, QString());
+             a.SetSelection(TGridRect{1, 4, 2, 5});
+             b.SetFixedFooters(1);
+             b.Navigation.AllowClipboardRowGrow = false;
+         },
+         {1, 6}, {"a0r5", "a3r5", "a4r5"}},
         {"every row the grid shows, onto another grid", true, false, false, false,
          [](OpenGrid& a, OpenGrid&) {
              a.HideRows(1, 7);
