@@ -228,9 +228,13 @@ void TExtStringGrid::AddNode(int realRow, int span)
     if (r < 0 || r >= RowCount())
         return;
     // A node made again on a node row replaces it (the old graphic leaves the count): one
-    // node, with the new span's levels.
-    if (IsNode(r))
+    // node, with the new span's levels. A contracted one opens first, so that the rows it hid
+    // are not left hidden under a node that is open.
+    if (IsNode(r)) {
+        if (GetNodeState(r))
+            doExpandNode(realRow);
         changeNodeLevels(r, nodeEndDisplay(r) - 1, -1);
+    }
     setNodeGraphic(r, span);
     changeNodeLevels(r, span > 0 ? nodeEndDisplay(r) - 1 : r - 1, 1);
     if (m_numNodes == 0)

@@ -840,3 +840,20 @@ TEST(Nodes, ANestedContractedNodeIsStoredOpenWithEveryRow)
                                          "r9c1"}));
     }
 }
+
+// A node made again on a contracted node row opens it first: the rows it hid show, instead of
+// staying hidden under a node that is open and no longer reaches them.
+TEST(Nodes, ANodeMadeAgainOnAContractedNodeRowShowsItsRows)
+{
+    auto g = makeGrid(3, 10);
+    g->AddNode(2, 4); // rows 2 .. 5
+    g->ContractNode(2);
+    g->AddNode(2, 2); // rows 2 .. 3
+    EXPECT_EQ(g->NumHiddenRows(), 0);
+    EXPECT_FALSE(g->GetNodeState(2));
+    EXPECT_EQ(g->NumNodes(), 1);
+    g->ContractNode(2);
+    EXPECT_EQ(allRows(*g), rowTexts({"r0c1", "r1c1", "r2c1", "[r3c1]", "r4c1", "r5c1", "r6c1", "r7c1", "r8c1", "r9c1"}));
+    g->ExpandNode(2);
+    EXPECT_EQ(g->NumHiddenRows(), 0);
+}
