@@ -817,7 +817,13 @@ struct Run {
             return;
         const int d = in.range(firstData(s), endData(s) - 2);
         const int span = in.range(2, std::min(4, endData(s) - d));
+        // A node made again on a contracted node row opens it first.
+        const bool reopens = s.grid->IsNode(d) && s.grid->GetNodeState(d);
+        if (trace)
+            std::fprintf(stderr, "  AddNode(%d, %d)%s\n", s.m.realRow(d), span, reopens ? " over a contracted node" : "");
         s.grid->AddNode(s.m.realRow(d), span);
+        if (reopens)
+            showNodeRows(s.m, s.m.rows[size_t(s.m.realRow(d))].id);
     }
 
     // The real row of a shown node row, contracted or expanded as asked; -1 when there is none.
@@ -843,6 +849,8 @@ struct Run {
         if (span <= 0)
             return;
         const int id = s.m.rows[size_t(real)].id;
+        if (trace)
+            std::fprintf(stderr, "  ContractNode(%d), span %d\n", real, span);
         s.grid->ContractNode(real);
         std::vector<int> inner;
         for (const MRow& row : s.m.rows)
@@ -869,6 +877,8 @@ struct Run {
         const int real = pickNode(s, true);
         if (real < 0)
             return;
+        if (trace)
+            std::fprintf(stderr, "  ExpandNode(%d)\n", real);
         s.grid->ExpandNode(real);
         showNodeRows(s.m, s.m.rows[size_t(real)].id);
     }
@@ -1220,9 +1230,11 @@ struct Run {
         TExtStringGridAux& sg = *src.grid;
         TExtStringGridAux& dg = *dst.grid;
         const platform::TGridOptions options = sg.options();
-        // An editable cell made current first: the grid then keeps editing off, as asked, when
-        // the selection moves (after a cell that may not be edited it would switch it back on).
-        sg.MoveToCell(left, top);
+        // A drag out of the grid being edited makes the dragged block's first cell current
+        // first, which ends the edit in its cell: a drop within the grid with the editor left
+        // open lost the typed text (noted in the finds), left out for now.
+        if (edit && edit->side == &src)
+            sg.MoveToCell(left, top);
         // The column grid switches editing on by the column: its cells refuse editing meanwhile.
         const TExtStringGrid::CellBoolEvent canEdit = sg.OnCanEditCell;
         sg.OnCanEditCell = [](TExtStringGrid*, int, int, bool& allow) { allow = false; };
