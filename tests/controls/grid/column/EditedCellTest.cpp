@@ -114,6 +114,22 @@ protected:
         type("zz");
     }
 
+    // The grid records its changes in `undo`, and each value OnCellValidate sees goes into
+    // `validated` as "col,row value".
+    void watchEdits(TExtGridUndoRedo& undo, QStringList& validated)
+    {
+        grid->SetUndoRedo(&undo);
+        grid->OnCellValidate = [&validated](TExtStringGridEdit*, int c, int r, QString& value, bool&) {
+            validated << QStringLiteral("%1,%2 %3").arg(c).arg(r).arg(value);
+        };
+    }
+
+    void unwatchEdits()
+    {
+        grid->SetUndoRedo(nullptr);
+        grid->OnCellValidate = nullptr;
+    }
+
     std::unique_ptr<QWidget> window;
 };
 
@@ -147,11 +163,8 @@ TEST_F(EditedCellTest, TypingAfterAnyMoveWritesChecksAndRecordsTheCellUnderTheEd
             ASSERT_EQ(grid->col(), 1);
             ASSERT_EQ(grid->row(), 1);
             TExtGridUndoRedo undo;
-            grid->SetUndoRedo(&undo);
             QStringList validated;
-            grid->OnCellValidate = [&](TExtStringGridEdit*, int c, int r, QString& value, bool&) {
-                validated << QStringLiteral("%1,%2 %3").arg(c).arg(r).arg(value);
-            };
+            watchEdits(undo, validated);
             move.go();
             ASSERT_EQ(grid->col(), 3);
             ASSERT_EQ(grid->row(), 4);
@@ -171,8 +184,7 @@ TEST_F(EditedCellTest, TypingAfterAnyMoveWritesChecksAndRecordsTheCellUnderTheEd
             undo.Redo();
             EXPECT_EQ(grid->Cells(3, 4), QStringLiteral("ed"));
             EXPECT_EQ(changedBesides(3, 4), QStringList());
-            grid->SetUndoRedo(nullptr);
-            grid->OnCellValidate = nullptr;
+            unwatchEdits();
         }
     }
 }
@@ -301,11 +313,8 @@ TEST_F(EditedCellTest, AnEditOpenWhileRowsOrColumnsMoveEndsInItsOwnCell)
                 if (hiddenColumn)
                     grid->HideColumn(1);
                 TExtGridUndoRedo undo;
-                grid->SetUndoRedo(&undo);
                 QStringList validated;
-                grid->OnCellValidate = [&](TExtStringGridEdit*, int c, int r, QString& value, bool&) {
-                    validated << QStringLiteral("%1,%2 %3").arg(c).arg(r).arg(value);
-                };
+                watchEdits(undo, validated);
                 typeIntoCell33();
                 op.run();
                 settle();
@@ -323,8 +332,7 @@ TEST_F(EditedCellTest, AnEditOpenWhileRowsOrColumnsMoveEndsInItsOwnCell)
                 if (hiddenColumn)
                     grid->UnHideColumn(1);
                 EXPECT_EQ(differences(op.layout, typed), QStringList());
-                grid->SetUndoRedo(nullptr);
-                grid->OnCellValidate = nullptr;
+                unwatchEdits();
             }
         }
     }
@@ -348,11 +356,8 @@ TEST_F(EditedCellTest, ABlockMergedOverTheEditedCellEndsTheEditInItsOwnCell)
             SCOPED_TRACE(std::string(columnGrid ? "column grid, " : "string grid, ") + b.name);
             makeGrid(columnGrid);
             TExtGridUndoRedo undo;
-            grid->SetUndoRedo(&undo);
             QStringList validated;
-            grid->OnCellValidate = [&](TExtStringGridEdit*, int c, int r, QString& value, bool&) {
-                validated << QStringLiteral("%1,%2 %3").arg(c).arg(r).arg(value);
-            };
+            watchEdits(undo, validated);
             typeIntoCell33();
             grid->MergeCells(b.col, b.row, b.spanX, b.spanY);
             settle();
@@ -374,8 +379,7 @@ TEST_F(EditedCellTest, ABlockMergedOverTheEditedCellEndsTheEditInItsOwnCell)
             QStringList want{QStringLiteral("3,3 zz"), base + QStringLiteral(" yy")};
             want.sort();
             EXPECT_EQ(changed, want);
-            grid->SetUndoRedo(nullptr);
-            grid->OnCellValidate = nullptr;
+            unwatchEdits();
         }
     }
 }

@@ -14,6 +14,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -962,6 +963,73 @@ TEST_F(PlainGridTest, AHiddenFixedRightColumnLeavesTheDataColumnsAsTheyAre)
         key(Qt::Key_Return);
         EXPECT_EQ(grid->Cells(realLast, 5), QStringLiteral("zz"));
         EXPECT_EQ(grid->Cells(4, 5), QString()) << "the fixed right column";
+    }
+}
+
+// The header row of a grid whose data rows all went (hidden, filtered away, hidden with their
+// node, removed) is the header again when data rows come back: sorts leave it in place and it
+// takes no typing.
+TEST_F(PlainGridTest, TheHeaderRowIsFixedAgainWhenDataRowsComeBack)
+{
+    const struct {
+        const char* name;
+        std::function<void(TExtStringGridAux&)> takeAll;
+        std::function<void(TExtStringGridAux&)> bringBack;
+    } ways[] = {
+        {"hidden", [](TExtStringGridAux& g) { g.HideRows(1, 11); }, [](TExtStringGridAux& g) { g.UnHideRowsAll(); }},
+        {"filtered",
+         [](TExtStringGridAux& g) {
+             TFilterData* f = g.Filter.Add();
+             f->Column = 1;
+             f->Condition = QStringLiteral("none");
+             g.ApplyFilter();
+         },
+         [](TExtStringGridAux& g) { g.RemoveAllFilters(); }},
+        {"node contracted and its row hidden",
+         [](TExtStringGridAux& g) {
+             g.AddNode(1, 11);
+             g.ContractNode(1);
+             g.HideRow(1);
+         },
+         [](TExtStringGridAux& g) {
+             g.UnHideRowsAll();
+             g.ExpandNode(1);
+         }},
+        {"removed, then rows inserted", [](TExtStringGridAux& g) { g.RemoveRows(1, 11); },
+         [](TExtStringGridAux& g) { g.InsertRows(1, 3); }},
+        {"removed, then a row added", [](TExtStringGridAux& g) { g.RemoveRows(1, 11); },
+         [](TExtStringGridAux& g) { g.AddRow(); }},
+    };
+    for (bool editing : {false, true}) {
+        for (const auto& w : ways) {
+            SCOPED_TRACE(std::string(editing ? "editing, " : "") + w.name);
+            makeGrid();
+            if (editing)
+                grid->setOptions(grid->options() | platform::goEditing);
+            w.takeAll(*grid);
+            settle();
+            ASSERT_EQ(grid->RowCount(), 1);
+            w.bringBack(*grid);
+            settle();
+            ASSERT_GT(grid->RowCount(), 1);
+            EXPECT_EQ(grid->FixedRows(), 1);
+            bool fixed = false;
+            grid->IsFixedCell(1, 0, fixed);
+            EXPECT_TRUE(fixed);
+            // Data that sorts before the header's text leaves the header on top.
+            for (int r = 1; r < grid->RowCount(); ++r)
+                grid->SetCells(1, r, QStringLiteral("a%1").arg(r));
+            grid->SortSettings.Direction = sdAscending;
+            grid->SortByColumn(1);
+            EXPECT_EQ(grid->Cells(1, 0), QStringLiteral("r0"));
+            if (editing) {
+                // The user cannot reach the header to type into it.
+                goTo(1, 0);
+                type("x");
+                key(Qt::Key_Return);
+                EXPECT_EQ(grid->Cells(1, 0), QStringLiteral("r0"));
+            }
+        }
     }
 }
 
