@@ -258,7 +258,11 @@ QSize TGridPrinter::MeasureCell(int col, int row)
         // All of its height: the cell keeps a margin below it (the row's eighth and its P's), which
         // the text is drawn above.
         const double toPaper = 254.0 / m_deviceDpi;
-        return QSize(int(std::lround(result.TextWidth * toPaper)), int(std::ceil(result.TextHeight * toPaper)));
+        // The width of its letters' advances, and room for the last one's overhang (an italic
+        // letter reaches past its advance), as one line of plain text keeps its margin: the
+        // column spacing does not grow with a font scaled up to the page.
+        const int overhang = canvas.textWidth(QStringLiteral("g")) / 2;
+        return QSize(int(std::lround((result.TextWidth + overhang) * toPaper)), int(std::ceil(result.TextHeight * toPaper)));
     }
 
     // A rich cell is drawn with its document's own fonts: it needs at least the room they take
@@ -334,6 +338,17 @@ QSize TGridPrinter::MeasureCell(int col, int row)
     return size;
 }
 
+std::vector<int> TGridPrinter::rowColumns() const
+{
+    std::vector<int> cols;
+    for (int c = m_jobRepeatsCols ? 0 : m_rect.Left; c <= m_rect.Right; ++c) {
+        const bool repeated = m_jobRepeatsCols && c < m_grid.FixedCols();
+        if (repeated || (c >= m_rect.Left && colPrinted(c, m_selectedOnly)))
+            cols.push_back(c);
+    }
+    return cols;
+}
+
 int TGridPrinter::mergedRowNeed(int row)
 {
     const TPrintSettings& s = m_grid.PrintSettings;
@@ -342,10 +357,7 @@ int TGridPrinter::mergedRowNeed(int row)
         return 0;
     int need = 0;
     std::vector<QPoint> seen;
-    for (int c = m_jobRepeatsCols ? 0 : m_rect.Left; c <= m_rect.Right; ++c) {
-        const bool repeated = m_jobRepeatsCols && c < m_grid.FixedCols();
-        if (!repeated && (c < m_rect.Left || !colPrinted(c, m_selectedOnly)))
-            continue;
+    for (int c : rowColumns()) {
         const int rc = m_grid.RealColIndex(c);
         if (!m_grid.IsYMergedCell(rc, row))
             continue;
@@ -381,10 +393,7 @@ int TGridPrinter::PrintRowHeight(int row)
         return m_cachedHeight;
     // The printed columns, and the fixed columns repeated beside them.
     int h = 0;
-    for (int c = m_jobRepeatsCols ? 0 : m_rect.Left; c <= m_rect.Right; ++c) {
-        const bool repeated = m_jobRepeatsCols && c < m_grid.FixedCols();
-        if (!repeated && (c < m_rect.Left || !colPrinted(c, m_selectedOnly)))
-            continue;
+    for (int c : rowColumns()) {
         const int rc = m_grid.RealColIndex(c);
         if (m_grid.IsYMergedCell(rc, row))
             continue;
@@ -1393,10 +1402,7 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
         for (int k = row; k <= end && k <= m_rect.Bottom; ++k) {
             if (!rowPrinted(k, selectedOnly))
                 continue;
-            for (int c = repeatCols ? 0 : m_rect.Left; c <= m_rect.Right; ++c) {
-                const bool repeated = repeatCols && c < m_grid.FixedCols();
-                if (!repeated && (c < m_rect.Left || !colPrinted(c, selectedOnly)))
-                    continue;
+            for (int c : rowColumns()) {
                 const int rc = m_grid.RealColIndex(c);
                 if (!m_grid.IsYMergedCell(rc, k))
                     continue;

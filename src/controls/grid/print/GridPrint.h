@@ -127,6 +127,9 @@ private:
     // whichever rows and columns inside it are hidden; the cell alone when it is merged with none.
     TGridRect shownRange(int realCol, int row) const;
     QFont mapped(const QFont& f, double scale) const;
+    // The display columns a printed row has: those the print takes, and the fixed columns
+    // repeated beside them.
+    std::vector<int> rowColumns() const;
     // The height a row needs so that the ranges merged across rows that end on it hold their
     // text: what each range's text needs beyond the printed rows above it in the range (none
     // of the rows of a range counts it otherwise).

@@ -274,6 +274,10 @@ std::unique_ptr<TExtStringGridInput> buildGrid(const PrintCase& c)
                     else
                         text = std::max(text, fm.horizontalAdvance(line));
                 }
+                // A printed node glyph (2 mm, 2 screen pixels in from the edge and from the
+                // text) stands before the text.
+                if (!c.graphics.empty() && col == 0 && r == c.nodeRow)
+                    text += 20 + 4 * unit;
                 // With the margins the text keeps on both sides.
                 widest = std::max(widest, text + fm.horizontalAdvance(u'g') + 20);
             }
@@ -777,15 +781,19 @@ PrintCase caseFromBytes(const uint8_t* data, size_t size)
         c.hiddenRows.clear();
     }
     const bool hiding = !c.hiddenRows.empty() || !c.hiddenCols.empty() || c.nodeRow >= 0;
-    for (int i = 0, n = in.pick(3); i < n && !hiding && c.cols > c.fixedCols && c.rows > c.fixedRows; ++i) {
+    // A range of up to three by three among the cells; false where it would meet another.
+    auto merge = [&] {
         const MergeSpec m{c.fixedCols + in.pick(c.cols - c.fixedCols), c.fixedRows + in.pick(c.rows - c.fixedRows),
                           1 + in.pick(3), 1 + in.pick(3)};
-        if ((m.spanX > 1 || m.spanY > 1) && free(m.col, m.row, m.spanX, m.spanY)) {
-            take(m.col, m.row, m.spanX, m.spanY);
-            c.merges.push_back(m);
-            c.cells[size_t(m.row * c.cols + m.col)] = QString::fromLatin1(kWords[in.pick(int(std::size(kWords)))]);
-        }
-    }
+        if ((m.spanX == 1 && m.spanY == 1) || !free(m.col, m.row, m.spanX, m.spanY))
+            return false;
+        take(m.col, m.row, m.spanX, m.spanY);
+        c.merges.push_back(m);
+        c.cells[size_t(m.row * c.cols + m.col)] = QString::fromLatin1(kWords[in.pick(int(std::size(kWords)))]);
+        return true;
+    };
+    for (int i = 0, n = in.pick(3); i < n && !hiding && c.cols > c.fixedCols && c.rows > c.fixedRows; ++i)
+        merge();
     if (c.nodeRow >= 0)
         take(0, c.nodeRow, 1, 1); // the node's glyph
     for (int i = 0, n = in.pick(3); i < n && c.cols > c.fixedCols && c.rows > c.fixedRows; ++i) {
@@ -819,17 +827,9 @@ PrintCase caseFromBytes(const uint8_t* data, size_t size)
 
     // Read last, so that the inputs before them keep their cases: a merged range among hidden
     // rows and columns or under a node, and a page number the application gives.
-    if (hiding && in.flag() && c.cols > c.fixedCols && c.rows > c.fixedRows) {
-        const MergeSpec m{c.fixedCols + in.pick(c.cols - c.fixedCols), c.fixedRows + in.pick(c.rows - c.fixedRows),
-                          1 + in.pick(3), 1 + in.pick(3)};
-        if ((m.spanX > 1 || m.spanY > 1) && free(m.col, m.row, m.spanX, m.spanY)) {
-            take(m.col, m.row, m.spanX, m.spanY);
-            c.merges.push_back(m);
-            c.cells[size_t(m.row * c.cols + m.col)] = QString::fromLatin1(kWords[in.pick(int(std::size(kWords)))]);
-            if (c.range != PrintRange::SelectedRows)
-                c.range = PrintRange::All;
-        }
-    }
+    if (hiding && in.flag() && c.cols > c.fixedCols && c.rows > c.fixedRows && merge()
+        && c.range != PrintRange::SelectedRows)
+        c.range = PrintRange::All;
     if (in.flag())
         c.pageNumText = in.flag() ? QStringLiteral("Page %1 of the printed list") : QStringLiteral("%1");
     return c;

@@ -6,6 +6,7 @@
 #include "controls/grid/util/ExtDraw.h"
 #include "platform/draw/Graphics.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -197,27 +198,24 @@ TEST(GridPrintLayout, MergedRangesPrintOverTheirShownCellsOnly)
         }
     }
     for (TFitToPage fit : {fpGrow, fpShrink}) {
-        // Fitted to the page, a range keeps the room its text takes in the scaled font.
-        Row r{fit == fpGrow ? "merged across columns, grown to the page" : "merged across columns, shrunk to the page",
-              table(fit == fpGrow ? 5 : 24, 3)};
-        setCell(r.c, 1, 1, QStringLiteral("index"));
-        r.c.merges = {MergeSpec{1, 1, 3, 1}};
-        r.c.printPt = 25;
-        r.c.fit = fit;
-        r.c.leftSize = 200;
-        rows.push_back(r);
-        // Alone in its columns, the range gets its room partly from their spacing, which does
-        // not scale.
-        r.name = fit == fpGrow ? "merged across columns it is alone in, grown to the page"
-                               : "merged across columns it is alone in, shrunk to the page";
-        r.c = table(fit == fpGrow ? 5 : 24, 1);
-        r.c.fixedRows = 0;
-        setCell(r.c, 1, 0, QStringLiteral("index"));
-        r.c.merges = {MergeSpec{1, 0, 3, 1}};
-        r.c.printPt = 25;
-        r.c.fit = fit;
-        r.c.leftSize = 200;
-        rows.push_back(r);
+        // Fitted to the page, a range keeps the room its text takes in the scaled font; alone in
+        // its columns, it gets that room partly from their spacing, which does not scale.
+        const bool grow = fit == fpGrow;
+        auto fitted = [&](const char* name, int rows, int row) {
+            Row r{name, table(grow ? 5 : 24, rows)};
+            r.c.fixedRows = std::min(1, row);
+            setCell(r.c, 1, row, QStringLiteral("index"));
+            r.c.merges = {MergeSpec{1, row, 3, 1}};
+            r.c.printPt = 25;
+            r.c.fit = fit;
+            r.c.leftSize = 200;
+            return r;
+        };
+        rows.push_back(fitted(grow ? "merged across columns, grown to the page" : "merged across columns, shrunk to the page",
+                              3, 1));
+        rows.push_back(fitted(grow ? "merged across columns it is alone in, grown to the page"
+                                   : "merged across columns it is alone in, shrunk to the page",
+                              1, 0));
     }
     expectClean(rows);
 }
@@ -262,6 +260,14 @@ TEST(GridPrintLayout, CellTextsPrintWholeInTheirFonts)
         for (int col = 0; col < 20; ++col)
             setCell(r.c, col, 1, QStringLiteral("first line %1\r\nsecond\r\nthird").arg(col));
         r.c.fit = fpShrink;
+        rows.push_back(r);
+    }
+    {
+        // An italic letter at the end of HTML text reaches past its advance, by more than the
+        // column spacing when the font is scaled up.
+        Row r{"HTML text ending in italics, grown to the page", table(1, 2)};
+        r.c.cells = {QStringLiteral("<i>meter</i>"), QStringLiteral("<i>meter</i>")};
+        r.c.fit = fpGrow;
         rows.push_back(r);
     }
     expectClean(rows);
