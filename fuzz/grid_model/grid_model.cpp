@@ -1279,16 +1279,6 @@ struct Run {
         // Rows made inside the dragged cells split the block, whose lower part the source then
         // misses (noted in the finds): left out for now.
         const bool splitsBlock = same && insert && tr > sel.Top && tr <= sel.Bottom;
-        // A dragged row whose shown cells are all empty goes even when nothing of it was placed,
-        // and the texts of its hidden columns with it (noted in the finds): left out for now.
-        bool emptyRowWithHiddenTexts = false;
-        for (int l = 0; same && rows && l < int(fields.size()); ++l)
-            if (fields[size_t(l)].join(QString()).isEmpty()) {
-                const MRow& row = src.m.rows[size_t(src.m.rowById(draggedRows[size_t(l)]))];
-                for (int c = 0; c < src.m.cols(); ++c)
-                    emptyRowWithHiddenTexts =
-                        emptyRowWithHiddenTexts || (src.m.colHidden[size_t(c)] && !row.cells[size_t(c)].isEmpty());
-            }
         // A dragged contracted node row that goes shows the rows it hid; when it hid one row, the
         // source takes the unchanged row count for "the grid kept this row" and empties what
         // was taken in the row shown in its place (noted in the finds): left out for now.
@@ -1299,7 +1289,7 @@ struct Run {
                            }) == 1;
         const bool skip = !visible(src, pressCol, sel.Top) || !visible(dst, tc, tr) || sel.Top < firstData(src)
                           || sel.Bottom >= endData(src) || (rows && lines >= src.m.shownRows()) || overlaps
-                          || splitsBlock || emptyRowWithHiddenTexts || (rows && nodeOfOneRow);
+                          || splitsBlock || (rows && nodeOfOneRow);
         if (skip) {
             sg.OnCanEditCell = canEdit;
             sg.setOptions(options);
@@ -1427,12 +1417,11 @@ struct Run {
             const int real = src.m.rowById(draggedRows[size_t(l)]);
             if (real < 0)
                 continue;
-            // Within the grid a row with texts in hidden columns goes only with a place to go to:
-            // one whose line took nothing would lose them.
-            bool hiddenTexts = false;
-            for (int c = 0; c < src.m.cols(); ++c)
-                hiddenTexts = hiddenTexts || (src.m.colHidden[size_t(c)] && !src.m.rows[size_t(real)].cells[size_t(c)].isEmpty());
-            if (rows && whole(l) && (!same || tookAny(l) || !hiddenTexts)) {
+            // A row whose line placed nothing stays with the texts of its hidden and fixed
+            // columns; one that holds no text at all goes with the others.
+            const std::vector<QString>& cells = src.m.rows[size_t(real)].cells;
+            const bool holdsText = std::any_of(cells.begin(), cells.end(), [](const QString& t) { return !t.isEmpty(); });
+            if (rows && whole(l) && (tookAny(l) || !holdsText)) {
                 // A contracted node row that goes opens first: its rows stay, shown.
                 src.m.rows.erase(src.m.rows.begin() + real);
                 if (std::find(draggedNodes.begin(), draggedNodes.end(), draggedRows[size_t(l)]) != draggedNodes.end())
