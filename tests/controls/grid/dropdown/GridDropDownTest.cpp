@@ -630,6 +630,38 @@ TEST_F(GridDropDownTest, ANodeContractedAboveTheChosenRowLeavesItChosen)
     }
 }
 
+// Escape while a cell of the popup is edited belongs to that edit: the cell keeps its text and
+// the popup stays open; an Escape after the edit ended closes the popup.
+TEST_F(GridDropDownTest, EscapeWhileAPopupCellIsEditedEndsTheEditNotThePopup)
+{
+    gd->UseItems = false;
+    gd->GridEditable = true;
+    gd->RowSelect = false;
+    auto* g = gd->GetGrid();
+    g->SetColCount(2);
+    g->SetRowCount(3);
+    g->SetCells(0, 1, QStringLiteral("Lima"));
+    g->SetCells(0, 2, QStringLiteral("Quito"));
+    g->SetCells(1, 2, QStringLiteral("EC"));
+    gd->SetItemIndex(1);
+    gd->ShowDropDown();
+    g->SetCol(1);
+    Key(g, Qt::Key_F2);
+    ASSERT_TRUE(g->EditMode());
+    Type(g, QStringLiteral("zz"));
+    for (int i = 0; i < 2 && g->EditMode(); ++i)
+        Key(g, Qt::Key_Escape);
+    EXPECT_FALSE(g->EditMode());
+    EXPECT_TRUE(gd->DroppedDown());
+    EXPECT_EQ(g->Cells(1, 2), QStringLiteral("EC"));
+    Key(g, Qt::Key_Escape);
+    EXPECT_FALSE(gd->DroppedDown());
+    gd->ShowDropDown();
+    EXPECT_EQ(g->Cells(1, 2), QStringLiteral("EC"));
+    EXPECT_EQ(gd->ItemIndex(), 1);
+    gd->HideDropDown(true);
+}
+
 TEST_F(GridDropDownTest, LookupInTheGridsOwnCells)
 {
     gd->UseItems = false;

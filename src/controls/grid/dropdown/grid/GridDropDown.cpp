@@ -937,7 +937,7 @@ void TCustomExtGridDropDown::GridKeyDown(quint16& key)
 {
     if (key == VK_RETURN)
         DoHideDropDown(false);
-    else if (key == VK_ESCAPE)
+    else if (key == VK_ESCAPE && !m_grid->EditMode()) // an edit in the grid takes its own Escape
         DoHideDropDown(true);
 }
 
@@ -1101,8 +1101,10 @@ void TCustomExtGridDropDown::ControlKeyPress(QChar& key)
 void TCustomExtGridDropDown::ControlKeyDown(quint16& key, TShiftState shift)
 {
     const quint16 pressed = key;
-    // Return stays with the grid, which chooses its row (OnSelect).
-    if ((!NavigationKey(key) && key != VK_RETURN) || (shift & ssAlt))
+    // Return stays with the grid, which chooses its row (OnSelect); so does Escape while a cell
+    // of the grid is being edited: it ends that edit, not the popup.
+    const bool editorKey = key == VK_ESCAPE && m_grid && m_grid->EditMode();
+    if ((!NavigationKey(key) && key != VK_RETURN && !editorKey) || (shift & ssAlt))
         TExtCustomDropDown::ControlKeyDown(key, shift);
     quint16 k = pressed;
     if (m_grid)
