@@ -331,8 +331,8 @@ struct Run {
     std::optional<Edit> edit;
     int step = 0;
 
-    // A grid left with its header row alone counts it as a data row from then on (its fixed
-    // row count shrinks with the rows, and nothing but FixedRowAlways brings it back).
+    // A grid left with its header row alone counts it as a data row until its data rows come
+    // back (its fixed row count shrinks with the rows and grows back with them).
     static int firstData(const Side& s) { return s.grid->FixedRows(); }
     static int endData(const Side& s) { return s.grid->RowCount() - s.grid->FixedFooters(); }
     static int firstDataCol(const Side& s) { return s.grid->FixedCols(); }
@@ -1276,9 +1276,6 @@ struct Run {
                               && (rows || (tc <= sel.Right && tc + width - 1 >= sel.Left));
         // A grid keeps one row: a drag of every row it shows moves none of them (a grid whose
         // data rows are all hidden counts its header row as a data row).
-        // Rows made inside the dragged cells split the block, whose lower part the source then
-        // misses (noted in the finds): left out for now.
-        const bool splitsBlock = same && insert && tr > sel.Top && tr <= sel.Bottom;
         // A dragged contracted node row that goes shows the rows it hid; when it hid one row, the
         // source takes the unchanged row count for "the grid kept this row" and empties what
         // was taken in the row shown in its place (noted in the finds): left out for now.
@@ -1289,7 +1286,7 @@ struct Run {
                            }) == 1;
         const bool skip = !visible(src, pressCol, sel.Top) || !visible(dst, tc, tr) || sel.Top < firstData(src)
                           || sel.Bottom >= endData(src) || (rows && lines >= src.m.shownRows()) || overlaps
-                          || splitsBlock || (rows && nodeOfOneRow);
+                          || (rows && nodeOfOneRow);
         if (skip) {
             sg.OnCanEditCell = canEdit;
             sg.setOptions(options);
