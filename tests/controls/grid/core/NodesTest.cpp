@@ -91,6 +91,17 @@ int normalRowTaken(TExtStringGrid& g, int r)
     return std::min(block, g.RowCount() + hiddenInBlock - 1);
 }
 
+// Expands the one node row the grid shows, wherever a move put it.
+void expandTheNode(TExtStringGrid& g)
+{
+    int node = -1;
+    for (int r = 0; r < g.RowCount() && node < 0; ++r)
+        if (g.IsNode(r))
+            node = r;
+    ASSERT_GE(node, 0);
+    g.ExpandNode(g.RealRowIndex(node));
+}
+
 } // namespace
 
 TEST(Nodes, ContractAndExpandOneNode)
@@ -685,12 +696,7 @@ TEST(Nodes, AContractedNodeMovedByTheProgramKeepsItsRows)
         g->AddNode(2, 3);
         g->ContractNode(2);
         m.run(*g);
-        int node = -1;
-        for (int r = 0; r < g->RowCount() && node < 0; ++r)
-            if (g->IsNode(r))
-                node = r;
-        ASSERT_GE(node, 0);
-        g->ExpandNode(g->RealRowIndex(node));
+        expandTheNode(*g);
         QStringList shown;
         for (int r = 0; r < g->RowCount(); ++r)
             shown << g->Cells(1, r);
@@ -793,12 +799,7 @@ TEST(Nodes, AContractedNodeMovedTakesRowsHiddenByRangeAmongItsRows)
         g->HideRow(3);
         g->ContractNode(2);
         m.run(*g);
-        int node = -1;
-        for (int r = 0; r < g->RowCount() && node < 0; ++r)
-            if (g->IsNode(r))
-                node = r;
-        ASSERT_GE(node, 0);
-        g->ExpandNode(g->RealRowIndex(node));
+        expandTheNode(*g);
         EXPECT_EQ(allRows(*g), m.after);
     }
 }
