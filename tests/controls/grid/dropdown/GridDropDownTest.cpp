@@ -65,6 +65,17 @@ protected:
         const Rect r = gd->GetGrid()->cellRect(col, row);
         return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
+    // Without items: the popup grid's own rows, one per text in column 0 under the header row.
+    griddrop::TExtColGrid* OwnRows(const QStringList& texts)
+    {
+        gd->UseItems = false;
+        auto* g = gd->GetGrid();
+        g->SetColCount(2);
+        g->SetRowCount(int(texts.size()) + 1);
+        for (int r = 1; r <= int(texts.size()); ++r)
+            g->SetCells(0, r, texts[r - 1]);
+        return g;
+    }
     QStringList Column(int col) const
     {
         QStringList out;
@@ -436,14 +447,8 @@ TEST_F(GridDropDownTest, ReturnOverAnEditedPopupCellTakesTheRowsItemAfterASort)
 // click sorts them, a row comes in above, and the chosen row stays chosen wherever it went.
 TEST_F(GridDropDownTest, TheGridsOwnRowsKeepTheChosenRowThroughSortsAndInserts)
 {
-    gd->UseItems = false;
     gd->Sorting = gsSingleColumn;
-    auto* g = gd->GetGrid();
-    g->SetColCount(2);
-    g->SetRowCount(5);
-    const QStringList cities{"Lima", "Quito", "Accra", "Oslo"};
-    for (int r = 1; r < 5; ++r)
-        g->SetCells(0, r, cities[r - 1]);
+    auto* g = OwnRows({"Lima", "Quito", "Accra", "Oslo"});
     gd->SetItemIndex(1);
     gd->ShowDropDown();
     ASSERT_EQ(g->row(), 2);
@@ -468,15 +473,9 @@ TEST_F(GridDropDownTest, TheGridsOwnRowsKeepTheChosenRowThroughSortsAndInserts)
 // narrowing and a click on it neither choose it nor move it in among the data rows.
 TEST_F(GridDropDownTest, AFooterRowUnderTheGridsOwnRowsIsNeverChosenNorSorted)
 {
-    gd->UseItems = false;
     gd->SetStyle(dsDropDownList);
     gd->Sorting = gsSingleColumn;
-    auto* g = gd->GetGrid();
-    g->SetColCount(2);
-    g->SetRowCount(6);
-    const QStringList cities{"Lima", "Quito", "Accra", "Oslo", "Total"};
-    for (int r = 1; r < 6; ++r)
-        g->SetCells(0, r, cities[r - 1]);
+    auto* g = OwnRows({"Lima", "Quito", "Accra", "Oslo", "Total"});
     g->FloatingFooter.FooterStyle = fsFixedLastRow; // the last row is the footer
     g->FloatingFooter.SetVisible(true);
     gd->setFocus();
@@ -514,14 +513,9 @@ TEST_F(GridDropDownTest, AFooterRowUnderTheGridsOwnRowsIsNeverChosenNorSorted)
 // also when the narrowing hides it.
 TEST_F(GridDropDownTest, TheGridsOwnRowChosenWhileNarrowedStaysChosenWhenAllRowsShow)
 {
-    gd->UseItems = false;
     gd->LookupMethod = lmNarrowDown;
-    auto* g = gd->GetGrid();
-    g->SetColCount(2);
-    g->SetRowCount(5);
     const QStringList cities{"Lima", "Quito", "Accra", "Oslo"};
-    for (int r = 1; r < 5; ++r)
-        g->SetCells(0, r, cities[r - 1]);
+    auto* g = OwnRows(cities);
     const auto enter = [this] {
         QFocusEvent in(QEvent::FocusIn);
         QApplication::sendEvent(gd, &in);
@@ -559,16 +553,9 @@ TEST_F(GridDropDownTest, TheGridsOwnRowChosenWhileNarrowedStaysChosenWhenAllRows
 TEST_F(GridDropDownTest, TheGridsOwnRowsOpenOnTheChosenRowNotTheFirstThatBeginsWithItsText)
 {
     const QList<QStringList> cases{{"Oslo Nord", "Oslo", "Lima"}, {"Oslo", "Oslo", "Lima"}};
-    gd->UseItems = false;
-    auto* g = gd->GetGrid();
-    g->SetColCount(2);
-    g->SetRowCount(4);
     for (const QStringList& cities : cases) {
         SCOPED_TRACE(cities.join(',').toStdString());
-        for (int r = 1; r < 4; ++r) {
-            g->SetCells(0, r, cities[r - 1]);
-            g->SetCells(1, r, QString::number(r));
-        }
+        auto* g = OwnRows(cities);
         gd->SetItemIndex(-1);
         gd->SetItemIndex(1);
         gd->ShowDropDown();
@@ -602,16 +589,10 @@ TEST_F(GridDropDownTest, ANodeContractedAboveTheChosenRowLeavesItChosen)
     for (const bool useItems : {true, false}) {
         SCOPED_TRACE(useItems);
         auto* g = gd->GetGrid();
-        gd->UseItems = useItems;
-        const QStringList cities{"Lima", "Quito", "Accra", "Oslo"};
-        if (useItems) {
+        if (useItems)
             AddItems({{"Lima"}, {"Quito"}, {"Accra"}, {"Oslo"}});
-        } else {
-            g->SetColCount(2);
-            g->SetRowCount(5);
-            for (int r = 1; r < 5; ++r)
-                g->SetCells(0, r, cities[r - 1]);
-        }
+        else
+            OwnRows({"Lima", "Quito", "Accra", "Oslo"});
         gd->SetItemIndex(3);
         gd->ShowDropDown();
         ASSERT_EQ(g->row(), 4);
@@ -634,14 +615,9 @@ TEST_F(GridDropDownTest, ANodeContractedAboveTheChosenRowLeavesItChosen)
 // the popup stays open; an Escape after the edit ended closes the popup.
 TEST_F(GridDropDownTest, EscapeWhileAPopupCellIsEditedEndsTheEditNotThePopup)
 {
-    gd->UseItems = false;
     gd->GridEditable = true;
     gd->RowSelect = false;
-    auto* g = gd->GetGrid();
-    g->SetColCount(2);
-    g->SetRowCount(3);
-    g->SetCells(0, 1, QStringLiteral("Lima"));
-    g->SetCells(0, 2, QStringLiteral("Quito"));
+    auto* g = OwnRows({"Lima", "Quito"});
     g->SetCells(1, 2, QStringLiteral("EC"));
     gd->SetItemIndex(1);
     gd->ShowDropDown();
