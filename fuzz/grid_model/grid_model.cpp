@@ -1232,8 +1232,10 @@ struct Run {
         const platform::TGridOptions options = sg.options();
         // A drag out of the grid being edited makes the dragged block's first cell current
         // first, which ends the edit in its cell: a drop within the grid with the editor left
-        // open lost the typed text (noted in the finds), left out for now.
-        if (edit && edit->side == &src)
+        // open lost the typed text (noted in the finds), left out for now. So does a drag out
+        // of a grid whose selection a removal parked outside it: switching goRowSelect on
+        // there raises "Grid index out of range" (noted in the finds), left out for now.
+        if ((edit && edit->side == &src) || sg.Col() >= sg.ColCount() || sg.Row() >= sg.RowCount())
             sg.MoveToCell(left, top);
         // The column grid switches editing on by the column: its cells refuse editing meanwhile.
         const TExtStringGrid::CellBoolEvent canEdit = sg.OnCanEditCell;
