@@ -506,6 +506,13 @@ TEST_F(GridDropDownTest, AFooterRowUnderTheGridsOwnRowsIsNeverChosenNorSorted)
     g->NarrowDown(QStringLiteral("o"), 0);
     EXPECT_FALSE(g->IsHiddenRow(5));
     g->RemoveAllFilters();
+    // Typed text no data row holds leaves the footer alone in the popup: it completes nothing.
+    gd->SetStyle(dsDropDown);
+    gd->LookupMethod = lmNarrowDown;
+    gd->ShowDropDown();
+    Type(g, QStringLiteral("tot"));
+    EXPECT_NE(gd->GetText(), QStringLiteral("Total"));
+    gd->HideDropDown(true);
 }
 
 // Without items the index counts the rows the popup shows. A row chosen among the narrowed rows

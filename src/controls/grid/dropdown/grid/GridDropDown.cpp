@@ -1044,7 +1044,7 @@ int TCustomExtGridDropDown::DoLookup(QChar ch)
             return m_grid->FixedRows();
         }
         Narrow(s);
-        if (m_style == dsDropDown && m_grid->RowCount() > m_grid->FixedRows()) {
+        if (m_style == dsDropDown && m_grid->DataRowEnd() > m_grid->FixedRows()) {
             const QString first = m_grid->Cells(LookupPlace(), m_grid->FixedRows());
             // Only a row that begins with the entry completes it; the typed text stays otherwise.
             if (first.startsWith(m_lookupEntry, Qt::CaseInsensitive)) {
