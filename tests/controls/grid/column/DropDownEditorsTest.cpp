@@ -133,6 +133,27 @@ TEST_F(DropDownEditorsTest, EachKindOpensTakesAChoiceAndLeavesWithTab)
     }
 }
 
+// The grid drop-down editor opens on the item the cell names, also where an item above it
+// begins with the same text, so Return on the popup at once writes the cell's own value back.
+TEST_F(DropDownEditorsTest, TheGridDropDownEditorOpensOnTheItemTheCellNames)
+{
+    auto* picker = grid->ExtGridPicker();
+    picker->Columns().Add()->Header = QStringLiteral("City");
+    for (const char* n : {"Berlin Mitte", "Berlin", "Rome"})
+        picker->Items().Add()->Text = QStringList{QString::fromLatin1(n)};
+    grid->SetCells(cExtGrid, 1, QStringLiteral("Berlin"));
+    goTo(cExtGrid, 1);
+    key(Qt::Key_F2);
+    ASSERT_TRUE(grid->EditMode());
+    EXPECT_EQ(picker->ItemIndex(), 1);
+    key(Qt::Key_F4);
+    ASSERT_TRUE(picker->DroppedDown());
+    key(Qt::Key_Return);
+    EXPECT_FALSE(picker->DroppedDown());
+    key(Qt::Key_Return);
+    EXPECT_EQ(cell(cExtGrid, 1), QStringLiteral("Berlin"));
+}
+
 TEST_F(DropDownEditorsTest, EscapeKeepsTheCellAndATypedKeyOpensWithIt)
 {
     grid->SetCells(cMemo, 1, QStringLiteral("keep\r\n"));

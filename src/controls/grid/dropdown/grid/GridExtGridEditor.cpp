@@ -1,4 +1,5 @@
 #include "controls/grid/dropdown/grid/GridExtGridEditor.h"
+#include "controls/grid/dropdown/rules/LookupLogic.h"
 
 namespace controls::grid {
 
@@ -13,10 +14,15 @@ void TGridExtGridDropDown::FillFromCell(const QString& editText, int realCol, in
     BeginUpdate();
     EndUpdate();
     if (UseItems) {
+        // The item the cell names; the look-up (the first item that begins with the text) only
+        // when none reads as the cell does: it would choose "Berlin Mitte" for "Berlin".
         QString full;
         int index = 0;
-        if (!editText.isEmpty())
-            LookupItem(editText, full, index);
+        if (!editText.isEmpty()) {
+            index = dropdown::IndexOfIgnoringCase(LookupItems(), editText);
+            if (index < 0 || index >= Items().Count()) // the look-up texts outlive the items
+                LookupItem(editText, full, index);
+        }
         SetItemIndex(index);
     }
     SetText(editText);
