@@ -594,8 +594,11 @@ void TGridPrinter::drawGraphic(Canvas& canvas, int col, int row, const TCellForm
         break;
     case ctProgress: {
         // The bar reaches the cell's right edge, a little inside the graphic's height.
+        // Drawn at the size it has before a fit to the page and scaled with the cells, so that its
+        // percentage, in the screen's font, keeps to the bar as the printed texts keep to theirs.
         const Rect bar{gr.left, gr.top + inset, r.right() + 1, std::max(gr.top + inset + 1, gr.bottom - 2 * inset)};
-        const int w = int(std::lround(bar.width() / m_unit)), h = int(std::lround(bar.height() / m_unit));
+        const double toScreen = 1.0 / (m_unit * (FontScaleFactor > 0 ? FontScaleFactor : 1.0));
+        const int w = int(std::lround(bar.width() * toScreen)), h = int(std::lround(bar.height() * toScreen));
         const Color fore = g->ColorBitmap, backColor = g->ColorIcon;
         const Color foreText = g->CellBoolean ? Color(g->CellIndex) : (~platform::colorToRgb(fore) & 0xFFFFFF);
         const Color backText = g->CellBoolean ? Color(g->CellAngle) : (~platform::colorToRgb(backColor) & 0xFFFFFF);

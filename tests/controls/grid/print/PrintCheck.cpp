@@ -257,14 +257,16 @@ std::unique_ptr<TExtStringGridInput> buildGrid(const PrintCase& c)
     };
 
     // On screen the columns are wide enough for their texts (for their longest word, when the
-    // texts wrap) in the font they print in.
+    // texts wrap) in the font they print in and in the font the screen shows them in, which a
+    // cell with properties of its own (a node's, a graphic's) also prints in.
     if (c.noAutoSize) {
         const double unit = 254.0 / (g->logicalDpiX() > 0 ? g->logicalDpiX() : 96);
         for (int col = 0; col < c.cols; ++col) {
             double widest = 0;
             for (int r = 0; r < c.rows; ++r) {
-                QFont f = font(cellPt(c, col, r));
-                f.setPixelSize(std::max(1, int(cellPt(c, col, r) * 254.0 / 72.0)));
+                const int pt = std::max(cellPt(c, col, r), isFixedCell(c, col, r) ? c.fixedPt : c.gridPt);
+                QFont f = font(pt);
+                f.setPixelSize(std::max(1, int(pt * 254.0 / 72.0)));
                 const QFontMetricsF fm(f);
                 double text = fm.horizontalAdvance(QStringLiteral("gh"));
                 for (const QString& line : shownLines(cellText(c, col, r), c.multiLine || c.wordWrap)) {

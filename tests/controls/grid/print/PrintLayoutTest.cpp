@@ -280,7 +280,11 @@ TEST(GridPrintLayout, ProgressGraphicsAreFilledOnPaper)
                   GraphicSpec{GraphicSpec::Bar, 1, 3, 40}};
     setCell(c, 1, 1, QString());
     setCell(c, 2, 2, QString());
-    expectClean({Row{"pies and a bar", c}});
+    // Shrunk to the page, the bar and its percentage shrink with the texts.
+    PrintCase shrunk = table(32, 3);
+    shrunk.graphics = {GraphicSpec{GraphicSpec::Bar, 1, 1, 80}};
+    shrunk.fit = fpShrink;
+    expectClean({Row{"pies and a bar", c}, Row{"a bar shrunk to the page", shrunk}});
 
     // The painters themselves, on paper: the pie filled from twelve o'clock clockwise, the
     // bar's text centred in the bar.
