@@ -43,6 +43,14 @@ void TGridDropTarget::target(QPoint screen, int& col, int& row, bool& append) co
             append = true;
         }
     }
+    // A point on a merged block aims at the block, whose value its base cell holds.
+    if (col >= 0 && row >= 0 && !append && g.IsMergedNonBaseCell(g.RealColIndex(col), row)) {
+        const QPoint base = g.BaseCell(g.RealColIndex(col), row);
+        if (const int dc = g.DisplColIndex(base.x()); dc >= 0) {
+            col = dc;
+            row = base.y();
+        }
+    }
 }
 
 void TGridDropTarget::hideArrows()

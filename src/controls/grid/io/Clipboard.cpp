@@ -142,7 +142,9 @@ int UsableCols(TExtStringGridEdit& g) { return g.FirstFixedRightCol(); }
 
 bool TakesPastedCell(TExtStringGridEdit& g, int col, int row)
 {
-    return col < UsableCols(g) && row < UsableRows(g)
+    // A merged block holds one value, its base's: a text for one of its other cells would be
+    // written over the base's and the text before it lost.
+    return col < UsableCols(g) && row < UsableRows(g) && !g.IsMergedNonBaseCell(g.RealColIndex(col), row)
            && (g.IsEditable(g.RealColIndex(col), row) || g.Navigation.AllowClipboardAlways);
 }
 

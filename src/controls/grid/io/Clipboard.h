@@ -55,7 +55,8 @@ void GrowUsableRows(TExtStringGridEdit& grid, int count);
 int UsableCols(TExtStringGridEdit& grid);
 void GrowUsableCols(TExtStringGridEdit& grid, int count);
 // Whether a pasted or dropped cell may be stored at (display column, row): inside the usable
-// columns and rows, and editable unless AllowClipboardAlways says otherwise.
+// columns and rows, not a merged block's cell other than its base, and editable unless
+// AllowClipboardAlways says otherwise.
 bool TakesPastedCell(TExtStringGridEdit& grid, int col, int row);
 // Stores one pasted value in a display cell (a check box cell takes its check state).
 void PasteCell(TExtStringGridEdit& grid, int col, int row, const QString& value);

@@ -757,3 +757,19 @@ TEST(Clipboard, NothingIsPastedIntoAFixedRightColumnOrAFooterRow)
         EXPECT_EQ(g->Cells(at.x(), at.y()), QStringLiteral("%1%2").arg(QChar(u'a' + at.x())).arg(at.y()));
     }
 }
+
+// A merged block holds one value, its base's: a pasted text fills the base, and the fields meant
+// for the block's other cells are not written over it one after the other.
+TEST(Clipboard, APasteOverAMergedBlockFillsItsBaseOnly)
+{
+    auto g = editingGrid(5, 4);
+    fillNames(*g);
+    g->MergeCells(2, 1, 1, 2); // column 2, rows 1 and 2
+    int rows = 0, cols = 0;
+    PasteText(*g, 1, 1, rows, cols, QStringLiteral("x\ty\r\nz\tw"));
+    EXPECT_EQ(g->Cells(1, 1), "x");
+    EXPECT_EQ(g->Cells(2, 1), "y");
+    EXPECT_EQ(g->Cells(1, 2), "z");
+    EXPECT_EQ(g->Cells(2, 2), "y");
+    EXPECT_EQ(g->Cells(3, 1), "d1");
+}

@@ -715,14 +715,14 @@ QStringList snapshot(TExtStringGridInput& g)
     return out;
 }
 
-// How often each text stands in the grids' cells.
+// How often each text stands in the grids' cells (a merged block's once, in its base).
 std::map<QString, int> textCounts(std::initializer_list<TExtStringGridInput*> grids)
 {
     std::map<QString, int> n;
     for (TExtStringGridInput* g : grids)
         for (int r = 0; r < g->RowCount(); ++r)
             for (int c = 0; c < g->ColCount() + g->NumHiddenColumns(); ++c)
-                if (!g->Cells(c, r).isEmpty())
+                if (!g->Cells(c, r).isEmpty() && !g->IsMergedNonBaseCell(c, r))
                     ++n[g->Cells(c, r)];
     return n;
 }
@@ -872,9 +872,9 @@ TEST(DragDrop, EveryOtherMoveWithinTheGridKeepsEachDraggedTextOnce)
 // Moves that leave part of the dragged block behind or whose rows the drop pulls apart: rows made
 // inside a dragged block of cells, a dragged row that shows only empty cells but holds texts in
 // hidden and fixed columns (its line places nothing, or lands on a footer row), every row a grid
-// shows.
-// Every dragged text stands exactly once in the two grids afterwards, the texts of a row that
-// stays in the source stay with it, and no text stands twice.
+// shows, cells dropped over a merged block (which takes one text, in its base).
+// Every dragged text stands exactly once in the two grids afterwards, the texts not taken stay
+// in the source, and no text stands twice.
 TEST(DragDrop, AMoveKeepsEveryDraggedTextOnceAndWhatItLeavesInPlace)
 {
     struct Case {
@@ -887,7 +887,7 @@ TEST(DragDrop, AMoveKeepsEveryDraggedTextOnceAndWhatItLeavesInPlace)
         // target.
         std::function<void(OpenGrid& source, OpenGrid& target)> setUp;
         QPoint at;
-        // The source's texts that stay where they were (not dragged, not taken).
+        // The source's texts that stay in it (not dragged, or not taken).
         QStringList kept;
     };
     // Only column 1 shows: row 5 shows one empty cell and holds its texts in the hidden columns.
@@ -924,6 +924,12 @@ TEST(DragDrop, AMoveKeepsEveryDraggedTextOnceAndWhatItLeavesInPlace)
              b.Navigation.AllowClipboardRowGrow = false;
          },
          {1, 6}, {"a0r5", "a3r5", "a4r5"}},
+        {"cells onto another grid whose merged block covers the second column's rows", false, false, false, false,
+         [](OpenGrid&, OpenGrid& b) { b.MergeCells(2, 1, 1, 2); }, {1, 1}, {"a2r5"}},
+        {"cells onto another grid whose merged block covers the second column's rows, cell format", false, false,
+         false, true, [](OpenGrid&, OpenGrid& b) { b.MergeCells(2, 1, 1, 2); }, {1, 1}, {"a2r5"}},
+        {"cells dropped on the middle of a merged block", false, false, false, false,
+         [](OpenGrid&, OpenGrid& b) { b.MergeCells(1, 1, 2, 2); }, {1, 1}, {"a2r4", "a1r5", "a2r5"}},
         {"every row the grid shows, onto another grid", true, false, false, false,
          [](OpenGrid& a, OpenGrid&) {
              a.HideRows(1, 7);
@@ -944,7 +950,6 @@ TEST(DragDrop, AMoveKeepsEveryDraggedTextOnceAndWhatItLeavesInPlace)
         const QStringList dragged = a.dragged();
         QStringList expected = dragged;
         expected.removeAll(QString());
-        expected << k.kept;
         DragRecorder rec;
         DropEffect effect = DropEffect::None;
         rec.dropAt = [&](const platform::DragRequest& r) {
@@ -961,6 +966,9 @@ TEST(DragDrop, AMoveKeepsEveryDraggedTextOnceAndWhatItLeavesInPlace)
         }
         for (const auto& [t, count] : n)
             EXPECT_LE(count, 1) << t.toStdString();
+        const std::map<QString, int> inSource = textCounts({a.grid});
+        for (const QString& t : k.kept)
+            EXPECT_EQ(inSource.count(t), 1u) << t.toStdString();
     }
 }
 
