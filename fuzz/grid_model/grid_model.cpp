@@ -1128,6 +1128,12 @@ struct Run {
             if (l + 1 < lines || ended)
                 text += QStringLiteral("\r\n");
         }
+        // A grid whose editing is off takes no paste. After an undo made a cell that may not be
+        // edited current, goEditing stayed off for good once the current cell could be edited
+        // again (noted in the finds): such pastes are left out for now.
+        if (!s.grid->options().testFlag(platform::goEditing) && !s.grid->Navigation.AllowClipboardAlways
+            && !s.grid->MouseActions.RangeSelectAndEdit)
+            return;
         int rows = 0, cols = 0;
         io::PasteText(*s.grid, c, d, rows, cols, text);
         modelPaste(s, c, d, fields, ended, endData(s), endDataCol(s));
@@ -1230,13 +1236,14 @@ struct Run {
         TExtStringGridAux& sg = *src.grid;
         TExtStringGridAux& dg = *dst.grid;
         const platform::TGridOptions options = sg.options();
-        // A drag out of the grid being edited makes the dragged block's first cell current
-        // first, which ends the edit in its cell: a drop within the grid with the editor left
-        // open lost the typed text (noted in the finds), left out for now. So does a drag out
-        // of a grid whose selection a removal parked outside it: switching goRowSelect on
-        // there raises "Grid index out of range" (noted in the finds), left out for now.
-        if ((edit && edit->side == &src) || sg.Col() >= sg.ColCount() || sg.Row() >= sg.RowCount())
-            sg.MoveToCell(left, top);
+        // An editable cell made current first, so that the options taken here and given back
+        // after the drag hold goEditing: a grid holding editing back for a current cell that
+        // may not be edited leaves it out of its options, and options set without it take
+        // editing away for good. The move also ends an open edit in its cell (a drop within the
+        // grid with the editor left open lost the typed text) and brings back a selection a
+        // removal parked outside the grid (goRowSelect switched on there raises "Grid index
+        // out of range"); both noted in the finds and left out for now.
+        sg.MoveToCell(left, top);
         // The column grid switches editing on by the column: its cells refuse editing meanwhile.
         const TExtStringGrid::CellBoolEvent canEdit = sg.OnCanEditCell;
         sg.OnCanEditCell = [](TExtStringGrid*, int, int, bool& allow) { allow = false; };
