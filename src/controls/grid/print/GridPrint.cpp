@@ -1221,8 +1221,17 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
                 continue;
             for (int c = m_rect.Left; c <= m_rect.Right; ++c) {
                 const int rc = m_grid.RealColIndex(c);
+                if (m_grid.CellSpan(rc, r).x() <= 0 || !colPrinted(c, selectedOnly))
+                    continue;
+                // Once per range, at its first printed cell (a print of selected rows or columns
+                // may leave out its first ones).
                 const TGridRect range = shownRange(rc, r);
-                if (m_grid.CellSpan(rc, r).x() <= 0 || range.Left != c || range.Top != r || !colPrinted(c, selectedOnly))
+                int top = std::max(range.Top, m_rect.Top), left = std::max(range.Left, m_rect.Left);
+                while (top < r && !rowPrinted(top, selectedOnly))
+                    ++top;
+                while (left < c && !colPrinted(left, selectedOnly))
+                    ++left;
+                if (top != r || left != c)
                     continue;
                 int have = -m_spacing, lastShown = c;
                 for (int k = c; k <= std::min(range.Right, m_rect.Right); ++k)

@@ -158,6 +158,15 @@ TEST(GridPrintLayout, MergedRangesPrintOverTheirShownCellsOnly)
         rows.push_back(r);
     }
     {
+        // The range's room is found at its first printed cell, not at its base.
+        Row r{"merged across columns, its first row not among the selected rows printed", table(5, 5)};
+        setCell(r.c, 1, 1, QStringLiteral("Merged over three columns"));
+        r.c.merges = {MergeSpec{1, 1, 3, 2}};
+        r.c.range = PrintRange::SelectedRows;
+        r.c.selectedRows = {2, 3};
+        rows.push_back(r);
+    }
+    {
         Row r{"merged across a hidden row", table(3, 7)};
         setCell(r.c, 1, 2, QStringLiteral("Merged"));
         r.c.merges = {MergeSpec{1, 2, 1, 3}};
