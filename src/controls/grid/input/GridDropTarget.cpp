@@ -29,6 +29,11 @@ bool TGridDropTarget::ArrowsShown() const
     return (m_arwL && m_arwL->isVisible()) || (m_arwD && m_arwD->isVisible()) || (m_arwU && m_arwU->isVisible());
 }
 
+bool TGridDropTarget::ownDrag() const
+{
+    return !m_grid->m_dropRows.empty();
+}
+
 void TGridDropTarget::target(QPoint screen, int& col, int& row, bool& append) const
 {
     TExtStringGridInput& g = *m_grid;
@@ -223,7 +228,7 @@ platform::DropTaken TGridDropTarget::DropText(QPoint screen, const QString& text
     taken.format = platform::ExchangeFormat::Text;
     for (const QPoint& at : stored)
         taken.parts.emplace_back(at.x() - c, at.y() - r);
-    if (g.m_dropSelection.Top >= 0)
+    if (ownDrag())
         m_ownOrigin = QPoint(c, r);
     const int left = std::max(c, g.FixedCols());
     const int width = std::max(1, extent.x() - (g.options().testFlag(platform::goRowSelect) ? g.FixedCols() : 0));
@@ -258,7 +263,7 @@ void TGridDropTarget::insertRows(int& row, int lines, bool append)
 
 void TGridDropTarget::ownBlockMoves(int row, int count)
 {
-    if (m_grid->m_dropSelection.Top < 0 || count <= 0)
+    if (!ownDrag() || count <= 0)
         return;
     for (int& r : m_grid->m_dropRows)
         if (r >= row)
@@ -269,7 +274,7 @@ bool TGridDropTarget::onDraggedBlock(int col, int row)
 {
     TExtStringGridInput& g = *m_grid;
     const TGridRect d = g.m_dropSelection;
-    if (d.Top < 0)
+    if (!ownDrag())
         return false;
     const bool rowDragged = g.MouseActions.DisjunctRowSelect()
                                 ? g.RowSelect(g.RowSelectIndex(row))
@@ -320,7 +325,7 @@ platform::DropTaken TGridDropTarget::DropStream(QPoint screen, const QByteArray&
         undoRows(r, rowsBefore, dragged);
         return {};
     }
-    if (g.m_dropSelection.Top >= 0)
+    if (ownDrag())
         m_ownOrigin = QPoint(c, r);
     hideArrows();
     if (g.OnOleDropped)
@@ -359,7 +364,7 @@ platform::DropTaken TGridDropTarget::intoCell(
     taken.format = format;
     taken.whole = format != platform::ExchangeFormat::Rtf;
     taken.parts.emplace_back(0, 0);
-    if (g.m_dropSelection.Top >= 0)
+    if (ownDrag())
         m_ownOrigin = QPoint(c, r);
     return taken;
 }

@@ -64,6 +64,9 @@ protected:
     void DragMouseLeave() override;
 
 private:
+    // The grid's own drag of cells is under way (its rows are known only while it runs; the
+    // selection it started from is also what a drag of the selection's handle remembers).
+    bool ownDrag() const;
     // The cell under a screen point; append is set for a point below the last row.
     void target(QPoint screen, int& col, int& row, bool& append) const;
     void hideArrows();

@@ -1221,3 +1221,36 @@ TEST(DragDrop, EveryWayADragEndsEndsItsBlock)
         EXPECT_EQ(heard, (QStringList{"start", "end"}));
     }
 }
+
+// A drop from elsewhere is no drop of the grid's own drag, also after the selection's handle was
+// dragged (which remembers the selection it started from): the grid's next drag, a move into
+// another grid, then takes away every cell that grid took.
+TEST(DragDrop, ADropFromElsewhereAfterAHandleDragIsNotTakenForTheGridsOwn)
+{
+    OwnDragWindow a(false, false, false, 'a');
+    a.grid->SetSelectionRectangle(true);
+    a.grid->SetSelectionResizer(true);
+    a.grid->SetSelection(TGridRect{1, 1, 1, 1});
+    QApplication::processEvents();
+    QWidget* vp = a.grid->viewport();
+    const platform::Rect cell = a.grid->CellRect(1, 1);
+    const QPoint handle(cell.right - 3, cell.bottom - 3);
+    a.grid->DragDropSettings.OleDropSource = false; // a press on the selection would start a drag
+    QTest::mouseMove(vp, handle);
+    QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, handle);
+    QTest::mouseMove(vp, centre(*a.grid, 1, 2));
+    QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, centre(*a.grid, 1, 2));
+    a.grid->DragDropSettings.OleDropSource = true;
+    ASSERT_EQ(a.grid->DropSelection(), (TGridRect{1, 1, 1, 1}));
+    // Text from another program lands on (3, 6); then the grid's own cells go to another grid.
+    ASSERT_EQ(a.drop(text("x"), a.at(3, 6)), DropEffect::Move);
+    ASSERT_EQ(a.grid->Cells(3, 6), "x");
+    a.grid->SetSelection(TGridRect{3, 6, 3, 6});
+    DropWindow b(5, 8);
+    DragRecorder rec;
+    rec.dropAt = [&](const platform::DragRequest& r) { b.drop(r.data, b.at(1, 1)); };
+    dragFrom(*a.grid, 3, 6);
+    ASSERT_EQ(rec.drags.size(), 1u);
+    EXPECT_EQ(b.grid->Cells(1, 1), "x");
+    EXPECT_EQ(a.grid->Cells(3, 6), "");
+}
