@@ -283,6 +283,8 @@ std::unique_ptr<TExtStringGridInput> buildGrid(const PrintCase& c)
                 // With the margins the text keeps on both sides.
                 widest = std::max(widest, text + fm.horizontalAdvance(u'g') + 20);
             }
+            // No wider than the paper takes (the texts keep well inside it in the print font).
+            widest = std::min(widest, 0.9 * (c.paper.width() - c.leftSize - c.rightSize));
             const int given = size_t(col) < c.screenWidths.size() ? c.screenWidths[size_t(col)] : 0;
             g->setColWidths(col, given > 0 ? given : int(std::ceil(widest / unit)) + 2);
         }
