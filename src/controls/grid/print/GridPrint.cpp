@@ -1350,7 +1350,14 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
             return h > 0 ? h + fixedRows : 0;
         };
         const bool automatic = s.FitToPage != fpCustom;
-        const int pageRoom = m_pageHeight - topHeight() - bottomHeight() - s.TitleSpacing;
+        int pageRoom = m_pageHeight - topHeight() - bottomHeight() - s.TitleSpacing;
+        if (fit > 1 && automatic && OnPrintGetPageNum) {
+            // A page number the application gives can take lines of its own above or below the
+            // cells: the grown rows keep to the room the first page leaves them.
+            m_pageNr = 1;
+            const Items items = pageItemsOf(1, 1, false, PrintNrOfPages);
+            pageRoom = std::min(pageRoom, m_pageHeight - topHeight(&items) - bottomHeight(&items) - s.TitleSpacing);
+        }
         if (fit != 1) {
             scaleTo(fit);
             for (int i = 0; i < 6 && automatic; ++i) {
