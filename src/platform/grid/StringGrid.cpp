@@ -608,6 +608,8 @@ TGridRect TStringGrid::selection() const { return normalized(m_current, m_anchor
 
 void TStringGrid::setSelection(const TGridRect& value)
 {
+    if (value.Right != m_current.X || value.Bottom != m_current.Y)
+        currentCellLeaving();
     const TGridRect oldSel = selection();
     m_anchor = TGridCoord{value.Left, value.Top};
     m_current = TGridCoord{value.Right, value.Bottom};
@@ -1084,6 +1086,8 @@ void TStringGrid::editorChanged() { updateText(); }
 void TStringGrid::editedCellWritten() { invalidateEditor(); }
 
 void TStringGrid::optionsRequested(TGridOptions) {}
+
+void TStringGrid::currentCellLeaving() {}
 
 void TStringGrid::setEditorMode(bool value)
 {

@@ -468,6 +468,9 @@ protected:
     virtual void editedCellWritten();
     // setOptions was called with value, also when it changes nothing; the base does nothing.
     virtual void optionsRequested(TGridOptions value);
+    // setSelection is about to make another cell current, bypassing selectCell; the base does
+    // nothing (its own editor keeps the cell it was loaded for).
+    virtual void currentCellLeaving();
 
     // Keyboard and mouse steps (the message handlers call them).
     virtual void keyDown(quint16& key, TShiftState shift);

@@ -909,6 +909,15 @@ void TExtStringGridEdit::DisableEditing()
 void TExtStringGridEdit::optionsRequested(platform::TGridOptions value)
 {
     TExtStringGridPaint::optionsRequested(value);
+    // Editing taken away, or rows selected whole, while an edit is open: no editor may stay open
+    // on the current cell, and the selection is free to move while the editor still holds the
+    // typed text, which an end of the edit afterwards would write for the cell it then finds
+    // current. The edit ends first in its own cell, validated there, as before rows move.
+    const platform::TGridOptions now = options();
+    const bool editingGoes = now.testFlag(goEditing) && !value.testFlag(goEditing);
+    const bool rowsSelected = !now.testFlag(goRowSelect) && value.testFlag(goRowSelect);
+    if (m_editMode && (editingGoes || rowsSelected))
+        EndEditBeforeStructureChange();
     if (EditChangeFlag()) {
         // The grid's own change; one that changes nothing has no repaint to take the flag.
         if (value == options())
@@ -920,6 +929,15 @@ void TExtStringGridEdit::optionsRequested(platform::TGridOptions value)
     // the next cell that may be edited does not switch it on again.
     if (m_editDisable && value == options() && !value.testFlag(goEditing))
         m_editDisable = false;
+}
+
+void TExtStringGridEdit::currentCellLeaving()
+{
+    // The program sets the selection elsewhere while an edit is open: the edit ends in its own
+    // cell first, validated there, instead of writing its text for whichever cell is current
+    // when it ends.
+    if (m_editMode)
+        EndEditBeforeStructureChange();
 }
 
 // --- the grid's key press -------------------------------------------------------------------------

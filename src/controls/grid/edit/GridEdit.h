@@ -433,6 +433,7 @@ protected:
     void editorChanged() override;
     void editedCellWritten() override;
     void optionsRequested(platform::TGridOptions value) override;
+    void currentCellLeaving() override;
     // The text the editor shows for a cell's text.
     QString editorTextOf(const QString& cellText) const;
     void keyPress(QChar& key) override;

@@ -400,5 +400,71 @@ TEST_F(EditedCellTest, ARefusedValueEndsTheEditBeforeRowsMoveAndLeavesEveryCell)
     EXPECT_EQ(differences(Layout{{0, -1, 1, 2, 3, 4, 5}, {0, 1, 2, 3, 4}, {}}, name(3, 3)), QStringList());
 }
 
+// The program takes editing away or selects rows whole while an edit is open: the edit ends first
+// in its own cell, validated there. An edit the options leave open ends there too when the
+// program then sets the selection elsewhere. Either way the typed text stays in its cell, and
+// the clicks, keys and moves that follow write no cell's text into another.
+TEST_F(EditedCellTest, EditingTakenAwayOrTheSelectionSetWhileAnEditIsOpenEndsItInItsOwnCell)
+{
+    using platform::TGridOptions;
+    const struct {
+        const char* name;
+        std::function<void(TExtStringGridAux&)> change;
+        bool alwaysShowEditor; // on before the change
+        bool endsEdit;         // the change itself ends the edit
+    } changes[] = {
+        {"options without goEditing", [](TExtStringGridAux& g) { g.setOptions(g.options() & ~TGridOptions(platform::goEditing)); }, false, true},
+        {"DisableEditing", [](TExtStringGridAux& g) { g.DisableEditing(); }, false, true},
+        {"goRowSelect on", [](TExtStringGridAux& g) { g.setOptions(g.options() | platform::goRowSelect); }, false, true},
+        {"goAlwaysShowEditor off",
+         [](TExtStringGridAux& g) { g.setOptions(g.options() & ~TGridOptions(platform::goAlwaysShowEditor)); }, true, false},
+        {"no option changed", [](TExtStringGridAux&) {}, false, false},
+    };
+    const QString typed = QStringLiteral("zz");
+    for (bool columnGrid : {false, true}) {
+        for (bool hiddenColumn : {false, true}) {
+            for (const auto& ch : changes) {
+                SCOPED_TRACE(std::string(columnGrid ? "column grid, " : "string grid, ")
+                             + (hiddenColumn ? "column 1 hidden, " : "") + ch.name);
+                makeGrid(columnGrid);
+                if (ch.alwaysShowEditor)
+                    grid->setOptions(grid->options() | platform::goAlwaysShowEditor);
+                if (hiddenColumn)
+                    grid->HideColumn(1);
+                TExtGridUndoRedo undo;
+                QStringList validated;
+                watchEdits(undo, validated);
+                typeIntoCell33();
+                ch.change(*grid);
+                settle();
+                EXPECT_EQ(grid->EditMode(), !ch.endsEdit);
+                EXPECT_EQ(validated, ch.endsEdit ? QStringList{QStringLiteral("3,3 ") + typed} : QStringList());
+                // The program selects a block elsewhere (its current cell the bottom right one);
+                // a click, keys and a move follow.
+                grid->SetSelection(TGridRect{grid->DisplColIndex(2), 4, grid->DisplColIndex(4), 5});
+                settle();
+                EXPECT_FALSE(grid->EditMode());
+                EXPECT_EQ(validated, QStringList{QStringLiteral("3,3 ") + typed});
+                click(grid->DisplColIndex(2), 4);
+                key(Qt::Key_Return);
+                grid->MoveToCell(grid->DisplColIndex(4), 1);
+                key(Qt::Key_Down);
+                settle();
+                EXPECT_EQ(validated, QStringList{QStringLiteral("3,3 ") + typed});
+                ASSERT_EQ(undo.Count(), 1);
+                EXPECT_EQ(undo.Items(0).Col, 3);
+                EXPECT_EQ(undo.Items(0).Row, 3);
+                EXPECT_EQ(undo.Items(0).OrigValue, name(3, 3));
+                EXPECT_EQ(undo.Items(0).Value, typed);
+                if (hiddenColumn)
+                    grid->UnHideColumn(1);
+                EXPECT_EQ(grid->Cells(3, 3), typed);
+                EXPECT_EQ(changedBesides(3, 3), QStringList());
+                unwatchEdits();
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace gridtest
