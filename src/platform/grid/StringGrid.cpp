@@ -355,7 +355,9 @@ void TStringGrid::setOptions(TGridOptions value)
         else
             hideEditor();
     }
-    if (value.testFlag(goRowSelect))
+    // A selection parked beyond the cells (none left to select) stays parked: it comes back
+    // when cells do, not through an option.
+    if (value.testFlag(goRowSelect) && m_current.X < m_colCount && m_current.Y < m_rowCount)
         moveCurrent(m_current.X, m_current.Y, true, false);
     updateScrollRange();
     invalidateGrid();

@@ -1,4 +1,5 @@
 #include "GridFixture.h"
+#include "support/QtPrinters.h"
 
 #include <QScrollBar>
 #include <QStyle>
@@ -146,6 +147,41 @@ TEST_F(GridTest, ShrinkingKeepsTheCurrentCellInsideEvenWhenSelectCellRefuses)
     grid->setRowCount(4);
     EXPECT_EQ(current(), (TGridCoord{1, 3}));
     EXPECT_EQ(grid->selection(), (TGridRect{1, 3, 1, 3}));
+}
+
+TEST_F(GridTest, OptionChangesLeaveASelectionParkedOutsideTheCells)
+{
+    // A grid left without the cells it selected parks its selection just beyond the last
+    // column and row; no option may throw on it or bring it back onto a cell by itself.
+    const struct {
+        const char* name;
+        TGridOptions add;
+    } cases[] = {
+        {"row select", goRowSelect},
+        {"row and range select", TGridOptions(goRowSelect) | goRangeSelect},
+        {"editor always shown", TGridOptions(goEditing) | goAlwaysShowEditor},
+        {"row select over an editor always shown", TGridOptions(goRowSelect) | goEditing | goAlwaysShowEditor},
+    };
+    fill(grid, 5, 10);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TGridOptions before = grid->options();
+        const TGridRect parked{5, 10, 5, 10};
+        grid->setSelection(parked);
+        EXPECT_EQ(errorOf([&] { grid->setOptions(before | c.add); }), QString());
+        EXPECT_EQ(grid->selection(), parked);
+        EXPECT_EQ(errorOf([&] { grid->setOptions(before); }), QString());
+        EXPECT_EQ(grid->selection(), parked);
+        // Back on a cell, the options act as ever.
+        grid->setOptions(before | c.add);
+        click(centre(2, 3));
+        EXPECT_EQ(grid->row(), 3);
+        EXPECT_EQ(grid->col(), (c.add & goRowSelect) ? 1 : 2);
+        grid->setOptions(before);
+        for (int r = 0; r < 10; ++r)
+            for (int col = 0; col < 5; ++col)
+                ASSERT_EQ(grid->cells(col, r), QStringLiteral("%1,%2").arg(col).arg(r));
+    }
 }
 
 TEST_F(GridTest, TopRowAndLeftColAreClamped)
