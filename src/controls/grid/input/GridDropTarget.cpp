@@ -582,10 +582,12 @@ void TGridDropTarget::RemoveMoved(TExtStringGridInput& g, const TDraggedCells& d
     }
     std::sort(gone.begin(), gone.end(), [&](int a, int b) { return rows[size_t(a)] > rows[size_t(b)]; });
     for (int i : gone) {
-        const int before = g.RowCount();
+        // Counted with the hidden rows: a contracted node row of one hidden row goes and that
+        // row shows in its place, which leaves the count of shown rows as it was.
+        const int before = g.TotalRowCount();
         g.RemoveRows(rows[size_t(i)], 1);
         // A grid keeps one row: the texts taken from the row it keeps are emptied.
-        if (g.RowCount() == before)
+        if (g.TotalRowCount() == before)
             clearTaken(i);
     }
     if (!gone.empty() && disjunct)

@@ -896,6 +896,22 @@ TEST(DragDrop, AMoveKeepsEveryDraggedTextOnceAndWhatItLeavesInPlace)
             a.HideColumn(c);
         a.SetCells(1, 5, QString());
     };
+    // The dragged row 5 is a contracted node hiding the rows below it: it goes, and the rows it
+    // hid show where they stand, with all their texts.
+    auto contractedNode = [](int hidden) {
+        return [hidden](OpenGrid& a, OpenGrid&) {
+            a.AddNode(5, hidden + 1);
+            a.ContractNode(5);
+            a.SetSelection(TGridRect{1, 4, a.ColCount() - 1, 5});
+        };
+    };
+    auto textsOfRows = [](int first, int last) {
+        QStringList out;
+        for (int r = first; r <= last; ++r)
+            for (int c = 0; c < 5; ++c)
+                out << QStringLiteral("a%1r%2").arg(c).arg(r);
+        return out;
+    };
     const Case cases[] = {
         {"cells, rows made at the block's second row", false, true, true, false, {}, {3, 5}, {}},
         {"cells, rows made at the block's second row, cell format", false, true, true, true, {}, {3, 5}, {}},
@@ -936,6 +952,16 @@ TEST(DragDrop, AMoveKeepsEveryDraggedTextOnceAndWhatItLeavesInPlace)
              a.SetSelection(TGridRect{1, 0, a.ColCount() - 1, 0});
          },
          {1, 1}, {}},
+        {"rows within the grid, one a contracted node of one row", true, true, true, false, contractedNode(1),
+         {1, 1}, textsOfRows(6, 6)},
+        {"rows within the grid, one a contracted node of one row, no rows made", true, true, false, false,
+         contractedNode(1), {1, 1}, textsOfRows(6, 6)},
+        {"rows onto another grid, one a contracted node of one row", true, false, false, false, contractedNode(1),
+         {1, 1}, textsOfRows(6, 6)},
+        {"rows within the grid, one a contracted node of two rows", true, true, true, false, contractedNode(2),
+         {1, 1}, textsOfRows(6, 7)},
+        {"rows onto another grid, one a contracted node of two rows", true, false, false, false, contractedNode(2),
+         {1, 1}, textsOfRows(6, 7)},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
