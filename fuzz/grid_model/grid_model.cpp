@@ -1285,17 +1285,8 @@ struct Run {
                               && (rows || (tc <= sel.Right && tc + width - 1 >= sel.Left));
         // A grid keeps one row: a drag of every row it shows moves none of them (a grid whose
         // data rows are all hidden counts its header row as a data row).
-        // A dragged contracted node row that goes shows the rows it hid; when it hid one row, the
-        // source takes the unchanged row count for "the grid kept this row" and empties what
-        // was taken in the row shown in its place (noted in the finds): left out for now.
-        bool nodeOfOneRow = false;
-        for (int id : draggedNodes)
-            nodeOfOneRow = nodeOfOneRow || std::count_if(src.m.rows.begin(), src.m.rows.end(), [id](const MRow& h) {
-                               return h.hidden == Hidden::Node && h.node == id;
-                           }) == 1;
         const bool skip = !visible(src, pressCol, sel.Top) || !visible(dst, tc, tr) || sel.Top < firstData(src)
-                          || sel.Bottom >= endData(src) || (rows && lines >= src.m.shownRows()) || overlaps
-                          || (rows && nodeOfOneRow);
+                          || sel.Bottom >= endData(src) || (rows && lines >= src.m.shownRows()) || overlaps;
         if (skip) {
             sg.OnCanEditCell = canEdit;
             sg.setOptions(options);
