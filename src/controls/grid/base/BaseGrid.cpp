@@ -279,6 +279,7 @@ TCellProperties* TBaseGrid::GetCellProperties(int col, int row)
         p->FontSize = FontPointSize(f.font.font);
         p->FontStyle = FontStylesOf(f.font.font);
         p->FontColor = f.font.color;
+        p->KeepScreenFont();
         p->SetBrushColor(f.brush.color);
         p->SetBrushColorTo(f.colorTo);
         p->GradientDirection = f.gradient;

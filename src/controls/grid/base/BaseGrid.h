@@ -106,17 +106,22 @@ public:
     QPointer<QWidget> Control;
 
     // Puts the font colour, styles, size and name this cell sets (those not left empty) on font.
-    void ApplyFont(platform::Font& font) const
+    // With chosenOnly, a field still holding the copy of the cell's screen font made with the
+    // object is left out: nobody chose it for the cell, so a font meant for elsewhere (paper)
+    // stays.
+    void ApplyFont(platform::Font& font, bool chosenOnly = false) const
     {
-        if (FontColor != platform::clNone)
+        if (FontColor != platform::clNone && !(chosenOnly && FontColor == m_screenFont.color))
             font.color = FontColor;
-        if (FontStyle != 0)
+        if (FontStyle != 0 && !(chosenOnly && FontStyle == m_screenFont.style))
             ApplyFontStyles(font.font, FontStyle);
-        if (FontSize != 0)
+        if (FontSize != 0 && !(chosenOnly && FontSize == m_screenFont.size))
             font.font.setPointSize(FontSize);
-        if (!FontName.isEmpty())
+        if (!FontName.isEmpty() && !(chosenOnly && FontName == m_screenFont.name))
             font.font.setFamily(FontName);
     }
+    // Remembers the font fields as they are now as the copy of the cell's screen font.
+    void KeepScreenFont() { m_screenFont = {FontName, FontSize, FontStyle, FontColor}; }
 
     // Setters with an effect beyond storing: they repaint the cell the object was made for.
     Color BrushColor() const { return m_brushColor; }
@@ -148,6 +153,12 @@ private:
     platform::Alignment m_alignment = platform::Alignment::taLeftJustify;
     TVAlignment m_vAlignment = vtaTop;
     bool m_wordWrap = true;
+    struct ScreenFont {
+        QString name;
+        int size = 0;
+        TFontStyles style = 0;
+        Color color = platform::clNone;
+    } m_screenFont;
     // Every property object of a grid is on its grid's list until it is freed.
     TCellProperties* m_prev = nullptr;
     TCellProperties* m_next = nullptr;

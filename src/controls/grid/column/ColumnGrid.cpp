@@ -654,7 +654,7 @@ void TExtColumnGrid::GetCellPrintColor(int col, int row, TGridDrawState state, p
             if (item->PrintFontCustom) {
                 font = item->PrintFont;
                 if (p)
-                    p->ApplyFont(font);
+                    p->ApplyFont(font, true);
             } else {
                 font.font = PrintSettings.Font;
             }

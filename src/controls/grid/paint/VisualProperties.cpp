@@ -66,14 +66,8 @@ void TExtStringGridPaint::GetVisualProperties(int col, int row, TGridDrawState& 
         } else {
             f.brush.color = p->BrushColor();
         }
-        if (p->FontColor != clNone)
-            f.font.color = p->FontColor;
-        if (p->FontStyle != 0)
-            ApplyFontStyles(f.font.font, p->FontStyle);
-        if (p->FontSize != 0)
-            f.font.font.setPointSize(p->FontSize);
-        if (!p->FontName.isEmpty())
-            f.font.font.setFamily(p->FontName);
+        // On paper with a print font, only what the program set for the cell beats it.
+        p->ApplyFont(f.font, print && !PrintSettings.UseDisplayFont);
         f.wordWrap = p->WordWrap();
         f.colorTo = p->BrushColorTo();
         f.gradient = p->GradientDirection;

@@ -270,6 +270,10 @@ TEST_F(ColumnGridTest, PrintedCellsTakeTheColumnsPrintLook)
     grid->SetColors(cText, 6, platform::clRed);
     grid->GetVisualProperties(cText, 6, state, true, false, true, paper);
     EXPECT_EQ(paper.brush.color, platform::clRed);
+    // The copy of the column's screen font the cell's properties took does not beat the
+    // column's print font.
+    EXPECT_EQ(paper.font.font.pointSize(), 15);
+    EXPECT_EQ(paper.font.color, platform::clMaroon);
     grid->OnGetCellPrintColor = [](TExtStringGrid*, int, int, TGridDrawState, platform::Brush& b, platform::Font&) {
         b.color = platform::clLime;
     };

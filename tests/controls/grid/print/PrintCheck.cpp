@@ -257,8 +257,7 @@ std::unique_ptr<TExtStringGridInput> buildGrid(const PrintCase& c)
     };
 
     // On screen the columns are wide enough for their texts (for their longest word, when the
-    // texts wrap) in the font they print in and in the font the screen shows them in, which a
-    // cell with properties of its own (a node's, a graphic's) also prints in.
+    // texts wrap) in the font they print in and in the font the screen shows them in.
     if (c.noAutoSize) {
         const double unit = 254.0 / (g->logicalDpiX() > 0 ? g->logicalDpiX() : 96);
         for (int col = 0; col < c.cols; ++col) {

@@ -272,6 +272,26 @@ TEST(GridPrintLayout, CellTextsPrintWholeInTheirFonts)
         rows.push_back(r);
     }
     {
+        // A cell that got properties of its own (merged, a node) prints in the print font, not
+        // in the screen font its properties copied when they were made: in narrow columns the
+        // large screen font would not fit.
+        Row r{"merged cell, its screen font larger than the print font", table(3, 4)};
+        setCell(r.c, 0, 1, QStringLiteral("merged cell"));
+        r.c.merges = {MergeSpec{0, 1, 2, 1}};
+        r.c.gridPt = 28;
+        r.c.printPt = 8;
+        r.c.noAutoSize = true;
+        r.c.screenWidths = {70, 70, 70};
+        rows.push_back(r);
+        r.name = "node cell, its screen font larger than the print font";
+        r.c.merges.clear();
+        setCell(r.c, 0, 1, QStringLiteral("node cell"));
+        r.c.screenWidths = {140, 70, 70};
+        r.c.nodeRow = 1;
+        r.c.nodeSpan = 2;
+        rows.push_back(r);
+    }
+    {
         // An italic letter at the end of HTML text reaches past its advance, by more than the
         // column spacing when the font is scaled up.
         Row r{"HTML text ending in italics, grown to the page", table(1, 2)};
