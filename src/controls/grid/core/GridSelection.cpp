@@ -1,6 +1,7 @@
 // The selection in every mode (rectangle, disjunct rows, columns or cells), the parked
 // selection, the selected text and cells, per-row and per-column flags, modified and enabled
 // rows, and the repaint operations.
+#include "controls/grid/base/BlockText.h"
 #include "controls/grid/core/ExtStringGrid.h"
 
 #include "controls/grid/util/ExtUtil.h"
@@ -86,7 +87,8 @@ QString TExtStringGrid::SelectedText()
     for (size_t i = 0; i < rows.size(); ++i) {
         const int r = rows[i];
         for (int c = s.Left; c <= s.Right; ++c) {
-            QString text = Cells(RealColIndex(c), r);
+            // A merged block's text is dragged once, from the block's first selected cell.
+            QString text = RepeatsBlockText(*this, RealColIndex(c), r, s) ? QString() : Cells(RealColIndex(c), r);
             if (text.contains(QStringLiteral("{\\")))
                 text = RichTextPlain(text);
             if (Multilinecells && ExcelClipboardFormat && (text.contains(u'\r') || text.contains(u'\n'))) {

@@ -1,5 +1,6 @@
 #include "controls/grid/input/GridDropTarget.h"
 
+#include "controls/grid/base/BlockText.h"
 #include "controls/grid/base/GridControls.h"
 #include "controls/grid/input/GridInput.h"
 #include "controls/grid/io/CellStream.h"
@@ -567,9 +568,14 @@ void TGridDropTarget::RemoveMoved(TExtStringGridInput& g, const TDraggedCells& d
     }
     auto clearTaken = [&](int i) {
         const int row = rows[size_t(i)];
+        // The cells the drag read its fields from, for the block a merged cell belongs to.
+        const TGridRect read{left, rows.front(), left + width - 1, rows.back()};
         for (size_t k = 0; k < took[size_t(i)].size(); ++k) {
             const int col = left + int(k);
-            if (took[size_t(i)][k] && col < g.ColCount() && !wasWritten(col, row))
+            // A cell that only repeats its merged block's text gave an empty field: what took
+            // it took nothing of the block, which stays unless the field that carried it went.
+            if (took[size_t(i)][k] && col < g.ColCount() && !wasWritten(col, row)
+                && !RepeatsBlockText(g, g.RealColIndex(col), row, read))
                 g.SetCellEx(g.RealColIndex(col), row, QString());
         }
     };

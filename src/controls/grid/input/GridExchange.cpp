@@ -235,7 +235,7 @@ bool TExtStringGridInput::OleDragFromMove(platform::TShiftState shift, int x, in
         data.setText(dragged.text);
     if (Navigation.AllowFmtClipboard) {
         QByteArray cells;
-        io::SaveRectToBinStream(*this, m_dropSelection, cells);
+        io::SaveRectToBinStream(*this, m_dropSelection, cells, true);
         data.setBytes(platform::ExchangeFormat::GridCells, cells);
     }
     const QString rich = Cells(rc, r);

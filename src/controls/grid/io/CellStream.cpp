@@ -1,5 +1,6 @@
 #include "controls/grid/io/CellStream.h"
 
+#include "controls/grid/base/BlockText.h"
 #include "controls/grid/io/ComponentStream.h"
 #include "controls/grid/io/EnumNames.h"
 #include "controls/grid/io/FileAccess.h"
@@ -227,7 +228,7 @@ qint64 GridStreamID(const TExtStringGrid& grid)
     return qint64(quint32(v ^ (quint64(v) >> 32)));
 }
 
-void SaveRectToBinStream(TExtStringGridPaint& grid, const TGridRect& r, QByteArray& out)
+void SaveRectToBinStream(TExtStringGridPaint& grid, const TGridRect& r, QByteArray& out, bool copy)
 {
     TComponentWriter w(out);
     out.reserve(out.size() + qsizetype(r.Right - r.Left + 1) * (r.Bottom - r.Top + 1) * 64);
@@ -267,8 +268,9 @@ void SaveRectToBinStream(TExtStringGridPaint& grid, const TGridRect& r, QByteArr
             w.Integer(QLatin1String("Row"), row);
             // A cell without properties is its own base cell: its stored text is what GetCellEx
             // gives outside the display-text rows (one lookup instead of three).
-            w.Text(QLatin1String("Cell"),
-                   p || row < grid.NormalRowCount() ? grid.GetCellEx(rc, row) : grid.GetGridCell(rc, row));
+            w.Text(QLatin1String("Cell"), copy && p && RepeatsBlockText(grid, rc, row, r) ? QString()
+                                          : p || row < grid.NormalRowCount() ? grid.GetCellEx(rc, row)
+                                                                              : grid.GetGridCell(rc, row));
             w.Boolean(QLatin1String("HasProp"), p != nullptr);
             w.EndObject();
             if (!p)

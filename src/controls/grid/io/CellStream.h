@@ -42,8 +42,11 @@ struct TGridPropIO {
 // The id a grid writes into its headers (the paste tells its own copies by it).
 qint64 GridStreamID(const TExtStringGrid& grid);
 
-// Appends the cells of columns r.Left..r.Right by rows r.Top..r.Bottom.
-void SaveRectToBinStream(TExtStringGridPaint& grid, const TGridRect& r, QByteArray& out);
+// Appends the cells of columns r.Left..r.Right by rows r.Top..r.Bottom. A copy (clipboard,
+// drag) writes a merged block's text once, in the block's first cell in r, and its other cells
+// empty, so that where the block cannot be merged again, or is split, its text stands once; a
+// save writes each cell as it reads.
+void SaveRectToBinStream(TExtStringGridPaint& grid, const TGridRect& r, QByteArray& out, bool copy = false);
 // The save range (SaveStartCol .. SaveEndRow).
 QByteArray SaveToBinStream(TExtStringGridPaint& grid);
 // Raises platform::Exception with the system's reason when the file cannot be written.

@@ -1,5 +1,6 @@
 #include "controls/grid/io/Clipboard.h"
 
+#include "controls/grid/base/BlockText.h"
 #include "controls/grid/io/CellStream.h"
 #include "controls/grid/io/Html.h"
 #include "controls/grid/util/ExtUtil.h"
@@ -32,9 +33,14 @@ bool colTaken(TExtStringGridEdit& g, int c, bool disjunct)
 // break, a TAB, a quote at its start) goes in double quotes with its quotes doubled, as
 // spreadsheets exchange it; its line breaks as LF (CR LF of a stripped or RTF text as
 // character 11 with ExcelClipboardFormat and Multilinecells).
-QString cellClipText(TExtStringGridEdit& g, int c, int r)
+QString cellClipText(TExtStringGridEdit& g, int c, int r, const TGridRect& range)
 {
     const int rc = g.RealColIndex(c);
+    // A merged block's text travels once, from the block's first cell in the range: its other
+    // cells give empty fields, so a paste elsewhere writes it once and a paste over the same
+    // shape gives it back.
+    if (RepeatsBlockText(g, rc, r, range))
+        return QString();
     QString t;
     g.SaveCell(rc, r, t);
     if (t.startsWith(QLatin1String("|\\")))
@@ -184,7 +190,7 @@ QString RectToText(TExtStringGridEdit& g, const TGridRect& r, bool disjunct)
         for (int c = r.Left; c <= r.Right; ++c) {
             if (!colTaken(g, c, disjunct))
                 continue;
-            out += cellClipText(g, c, row);
+            out += cellClipText(g, c, row, r);
             if (c < r.Right)
                 out += u'\t';
         }
@@ -211,7 +217,7 @@ platform::ExchangeData RectToExchangeData(TExtStringGridEdit& g, const TGridRect
     }
     if (g.Navigation.AllowFmtClipboard) {
         QByteArray cells;
-        SaveRectToBinStream(g, r, cells);
+        SaveRectToBinStream(g, r, cells, true);
         d.setBytes(platform::ExchangeFormat::GridCells, cells);
     }
     return d;

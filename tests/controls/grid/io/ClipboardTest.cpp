@@ -64,7 +64,7 @@ TEST(Clipboard, CopyWidensOverMergedCellsAndPutsTheFormats)
     EXPECT_EQ(g->Selection().Top, 1);
     const platform::ExchangeData d = platform::clipboardData();
     EXPECT_TRUE(d.has(platform::ExchangeFormat::GridCells));
-    EXPECT_EQ(d.text(), "b1\tb1\td1\r\nb1\tb1\td2\r\nb3\tc3\td3\r\n");
+    EXPECT_EQ(d.text(), "b1\t\td1\r\n\t\td2\r\nb3\tc3\td3\r\n");
     EXPECT_EQ(g->ClipLastOp, coCopy);
 }
 
@@ -772,4 +772,109 @@ TEST(Clipboard, APasteOverAMergedBlockFillsItsBaseOnly)
     EXPECT_EQ(g->Cells(1, 2), "z");
     EXPECT_EQ(g->Cells(2, 2), "y");
     EXPECT_EQ(g->Cells(3, 1), "d1");
+}
+
+// A merged block's text is copied once, from the block's first copied cell; the block's other
+// cells give empty fields, whichever of its rows or columns are hidden. So a paste into plain
+// cells writes the text once, and a paste back over the block's own shape leaves every cell as
+// it was.
+TEST(Clipboard, AMergedBlockIsCopiedOnceFromItsFirstCopiedCell)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TExtStringGridInput&)> setUp; // merges and hides, after the names
+        TGridRect range; // copied, in shown columns and rows
+        QString text;
+        QString block; // the block's text
+    };
+    const Case cases[] = {
+        {"block across rows", [](TExtStringGridInput& g) { g.MergeCells(2, 1, 1, 3); }, {1, 1, 3, 3},
+         "b1\tc1\td1\r\nb2\t\td2\r\nb3\t\td3\r\n", "c1"},
+        {"block across columns", [](TExtStringGridInput& g) { g.MergeCells(1, 2, 3, 1); }, {1, 1, 3, 3},
+         "b1\tc1\td1\r\nb2\t\t\r\nb3\tc3\td3\r\n", "b2"},
+        {"block across rows and columns", [](TExtStringGridInput& g) { g.MergeCells(1, 1, 2, 2); }, {1, 1, 3, 3},
+         "b1\t\td1\r\n\t\td2\r\nb3\tc3\td3\r\n", "b1"},
+        {"a hidden row inside the block",
+         [](TExtStringGridInput& g) {
+             g.MergeCells(1, 1, 2, 3);
+             g.HideRow(2);
+         },
+         {1, 1, 3, 2}, "b1\t\td1\r\n\t\td3\r\n", "b1"},
+        {"the block's base row hidden",
+         [](TExtStringGridInput& g) {
+             g.MergeCells(1, 1, 2, 2);
+             g.HideRow(1);
+         },
+         {1, 1, 3, 1}, "b1\t\td2", "b1"},
+        {"the block's base column hidden",
+         [](TExtStringGridInput& g) {
+             g.MergeCells(1, 1, 2, 2);
+             g.HideColumn(1);
+         },
+         {1, 1, 2, 2}, "b1\td1\r\n\td2\r\n", "b1"},
+        {"a range holding the block's lower rows only", [](TExtStringGridInput& g) { g.MergeCells(2, 1, 1, 3); },
+         {2, 2, 3, 3}, "c1\td2\r\n\td3\r\n", "c1"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto g = editingGrid(5, 5);
+        fillNames(*g);
+        k.setUp(*g);
+        CopyRectToClipboard(*g, k.range, false);
+        EXPECT_EQ(platform::clipboardData().text(), k.text);
+
+        // Into plain cells: the block's text stands once, the other cells hold their fields.
+        auto plain = editingGrid(5, 5);
+        int rows = 0, cols = 0;
+        PasteAt(*plain, 1, 1, rows, cols);
+        EXPECT_EQ(RectToText(*plain, TGridRect{1, 1, 1 + k.range.Right - k.range.Left, 1 + k.range.Bottom - k.range.Top},
+                             false),
+                  k.text);
+        int blockTexts = 0;
+        for (int r = 0; r < plain->RowCount(); ++r)
+            for (int c = 0; c < plain->ColCount(); ++c)
+                blockTexts += plain->Cells(c, r) == k.block;
+        EXPECT_EQ(blockTexts, 1);
+
+        // Back over the copied range: nothing changes, hidden cells included.
+        QStringList before;
+        for (int r = 0; r < g->RowCount(); ++r)
+            for (int c = 0; c < g->ColCount() + g->NumHiddenColumns(); ++c)
+                before << g->Cells(c, r);
+        PasteAt(*g, k.range.Left, k.range.Top, rows, cols);
+        QStringList after;
+        for (int r = 0; r < g->RowCount(); ++r)
+            for (int c = 0; c < g->ColCount() + g->NumHiddenColumns(); ++c)
+                after << g->Cells(c, r);
+        EXPECT_EQ(after, before);
+    }
+}
+
+// In the grid's cell format a block travels as a block with its text in its first cell: where
+// it cannot be merged again (it would reach past the grid) its text stands once, and a block
+// pasted whole and then split shows its text in its base only.
+TEST(Clipboard, AMergedBlockInTheCellFormatHoldsItsTextOnce)
+{
+    auto a = editingGrid(5, 5);
+    fillNames(*a);
+    a->MergeCells(1, 1, 2, 2);
+    a->Navigation.AllowFmtClipboard = true;
+    CopyRectToClipboard(*a, TGridRect{1, 1, 2, 2}, false);
+
+    auto whole = editingGrid(5, 5);
+    whole->Navigation.AllowFmtClipboard = true;
+    int rows = 0, cols = 0;
+    PasteAt(*whole, 2, 2, rows, cols);
+    EXPECT_TRUE(whole->IsMergedCell(3, 3));
+    EXPECT_EQ(whole->Cells(3, 3), "b1");
+    whole->SplitCells(2, 2);
+    EXPECT_EQ(RectToText(*whole, TGridRect{2, 2, 3, 3}, false), "b1\t\r\n\t\r\n");
+
+    auto edge = editingGrid(5, 5);
+    edge->Navigation.AllowFmtClipboard = true;
+    edge->Navigation.AllowClipboardColGrow = false;
+    PasteAt(*edge, 4, 3, rows, cols);
+    EXPECT_FALSE(edge->IsMergedCell(4, 3));
+    EXPECT_EQ(edge->Cells(4, 3), "b1");
+    EXPECT_EQ(edge->Cells(4, 4), "");
 }

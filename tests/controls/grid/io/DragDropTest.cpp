@@ -1280,3 +1280,138 @@ TEST(DragDrop, ADropFromElsewhereAfterAHandleDragIsNotTakenForTheGridsOwn)
     EXPECT_EQ(b.grid->Cells(1, 1), "x");
     EXPECT_EQ(a.grid->Cells(3, 6), "");
 }
+
+// A merged block among the dragged cells (columns 1-2 of rows 4-5, or of rows 3-5 with row 4
+// hidden) carries its text once, from its first dragged cell, with empty fields for its other
+// cells: moved onto another grid or elsewhere in its own, the text stands once, where that
+// field landed, and the block in the source is emptied. A target that does not take that field
+// leaves the block its text. Every cell of both grids is checked, hidden ones included.
+TEST(DragDrop, AMovedMergedBlockCarriesItsTextOnce)
+{
+    struct Case {
+        const char* name;
+        std::function<void(OpenGrid&)> setUp; // merges, hides and selects in the source
+        QStringList fields; // the dragged fields, row by row
+        bool ownGrid; // dropped at (1,1) of its own grid, else of an empty grid
+        bool readOnlyFirst = false; // the target's cell (1,1) may not be edited
+    };
+    auto rows = [](OpenGrid& a) { a.MergeCells(1, 4, 1, 2); };
+    auto cols = [](OpenGrid& a) { a.MergeCells(1, 4, 2, 1); };
+    auto both = [](OpenGrid& a) { a.MergeCells(1, 4, 2, 2); };
+    auto hiddenRow = [](OpenGrid& a) {
+        a.MergeCells(1, 3, 2, 3);
+        a.HideRow(4);
+        a.SetSelection(TGridRect{1, 3, 2, 4});
+    };
+    auto hiddenBase = [](OpenGrid& a) {
+        a.MergeCells(1, 4, 2, 2);
+        a.HideColumn(1);
+        a.SetSelection(TGridRect{1, 4, 2, 5});
+    };
+    const QStringList rowsFields{"a1r4", "a2r4", "", "a2r5"};
+    const Case cases[] = {
+        {"block across rows", rows, rowsFields, false},
+        {"block across rows, in its own grid", rows, rowsFields, true},
+        {"block across columns", cols, {"a1r4", "", "a1r5", "a2r5"}, false},
+        {"block across rows and columns", both, {"a1r4", "", "", ""}, false},
+        {"block across rows and columns, in its own grid", both, {"a1r4", "", "", ""}, true},
+        {"a hidden row inside the block", hiddenRow, {"a1r3", "", "", ""}, false},
+        {"the block's base column hidden", hiddenBase, {"a1r4", "a3r4", "", "a3r5"}, false},
+        {"the target does not take the block's text", rows, rowsFields, false, true},
+    };
+    for (const Case& k : cases) {
+        for (bool cells : {false, true}) {
+            SCOPED_TRACE(std::string(k.name) + (cells ? ", cell format" : ""));
+            OwnDragWindow a(false, false, cells, 'a');
+            DropWindow other(5, 8);
+            OpenGrid& b = k.ownGrid ? *a.grid : *other.grid;
+            b.Navigation.AllowFmtClipboard = cells;
+            if (k.readOnlyFirst)
+                b.OnCanEditCell = [](TExtStringGrid*, int c, int r, bool& value) { value = !(c == 1 && r == 1); };
+            k.setUp(*a.grid);
+            const TGridRect s = a.grid->Selection();
+            // What the grids should hold: the source's dragged cells and its block emptied
+            // (unless the block's text was not taken), the fields where they land. A block's
+            // cell other than its base reads "~" (the cell format brings the block along).
+            auto cellsOf = [](OpenGrid& g) {
+                std::map<std::pair<int, int>, QString> m;
+                for (int r = 0; r < g.RowCount(); ++r)
+                    for (int c = 0; c < g.ColCount() + g.NumHiddenColumns(); ++c)
+                        m[{c, r}] = g.IsMergedNonBaseCell(c, r) ? QStringLiteral("~") : g.Cells(c, r);
+                return m;
+            };
+            auto expectA = cellsOf(*a.grid);
+            for (auto& [at, t] : expectA) {
+                const bool inBlock = a.grid->IsMergedCell(at.first, at.second);
+                const int dc = a.grid->DisplColIndex(at.first);
+                const bool dragged = a.grid->RealColIndex(dc) == at.first && s.contains(dc, at.second);
+                if ((dragged && !inBlock) || (inBlock && !k.readOnlyFirst && t != "~"))
+                    t.clear();
+            }
+            auto expectB = k.ownGrid ? expectA : cellsOf(b);
+            for (int i = 0; i < 4; ++i) {
+                const int c = 1 + i % 2, r = 1 + i / 2;
+                if (!(k.readOnlyFirst && c == 1 && r == 1))
+                    expectB[{b.RealColIndex(c), r}] = cells && k.fields[i].isEmpty() && !k.readOnlyFirst ? QStringLiteral("~") : k.fields[i];
+            }
+            DragRecorder rec;
+            rec.dropAt = [&](const platform::DragRequest& r) {
+                EXPECT_EQ(r.data.text(), QStringLiteral("%1\t%2\r\n%3\t%4").arg(k.fields[0], k.fields[1], k.fields[2], k.fields[3]));
+                b.OleDropTarget()->Drop(r.data, false, true, k.ownGrid ? a.at(1, 1) : other.at(1, 1));
+            };
+            dragFrom(*a.grid, s.Left, s.Top);
+            ASSERT_EQ(rec.drags.size(), 1u);
+            EXPECT_EQ(cellsOf(b), expectB);
+            if (!k.ownGrid) {
+                EXPECT_EQ(cellsOf(*a.grid), expectA);
+            }
+        }
+    }
+}
+TEST(DragDrop, TEMPProbeDrop15)
+{
+    auto settle = [] { for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(); };
+    for (int scen = 0; scen < 3; ++scen) {
+        DropWindow w(5, 8);
+        for (int r = 0; r < 8; ++r)
+            for (int c = 0; c < 5; ++c)
+                w.grid->SetCells(c, r, QStringLiteral("c%1r%2").arg(c).arg(r));
+        w.grid->SetCells(1, 2, "t");
+        QApplication::setActiveWindow(&w.window);
+        w.grid->setFocus();
+        w.grid->DragDropSettings.OleDropSource = true;
+        w.grid->DragDropSettings.OleInsertRows = false;
+        w.grid->Navigation.AllowClipboardAlways = true;
+        if (scen == 2)
+            w.grid->setOptions(w.grid->options() & ~platform::TGridOptions(platform::goEditing));
+        w.grid->MoveToCell(3, 5);
+        w.grid->setFocus();
+        settle();
+        if (scen == 2) w.grid->EditCell(3, 5); else QTest::keyClick(w.grid, Qt::Key_F2);
+        settle();
+        QWidget* f = QApplication::focusWidget();
+        for (int i = 0; i < 4; ++i) QTest::keyClick(f, Qt::Key_Backspace);
+        QTest::keyClicks(f, "ww");
+        settle();
+        std::fprintf(stderr, "scen %d editmode %d editor %d\n", scen, w.grid->EditMode(), w.grid->editorMode());
+        DragRecorder rec;
+        rec.dropAt = [&](const platform::DragRequest& r) { w.drop(r.data, w.at(1, 5)); };
+        if (scen == 1) w.grid->OnCanEditCell = [](TExtStringGrid*, int, int, bool& allow) { allow = false; };
+        w.grid->setOptions(w.grid->options() & ~platform::TGridOptions(platform::goEditing));
+        std::fprintf(stderr, "  after options editmode %d editor %d\n", w.grid->EditMode(), w.grid->editorMode());
+        w.grid->SetSelection(TGridRect{1, 2, 1, 2});
+        std::fprintf(stderr, "  after select editmode %d editor %d\n", w.grid->EditMode(), w.grid->editorMode());
+        const QPoint p = centre(*w.grid, 1, 2);
+        QTest::mousePress(w.grid->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+        std::fprintf(stderr, "  after press editmode %d editor %d sel %d,%d cell35 %s\n", w.grid->EditMode(), w.grid->editorMode(), w.grid->Selection().Left, w.grid->Selection().Top, qPrintable(w.grid->Cells(3,5)));
+        w.grid->mouseMove(platform::ssLeft, p.x() + 12, p.y() + 9);
+        QTest::mouseRelease(w.grid->viewport(), Qt::LeftButton, Qt::NoModifier, p + QPoint(12, 9));
+        settle();
+        std::fprintf(stderr, "  drags %zu editmode %d\n", rec.drags.size(), w.grid->EditMode());
+        for (int r = 0; r < w.grid->RowCount(); ++r) {
+            QStringList l;
+            for (int c = 0; c < 5; ++c) l << w.grid->Cells(c, r);
+            std::fprintf(stderr, "  %s\n", qPrintable(l.join(" ")));
+        }
+    }
+}
