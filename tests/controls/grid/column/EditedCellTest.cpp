@@ -466,5 +466,41 @@ TEST_F(EditedCellTest, EditingTakenAwayOrTheSelectionSetWhileAnEditIsOpenEndsItI
     }
 }
 
+// The same with the column grid's other editors open: each ends in its own cell.
+TEST_F(EditedCellTest, AColumnEditorOpenWhenEditingGoesOrTheSelectionIsSetEndsInItsOwnCell)
+{
+    const TEditorType kinds[] = {edSpinEdit, edEditBtn, edDetailDropDown, edComboEdit};
+    for (const TEditorType kind : kinds) {
+        for (const bool disable : {true, false}) {
+            SCOPED_TRACE(std::to_string(int(kind)) + (disable ? ", DisableEditing" : ", the selection set"));
+            makeGrid(true);
+            static_cast<TExtColumnGrid*>(grid)->Columns().Items(3)->SetEditor(kind);
+            grid->SetCells(3, 3, QStringLiteral("5"));
+            TExtGridUndoRedo undo;
+            QStringList validated;
+            watchEdits(undo, validated);
+            goTo(3, 3);
+            key(Qt::Key_F2);
+            ASSERT_TRUE(grid->EditMode());
+            type("78");
+            if (disable)
+                grid->DisableEditing();
+            grid->SetSelection(TGridRect{2, 4, 4, 5});
+            settle();
+            EXPECT_FALSE(grid->EditMode());
+            click(2, 4);
+            key(Qt::Key_Return);
+            const QString typed = grid->Cells(3, 3);
+            EXPECT_TRUE(typed.endsWith(QStringLiteral("78"))) << typed.toStdString();
+            EXPECT_EQ(validated, QStringList{QStringLiteral("3,3 ") + typed});
+            ASSERT_EQ(undo.Count(), 1);
+            EXPECT_EQ(undo.Items(0).Col, 3);
+            EXPECT_EQ(undo.Items(0).Row, 3);
+            EXPECT_EQ(changedBesides(3, 3), QStringList());
+            unwatchEdits();
+        }
+    }
+}
+
 } // namespace
 } // namespace gridtest
