@@ -48,18 +48,55 @@ int TExtGridUndoRedo::shownRow(int realRow) const
     return m_grid->hiddenRowCells(realRow, hidden) ? -1 : m_grid->DisplRowIndex(realRow);
 }
 
+bool TExtGridUndoRedo::hiddenBlockBase(int& col, int& realRow) const
+{
+    const auto propsOf = [](const platform::GridRow* cells, int c) {
+        return cells ? static_cast<const TCellProperties*>(cells->object(c)) : nullptr;
+    };
+    const platform::GridRow* cells = nullptr;
+    m_grid->hiddenRowCells(realRow, cells);
+    const TCellProperties* p = propsOf(cells, col);
+    if (!p || p->IsBaseCell || p->CellSpanX < 0 || p->CellSpanY < 0)
+        return false;
+    const int bc = col - p->CellSpanX, br = realRow - p->CellSpanY;
+    if (bc < 0 || br < 0)
+        return false;
+    const TCellProperties* base = nullptr;
+    if (m_grid->hiddenRowCells(br, cells))
+        base = propsOf(cells, bc);
+    else if (const int shown = m_grid->DisplRowIndex(br); m_grid->HasCellProperties(bc, shown))
+        base = m_grid->GetGridObject(bc, shown);
+    // Only the base of this very block will do, as for a shown cell.
+    if (!base || !base->IsBaseCell || base->CellSpanX < p->CellSpanX || base->CellSpanY < p->CellSpanY
+        || base->BlockId != p->BlockId)
+        return false;
+    col = bc;
+    realRow = br;
+    return true;
+}
+
 void TExtGridUndoRedo::writeBack(const TUndoRedoItem& item, const QString& text, const UndoRedoEvent& event)
 {
     TBaseGrid* grid = m_grid.data();
     const int row = shownRow(item.Row);
     if (row < 0) {
         // The cell's row is hidden (filtered, in a contracted node): its text goes where the
-        // row is kept, and the row stays hidden.
+        // row is kept, and the row stays hidden. A cell merged into a block since holds no text
+        // of its own: the block's base takes it, as it would with the row shown, also where the
+        // base's row shows.
+        int col = item.Col, realRow = item.Row;
+        hiddenBlockBase(col, realRow);
+        if (const int baseRow = shownRow(realRow); baseRow >= 0) {
+            if (event)
+                event(this, grid, item.Col, -1, grid->GetCellEx(col, baseRow), text);
+            grid->SetCellEx(col, baseRow, text);
+            return;
+        }
         const platform::GridRow* hidden = nullptr;
-        grid->hiddenRowCells(item.Row, hidden);
+        grid->hiddenRowCells(realRow, hidden);
         if (event)
-            event(this, grid, item.Col, -1, hidden ? hidden->text(item.Col) : QString(), text);
-        grid->setHiddenRowText(item.Row, item.Col, text);
+            event(this, grid, item.Col, -1, hidden ? hidden->text(col) : QString(), text);
+        grid->setHiddenRowText(realRow, col, text);
         return;
     }
     if (event)

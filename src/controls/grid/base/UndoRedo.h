@@ -17,7 +17,8 @@
 // and columns counted), so hiding, filtering and contracting leave it as it is; the grid tells
 // CellsFollow where cells go when it inserts, removes, moves or sorts rows or columns. A change
 // whose cell was removed is dropped, so an undo never writes a cell the change was not made
-// in. A change in a hidden row is written back there, without making it current.
+// in. A change in a hidden row is written back there, without making it current; a cell merged
+// into a block since is written in the block's base, hidden or shown, as for a shown cell.
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -80,6 +81,9 @@ private:
     void writeBack(const TUndoRedoItem& item, const QString& text, const UndoRedoEvent& event);
     // The row a real row shows in, -1 while it is hidden.
     int shownRow(int realRow) const;
+    // A cell of a hidden row (store column, real row) that belongs to a merged block becomes
+    // the block's base, which is where a write to it goes; false when the cell is its own base.
+    bool hiddenBlockBase(int& col, int& realRow) const;
 
     std::vector<TUndoRedoItem> m_items;
     QPointer<TBaseGrid> m_grid;

@@ -74,13 +74,14 @@ protected:
 
     static QString name(int c, int r) { return QStringLiteral("c%1r%2").arg(c).arg(r); }
 
-    // Every real cell, hidden rows and columns included, as "col,row=text".
-    QStringList snapshot() const
+    // Every real cell, hidden rows and columns included, as "col,row=text"; stored: each cell's
+    // own text as kept, where a shown cell of a merged block reads its block's.
+    QStringList snapshot(bool stored = false) const
     {
         QStringList out;
         for (int r = 0; r < grid->TotalRowCount(); ++r)
             for (int c = 0; c < grid->TotalColCount(); ++c)
-                out << QStringLiteral("%1,%2=%3").arg(c).arg(r).arg(grid->AllCells(c, r));
+                out << QStringLiteral("%1,%2=%3").arg(c).arg(r).arg(stored ? grid->AllGridCells(c, r) : grid->AllCells(c, r));
         return out;
     }
 
@@ -235,6 +236,76 @@ TEST_F(UndoFollowsCellTest, AnEditEndedByARowOperationIsUndoneInItsOwnCell)
             EXPECT_EQ(snapshot().filter(QStringLiteral("=zz")).size(), 1);
             undoAndRedoAll();
         }
+}
+
+// A change whose cell was merged into a block since (the block's base another cell) is undone
+// and redone in the block, as any write to that cell is: its row hidden, by itself or with the
+// base's row, the write still goes to the base and no neighbour of the cell takes it.
+TEST_F(UndoFollowsCellTest, AChangeInACellMergedSinceIsUndoneInItsBlockAlsoWhileItsRowIsHidden)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TExtStringGridAux&)> run; // after the edit of c3r3
+        int baseCol, baseRow;                         // the block's base: store column, real row
+    };
+    const Case cases[] = {
+        {"a block over its row, its row shown", [](TExtStringGridAux& g) { g.MergeCells(2, 3, 2, 1); }, 2, 3},
+        {"a block over its row, its row hidden",
+         [](TExtStringGridAux& g) {
+             g.MergeCells(2, 3, 2, 1);
+             g.HideRow(3);
+         },
+         2, 3},
+        {"a block down its column, its row hidden",
+         [](TExtStringGridAux& g) {
+             g.MergeCells(3, 2, 1, 2);
+             g.HideRow(3);
+         },
+         3, 2},
+        {"a block down its column, both rows hidden",
+         [](TExtStringGridAux& g) {
+             g.MergeCells(3, 2, 1, 2);
+             g.HideRows(2, 3);
+         },
+         3, 2},
+        // The cell's column moves one place right (past the hidden column, where there is one),
+        // and the block starts at the column now left of it.
+        {"its column moved, a block over its row, its row hidden",
+         [](TExtStringGridAux& g) {
+             g.MoveColumn(g.DisplColIndex(3), g.DisplColIndex(4));
+             g.MergeCells(3, 3, 2, 1);
+             g.HideRow(3);
+         },
+         3, 3},
+        {"its column moved, a block over its row, rows above hidden",
+         [](TExtStringGridAux& g) {
+             g.MoveColumn(g.DisplColIndex(3), g.DisplColIndex(4));
+             g.MergeCells(3, 3, 2, 1);
+             g.HideRows(1, 3);
+         },
+         3, 3},
+    };
+    for (bool columnGrid : {false, true})
+        for (Extra extra : {Extra::None, Extra::HiddenColumn})
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(columnGrid ? "column grid, " : "string grid, ")
+                             + (extra == Extra::HiddenColumn ? "column 1 hidden, " : "") + c.name);
+                makeGrid(columnGrid, extra);
+                editCell33();
+                c.run(*grid);
+                QStringList expected = snapshot(true);
+                const qsizetype base = qsizetype(c.baseRow) * grid->TotalColCount() + c.baseCol;
+                const auto withBase = [&](const QString& text) {
+                    expected[base] = QStringLiteral("%1,%2=%3").arg(c.baseCol).arg(c.baseRow).arg(text);
+                    return expected;
+                };
+                undo.Undo();
+                EXPECT_EQ(snapshot(true), withBase(QStringLiteral("c3r3")));
+                undo.Redo();
+                EXPECT_EQ(snapshot(true), withBase(QStringLiteral("zz")));
+                grid->SetUndoRedo(nullptr);
+                window.reset();
+            }
 }
 
 } // namespace gridtest
