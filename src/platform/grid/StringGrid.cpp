@@ -248,6 +248,7 @@ void TStringGrid::changeSize(int newColCount, int newRowCount)
     invalidateGrid();
     updateScrollRange();
     sizeChanged(oldColCount, oldRowCount);
+    currentCellLanded();
 }
 
 void TStringGrid::ensureExtents(std::vector<int>& extents, int count, int defaultValue)
@@ -616,6 +617,7 @@ void TStringGrid::setSelection(const TGridRect& value)
     m_anchor = TGridCoord{value.Left, value.Top};
     m_current = TGridCoord{value.Right, value.Bottom};
     selectionMoved(oldSel);
+    currentCellLanded();
 }
 
 void TStringGrid::setCol(int value)
@@ -1090,6 +1092,8 @@ void TStringGrid::editedCellWritten() { invalidateEditor(); }
 void TStringGrid::optionsRequested(TGridOptions) {}
 
 void TStringGrid::currentCellLeaving() {}
+
+void TStringGrid::currentCellLanded() {}
 
 void TStringGrid::setEditorMode(bool value)
 {

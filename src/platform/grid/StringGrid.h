@@ -471,6 +471,9 @@ protected:
     // setSelection is about to make another cell current, bypassing selectCell; the base does
     // nothing (its own editor keeps the cell it was loaded for).
     virtual void currentCellLeaving();
+    // setSelection or a change of the counts left another cell current (or another cell under
+    // the current position) without selectCell; the base does nothing.
+    virtual void currentCellLanded();
 
     // Keyboard and mouse steps (the message handlers call them).
     virtual void keyDown(quint16& key, TShiftState shift);

@@ -940,6 +940,32 @@ void TExtStringGridEdit::currentCellLeaving()
         EndEditBeforeStructureChange();
 }
 
+void TExtStringGridEdit::currentCellLanded()
+{
+    // The grid holds editing back while the current cell may not be edited, and a key or a
+    // click onto one that may gives it back (selectCell). A cell made current any other way
+    // (the program's selection, an undo, columns removed or hidden, rows gone) gives it back
+    // as well: the hold is the grid's own, never a reason to refuse a paste or an edit there.
+    // A program that took editing away has ended the hold, so its choice stays.
+    if (!m_editDisable || m_editMode || options().testFlag(goEditing))
+        return;
+    const int col = this->col();
+    const int row = this->row();
+    if (col < fixedCols() || row < fixedRows() || col >= colCount() || row >= rowCount())
+        return;
+    const int c = RealColIndex(col);
+    bool canEdit = IsEditable(c, row) && !MouseActions.EditOnDblClickOnly();
+    if (HasControlGraphic(c, row))
+        canEdit = canEdit && !options().testFlag(goRowSelect);
+    else if (MouseActions.DirectEdit && IsEditorNone(c, row))
+        canEdit = false;
+    if (!canEdit)
+        return;
+    m_editDisable = false;
+    SetEditChangeFlag();
+    setOptions(options() | goEditing);
+}
+
 // --- the grid's key press -------------------------------------------------------------------------
 
 void TExtStringGridEdit::keyPress(QChar& key)

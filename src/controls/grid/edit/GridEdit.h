@@ -434,6 +434,7 @@ protected:
     void editedCellWritten() override;
     void optionsRequested(platform::TGridOptions value) override;
     void currentCellLeaving() override;
+    void currentCellLanded() override;
     // The text the editor shows for a cell's text.
     QString editorTextOf(const QString& cellText) const;
     void keyPress(QChar& key) override;

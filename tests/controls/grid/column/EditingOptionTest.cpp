@@ -4,6 +4,7 @@
 #include "GridKeyDriver.h"
 
 #include "controls/grid/auxwin/GridAux.h"
+#include "controls/grid/io/Clipboard.h"
 #include "support/QtPrinters.h"
 
 #include <QApplication>
@@ -75,6 +76,48 @@ TEST_F(EditingOptionTest, EditingTakenAwayByTheProgramStaysAwayWhereverTheCurren
         goTo(2, 3);
         EXPECT_FALSE(editing());
     }
+}
+
+TEST_F(EditingOptionTest, EditingHeldBackComesBackWhereverTheCurrentCellLandsOnAnEditableCell)
+{
+    // The current cell, held on column 3 (which may not be edited), reaches an editable cell by
+    // no move of the user's: the grid takes editing back, and a paste there writes the cell.
+    const struct {
+        const char* name;
+        std::function<void(TExtStringGridAux&)> land;
+        int col, row; // the cell then current, shown
+        int realCol;
+    } ways[] = {
+        {"its column removed", [](TExtStringGridAux& g) { g.RemoveCols(3, 1); }, 3, 2, 3},
+        {"its column hidden", [](TExtStringGridAux& g) { g.HideColumn(3); }, 3, 2, 4},
+        {"the columns cut before it", [](TExtStringGridAux& g) { g.SetColCount(3); }, 2, 2, 2},
+        {"a selection set by the program", [](TExtStringGridAux& g) { g.SetSelection(TGridRect{1, 4, 1, 4}); }, 1, 4, 1},
+        {"the cell focused by the program", [](TExtStringGridAux& g) { g.FocusCell(2, 1); }, 2, 1, 2},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.name);
+        SetUp();
+        // The column that may not be edited is the one headed c3r0, wherever it goes.
+        grid->OnCanEditCell = [g = grid](TExtStringGrid*, int, int col, bool& can) {
+            can = can && g->Cells(col, 0) != QStringLiteral("c3r0");
+        };
+        goTo(3, 2);
+        ASSERT_FALSE(editing());
+        w.land(*grid);
+        ASSERT_EQ(grid->Col(), w.col);
+        ASSERT_EQ(grid->Row(), w.row);
+        EXPECT_TRUE(editing());
+        int rows = 0, cols = 0;
+        io::PasteText(*grid, grid->Col(), grid->Row(), rows, cols, QStringLiteral("pasted"));
+        EXPECT_EQ(grid->Cells(w.realCol, w.row), QStringLiteral("pasted"));
+    }
+    // The program's own clearing of editing stays, wherever the current cell lands after.
+    SetUp();
+    goTo(3, 2);
+    grid->setOptions(grid->options() & ~platform::TGridOptions(platform::goEditing));
+    grid->RemoveCols(3, 1);
+    grid->FocusCell(1, 4);
+    EXPECT_FALSE(editing());
 }
 
 } // namespace
