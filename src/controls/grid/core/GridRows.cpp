@@ -18,17 +18,7 @@ namespace controls::grid {
 
 namespace {
 
-// Where an entry lands when the one at `from` is taken out and put back in at `to`.
-int movedIndex(int i, int from, int to)
-{
-    if (i == from)
-        return to;
-    if (from < to && i > from && i <= to)
-        return i - 1;
-    if (to < from && i >= to && i < from)
-        return i + 1;
-    return i;
-}
+using rowlists::movedIndex;
 
 template <typename List>
 void moveEntry(List& list, int from, int to)

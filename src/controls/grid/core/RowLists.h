@@ -7,6 +7,18 @@
 
 namespace controls::grid::rowlists {
 
+// Where the entry at index i stands after the one at `from` is taken out and put back in at `to`.
+inline int movedIndex(int i, int from, int to)
+{
+    if (i == from)
+        return to;
+    if (from < to && i > from && i <= to)
+        return i - 1;
+    if (to < from && i >= to && i < from)
+        return i + 1;
+    return i;
+}
+
 // first, first + 1 .. first + count - 1.
 inline std::vector<int> range(int first, int count)
 {

@@ -1,6 +1,7 @@
 #include "controls/grid/dropdown/grid/GridDropDown.h"
 #include "platform/grid/HandOver.h"
 
+#include "controls/grid/core/RowLists.h"
 #include "controls/grid/dropdown/rules/DropDownDraw.h"
 #include "controls/grid/dropdown/rules/DropDownStyles.h"
 #include "controls/grid/dropdown/rules/LookupLogic.h"
@@ -149,17 +150,7 @@ void TExtColGrid::columnMoved(int fromIndex, int toIndex)
 
 namespace {
 
-// Where the row that stood at `row` stands after the row at `from` moved to `to`.
-int MovedRow(int row, int from, int to)
-{
-    if (row == from)
-        return to;
-    if (from < to && row > from && row <= to)
-        return row - 1;
-    if (from > to && row >= to && row < from)
-        return row + 1;
-    return row;
-}
+using rowlists::movedIndex;
 
 // Where the row that stood at `row` stands after `delta` rows came in (or, negative, went) at
 // `at`; -1 when it went itself.
@@ -182,14 +173,14 @@ void TExtColGrid::rowMoved(int fromIndex, int toIndex)
     // The row the drop-down takes when the popup closes moves with its content; so does the
     // chosen data row of a drop-down without items, whose index is its place.
     TCustomExtGridDropDown& d = *m_dropDown;
-    d.m_selRow = MovedRow(d.m_selRow, fromIndex, toIndex);
+    d.m_selRow = movedIndex(d.m_selRow, fromIndex, toIndex);
     // Real rows are the shown ones while none is hidden; otherwise a real row kept for a choice
     // may no longer be the one chosen.
     const bool allShown = NumHiddenRows() == 0;
     d.m_hiddenChoice = -1;
-    d.m_oldChoiceReal = allShown ? MovedRow(d.m_oldChoiceReal, fromIndex, toIndex) : -1;
+    d.m_oldChoiceReal = allShown ? movedIndex(d.m_oldChoiceReal, fromIndex, toIndex) : -1;
     if (!d.UseItems && d.m_itemIndex >= 0)
-        d.m_itemIndex = MovedRow(d.m_itemIndex + FixedRows(), fromIndex, toIndex) - FixedRows();
+        d.m_itemIndex = movedIndex(d.m_itemIndex + FixedRows(), fromIndex, toIndex) - FixedRows();
 }
 
 void TExtColGrid::ContractNode(int row)
