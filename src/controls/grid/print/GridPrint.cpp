@@ -198,10 +198,13 @@ Rect TGridPrinter::wrapArea(Rect cell, platform::Alignment al) const
 {
     cell.left += int(std::lround(2 * m_unit));
     cell.top += m_p;
+    // The margins give way in a cell shrunk narrower than they are, or the text would be laid
+    // out beside the cell instead of in it.
+    const int margin = std::min(m_margin, std::max(0, cell.width()) / 4);
     if (al != platform::Alignment::taRightJustify)
-        cell.left += m_margin;
+        cell.left += margin;
     if (al != platform::Alignment::taLeftJustify)
-        cell.right -= m_margin;
+        cell.right -= margin;
     return cell;
 }
 
