@@ -319,8 +319,11 @@ struct Edit {
     Side* side = nullptr;
     int rowId = -1; // the model row of the edited cell
     int col = -1;   // its real column
-    QString orig;   // the cell's text when the edit opened
+    QString orig;   // the cell's value: its text when the edit opened, or what the program wrote since
     QString typed;
+    // The program wrote the cell since the last key: the cell holds what was written, the
+    // editor still what was typed.
+    bool written = false;
 };
 
 struct Run {
@@ -416,12 +419,27 @@ struct Run {
     void write(Side& s)
     {
         const int d = in.pick(s.grid->RowCount()), c = in.pick(s.m.cols());
-        // The cell being edited takes what is typed; the program leaves it alone meanwhile.
-        if (edit && edit->side == &s && s.m.realRow(d) == s.m.rowById(edit->rowId))
-            return;
         const QString t = in.pick(6) == 0 ? QString() : label();
         s.grid->SetCells(c, d, t);
         s.m.write(c, s.m.realRow(d), t);
+        programWrote(s, c, s.m.realRow(d));
+    }
+
+    // The program wrote the cell (real column, real row). Into the cell being edited (a merged
+    // block's cells write its base) the written text is the cell's value from then on: a cancel
+    // gives it back, and an entered text is a change of it; the editor keeps what was typed.
+    void programWrote(Side& s, int col, int real)
+    {
+        if (!edit || edit->side != &s)
+            return;
+        if (const MBlock* b = s.m.blockAt(col, real)) {
+            col = b->col;
+            real = b->row;
+        }
+        if (real != s.m.rowById(edit->rowId) || col != edit->col)
+            return;
+        edit->orig = s.m.rows[size_t(real)].cells[size_t(col)];
+        edit->written = true;
     }
 
     void insertRows(Side& s)
@@ -968,6 +986,7 @@ struct Run {
             key(to, Qt::Key_A + (ch.unicode() - 'a'), QString(ch));
             edit->typed += ch;
         }
+        edit->written = false;
         // The cell shows what is typed while the editor is open.
         Model& m = edit->side->m;
         if (const int real = m.rowById(edit->rowId); real >= 0)
@@ -1161,6 +1180,7 @@ struct Run {
                 const int rc = s.m.realCol(col), real = s.m.realRow(r);
                 recordUndo(s, rc, r, f, s.m.read(rc, real));
                 s.m.write(rc, real, f);
+                programWrote(s, rc, real);
                 taken.emplace_back(k, l);
             }
         }
@@ -1283,10 +1303,8 @@ struct Run {
         const bool onItself = same && tr >= sel.Top && tr <= sel.Bottom && (rows || (tc >= sel.Left && tc <= sel.Right));
         const bool overlaps = same && !insert && !onItself && tr <= sel.Bottom && tr + lines - 1 >= sel.Top
                               && (rows || (tc <= sel.Right && tc + width - 1 >= sel.Left));
-        // A grid keeps one row: a drag of every row it shows moves none of them (a grid whose
-        // data rows are all hidden counts its header row as a data row).
         const bool skip = !visible(src, pressCol, sel.Top) || !visible(dst, tc, tr) || sel.Top < firstData(src)
-                          || sel.Bottom >= endData(src) || (rows && lines >= src.m.shownRows()) || overlaps;
+                          || sel.Bottom >= endData(src) || overlaps;
         if (skip) {
             sg.OnCanEditCell = canEdit;
             sg.setOptions(options);
@@ -1410,7 +1428,15 @@ struct Run {
             }
         if (answer != platform::DropEffect::Move)
             return;
-        for (int l = 0; l < lines; ++l) {
+        // The rows go from the bottom up. A grid keeps one row (a grid whose data rows are all
+        // hidden counts its header row as a data row): the last dragged row it shows stays,
+        // with the texts taken from it emptied.
+        std::vector<int> bottomUp(static_cast<size_t>(lines));
+        std::iota(bottomUp.begin(), bottomUp.end(), 0);
+        std::sort(bottomUp.begin(), bottomUp.end(), [&](int a, int b) {
+            return src.m.rowById(draggedRows[size_t(a)]) > src.m.rowById(draggedRows[size_t(b)]);
+        });
+        for (int l : bottomUp) {
             const int real = src.m.rowById(draggedRows[size_t(l)]);
             if (real < 0)
                 continue;
@@ -1418,7 +1444,7 @@ struct Run {
             // columns; one that holds no text at all goes with the others.
             const std::vector<QString>& cells = src.m.rows[size_t(real)].cells;
             const bool holdsText = std::any_of(cells.begin(), cells.end(), [](const QString& t) { return !t.isEmpty(); });
-            if (rows && whole(l) && (tookAny(l) || !holdsText)) {
+            if (rows && whole(l) && (tookAny(l) || !holdsText) && src.m.shownRows() > 1) {
                 // A contracted node row that goes opens first: its rows stay, shown.
                 src.m.rows.erase(src.m.rows.begin() + real);
                 if (std::find(draggedNodes.begin(), draggedNodes.end(), draggedRows[size_t(l)]) != draggedNodes.end())
@@ -1465,11 +1491,25 @@ struct Run {
         Side* edited = edit && (movesCells(op) || op == opMerge) ? edit->side : nullptr;
         size_t undoAt = 0;
         int editColId = -1;
+        // A step that ends an edit after a program's write into its cell validates the typed
+        // text there first: the model takes it before the step and gives the written text back
+        // when the edit stays open.
+        bool unwritten = false;
         if (edited) {
             undoAt = edited->m.undo.size();
             editColId = edited->m.colIds[size_t(edit->col)];
+            if (edit->written) {
+                if (const int real = edited->m.rowById(edit->rowId); real >= 0)
+                    edited->m.write(edit->col, real, edit->typed);
+                unwritten = true;
+            }
         }
         doStep(op, s);
+        if (unwritten && edit && editorOpen(*edited)) {
+            const int real = edited->m.rowById(edit->rowId), col = edited->m.colById(editColId);
+            if (real >= 0 && col >= 0)
+                edited->m.write(col, real, edit->orig);
+        }
         // A step that ended the edit ended it first: the typed text stays in its cell (where
         // it stood while typed), and the change is recorded before anything of the step.
         if (edited && edit && !editorOpen(*edited)) {
@@ -1486,10 +1526,6 @@ struct Run {
 
     void doStep(int op, Side& s)
     {
-        // A paste into the grid being edited may write the edited cell, whose editor then shows
-        // the pasted text: what a cancel should give back then is no part of this model.
-        if (edit && op == opPaste && edit->side == &s)
-            return;
         // Merged blocks stay over hiding and showing; steps that move cells split them first.
         const bool moves = (op >= opInsertRows && op <= opSwapColumns) || op == opSort;
         if (moves && !splitAll(s))
