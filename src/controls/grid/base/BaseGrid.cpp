@@ -159,11 +159,15 @@ bool TBaseGrid::locateBase(int col, int row, TBlockBase& base) const
 {
     if (!HasCellProperties(col, row))
         return true;
-    const TCellProperties* p = GetGridObject(col, row);
-    if (p->IsBaseCell || p->CellSpanX < 0 || p->CellSpanY < 0)
+    return locateBaseOf(GetGridObject(col, row), col, RealRowIndex(row), base);
+}
+
+bool TBaseGrid::locateBaseOf(const TCellProperties* p, int col, int realRow, TBlockBase& base) const
+{
+    if (!p || p->IsBaseCell || p->CellSpanX < 0 || p->CellSpanY < 0)
         return true;
     const int bc = col - p->CellSpanX;
-    const int br = RealRowIndex(row) - p->CellSpanY;
+    const int br = realRow - p->CellSpanY;
     if (bc < 0 || br < 0)
         return true;
     TCellProperties* props = nullptr;

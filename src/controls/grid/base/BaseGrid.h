@@ -400,6 +400,9 @@ private:
     // True when the cell is its own base (not merged, a base, or a cell whose offset no longer
     // leads to the base of its block); false for the other cells of a block, with `base` set.
     bool locateBase(int col, int row, TBlockBase& base) const;
+    // The same for a cell at a real row, shown or hidden, whose properties are p (none: its own
+    // base).
+    bool locateBaseOf(const TCellProperties* p, int col, int realRow, TBlockBase& base) const;
     // The shown rows of a block from its base's real row over spanY more rows.
     int blockShownRow(int realRow) const { return DisplRowIndex(realRow); }
     int blockLastShownRow(int realRow, int spanY) const { return DisplRowIndex(realRow + spanY + 1) - 1; }

@@ -50,28 +50,15 @@ int TExtGridUndoRedo::shownRow(int realRow) const
 
 bool TExtGridUndoRedo::hiddenBlockBase(int& col, int& realRow) const
 {
-    const auto propsOf = [](const platform::GridRow* cells, int c) {
-        return cells ? static_cast<const TCellProperties*>(cells->object(c)) : nullptr;
-    };
     const platform::GridRow* cells = nullptr;
     m_grid->hiddenRowCells(realRow, cells);
-    const TCellProperties* p = propsOf(cells, col);
-    if (!p || p->IsBaseCell || p->CellSpanX < 0 || p->CellSpanY < 0)
-        return false;
-    const int bc = col - p->CellSpanX, br = realRow - p->CellSpanY;
-    if (bc < 0 || br < 0)
-        return false;
-    const TCellProperties* base = nullptr;
-    if (m_grid->hiddenRowCells(br, cells))
-        base = propsOf(cells, bc);
-    else if (const int shown = m_grid->DisplRowIndex(br); m_grid->HasCellProperties(bc, shown))
-        base = m_grid->GetGridObject(bc, shown);
+    const auto* p = cells ? static_cast<const TCellProperties*>(cells->object(col)) : nullptr;
     // Only the base of this very block will do, as for a shown cell.
-    if (!base || !base->IsBaseCell || base->CellSpanX < p->CellSpanX || base->CellSpanY < p->CellSpanY
-        || base->BlockId != p->BlockId)
+    TBaseGrid::TBlockBase base;
+    if (m_grid->locateBaseOf(p, col, realRow, base))
         return false;
-    col = bc;
-    realRow = br;
+    col = base.col;
+    realRow = base.realRow;
     return true;
 }
 
