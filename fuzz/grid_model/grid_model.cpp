@@ -863,7 +863,8 @@ struct Run {
         if (real < 0)
             return;
         const int span = s.grid->GetNodeSpan(s.m.displRow(real));
-        const int end = std::min(real + span, dataReals(s).second);
+        // Hidden rows between the last shown data row and the footer rows are in its span too.
+        const int end = std::min(real + span, s.m.realRow(endData(s)));
         if (span <= 0)
             return;
         const int id = s.m.rows[size_t(real)].id;
