@@ -753,7 +753,9 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
                 area.setRight(area.right() - m_margin - f2);
                 area.setBottom(area.bottom() - int(std::lround(m_p * m_unit)));
             }
-            const int cellRight = m_painter->transform().mapRect(textRect).right() + 1;
+            const QRect cellInDevice = m_painter->transform().mapRect(textRect);
+            const int cellRight = cellInDevice.right() + 1;
+            const int cellBottom = cellInDevice.bottom() + 1;
             inDevice(area, [&](Canvas& dc, const Rect& inner) {
                 Rect dr = inner;
                 dc.font() = canvas.font();
@@ -775,7 +777,9 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
                 params.Container = m_grid.PictureContainer;
                 params.ImageCache = &m_grid.ImageCache();
                 // The text gets the width it was measured in, as far as its cell reaches: the
-                // right margin gives way (it can pass the column spacing).
+                // right margin gives way (it can pass the column spacing). The renderer lays a
+                // line out from one pixel inside its box, which its text width leaves out, and
+                // cuts a line short with an ellipsis or wraps it where that pixel is missing.
                 THTMLDrawParams calc = params;
                 calc.CalcOnly = true;
                 THTMLDrawResult need;
@@ -783,8 +787,14 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
                              calc, need);
                 THTMLDrawResult inArea;
                 HTMLDrawText(dc, text, Rect{dr.left, dr.top, dr.right, dr.top + 65535}, calc, inArea);
-                if (need.TextWidth > dr.width() || inArea.TextHeight > need.TextHeight)
+                if (need.TextWidth + 1 > dr.width() || inArea.TextHeight > need.TextHeight) {
                     dr.right = std::max(dr.right, cellRight);
+                    HTMLDrawText(dc, text, Rect{dr.left, dr.top, dr.right, dr.top + 65535}, calc, inArea);
+                }
+                // The renderer leaves out a line that does not fit below its box: the margin
+                // under the text gives way to every line the cell holds.
+                if (inArea.TextHeight > dr.height())
+                    dr.bottom = std::max(dr.bottom, std::min(cellBottom, dr.top + inArea.TextHeight));
                 THTMLDrawResult result;
                 HTMLDrawText(dc, text, dr, params, result);
             });
