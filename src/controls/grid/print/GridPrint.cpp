@@ -1472,28 +1472,72 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
         const int room = m_pageWidth - s.RightSize - (s.Centered ? 0 : s.LeftSize);
         int used = fixedWidth;
         int last = first - 1;
-        for (int c = first; c <= m_rect.Right; ++c) {
-            const int w = (colPrinted(c, selectedOnly) ? m_grid.MaxWidths[size_t(c)] : 0) + m_spacing;
-            if (used + w > room && last >= first)
-                break;
-            used += w;
-            last = c;
-        }
-        // A range merged across the page's end goes whole to the next page, when it began on
-        // this page after its first column (its text needs the columns together).
-        if (last < m_rect.Right) {
-            int keep = last;
+        auto fillPage = [&] {
+            used = fixedWidth;
+            last = first - 1;
+            for (int c = first; c <= m_rect.Right; ++c) {
+                const int w = (colPrinted(c, selectedOnly) ? m_grid.MaxWidths[size_t(c)] : 0) + m_spacing;
+                if (used + w > room && last >= first)
+                    break;
+                used += w;
+                last = c;
+            }
+            // A range merged across the page's end goes whole to the next page, when it began
+            // on this page after its first column (its text needs the columns together).
+            if (last < m_rect.Right) {
+                int keep = last;
+                for (int r = m_rect.Top; r <= m_rect.Bottom; ++r) {
+                    if (!rowPrinted(r, selectedOnly))
+                        continue;
+                    const TGridRect range = shownRange(m_grid.RealColIndex(last), r);
+                    if (range.Right > last && range.Left > first)
+                        keep = std::min(keep, range.Left - 1);
+                }
+                for (int c = keep + 1; c <= last; ++c)
+                    used -= (colPrinted(c, selectedOnly) ? m_grid.MaxWidths[size_t(c)] : 0) + m_spacing;
+                last = keep;
+            }
+        };
+        // A range the column pages split all the same (it begins at a page's first column and
+        // is wider than the page) prints its text in the part of it each page holds, so each
+        // part gets the room the text needs, in its last column; the page is filled anew then.
+        // Widths only grow, so the page's last column only moves back, and this ends.
+        auto roomForSplitRanges = [&] {
+            if (s.NoAutoSize || s.UseFixedWidth)
+                return false;
+            bool grown = false;
             for (int r = m_rect.Top; r <= m_rect.Bottom; ++r) {
                 if (!rowPrinted(r, selectedOnly))
                     continue;
-                const TGridRect range = shownRange(m_grid.RealColIndex(last), r);
-                if (range.Right > last && range.Left > first)
-                    keep = std::min(keep, range.Left - 1);
+                for (int c = first; c <= last; ++c) {
+                    const int rc = m_grid.RealColIndex(c);
+                    if (m_grid.CellSpan(rc, r).x() <= 0 && !m_grid.IsXMergedCell(rc, r))
+                        continue;
+                    const TGridRect range = shownRange(rc, r);
+                    const int partLeft = std::max(range.Left, first), partRight = std::min(range.Right, last);
+                    if (c != partLeft || (range.Left >= first && range.Right <= last))
+                        continue;
+                    int have = -m_spacing, lastShown = -1;
+                    for (int k = partLeft; k <= partRight; ++k)
+                        if (colPrinted(k, selectedOnly)) {
+                            have += m_grid.MaxWidths[size_t(k)] + m_spacing;
+                            lastShown = k;
+                        }
+                    if (lastShown < 0)
+                        continue;
+                    const QPoint base = m_grid.BaseCell(rc, r);
+                    const int need = MeasureCell(base.x(), base.y()).width();
+                    if (need > have) {
+                        m_grid.MaxWidths[size_t(lastShown)] += need - have;
+                        grown = true;
+                    }
+                }
             }
-            for (int c = keep + 1; c <= last; ++c)
-                used -= (colPrinted(c, selectedOnly) ? m_grid.MaxWidths[size_t(c)] : 0) + m_spacing;
-            last = keep;
-        }
+            return grown;
+        };
+        do
+            fillPage();
+        while (roomForSplitRanges());
         if (last < m_rect.Right)
             columnPages = true;
         m_firstCol = first;

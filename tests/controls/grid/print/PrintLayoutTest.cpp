@@ -206,6 +206,19 @@ TEST(GridPrintLayout, MergedRangesPrintOverTheirShownCellsOnly)
             rows.push_back(r);
         }
     }
+    for (platform::Alignment al : {platform::Alignment::taLeftJustify, platform::Alignment::taCenter,
+                                   platform::Alignment::taRightJustify}) {
+        // Two columns wider together than a page split the range over two column pages; its text,
+        // wider than either column's own cells, prints whole in the part of it each page holds.
+        Row r{"merged across columns split over two column pages", table(3, 3)};
+        setCell(r.c, 1, 1, QStringLiteral("A range wider than either of its columns alone"));
+        setCell(r.c, 1, 2, QStringLiteral("The text of a long cell in column one"));
+        setCell(r.c, 2, 2, QStringLiteral("The text of a long cell in column two"));
+        r.c.merges = {MergeSpec{1, 1, 2, 1}};
+        r.c.align = {al, al, al};
+        r.c.printPt = 22;
+        rows.push_back(r);
+    }
     for (TFitToPage fit : {fpGrow, fpShrink}) {
         // Fitted to the page, a range keeps the room its text takes in the scaled font; alone in
         // its columns, it gets that room partly from their spacing, which does not scale.
