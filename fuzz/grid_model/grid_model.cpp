@@ -442,6 +442,23 @@ struct Run {
         edit->written = true;
     }
 
+    // The grid ended the edit by itself, the current cell moved off it: the typed text stays in
+    // its cell and is recorded as a change of the cell's value now, before anything that
+    // follows writes the cell.
+    void editEndedByGrid(Side& s)
+    {
+        if (!edit || edit->side != &s || editorOpen(s))
+            return;
+        if (const int real = s.m.rowById(edit->rowId); real >= 0) {
+            s.m.write(edit->col, real, edit->typed);
+            if (edit->orig != edit->typed) {
+                s.m.undo.push_back(MUndo{s.m.colIds[size_t(edit->col)], edit->rowId, edit->typed, edit->orig});
+                s.m.undoLevel = int(s.m.undo.size());
+            }
+        }
+        edit.reset();
+    }
+
     void insertRows(Side& s)
     {
         const int d = in.range(firstData(s), endData(s)), k = in.range(0, 3);
@@ -1148,9 +1165,9 @@ struct Run {
             if (l + 1 < lines || ended)
                 text += QStringLiteral("\r\n");
         }
-        // A grid whose editing is off takes no paste. After an undo made a cell that may not be
-        // edited current, goEditing stayed off for good once the current cell could be edited
-        // again (noted in the finds): such pastes are left out for now.
+        // A grid whose editing is off takes no paste; while the current cell may not be edited
+        // the grid holds editing back, which the model does not follow: such pastes are left
+        // out.
         if (!s.grid->options().testFlag(platform::goEditing) && !s.grid->Navigation.AllowClipboardAlways
             && !s.grid->MouseActions.RangeSelectAndEdit)
             return;
@@ -1273,6 +1290,7 @@ struct Run {
         // removal parked outside the grid (goRowSelect switched on there raises "Grid index
         // out of range"); both noted in the finds and left out for now.
         sg.MoveToCell(left, top);
+        editEndedByGrid(src);
         // The column grid switches editing on by the column: its cells refuse editing meanwhile.
         const TExtStringGrid::CellBoolEvent canEdit = sg.OnCanEditCell;
         sg.OnCanEditCell = [](TExtStringGrid*, int, int, bool& allow) { allow = false; };
