@@ -123,6 +123,7 @@ bool TExtStringGridEdit::canEditShow()
         if (!m_editing)
             RememberCellValue(col(), row());
         m_noEditChange = true;
+        m_editorTyped = false;
         m_cellCache = CurrentCell();
         TEditorType kind = DefaultEditor;
         GetCellEditor(b.x(), b.y(), kind);
@@ -626,7 +627,8 @@ void TExtStringGridEdit::editedCellWritten()
         const QString untouched = editorTextOf(m_cellCache);
         m_cellCache = CurrentCell();
         m_oldCellText = GetGridCell(RealColIndex(m_oldCol < 0 ? col() : m_oldCol), m_oldRow < 0 ? row() : m_oldRow);
-        if (NormalEdit()->text() != untouched)
+        // Typing that ended where it began is typing all the same.
+        if (m_editorTyped || NormalEdit()->text() != untouched)
             return;
     }
     TExtStringGridPaint::editedCellWritten();
@@ -647,6 +649,8 @@ void TExtStringGridEdit::setEditText(int col, int row, const QString& value)
 void TExtStringGridEdit::editorChanged()
 {
     TExtStringGridPaint::editorChanged();
+    if (m_editMode)
+        m_editorTyped = true;
     if (ShowEditProcess && !m_noEditChange && m_editMode && NormalEdit())
         TExtStringGridPaint::setEditText(RealCol(), row(), NormalEdit()->text());
 }

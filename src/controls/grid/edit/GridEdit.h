@@ -452,6 +452,8 @@ protected:
     bool m_entered = false;
     bool m_showEditProcess = false;
     bool m_noEditChange = false;
+    // The user changed the editor's text since the edit opened (the text may read as before).
+    bool m_editorTyped = false;
     QChar m_startEditChar;
     // The control that takes the typed character that opened it, once it is set up.
     QPointer<QWidget> m_startCharTarget;

@@ -63,10 +63,13 @@ TEST_F(ProgramWriteUnderEditTest, AWriteIntoTheEditedCellIsNeitherUndoneNorOverT
     };
     for (const bool columnGrid : {false, true})
         for (const auto& w : writes)
-            for (const bool typed : {false, true})
+            // Nothing typed; text typed; text typed and taken back, so that the editor reads as
+            // the cell did, though the user typed.
+            for (const int typing : {0, 1, 2})
                 for (const Qt::Key end : {Qt::Key_Escape, Qt::Key_Return}) {
+                    const bool typed = typing > 0;
                     SCOPED_TRACE(std::string(columnGrid ? "column grid, " : "string grid, ") + w.name
-                                 + (typed ? ", typed, " : ", nothing typed, ")
+                                 + (typing == 0 ? ", nothing typed, " : typing == 1 ? ", typed, " : ", typed back, ")
                                  + (end == Qt::Key_Escape ? "Escape" : "Return"));
                     [&] {
                         makeGrid(columnGrid);
@@ -82,6 +85,10 @@ TEST_F(ProgramWriteUnderEditTest, AWriteIntoTheEditedCellIsNeitherUndoneNorOverT
                         if (typed) {
                             key(Qt::Key_End);
                             type("zz");
+                            if (typing == 2) {
+                                key(Qt::Key_Backspace);
+                                key(Qt::Key_Backspace);
+                            }
                         }
                         const QString inEditor = editorText();
                         w.write(*grid);
