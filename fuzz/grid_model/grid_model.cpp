@@ -1171,14 +1171,6 @@ struct Run {
         if (!s.grid->options().testFlag(platform::goEditing) && !s.grid->Navigation.AllowClipboardAlways
             && !s.grid->MouseActions.RangeSelectAndEdit)
             return;
-        // A paste over the cell being edited once left the editor showing the pasted text
-        // instead of what was typed (noted in the finds): left out for now; the program's own
-        // writes into that cell run.
-        if (edit && edit->side == &s) {
-            const int er = s.m.displRow(s.m.rowById(edit->rowId)), ec = s.m.displCol(edit->col);
-            if (er >= d && er < d + std::max(lines, 1) && ec >= c && ec < c + width)
-                return;
-        }
         int rows = 0, cols = 0;
         io::PasteText(*s.grid, c, d, rows, cols, text);
         modelPaste(s, c, d, fields, ended, endData(s), endDataCol(s));
