@@ -1274,13 +1274,11 @@ struct Run {
         TExtStringGridAux& sg = *src.grid;
         TExtStringGridAux& dg = *dst.grid;
         const platform::TGridOptions options = sg.options();
-        // An editable cell made current first, so that the options taken here and given back
-        // after the drag hold goEditing: a grid holding editing back for a current cell that
-        // may not be edited leaves it out of its options, and options set without it take
-        // editing away for good. The move also ends an open edit in its cell (a drop within the
-        // grid with the editor left open lost the typed text) and brings back a selection a
-        // removal parked outside the grid (goRowSelect switched on there raises "Grid index
-        // out of range"); both noted in the finds and left out for now.
+        // The press that starts the drag makes a cell of the block current, as a user's press
+        // does, which ends an open edit in its own cell; the options taken here and given back
+        // after the drag then hold goEditing (a grid holding editing back for a current cell
+        // that may not be edited leaves it out of its options, and options set without it take
+        // editing away for good).
         sg.MoveToCell(left, top);
         editEndedByGrid(src);
         // The column grid switches editing on by the column: its cells refuse editing meanwhile.
