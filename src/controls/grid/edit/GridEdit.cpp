@@ -627,8 +627,10 @@ void TExtStringGridEdit::editedCellWritten()
         const QString untouched = editorTextOf(m_cellCache);
         m_cellCache = CurrentCell();
         m_oldCellText = GetGridCell(RealColIndex(m_oldCol < 0 ? col() : m_oldCol), m_oldRow < 0 ? row() : m_oldRow);
-        // Typing that ended where it began is typing all the same.
-        if (m_editorTyped || NormalEdit()->text() != untouched)
+        // Typing that ended where it began is typing all the same; an editor that reads as the
+        // written value has nothing of the user's to keep.
+        const QString shown = NormalEdit()->text();
+        if ((m_editorTyped || shown != untouched) && shown != editorTextOf(m_cellCache))
             return;
     }
     TExtStringGridPaint::editedCellWritten();
