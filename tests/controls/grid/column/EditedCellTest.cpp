@@ -1,7 +1,7 @@
 // The cell an edit writes, checks and records is the cell under the editor, however the current
 // cell got there: a move by the program on a grid that has the focus, a click or a key; and an
 // edit open while the program or a drop moves rows or columns ends in its own cell first.
-#include "GridKeyDriver.h"
+#include "NamedCellsGrid.h"
 
 #include "controls/grid/auxwin/GridAux.h"
 #include "controls/grid/base/UndoRedo.h"
@@ -25,40 +25,8 @@ namespace {
 
 using namespace controls::grid;
 
-// A shown, focused 5 x 6 grid that edits, each cell holding its own name ("c2r3").
-class EditedCellTest : public ::testing::Test, protected GridKeyDriverOf<TExtStringGridAux> {
+class EditedCellTest : public NamedCellsGridTest {
 protected:
-    void makeGrid(bool columnGrid)
-    {
-        window = std::make_unique<QWidget>();
-        window->resize(640, 480);
-        grid = columnGrid ? new TExtColumnGrid(window.get()) : new TExtStringGridAux(window.get());
-        grid->setGeometry(0, 0, 620, 460);
-        grid->SetColCount(5);
-        grid->SetRowCount(6);
-        grid->setOptions(grid->options() | platform::goEditing);
-        for (int c = 0; c < 5; ++c)
-            for (int r = 0; r < 6; ++r)
-                grid->SetCells(c, r, name(c, r));
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        grid->setFocus();
-        settle();
-    }
-
-    static QString name(int c, int r) { return QStringLiteral("c%1r%2").arg(c).arg(r); }
-
-    // Every cell other than (col, row) that no longer holds its name.
-    QStringList changedBesides(int col, int row) const
-    {
-        QStringList out;
-        for (int c = 0; c < 5; ++c)
-            for (int r = 0; r < 6; ++r)
-                if ((c != col || r != row) && grid->Cells(c, r) != name(c, r))
-                    out << QStringLiteral("%1=%2").arg(name(c, r), grid->Cells(c, r));
-        return out;
-    }
-
     void click(int col, int row)
     {
         const platform::Rect r = grid->CellRect(col, row);
@@ -129,8 +97,6 @@ protected:
         grid->SetUndoRedo(nullptr);
         grid->OnCellValidate = nullptr;
     }
-
-    std::unique_ptr<QWidget> window;
 };
 
 TEST_F(EditedCellTest, TypingAfterAnyMoveWritesChecksAndRecordsTheCellUnderTheEditor)

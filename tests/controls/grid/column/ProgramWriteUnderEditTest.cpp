@@ -1,7 +1,7 @@
 // The program writes the cell the user is editing: the written value is the cell's from then on,
 // so Escape gives it back instead of the text from before the edit, and a value the user then
 // enters replaces it as a change of it; what the user typed stays in the editor.
-#include "GridKeyDriver.h"
+#include "NamedCellsGrid.h"
 
 #include "controls/grid/auxwin/GridAux.h"
 #include "controls/grid/base/UndoRedo.h"
@@ -21,31 +21,9 @@ namespace {
 
 using namespace controls::grid;
 
-class ProgramWriteUnderEditTest : public ::testing::Test, protected GridKeyDriverOf<TExtStringGridAux> {
+class ProgramWriteUnderEditTest : public NamedCellsGridTest {
 protected:
-    void makeGrid(bool columnGrid)
-    {
-        window = std::make_unique<QWidget>();
-        window->resize(640, 480);
-        grid = columnGrid ? new TExtColumnGrid(window.get()) : new TExtStringGridAux(window.get());
-        grid->setGeometry(0, 0, 620, 460);
-        grid->SetColCount(5);
-        grid->SetRowCount(6);
-        grid->setOptions(grid->options() | platform::goEditing);
-        for (int c = 0; c < 5; ++c)
-            for (int r = 0; r < 6; ++r)
-                grid->SetCells(c, r, name(c, r));
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        grid->setFocus();
-        settle();
-    }
-
-    static QString name(int c, int r) { return QStringLiteral("c%1r%2").arg(c).arg(r); }
-
     QString editorText() const { return grid->NormalEdit() ? grid->NormalEdit()->text() : QString(); }
-
-    std::unique_ptr<QWidget> window;
 };
 
 TEST_F(ProgramWriteUnderEditTest, AWriteIntoTheEditedCellIsNeitherUndoneNorOverTyped)
