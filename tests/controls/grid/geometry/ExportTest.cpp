@@ -1,0 +1,85 @@
+// The writers: the cells each one writes, in their places, must be the same with a change the
+// writer passes over, once the change's own cells are taken out.
+#include "Harness.h"
+
+#include "controls/grid/io/Csv.h"
+#include "controls/grid/io/Html.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace geometry_check {
+namespace {
+
+using namespace controls::grid::io;
+
+std::vector<QStringList> csvTable(const QString& text)
+{
+    std::vector<QStringList> table;
+    for (const QString& record : SplitCSVRecords(text, u','))
+        if (!record.isEmpty())
+            table.push_back(SplitCSVFields(record, u','));
+    return table;
+}
+
+// The table of an HTML export, every place a cell spans marked "~".
+std::vector<QStringList> htmlTable(const QString& html)
+{
+    static const QRegularExpression rowRe(QStringLiteral("<TR>(.*?)</TR>"),
+                                          QRegularExpression::DotMatchesEverythingOption |
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression cellRe(QStringLiteral("<TD([^>]*)>(.*?)</TD>"),
+                                           QRegularExpression::DotMatchesEverythingOption |
+                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression colSpanRe(QStringLiteral("COLSPAN=\"?(\\d+)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression rowSpanRe(QStringLiteral("ROWSPAN=\"?(\\d+)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tagRe(QStringLiteral("<[^>]*>"));
+    std::vector<QStringList> table;
+    std::vector<std::vector<bool>> taken;
+    auto place = [&](size_t r, qsizetype c, const QString& text) {
+        while (table.size() <= r) {
+            table.emplace_back();
+            taken.emplace_back();
+        }
+        while (table[r].size() <= c) {
+            table[r] << QString();
+            taken[r].push_back(false);
+        }
+        table[r][c] = text;
+        taken[r][size_t(c)] = true;
+    };
+    size_t r = 0;
+    for (auto rows = rowRe.globalMatch(html); rows.hasNext(); ++r) {
+        const auto row = rows.next();
+        qsizetype c = 0;
+        for (auto cells = cellRe.globalMatch(row.captured(1)); cells.hasNext();) {
+            const auto cell = cells.next();
+            while (r < taken.size() && c < qsizetype(taken[r].size()) && taken[r][size_t(c)])
+                ++c;
+            const auto cs = colSpanRe.match(cell.captured(1)), rs = rowSpanRe.match(cell.captured(1));
+            const int w = cs.hasMatch() ? cs.captured(1).toInt() : 1, h = rs.hasMatch() ? rs.captured(1).toInt() : 1;
+            const QString text = QString(cell.captured(2)).remove(tagRe).trimmed();
+            for (int dy = 0; dy < h; ++dy)
+                for (int dx = 0; dx < w; ++dx)
+                    place(r + size_t(dy), c + dx, dx == 0 && dy == 0 ? text : QStringLiteral("~"));
+            c += w;
+        }
+        if (table.size() <= r) {
+            table.emplace_back();
+            taken.emplace_back();
+        }
+    }
+    return table;
+}
+
+TEST(UnrelatedChange, Exports)
+{
+    Family f{"Exports",
+             {{"CSV", [](Scene& s) { return tableObservation(s, csvTable(SaveToCSVString(s.grid()))); }, true},
+              {"HTML", [](Scene& s) { return tableObservation(s, htmlTable(SaveToHTMLString(s.grid(), QString(), false))); },
+               true}}};
+    checkFamily(f);
+}
+
+} // namespace
+} // namespace geometry_check
