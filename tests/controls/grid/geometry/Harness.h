@@ -17,6 +17,7 @@
 // Today's differences are listed in kKnownDifferences (KnownDifferences.cpp), one entry per
 // family, change, SaveHiddenCells setting and grid. A family's check fails on a difference the
 // list does not name and on a listed one that no longer differs, so the list only shrinks.
+// GEOMETRY_CHECK_PRINT=1 in the environment prints both observations of every case.
 #include "controls/grid/column/ColumnGrid.h"
 
 #include <QPoint>
