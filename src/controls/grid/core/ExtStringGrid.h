@@ -845,8 +845,9 @@ public:
     void ClearSelection();
     virtual void TrimRect(int col1, int row1, int col2, int row2);
     void TrimColumn(int col) { TrimRect(col, 0, col, RowCount() - 1); }
-    void TrimRow(int row) { TrimRect(0, row, ColCount() - 1, row); }
-    void TrimAll() { TrimRect(0, 0, ColCount() - 1, RowCount() - 1); }
+    // The shown columns, whichever column kind SaveHiddenCells gives TrimRect.
+    void TrimRow(int row);
+    void TrimAll();
     void ColorRect(int col1, int row1, int col2, int row2, Color color);
     void MergeColumnCells(int colIndex, bool mainMerge);
     void MergeRowCells(int rowIndex, bool mainMerge);

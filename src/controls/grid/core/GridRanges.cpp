@@ -37,8 +37,10 @@ void TExtStringGrid::ClearRect(int col1, int row1, int col2, int row2)
 
 void TExtStringGrid::ClearRows(int rowIndex, int count)
 {
+    // Whole rows: every store column, hidden ones included, whatever SaveHiddenCells says of
+    // the column indexes (read as shown ones, they would run past the last shown column).
     if (rowCount() > 0 && colCount() > 0 && count > 0)
-        ClearRect(0, rowIndex, TotalColCount() - 1, rowIndex + count - 1);
+        withSaveHiddenCells(false, [&] { ClearRect(0, rowIndex, TotalColCount() - 1, rowIndex + count - 1); });
 }
 
 void TExtStringGrid::ClearCols(int colIndex, int count)
@@ -49,8 +51,13 @@ void TExtStringGrid::ClearCols(int colIndex, int count)
 
 void TExtStringGrid::ClearNormalRows(int rowIndex, int count)
 {
+    // The data columns are store columns up to the first fixed right one, hidden ones among
+    // them: taken as shown ones, a hidden column would shift the range onto the fixed right
+    // columns.
     if (rowCount() > 0 && colCount() > 0 && count > 0)
-        ClearRect(fixedCols(), rowIndex, TotalColCount() - m_fixedRightCols - 1, rowIndex + count - 1);
+        withSaveHiddenCells(false, [&] {
+            ClearRect(fixedCols(), rowIndex, FirstFixedRightRealCol() - 1, rowIndex + count - 1);
+        });
 }
 
 void TExtStringGrid::ClearNormalCols(int colIndex, int count)
@@ -65,7 +72,9 @@ void TExtStringGrid::ClearNormalCells()
     // first, so that no contracted row stays hidden without a node to show it.
     if (fixedCols() == 0 && m_numNodes > 0)
         RemoveAllNodes();
-    ClearRect(fixedCols(), fixedRows(), TotalColCount() - m_fixedRightCols - 1, rowCount() - m_fixedFooters - 1);
+    withSaveHiddenCells(false, [this] {
+        ClearRect(fixedCols(), fixedRows(), FirstFixedRightRealCol() - 1, rowCount() - m_fixedFooters - 1);
+    });
 }
 
 void TExtStringGrid::Clear()
@@ -118,6 +127,17 @@ void TExtStringGrid::withSaveHiddenCells(bool on, const std::function<void()>& f
     const auto restore = qScopeGuard([this, before = SaveHiddenCells] { SaveHiddenCells = before; });
     SaveHiddenCells = on;
     f();
+}
+
+void TExtStringGrid::TrimRow(int row)
+{
+    // The shown cells of the row, each in the store column behind it.
+    withSaveHiddenCells(true, [&] { TrimRect(0, row, ColCount() - 1, row); });
+}
+
+void TExtStringGrid::TrimAll()
+{
+    withSaveHiddenCells(true, [this] { TrimRect(0, 0, ColCount() - 1, RowCount() - 1); });
 }
 
 void TExtStringGrid::TrimRect(int col1, int row1, int col2, int row2)
@@ -189,10 +209,12 @@ void TExtStringGrid::SplitColumnCells(int colIndex)
 {
     int r = 0;
     while (r < rowCount() - m_fixedFooters - 1) {
-        if (IsYMergedCell(colIndex, r)) {
-            const int span = CellSpan(colIndex, r).y();
+        TGridRect shown;
+        if (IsYMergedCell(colIndex, r) && ShownBlock(colIndex, r, shown)) {
+            // The span counts real rows, hidden ones among them: the walk goes on at the first
+            // shown row after the block's last one.
             SplitCells(colIndex, r);
-            r += span + 1;
+            r = std::max(r, shown.Bottom) + 1;
         } else {
             ++r;
         }
@@ -240,10 +262,12 @@ void TExtStringGrid::MergeCols(int col1, int col2, const QString& separator)
 
 bool TExtStringGrid::IsCell(const QString& text, int& c, int& r)
 {
+    // The shown cells, each shown column read in the store column behind it; the cell found is
+    // answered as Cells takes it (store column, shown row).
     for (int i = 0; i < rowCount(); ++i) {
         for (int j = 0; j < colCount(); ++j) {
-            if (cells(j, i) == text) {
-                c = j;
+            if (cells(RealColIndex(j), i) == text) {
+                c = RealColIndex(j);
                 r = i;
                 return true;
             }
@@ -280,7 +304,8 @@ int TExtStringGrid::SaveEndCol() const
 }
 int TExtStringGrid::SaveColCount() const
 {
-    return SaveFixedCells || SaveFixedCols ? colCount() : colCount() - fixedCols() - m_fixedRightCols;
+    // The columns the range holds: a hidden fixed right column is no shown one to leave out.
+    return SaveEndCol() - SaveStartCol() + 1;
 }
 int TExtStringGrid::SaveStartRow() const { return SaveFixedCells || SaveFixedRows ? 0 : fixedRows(); }
 int TExtStringGrid::SaveEndRow() const

@@ -580,7 +580,9 @@ void TExtStringGrid::RemoveCols(int colIndex, int count)
         if (item.X >= colIndex + count)
             item.X -= count;
     }
-    ClearCols(colIndex, count);
+    // The removed store columns themselves, whatever SaveHiddenCells says of column indexes:
+    // their texts must not stay behind at the end of the store for a column added later.
+    withSaveHiddenCells(false, [&] { ClearCols(colIndex, count); });
     int shownRemoved = 0;
     for (int c = colIndex; c < colIndex + count; ++c)
         if (!IsHiddenColumn(c))

@@ -165,16 +165,21 @@ int TExtStringGrid::SelectedRowCount() const
 {
     if (MouseActions.DisjunctRowSelect())
         return m_selectedRows.Count();
+    // Counted in display rows: a block's hidden rows are not shown, so not selected.
     TGridRect s = Selection();
     s.Bottom = std::min(s.Bottom, rowCount() - m_fixedFooters - 1);
     const int plain = std::abs(s.Top - s.Bottom) + 1;
     const int left = RealColIndex(s.Left);
+    auto shownSpan = [this, left](int row) {
+        TGridRect b;
+        return ShownBlock(left, row, b) ? b.Bottom - b.Top : 0;
+    };
     if (IsMergedCell(left, s.Top)) {
-        const int span = CellSpan(left, s.Top).y();
+        const int span = shownSpan(s.Top);
         return s.Top + span > s.Bottom ? span + 1 : plain;
     }
     if (IsMergedCell(left, s.Bottom))
-        return plain + CellSpan(left, s.Bottom).y();
+        return plain + shownSpan(s.Bottom);
     return plain;
 }
 

@@ -30,18 +30,10 @@ const std::vector<KnownDifference> kKnownDifferences = {
     {"Arrow walks", C::HiddenFooterRow, S::On, G::Both, "a hidden footer row makes the last data row a footer: a click on row 6 is refused"},
 
     // Clears, trims and IsCell.
-    {"Clears and trims", C::HiddenCol, S::Off, G::Both, "TrimRow stops at ColCount - 1 as a store column: e3 keeps its blanks; IsCell misses column e"},
-    {"Clears and trims", C::HiddenCol, S::On, G::Both, "IsCell scans store columns up to ColCount - 1 and misses column e"},
-    {"Clears and trims", C::HiddenColInBlock, S::Off, G::Both, "TrimRow stops at ColCount - 1 as a store column: e3 keeps its blanks; IsCell misses column e"},
-    {"Clears and trims", C::HiddenColInBlock, S::On, G::Both, "IsCell scans store columns up to ColCount - 1 and misses column e"},
-    {"Clears and trims", C::HiddenColBeforeFixedRight, S::Off, G::Both, "TrimRow stops at ColCount - 1 as a store column: r3 keeps its blanks"},
-    {"Clears and trims", C::HiddenColBeforeFixedRight, S::On, G::Both, "ClearNormalRows maps its real end column as a shown one: the fixed right column is wiped"},
     {"Clears and trims", C::HiddenFooterRow, S::Off, G::Both, "a hidden footer row makes the last data row a footer: ClearNormalCells keeps row 6"},
     {"Clears and trims", C::HiddenFooterRow, S::On, G::Both, "a hidden footer row makes the last data row a footer: ClearNormalCells keeps row 6"},
 
     // Selection counts.
-    {"Selection counts", C::HiddenRowInBlock, S::Off, G::String, "SelectedRowCount adds a block's real row span: the hidden row is counted"},
-    {"Selection counts", C::HiddenRowInBlock, S::On, G::String, "SelectedRowCount adds a block's real row span: the hidden row is counted"},
     {"Selection counts", C::HiddenFooterRow, S::Off, G::String, "a hidden footer row makes the last data row a footer: SelectedRowCount leaves row 6 out"},
     {"Selection counts", C::HiddenFooterRow, S::On, G::String, "a hidden footer row makes the last data row a footer: SelectedRowCount leaves row 6 out"},
 

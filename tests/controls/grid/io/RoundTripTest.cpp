@@ -590,6 +590,57 @@ TEST(RoundTrip, FilesWithoutFixedCellsLoadBeforeTheFixedRightColumn)
         }
 }
 
+// With the fixed right column hidden, a file or stream still holds every data column and a grid
+// laid out the same way reads each back into its place; the hidden fixed right column keeps
+// its own text.
+TEST(RoundTrip, EveryDataColumnComesBackWithTheFixedRightColumnHidden)
+{
+    using Trip = std::function<void(TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir)>;
+    const std::pair<const char*, Trip> formats[] = {
+        {"text cell file",
+         [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
+             SaveToFile(from, dir.file("cells.txt"), false);
+             LoadFromFile(to, dir.file("cells.txt"));
+         }},
+        {"text cell stream",
+         [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir&) {
+             QByteArray stream;
+             SaveToStream(from, stream);
+             qsizetype pos = 0;
+             LoadFromStream(to, stream, pos);
+         }},
+    };
+    // One fixed column on the left, data columns 1-3, the fixed right column 4 hidden.
+    auto laidOut = [](const QString& data, const QString& right, bool saveHidden) {
+        auto g = makeGrid(5, 4);
+        g->SetFixedRightCols(1);
+        g->SaveFixedCells = false;
+        g->SaveHiddenCells = saveHidden;
+        for (int r = 1; r < 4; ++r) {
+            for (int c = 1; c <= 3; ++c)
+                g->SetCells(c, r, data.isEmpty() ? QStringLiteral("%1%2").arg(QChar(u'a' + c)).arg(r) : data);
+            g->SetCells(4, r, right);
+        }
+        g->HideColumn(4);
+        return g;
+    };
+    for (const auto& [name, roundTrip] : formats)
+        for (const bool saveHidden : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (saveHidden ? " SaveHiddenCells" : ""));
+            TempDir dir;
+            auto from = laidOut(QString(), QStringLiteral("TOTAL"), saveHidden);
+            auto to = laidOut(QStringLiteral("old"), QStringLiteral("SUM"), saveHidden);
+            roundTrip(*from, *to, dir);
+            EXPECT_EQ(to->TotalColCount(), 5);
+            EXPECT_TRUE(to->IsHiddenColumn(4));
+            for (int r = 1; r < 4; ++r) {
+                for (int c = 1; c <= 3; ++c)
+                    EXPECT_EQ(to->Cells(c, r), from->Cells(c, r)) << c << "," << r;
+                EXPECT_EQ(to->Cells(4, r), "SUM") << r;
+            }
+        }
+}
+
 // A text cell file or stream made elsewhere may name cells past the counts its first line gives:
 // they never reach the footer row, and a stream's column (it counts shown columns) never reaches
 // past the last one, also where a column is hidden and hidden cells are saved.

@@ -1,0 +1,219 @@
+// Clears, trims, the cell search, splits and the selection's counts on a grid with hidden
+// columns or rows: each acts on the cells it names, whichever of them are hidden and whatever
+// SaveHiddenCells says of column indexes.
+#include "controls/grid/core/ExtStringGrid.h"
+
+#include "support/QtPrinters.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+
+using namespace controls::grid;
+
+namespace {
+
+QString cellLabel(int c, int r) { return QStringLiteral("%1/%2").arg(c).arg(r); }
+
+void labelCells(TExtStringGrid& g)
+{
+    for (int r = 0; r < g.RowCount(); ++r)
+        for (int c = 0; c < g.TotalColCount(); ++c)
+            g.SetCells(c, r, cellLabel(c, r));
+}
+
+// One fixed column, data columns 1-4, the fixed right column 5; the data column 4 beside the
+// fixed right one is hidden. One fixed row, data rows 1-5.
+struct HiddenFrameGrid {
+    TExtStringGrid g;
+    explicit HiddenFrameGrid(bool saveHidden)
+    {
+        g.SetColCount(6);
+        g.SetRowCount(6);
+        g.SetFixedCols(1);
+        g.SetFixedRows(1);
+        g.SetFixedRightCols(1);
+        labelCells(g);
+        g.HideColumn(4);
+        g.SaveHiddenCells = saveHidden;
+    }
+};
+
+} // namespace
+
+// The data cells are every store column between the fixed ones, the hidden one among them;
+// the fixed right column keeps its texts.
+TEST(RangesUnderHidden, ClearingDataCellsStopsAtTheFixedRightColumn)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TExtStringGrid&)> clear;
+        int firstRow, lastRow;
+    };
+    const Case cases[] = {
+        {"ClearNormalRows", [](TExtStringGrid& g) { g.ClearNormalRows(2, 2); }, 2, 3},
+        {"ClearNormalCells", [](TExtStringGrid& g) { g.ClearNormalCells(); }, 1, 5},
+    };
+    for (const Case& k : cases)
+        for (const bool saveHidden : {false, true}) {
+            SCOPED_TRACE(std::string(k.name) + (saveHidden ? " SaveHiddenCells" : ""));
+            HiddenFrameGrid f(saveHidden);
+            k.clear(f.g);
+            for (int r = 0; r < 6; ++r)
+                for (int c = 0; c < 6; ++c) {
+                    const bool cleared = r >= k.firstRow && r <= k.lastRow && c >= 1 && c <= 4;
+                    EXPECT_EQ(f.g.Cells(c, r), cleared ? QString() : cellLabel(c, r)) << c << "," << r;
+                }
+            EXPECT_EQ(f.g.SaveHiddenCells, saveHidden);
+        }
+}
+
+// Whole rows are cleared in every store column, a hidden one's too.
+TEST(RangesUnderHidden, ClearRowsEmptiesTheHiddenColumnsCells)
+{
+    for (const bool saveHidden : {false, true}) {
+        SCOPED_TRACE(saveHidden ? "SaveHiddenCells" : "");
+        HiddenFrameGrid f(saveHidden);
+        f.g.ClearRows(3, 1);
+        for (int c = 0; c < 6; ++c) {
+            EXPECT_EQ(f.g.Cells(c, 3), QString()) << c;
+            EXPECT_EQ(f.g.Cells(c, 2), cellLabel(c, 2)) << c;
+        }
+    }
+}
+
+// RemoveCols takes a store column, and MergeCols removes its second column so: with a hidden
+// column left of it and SaveHiddenCells on, the column removed is the one named, the columns
+// after it move left with their own texts, and a column added afterwards starts empty instead
+// of bringing the removed column's texts back.
+TEST(RangesUnderHidden, RemovedColumnsTakeTheirOwnTextsAlong)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TExtStringGrid&)> op;
+        // Texts of store columns 0-3 in row r afterwards.
+        std::function<QString(int c, int r)> expected;
+    };
+    const Case cases[] = {
+        {"RemoveCols", [](TExtStringGrid& g) { g.RemoveCols(3, 1); },
+         [](int c, int r) { return cellLabel(c < 3 ? c : c + 1, r); }},
+        {"MergeCols", [](TExtStringGrid& g) { g.MergeCols(2, 3, QStringLiteral("+")); },
+         [](int c, int r) {
+             if (c == 2 && r >= 1)
+                 return cellLabel(2, r) + u'+' + cellLabel(3, r);
+             return cellLabel(c < 3 ? c : c + 1, r);
+         }},
+    };
+    for (const Case& k : cases)
+        for (const bool saveHidden : {false, true}) {
+            SCOPED_TRACE(std::string(k.name) + (saveHidden ? " SaveHiddenCells" : ""));
+            TExtStringGrid g;
+            g.SetColCount(5);
+            g.SetRowCount(4);
+            labelCells(g);
+            g.HideColumn(1);
+            g.SaveHiddenCells = saveHidden;
+            k.op(g);
+            ASSERT_EQ(g.TotalColCount(), 4);
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 4; ++c)
+                    EXPECT_EQ(g.Cells(c, r), k.expected(c, r)) << c << "," << r;
+            g.SetColCount(g.ColCount() + 1);
+            for (int r = 0; r < 4; ++r)
+                EXPECT_EQ(g.Cells(4, r), QString()) << r;
+        }
+}
+
+// The search and the trims of whole rows cover every shown column, the last one too, whichever
+// column before it is hidden.
+TEST(RangesUnderHidden, SearchAndTrimsReachTheLastShownColumn)
+{
+    for (const bool saveHidden : {false, true}) {
+        SCOPED_TRACE(saveHidden ? "SaveHiddenCells" : "");
+        TExtStringGrid g;
+        g.SetColCount(4);
+        g.SetRowCount(4);
+        g.HideColumn(1);
+        g.SaveHiddenCells = saveHidden;
+        // Store column 3 is shown column 2, the last one; the cell is answered as Cells takes it.
+        g.SetCells(3, 2, QStringLiteral("v"));
+        int c = -1, r = -1;
+        ASSERT_TRUE(g.IsCell(QStringLiteral("v"), c, r));
+        EXPECT_EQ(QPoint(c, r), QPoint(3, 2));
+        // A hidden cell is not one of the shown cells searched.
+        g.SetCells(1, 1, QStringLiteral("w"));
+        EXPECT_FALSE(g.IsCell(QStringLiteral("w"), c, r));
+
+        g.SetCells(3, 1, QStringLiteral("  row  "));
+        g.SetCells(3, 3, QStringLiteral(" all "));
+        g.TrimRow(1);
+        EXPECT_EQ(g.Cells(3, 1), "row");
+        EXPECT_EQ(g.Cells(3, 3), " all ");
+        g.TrimAll();
+        EXPECT_EQ(g.Cells(3, 3), "all");
+        EXPECT_EQ(g.SaveHiddenCells, saveHidden);
+    }
+}
+
+// A block whose span counts hidden rows ends at its last shown row: the walk of the split
+// goes on right after it and splits the next block too.
+TEST(RangesUnderHidden, SplitColumnCellsGoesOnAfterABlockWithHiddenRows)
+{
+    TExtStringGrid g;
+    g.SetColCount(3);
+    g.SetRowCount(10);
+    g.MergeCells(1, 1, 1, 4); // real rows 1-4
+    g.MergeCells(1, 5, 1, 2); // real rows 5-6
+    g.HideRows(2, 3);
+    ASSERT_TRUE(g.IsBaseCell(1, 3) && g.IsYMergedCell(1, 3)); // the second block, shown at rows 3-4
+    g.SplitColumnCells(1);
+    for (int r = 0; r < g.RowCount(); ++r)
+        EXPECT_FALSE(g.IsMergedCell(1, r)) << r;
+}
+
+// The selection's row count counts shown rows: a block's hidden row is not selected.
+TEST(RangesUnderHidden, SelectedRowCountLeavesABlocksHiddenRowOut)
+{
+    struct Case {
+        const char* name;
+        TGridRect selection;
+        int rows;
+    };
+    // Block in column 1 over real rows 2-4, row 3 hidden: it shows on rows 2-3.
+    const Case cases[] = {
+        {"the block alone", TGridRect{1, 2, 1, 2}, 2},
+        {"rows down to the block's base", TGridRect{1, 1, 1, 2}, 3},
+        {"the block down to its last shown row", TGridRect{1, 2, 1, 3}, 2},
+        {"rows past the block", TGridRect{1, 2, 1, 4}, 3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TExtStringGrid g;
+        g.SetColCount(4);
+        g.SetRowCount(8);
+        g.MergeCells(1, 2, 1, 3);
+        g.HideRow(3);
+        g.SetSelection(k.selection);
+        EXPECT_EQ(g.SelectedRowCount(), k.rows);
+    }
+}
+
+// The count of the saved columns is the range's: with the fixed right column hidden it is no
+// shown column to take off.
+TEST(RangesUnderHidden, SaveColCountIsTheSavedRangesWidth)
+{
+    for (const bool hideRight : {false, true}) {
+        SCOPED_TRACE(hideRight ? "fixed right column hidden" : "fixed right column shown");
+        TExtStringGrid g;
+        g.SetColCount(6);
+        g.SetRowCount(3);
+        g.SetFixedCols(1);
+        g.SetFixedRightCols(1);
+        g.SaveFixedCells = false;
+        if (hideRight)
+            g.HideColumn(5);
+        EXPECT_EQ(g.SaveStartCol(), 1);
+        EXPECT_EQ(g.SaveEndCol(), 4);
+        EXPECT_EQ(g.SaveColCount(), 4);
+    }
+}
