@@ -1021,6 +1021,40 @@ int TBaseGrid::storeColumnShown(int storeCol) const
 }
 int TBaseGrid::TotalColCount() const { return colCount(); }
 
+bool TBaseGrid::geometryBlockAt(const void* grid, StoreCell cell, RealCell& base, RealCell& last)
+{
+    const auto* g = static_cast<const TBaseGrid*>(grid);
+    const int rc = cell.col.value(), row = cell.row.value();
+    if (!g->HasCellProperties(rc, row))
+        return false;
+    TCellProperties* p = g->GetGridObject(rc, row);
+    TBlockBase b;
+    if (g->locateBase(rc, row, b))
+        b = TBlockBase{rc, row, g->RealRowIndex(row), p->IsBaseCell ? p : nullptr};
+    if (!b.props || !b.props->IsMerged())
+        return false;
+    const QPoint span = g->CellSpan(rc, row);
+    base = RealCell{RealCol(b.col), RealRow(b.realRow)};
+    last = RealCell{base.col + span.x(), base.row + span.y()};
+    return true;
+}
+
+GridShape TBaseGrid::BaseShape() const
+{
+    GridShape s;
+    s.shownCols = colCount();
+    s.shownRows = rowCount();
+    s.fixedCols = fixedCols();
+    s.fixedRows = fixedRows();
+    s.blockAt = &TBaseGrid::geometryBlockAt;
+    s.blockContext = this;
+    s.liveVersion = &m_structureVersion;
+    s.version = m_structureVersion;
+    return s;
+}
+
+GridGeometry TBaseGrid::Geometry() const { return GridGeometry(BaseShape()); }
+
 // --- navigation over merged blocks ----------------------------------------------------------------
 
 void TBaseGrid::MoveToBaseCell()

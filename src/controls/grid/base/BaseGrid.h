@@ -29,6 +29,7 @@
 // Indexes are column first, then row. The array properties of the grid are read as
 // Cells(c, r) and written as SetCells(c, r, value); so are CellProperties, Objects,
 // GraphicObjects, GridCells and GridObjects. Settings properties are Name() / SetName(value).
+#include "controls/grid/base/GridGeometry.h"
 #include "controls/grid/base/GridTypes.h"
 #include "controls/grid/base/UndoRedo.h"
 #include "platform/core/Persistent.h"
@@ -315,6 +316,12 @@ public:
     // DisplRowIndex the place a real row shows at (a hidden one: where it would show).
     virtual int RealRowIndex(int row) const;
     virtual int DisplRowIndex(int realRow) const;
+    // The grid's geometry as it stands (GridGeometry.h): made for the moment, not kept across a
+    // structural change. This grid hides nothing and has no trailing frame.
+    virtual GridGeometry Geometry() const;
+    // Counted up by every change of the grid's structure: its counts, its frame, its hidden
+    // columns and rows, and moves of rows and columns.
+    std::uint64_t StructureVersion() const { return m_structureVersion; }
 
     // The number of property objects alive (for tests and benchmarks).
     int CellPropsAlive() const { return m_propsAlive; }
@@ -341,9 +348,14 @@ protected:
     // top-left corner or went, is split, every cell showing its own text again.
     class TBlocksFollow {
     public:
-        explicit TBlocksFollow(TBaseGrid& grid) : m_grid(grid) { ++m_grid.m_structureDepth; }
+        explicit TBlocksFollow(TBaseGrid& grid) : m_grid(grid)
+        {
+            ++m_grid.m_structureDepth;
+            m_grid.StructureChanged();
+        }
         ~TBlocksFollow()
         {
+            m_grid.StructureChanged();
             if (--m_grid.m_structureDepth == 0)
                 m_grid.RepairBlocks();
         }
@@ -354,6 +366,10 @@ protected:
         TBaseGrid& m_grid;
     };
     void RepairBlocks();
+    void StructureChanged() { ++m_structureVersion; }
+    // The shape every geometry of this grid starts from: counts, leading fixed counts, the merged
+    // blocks and the structure version.
+    GridShape BaseShape() const;
 
     bool HasCellProperties(int col, int row) const;
     // False for a cell of a merged block other than its base; (baseCol, baseRow) is then the
@@ -403,6 +419,8 @@ private:
     // The same for a cell at a real row, shown or hidden, whose properties are p (none: its own
     // base).
     bool locateBaseOf(const TCellProperties* p, int col, int realRow, TBlockBase& base) const;
+    // The geometry's question about blocks: the real extent of the block of a store cell.
+    static bool geometryBlockAt(const void* grid, StoreCell cell, RealCell& base, RealCell& last);
     // The shown rows of a block from its base's real row over spanY more rows.
     int blockShownRow(int realRow) const { return DisplRowIndex(realRow); }
     int blockLastShownRow(int realRow, int spanY) const { return DisplRowIndex(realRow + spanY + 1) - 1; }
@@ -441,6 +459,7 @@ private:
     int m_mergeCount = 0;
     bool m_hasBlocks = false; // a block was ever named in this grid: moves make blocks follow
     int m_structureDepth = 0;
+    std::uint64_t m_structureVersion = 0;
     Color m_fontColor = platform::clWindowText;
     bool m_destroying = false;
     bool m_loading = false;

@@ -500,6 +500,7 @@ void TExtStringGrid::SetFixedRows(int n)
     const int requested = n;
     if (m_fixedRowAlways && n >= rowCount())
         n = rowCount() - 1;
+    StructureChanged();
     setFixedRows(n);
     if (!IsLoading())
         m_fixedRowsMin = requested;
@@ -517,6 +518,7 @@ void TExtStringGrid::SetFixedCols(int n)
     const int requested = n;
     if (m_fixedColAlways && n >= colCount())
         n = colCount() - 1;
+    StructureChanged();
     setFixedCols(n);
     if (!IsLoading())
         m_fixedColsMin = requested;
@@ -524,12 +526,14 @@ void TExtStringGrid::SetFixedCols(int n)
 
 void TExtStringGrid::SetFixedFooters(int n)
 {
+    StructureChanged();
     m_fixedFooters = n;
     invalidate();
 }
 
 void TExtStringGrid::SetFixedRightCols(int n)
 {
+    StructureChanged();
     m_fixedRightCols = n;
     invalidate();
 }
@@ -596,6 +600,7 @@ void TExtStringGrid::ScreenToCell(QPoint screen, int& c, int& r) const
 
 void TExtStringGrid::sizeChanged(int oldColCount, int oldRowCount)
 {
+    StructureChanged();
     TBaseGrid::sizeChanged(oldColCount, oldRowCount);
     // Fixed rows the grid had to give up while it was too short for them (its data rows all
     // hidden, filtered away or removed) come back with the rows: the header stays a header, not

@@ -272,6 +272,8 @@ public:
     int DisplColIndex(int col) const override;
     int RealRowIndex(int row) const override;
     int DisplRowIndex(int row) const override;
+    // With the hidden columns and rows, the fixed right columns and the footer rows.
+    GridGeometry Geometry() const override;
     int RealCol() const { return RealColIndex(col()); }
     int RealRow() const { return RealRowIndex(row()); }
     bool IsHiddenColumn(int col) const;

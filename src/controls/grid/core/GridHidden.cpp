@@ -1,7 +1,7 @@
 // Hidden columns and rows. A hidden column keeps its cells in place (cells are stored by real
 // column) and only leaves the column count and widths; a hidden row moves its texts,
 // properties and height into an item and the rows below move up. Real and display indexes map
-// in a pass over the hidden ones only, so a grid with nothing hidden maps for free.
+// through the grid's geometry, a binary search over the hidden ones.
 #include "controls/grid/core/ExtStringGrid.h"
 
 #include "controls/grid/core/RowLists.h"
@@ -15,58 +15,32 @@ namespace controls::grid {
 
 // --- index mapping -------------------------------------------------------------------------------
 
-int TExtStringGrid::RealColIndex(int displayCol) const
+GridGeometry TExtStringGrid::Geometry() const
 {
-    int r = displayCol;
-    for (int h : m_hiddenCols) {
-        if (h <= r)
-            ++r;
-        else
-            break;
-    }
-    return r;
+    GridShape s = BaseShape();
+    s.fixedCols = FixedCols();
+    s.fixedRows = FixedRows();
+    s.fixedRightCols = m_fixedRightCols;
+    s.fixedFooters = m_fixedFooters;
+    s.hiddenCols = m_hiddenCols;
+    s.hiddenRows = m_hidden.Idx;
+    return GridGeometry(s);
 }
 
-int TExtStringGrid::DisplColIndex(int realCol) const
-{
-    const auto below = std::lower_bound(m_hiddenCols.begin(), m_hiddenCols.end(), realCol);
-    return realCol - int(below - m_hiddenCols.begin());
-}
+int TExtStringGrid::RealColIndex(int displayCol) const { return Geometry().real(ShownCol(displayCol)).value(); }
 
-bool TExtStringGrid::IsHiddenColumn(int c) const
-{
-    return std::binary_search(m_hiddenCols.begin(), m_hiddenCols.end(), c);
-}
+int TExtStringGrid::DisplColIndex(int realCol) const { return Geometry().shown(grid::RealCol(realCol)).value(); }
+
+bool TExtStringGrid::IsHiddenColumn(int c) const { return Geometry().isHidden(grid::RealCol(c)); }
 
 size_t TExtStringGrid::firstItemFrom(int realRow) const
 {
     return size_t(std::lower_bound(m_hidden.Idx.begin(), m_hidden.Idx.end(), realRow) - m_hidden.Idx.begin());
 }
 
-int TExtStringGrid::RealRowIndex(int displayRow) const
-{
-    const std::vector<int>& idx = m_hidden.Idx;
-    if (idx.empty())
-        return displayRow;
-    // Hidden row i (ascending) stands before display row Idx - i. The real row of display row d
-    // is d plus the hidden rows standing before it: those with Idx - i <= d (non-decreasing).
-    size_t lo = 0, hi = idx.size();
-    while (lo < hi) {
-        const size_t mid = (lo + hi) / 2;
-        if (idx[mid] - int(mid) <= displayRow)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return displayRow + int(lo);
-}
+int TExtStringGrid::RealRowIndex(int displayRow) const { return Geometry().real(ShownRow(displayRow)).value(); }
 
-int TExtStringGrid::DisplRowIndex(int realRow) const
-{
-    if (m_hidden.Idx.empty())
-        return realRow;
-    return realRow - int(firstItemFrom(realRow));
-}
+int TExtStringGrid::DisplRowIndex(int realRow) const { return Geometry().shown(grid::RealRow(realRow)).value(); }
 
 bool TExtStringGrid::IsHiddenRow(int r) const { return hiddenIndexOf(r) >= 0; }
 

@@ -398,18 +398,9 @@ void TExtStringGrid::IsFixedCell(int c, int r, bool& isFixed) const
         OnIsFixedCell(const_cast<TExtStringGrid*>(this), r, c, isFixed);
 }
 
-int TExtStringGrid::FirstFixedRightRealCol() const
-{
-    const int total = TotalColCount();
-    return std::clamp(total - m_fixedRightCols, 0, total);
-}
+int TExtStringGrid::FirstFixedRightRealCol() const { return Geometry().realCols(GridZone::Trail).first.value(); }
 
-int TExtStringGrid::FirstFixedRightCol() const
-{
-    if (m_fixedRightCols <= 0)
-        return colCount();
-    return std::clamp(DisplColIndex(FirstFixedRightRealCol()), 0, colCount());
-}
+int TExtStringGrid::FirstFixedRightCol() const { return Geometry().shownCols(GridZone::Trail).first.value(); }
 
 bool TExtStringGrid::IsFixed(int c, int r) const
 {

@@ -171,6 +171,7 @@ void TExtStringGrid::rowFlagsForPermutation(int first, const std::vector<int>& o
 
 void TExtStringGrid::columnMoved(int fromIndex, int toIndex)
 {
+    StructureChanged();
     const int realFrom = RealColIndex(fromIndex);
     const int realTo = RealColIndex(toIndex);
     if (realFrom < m_columnOrder.Count() && realTo < m_columnOrder.Count()) {
@@ -232,6 +233,7 @@ void TExtStringGrid::columnMoved(int fromIndex, int toIndex)
 
 void TExtStringGrid::rowMoved(int fromIndex, int toIndex)
 {
+    StructureChanged();
     if (EnhRowColMove && fromIndex < rowCount() && toIndex < rowCount()) {
         // The height travels with its row: the heights in between shift by one, in one pass.
         if (fromIndex < toIndex)
