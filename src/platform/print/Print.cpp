@@ -6,12 +6,14 @@
 #include <QDialog>
 #include <QFile>
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace platform {
 
@@ -98,7 +100,7 @@ void printToPdf(const QString& fileName, const QString& title, PaperOrientation 
     {
         QPdfWriter writer(path);
         writer.setTitle(title);
-        writer.setResolution(300);
+        writer.setResolution(kPrintDpi);
         writer.setPageSize(QPageSize(QPageSize::A4));
         orient(writer, orientation);
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -114,25 +116,55 @@ void printToPdf(const QString& fileName, const QString& title, PaperOrientation 
 }
 
 bool printWithDialog(QWidget* parent, const QString& title, PaperOrientation orientation,
-                     const std::function<void(PrintSurface&)>& draw)
+                     const std::function<bool(PrintSurface&, const PrintChoice&)>& draw, PrintOffer offer)
 {
     QPrinter printer(QPrinter::HighResolution);
+    printer.setResolution(kPrintDpi);
     printer.setDocName(title);
     orient(printer, orientation);
     QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, offer.selection);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, offer.currentPage);
     if (dialog.exec() != QDialog::Accepted)
+        return false;
+    PrintChoice choice;
+    switch (printer.printRange()) {
+    case QPrinter::AllPages:
+        break;
+    case QPrinter::Selection:
+        choice.range = PrintChoice::Range::Selection;
+        break;
+    case QPrinter::CurrentPage:
+        choice.range = PrintChoice::Range::CurrentPage;
+        break;
+    case QPrinter::PageRange: {
+        choice.range = PrintChoice::Range::Pages;
+        for (const QPageRanges::Range& r : printer.pageRanges().toRangeList())
+            choice.pages.emplace_back(r.from, r.to);
+        if (choice.pages.empty() && printer.fromPage() > 0)
+            choice.pages.emplace_back(printer.fromPage(), std::max(printer.fromPage(), printer.toPage()));
+        break;
+    }
+    }
+    // A choice the caller cannot carry out prints nothing rather than every page.
+    if ((choice.range == PrintChoice::Range::Selection && !offer.selection)
+        || (choice.range == PrintChoice::Range::CurrentPage && !offer.currentPage)
+        || (choice.range == PrintChoice::Range::Pages && choice.pages.empty()))
         return false;
     PagedSurface surface(&printer);
     if (!surface.IsActive())
         return false;
-    draw(surface);
-    return true;
+    return draw(surface, choice);
 }
 
 int printPreview(QWidget* parent, const QString& title, PaperOrientation orientation,
                  const std::function<void(PrintSurface&)>& draw, bool exec)
 {
-    QPrinter printer(QPrinter::ScreenResolution);
+    // At the resolution of the print: a text laid out in the device's pixels (HTML, rich text)
+    // takes the room on the preview's pages that it takes on the printed ones.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setResolution(kPrintDpi);
     printer.setDocName(title);
     orient(printer, orientation);
     printer.setPageSize(QPageSize(QPageSize::A4));

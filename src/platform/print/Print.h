@@ -8,6 +8,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QPagedPaintDevice;
 class QPrinter;
@@ -70,9 +72,27 @@ enum class PaperOrientation { Portrait, Landscape, Default };
 // the file cannot be written.
 void printToPdf(const QString& fileName, const QString& title, PaperOrientation orientation,
                 const std::function<void(PrintSurface&)>& draw);
-// The system's print dialog and printer; false when the user cancelled or there is no printer.
+// Pages are laid out at this resolution on every surface that prints or previews a print (a
+// printer, a PDF file, the preview), so that the preview shows the pages the print takes.
+constexpr int kPrintDpi = 300;
+
+// What the user chose to print in the print dialog.
+struct PrintChoice {
+    enum class Range { All, Pages, Selection, CurrentPage };
+    Range range = Range::All;
+    // Pages: the page ranges asked for (first and last page of each, from 1), in order.
+    std::vector<std::pair<int, int>> pages;
+};
+// The choices besides all pages and page ranges that a caller can carry out; the dialog offers
+// only those.
+struct PrintOffer {
+    bool selection = false;
+    bool currentPage = false;
+};
+// The system's print dialog and printer; draw prints what the user chose and says whether it
+// printed anything. False when the user cancelled, there is no printer, or nothing was printed.
 bool printWithDialog(QWidget* parent, const QString& title, PaperOrientation orientation,
-                     const std::function<void(PrintSurface&)>& draw);
+                     const std::function<bool(PrintSurface&, const PrintChoice&)>& draw, PrintOffer offer = {});
 // A preview window (Qt's print preview) that draws the pages through draw; returns the
 // preview widget's page count after the first layout (for tests: without showing it modally
 // when exec is false).

@@ -998,9 +998,11 @@ Renderer::Step Renderer::image(const QString& tag, const QString& upper, bool la
         switch (kind) {
         case Kind::List:
             if (m_p.Printing) {
+                // Stretched to the room the line keeps for it: its size is in the canvas's
+                // pixels already, the list's size scaled to the output's resolution.
                 platform::Bitmap bitmap;
                 m_p.Images->GetBitmap(listIndex, bitmap);
-                StretchBitmap(m_c, Rect{dx, g.top, dx + int(w * m_p.ResFactor), g.top + int(h * m_p.ResFactor)}, bitmap);
+                StretchBitmap(m_c, Rect{dx, g.top, dx + w, g.top + h}, bitmap);
             } else {
                 m_p.Images->Draw(m_c, dx, g.top, listIndex);
             }

@@ -194,6 +194,29 @@ bool TGridPrinter::printsText(int col, int row)
     return !m_grid.PrintSettings.PrintGraphics || type == ctRotated || m_grid.GetCellGraphicInfo(col, row).ShowText;
 }
 
+QString TGridPrinter::printedText(int col, int row, int& kind)
+{
+    QString text = printsText(col, row) ? m_grid.GetFormattedCell(col, row) : QString();
+    kind = GetTextKind(text, m_grid.EnableHTML);
+    bool password = false;
+    m_grid.IsPasswordCell(col, row, password);
+    if (!password || text.isEmpty())
+        return text;
+    // A password prints as the screen shows it: one password character for each character of
+    // what the cell shows, as plain text, so that no markup or value of it reaches the paper.
+    if (kind == 1) {
+        text = StripHTMLTags(text);
+    } else if (kind == 2) {
+        platform::TRichEdit* rich = m_grid.RichEdit();
+        rich->LoadFromText(text);
+        text = rich->PlainText();
+    } else if (kind == 3) {
+        m_grid.GetCellDisplayValue(col, row, text);
+    }
+    kind = 0;
+    return QString(text.size(), m_grid.PasswordChar);
+}
+
 Rect TGridPrinter::wrapArea(Rect cell, platform::Alignment al) const
 {
     cell.left += int(std::lround(2 * m_unit));
@@ -231,8 +254,8 @@ QSize TGridPrinter::MeasureCell(int col, int row)
     const TPrintSettings& s = m_grid.PrintSettings;
     const int displ = m_grid.DisplColIndex(col);
     const TCellType type = m_grid.GetCellType(col, row);
-    QString text = printsText(col, row) ? m_grid.GetFormattedCell(col, row) : QString();
-    const int kind = GetTextKind(text, m_grid.EnableHTML);
+    int kind = 0;
+    QString text = printedText(col, row, kind);
     TCellFormat f;
     f.wordWrap = m_grid.WordWrap(); // as on screen: the grid's, then the cell's and the query's
     TGridDrawState state;
@@ -295,6 +318,14 @@ QSize TGridPrinter::MeasureCell(int col, int row)
     }
     if (text.isEmpty())
         text = QStringLiteral("gh");
+    // A graphic above or below the text takes its height on top of the text's, with the inset
+    // the drawing keeps between them; beside the text it takes its width.
+    int stackedHeight = 0;
+    if (gh > 0 && type != ctProgress && type != ctNode) {
+        const TCellGraphic* graphic = m_grid.GetCellGraphic(col, row);
+        if (graphic && (graphic->CellVAlign == vaAboveText || graphic->CellVAlign == vaUnderText))
+            stackedHeight = gh + int(std::lround(2 * m_unit));
+    }
     QSize size;
     if (!f.wordWrap || !s.NoAutoSize || rotated) {
         const QStringList lines = textLines(text, m_grid.Multilinecells);
@@ -307,7 +338,7 @@ QSize TGridPrinter::MeasureCell(int col, int row)
             size = QSize(int(std::lround(std::abs(w * std::cos(a)) + std::abs(h * std::sin(a)))),
                          int(std::lround(std::abs(w * std::sin(a)) + std::abs(h * std::cos(a)))));
         } else {
-            size = QSize(w + gw, h);
+            size = QSize(w + gw, h + stackedHeight);
         }
     } else {
         // Laid out in the width it is drawn in: the cell (a merged range's printed columns) less
@@ -324,7 +355,7 @@ QSize TGridPrinter::MeasureCell(int col, int row)
         Rect box{0, 0, width, 0};
         canvas.drawText(text, box, platform::DT_CALCRECT | platform::DT_WORDBREAK | platform::DT_EDITCONTROL
                                        | platform::DT_NOPREFIX);
-        size = QSize(width, box.height());
+        size = QSize(width, box.height() + stackedHeight);
         if (rich) {
             const QSize need = rich->LayoutSize(int(width / richToPaper), true);
             size.setHeight(std::max(size.height(), int(std::ceil(need.height() * richToPaper))));
@@ -731,8 +762,8 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
                 FillRectColor(canvas, back, f.brush.color);
         }
 
-        QString text = printsText(bc, br) ? m_grid.GetFormattedCell(bc, br) : QString();
-        const int kind = GetTextKind(text, m_grid.EnableHTML);
+        int kind = 0;
+        QString text = printedText(bc, br, kind);
         const platform::Font look = f.font;
         canvas.font() = look;
         canvas.font().font = mapped(look.font, FontScaleFactor);
@@ -1006,14 +1037,16 @@ int TGridPrinter::layoutBand(const std::array<QStringList, 7>& items, bool top, 
 {
     const TPrintSettings& s = m_grid.PrintSettings;
     const QFontMetricsF fm(mapped(top ? s.HeaderFont : s.FooterFont, 1.0));
-    const int first = top ? ppTopLeft : ppBottomLeft;
+    // The places of a band in the order of TPrintPosition: left, right, centre.
+    const int leftPos = top ? ppTopLeft : ppBottomLeft;
+    const int rightPos = top ? ppTopRight : ppBottomRight;
+    const int centrePos = top ? ppTopCenter : ppBottomCenter;
     constexpr double gap = 20;
     int lines = 0;
     // The left and right blocks stand at their edges, the right one below the left one when
     // they would meet; the centre block keeps clear of both on their lines, moved aside within
     // the room between them or, without room, below them.
-    for (int k : {0, 2, 1}) {
-        const int pos = first + k;
+    for (int pos : {leftPos, rightPos, centrePos}) {
         BandBlock& b = blocks[pos];
         b = BandBlock{};
         if (items[pos].isEmpty())
@@ -1021,18 +1054,21 @@ int TGridPrinter::layoutBand(const std::array<QStringList, 7>& items, bool top, 
         for (const QString& l : items[pos])
             b.width = std::max(b.width, fm.horizontalAdvance(l));
         b.lines = int(items[pos].size());
-        b.left = k == 0 ? s.LeftSize : k == 1 ? (m_pageWidth - b.width) / 2 : m_pageWidth - b.width - s.RightSize - 20;
+        b.left = pos == leftPos     ? s.LeftSize
+                 : pos == centrePos ? (m_pageWidth - b.width) / 2
+                                    : m_pageWidth - b.width - s.RightSize - 20;
         auto meets = [&](const BandBlock& o, double left, int line) {
             return o.lines > 0 && line < o.line + o.lines && o.line < line + b.lines && left < o.left + o.width + gap
                    && o.left < left + b.width + gap;
         };
-        const BandBlock& l = blocks[first];
-        const BandBlock& r = blocks[first + 2];
-        if (k == 2 && meets(l, b.left, 0))
+        const BandBlock& l = blocks[leftPos];
+        const BandBlock& r = blocks[rightPos];
+        if (pos == rightPos && meets(l, b.left, 0))
             b.line = l.line + l.lines;
-        if (k == 1 && (meets(l, b.left, 0) || meets(r, b.left, 0))) {
-            const double from = l.lines > 0 && l.line == 0 ? l.left + l.width + gap : 0;
-            const double to = r.lines > 0 && r.line == 0 ? r.left - gap : m_pageWidth;
+        if (pos == centrePos && (meets(l, b.left, 0) || meets(r, b.left, 0))) {
+            // Moved aside within the margins, as the blocks at the edges keep to them.
+            const double from = l.lines > 0 && l.line == 0 ? l.left + l.width + gap : s.LeftSize;
+            const double to = r.lines > 0 && r.line == 0 ? r.left - gap : m_pageWidth - s.RightSize - 20;
             if (to - from >= b.width)
                 b.left = std::clamp(b.left, from, to - b.width);
             else
@@ -1171,6 +1207,7 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
     m_pageFirstRow = m_rect.Top;
     m_jobRepeatsCols = false;
     m_lastPage = INT_MAX;
+    m_pagesDrawn = 0;
     // Nothing of the job outlives it: the fit's font scale, the painter and the heights measured
     // for it (the grid may change before the next job).
     const AtExit end{[this] {
@@ -1409,7 +1446,7 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
         m_pageNr = nr;
         // A surface of one page (a picture, a widget) takes no further one: the pages after the
         // first drawn are laid out, not drawn over it.
-        if (drawing() && inRange(nr) && nr > PageFrom && !surface->NewPage())
+        if (drawing() && inRange(nr) && m_pagesDrawn > 0 && !surface->NewPage())
             m_lastPage = nr - 1;
         if (drawing() && inRange(nr) && OnPrintPage)
             OnPrintPage(m_painter, nr, m_pageWidth, m_pageHeight);
@@ -1579,6 +1616,8 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
             }
             if (!pageOpen) {
                 pageOpen = true;
+                if (drawing() && inRange(m_pageNr))
+                    ++m_pagesDrawn;
                 m_pageFirstRow = r;
                 ++rowPageNr;
                 rowsOnPage = 0;
@@ -1647,6 +1686,13 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
 
 int TGridPrinter::CountPages(QSizeF paper, const TGridRect& rect, bool selectedOnly)
 {
+    // As a print on paper lays the pages out: at the resolution of the print.
+    m_deviceDpi = platform::kPrintDpi;
+    return countPages(paper, rect, selectedOnly);
+}
+
+int TGridPrinter::countPages(QSizeF paper, const TGridRect& rect, bool selectedOnly)
+{
     m_rect = rect;
     // Counting lays out every page; the range a preview draws stays as it was set.
     const AtExit keep{[this, from = PageFrom, to = PageTo] {
@@ -1666,7 +1712,7 @@ int TGridPrinter::printJob(platform::PrintSurface& surface, const TGridRect& rec
         [&] {
             const QSizeF paper = surface.PageSize();
             m_deviceDpi = surface.Resolution() > 0 ? surface.Resolution() : m_deviceDpi;
-            const int pages = FastPrint ? kUnknownCount : CountPages(paper, rect, selectedOnly);
+            const int pages = FastPrint ? kUnknownCount : countPages(paper, rect, selectedOnly);
             m_rect = rect;
             PageFrom = 1;
             PageTo = pages;
@@ -1805,8 +1851,21 @@ int TGridPrinter::ShowPreview(QWidget* parent, bool exec)
 
 bool TGridPrinter::PrintWithDialog(QWidget* parent)
 {
-    return platform::printWithDialog(parent, m_grid.PrintSettings.JobName, orientationOf(m_grid.PrintSettings),
-                                     [&](platform::PrintSurface& surface) { Print(surface); });
+    platform::PrintOffer offer;
+    offer.selection = true;
+    return platform::printWithDialog(
+        parent, m_grid.PrintSettings.JobName, orientationOf(m_grid.PrintSettings),
+        [&](platform::PrintSurface& surface, const platform::PrintChoice& choice) {
+            using Range = platform::PrintChoice::Range;
+            if (choice.range == Range::Selection)
+                return PrintSelection(surface) > 0 && m_pagesDrawn > 0;
+            if (choice.range == Range::Pages)
+                m_userPages = choice.pages;
+            const AtExit forget{[this] { m_userPages.clear(); }};
+            Print(surface);
+            return m_pagesDrawn > 0;
+        },
+        offer);
 }
 
 } // namespace controls::grid::print

@@ -37,6 +37,7 @@
 #include <array>
 #include <climits>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -120,6 +121,8 @@ public:
 private:
     int run(platform::PrintSurface* surface, TPrintMode mode, QSizeF paper, bool selectedOnly);
     int printJob(platform::PrintSurface& surface, const TGridRect& rect, bool selectedOnly);
+    // Counts the pages at the resolution the job has.
+    int countPages(QSizeF paper, const TGridRect& rect, bool selectedOnly);
     int previewJob(platform::PrintSurface& surface, const TGridRect& rect, bool selectedOnly);
     bool rowPrinted(int row, bool selectedOnly) const;
     bool colPrinted(int col, bool selectedOnly) const;
@@ -157,13 +160,28 @@ private:
     void frame(int y1, int y2, int firstCol, int lastCol, bool repeatCols);
     bool drawing() const { return m_painter && (m_mode == TPrintMode::Print || m_mode == TPrintMode::Preview); }
     // Whether a page is drawn: within the page range, and on a surface that took it.
-    bool inRange(int pageNr) const { return pageNr >= PageFrom && pageNr <= PageTo && pageNr <= m_lastPage; }
+    bool inRange(int pageNr) const
+    {
+        return pageNr >= PageFrom && pageNr <= PageTo && pageNr <= m_lastPage && userPage(pageNr);
+    }
+    // Whether the page is one of those the user chose in the print dialog (any without a choice).
+    bool userPage(int pageNr) const
+    {
+        if (m_userPages.empty())
+            return true;
+        for (const auto& [from, to] : m_userPages)
+            if (pageNr >= from && pageNr <= to)
+                return true;
+        return false;
+    }
     // Draws on a canvas in the device's pixels; the paper rectangle (0.1 mm) comes converted.
     void inDevice(const QRect& paper, const std::function<void(platform::Canvas&, const platform::Rect&)>& draw);
     // Device pixels of the output per screen pixel of the grid.
     double resFactor() const { return m_deviceDpi / m_gridDpi; }
     // Whether a cell's text is printed (not where its graphic shows the value).
     bool printsText(int col, int row);
+    // The text a cell prints (a password cell's masked) and its kind (plain, HTML, RTF, formula).
+    QString printedText(int col, int row, int& kind);
     // Where word-wrapped text is laid out inside a cell, by its alignment: measured and drawn
     // alike.
     platform::Rect wrapArea(platform::Rect cell, platform::Alignment al) const;
@@ -181,7 +199,7 @@ private:
     QPainter* m_painter = nullptr;
     TPrintMode m_mode = TPrintMode::CountPrint;
     double m_gridDpi = 96.0;
-    double m_deviceDpi = 96.0;
+    double m_deviceDpi = platform::kPrintDpi; // the output's, as a print would have it until a job says
     double m_unit = 1.0; // 0.1 mm per screen pixel (F)
     int m_spacing = 20;
     int m_th = 0, m_p = 0, m_margin = 0, m_hh = 0, m_fh = 0;
@@ -193,6 +211,8 @@ private:
     bool m_repeatCols = false;
     bool m_jobRepeatsCols = false; // the fixed columns are repeated on every column page
     bool m_selectedOnly = false;
+    std::vector<std::pair<int, int>> m_userPages; // the pages chosen in the print dialog
+    int m_pagesDrawn = 0;                         // pages the last job drew
     int m_cachedRow = -1, m_cachedHeight = 0, m_lastMeasured = 0;
 };
 

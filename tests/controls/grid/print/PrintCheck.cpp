@@ -2,12 +2,15 @@
 
 #include "controls/grid/print/GridPrint.h"
 #include "platform/core/DateTime.h"
+#include "platform/draw/Graphics.h"
 
+#include <QDate>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainterPath>
 #include <QRegularExpression>
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <map>
@@ -29,6 +32,180 @@ int contours(const QPainterPath& path)
     for (int i = 0; i + 1 < path.elementCount(); ++i)
         n += path.elementAt(i).isMoveTo() && !path.elementAt(i + 1).isMoveTo();
     return n;
+}
+
+// One contour of a glyph outline: its points and their element types.
+struct Contour {
+    std::vector<QPointF> points;
+    std::vector<int> types;
+};
+
+std::vector<Contour> contoursOfPath(const QPainterPath& path)
+{
+    std::vector<Contour> out;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo() || out.empty())
+            out.emplace_back();
+        out.back().points.emplace_back(e.x, e.y);
+        out.back().types.push_back(int(e.type));
+    }
+    // A glyph may end in an empty contour, which draws nothing.
+    out.erase(std::remove_if(out.begin(), out.end(), [](const Contour& c) { return c.points.size() < 2; }), out.end());
+    return out;
+}
+
+// A device that keeps the outlines of the glyphs drawn on it, as they reach a paint engine that
+// draws no text of its own: how the glyphs of a run look on the recording device.
+class OutlineEngine : public QPaintEngine {
+public:
+    OutlineEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPath(const QPainterPath& path) override { outline.addPath(path); }
+    Type type() const override { return QPaintEngine::User; }
+    QPainterPath outline;
+};
+
+class OutlineDevice : public QPaintDevice {
+public:
+    explicit OutlineDevice(int dpi) : m_dpi(dpi) {}
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    OutlineEngine& engine() const { return m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight:
+            return 100000;
+        case PdmWidthMM:
+        case PdmHeightMM:
+            return int(100000 * 25.4 / m_dpi);
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return m_dpi;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+private:
+    int m_dpi;
+    mutable OutlineEngine m_engine;
+};
+
+// The outline of each character a cell or page item may print, drawn as a run draws it (its
+// font, the painter's scale and turn, the device's resolution), its origin at the run's.
+struct GlyphShape {
+    QChar ch;
+    std::vector<Contour> contours;
+};
+
+const std::vector<GlyphShape>& glyphShapes(const QFont& font, const QTransform& turn, int dpi)
+{
+    static std::map<QString, std::vector<GlyphShape>> cache;
+    const QString key = QStringLiteral("%1|%2|%3 %4 %5 %6|%7")
+                            .arg(font.key())
+                            .arg(font.pixelSize())
+                            .arg(turn.m11())
+                            .arg(turn.m12())
+                            .arg(turn.m21())
+                            .arg(turn.m22())
+                            .arg(dpi);
+    auto it = cache.find(key);
+    if (it != cache.end())
+        return it->second;
+    std::vector<GlyphShape> shapes;
+    QString alphabet;
+    for (char16_t ch = 33; ch < 127; ++ch)
+        alphabet += QChar(ch);
+    alphabet += QStringLiteral("\u00A7\u00B6\u00A9\u00AE\u20AC\u2030\u2122\u2026");
+    OutlineDevice device(dpi);
+    for (const QChar ch : alphabet) {
+        device.engine().outline = QPainterPath();
+        {
+            QPainter p(&device);
+            p.setTransform(turn);
+            p.setFont(font);
+            p.drawText(QPointF(0, 0), QString(ch));
+        }
+        GlyphShape shape{ch, contoursOfPath(device.engine().outline)};
+        if (!shape.contours.empty())
+            shapes.push_back(std::move(shape));
+    }
+    // The glyph of more contours first: a glyph may begin with the contours of another ("i"
+    // with those of a dot).
+    std::stable_sort(shapes.begin(), shapes.end(), [](const GlyphShape& a, const GlyphShape& b) { return a.contours.size() > b.contours.size(); });
+    return cache.emplace(key, std::move(shapes)).first->second;
+}
+
+// Whether the contours from `at` on are the glyph's, moved to where they stand; the shift
+// that takes them there.
+bool matches(const std::vector<Contour>& run, size_t at, const GlyphShape& glyph, double tolerance, QPointF& shift)
+{
+    if (at + glyph.contours.size() > run.size())
+        return false;
+    shift = run[at].points.front() - glyph.contours.front().points.front();
+    for (size_t k = 0; k < glyph.contours.size(); ++k) {
+        const Contour& a = run[at + k];
+        const Contour& b = glyph.contours[k];
+        if (a.points.size() != b.points.size() || a.types != b.types)
+            return false;
+        for (size_t i = 0; i < a.points.size(); ++i) {
+            const QPointF d = a.points[i] - b.points[i] - shift;
+            if (std::abs(d.x()) > tolerance || std::abs(d.y()) > tolerance)
+                return false;
+        }
+    }
+    return true;
+}
+
+// The characters of a run read back from its glyph outlines (in the painter's units, the
+// baseline horizontal), recognising each glyph by its shape and all of them on one baseline,
+// which the first glyph sets; empty when the run does not read as characters.
+QString readGlyphs(const QPainterPath& path, const std::vector<GlyphShape>& shapes, double tolerance)
+{
+    const std::vector<Contour> run = contoursOfPath(path);
+    if (run.empty())
+        return QString();
+    QPointF shift;
+    for (const GlyphShape& first : shapes) {
+        if (!matches(run, 0, first, tolerance, shift))
+            continue;
+        const double baseline = shift.y();
+        QString text(first.ch);
+        size_t at = first.contours.size();
+        while (at < run.size()) {
+            const GlyphShape* found = nullptr;
+            for (const GlyphShape& g : shapes)
+                if (matches(run, at, g, tolerance, shift) && std::abs(shift.y() - baseline) <= tolerance) {
+                    found = &g;
+                    break;
+                }
+            if (!found)
+                break;
+            text += found->ch;
+            at += found->contours.size();
+        }
+        if (at == run.size())
+            return text;
+    }
+    return QString();
 }
 
 } // namespace
@@ -57,8 +234,20 @@ void RecordingEngine::drawTextItem(const QPointF& p, const QTextItem& item)
     }
     // The base class fills the glyphs' outlines, which come to drawPath.
     m_run = &run;
+    m_glyphs = QPainterPath();
     QPaintEngine::drawTextItem(p, item);
     m_run = nullptr;
+    // Where the painter does not hand the characters over, they are read from the glyphs, in
+    // the font at the size the device gives it.
+    if (run.text.isEmpty() && !m_glyphs.isEmpty()) {
+        QTransform turn = painter->combinedTransform();
+        turn.setMatrix(turn.m11(), turn.m12(), 0, turn.m21(), turn.m22(), 0, 0, 0, 1);
+        const int dpi = paintDevice() ? paintDevice()->logicalDpiY() : 96;
+        const std::vector<GlyphShape>& shapes = glyphShapes(painter->font(), turn, dpi);
+        // The outline comes in the painter's units.
+        run.text = readGlyphs(m_glyphs, shapes, std::max(0.02, m_glyphs.boundingRect().height() * 0.008));
+        run.read = !run.text.isEmpty();
+    }
     if (run.contours > 0)
         texts.push_back(run);
 }
@@ -67,14 +256,16 @@ void RecordingEngine::drawPath(const QPainterPath& path)
 {
     if (!m_run)
         return;
+    m_glyphs.addPath(path);
     const QPainterPath mapped = painter()->combinedTransform().map(path);
     m_run->ink |= mapped.boundingRect();
     m_run->contours += contours(path);
 }
 
-RecordingDevice::RecordingDevice(QSizeF paper)
-    : m_width(int(std::lround(paper.width() * kDpi / 254.0)))
-    , m_height(int(std::lround(paper.height() * kDpi / 254.0)))
+RecordingDevice::RecordingDevice(QSizeF paper, int dpi)
+    : m_dpi(dpi)
+    , m_width(int(std::lround(paper.width() * dpi / 254.0)))
+    , m_height(int(std::lround(paper.height() * dpi / 254.0)))
 {
 }
 
@@ -88,9 +279,9 @@ int RecordingDevice::metric(PaintDeviceMetric metric) const
     case PdmHeight:
         return m_height;
     case PdmWidthMM:
-        return int(m_width * 25.4 / kDpi);
+        return int(m_width * 25.4 / m_dpi);
     case PdmHeightMM:
-        return int(m_height * 25.4 / kDpi);
+        return int(m_height * 25.4 / m_dpi);
     case PdmNumColors:
         return INT_MAX;
     case PdmDepth:
@@ -99,7 +290,7 @@ int RecordingDevice::metric(PaintDeviceMetric metric) const
     case PdmDpiY:
     case PdmPhysicalDpiX:
     case PdmPhysicalDpiY:
-        return kDpi;
+        return m_dpi;
     case PdmDevicePixelRatio:
         return 1;
     case PdmDevicePixelRatioScaled:
@@ -109,7 +300,7 @@ int RecordingDevice::metric(PaintDeviceMetric metric) const
     }
 }
 
-RecordingSurface::RecordingSurface(QSizeF paper) : m_paper(paper), m_device(paper)
+RecordingSurface::RecordingSurface(QSizeF paper, int dpi) : m_paper(paper), m_device(paper, dpi)
 {
     m_painter.begin(&m_device);
     setUp();
@@ -139,7 +330,7 @@ bool RecordingSurface::NewPage()
 
 QSizeF RecordingSurface::devicePage() const
 {
-    return QSizeF(m_paper.width() * RecordingDevice::kDpi / 254.0, m_paper.height() * RecordingDevice::kDpi / 254.0);
+    return QSizeF(m_paper.width() * dpi() / 254.0, m_paper.height() * dpi() / 254.0);
 }
 
 // --- the grid of a case --------------------------------------------------------------------------
@@ -193,6 +384,23 @@ QString shownText(const PrintCase& c, int col, int row)
         if (col >= m.col && col < m.col + m.spanX && row >= m.row && row < m.row + m.spanY)
             return cellText(c, m.col, m.row);
     return cellText(c, col, row);
+}
+
+// The pictures of the cases: an image list of one 16-pixel image, a bitmap of 24 by 20.
+platform::TImageList& caseImages()
+{
+    static platform::TImageList images = [] {
+        platform::TImageList list(16, 16);
+        list.Add(platform::Bitmap(16, 16, platform::clRed));
+        return list;
+    }();
+    return images;
+}
+
+platform::Bitmap& caseBitmap()
+{
+    static platform::Bitmap bitmap(24, 20, platform::clRed);
+    return bitmap;
 }
 
 } // namespace
@@ -291,12 +499,25 @@ std::unique_ptr<TExtStringGridInput> buildGrid(const PrintCase& c)
 
     for (const MergeSpec& m : c.merges)
         g->MergeCells(m.col, m.row, m.spanX, m.spanY);
+    g->SetGridImages(&caseImages());
     for (const GraphicSpec& gr : c.graphics) {
-        if (gr.kind == GraphicSpec::Pie) {
+        switch (gr.kind) {
+        case GraphicSpec::Pie:
             g->AddProgressPie(gr.col, gr.row, platform::clRed, gr.value);
-        } else {
+            break;
+        case GraphicSpec::Bar:
             g->SetCells(gr.col, gr.row, QString::number(gr.value));
             g->AddProgress(gr.col, gr.row, platform::clRed, platform::clWhite);
+            break;
+        case GraphicSpec::Bitmap:
+            g->AddBitmap(gr.col, gr.row, &caseBitmap(), false, gr.hAlign, gr.vAlign);
+            break;
+        case GraphicSpec::Image:
+            g->AddImageIdx(gr.col, gr.row, 0, gr.hAlign, gr.vAlign);
+            break;
+        case GraphicSpec::Check:
+            g->AddCheckBox(gr.col, gr.row, gr.value >= 50, false);
+            break;
         }
     }
     if (c.nodeRow >= 0) {
@@ -363,7 +584,35 @@ struct DrawnCell {
     QRectF rect;
     int contours = 0;
     QStringList runs;
+    std::vector<const TextRun*> textRuns;
 };
+
+// The text of runs as a reader reads it: line by line from the top (runs whose ink shares
+// the middle of a line stand on it), each line from the left; without blanks, which the
+// printed runs may or may not carry.
+QString readText(std::vector<const TextRun*> runs)
+{
+    std::sort(runs.begin(), runs.end(), [](const TextRun* a, const TextRun* b) { return a->ink.center().y() < b->ink.center().y(); });
+    std::vector<std::vector<const TextRun*>> lines;
+    for (const TextRun* r : runs) {
+        if (!lines.empty()) {
+            const TextRun* first = lines.back().front();
+            if (r->ink.center().y() >= first->ink.top() && r->ink.center().y() <= first->ink.bottom()) {
+                lines.back().push_back(r);
+                continue;
+            }
+        }
+        lines.push_back({r});
+    }
+    QString text;
+    for (auto& line : lines) {
+        std::sort(line.begin(), line.end(), [](const TextRun* a, const TextRun* b) { return a->ink.left() < b->ink.left(); });
+        for (const TextRun* r : line)
+            text += r->text;
+    }
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    return text;
+}
 
 // How much of a pie's inside is filled (red), or -1 when the picture shows no pie.
 double pieFill(const QImage& image)
@@ -415,27 +664,48 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
     TGridPrinter printer(*g);
     if (!c.pageNumText.isEmpty())
         printer.OnPrintGetPageNum = [&](int page, int, QString& text) { text = c.pageNumText.arg(page); };
-    RecordingSurface surface(c.paper);
+    RecordingSurface surface(c.paper, c.dpi);
     RecordingEngine& engine = surface.engine();
     std::vector<DrawnCell> drawn;
     g->OnCustomCellDraw = [&](TExtStringGridPaint*, platform::Canvas&, int col, int row, TGridDrawState,
                               const platform::Rect& r, bool) {
-        drawn.push_back(DrawnCell{engine.page, col, row, QRectF(r.left, r.top, r.width(), r.height()), 0, {}});
+        drawn.push_back(DrawnCell{engine.page, col, row, QRectF(r.left, r.top, r.width(), r.height()), 0, {}, {}});
     };
     const TGridRect all{0, 0, g->ColCount() - 1, g->RowCount() - 1};
     const QString timeBefore = platform::FormatDateTime(QStringLiteral("hh:nn"), platform::Now());
-    switch (c.range) {
-    case PrintRange::All:
-        result.pages = printer.Print(surface);
-        break;
-    case PrintRange::Rect:
-        result.pages = printer.PrintRect(surface, c.rect);
-        break;
-    case PrintRange::Selection:
-    case PrintRange::SelectedRows:
-        result.pages = printer.PrintSelectedRows(surface);
-        break;
+    const QString dateBefore = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    if (c.preview) {
+        // Every page of the preview.
+        printer.PageFrom = 1;
+        printer.PageTo = INT_MAX;
+        switch (c.range) {
+        case PrintRange::All:
+            result.pages = printer.PrintPreview(surface);
+            break;
+        case PrintRange::Rect:
+            result.pages = printer.PrintPreviewRect(surface, c.rect);
+            break;
+        case PrintRange::Selection:
+        case PrintRange::SelectedRows:
+            result.pages = printer.PrintPreviewSelectedRows(surface);
+            break;
+        }
+    } else {
+        switch (c.range) {
+        case PrintRange::All:
+            result.pages = printer.Print(surface);
+            break;
+        case PrintRange::Rect:
+            result.pages = printer.PrintRect(surface, c.rect);
+            break;
+        case PrintRange::Selection:
+        case PrintRange::SelectedRows:
+            result.pages = printer.PrintSelectedRows(surface);
+            break;
+        }
     }
+    if (engine.page != result.pages && result.pages > 0)
+        faults << QStringLiteral("the job counts %1 pages and draws %2").arg(result.pages).arg(engine.page);
     (void)timeBefore;
     result.texts = int(engine.texts.size());
     result.cells = int(drawn.size());
@@ -457,6 +727,20 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
         const DrawnCell& d = drawn[i];
         if (!byPageCell.emplace(std::make_tuple(d.page, d.col, d.row), i).second)
             faults << QStringLiteral("cell %1,%2 drawn twice on page %3").arg(d.col).arg(d.row).arg(d.page);
+    }
+    // Each printed cell on one page of the job: only repeated fixed rows and columns, and the
+    // parts of a merged range that page breaks split, print on several.
+    std::map<std::pair<int, int>, std::set<int>> pagesOf;
+    for (const DrawnCell& d : drawn)
+        pagesOf[{d.col, d.row}].insert(d.page);
+    for (const auto& [cell, pages] : pagesOf) {
+        if (pages.size() < 2)
+            continue;
+        const auto [col, row] = cell;
+        const bool repeated = (c.repeatRows && row < g->FixedRows()) || (c.repeatCols && g->DisplColIndex(col) < g->FixedCols());
+        const bool merged = g->IsXMergedCell(col, row) || g->IsYMergedCell(col, row) || g->CellSpan(col, row) != QPoint(0, 0);
+        if (!repeated && !merged)
+            faults << QStringLiteral("cell %1,%2 printed on %3 pages").arg(col).arg(row).arg(pages.size());
     }
     // No cell over another (a merged range over its own cells only).
     for (size_t i = 0; i < drawn.size(); ++i)
@@ -492,6 +776,7 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
         if (owner) {
             owner->contours += t.contours;
             owner->runs << (t.text.isEmpty() ? show(t.ink) : t.text);
+            owner->textRuns.push_back(&t);
             if (!inside(t.ink, owner->rect, 1.5))
                 faults << QStringLiteral("%1 leaves its cell %2,%3 %4").arg(what).arg(owner->col).arg(owner->row).arg(show(owner->rect));
         } else {
@@ -519,10 +804,20 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
         const bool allLines = c.multiLine || (c.wordWrap && c.noAutoSize && !text.contains(u'<'));
         // A printed progress graphic shows the cell's value itself: no text beside it.
         const TCellType type = g->GetCellType(d.col, d.row);
-        const int expected = type == ctNone || type == ctEmpty ? contoursOf(shownLines(text, allLines).join(u' '))
+        const QString expectedText = shownLines(text, allLines).join(u' ');
+        const int expected = type == ctNone || type == ctEmpty ? contoursOf(expectedText)
                              : type == ctProgress || type == ctProgressPie ? 0
                                                                             : -1;
-        if (expected >= 0 && d.contours != expected)
+        // The characters themselves where the runs hand them over (wrong, reversed or missing
+        // letters), else as many glyph contours as they take.
+        const bool readable = !d.textRuns.empty() && std::all_of(d.textRuns.begin(), d.textRuns.end(), [](const TextRun* r) { return !r->text.isEmpty(); });
+        if (expected >= 0 && readable) {
+            const QString read = readText(d.textRuns);
+            QString want = expectedText;
+            want.remove(QRegularExpression(QStringLiteral("\\s")));
+            if (read != want)
+                faults << QStringLiteral("page %1 cell %2,%3 \"%4\" reads \"%5\"").arg(d.page).arg(d.col).arg(d.row).arg(text, read);
+        } else if (expected >= 0 && d.contours != expected)
             faults << QStringLiteral("page %1 cell %2,%3 \"%4\" shows %5 of %6 glyph contours (%7)")
                           .arg(d.page)
                           .arg(d.col)
@@ -589,6 +884,125 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
                           .arg(pageItemContours[p])
                           .arg(titleContours);
 
+    // What each place of each page shows, and where: the items joined at their place (on the
+    // left each in front of those before it, elsewhere behind them), the page number as the job
+    // numbers its pages, the left place at the left margin, the right one at the right margin,
+    // the centre one in the middle, the top ones above the cells and the bottom ones below.
+    {
+        const QString dateAfter = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+        // Column pages: pages whose columns differ from the page before's begin a column page.
+        std::map<int, std::set<int>> colsOn;
+        for (const DrawnCell& d : drawn)
+            if (!(c.repeatCols && g->DisplColIndex(d.col) < g->FixedCols()))
+                colsOn[d.page].insert(d.col);
+        bool columnPages = false;
+        std::set<int> allCols;
+        for (const auto& [p, cols] : colsOn)
+            allCols.insert(cols.begin(), cols.end());
+        for (const auto& [p, cols] : colsOn)
+            columnPages = columnPages || cols.size() < allCols.size();
+        std::map<int, std::pair<int, int>> numberOf; // page: row page, column page
+        {
+            int rowPage = 0, colPage = 0;
+            const std::set<int>* before = nullptr;
+            for (const auto& [p, cols] : colsOn) {
+                if (!before || cols != *before) {
+                    ++colPage;
+                    rowPage = 0;
+                }
+                // Pages of one column page hold rows further down; the next column page starts
+                // at the top again.
+                ++rowPage;
+                numberOf[p] = {rowPage, colPage};
+                before = &cols;
+            }
+        }
+        std::map<int, QRectF> cellsOn;
+        for (const DrawnCell& d : drawn)
+            cellsOn[d.page] |= d.rect;
+        const QString html = c.titleText.isEmpty() && !c.titleLines.isEmpty()
+                                     && c.titleLines.join(QString()).contains(QRegularExpression(QStringLiteral("<[a-zA-Z/]")))
+                                 ? c.titleLines.join(QStringLiteral("\r\n"))
+                                 : QString();
+        auto squeeze = [](QString t) {
+            t.remove(QRegularExpression(QStringLiteral("\\s")));
+            return t;
+        };
+        const double tolerance = 10.0 * surface.dpi() / 254.0; // 1 mm
+        for (const auto& [p, box] : cellsOn) {
+            std::array<QString, 7> items;
+            auto add = [&](TPrintPosition pos, const QString& item) {
+                if (pos == ppNone || item.isEmpty())
+                    return;
+                QString& slot = items[pos];
+                slot = slot.isEmpty() ? item : pos == ppTopLeft || pos == ppBottomLeft ? item + u' ' + slot : slot + u' ' + item;
+            };
+            add(c.time, QStringLiteral("\x01"));
+            add(c.date, QStringLiteral("\x02"));
+            QString number;
+            if (!c.pageNumText.isEmpty())
+                number = c.pageNumText.arg(p);
+            else if (columnPages)
+                number = QStringLiteral("%1-%2").arg(numberOf[p].first).arg(numberOf[p].second);
+            else if (result.pages > 1)
+                number = QStringLiteral("%1/%2").arg(p).arg(result.pages);
+            else
+                number = QString::number(p);
+            add(c.pageNr, (c.pagePrefix + u' ' + number).trimmed());
+            add(c.title, !c.titleText.isEmpty() ? c.titleText : html.isEmpty() ? c.titleLines.value(0) : QString());
+            // The runs outside the cells, with the time and the date as the markers above.
+            std::vector<std::pair<QString, const TextRun*>> outside;
+            for (const TextRun& t : engine.texts) {
+                if (t.page != p || t.text.isEmpty())
+                    continue;
+                bool inCell = false;
+                for (const DrawnCell& d : drawn)
+                    inCell = inCell || (d.page == p && d.rect.contains(t.ink.center()));
+                if (inCell)
+                    continue;
+                QString read = squeeze(t.text);
+                read.replace(QRegularExpression(QStringLiteral("\\d\\d:\\d\\d")), QStringLiteral("\x01"));
+                read.replace(dateBefore, QStringLiteral("\x02"));
+                read.replace(dateAfter, QStringLiteral("\x02"));
+                outside.emplace_back(read, &t);
+            }
+            for (int pos = ppTopLeft; pos <= ppBottomCenter; ++pos) {
+                const QString want = squeeze(items[size_t(pos)]);
+                if (want.isEmpty())
+                    continue;
+                // Its first line: the whole text, or, broken at its blanks, a beginning of it.
+                const TextRun* found = nullptr;
+                int longest = 0;
+                for (const auto& [read, run] : outside)
+                    if (!read.isEmpty() && want.startsWith(read) && read.size() > longest) {
+                        longest = int(read.size());
+                        found = run;
+                    }
+                const QString where = QStringLiteral("page %1 place %2 \"%3\"").arg(p).arg(pos).arg(items[size_t(pos)]).replace(QChar(1), QStringLiteral("hh:nn")).replace(QChar(2), QStringLiteral("date"));
+                if (!found) {
+                    faults << QStringLiteral("%1 is not printed").arg(where);
+                    continue;
+                }
+                const QRectF& ink = found->ink;
+                const bool top = pos <= ppTopCenter;
+                if (top ? ink.bottom() > box.top() + 1.5 : ink.top() < box.bottom() - 1.5)
+                    faults << QStringLiteral("%1 %2 is not %3 the cells %4").arg(where, show(ink), top ? QStringLiteral("above") : QStringLiteral("below"), show(box));
+                const double leftEdge = c.leftSize * surface.dpi() / 254.0;
+                const double rightEdge = paper.width() - (c.rightSize + 20) * surface.dpi() / 254.0;
+                bool placed = true;
+                if (pos == ppTopLeft || pos == ppBottomLeft)
+                    placed = std::abs(ink.left() - leftEdge) <= tolerance;
+                else if (pos == ppTopRight || pos == ppBottomRight)
+                    placed = std::abs(ink.right() - rightEdge) <= tolerance;
+                else // in the middle, or moved aside between the margins for the items beside it
+                    placed = std::abs(ink.center().x() - paper.width() / 2) <= tolerance
+                             || (ink.left() >= leftEdge - tolerance && ink.right() <= rightEdge + tolerance);
+                if (!placed)
+                    faults << QStringLiteral("%1 stands at %2 on a page %3 wide").arg(where, show(ink)).arg(paper.width(), 0, 'f', 1);
+            }
+        }
+    }
+
     // The fixed rows head every page that holds data rows.
     if (c.repeatRows && g->FixedRows() > 0) {
         std::map<int, std::set<int>> rowsOn;
@@ -600,6 +1014,32 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
             for (int fr = 0; fr < g->FixedRows(); ++fr)
                 if (!rows.count(fr))
                     faults << QStringLiteral("page %1 lacks fixed row %2").arg(p).arg(fr);
+        }
+    }
+
+    // Repeated, the fixed columns begin every page that holds other columns, before them.
+    if (c.repeatCols && g->FixedCols() > 0) {
+        std::map<int, std::set<int>> colsOn; // display columns
+        std::map<int, double> fixedRight, otherLeft;
+        for (const DrawnCell& d : drawn) {
+            const int dc = g->DisplColIndex(d.col);
+            colsOn[d.page].insert(dc);
+            if (dc < g->FixedCols())
+                fixedRight[d.page] = std::max(fixedRight.count(d.page) ? fixedRight[d.page] : -1e9, d.rect.right());
+            else
+                otherLeft[d.page] = std::min(otherLeft.count(d.page) ? otherLeft[d.page] : 1e9, d.rect.left());
+        }
+        for (const auto& [p, cols] : colsOn) {
+            if (*cols.rbegin() < g->FixedCols())
+                continue;
+            for (int fc = 0; fc < g->FixedCols(); ++fc)
+                if (!cols.count(fc))
+                    faults << QStringLiteral("page %1 lacks fixed column %2").arg(p).arg(fc);
+            if (fixedRight.count(p) && otherLeft.count(p) && fixedRight[p] > otherLeft[p] + 1.5)
+                faults << QStringLiteral("page %1: the fixed columns end at %2, after the others begin at %3")
+                              .arg(p)
+                              .arg(fixedRight[p])
+                              .arg(otherLeft[p]);
         }
     }
 
@@ -619,7 +1059,38 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
                 faults << QStringLiteral("page %1: the graphic of cell %2,%3 is not printed").arg(d.page).arg(d.col).arg(d.row);
                 continue;
             }
-            if (gr.kind == GraphicSpec::Pie) {
+            if (!inside(pic->target, d.rect, 1.5))
+                faults << QStringLiteral("page %1: the graphic of cell %2,%3 %4 leaves its cell %5")
+                              .arg(d.page)
+                              .arg(d.col)
+                              .arg(d.row)
+                              .arg(show(pic->target), show(d.rect));
+            if (gr.kind == GraphicSpec::Bitmap || gr.kind == GraphicSpec::Image) {
+                // Its screen size on paper, clear of the cell's text.
+                const QSize screen = gr.kind == GraphicSpec::Bitmap ? QSize(caseBitmap().width(), caseBitmap().height()) : QSize(16, 16);
+                const double gridDpi = g->logicalDpiX() > 0 ? g->logicalDpiX() : 96.0;
+                auto onPaper = [&](int px) { return std::lround(px * 254.0 / gridDpi) * c.dpi / 254.0; };
+                if (std::abs(pic->target.width() - onPaper(screen.width())) > 2
+                    || std::abs(pic->target.height() - onPaper(screen.height())) > 2)
+                    faults << QStringLiteral("page %1: the picture of cell %2,%3 is %4x%5, not %6x%7")
+                                  .arg(d.page)
+                                  .arg(d.col)
+                                  .arg(d.row)
+                                  .arg(pic->target.width())
+                                  .arg(pic->target.height())
+                                  .arg(onPaper(screen.width()))
+                                  .arg(onPaper(screen.height()));
+                for (const TextRun* t : d.textRuns) {
+                    const QRectF both = t->ink & pic->target;
+                    if (both.width() > 1.5 && both.height() > 1.5)
+                        faults << QStringLiteral("page %1: the text \"%2\" %3 of cell %4,%5 runs over its picture %6")
+                                      .arg(d.page)
+                                      .arg(t->text, show(t->ink))
+                                      .arg(d.col)
+                                      .arg(d.row)
+                                      .arg(show(pic->target));
+                }
+            } else if (gr.kind == GraphicSpec::Pie) {
                 const double fill = pieFill(pic->image);
                 if (std::abs(fill - gr.value / 100.0) > 0.2)
                     faults << QStringLiteral("page %1: the pie of cell %2,%3 at %4% is %5% filled")
@@ -628,7 +1099,7 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
                                   .arg(d.row)
                                   .arg(gr.value)
                                   .arg(int(fill * 100));
-            } else {
+            } else if (gr.kind == GraphicSpec::Bar) {
                 const QRect ink = barTextInk(pic->image);
                 const int h = pic->image.height();
                 if (ink.isEmpty() || std::abs(ink.center().y() - h / 2) > h / 6)
@@ -641,6 +1112,22 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
                                   .arg(h);
             }
         }
+    }
+    // Images of the image list in HTML texts: 16 screen pixels, at the output's resolution.
+    for (const DrawnCell& d : drawn) {
+        if (!shownText(c, d.col, g->RealRowIndex(d.row)).contains(QStringLiteral("<img")))
+            continue;
+        const double side = 16.0 * c.dpi / 96.0;
+        for (const PagePicture& p : engine.pictures)
+            if (p.page == d.page && d.rect.contains(p.target.center())
+                && (std::abs(p.target.width() - side) > 2 || std::abs(p.target.height() - side) > 2 || !inside(p.target, d.rect, 1.5)))
+                faults << QStringLiteral("page %1: the image in the HTML of cell %2,%3 prints at %4, %5 pixels wide, in the cell %6")
+                              .arg(d.page)
+                              .arg(d.col)
+                              .arg(d.row)
+                              .arg(show(p.target))
+                              .arg(side)
+                              .arg(show(d.rect));
     }
     faults.removeDuplicates();
     return result;
@@ -663,6 +1150,8 @@ struct Reader {
 const char* const kWords[] = {"alpha", "beta", "gamma", "delta", "meter", "value", "gateway", "node",
                                "port",  "index", "mode", "read",  "write", "unit",  "scale",   "word",
                                "12",    "3.5",   "north", "to",   "a",     "several", "column",  "grid"};
+
+constexpr int kMoreMarker = 0xA5;
 
 } // namespace
 
@@ -835,6 +1324,34 @@ PrintCase caseFromBytes(const uint8_t* data, size_t size)
         c.range = PrintRange::All;
     if (in.flag())
         c.pageNumText = in.flag() ? QStringLiteral("Page %1 of the printed list") : QStringLiteral("%1");
+    // Read after all the others, and only after a marker byte that the inputs made before
+    // them do not hold there: the output's resolution, the preview instead of the print,
+    // pictures beside a cell's text instead of the progress graphics, and images of the image
+    // list in HTML texts.
+    if (in.byte() != kMoreMarker)
+        return c;
+    if (in.flag()) {
+        static const int dpis[] = {96, 150, 600, 1200};
+        c.dpi = dpis[in.pick(4)];
+    }
+    c.preview = in.flag();
+    for (GraphicSpec& gr : c.graphics) {
+        if (!in.flag())
+            continue;
+        static const TCellHAlign hs[] = {haLeft, haRight, haBeforeText, haAfterText};
+        static const TCellVAlign vs[] = {vaTop, vaBottom, vaCenter, vaUnderText, vaAboveText};
+        gr.kind = static_cast<GraphicSpec::Kind>(GraphicSpec::Bitmap + in.pick(3));
+        gr.hAlign = hs[in.pick(4)];
+        gr.vAlign = vs[in.pick(5)];
+        if (gr.kind != GraphicSpec::Check)
+            c.cells[size_t(gr.row * c.cols + gr.col)] = QString::fromLatin1(kWords[in.pick(int(std::size(kWords)))]);
+    }
+    for (int i = 0, n = in.pick(3); i < n; ++i) {
+        const int col = c.fixedCols + in.pick(std::max(1, c.cols - c.fixedCols));
+        const int row = c.fixedRows + in.pick(std::max(1, c.rows - c.fixedRows));
+        if (col < c.cols && row < c.rows && !taken.count({col, row}))
+            c.cells[size_t(row * c.cols + col)] = QStringLiteral("<img src=\"idx:0\"> <b>%1</b>").arg(QString::fromLatin1(kWords[in.pick(int(std::size(kWords)))]));
+    }
     return c;
 }
 

@@ -11,7 +11,14 @@
 //   - no two texts overlap;
 //   - the page items (time, date, page number, title lines, an HTML title) are on every page;
 //   - with RepeatFixedRows every page that holds data rows begins with the fixed rows;
-//   - printed progress pies are filled and a progress bar's text stands inside its bar.
+//   - printed progress pies are filled and a progress bar's text stands inside its bar;
+//   - the texts read as the cells hold them (where the runs hand over their characters);
+//   - a cell prints on one page of the job (repeated fixed cells and split merged ranges aside);
+//   - each page's header and footer places show their items, the page number as the job
+//     numbers the page, at their edges of the paper, above or below the cells;
+//   - with RepeatFixedCols every page that holds other columns begins with the fixed columns;
+//   - pictures (cell graphics, images in HTML) print at their size on paper, inside their cell
+//     and clear of its text.
 // The table test and the print layout fuzz harness share it.
 #include "controls/grid/input/GridInput.h"
 #include "platform/print/Print.h"
@@ -20,6 +27,7 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QPainterPath>
 #include <QRectF>
 #include <QSizeF>
 #include <QStringList>
@@ -39,7 +47,8 @@ struct TextRun {
     QRectF clip;       // the clip in force (device pixels), when clipped
     bool clipped = false;
     int contours = 0;  // glyph contours drawn
-    QString text;      // the characters, where the painter hands them over (not for every run)
+    QString text;      // the characters: handed over by the painter, or read from the glyphs
+    bool read = false; // read from the glyphs' outlines (without blanks)
 };
 
 struct PagePicture {
@@ -67,33 +76,37 @@ public:
 
 private:
     TextRun* m_run = nullptr; // the run whose outline is being drawn
+    QPainterPath m_glyphs;    // its outline as the base class hands it over
 };
 
-// A page of any size at 300 dpi that records instead of drawing.
+// A page of any size and resolution (300 dpi unless told) that records instead of drawing.
 class RecordingDevice : public QPaintDevice {
 public:
-    explicit RecordingDevice(QSizeF paper); // 0.1 mm
+    static constexpr int kDpi = 300;
+    explicit RecordingDevice(QSizeF paper, int dpi = kDpi); // 0.1 mm
     ~RecordingDevice() override;
     QPaintEngine* paintEngine() const override { return &m_engine; }
     RecordingEngine& engine() const { return m_engine; }
-    static constexpr int kDpi = 300;
+    int dpi() const { return m_dpi; }
 
 protected:
     int metric(PaintDeviceMetric metric) const override;
 
 private:
+    int m_dpi;
     int m_width, m_height;
     mutable RecordingEngine m_engine;
 };
 
 class RecordingSurface : public platform::PrintSurface {
 public:
-    explicit RecordingSurface(QSizeF paper);
+    explicit RecordingSurface(QSizeF paper, int dpi = RecordingDevice::kDpi);
     ~RecordingSurface() override;
     QSizeF PageSize() const override { return m_paper; }
     QPainter& Painter() override { return m_painter; }
     bool NewPage() override;
-    double Resolution() const override { return RecordingDevice::kDpi; }
+    double Resolution() const override { return m_device.dpi(); }
+    int dpi() const { return m_device.dpi(); }
     RecordingEngine& engine() { return m_device.engine(); }
     QSizeF devicePage() const; // the page in device pixels
 
@@ -111,8 +124,12 @@ struct MergeSpec {
 };
 
 struct GraphicSpec {
-    enum Kind { Pie, Bar } kind = Pie;
+    // A progress pie or bar; a bitmap or an image of the grid's image list beside, above or
+    // below the cell's text; a check box.
+    enum Kind { Pie, Bar, Bitmap, Image, Check } kind = Pie;
     int col = 0, row = 0, value = 50;
+    controls::grid::TCellHAlign hAlign = controls::grid::haLeft;
+    controls::grid::TCellVAlign vAlign = controls::grid::vaTop;
 };
 
 struct PrintCase {
@@ -149,6 +166,8 @@ struct PrintCase {
     TGridRect rect{0, 0, 0, 0};    // Rect and Selection (display indexes after hiding)
     std::vector<int> selectedRows; // SelectedRows: the rows flagged (disjunct selection)
     bool fixedCellsAlways = false;
+    int dpi = RecordingDevice::kDpi; // of the page printed on
+    bool preview = false;            // drawn by the preview (every page) instead of printed
 };
 
 // The grid of a case (texts, fonts, alignments, hidden rows and columns, merged cells,

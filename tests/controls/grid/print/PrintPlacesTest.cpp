@@ -1,0 +1,284 @@
+// Where things land on the printed page, read back from a recording surface: the header and
+// footer items at their places, pictures of the HTML renderer at their size, a cell graphic
+// above or below its text, password cells, the pages the preview shows and the pages the
+// print dialog's choice prints.
+#include "PrintCheck.h"
+
+#include "controls/grid/print/GridPrint.h"
+#include "platform/draw/Graphics.h"
+#include "support/QtPrinters.h"
+#include "support/TempDir.h"
+
+#include <QAbstractButton>
+#include <QImage>
+#include <QPainter>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <map>
+#include <gtest/gtest.h>
+
+using namespace print_check;
+using namespace controls::grid;
+using controls::grid::print::TGridPrinter;
+using testing_support::TempDir;
+
+namespace {
+
+std::unique_ptr<TExtStringGridInput> smallTable(int cols, int rows)
+{
+    auto g = std::make_unique<TExtStringGridInput>();
+    g->SetColCount(cols);
+    g->SetRowCount(rows);
+    g->SetFixedCols(0);
+    g->SetFixedRows(1);
+    for (int c = 0; c < cols; ++c)
+        g->SetCells(c, 0, QStringLiteral("Head%1").arg(c));
+    for (int r = 1; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            g->SetCells(c, r, QStringLiteral("r%1c%2").arg(r).arg(c));
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPointSize(10);
+    g->PrintSettings.Font = g->PrintSettings.HeaderFont = g->PrintSettings.FooterFont = f;
+    return g;
+}
+
+// A print read back: the text runs and pictures of each page, and each printed cell's rectangle
+// (device pixels) by page, real column and row.
+struct Recorded {
+    int pages = 0;
+    QSizeF page; // device pixels
+    std::vector<TextRun> texts;
+    std::vector<PagePicture> pictures;
+    std::map<std::tuple<int, int, int>, QRectF> cells;
+
+    const TextRun* run(const QString& text) const
+    {
+        for (const TextRun& t : texts)
+            if (t.text == text)
+                return &t;
+        return nullptr;
+    }
+    QRectF cell(int col, int row, int page = 1) const
+    {
+        const auto it = cells.find({page, col, row});
+        return it == cells.end() ? QRectF() : it->second;
+    }
+};
+
+Recorded record(TExtStringGridInput& g, TGridPrinter& printer, QSizeF paper = QSizeF(2100, 2970))
+{
+    Recorded out;
+    RecordingSurface surface(paper);
+    RecordingEngine& engine = surface.engine();
+    g.OnCustomCellDraw = [&](TExtStringGridPaint*, platform::Canvas&, int col, int row, TGridDrawState,
+                             const platform::Rect& r, bool) {
+        out.cells[{engine.page, col, row}] = QRectF(r.left, r.top, r.width(), r.height());
+    };
+    out.pages = printer.Print(surface);
+    g.OnCustomCellDraw = nullptr;
+    out.page = surface.devicePage();
+    out.texts = engine.texts;
+    out.pictures = engine.pictures;
+    return out;
+}
+
+double device(double tenthsOfMm)
+{
+    return tenthsOfMm * RecordingDevice::kDpi / 254.0;
+}
+
+} // namespace
+
+TEST(GridPrintPlaces, EachHeaderAndFooterItemStandsAtItsOwnPlace)
+{
+    // One item at each of the six places; each is found at its edge of the page (left at the
+    // left margin, right at the right margin, centre in the middle) and in its band.
+    auto g = smallTable(2, 3);
+    TPrintSettings& s = g->PrintSettings;
+    s.LeftSize = 150;
+    s.RightSize = 100;
+    struct Item {
+        TPrintPosition pos;
+        const char* text;
+    };
+    const Item items[] = {{ppTopLeft, "TopLeftText"},       {ppTopRight, "TopRightText"},
+                          {ppTopCenter, "TopCentreText"},   {ppBottomLeft, "BottomLeftText"},
+                          {ppBottomRight, "BottomRightText"}, {ppBottomCenter, "BottomCentreText"}};
+    for (const Item& item : items) {
+        SCOPED_TRACE(item.text);
+        s.Title = item.pos;
+        s.TitleText = QString::fromLatin1(item.text);
+        TGridPrinter printer(*g);
+        const Recorded out = record(*g, printer);
+        const TextRun* t = out.run(s.TitleText);
+        ASSERT_TRUE(t);
+        const QRectF cells = out.cell(0, 0) | out.cell(1, 2);
+        const bool top = item.pos <= ppTopCenter;
+        if (top)
+            EXPECT_LT(t->ink.bottom(), cells.top());
+        else
+            EXPECT_GT(t->ink.top(), cells.bottom());
+        const double tolerance = device(15);
+        switch (item.pos) {
+        case ppTopLeft:
+        case ppBottomLeft:
+            EXPECT_NEAR(t->ink.left(), device(s.LeftSize), tolerance);
+            break;
+        case ppTopRight:
+        case ppBottomRight:
+            EXPECT_NEAR(t->ink.right(), out.page.width() - device(s.RightSize + 20), tolerance);
+            break;
+        default:
+            EXPECT_NEAR(t->ink.center().x(), out.page.width() / 2, tolerance);
+            break;
+        }
+    }
+}
+
+TEST(GridPrintPlaces, ImageListPicturesInHtmlPrintAtTheirSizeOnPaper)
+{
+    // A 16-pixel image of the list is 16/96 inch on paper, in a cell and in an HTML title, and
+    // the title's picture keeps to the header, above the cells and clear of the header's texts.
+    auto g = smallTable(2, 3);
+    platform::TImageList images(16, 16);
+    images.Add(platform::Bitmap(16, 16, platform::clRed));
+    g->SetGridImages(&images);
+    g->SetCells(1, 1, QStringLiteral("<img src=\"idx:0\"> <b>meter</b>"));
+    TPrintSettings& s = g->PrintSettings;
+    s.Title = ppTopLeft;
+    s.TitleLines.Add(QStringLiteral("<img src=\"idx:0\"> <b>Meters</b>"));
+    s.PageNr = ppTopRight;
+    s.Date = ppTopLeft;
+    TGridPrinter printer(*g);
+    const Recorded out = record(*g, printer);
+    const double side = 16.0 * RecordingDevice::kDpi / 96.0;
+    const QRectF cell = out.cell(1, 1);
+    ASSERT_FALSE(cell.isEmpty());
+    const QRectF firstCell = out.cell(0, 0);
+    int inCell = 0, inTitle = 0;
+    for (const PagePicture& p : out.pictures) {
+        SCOPED_TRACE(QStringLiteral("picture at %1,%2").arg(p.target.x()).arg(p.target.y()).toStdString());
+        EXPECT_NEAR(p.target.width(), side, 2);
+        EXPECT_NEAR(p.target.height(), side, 2);
+        if (cell.contains(p.target.center())) {
+            ++inCell;
+            EXPECT_TRUE(cell.adjusted(-1, -1, 1, 1).contains(p.target));
+        } else {
+            ++inTitle;
+            EXPECT_LT(p.target.bottom(), firstCell.top() + 1);
+            for (const TextRun& t : out.texts)
+                if (t.ink.intersects(p.target))
+                    ADD_FAILURE() << "the title's picture lies over \"" << t.text.toStdString() << "\"";
+        }
+    }
+    EXPECT_EQ(inCell, 1);
+    EXPECT_EQ(inTitle, 1);
+}
+
+TEST(GridPrintPlaces, AGraphicAboveOrBelowItsTextLeavesTheTextItsRoom)
+{
+    for (TCellVAlign v : {vaAboveText, vaUnderText}) {
+        SCOPED_TRACE(v == vaAboveText ? "above" : "under");
+        auto g = smallTable(2, 4);
+        platform::Bitmap bitmap(24, 24, platform::clRed);
+        g->AddBitmap(1, 1, &bitmap, false, haLeft, v);
+        g->SetCells(1, 1, QStringLiteral("Pressure"));
+        g->PrintSettings.PrintGraphics = true;
+        TGridPrinter printer(*g);
+        const Recorded out = record(*g, printer);
+        const TextRun* text = out.run(QStringLiteral("Pressure"));
+        ASSERT_TRUE(text);
+        ASSERT_EQ(out.pictures.size(), 1u);
+        const QRectF picture = out.pictures[0].target;
+        const QRectF cell = out.cell(1, 1);
+        EXPECT_TRUE(cell.adjusted(-1, -1, 1, 1).contains(text->ink)) << "the text leaves its cell";
+        EXPECT_TRUE(cell.adjusted(-1, -1, 1, 1).contains(picture));
+        if (v == vaAboveText)
+            EXPECT_GE(text->ink.top(), picture.bottom());
+        else
+            EXPECT_LE(text->ink.bottom(), picture.top());
+        // The next row starts below both.
+        EXPECT_GE(out.cell(1, 2).top(), std::max(text->ink.bottom(), picture.bottom()) - 1);
+    }
+}
+
+TEST(GridPrintPlaces, APasswordCellPrintsAsTheScreenShowsIt)
+{
+    // Plain, HTML and formula-free texts of a password column print as one password character
+    // each; the other columns print in clear.
+    auto g = smallTable(3, 4);
+    g->SetCells(1, 1, QStringLiteral("secret"));
+    g->SetCells(1, 2, QStringLiteral("<b>hidden</b>"));
+    g->SetCells(1, 3, QString());
+    g->OnIsPasswordCell = [](TExtStringGrid*, int, int col, bool& password) { password = col == 1; };
+    TGridPrinter printer(*g);
+    const Recorded out = record(*g, printer);
+    QStringList all;
+    for (const TextRun& t : out.texts)
+        all << t.text;
+    const QString printed = all.join(u'|');
+    EXPECT_FALSE(printed.contains(QStringLiteral("secret"))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("hidden"))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("Head1"))) << "the fixed cell of the column is a password cell too";
+    EXPECT_TRUE(out.run(QStringLiteral("******")));
+    EXPECT_TRUE(out.run(QStringLiteral("r1c2")));
+    const TextRun* stars = out.run(QStringLiteral("******"));
+    ASSERT_TRUE(stars);
+    EXPECT_TRUE(out.cell(1, 1).contains(stars->ink)) << "measured as the stars it prints";
+}
+
+namespace {
+
+std::unique_ptr<TExtStringGridInput> htmlRows(int rows)
+{
+    auto g = smallTable(3, rows);
+    for (int r = 1; r < rows; ++r)
+        g->SetCells(1, r, QStringLiteral("<b>meter</b> <i>%1</i>").arg(r));
+    g->PrintSettings.PageNr = ppBottomCenter;
+    return g;
+}
+
+int pdfPagesOf(TExtStringGridInput& g)
+{
+    TempDir dir;
+    TGridPrinter printer(g);
+    return printer.PrintToPdf(dir.file("p.pdf"));
+}
+
+} // namespace
+
+TEST(GridPrintPlaces, ThePreviewShowsThePagesThePrintTakes)
+{
+    // Around the number of HTML rows at which the print takes a second page, the preview shows
+    // as many pages as the printed file holds.
+    int low = 10, high = 400; // one page, more than one
+    ASSERT_EQ(pdfPagesOf(*htmlRows(low)), 1);
+    ASSERT_GT(pdfPagesOf(*htmlRows(high)), 1);
+    while (high - low > 1) {
+        const int mid = (low + high) / 2;
+        (pdfPagesOf(*htmlRows(mid)) == 1 ? low : high) = mid;
+    }
+    for (int rows : {low, high}) {
+        auto g = htmlRows(rows);
+        TGridPrinter printer(*g);
+        const int printed = pdfPagesOf(*g);
+        EXPECT_EQ(printer.ShowPreview(nullptr, false), printed) << rows << " rows";
+        // A count alone, also after a job on another surface, counts the pages of the print.
+        QImage screen(400, 560, QImage::Format_RGB32);
+        screen.setDotsPerMeterX(3780); // 96 dpi
+        screen.setDotsPerMeterY(3780);
+        {
+            QPainter painter(&screen);
+            platform::PainterSurface surface(painter, screen.rect());
+            printer.PrintDraw(surface);
+        }
+        EXPECT_EQ(printer.CountPages(QSizeF(2100, 2970), TGridRect{0, 0, 2, rows - 1}), printed) << rows << " rows";
+    }
+}
