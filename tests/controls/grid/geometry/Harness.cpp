@@ -142,6 +142,12 @@ bool Layout::shownFrameChangeCell(const Cell& c) const
            (changeRows.contains(c.row) && shownTrail(rows, c.row));
 }
 
+bool hides(const Layout& l)
+{
+    return std::any_of(l.cols.begin(), l.cols.end(), [](const Line& x) { return x.hidden; }) ||
+           std::any_of(l.rows.begin(), l.rows.end(), [](const Line& x) { return x.hidden; });
+}
+
 namespace {
 
 Layout plainLayout()
@@ -193,7 +199,7 @@ LayoutPair layoutsFor(Change change)
         break;
     case Change::StackedBlocks:
         p.baseKey = 5;
-        p.g.changeBlocks = {{"c", "4", "d", "4"}, {"c", "5", "d", "6"}};
+        p.g.changeBlocks = {{"c", "4", "d", "4"}, {"c", "5", "c", "6"}};
         d = p.g;
         break;
     case Change::HiddenColInBlock:
@@ -244,7 +250,7 @@ std::optional<Cell> cellOfText(const QString& text)
 
 // --- the grid ------------------------------------------------------------------------------------
 
-Scene::Scene(const Layout& layout, GridKind kind, Setting setting, const Content& content)
+Scene::Scene(const Layout& layout, GridKind kind, Setting setting, const Content& content, bool hideLater)
     : m_layout(layout), m_kind(kind), m_setting(setting), m_content(content)
 {
     m_window = std::make_unique<QWidget>();
@@ -279,12 +285,21 @@ Scene::Scene(const Layout& layout, GridKind kind, Setting setting, const Content
         merge(b);
     m_grid->SetFixedRightCols(layout.trailCols());
     m_grid->SetFixedFooters(layout.trailRows());
-    for (int c = 0; c < cols; ++c)
-        if (layout.cols[c].hidden)
-            m_grid->HideColumn(c);
-    for (int r = rows - 1; r >= 0; --r)
-        if (layout.rows[r].hidden)
-            m_grid->HideRow(r);
+    if (hideLater) {
+        // The record follows the grid: its lines show until hideChange.
+        m_toHide = m_layout;
+        for (Line& l : m_layout.cols)
+            l.hidden = false;
+        for (Line& l : m_layout.rows)
+            l.hidden = false;
+    } else {
+        for (int c = 0; c < cols; ++c)
+            if (layout.cols[c].hidden)
+                m_grid->HideColumn(c);
+        for (int r = rows - 1; r >= 0; --r)
+            if (layout.rows[r].hidden)
+                m_grid->HideRow(r);
+    }
     m_grid->SaveHiddenCells = setting == Setting::On;
 }
 
@@ -364,6 +379,33 @@ void Scene::type(const QString& text)
         QTest::keyClick(target ? target : m_grid, ch.toLatin1());
         settle();
     }
+}
+
+bool Scene::hideChange()
+{
+    if (!m_hideable)
+        return false;
+    for (int c = 0; c < int(m_toHide.cols.size()); ++c)
+        if (m_toHide.cols[size_t(c)].hidden)
+            m_grid->HideColumn(c);
+    for (int r = int(m_toHide.rows.size()) - 1; r >= 0; --r)
+        if (m_toHide.rows[size_t(r)].hidden)
+            m_grid->HideRow(r);
+    m_layout.cols = m_toHide.cols;
+    m_layout.rows = m_toHide.rows;
+    return true;
+}
+
+void Scene::showChange()
+{
+    if (!m_hideable)
+        return;
+    m_grid->UnHideColumnsAll();
+    m_grid->UnHideRowsAll();
+    for (Line& l : m_layout.cols)
+        l.hidden = false;
+    for (Line& l : m_layout.rows)
+        l.hidden = false;
 }
 
 QString Scene::stored(const Cell& c) const
@@ -455,6 +497,101 @@ Observation walk(Scene& s, Qt::Key k, Qt::KeyboardModifiers m, bool frameToo)
     return o;
 }
 
+std::vector<Change> hiddenChanges()
+{
+    std::vector<Change> out;
+    for (Change c : kAllChanges)
+        if (hides(layoutsFor(c).changed))
+            out.push_back(c);
+    return out;
+}
+
+Observation structure(Scene& s, bool frameToo, bool anchors)
+{
+    Observation o;
+    auto& g = s.grid();
+    const Layout& l = s.layout();
+    const int cols = g.TotalColCount(), rows = g.TotalRowCount();
+    QStringList colNames, rowNames;
+    int added = 0;
+    for (int c = 0; c < cols; ++c) {
+        const auto n = cellOfText(g.AllGridCells(c, 0));
+        colNames << (n ? n->col : QStringLiteral("+%1").arg(++added));
+    }
+    added = 0;
+    for (int r = 0; r < rows; ++r) {
+        const auto n = cellOfText(g.AllGridCells(0, r));
+        rowNames << (n ? n->row : QStringLiteral("+%1").arg(++added));
+    }
+    auto kept = [](const QStringList& names, const QStringList& change) {
+        QStringList out;
+        for (const QString& n : names)
+            if (!change.contains(n))
+                out << n;
+        return out;
+    };
+    o << QStringLiteral("columns ") + kept(colNames, l.changeCols).join(u' ');
+    o << QStringLiteral("rows ") + kept(rowNames, l.changeRows).join(u' ');
+    if (g.FixedRightCols() != l.trailCols())
+        o << QStringLiteral("FixedRightCols %1").arg(g.FixedRightCols());
+    if (g.FixedFooters() != l.trailRows())
+        o << QStringLiteral("FixedFooters %1").arg(g.FixedFooters());
+    // The change's lines: next to the same named line as before, a frame line still last, a
+    // hidden one still hidden.
+    auto checkLines = [&](const std::vector<Line>& lines, const QStringList& change, const QStringList& names,
+                          bool columns) {
+        for (const QString& id : change) {
+            const qsizetype at = names.indexOf(id);
+            if (at < 0) {
+                o << id + QStringLiteral(" is gone");
+                continue;
+            }
+            QString before, wasBefore;
+            for (qsizetype k = at - 1; k >= 0 && before.isEmpty(); --k)
+                if (!names[k].startsWith(u'+') && !change.contains(names[k]))
+                    before = names[k];
+            // The nearest line before it that the operation left.
+            for (size_t k = 0; k < lines.size(); ++k)
+                if (lines[k].id == id)
+                    for (size_t j = k; j-- > 0 && wasBefore.isEmpty();)
+                        if (!change.contains(lines[j].id) && names.contains(lines[j].id))
+                            wasBefore = lines[j].id;
+            const auto line = std::find_if(lines.begin(), lines.end(), [&](const Line& x) { return x.id == id; });
+            if (line->trail) {
+                for (qsizetype k = at + 1; k < names.size(); ++k)
+                    if (!change.contains(names[k]))
+                        o << id + QStringLiteral(" is no longer last: ") + names[k] + QStringLiteral(" follows");
+            } else if (anchors && before != wasBefore) {
+                o << id + QStringLiteral(" moved: after ") + before;
+            }
+            const bool hidden = columns ? g.IsHiddenColumn(int(at)) : g.IsHiddenRow(int(at));
+            if (hidden != line->hidden)
+                o << id + (hidden ? QStringLiteral(" became hidden") : QStringLiteral(" shows"));
+        }
+    };
+    checkLines(l.cols, l.changeCols, colNames, true);
+    checkLines(l.rows, l.changeRows, rowNames, false);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            const QString text = g.AllGridCells(c, r);
+            const bool changeCol = l.changeCols.contains(colNames[c]), changeRow = l.changeRows.contains(rowNames[r]);
+            if (changeCol || changeRow) {
+                // A frame line the operation does not target keeps its texts.
+                const Cell named{colNames[c], rowNames[r]};
+                const bool isNew = named.col.startsWith(u'+') || named.row.startsWith(u'+');
+                const bool frame = !frameToo && l.shownFrameChangeCell(named);
+                if (frame && (isNew ? !text.isEmpty() : text != s.initial(named)))
+                    o << named.name() + QLatin1Char('=') + text;
+                continue;
+            }
+            if (l.changeBlockCell({colNames[c], rowNames[r]}))
+                continue;
+            o << colNames[c] + u':' + rowNames[r] + QLatin1Char('=') + text;
+        }
+    }
+    return o;
+}
+
 // --- the check ---------------------------------------------------------------------------------
 
 namespace {
@@ -479,7 +616,8 @@ QString describe(const Observation& g, const Observation& d)
         .arg(around(g), around(d));
 }
 
-Observation runSteps(const Family& f, const Layout& layout, GridKind kind, Setting setting)
+Observation runSteps(const Family& f, const Layout& layout, GridKind kind, Setting setting, bool hideLater = false,
+                     bool hides = false)
 {
     Observation o;
     std::unique_ptr<Scene> shared;
@@ -488,12 +626,13 @@ Observation runSteps(const Family& f, const Layout& layout, GridKind kind, Setti
         Scene* s = nullptr;
         if (step.readOnly) {
             if (!shared)
-                shared = std::make_unique<Scene>(layout, kind, setting, f.content);
+                shared = std::make_unique<Scene>(layout, kind, setting, f.content, hideLater);
             s = shared.get();
         } else {
-            own = std::make_unique<Scene>(layout, kind, setting, f.content);
+            own = std::make_unique<Scene>(layout, kind, setting, f.content, hideLater);
             s = own.get();
         }
+        s->setHideable(hides);
         o << QStringLiteral("[%1]").arg(QString::fromLatin1(step.name));
         o << step.run(*s);
     }
@@ -517,7 +656,30 @@ void checkFamily(const Family& f)
         std::map<int, Observation> gSeen;
         for (Setting setting : kAllSettings) {
             for (Change change : f.changes) {
+                if (f.hideAndShow) {
+                    // Both grids start with the change's lines shown and nothing is taken out;
+                    // in the one that hides nothing the steps do nothing either, so the other
+                    // must end as the grid began.
+                    Layout both = layoutsFor(change).changed;
+                    both.blocks.insert(both.blocks.end(), both.changeBlocks.begin(), both.changeBlocks.end());
+                    both.changeCols.clear();
+                    both.changeRows.clear();
+                    both.changeBlocks.clear();
+                    const Observation g = runSteps(f, both, kind, setting, true, false);
+                    const Observation d = runSteps(f, both, kind, setting, true, true);
+                    if (d != g)
+                        differences[{change, setting, kind}] = describe(g, d);
+                    continue;
+                }
                 const LayoutPair p = layoutsFor(change);
+                // SaveHiddenCells concerns hidden cells only: where the change hides nothing, the
+                // run with it off serves for on as well.
+                if (setting == Setting::On && !hides(p.changed)) {
+                    const auto off = differences.find({change, Setting::Off, kind});
+                    if (off != differences.end())
+                        differences[{change, setting, kind}] = off->second;
+                    continue;
+                }
                 auto it = gSeen.find(p.baseKey);
                 if (it == gSeen.end())
                     it = gSeen.emplace(p.baseKey, runSteps(f, p.g, kind, setting)).first;

@@ -39,7 +39,7 @@ enum class Change {
     HiddenRow,                 // a hidden data row between 3 and 4
     FixedRightCol,             // one fixed right column after e
     FooterRow,                 // one footer row after 6
-    StackedBlocks,             // two merged blocks, one above the other: c4:d4 and c5:d6
+    StackedBlocks,             // two merged blocks, one above the other: c4:d4 and c5:c6
     HiddenColInBlock,          // G has block b2:d2; a hidden column inside it, between b and c
     HiddenRowInBlock,          // G has block b2:b4; a hidden row inside it, between 2 and 3
     HiddenColBeforeFixedRight, // G has a fixed right column; a hidden column between e and it
@@ -125,6 +125,9 @@ public:
     bool shownFrameChangeCell(const Cell& c) const;
 };
 
+// Whether any line of the layout is hidden.
+bool hides(const Layout& l);
+
 // G and G + change for a change.
 struct LayoutPair {
     Layout g, changed;
@@ -141,7 +144,9 @@ std::optional<Cell> cellOfText(const QString& text);
 // One grid built from a layout, in a shown window of its own.
 class Scene {
 public:
-    Scene(const Layout& layout, GridKind kind, Setting setting, const Content& content);
+    // hideLater: the layout's hidden lines show at first (the record too); hideChange hides them
+    // where setHideable(true) was said.
+    Scene(const Layout& layout, GridKind kind, Setting setting, const Content& content, bool hideLater = false);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -175,6 +180,14 @@ public:
     void type(const QString& text);
     static void settle();
 
+    // For the hide-and-show relation: hides the change's lines that the record marks for it
+    // (by their real indexes, from the record), and shows every hidden line again. Both do
+    // nothing in the grid the relation compares with, where hideChange answers false and the
+    // step leaves the grid as it is.
+    bool hideChange();
+    void showChange();
+    void setHideable(bool on) { m_hideable = on; }
+
     // The stored text of a cell, hidden or not (raw, by real column and real row).
     QString stored(const Cell& c) const;
     QString initial(const Cell& c) const { return m_content(c); }
@@ -187,6 +200,8 @@ private:
     Content m_content;
     std::unique_ptr<QWidget> m_window;
     TExtStringGridAux* m_grid = nullptr;
+    bool m_hideable = false;
+    Layout m_toHide;
 };
 
 // What an operation did, as lines to compare ("b3 visited", "b3=..."), with the change's own
@@ -223,7 +238,22 @@ struct Family {
     Content content = plainContent;
     std::vector<Change> changes = {std::begin(kAllChanges), std::end(kAllChanges)};
     std::vector<GridKind> grids = {std::begin(kAllGrids), std::end(kAllGrids)};
+    // The second relation, for operations that move cells: lines hidden around an operation and
+    // its inverse (hideChange ... showChange) and shown again change nothing. Both grids hold
+    // the change's lines shown; one runs the steps, the other stays as it began. Nothing is
+    // taken out: every cell must end the same.
+    bool hideAndShow = false;
 };
+
+// The changes whose lines are hidden (the ones the hide-and-show relation runs).
+std::vector<Change> hiddenChanges();
+
+// The grid's rows and columns after an operation that may add, remove or move them, named by
+// the texts of the fixed row and column ("+1", "+2" .. for new ones): their order, each cell's
+// text, and whether the change's lines kept their places (next to the same named line, a frame
+// line still last), their hidden state and the frame counts. frameToo: the operation targets
+// the frame lines' cells too. anchors: off for moves, which may carry a line's neighbours away.
+Observation structure(Scene& s, bool frameToo = false, bool anchors = true);
 
 // Runs the family over its changes, settings and grids and checks the differences against the
 // known ones: a failure for each new difference and each listed one that no longer differs.

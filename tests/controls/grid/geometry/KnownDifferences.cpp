@@ -24,8 +24,8 @@ const std::vector<KnownDifference> kKnownDifferences = {
     {"Enter walks", C::HiddenFooterRow, S::On, G::Both, "a hidden footer row makes the last data row a footer: row 6 is never reached"},
 
     // Arrows, Home and End.
-    {"Arrow walks", C::StackedBlocks, S::Off, G::Both, "Right out of a block entered on its lower row leaves from its base row: b6, block, e5"},
-    {"Arrow walks", C::StackedBlocks, S::On, G::Both, "Right out of a block entered on its lower row leaves from its base row: b6, block, e5"},
+    {"Arrow walks", C::StackedBlocks, S::Off, G::Both, "Right out of a block entered on its lower row leaves from its base row: b6, block, d5"},
+    {"Arrow walks", C::StackedBlocks, S::On, G::Both, "Right out of a block entered on its lower row leaves from its base row: b6, block, d5"},
     {"Arrow walks", C::HiddenFooterRow, S::Off, G::Both, "a hidden footer row makes the last data row a footer: a click on row 6 is refused"},
     {"Arrow walks", C::HiddenFooterRow, S::On, G::Both, "a hidden footer row makes the last data row a footer: a click on row 6 is refused"},
 
@@ -42,10 +42,118 @@ const std::vector<KnownDifference> kKnownDifferences = {
     {"Exports", C::HiddenColInBlock, S::On, G::Both, "the HTML writer's COLSPAN counts the block's hidden column, which it does not write"},
     {"Exports", C::HiddenRowInBlock, S::Off, G::Both, "the HTML writer's ROWSPAN counts the block's hidden row: the next row shifts right"},
     {"Exports", C::HiddenRowInBlock, S::On, G::Both, "the HTML writer's ROWSPAN counts the block's hidden row: the next row shifts right"},
+
+    // Copy and cut.
+    {"Copy and cut", C::HiddenRowInBlock, S::Off, G::String,
+     "widening a selection to a block adds the block's real row span to a shown row: a5 and b5 are copied and cut"},
+    {"Copy and cut", C::HiddenRowInBlock, S::On, G::String,
+     "widening a selection to a block adds the block's real row span to a shown row: a5 and b5 are copied and cut"},
+
+    // Paste.
+    {"Paste", C::HiddenFooterRow, S::Off, G::Both,
+     "a hidden footer row makes the last data row a footer: a paste into e6 is refused"},
+    {"Paste", C::HiddenFooterRow, S::On, G::Both,
+     "a hidden footer row makes the last data row a footer: a paste into e6 is refused"},
+
+    // Splits and merges.
+    {"Splits and merges", C::HiddenCol, S::On, G::Both,
+     "MergeCols with SaveHiddenCells on removes the shown column at c's real index: d goes, c stays"},
+    {"Splits and merges", C::HiddenColInBlock, S::On, G::Both,
+     "MergeCols with SaveHiddenCells on removes the shown column at c's real index: d goes, c stays"},
+    {"Splits and merges", C::HiddenRowInBlock, S::Off, G::Both,
+     "SplitColumnCells jumps past a block by its real span as shown rows: the block b5:b6 stays merged"},
+    {"Splits and merges", C::HiddenRowInBlock, S::On, G::Both,
+     "SplitColumnCells jumps past a block by its real span as shown rows: the block b5:b6 stays merged"},
+    {"Splits and merges", C::HiddenFooterRow, S::Off, G::Both,
+     "a hidden footer row makes the last data row a footer: SplitColumnCells stops before b5:b6"},
+    {"Splits and merges", C::HiddenFooterRow, S::On, G::Both,
+     "a hidden footer row makes the last data row a footer: SplitColumnCells stops before b5:b6"},
+
+    // Save range.
+    {"Save range", C::HiddenCol, S::On, G::Both,
+     "SaveColCount leaves out the hidden column the writers write with SaveHiddenCells on"},
+    {"Save range", C::HiddenColInBlock, S::On, G::Both,
+     "SaveColCount leaves out the hidden column the writers write with SaveHiddenCells on"},
+    {"Save range", C::HiddenColBeforeFixedRight, S::On, G::Both,
+     "SaveColCount leaves out the hidden column the writers write with SaveHiddenCells on"},
+    {"Save range", C::HiddenFixedRightCol, S::On, G::Both,
+     "SaveColCount leaves out the hidden fixed right column the writers write: a text cell file loses a column"},
+
+    // Search and replace.
+    {"Search and replace", C::HiddenFooterRow, S::Off, G::Both,
+     "a hidden footer row makes the last data row a footer: the search never reaches row 6"},
+    {"Search and replace", C::HiddenFooterRow, S::On, G::Both,
+     "a hidden footer row makes the last data row a footer: the search never reaches row 6"},
+
+    // Highlight.
+    {"Highlight", C::HiddenFooterRow, S::Off, G::Both,
+     "a hidden footer row makes the last data row a footer: row 6 is not highlighted"},
+    {"Highlight", C::HiddenFooterRow, S::On, G::Both,
+     "a hidden footer row makes the last data row a footer: row 6 is not highlighted"},
+
+    // Highlight, hidden between.
+    {"Highlight, hidden between", C::HiddenRow, S::Off, G::Both,
+     "rows hidden between a highlight and its removal keep their <hi> tags"},
+    {"Highlight, hidden between", C::HiddenRow, S::On, G::Both,
+     "rows hidden between a highlight and its removal keep their <hi> tags"},
+    {"Highlight, hidden between", C::HiddenRowInBlock, S::Off, G::Both,
+     "rows hidden between a highlight and its removal keep their <hi> tags"},
+    {"Highlight, hidden between", C::HiddenRowInBlock, S::On, G::Both,
+     "rows hidden between a highlight and its removal keep their <hi> tags"},
+    {"Highlight, hidden between", C::HiddenRowBeforeFooter, S::Off, G::Both,
+     "rows hidden between a highlight and its removal keep their <hi> tags"},
+    {"Highlight, hidden between", C::HiddenRowBeforeFooter, S::On, G::Both,
+     "rows hidden between a highlight and its removal keep their <hi> tags"},
+    {"Highlight, hidden between", C::HiddenFooterRow, S::Off, G::Both,
+     "a hidden footer row makes row 6 a footer, so the removal leaves its <hi> tags"},
+    {"Highlight, hidden between", C::HiddenFooterRow, S::On, G::Both,
+     "a hidden footer row makes row 6 a footer, so the removal leaves its <hi> tags"},
+
+    // Growth.
+    {"Growth", C::HiddenCol, S::Off, G::Both,
+     "AddColumn passes the shown count as a real index: the new column lands before e"},
+    {"Growth", C::HiddenCol, S::On, G::Both,
+     "AddColumn passes the shown count as a real index: the new column lands before e"},
+    {"Growth", C::FixedRightCol, S::Off, G::Both,
+     "AddColumn and AdvanceInsert add their column after the fixed right column"},
+    {"Growth", C::FixedRightCol, S::On, G::Both,
+     "AddColumn and AdvanceInsert add their column after the fixed right column"},
+    {"Growth", C::FooterRow, S::Off, G::Both,
+     "AddRow adds its row after the footer row"},
+    {"Growth", C::FooterRow, S::On, G::Both,
+     "AddRow adds its row after the footer row"},
+    {"Growth", C::HiddenColInBlock, S::Off, G::Both,
+     "AddColumn passes the shown count as a real index: the new column lands before e"},
+    {"Growth", C::HiddenColInBlock, S::On, G::Both,
+     "AddColumn passes the shown count as a real index: the new column lands before e"},
+    {"Growth", C::HiddenColBeforeFixedRight, S::Off, G::Both,
+     "AddColumn adds after the fixed right column in G, before it beside the hidden column"},
+    {"Growth", C::HiddenColBeforeFixedRight, S::On, G::Both,
+     "AddColumn adds after the fixed right column in G, before it beside the hidden column"},
+    {"Growth", C::HiddenFixedRightCol, S::Off, G::Both,
+     "AdvanceInsert down the columns adds columns after the hidden fixed right column"},
+    {"Growth", C::HiddenFixedRightCol, S::On, G::Both,
+     "AdvanceInsert down the columns adds columns after the hidden fixed right column"},
+    {"Growth", C::HiddenFooterRow, S::Off, G::Both,
+     "AddRow adds its row after the hidden footer row"},
+    {"Growth", C::HiddenFooterRow, S::On, G::Both,
+     "AddRow adds its row after the hidden footer row"},
+
+    // Moves, hidden and shown.
+    {"Moves, hidden and shown", C::HiddenCol, S::Off, G::Both,
+     "a hidden column keeps its real index while MoveColumn moves b past it and back: x ends before b"},
+    {"Moves, hidden and shown", C::HiddenCol, S::On, G::Both,
+     "a hidden column keeps its real index while MoveColumn moves b past it and back: x ends before b"},
+    {"Moves, hidden and shown", C::HiddenColInBlock, S::Off, G::Both,
+     "a hidden column keeps its real index while MoveColumn moves b past it and back: x ends before b"},
+    {"Moves, hidden and shown", C::HiddenColInBlock, S::On, G::Both,
+     "a hidden column keeps its real index while MoveColumn moves b past it and back: x ends before b"},
 };
 
 const std::vector<const char*> kFamilies = {
     "Tab walks", "Enter walks", "Arrow walks", "Clears and trims", "Selection counts", "Exports",
+    "Search and replace", "Highlight", "Highlight, hidden between", "Growth", "Moves, hidden and shown",
+    "Copy and cut", "Paste", "Cell objects", "Splits and merges", "Save range",
 };
 
 } // namespace geometry_check
