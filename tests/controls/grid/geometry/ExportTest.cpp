@@ -2,8 +2,11 @@
 // writer passes over, once the change's own cells are taken out.
 #include "Harness.h"
 
+#include "controls/grid/io/CellStream.h"
 #include "controls/grid/io/Csv.h"
 #include "controls/grid/io/Html.h"
+#include "controls/grid/io/TextCellFile.h"
+#include "controls/grid/io/Xml.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -78,6 +81,62 @@ TEST(UnrelatedChange, Exports)
              {{"CSV", [](Scene& s) { return tableObservation(s, csvTable(SaveToCSVString(s.grid()))); }, true},
               {"HTML", [](Scene& s) { return tableObservation(s, htmlTable(SaveToHTMLString(s.grid(), QString(), false))); },
                true}}};
+    checkFamily(f);
+}
+
+// The lines of the column-aligned text, split at runs of blanks (no cell name holds one).
+std::vector<QStringList> alignedTable(const QStringList& lines)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    std::vector<QStringList> table;
+    for (const QString& line : lines)
+        if (!line.trimmed().isEmpty())
+            table.push_back(line.trimmed().split(blanks));
+    return table;
+}
+
+TEST(UnrelatedChange, MoreExports)
+{
+    Family f{"More exports",
+             {{"column-aligned text", [](Scene& s) { return tableObservation(s, alignedTable(ColumnAlignedLines(s.grid()))); },
+               true}}};
+    checkFamily(f);
+}
+
+// What a writer wrote, read back into a grid of the same layout whose cells held other texts:
+// the texts by cell afterwards (a whole-grid load sets the frame's texts too).
+QString other(const Cell& c) { return QStringLiteral("o") + c.name(); }
+
+Step roundTrip(const char* name, std::function<void(TExtStringGridAux& from, TExtStringGridAux& to)> trip)
+{
+    return {name,
+            [trip](Scene& s) {
+                Scene target(s.layout(), s.kind(), s.setting(), other);
+                trip(s.grid(), target.grid());
+                return storedTexts(target, true);
+            },
+            true};
+}
+
+TEST(UnrelatedChange, RoundTrips)
+{
+    Family f{"Round trips",
+             {roundTrip("text cell file",
+                        [](TExtStringGridAux& from, TExtStringGridAux& to) {
+                            QByteArray bytes;
+                            SaveToStream(from, bytes);
+                            qsizetype pos = 0;
+                            LoadFromStream(to, bytes, pos);
+                        }),
+              roundTrip("cell stream",
+                        [](TExtStringGridAux& from, TExtStringGridAux& to) { LoadFromBinStream(to, SaveToBinStream(from)); }),
+              roundTrip("CSV",
+                        [](TExtStringGridAux& from, TExtStringGridAux& to) {
+                            LoadFromCSVStream(to, SaveToCSVString(from).toUtf8());
+                        }),
+              roundTrip("XML", [](TExtStringGridAux& from, TExtStringGridAux& to) {
+                  LoadFromXMLData(to, SaveToXMLBytes(from, QStringLiteral("list"), QStringLiteral("record"), nullptr, true));
+              })}};
     checkFamily(f);
 }
 

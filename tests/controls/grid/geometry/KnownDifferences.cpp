@@ -56,14 +56,6 @@ const std::vector<KnownDifference> kKnownDifferences = {
      "a hidden footer row makes the last data row a footer: a paste into e6 is refused"},
 
     // Splits and merges.
-    {"Splits and merges", C::HiddenCol, S::On, G::Both,
-     "MergeCols with SaveHiddenCells on removes the shown column at c's real index: d goes, c stays"},
-    {"Splits and merges", C::HiddenColInBlock, S::On, G::Both,
-     "MergeCols with SaveHiddenCells on removes the shown column at c's real index: d goes, c stays"},
-    {"Splits and merges", C::HiddenRowInBlock, S::Off, G::Both,
-     "SplitColumnCells jumps past a block by its real span as shown rows: the block b5:b6 stays merged"},
-    {"Splits and merges", C::HiddenRowInBlock, S::On, G::Both,
-     "SplitColumnCells jumps past a block by its real span as shown rows: the block b5:b6 stays merged"},
     {"Splits and merges", C::HiddenFooterRow, S::Off, G::Both,
      "a hidden footer row makes the last data row a footer: SplitColumnCells stops before b5:b6"},
     {"Splits and merges", C::HiddenFooterRow, S::On, G::Both,
@@ -148,12 +140,20 @@ const std::vector<KnownDifference> kKnownDifferences = {
      "a hidden column keeps its real index while MoveColumn moves b past it and back: x ends before b"},
     {"Moves, hidden and shown", C::HiddenColInBlock, S::On, G::Both,
      "a hidden column keeps its real index while MoveColumn moves b past it and back: x ends before b"},
+
+    // Round trips.
+    {"Round trips", C::StackedBlocks, S::Off, G::Both,
+     "the XML round trip loses the cell right of a merged block: e4 keeps the text it had"},
+    {"Round trips", C::StackedBlocks, S::On, G::Both,
+     "the XML round trip loses the cell right of a merged block: e4 keeps the text it had"},
+    {"Round trips", C::HiddenColInBlock, S::On, G::Both,
+     "the XML writer leaves a block's other cells out and the reader packs the row to the left, so the written hidden column moves the row's texts"},
 };
 
 const std::vector<const char*> kFamilies = {
     "Tab walks", "Enter walks", "Arrow walks", "Clears and trims", "Selection counts", "Exports",
     "Search and replace", "Highlight", "Highlight, hidden between", "Growth", "Moves, hidden and shown",
-    "Copy and cut", "Paste", "Cell objects", "Splits and merges", "Save range",
+    "Copy and cut", "Paste", "Cell objects", "Splits and merges", "Save range", "More exports", "Round trips",
 };
 
 } // namespace geometry_check
