@@ -62,6 +62,8 @@ TBaseLazyTree::TBaseLazyTree(QWidget* parent, OptionsFactory makeOptions)
     connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this, [this](int action) { ScrollBarAction(SB_HORZ, action); });
     connect(verticalScrollBar(), &QAbstractSlider::sliderReleased, this, [this]() { HandleVScroll(SB_ENDSCROLL); });
     connect(horizontalScrollBar(), &QAbstractSlider::sliderReleased, this, [this]() { HandleHScroll(SB_ENDSCROLL); });
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, this, [this](int value) { ScrollBarValueChanged(SB_VERT, value); });
+    connect(horizontalScrollBar(), &QAbstractSlider::valueChanged, this, [this](int value) { ScrollBarValueChanged(SB_HORZ, value); });
     RegisterTreeStyleHooks();
     FStyleListener = platform::AddStyleChangeListener([this]() { UpdateStyleHook(); });
 }
@@ -829,7 +831,9 @@ void TBaseLazyTree::ScrollBarAction(int Bar, int Action)
         code = SB_PAGEDOWN;
         break;
     case QAbstractSlider::SliderMove:
-        code = SB_THUMBTRACK;
+        // A move without the thumb held (the wheel over the bar) is a jump, not a drag: no
+        // release will come to end a thumb tracking.
+        code = bar->isSliderDown() ? SB_THUMBTRACK : SB_THUMBPOSITION;
         break;
     case QAbstractSlider::SliderToMinimum:
         code = SB_TOP;
@@ -844,8 +848,33 @@ void TBaseLazyTree::ScrollBarAction(int Bar, int Action)
         HandleVScroll(code);
     else
         HandleHScroll(code);
+    if (code == SB_THUMBPOSITION)
+        ScrollBarJumped(Bar);
     // The bar applies its action after this; it lands where the offsets are now.
     bar->setSliderPosition(Bar == SB_VERT ? -FOffsetY : FEffectiveOffsetX);
+}
+
+void TBaseLazyTree::ScrollBarValueChanged(int Bar, int Value)
+{
+    // The tree's own writes to the bars are silent; a value that is not where the tree stands
+    // was set on the bar itself ("Scroll here" of its menu): the tree goes there.
+    QScrollBar* bar = Bar == SB_VERT ? verticalScrollBar() : horizontalScrollBar();
+    if (bar->isSliderDown() || Value == (Bar == SB_VERT ? -FOffsetY : FEffectiveOffsetX))
+        return;
+    if (Bar == SB_VERT)
+        HandleVScroll(SB_THUMBPOSITION);
+    else
+        HandleHScroll(SB_THUMBPOSITION);
+    ScrollBarJumped(Bar);
+}
+
+void TBaseLazyTree::ScrollBarJumped(int Bar)
+{
+    // A jump of the thumb is over at once.
+    if (Bar == SB_VERT)
+        HandleVScroll(SB_ENDSCROLL);
+    else
+        HandleHScroll(SB_ENDSCROLL);
 }
 
 } // namespace controls

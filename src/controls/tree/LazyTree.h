@@ -1157,6 +1157,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void ScrollBarAction(int Bar, int Action);
+    void ScrollBarValueChanged(int Bar, int Value);
+    void ScrollBarJumped(int Bar);
     void CommandKey(int CharCode, TShiftState Shift, const QString& Text);
     void NavigationKey(int CharCode, TShiftState Shift);
     // Tab: the next (previous) visible column the focused node may take, continuing on the

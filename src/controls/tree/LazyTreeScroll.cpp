@@ -260,11 +260,13 @@ void TBaseLazyTree::HandleHScroll(int code)
         SetOffsetX(UseRightToLeftReading() ? int(ClientWidth() + t - int64_t(FRangeX)) : -t);
         break;
     }
+    // The bar's left and right ends: in right-to-left reading the image's start (offset 0)
+    // stands at the bar's right end.
     case SB_TOP:
-        SetOffsetX(0);
+        SetOffsetX(f > 0 ? 0 : -int(FRangeX));
         break;
     case SB_BOTTOM:
-        SetOffsetX(-int(FRangeX));
+        SetOffsetX(f > 0 ? -int(FRangeX) : 0);
         break;
     case SB_ENDSCROLL:
         DoStateChange({}, {tsThumbTracking});
