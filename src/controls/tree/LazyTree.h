@@ -1159,6 +1159,7 @@ protected:
     void ScrollBarAction(int Bar, int Action);
     void ScrollBarValueChanged(int Bar, int Value);
     void ScrollBarJumped(int Bar);
+    void MoveChildControls(int DeltaX, int DeltaY, int FixedWidth);
     void CommandKey(int CharCode, TShiftState Shift, const QString& Text);
     void NavigationKey(int CharCode, TShiftState Shift);
     // Tab: the next (previous) visible column the focused node may take, continuing on the

@@ -359,6 +359,9 @@ TLTEdit::TLTEdit(TStringEditLink* Link)
     : FLink(Link)
 {
     setVisible(false);
+    // No size of its own until it is laid over a cell: the tree gives it the cell's and keeps
+    // only what typing adds (a control made without a parent would start as a window's 640 x 480).
+    resize(0, 0);
     setWordWrapMode(QTextOption::NoWrap);
     document()->setDocumentMargin(0);
     setTabChangesFocus(false);

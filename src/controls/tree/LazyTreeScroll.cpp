@@ -58,14 +58,17 @@ bool TBaseLazyTree::DoSetOffsetXY(QPoint Value, TOffsetUpdateOptions Options, co
             const int fixed = FHeader->GetVisibleFixedWidth();
             if (FOptions->PaintOptions().contains(toShowBackground)) {
                 viewport()->update();
+                MoveChildControls(deltaX, deltaY, fixed);
             } else if (deltaX != 0 && fixed > 0) {
                 viewport()->scroll(deltaX, 0, QRect(fixed, 0, ClientWidth() - fixed, ClientHeight()));
                 if (deltaY != 0)
                     viewport()->scroll(0, deltaY, ClipRect ? ClipRect->toQRect() : viewport()->rect());
+                MoveChildControls(deltaX, deltaY, fixed);
             } else if (ClipRect) {
                 viewport()->scroll(deltaX, deltaY, ClipRect->toQRect());
+                MoveChildControls(deltaX, deltaY, fixed);
             } else {
-                viewport()->scroll(deltaX, deltaY);
+                viewport()->scroll(deltaX, deltaY); // takes the child controls along
             }
         }
         if (Options.contains(ouUpdateFrame)) {
@@ -93,6 +96,19 @@ bool TBaseLazyTree::DoSetOffsetXY(QPoint Value, TOffsetUpdateOptions Options, co
     DoScroll(deltaX, deltaY);
     Q_EMIT scrollBarsChanged();
     return true;
+}
+
+void TBaseLazyTree::MoveChildControls(int DeltaX, int DeltaY, int FixedWidth)
+{
+    // The controls on the client area (an open editor) go with the picture: one that starts in
+    // the fixed columns stays there horizontally, as those columns do.
+    for (QObject* child : viewport()->children()) {
+        auto* control = qobject_cast<QWidget*>(child);
+        if (!control || control->isWindow())
+            continue;
+        const int dx = FixedWidth > 0 && control->x() < FixedWidth ? 0 : DeltaX;
+        control->move(control->pos() + QPoint(dx, DeltaY));
+    }
 }
 
 void TBaseLazyTree::UpdateHorizontalRange()

@@ -11,9 +11,11 @@
 #include "platform/ui/Timer.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QLineEdit>
 #include <QTest>
 #include <QTextCursor>
+#include <QWheelEvent>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -431,4 +433,115 @@ TEST(Edit, KeysOfSingleAndMultiLineNodes)
     EXPECT_FALSE(t->IsEditing());
     EXPECT_EQ(t.texts(t.find(QStringLiteral("n2\nline"))).value(0), QStringLiteral("n2\nline"));
     releaseEditors();
+}
+
+namespace {
+
+// A wheel turn at `at` of the tree's client area, delivered to the widget under that point.
+void turnWheel(EditTree& t, QPoint at, QPoint angle)
+{
+    QWidget* under = t->viewport()->childAt(at);
+    if (!under)
+        under = t->viewport();
+    const QPoint local = under->mapFrom(t->viewport(), at);
+    QWheelEvent e(QPointF(local), QPointF(under->mapToGlobal(local)), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(under, &e);
+}
+
+} // namespace
+
+// The editor stays over its cell, as big as typing made it, while the rows and the columns
+// scroll under it: also where the tree repaints its background whole instead of moving the
+// picture, and where fixed columns stay while the others scroll. Typing then goes on into the
+// cell the editor shows.
+TEST(Edit, TheEditorStaysOnItsCellWhileTheTreeScrolls)
+{
+    struct Row {
+        const char* name;
+        bool background;
+        bool fixed;
+        TColumnIndex column;
+    };
+    const Row rows[] = {
+        {"the picture moves", false, false, 1},
+        {"the background is repainted", true, false, 1},
+        {"beside a fixed column", false, true, 1},
+        {"in a fixed column", false, true, 0},
+        {"in a fixed column, the background repainted", true, true, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EditTree t(3);
+        for (int i = 5; i < 40; ++i)
+            t.add(nullptr, {QStringLiteral("n%1").arg(i), QStringLiteral("v%1").arg(i)});
+        for (int c = 0; c < 3; ++c)
+            t->Header().Columns()[c]->SetWidth(200);
+        if (r.fixed)
+            t->Header().Columns()[0]->SetOptions(t->Header().Columns()[0]->Options() + coFixed);
+        if (r.background) {
+            QImage image(32, 32, QImage::Format_RGB32);
+            image.fill(Qt::yellow);
+            QByteArray bmp;
+            QBuffer buffer(&bmp);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "BMP");
+            platform::Picture picture;
+            picture.LoadFromData(bmp);
+            t->SetBackground(picture);
+            t->TreeOptions().SetPaintOptions(t->TreeOptions().PaintOptions() + toShowBackground);
+        }
+        t->TreeOptions().SetSelectionOptions({toExtendedFocus});
+        PLazyNode node = t.find(QStringLiteral("n3"));
+        t.focus("n3");
+        t->SetFocusedColumn(r.column);
+        t.key(Qt::Key_F2);
+        TLTEdit* edit = t.editor();
+        ASSERT_NE(edit, nullptr);
+        t.type(QStringLiteral("grown"));
+        const QSize size = edit->size();
+        auto cellCorner = [&] {
+            const platform::Rect cell = t->GetDisplayRect(node, r.column, false);
+            return QPoint(cell.left, cell.top);
+        };
+        const QPoint fromCell = edit->pos() - cellCorner();
+        const QPoint elsewhere(t->ClientWidth() / 2, t->ClientHeight() - 5);
+
+        turnWheel(t, elsewhere, QPoint(0, -120)); // rows up
+        ASSERT_LT(t->OffsetY(), 0);
+        EXPECT_EQ(edit->pos() - cellCorner(), fromCell);
+        turnWheel(t, elsewhere, QPoint(-120, 0)); // columns to the left
+        ASSERT_LT(t->OffsetX(), 0);
+        EXPECT_EQ(edit->pos() - cellCorner(), fromCell);
+        EXPECT_EQ(edit->size(), size);
+
+        ASSERT_TRUE(t->IsEditing());
+        t.type(QStringLiteral("!"));
+        t.key(Qt::Key_Return);
+        EXPECT_EQ(t.texts(node).value(r.column), QStringLiteral("grown!"));
+        releaseEditors();
+    }
+}
+
+// The editor opens the height of its row (or of its font's line, when that is taller), never
+// reaching over the rows below it.
+TEST(Edit, TheEditorOpensTheHeightOfItsRow)
+{
+    for (const bool multiline : {false, true}) {
+        SCOPED_TRACE(multiline ? "a multi-line node" : "a single-line node");
+        EditTree t;
+        PLazyNode node = t.find(QStringLiteral("n1"));
+        t->SetMultiline(node, multiline);
+        t.focus("n1");
+        t.key(Qt::Key_F2);
+        TLTEdit* edit = t.editor();
+        ASSERT_NE(edit, nullptr);
+        const platform::Rect row = t->GetDisplayRect(node, NoColumn, false);
+        const int line = QFontMetrics(edit->font()).height() + 2 * t->TextMargin();
+        EXPECT_GE(edit->y(), row.top);
+        EXPECT_LE(edit->height(), multiline ? row.height() : std::max(row.height(), line));
+        EXPECT_LE(edit->width(), t->ClientWidth());
+        t.key(Qt::Key_Escape);
+        releaseEditors();
+    }
 }
