@@ -945,7 +945,7 @@ public:
     // surface of the platform's printing (a printer, a PDF file, a preview).
     void Print(platform::PrintSurface& Printer, bool PrintHeader);
     // The picture, the part of it one page takes and the pages across and down.
-    TLTPrintLayout PrintLayout(platform::PrintSurface& Printer, bool PrintHeader) const;
+    TLTPrintLayout PrintLayout(platform::PrintSurface& Printer, bool PrintHeader);
 
     // Declares every event and its dispatcher.
     LT_DECLARE_EVENTS(LT_BASE_EVENTS)
@@ -1159,6 +1159,7 @@ protected:
     void ScrollBarAction(int Bar, int Action);
     void ScrollBarValueChanged(int Bar, int Value);
     void ScrollBarJumped(int Bar);
+    uint32_t MeasureHorizontalRange();
     void MoveChildControls(int DeltaX, int DeltaY, int FixedWidth);
     void CommandKey(int CharCode, TShiftState Shift, const QString& Text);
     void NavigationKey(int CharCode, TShiftState Shift);

@@ -34,8 +34,11 @@ QSize devicePage(platform::PrintSurface& surface)
 
 } // namespace
 
-TLTPrintLayout TBaseLazyTree::PrintLayout(platform::PrintSurface& Printer, bool PrintHeader) const
+TLTPrintLayout TBaseLazyTree::PrintLayout(platform::PrintSurface& Printer, bool PrintHeader)
 {
+    // A tree that was never shown has not measured itself yet.
+    UpdateVerticalRange();
+    FRangeX = MeasureHorizontalRange();
     TLTPrintLayout layout;
     const Rect treeRect = GetTreeRect();
     layout.HeaderHeight = PrintHeader && FHeader->Options().contains(hoVisible) ? FHeader->Height() : 0;

@@ -111,12 +111,17 @@ void TBaseLazyTree::MoveChildControls(int DeltaX, int DeltaY, int FixedWidth)
     }
 }
 
+uint32_t TBaseLazyTree::MeasureHorizontalRange()
+{
+    return FHeader->UseColumns() ? uint32_t(FHeader->TotalWidth()) : uint32_t(std::max(GetMaxRightExtend(), 0));
+}
+
 void TBaseLazyTree::UpdateHorizontalRange()
 {
-    // The width of the visible rows only means something in a window.
-    if (!FHandleAllocated)
-        return;
-    FRangeX = FHeader->UseColumns() ? uint32_t(FHeader->TotalWidth()) : uint32_t(std::max(GetMaxRightExtend(), 0));
+    // The columns' width is known without a window; the width of the rows on screen is measured
+    // only in one (printing measures it without).
+    if (FHandleAllocated || FHeader->UseColumns())
+        FRangeX = MeasureHorizontalRange();
 }
 
 void TBaseLazyTree::UpdateVerticalRange()

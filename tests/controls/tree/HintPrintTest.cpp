@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHelpEvent>
+#include <QPainter>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
@@ -335,4 +336,44 @@ TEST(Print, PagesAreTheRoundedUpPartsOfThePicture)
                  ELazyTreeError);
     EXPECT_EQ(dir.read(QStringLiteral("kept.pdf")), QByteArray("old"));
     EXPECT_EQ(t->UpdateCount(), 0u);
+}
+
+// A tree that was never shown prints as it does once shown: all its columns (or, without
+// columns, its rows as wide as their texts), not only what a window would hold.
+TEST(Print, ANeverShownTreePrintsWhole)
+{
+    for (const int columns : {5, 0}) {
+        SCOPED_TRACE(columns ? "columns" : "no columns");
+        auto printed = [&](bool shown, int* width) {
+            QWidget window; // the window it lives in, a dialog perhaps never opened
+            TextTree t(columns);
+            t->setParent(&window);
+            for (int c = 0; c < columns; ++c)
+                t->Header().Columns()[c]->SetWidth(150);
+            for (int i = 0; i < 40; ++i)
+                t.add(nullptr, {QStringLiteral("row %1 ").arg(i) + QString(80, QLatin1Char('w')),
+                                QStringLiteral("second %1").arg(i), QStringLiteral("third %1").arg(i),
+                                QStringLiteral("fourth %1").arg(i), QStringLiteral("fifth %1").arg(i)});
+            t->SetBorderStyle(bsNone);
+            t->resize(100, 20);
+            if (shown) {
+                window.show();
+                QApplication::processEvents();
+            }
+            QImage page(1600, 1000, QImage::Format_RGB32);
+            page.fill(Qt::white);
+            QPainter painter(&page);
+            platform::PainterSurface surface(painter, page.rect());
+            *width = t->PrintLayout(surface, false).Image.width();
+            t->Print(surface, false);
+            return page;
+        };
+        int neverShownWidth = 0;
+        int shownWidth = 0;
+        const QImage neverShown = printed(false, &neverShownWidth);
+        const QImage shown = printed(true, &shownWidth);
+        EXPECT_GT(shownWidth, 700);
+        EXPECT_EQ(neverShownWidth, shownWidth);
+        EXPECT_TRUE(neverShown == shown) << "the pictures differ";
+    }
 }
