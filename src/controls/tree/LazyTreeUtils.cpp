@@ -139,16 +139,21 @@ void AlphaBlendRect(const platform::Bitmap* Source, platform::Bitmap& Destinatio
     if (Mode == abmConstantAlphaAndColor) {
         const platform::Color c = platform::colorToRgb(platform::Color(Bias));
         // Pixel bytes in memory: blue, green, red, alpha.
-        const int color[4] = {platform::blueOf(c), platform::greenOf(c), platform::redOf(c), 0};
+        const int color[3] = {platform::blueOf(c), platform::greenOf(c), platform::redOf(c)};
         const int a = ConstantAlpha;
         for (int y = std::max(R.top, 0); y < std::min(R.bottom, Destination.height()); ++y) {
             uint32_t* line = Destination.scanLine(y);
             for (int x = std::max(R.left, 0); x < std::min(R.right, Destination.width()); ++x) {
-                uint32_t p = line[x];
-                uint32_t out = 0;
-                for (int b = 0; b < 4; ++b) {
+                const uint32_t p = line[x];
+                // The pixel keeps its alpha, and the colour is laid on as the pixel carries its
+                // own: premultiplied by that alpha (an opaque pixel takes it as it is). Blending
+                // the alpha byte with 0 would let what lies below the row show through.
+                const int alpha = int(p >> 24);
+                uint32_t out = uint32_t(alpha) << 24;
+                for (int b = 0; b < 3; ++b) {
                     const int d = int((p >> (8 * b)) & 0xFF);
-                    out |= uint32_t(saturate((color[b] * a + d * (256 - a)) >> 8)) << (8 * b);
+                    const int tint = color[b] * alpha / 255;
+                    out |= uint32_t(saturate((tint * a + d * (256 - a)) >> 8)) << (8 * b);
                 }
                 line[x] = out;
             }

@@ -312,6 +312,67 @@ TEST(TreePainting, SelectedImagesAreBlendedOnlyWithFocus)
     EXPECT_EQ(at(grab(tree.get()), x, y + 18), green) << "an unselected node's image is not blended";
 }
 
+// The blended selection and the rubber band tint what lies under them with their colour by
+// the blend factor, with themes on and off: over the rows and below them, the same colour
+// whatever was on the screen there before.
+TEST(TreePainting, BlendedSelectionAndRubberBandShowTheirColour)
+{
+    auto blend = [](Color over, Color under, int alpha) {
+        auto mix = [&](int c, int d) { return (c * alpha + d * (256 - alpha)) >> 8; };
+        return platform::rgb(mix(platform::redOf(over), platform::redOf(under)),
+                             mix(platform::greenOf(over), platform::greenOf(under)),
+                             mix(platform::blueOf(over), platform::blueOf(under)));
+    };
+    for (const bool themes : {false, true}) {
+        SCOPED_TRACE(themes ? "themes on" : "themes off");
+        platform::SetThemeActive(themes);
+        std::unique_ptr<ProbeTree> tree(TBaseLazyTree::create<ProbeTree>());
+        auto& o = tree->TreeOptions();
+        o.SetPaintOptions(o.PaintOptions() + toUseBlendedSelection + toThemeAware);
+        o.SetSelectionOptions({toMultiSelect, toFullRowSelect});
+        tree->SetDrawSelectionMode(smBlendedRectangle);
+        // A dark tree: rows that let through what lies below them would show it.
+        tree->SetColor(platform::rgb(0, 0, 80));
+        tree->resize(220, 200);
+        tree->SetRootNodeCount(4);
+        tree->show();
+        platform::SetThemeActive(true);
+        ASSERT_EQ(tree->TreeStates().contains(tsUseThemes), themes);
+        QApplication::setActiveWindow(tree.get());
+        QWidget* view = tree->viewport();
+        QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(150, 18 + 9));
+        ASSERT_TRUE(tree->Focused());
+        ASSERT_EQ(tree->SelectedCount(), 1u);
+        const int alpha = tree->SelectionBlendFactor();
+
+        // What the rows show painted over a white and over a green screen.
+        auto paintedOver = [&](Qt::GlobalColor before) {
+            QImage screen(view->size(), QImage::Format_ARGB32_Premultiplied);
+            screen.fill(before);
+            view->render(&screen, QPoint(), QRegion(), QWidget::RenderFlags());
+            return screen.convertToFormat(QImage::Format_RGB32);
+        };
+        QImage picture = paintedOver(Qt::white);
+        EXPECT_TRUE(picture == paintedOver(Qt::green)) << "what lay below shows through";
+        const Color background = at(picture, 150, 3 * 18 + 9);
+        const Color selected = blend(rgbOf(tree->Colors().FocusedSelectionColor()), background, alpha);
+        EXPECT_EQ(at(picture, 150, 18 + 9), selected);
+
+        // A band drawn from below the rows up into them.
+        QTest::mousePress(view, Qt::LeftButton, {}, QPoint(200, 150));
+        QTest::mouseMove(view, QPoint(100, 190));
+        QTest::mouseMove(view, QPoint(60, 4 * 18 - 6));
+        ASSERT_TRUE(tree->TreeStates().contains(tsDrawSelecting));
+        picture = paintedOver(Qt::white);
+        EXPECT_TRUE(picture == paintedOver(Qt::green)) << "what lay below shows through";
+        const Color band = rgbOf(tree->Colors().SelectionRectangleBlendColor());
+        EXPECT_EQ(at(picture, 150, 120), blend(band, background, alpha)) << "below the rows";
+        ASSERT_TRUE(tree->Selected(tree->RootNode()->LastChild));
+        EXPECT_EQ(at(picture, 150, 4 * 18 - 3), blend(band, selected, alpha)) << "over the row it selects";
+        QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(60, 4 * 18 - 6));
+    }
+}
+
 TEST(TreePainting, ImageListsThatGoAwayAreNoLongerDrawnFrom)
 {
     auto tree = classicTree(2);
@@ -658,6 +719,22 @@ TEST(DrawingUtilities, AlphaBlendRect)
     EXPECT_EQ(dst.pixel(1, 0), platform::clWhite);
     AlphaBlendRect(nullptr, dst, Rect{1, 0, 1, 1}, QPoint(), abmConstantAlphaAndColor, 128, int(platform::clRed));
     EXPECT_EQ(dst.pixel(1, 0), platform::clWhite);
+    // On the 32-bit rows the tree paints into, whose colours are premultiplied by their alpha,
+    // the tint keeps the alpha and gives a colour the alpha can carry: an opaque pixel stays
+    // opaque, a half-transparent one is tinted at half strength.
+    struct Tint {
+        const char* name;
+        uint32_t dest;
+        uint32_t expected;
+    };
+    for (const Tint& r : {Tint{"opaque white", 0xFFFFFFFF, 0xFFFF7F7F}, Tint{"opaque black", 0xFF000000, 0xFF7F0000},
+                          Tint{"half-transparent grey", 0x80404040, 0x80602020}, Tint{"transparent", 0, 0}}) {
+        SCOPED_TRACE(r.name);
+        Bitmap row(1, 1, platform::clWhite, platform::PixelFormat::pf32bit);
+        row.scanLine(0)[0] = r.dest;
+        AlphaBlendRect(nullptr, row, Rect{0, 0, 1, 1}, QPoint(), abmConstantAlphaAndColor, 128, int(platform::clRed));
+        EXPECT_EQ(row.scanLine(0)[0], r.expected) << std::hex << row.scanLine(0)[0];
+    }
     // Bottom-up and top-down rows are the same rows here: the result does not depend on the
     // order of the lines.
     EXPECT_EQ(NormalizeRect(Rect{5, 6, 1, 2}), (Rect{1, 2, 5, 6}));
