@@ -195,7 +195,9 @@ void AlphaBlendRect(const platform::Bitmap* Source, platform::Bitmap& Destinatio
 
 void DrawImageSaturated(const platform::TImageList& ImageList, Canvas& Canvas, int X, int Y, int Index)
 {
-    ImageList.DrawEx(Canvas, Index, X, Y, 0, 0, 0, 0, platform::ILD_NORMAL, platform::ILS_SATURATE);
+    // No background colour: the image's transparent pixels show the row, as an enabled image's do.
+    ImageList.DrawEx(Canvas, Index, X, Y, 0, 0, platform::CLR_NONE, platform::CLR_NONE, platform::ILD_NORMAL,
+                     platform::ILS_SATURATE);
 }
 
 void DrawImageEnabledOrSaturated(const platform::TImageList& ImageList, int Index, Canvas& Canvas, int X, int Y,

@@ -373,6 +373,37 @@ TEST(TreePainting, BlendedSelectionAndRubberBandShowTheirColour)
     }
 }
 
+// A disabled node's image is drawn grey on the row, its transparent pixels showing the row's
+// background as an enabled node's do (not a black square).
+TEST(TreePainting, ADisabledNodesImageIsGreyOnTheRow)
+{
+    auto tree = classicTree(2);
+    platform::TImageList images(16, 16);
+    QImage half(16, 16, QImage::Format_ARGB32_Premultiplied);
+    half.fill(Qt::transparent);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x)
+            half.setPixel(x, y, qRgb(0, 200, 0));
+    platform::Icon icon;
+    icon.setImage(half);
+    images.AddIcon(icon);
+    tree->SetImages(&images);
+    tree->OnGetImageIndex = [](TBaseLazyTree*, PLazyNode, TLTImageKind, TColumnIndex, bool&, int& index) { index = 0; };
+    PLazyNode second = tree->RootNode()->FirstChild->NextSibling;
+    tree->SetDisabled(second, true);
+    // Images sit after the margin and the root's indent: x 21.
+    const QImage picture = grab(tree.get());
+    const int enabledRow = 9;
+    const int disabledRow = 18 + 9;
+    EXPECT_EQ(at(picture, 21 + 3, enabledRow), platform::rgb(0, 200, 0));
+    const Color grey = at(picture, 21 + 3, disabledRow);
+    EXPECT_EQ(platform::redOf(grey), platform::greenOf(grey)) << "drawn grey";
+    EXPECT_EQ(platform::greenOf(grey), platform::blueOf(grey)) << "drawn grey";
+    EXPECT_NE(grey, platform::clBlack);
+    EXPECT_EQ(at(picture, 21 + 12, disabledRow), at(picture, 21 + 12, enabledRow)) << "the transparent half";
+    EXPECT_EQ(at(picture, 21 + 12, disabledRow), rgbOf(tree->Color()));
+}
+
 TEST(TreePainting, ImageListsThatGoAwayAreNoLongerDrawnFrom)
 {
     auto tree = classicTree(2);
