@@ -11,7 +11,7 @@ QPoint TCustomLazyDrawTree::DoGetCellContentMargin(PLazyNode Node, TColumnIndex 
 {
     QPoint margin(0, 0);
     if (OnGetCellContentMargin)
-        OnGetCellContentMargin(this, nullptr, Node, Column, MarginType, margin);
+        OnGetCellContentMargin(this, &MeasureCanvas(), Node, Column, MarginType, margin);
     return margin;
 }
 
@@ -19,7 +19,7 @@ int TCustomLazyDrawTree::DoGetNodeWidth(PLazyNode Node, TColumnIndex Column, pla
 {
     int width = 2 * FTextMargin;
     if (OnGetNodeWidth)
-        OnGetNodeWidth(this, Canvas, Node, Column, width);
+        OnGetNodeWidth(this, Canvas ? Canvas : &MeasureCanvas(), Node, Column, width);
     return width;
 }
 

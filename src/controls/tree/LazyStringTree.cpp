@@ -79,16 +79,6 @@ void TCustomLazyStringTree::SetDefaultText(const QString& value)
 
 // --- measuring helpers --------------------------------------------------------------------------
 
-Canvas& TCustomLazyStringTree::MeasureCanvas()
-{
-    if (!FMeasureCanvas) {
-        FMeasureImage = QImage(1, 1, QImage::Format_RGB32);
-        FMeasureCanvas = std::make_unique<Canvas>(&FMeasureImage);
-    }
-    FMeasureCanvas->font().font = font();
-    return *FMeasureCanvas;
-}
-
 void TCustomLazyStringTree::UpdateFontMetrics()
 {
     const QFontMetrics fm(font());

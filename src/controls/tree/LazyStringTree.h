@@ -188,8 +188,6 @@ protected:
     void MainColumnChanged() override;
     void changeEvent(QEvent* event) override;
 
-    // A canvas in the tree's font for measuring outside painting.
-    platform::Canvas& MeasureCanvas();
     // Forgets every node's cached width.
     void ClearWidthCaches();
     void UpdateFontMetrics();
@@ -205,8 +203,6 @@ private:
         bool operator()(const QString& a, const QString& b) const { return a.compare(b, Qt::CaseInsensitive) < 0; }
     };
     std::unique_ptr<std::set<QString, CaseInsensitiveLess>> FPreviouslySelected;
-    QImage FMeasureImage;
-    std::unique_ptr<platform::Canvas> FMeasureCanvas;
 };
 
 // The string tree of the windows.

@@ -1203,6 +1203,8 @@ protected:
     QCursor FCursor;
     int FLastHelpContext = 0;
     platform::Canvas* FTargetCanvas = nullptr;
+    QImage FMeasureImage;
+    std::unique_ptr<platform::Canvas> FMeasureCanvas;
     platform::Color FLineColor = platform::clBtnShadow;
 
     // --- events with more than a call -------------------------------------------------------
@@ -1211,6 +1213,8 @@ protected:
     virtual void DoMeasureItem(platform::Canvas* Canvas, PLazyNode Node, int& NodeHeight);
     virtual void DoShowScrollBar(int Bar, bool Show);
     virtual QMenu* DoGetPopupMenu(PLazyNode Node, TColumnIndex Column, QPoint Position);
+    // The tree's canvas for measuring outside painting, in the tree's font.
+    platform::Canvas& MeasureCanvas();
     virtual int DoGetNodeWidth(PLazyNode Node, TColumnIndex Column, platform::Canvas* Canvas = nullptr);
     virtual int DoGetNodeExtraWidth(PLazyNode Node, TColumnIndex Column, platform::Canvas* Canvas = nullptr);
     // Whether a cell shows nothing (a text may run on over it): OnGetCellIsEmpty, true without it.

@@ -432,6 +432,16 @@ QPoint TBaseLazyTree::DoGetCellContentMargin(PLazyNode Node, TColumnIndex Column
 
 // --- widths and heights -------------------------------------------------------------------------
 
+platform::Canvas& TBaseLazyTree::MeasureCanvas()
+{
+    if (!FMeasureCanvas) {
+        FMeasureImage = QImage(1, 1, QImage::Format_RGB32);
+        FMeasureCanvas = std::make_unique<platform::Canvas>(&FMeasureImage);
+    }
+    FMeasureCanvas->font().font = font();
+    return *FMeasureCanvas;
+}
+
 int TBaseLazyTree::DoGetNodeWidth(PLazyNode, TColumnIndex, platform::Canvas*) { return 0; }
 
 int TBaseLazyTree::DoGetNodeExtraWidth(PLazyNode, TColumnIndex, platform::Canvas*) { return 0; }

@@ -377,3 +377,39 @@ TEST(Print, ANeverShownTreePrintsWhole)
         EXPECT_TRUE(neverShown == shown) << "the pictures differ";
     }
 }
+
+// The owner measures its nodes and margins with the canvas the draw tree hands it, in and out
+// of painting: the tree's own canvas, in the tree's font, when nothing is being painted.
+TEST(DrawTree, TheOwnerMeasuresWithTheTreesCanvasOutsidePainting)
+{
+    std::unique_ptr<TLazyDrawTree> tree(TBaseLazyTree::create<TLazyDrawTree>());
+    QFont font = tree->font();
+    font.setPixelSize(15);
+    tree->setFont(font);
+    const QString text = QStringLiteral("a node's text");
+    int measured = 0;
+    tree->OnGetNodeWidth = [&](TBaseLazyTree*, platform::Canvas* canvas, PLazyNode, TColumnIndex, int& width) {
+        ASSERT_NE(canvas, nullptr);
+        width = canvas->textWidth(text);
+        ++measured;
+    };
+    tree->OnGetCellContentMargin = [&](TBaseLazyTree*, platform::Canvas* canvas, PLazyNode, TColumnIndex,
+                                       TLTCellContentMarginType, QPoint& margin) {
+        ASSERT_NE(canvas, nullptr);
+        margin = QPoint(canvas->textWidth(QStringLiteral("MM")), 0);
+    };
+    tree->SetRootNodeCount(3);
+    tree->resize(300, 120);
+    tree->show(); // measures the rows for the horizontal range
+    QApplication::processEvents();
+    EXPECT_GT(measured, 0);
+    QImage paper(1, 1, QImage::Format_RGB32);
+    platform::Canvas inTreeFont(&paper);
+    inTreeFont.font().font = font;
+    const int width = inTreeFont.textWidth(text);
+    EXPECT_EQ(tree->GetDisplayRect(tree->GetFirst(), NoColumn, true).width(), width) << "in the tree's font";
+
+    tree->Header().Columns().Add()->SetWidth(40);
+    const int textLeft = tree->GetDisplayRect(tree->GetFirst(), 0, true).left;
+    EXPECT_EQ(tree->GetMaxColumnWidth(0), textLeft + width + inTreeFont.textWidth(QStringLiteral("MM")));
+}
