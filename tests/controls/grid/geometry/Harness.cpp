@@ -310,6 +310,8 @@ void Scene::showWindow()
         return;
     m_window->show();
     QApplication::setActiveWindow(m_window.get());
+    // Nothing here looks at the picture: painting every step would only cost time.
+    m_window->setUpdatesEnabled(false);
     settle();
 }
 
@@ -338,6 +340,15 @@ void Scene::click(const Cell& c, Qt::KeyboardModifiers m)
     showWindow();
     QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, m, pointIn(c));
     settle();
+}
+
+void Scene::painting(const std::function<void()>& f)
+{
+    showWindow();
+    m_window->setUpdatesEnabled(true);
+    settle();
+    f();
+    m_window->setUpdatesEnabled(false);
 }
 
 QPoint Scene::pointIn(const Cell& c) const

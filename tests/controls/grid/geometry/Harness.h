@@ -192,6 +192,9 @@ public:
     QString stored(const Cell& c) const;
     QString initial(const Cell& c) const { return m_content(c); }
 
+    // Shows the window (the first press or click does it too) and lets it paint while f runs.
+    void painting(const std::function<void()>& f);
+
 private:
     void showWindow();
     Layout m_layout;

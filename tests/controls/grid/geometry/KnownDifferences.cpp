@@ -148,12 +148,19 @@ const std::vector<KnownDifference> kKnownDifferences = {
      "the XML round trip loses the cell right of a merged block: e4 keeps the text it had"},
     {"Round trips", C::HiddenColInBlock, S::On, G::Both,
      "the XML writer leaves a block's other cells out and the reader packs the row to the left, so the written hidden column moves the row's texts"},
+
+    // Footer strip.
+    {"Footer strip", C::HiddenFooterRow, S::Off, G::String,
+     "with the last real row hidden the strip paints the last shown data row as the footer"},
+    {"Footer strip", C::HiddenFooterRow, S::On, G::String,
+     "with the last real row hidden the strip paints the last shown data row as the footer"},
 };
 
 const std::vector<const char*> kFamilies = {
     "Tab walks", "Enter walks", "Arrow walks", "Clears and trims", "Selection counts", "Exports",
     "Search and replace", "Highlight", "Highlight, hidden between", "Growth", "Moves, hidden and shown",
     "Copy and cut", "Paste", "Cell objects", "Splits and merges", "Save range", "More exports", "Round trips",
+    "Footer strip",
 };
 
 } // namespace geometry_check

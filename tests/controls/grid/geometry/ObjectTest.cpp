@@ -6,6 +6,8 @@
 
 #include "controls/grid/io/Csv.h"
 
+#include <QCryptographicHash>
+#include <QImage>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -186,6 +188,34 @@ TEST(UnrelatedChange, SaveRange)
                    return o;
                },
                true}}};
+    checkFamily(f);
+}
+
+// The floating footer's strip over a last row with a block b:d: a hidden line shows nowhere, so
+// the strip's picture is the same without it.
+TEST(UnrelatedChange, FooterStrip)
+{
+    Family f{"Footer strip",
+             {{"picture",
+               [](Scene& s) {
+                   auto& g = s.grid();
+                   const Layout& l = s.layout();
+                   const QString last = l.rowAtShown(l.shownRowCount() - 1);
+                   g.MergeCells(l.realCol("b"), l.shownRow(last), l.realCol("d") - l.realCol("b") + 1, 1);
+                   g.FloatingFooter.SetVisible(true);
+                   Observation o;
+                   s.painting([&] {
+                       const QImage picture = g.FooterPanel()->grab().toImage();
+                       const QByteArray bits(reinterpret_cast<const char*>(picture.constBits()), picture.sizeInBytes());
+                       o << QStringLiteral("%1 x %2, %3")
+                                .arg(picture.width())
+                                .arg(picture.height())
+                                .arg(QString::fromLatin1(QCryptographicHash::hash(bits, QCryptographicHash::Sha1).toHex()));
+                   });
+                   return o;
+               }}},
+             plainContent,
+             hiddenChanges()};
     checkFamily(f);
 }
 
