@@ -6,6 +6,7 @@
 #include "platform/grid/Keys.h"
 
 #include <QStyle>
+#include <utility>
 
 namespace controls::grid::dropdown {
 
@@ -48,7 +49,7 @@ void TExtDetailDropDown::SetItemIndex(int index)
     if (index >= 0 && index < m_items.Count()) {
         m_itemIndex = index;
         SetText(m_items[index]->Caption());
-        InputSetSel(0, GetText().length());
+        SetValueSel(0, GetText().length());
         update();
         if (m_list)
             m_list->Panel()->update();
@@ -88,6 +89,7 @@ void TExtDetailDropDown::BeforeDropDown()
     Columns = 1;
     UpdateSelector();
     m_oldItemIndex = m_itemIndex;
+    m_openText = GetText();
 }
 
 void TExtDetailDropDown::DoShowDropDown()
@@ -177,7 +179,7 @@ void TExtDetailDropDown::SelectorItemSelected()
     // The caption again, also when the item was selected already and the text edited since.
     if (index >= 0 && index < m_items.Count()) {
         SetText(m_items[index]->Caption());
-        InputSetSel(0, GetText().length());
+        SetValueSel(0, GetText().length());
     }
     if (!m_internalCall)
         DoHideDropDown(false);
@@ -187,8 +189,19 @@ void TExtDetailDropDown::DoHideDropDown(bool cancel)
 {
     const bool wasDropped = DroppedDown();
     TListPickerDropDown::DoHideDropDown(cancel);
-    if (wasDropped && cancel && m_oldItemIndex != -1)
+    if (!wasDropped || !cancel)
+        return;
+    // A cancelled popup leaves the drop-down as it was when it opened, whatever the keys stepped
+    // to: the item chosen then, or none, and the text the edit held, typed text included (the
+    // items stepped to were written with SetText, so the base puts back the last of them).
+    if (m_oldItemIndex != -1)
         SetItemIndex(m_oldItemIndex);
+    else if (m_itemIndex != -1)
+        SetItemIndex(-1);
+    const bool workMode = std::exchange(m_workMode, false);
+    SetText(m_openText);
+    m_workMode = workMode;
+    RestoreOpenCaret();
 }
 
 void TExtDetailDropDown::StepOpenList(int delta)
@@ -278,7 +291,7 @@ void TExtDetailDropDown::KeyUp(quint16& key, TShiftState shift)
     if (!m_itemChange)
         return;
     SetItemIndex(m_itemIdx);
-    InputSetSel(m_itemSel, GetText().length());
+    SetValueSel(m_itemSel, GetText().length());
     m_itemChange = false;
 }
 
@@ -292,16 +305,17 @@ void TExtDetailDropDown::Change()
     QStringList captions;
     for (int i = 0; i < m_items.Count(); ++i)
         captions << m_items[i]->Caption();
-    const TCompletion c = CompleteText(GetText(), InputSelStart(), captions, MatchCase);
+    // The caret and the completed tail count in the value, behind a prefix.
+    const TCompletion c = CompleteText(GetText(), ValueSelStart(), captions, MatchCase);
     if (c.matched) {
         m_itemIndex = m_itemIdx = c.index;
         m_itemSel = c.keyLength;
         m_itemChange = true;
         SetText(c.text);
-        InputSetSel(GetText().length(), c.keyLength);
+        SetValueSel(GetText().length(), c.keyLength);
     } else if (c.cutBack) {
         SetText(c.text);
-        InputSetSel(GetText().length(), GetText().length());
+        SetValueSel(GetText().length(), GetText().length());
     }
 }
 

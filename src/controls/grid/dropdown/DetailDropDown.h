@@ -70,6 +70,7 @@ private:
     bool m_itemChange = false;
     int m_itemIdx = -1;
     int m_itemSel = 0;
+    QString m_openText; // the edit's value when the popup opened
 };
 
 } // namespace controls::grid::dropdown

@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <QWindow>
 
 namespace controls::grid::dropdown {
 
@@ -68,6 +69,8 @@ void PostKey(QWidget* target, quint16 vk, bool down)
 TDropDownForm::TDropDownForm(TExtCustomDropDown* edit)
     : QWidget(edit, Qt::Popup | Qt::FramelessWindowHint), m_edit(edit)
 {
+    // A press that closes the popup is handed on by the popup itself (HandPressOn).
+    setAttribute(Qt::WA_NoMouseReplay);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     hide();
@@ -202,6 +205,11 @@ void TDropDownForm::keyPressEvent(QKeyEvent* e)
 {
     if (!m_edit)
         return;
+    // A key the hosted control left reaches the popup after it: the edit has had it already.
+    if (m_edit->HandsKeysOn(focusWidget())) {
+        e->accept();
+        return;
+    }
     // Alt and a letter, or a letter typed while a bar button has the focus, is a dialog
     // character for the bars' buttons before it is a key of the edit.
     if (!e->text().isEmpty() && e->text().at(0).isPrint() &&
@@ -231,6 +239,10 @@ void TDropDownForm::keyReleaseEvent(QKeyEvent* e)
 {
     if (!m_edit)
         return;
+    if (m_edit->HandsKeysOn(focusWidget())) {
+        e->accept();
+        return;
+    }
     const TShiftState shift = shiftStateOf(e->modifiers());
     m_edit->m_keyShift = shift;
     quint16 key = virtualKeyOf(*e);
@@ -271,8 +283,39 @@ void TDropDownForm::mousePressEvent(QMouseEvent* e)
         m_sizing = true;
         m_sizeStart = e->globalPosition().toPoint();
         m_formStart = size();
+        e->accept();
+        return;
     }
+    // The popup holds the mouse while it is open: a press outside it (another control, the
+    // window, the edit's own button, another program) closes it as every popup closes, and goes
+    // on to what lies under the mouse there. One on the popup's own surface does nothing.
+    const bool outside = !rect().contains(e->position().toPoint());
+    QWidget::mousePressEvent(e);
     e->accept();
+    if (outside && !isVisible())
+        HandPressOn(*e);
+}
+
+void TDropDownForm::HandPressOn(const QMouseEvent& e)
+{
+    // The press is handed on here rather than by Qt, which does so only where the window system
+    // let the popup grab the mouse: so it reaches what it landed on everywhere, and once.
+    const QPoint global = e.globalPosition().toPoint();
+    QWidget* under = QApplication::widgetAt(global);
+    if (!under)
+        return; // another program, the desktop
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != under->window() && !modal->isAncestorOf(under))
+        return;
+    QWidget* top = under->window();
+    QWindow* win = top->windowHandle();
+    if (!win)
+        return;
+    if (!top->isActiveWindow())
+        top->activateWindow();
+    const QPointF local = win->mapFromGlobal(e.globalPosition());
+    QCoreApplication::postEvent(win, new QMouseEvent(QEvent::MouseButtonPress, local, local, e.globalPosition(),
+                                                     e.button(), e.buttons(), e.modifiers(), e.pointingDevice()));
 }
 
 void TDropDownForm::mouseMoveEvent(QMouseEvent* e)
@@ -1252,6 +1295,18 @@ void TExtCustomDropDown::LabelDblClick()
         OnLabelDblClick(this);
 }
 
+bool TExtCustomDropDown::HandsKeysOn(const QWidget* w) const
+{
+    for (const QWidget* p = w; p && p != m_form; p = p->parentWidget()) {
+        if (p == m_hookedControl.data())
+            return true;
+        for (const QPointer<QObject>& h : m_keyHooks)
+            if (h.data() == p)
+                return true;
+    }
+    return false;
+}
+
 bool TExtCustomDropDown::eventFilter(QObject* watched, QEvent* e)
 {
     const bool hooked = watched == m_hookedControl.data() ||
@@ -1549,6 +1604,11 @@ void TExtCustomDropDown::DoShowDropDown()
 {
     if (!m_form || m_form->isVisible() || m_droppedDown || !isEnabled() || isReadOnly())
         return;
+    m_openText = text();
+    m_openCaret = cursorPosition();
+    m_openAnchor = !hasSelectedText()                    ? m_openCaret
+                   : m_openCaret == selectionStart() ? selectionEnd()
+                                                     : selectionStart();
     BeforeDropDown();
     m_form->Shadow = DropDownShadow;
     m_form->InitializeAndUpdate();
@@ -1619,10 +1679,19 @@ void TExtCustomDropDown::DoHideDropDown(bool cancel)
     m_form->HideByEdit();
     DropUpDone();
     QToolTip::hideText();
-    if (cancel)
+    if (cancel) {
         SetText(FOldText);
+        RestoreOpenCaret();
+    }
     if (OnDropUp)
         OnDropUp(this, cancel);
+}
+
+void TExtCustomDropDown::RestoreOpenCaret()
+{
+    // Writing the text back put the caret at its start: what is typed next would go in front.
+    if (text() == m_openText)
+        BoxSetSel(m_openAnchor, m_openCaret);
 }
 
 void TExtCustomDropDown::FormDeactivated()

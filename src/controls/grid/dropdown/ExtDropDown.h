@@ -102,6 +102,8 @@ protected:
 
 private:
     bool InSizingZone(QPoint p) const;
+    // A press outside the popup that closed it goes on to the window under the mouse.
+    void HandPressOn(const QMouseEvent& e);
 
     QPointer<TExtCustomDropDown> m_edit;
     TExtHeader* m_header = nullptr;
@@ -391,6 +393,9 @@ public:
     void SendKeyUp(quint16 key, TShiftState shift);
     // The button was clicked, or the edit pressed while the editor is off: opens the popup.
     void ButtonClickRule();
+    // Whether keys typed in this widget of the popup reach the edit by a hook (the hosted control
+    // and the widgets of HookKeys, and what lies inside them).
+    bool HandsKeysOn(const QWidget* w) const;
 
 protected:
     // --- the edit box of the typed input ---------------------------------------------------------
@@ -437,6 +442,8 @@ protected:
     // Painting on top of the edit: kinds draw their value (a colour, an image) here.
     virtual void PaintContent(platform::Canvas& canvas);
     void SetDroppedDown(bool on) { m_droppedDown = on; }
+    // After a cancel wrote the text of the opening back: the caret and selection of the opening.
+    void RestoreOpenCaret();
     // Keys typed in this widget of the popup reach ControlKeyDown, ControlKeyPress and
     // ControlKeyUp, as those of the hosted control do.
     void HookKeys(QObject* widget);
@@ -509,6 +516,10 @@ private:
     int m_maxLength = 0;
     QString m_editMask;
     bool m_inKey = false;
+    // The edit as the popup opened: its text, caret and selection anchor.
+    QString m_openText;
+    int m_openCaret = 0;
+    int m_openAnchor = 0;
 };
 
 } // namespace controls::grid::dropdown

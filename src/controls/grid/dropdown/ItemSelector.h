@@ -12,6 +12,7 @@
 #include "platform/draw/Graphics.h"
 #include "platform/grid/Keys.h"
 
+#include <QKeyEvent>
 #include <QScrollArea>
 #include <QWidget>
 #include <functional>
@@ -136,6 +137,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    // No keys of its own: the arrows and pages do not scroll the list (the drop-downs move its
+    // selection and scroll it into view themselves); the keys go on to the parent.
+    void keyPressEvent(QKeyEvent* e) override { e->ignore(); }
 
 private:
     TSelectorItems m_items;

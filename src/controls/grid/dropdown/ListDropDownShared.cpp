@@ -45,7 +45,8 @@ void TListCompletion::Changed(TExtCustomDropDown& d, bool matchCase, int& itemIn
     m_itemChange = false;
     if (WorkMode) {
         d.SetIsModified(!d.GetText().isEmpty());
-        const TCompletion c = CompleteText(d.GetText(), d.InputSelStart(), LookupItems, matchCase);
+        // The caret and the completed tail count in the value, behind a prefix.
+        const TCompletion c = CompleteText(d.GetText(), d.ValueSelStart(), LookupItems, matchCase);
         if (c.matched) {
             itemIndex = m_itemIdx = c.index;
             m_itemSel = c.keyLength;
@@ -53,12 +54,12 @@ void TListCompletion::Changed(TExtCustomDropDown& d, bool matchCase, int& itemIn
             // Set after the write, whose own change notice clears it: the key's release takes the
             // item's own letter case.
             m_itemChange = true;
-            d.InputSetSel(d.GetText().length(), c.keyLength);
+            d.SetValueSel(d.GetText().length(), c.keyLength);
             return;
         }
         if (c.cutBack) {
             d.SetText(c.text);
-            d.InputSetCaret(d.GetText().length());
+            d.SetValueSel(d.GetText().length(), d.GetText().length());
         }
     }
     // The item stays chosen only while the edit shows its text.

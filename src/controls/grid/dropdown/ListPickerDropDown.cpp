@@ -116,6 +116,15 @@ void TListPickerDropDown::UpdateSelector()
     m_list->ShowHint = ShowHint;
 }
 
+void TListPickerDropDown::DoShowDropDown()
+{
+    TExtCustomDropDown::DoShowDropDown();
+    // The list was given its item before it had a size to scroll in: the item is brought into
+    // view now that the popup shows, not left wherever the list was scrolled when it closed.
+    if (DroppedDown() && m_list)
+        m_list->ScrollItemInView(m_list->ItemIndex());
+}
+
 void TListPickerDropDown::SelectorItemSelected()
 {
     SetPickerItemIndex(m_list->ItemIndex());

@@ -56,6 +56,8 @@ public:
 
     void SetSelectionColorStyle(TSelectionColorStyle style) override;
     void SetComponentStyle(TVekkoStyle style) override;
+    // Opens the popup with the selected item in view.
+    void DoShowDropDown() override;
 
 protected:
     virtual int PickerItemCount() const = 0;

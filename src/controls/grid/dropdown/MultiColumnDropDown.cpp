@@ -473,10 +473,10 @@ int TExtMultiColumnDropDown::DoLookup(QChar ch)
             SetText(m_lookupEntry);
         } else {
             QString t = GetText();
-            t.remove(InputSelStart(), InputSelLength());
+            t.remove(ValueSelStart(), InputSelLength());
             SetText(t);
         }
-        InputSetCaret(GetText().length());
+        SetValueSel(GetText().length(), GetText().length());
         return -1;
     }
     if (ch != QChar(9))
@@ -486,7 +486,7 @@ int TExtMultiColumnDropDown::DoLookup(QChar ch)
     if (i >= 0) {
         m_itemIndex = i;
         SetText(text);
-        InputSetSel(GetText().length(), m_lookupEntry.length());
+        SetValueSel(GetText().length(), m_lookupEntry.length());
         return i;
     }
     i = FindLookupMatch(QString(ch), text);
@@ -516,7 +516,7 @@ void TExtMultiColumnDropDown::KeyUp(quint16& key, TShiftState shift)
     if (!m_completion.TakeRelease(index, selStart))
         return;
     SetItemIndex(index);
-    InputSetSel(selStart, GetText().length());
+    SetValueSel(selStart, GetText().length());
 }
 
 void TExtMultiColumnDropDown::KeyDown(quint16& key, TShiftState shift)

@@ -117,6 +117,16 @@ void TExtTrackBarDropDown::WMKeyDown(TWMKey& msg, TShiftState shift)
         SetPosition(m_position + m_frequency);
 }
 
+void TExtTrackBarDropDown::ControlKeyDown(quint16& key, TShiftState shift)
+{
+    const quint16 pressed = key;
+    TExtCustomDropDown::ControlKeyDown(key, shift);
+    // The step the edit made is the key's whole effect: the slider's own Up and Down move the
+    // other way (up is towards its maximum), and with Frequency 1 the two would cancel out.
+    if ((pressed == VK_UP || pressed == VK_DOWN) && !EditorEnabled() && !(shift & ssAlt))
+        key = 0;
+}
+
 void TExtTrackBarDropDown::mousePressEvent(QMouseEvent* e)
 {
     TExtCustomDropDown::mousePressEvent(e);
@@ -287,28 +297,35 @@ void TExtMemoDropDown::BeforeDropDown()
     m_memo->setLineWrapMode(MemoScrollBars == ssHorizontal || MemoScrollBars == ssBoth ? QPlainTextEdit::NoWrap
                                                                                        : QPlainTextEdit::WidgetWidth);
     FocusControl = m_memo;
-    // A cancelled popup keeps the edit as it is (the memo writes the edit text itself, not
-    // through SetText).
-    FOldText = GetText();
 }
 
 void TExtMemoDropDown::DoHideDropDown(bool cancel)
 {
     const bool autoDrop = AutoDrop;
     AutoDrop = false;
-    if (cancel && DroppedDown()) {
+    const bool cancelling = cancel && DroppedDown();
+    if (cancelling) {
         const QSignalBlocker block(m_memo);
         m_memo->setPlainText(m_memoText.join(u'\n'));
     }
+    m_cancelling = cancelling;
     TExtCustomDropDown::DoHideDropDown(cancel);
+    m_cancelling = false;
     AutoDrop = autoDrop;
 }
 
 void TExtMemoDropDown::DropUpDone()
 {
     TExtCustomDropDown::DropUpDone();
-    m_memoText = MemoLines();
+    // A cancel keeps MemoText whole, lines the memo does not tell apart included.
+    if (!m_cancelling)
+        m_memoText = MemoLines();
     MemoTextChanged();
+    // The value a cancel puts back is the one just shown: what the edit showed when the popup
+    // opened may differ by now (the edit was resized, or the program wrote MemoText), and
+    // written back it would become MemoText, losing every other line.
+    if (m_cancelling)
+        FOldText = GetText();
     InputSetCaret(0);
 }
 

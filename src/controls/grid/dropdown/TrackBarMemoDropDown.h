@@ -44,6 +44,8 @@ public:
     void BeforeDropDown() override;
     void Change() override;
     void WMKeyDown(platform::TWMKey& msg, TShiftState shift) override;
+    // Up and Down typed on the track bar step the position as in the edit, and only so.
+    void ControlKeyDown(quint16& key, TShiftState shift) override;
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
@@ -113,6 +115,7 @@ private:
     QPlainTextEdit* m_memo = nullptr;
     bool m_memoReadOnly = false;
     bool m_internalUpdate = false;
+    bool m_cancelling = false;
 };
 
 } // namespace controls::grid::dropdown

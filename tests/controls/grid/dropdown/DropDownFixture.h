@@ -9,8 +9,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace dropdown_test {
@@ -63,6 +65,47 @@ inline void Wheel(QWidget* w, bool down)
     QApplication::sendEvent(w, &e);
 }
 
+// A left click at a point of the screen as the window system hands it on: to the window under
+// the mouse, where Qt gives it to an open popup, which holds the mouse (a press outside it closes
+// it and goes on to what lies under the mouse). With no window of the program there (another
+// program, the desktop) the popup's window receives it, as its grab of the mouse has it.
+inline void ScreenPress(QPoint global)
+{
+    QWindow* w = QGuiApplication::topLevelAt(global);
+    if (!w && QApplication::activePopupWidget())
+        w = QApplication::activePopupWidget()->windowHandle();
+    ASSERT_NE(w, nullptr) << "no window to hand the press to";
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, w->mapFromGlobal(global));
+}
+inline void ScreenRelease(QPoint global)
+{
+    QWindow* w = QGuiApplication::topLevelAt(global);
+    if (!w && QApplication::activePopupWidget())
+        w = QApplication::activePopupWidget()->windowHandle();
+    if (w)
+        QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, w->mapFromGlobal(global));
+}
+inline void ScreenClick(QPoint global)
+{
+    ScreenPress(global);
+    ScreenRelease(global);
+}
+// A click at a point of a widget, through the window system as above.
+inline void UserClick(QWidget* w, QPoint p) { ScreenClick(w->mapToGlobal(p)); }
+
+// A key pressed and released as the window system hands it to the program's window: Qt gives it
+// to the widget with the focus (while a popup is open, to the popup's focused widget).
+inline void UserKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QTest::keyClick(window.windowHandle(), key, mods);
+}
+// Characters typed that way, one key each.
+inline void UserType(QWidget& window, const QString& text)
+{
+    for (QChar c : text)
+        QTest::keyClick(window.windowHandle(), c.toLatin1());
+}
+
 // The window the edits of a test stand on; the screen is 1280 x 1024.
 class DropDownWindowTest : public ::testing::Test {
 protected:
@@ -70,6 +113,9 @@ protected:
     {
         window.setGeometry(0, 0, 1280, 1024);
         window.show();
+        // The window in front, as the user has it when they click and type.
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
     void TearDown() override { QApplication::processEvents(); }
 

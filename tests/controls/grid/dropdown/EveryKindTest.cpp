@@ -23,15 +23,12 @@ namespace {
 struct Kind {
     const char* name;
     std::function<TExtCustomDropDown*(QWidget* parent, const TImageList* images)> make;
-    // A choice made with keys in the open popup.
-    std::function<void(TExtCustomDropDown* d)> choose;
+    // A choice made with keys typed into the open popup (into the widget that has the focus).
+    std::function<void(QWidget& window)> choose;
     // The drop-down's value as text.
     std::function<QString(TExtCustomDropDown* d)> value = [](TExtCustomDropDown* d) { return d->GetText(); };
-    // The key that closes the popup keeping the choice, and where it is sent.
-    int keepKey = Qt::Key_Return;
-    std::function<QWidget*(TExtCustomDropDown* d)> keyTarget = [](TExtCustomDropDown* d) {
-        return static_cast<QWidget*>(d->DropDownForm());
-    };
+    // The key that closes the popup keeping the choice.
+    Qt::Key keepKey = Qt::Key_Return;
 };
 
 template <typename T>
@@ -48,6 +45,8 @@ void Fill(TDropDownColumns& columns, TDropDownItems& items)
         items.Add()->Text = QStringList{QString::fromLatin1(n), QStringLiteral("x")};
 }
 
+void Down(QWidget& window) { UserKey(window, Qt::Key_Down); }
+
 std::vector<Kind> Kinds()
 {
     std::vector<Kind> k;
@@ -56,14 +55,14 @@ std::vector<Kind> Kinds()
                      c->SetText(QStringLiteral("7"));
                      return c;
                  },
-                 [](TExtCustomDropDown* d) { Type(d->DropDownForm(), QStringLiteral("*3=")); }});
+                 [](QWidget& window) { UserType(window, QStringLiteral("*3=")); }});
     k.push_back({"colour picker", [](QWidget* p, const TImageList*) -> TExtCustomDropDown* {
                      auto* c = new TExtColorPickerDropDown(p);
                      c->AddDefaultColors();
                      c->SetSelectedColor(clRed);
                      return c;
                  },
-                 [](TExtCustomDropDown* d) { Key(d->DropDownForm(), Qt::Key_Down); },
+                 Down,
                  [](TExtCustomDropDown* d) {
                      return QString::number(As<TExtColorPickerDropDown>(d)->SelectedColor(), 16);
                  }});
@@ -75,7 +74,7 @@ std::vector<Kind> Kinds()
                      c->SetItemIndex(1);
                      return c;
                  },
-                 [](TExtCustomDropDown* d) { Key(d->DropDownForm(), Qt::Key_Down); },
+                 Down,
                  [](TExtCustomDropDown* d) { return QString::number(As<TExtImagePickerDropDown>(d)->ItemIndex()); }});
     k.push_back({"detail", [](QWidget* p, const TImageList*) -> TExtCustomDropDown* {
                      auto* c = new TExtDetailDropDown(p);
@@ -84,23 +83,21 @@ std::vector<Kind> Kinds()
                      c->SetItemIndex(0);
                      return c;
                  },
-                 [](TExtCustomDropDown* d) { Key(d->DropDownForm(), Qt::Key_Down); }});
-    Kind track{"track bar", [](QWidget* p, const TImageList*) -> TExtCustomDropDown* {
-                   auto* c = new TExtTrackBarDropDown(p);
-                   c->SetPosition(4);
-                   return c;
-               },
-               [](TExtCustomDropDown* d) { Key(As<TExtTrackBarDropDown>(d)->TrackBar(), Qt::Key_PageUp); }};
-    k.push_back(track);
+                 Down});
+    k.push_back({"track bar", [](QWidget* p, const TImageList*) -> TExtCustomDropDown* {
+                     auto* c = new TExtTrackBarDropDown(p);
+                     c->SetPosition(4);
+                     return c;
+                 },
+                 Down});
     Kind memo{"memo", [](QWidget* p, const TImageList*) -> TExtCustomDropDown* {
                   auto* c = new TExtMemoDropDown(p);
                   c->SetMemoText(QStringList{"a", "b"});
                   return c;
               },
-              [](TExtCustomDropDown* d) { Type(As<TExtMemoDropDown>(d)->Memo(), QStringLiteral("z")); },
+              [](QWidget& window) { UserType(window, QStringLiteral("z")); },
               [](TExtCustomDropDown* d) { return As<TExtMemoDropDown>(d)->MemoText().join(u'|'); }};
     memo.keepKey = Qt::Key_F4; // Return makes a new line in the memo
-    memo.keyTarget = [](TExtCustomDropDown* d) { return static_cast<QWidget*>(As<TExtMemoDropDown>(d)->Memo()); };
     k.push_back(memo);
     k.push_back({"time picker", [](QWidget* p, const TImageList*) -> TExtCustomDropDown* {
                      auto* c = new TExtTimePickerDropDown(p);
@@ -108,27 +105,23 @@ std::vector<Kind> Kinds()
                      c->SetTime(EncodeTime(9, 30, 0, 0));
                      return c;
                  },
-                 [](TExtCustomDropDown* d) { Key(d->DropDownForm(), Qt::Key_PageUp); }});
-    Kind multi{"multi-column", [](QWidget* p, const TImageList*) -> TExtCustomDropDown* {
-                   auto* c = new TExtMultiColumnDropDown(p);
-                   Fill(c->Columns(), c->Items());
-                   c->EndUpdate();
-                   c->SetItemIndex(1);
-                   return c;
-               },
-               [](TExtCustomDropDown* d) { Key(As<TExtMultiColumnDropDown>(d)->Grid(), Qt::Key_Down); }};
-    multi.keyTarget = [](TExtCustomDropDown* d) { return static_cast<QWidget*>(As<TExtMultiColumnDropDown>(d)->Grid()); };
-    k.push_back(multi);
-    Kind grid{"grid", [](QWidget* p, const TImageList*) -> TExtCustomDropDown* {
-                  auto* c = new TCustomExtGridDropDown(p);
-                  Fill(c->Columns(), c->Items());
-                  c->EndUpdate();
-                  c->SetItemIndex(1);
-                  return c;
-              },
-              [](TExtCustomDropDown* d) { Key(As<TCustomExtGridDropDown>(d)->GetGrid(), Qt::Key_Down); }};
-    grid.keyTarget = [](TExtCustomDropDown* d) { return static_cast<QWidget*>(As<TCustomExtGridDropDown>(d)->GetGrid()); };
-    k.push_back(grid);
+                 [](QWidget& window) { UserKey(window, Qt::Key_PageUp); }});
+    k.push_back({"multi-column", [](QWidget* p, const TImageList*) -> TExtCustomDropDown* {
+                     auto* c = new TExtMultiColumnDropDown(p);
+                     Fill(c->Columns(), c->Items());
+                     c->EndUpdate();
+                     c->SetItemIndex(1);
+                     return c;
+                 },
+                 Down});
+    k.push_back({"grid", [](QWidget* p, const TImageList*) -> TExtCustomDropDown* {
+                     auto* c = new TCustomExtGridDropDown(p);
+                     Fill(c->Columns(), c->Items());
+                     c->EndUpdate();
+                     c->SetItemIndex(1);
+                     return c;
+                 },
+                 Down});
     return k;
 }
 
@@ -149,28 +142,31 @@ TEST_F(EveryKindTest, OpenChooseKeepAndEscape)
         SCOPED_TRACE(kind.name);
         TExtCustomDropDown* d = kind.make(&window, &images);
         Put(d, 300, 300);
+        const QString start = kind.value(d);
         // Three ways to open; F4 and Alt+Up close again keeping the value.
-        Key(d, Qt::Key_F4);
+        UserKey(window, Qt::Key_F4);
         ASSERT_TRUE(d->DroppedDown());
-        d->HideDropDown(false);
-        Key(d, Qt::Key_Down, Qt::AltModifier);
+        UserKey(window, Qt::Key_F4);
+        ASSERT_FALSE(d->DroppedDown());
+        UserKey(window, Qt::Key_Down, Qt::AltModifier);
         ASSERT_TRUE(d->DroppedDown());
-        d->HideDropDown(false);
+        UserKey(window, Qt::Key_Up, Qt::AltModifier);
+        ASSERT_FALSE(d->DroppedDown());
+        ASSERT_EQ(kind.value(d), start);
         clock.advance(300);
-        Click(d->Button()->SpeedButton(), QPoint(4, 4));
+        UserClick(d->Button()->SpeedButton(), QPoint(4, 4));
         ASSERT_TRUE(d->DroppedDown());
         // A choice by keys, kept.
-        const QString start = kind.value(d);
-        kind.choose(d);
-        Key(kind.keyTarget(d), kind.keepKey);
+        kind.choose(window);
+        UserKey(window, kind.keepKey);
         EXPECT_FALSE(d->DroppedDown());
         const QString kept = kind.value(d);
         EXPECT_NE(kept, start);
         // Another choice, undone by Escape.
-        Key(d, Qt::Key_F4);
+        UserKey(window, Qt::Key_F4);
         ASSERT_TRUE(d->DroppedDown());
-        kind.choose(d);
-        Key(kind.keyTarget(d), Qt::Key_Escape);
+        kind.choose(window);
+        UserKey(window, Qt::Key_Escape);
         EXPECT_FALSE(d->DroppedDown());
         EXPECT_EQ(kind.value(d), kept);
         delete d;

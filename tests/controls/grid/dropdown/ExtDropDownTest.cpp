@@ -3,7 +3,10 @@
 #include "platform/draw/Theme.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
+#include <functional>
 
 using namespace dropdown_test;
 using namespace platform;
@@ -98,7 +101,8 @@ TEST_F(ExtDropDownTest, F4OpensBelowAndKeysClose)
 
 TEST_F(ExtDropDownTest, ButtonOpensButNotRightAfterAClickClosedThePopup)
 {
-    Click(dd->Button()->SpeedButton(), QPoint(5, 5));
+    const QPoint button = dd->Button()->SpeedButton()->mapToGlobal(QPoint(5, 5));
+    ScreenClick(button);
     ASSERT_TRUE(dd->DroppedDown());
     int dropUps = 0;
     bool lastCancelled = false;
@@ -106,19 +110,87 @@ TEST_F(ExtDropDownTest, ButtonOpensButNotRightAfterAClickClosedThePopup)
         ++dropUps;
         lastCancelled = cancelled;
     };
-    dd->DropDownForm()->hide(); // a click elsewhere takes the popup away
+    // The second click on the button closes the popup and does not open it again.
+    ScreenClick(button);
     EXPECT_FALSE(dd->DroppedDown());
+    EXPECT_FALSE(dd->DropDownForm()->isVisible());
     EXPECT_EQ(dropUps, 1);
     EXPECT_TRUE(lastCancelled);
-    Click(dd->Button()->SpeedButton(), QPoint(5, 5)); // the same click reaching the button
-    EXPECT_FALSE(dd->DroppedDown());
     clock.advance(251);
-    Click(dd->Button()->SpeedButton(), QPoint(5, 5));
+    ScreenClick(button);
     EXPECT_TRUE(dd->DroppedDown());
     // With CancelOnDeActivate off, losing the popup keeps the value.
     dd->DropDownForm()->CancelOnDeActivate = false;
-    dd->DropDownForm()->hide();
+    ScreenClick(window.mapToGlobal(QPoint(700, 600)));
+    EXPECT_FALSE(dd->DroppedDown());
     EXPECT_FALSE(lastCancelled);
+}
+
+// A click outside the open popup closes it, cancelled (the value last written comes back), and
+// goes on to what it landed on, as a click outside any popup does; one on the popup itself
+// keeps it open.
+TEST_F(ExtDropDownTest, AClickOutsideThePopupClosesItAndGoesOnToWhatItLandsOn)
+{
+    auto* other = new QPushButton(QStringLiteral("other"), &window);
+    other->setGeometry(600, 100, 80, 24);
+    other->show();
+    auto* otherEdit = new QLineEdit(&window);
+    otherEdit->setGeometry(600, 300, 80, 24);
+    otherEdit->show();
+    int otherClicks = 0;
+    QObject::connect(other, &QPushButton::clicked, [&] { ++otherClicks; });
+    struct Case {
+        const char* where;
+        std::function<QPoint()> at;     // global, once the popup is open
+        std::function<bool()> wentOn;   // the click reached what it landed on
+    };
+    const Case cases[] = {
+        {"another control", [&] { return other->mapToGlobal(QPoint(40, 12)); }, [&] { return otherClicks == 1; }},
+        {"another edit", [&] { return otherEdit->mapToGlobal(QPoint(10, 12)); }, [&] { return otherEdit->hasFocus(); }},
+        {"the window", [&] { return window.mapToGlobal(QPoint(900, 700)); }, [&] { return dd->hasFocus(); }},
+        {"the drop-down's own edit", [&] { return dd->mapToGlobal(QPoint(10, 10)); }, [&] { return dd->hasFocus(); }},
+        {"the popup", [&] { return dd->DropDownForm()->mapToGlobal(QPoint(5, 5)); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        otherClicks = 0;
+        dd->SetText(QStringLiteral("abc"));
+        UserClick(dd, QPoint(10, 10));
+        UserKey(window, Qt::Key_End);
+        UserKey(window, Qt::Key_F4);
+        ASSERT_TRUE(dd->DroppedDown());
+        UserType(window, QStringLiteral("x"));
+        ASSERT_EQ(dd->GetText(), QStringLiteral("abcx"));
+        ScreenClick(c.at());
+        if (!c.wentOn) {
+            EXPECT_TRUE(dd->DroppedDown());
+            EXPECT_EQ(dd->GetText(), QStringLiteral("abcx"));
+            UserKey(window, Qt::Key_Escape);
+            EXPECT_FALSE(dd->DroppedDown());
+            continue;
+        }
+        EXPECT_FALSE(dd->DroppedDown());
+        EXPECT_FALSE(dd->DropDownForm()->isVisible());
+        EXPECT_EQ(dd->GetText(), QStringLiteral("abc")) << "cancelled";
+        EXPECT_TRUE(c.wentOn());
+    }
+}
+
+// A click on another program or the desktop, where no window of this program lies, closes the
+// popup as well.
+TEST_F(ExtDropDownTest, AClickOutsideEveryWindowClosesThePopup)
+{
+    window.setGeometry(300, 300, 600, 400);
+    dd->SetText(QStringLiteral("abc"));
+    UserKey(window, Qt::Key_F4);
+    ASSERT_TRUE(dd->DroppedDown());
+    UserType(window, QStringLiteral("x"));
+    const QPoint desktop(50, 50);
+    ASSERT_EQ(QGuiApplication::topLevelAt(desktop), nullptr);
+    ScreenClick(desktop);
+    EXPECT_FALSE(dd->DroppedDown());
+    EXPECT_FALSE(dd->DropDownForm()->isVisible());
+    EXPECT_EQ(dd->GetText(), QStringLiteral("abc"));
 }
 
 TEST_F(ExtDropDownTest, RefusedDropDownStaysHidden)

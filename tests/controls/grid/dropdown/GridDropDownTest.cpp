@@ -105,6 +105,55 @@ TEST_F(GridDropDownTest, DefaultsAndTheWholeRowHeight)
     EXPECT_EQ(gd->GetGrid()->Cells(1, 2), QStringLiteral("DE"));
 }
 
+// Free text typed in the edit survives a visit to the list: opening it, sorting it with a click
+// on a header and closing it with a click outside chooses no row; opening it and leaving it with
+// Escape gives the text back, and what is typed next goes on after it.
+TEST_F(GridDropDownTest, FreeTextSurvivesAVisitToTheList)
+{
+    Cities();
+    gd->Sorting = gsSingleColumn;
+    UserType(window, QStringLiteral("xa"));
+    ASSERT_EQ(gd->GetText(), QStringLiteral("xa"));
+    ASSERT_EQ(gd->ItemIndex(), -1);
+    UserKey(window, Qt::Key_F4);
+    ASSERT_TRUE(gd->DroppedDown());
+    auto* g = gd->GetGrid();
+    UserClick(g->viewport(), Center(0, 0));
+    ASSERT_TRUE(gd->DroppedDown()) << "a header click sorts and keeps the list open";
+    ASSERT_EQ(g->Cells(0, 1), QStringLiteral("Abuja")) << "sorted";
+    ScreenClick(window.mapToGlobal(QPoint(900, 700)));
+    EXPECT_FALSE(gd->DroppedDown());
+    EXPECT_EQ(gd->GetText(), QStringLiteral("xa"));
+    EXPECT_EQ(gd->ItemIndex(), -1);
+    UserKey(window, Qt::Key_F4);
+    ASSERT_TRUE(gd->DroppedDown());
+    UserKey(window, Qt::Key_Escape);
+    EXPECT_FALSE(gd->DroppedDown());
+    EXPECT_EQ(gd->GetText(), QStringLiteral("xa"));
+    UserType(window, QStringLiteral("b"));
+    EXPECT_EQ(gd->GetText(), QStringLiteral("xab"));
+    EXPECT_EQ(gd->ItemIndex(), -1);
+}
+
+// Behind a prefix the completion and the look-up count the caret in the value: the prefix stays
+// in front and the completed tail is what is selected.
+TEST_F(GridDropDownTest, CompletesBehindAPrefix)
+{
+    Cities();
+    gd->Prefix = QStringLiteral("No.");
+    gd->SetText(QString());
+    UserKey(window, Qt::Key_End);
+    UserType(window, QStringLiteral("be"));
+    EXPECT_EQ(gd->text(), QStringLiteral("No.Berlin"));
+    EXPECT_EQ(gd->selectedText(), QStringLiteral("rlin"));
+    UserType(window, QStringLiteral("rn"));
+    EXPECT_EQ(gd->text(), QStringLiteral("No.Bern"));
+    EXPECT_EQ(gd->ItemIndex(), 4);
+    UserKey(window, Qt::Key_Backspace);
+    EXPECT_EQ(gd->text(), QStringLiteral("No.Ber"));
+    EXPECT_EQ(gd->cursorPosition(), 6);
+}
+
 TEST_F(GridDropDownTest, ChooseByMouseAndKeysEscapeRestores)
 {
     Cities();

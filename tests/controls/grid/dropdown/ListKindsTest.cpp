@@ -8,11 +8,15 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSlider>
+#include <QStyle>
 #include <QTextCursor>
 #include <QTest>
 #include <QWindow>
+#include <functional>
 
 using namespace dropdown_test;
 using namespace platform;
@@ -122,6 +126,39 @@ TEST_F(KindsTest, TrackBarDragGoesOnWhileThePopupHasTheMouse)
     t->HideDropDown(false);
 }
 
+// Up and Down typed on the popup's track bar, once the user has clicked it, step the position
+// by Frequency as in the edit (Up towards Min), however many Frequency is.
+TEST_F(KindsTest, TrackBarKeysOnTheFocusedSliderStepAsInTheEdit)
+{
+    for (const int frequency : {1, 3}) {
+        SCOPED_TRACE(frequency);
+        auto* t = new TExtTrackBarDropDown(&window);
+        Put(t, 100, 100);
+        t->SetMax(20);
+        t->SetFrequency(frequency);
+        t->SetPosition(10);
+        UserKey(window, Qt::Key_F4);
+        ASSERT_TRUE(t->DroppedDown());
+        QSlider* slider = t->TrackBar();
+        const int handle = slider->style()->pixelMetric(QStyle::PM_SliderLength, nullptr, slider);
+        const int x = QStyle::sliderPositionFromValue(slider->minimum(), slider->maximum(), slider->value(),
+                                                      slider->width() - handle) + handle / 2;
+        UserClick(slider, QPoint(x, slider->height() / 2));
+        ASSERT_TRUE(slider->hasFocus());
+        const int start = t->Position();
+        UserKey(window, Qt::Key_Up);
+        EXPECT_EQ(t->Position(), start - frequency);
+        EXPECT_EQ(slider->value(), start - frequency);
+        UserKey(window, Qt::Key_Down);
+        UserKey(window, Qt::Key_Down);
+        EXPECT_EQ(t->Position(), start + frequency);
+        EXPECT_EQ(t->GetText(), QString::number(start + frequency));
+        UserKey(window, Qt::Key_Return);
+        EXPECT_FALSE(t->DroppedDown());
+        delete t;
+    }
+}
+
 TEST_F(KindsTest, TrackBarPopup)
 {
     auto* t = new TExtTrackBarDropDown(&window);
@@ -176,6 +213,42 @@ TEST_F(KindsTest, MemoShowsTheFirstLineAndTakesTheMemoOnClose)
     EXPECT_EQ(m->MemoText(), (QStringList{"one", "", "three"}));
     m->SetEditText(QStringLiteral("\r\n"));
     EXPECT_EQ(m->MemoText(), (QStringList{""}));
+}
+
+// Escape in the memo after what the edit shows changed while the popup was open (the edit was
+// made narrower, so its first line is shortened otherwise, or the program wrote new lines): the
+// memo text stays whole, and the edit shows its first line.
+TEST_F(KindsTest, MemoCancelledKeepsEveryLineWhateverTheEditShowedAtTheOpening)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TExtMemoDropDown*)> meanwhile;
+        QStringList kept;
+    };
+    const Case cases[] = {
+        {"the edit made narrower", [](TExtMemoDropDown* m) { m->resize(60, m->height()); },
+         QStringList{"first line", "second"}},
+        {"the program writes new lines", [](TExtMemoDropDown* m) { m->SetMemoText(QStringList{"one", "two"}); },
+         QStringList{"one", "two"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* m = new TExtMemoDropDown(&window);
+        Put(m, 100, 100, 200);
+        m->SetEditorEnabled(false);
+        m->SetMemoText(QStringList{"first line", "second"});
+        ASSERT_EQ(m->GetText(), QStringLiteral("first line..."));
+        UserKey(window, Qt::Key_F4);
+        ASSERT_TRUE(m->DroppedDown());
+        ASSERT_TRUE(m->Memo()->hasFocus());
+        c.meanwhile(m);
+        UserKey(window, Qt::Key_Escape);
+        EXPECT_FALSE(m->DroppedDown());
+        EXPECT_EQ(m->MemoText(), c.kept);
+        EXPECT_TRUE(m->GetText().startsWith(c.kept.front().left(2))) << m->GetText().toStdString();
+        EXPECT_TRUE(m->GetText().endsWith(QStringLiteral("..."))) << m->GetText().toStdString();
+        delete m;
+    }
 }
 
 // The memo takes the control's MaxLength for what is typed in it, and its context menu.
@@ -326,31 +399,129 @@ TEST_F(KindsTest, DetailCompletesTypedTextAfterTheListWasFilled)
     Put(d, 100, 100);
     for (const char* c : {"Alpha", "Alpine", "Beta"})
         d->Items().Add()->SetCaption(QString::fromLatin1(c));
-    d->ShowDropDown();
-    d->HideDropDown(true);
-    d->setFocus();
+    UserKey(window, Qt::Key_F4);
+    ASSERT_TRUE(d->DroppedDown());
+    UserKey(window, Qt::Key_Escape);
+    ASSERT_TRUE(d->hasFocus());
     d->SetEditText(QString());
-    Type(d, QStringLiteral("A"));
+    UserType(window, QStringLiteral("A"));
     EXPECT_EQ(d->GetText(), QStringLiteral("Alpha"));
     EXPECT_EQ(d->InputSelStart(), 1);
-    Type(d, QStringLiteral("lpi"));
+    UserType(window, QStringLiteral("lpi"));
     EXPECT_EQ(d->GetText(), QStringLiteral("Alpine"));
     EXPECT_EQ(d->ItemIndex(), 1);
-    Type(d, QStringLiteral("x"));
+    UserType(window, QStringLiteral("x"));
     EXPECT_EQ(d->GetText(), QStringLiteral("Alpix"));
-    // Typed while the popup is open: the same completion, the popup stays open.
+    // Typed while the popup is open (its list has the focus): the same completion, once, and
+    // the popup stays open.
     d->SetEditText(QString());
-    d->ShowDropDown();
-    Type(d->DropDownForm(), QStringLiteral("B"));
+    UserKey(window, Qt::Key_F4);
+    ASSERT_TRUE(d->ListSelector()->hasFocus());
+    UserType(window, QStringLiteral("B"));
     EXPECT_TRUE(d->DroppedDown());
     EXPECT_EQ(d->GetText(), QStringLiteral("Beta"));
-    d->HideDropDown(false);
+    UserKey(window, Qt::Key_F4);
+    ASSERT_FALSE(d->DroppedDown());
     // Editor off: the typed key looks the caption up.
     d->SetEditorEnabled(false);
-    d->setFocus();
-    Type(d, QStringLiteral("B"));
+    UserType(window, QStringLiteral("B"));
     EXPECT_EQ(d->ItemIndex(), 2);
     EXPECT_EQ(d->GetText(), QStringLiteral("Beta"));
+}
+
+// Behind a prefix the completion counts the caret and the completed tail in the value: the
+// prefix stays in front and what is typed goes on where the typing stands.
+TEST_F(KindsTest, DetailCompletesBehindAPrefix)
+{
+    auto* d = new TExtDetailDropDown(&window);
+    Put(d, 100, 100);
+    for (const char* c : {"Alpha", "Alpine", "Beta"})
+        d->Items().Add()->SetCaption(QString::fromLatin1(c));
+    d->Prefix = QStringLiteral("No.");
+    d->SetText(QString());
+    d->end(false);
+    UserType(window, QStringLiteral("A"));
+    EXPECT_EQ(d->text(), QStringLiteral("No.Alpha"));
+    EXPECT_EQ(d->selectedText(), QStringLiteral("lpha"));
+    UserType(window, QStringLiteral("lpi"));
+    EXPECT_EQ(d->text(), QStringLiteral("No.Alpine"));
+    EXPECT_EQ(d->GetText(), QStringLiteral("Alpine"));
+    EXPECT_EQ(d->selectedText(), QStringLiteral("ne"));
+    EXPECT_EQ(d->ItemIndex(), 1);
+    UserType(window, QStringLiteral("x"));
+    EXPECT_EQ(d->text(), QStringLiteral("No.Alpix"));
+    EXPECT_EQ(d->cursorPosition(), 8);
+}
+
+// Escape in the open list puts back what the edit held when the list opened, whatever the
+// arrows stepped to: no item and the typed text, or the item chosen then.
+TEST_F(KindsTest, DetailEscapeInTheListPutsBackTheItemAndTheTypedText)
+{
+    auto* d = new TExtDetailDropDown(&window);
+    Put(d, 100, 100);
+    for (const char* c : {"Alpha", "Alpine", "Beta"})
+        d->Items().Add()->SetCaption(QString::fromLatin1(c));
+    UserType(window, QStringLiteral("Zed"));
+    ASSERT_EQ(d->GetText(), QStringLiteral("Zed"));
+    ASSERT_EQ(d->ItemIndex(), -1);
+    UserKey(window, Qt::Key_F4);
+    ASSERT_TRUE(d->DroppedDown());
+    UserKey(window, Qt::Key_Down);
+    UserKey(window, Qt::Key_Down);
+    ASSERT_EQ(d->ItemIndex(), 1);
+    UserKey(window, Qt::Key_Escape);
+    EXPECT_FALSE(d->DroppedDown());
+    EXPECT_EQ(d->ItemIndex(), -1);
+    EXPECT_EQ(d->GetText(), QStringLiteral("Zed"));
+    // With an item chosen when the list opened, that item and its text come back.
+    d->SetItemIndex(2);
+    UserKey(window, Qt::Key_F4);
+    UserKey(window, Qt::Key_Up);
+    ASSERT_EQ(d->ItemIndex(), 1);
+    UserKey(window, Qt::Key_Escape);
+    EXPECT_EQ(d->ItemIndex(), 2);
+    EXPECT_EQ(d->GetText(), QStringLiteral("Beta"));
+}
+
+// The keys that step the open list keep the chosen row in view: the list does not scroll once
+// more by itself after the drop-down scrolled it; and the list opens again with the chosen row
+// in view, wherever it was scrolled when it closed.
+TEST_F(KindsTest, DetailListKeepsTheChosenRowInView)
+{
+    auto* d = new TExtDetailDropDown(&window);
+    Put(d, 100, 100);
+    for (int i = 0; i < 40; ++i)
+        d->Items().Add()->SetCaption(QStringLiteral("Item %1").arg(i, 2, 10, QChar(u'0')));
+    TExtCustomItemSelector* list = d->ListSelector();
+    const auto inView = [list](int i) {
+        const Rect r = list->Items()[i]->ItemRect;
+        const int top = list->Panel()->mapTo(list->viewport(), QPoint(0, r.top)).y();
+        return top >= 0 && top + r.height() <= list->viewport()->height();
+    };
+    d->SetItemIndex(30);
+    UserKey(window, Qt::Key_F4);
+    ASSERT_TRUE(d->DroppedDown());
+    EXPECT_TRUE(inView(30)) << "opened with the chosen row in view";
+    const int page = list->GetVisibleItemCount();
+    ASSERT_GT(page, 1);
+    const struct {
+        Qt::Key key;
+        int by;
+    } keys[] = {{Qt::Key_PageUp, -page}, {Qt::Key_Up, -1},    {Qt::Key_Up, -1},
+                {Qt::Key_PageDown, page}, {Qt::Key_Down, 1}, {Qt::Key_PageUp, -page}};
+    for (const auto& k : keys) {
+        const int from = d->ItemIndex();
+        UserKey(window, k.key);
+        EXPECT_EQ(d->ItemIndex(), from + k.by) << QKeySequence(k.key).toString().toStdString();
+        EXPECT_TRUE(inView(d->ItemIndex())) << QKeySequence(k.key).toString().toStdString() << " to "
+                                             << d->ItemIndex();
+    }
+    UserKey(window, Qt::Key_Return);
+    ASSERT_FALSE(d->DroppedDown());
+    d->SetItemIndex(2);
+    UserKey(window, Qt::Key_F4);
+    EXPECT_TRUE(inView(2)) << "opened again on another row";
+    UserKey(window, Qt::Key_Escape);
 }
 
 TEST_F(KindsTest, DetailPopupRows)
@@ -360,27 +531,27 @@ TEST_F(KindsTest, DetailPopupRows)
     for (const char* c : {"One", "Two", "Three"})
         d->Items().Add()->SetCaption(QString::fromLatin1(c));
     d->SetItemIndex(0);
-    Key(d, Qt::Key_F4);
+    UserKey(window, Qt::Key_F4);
     ASSERT_TRUE(d->DroppedDown());
     TExtCustomItemSelector* list = d->ListSelector();
     EXPECT_EQ(list->Items()[1]->ItemRect.height(), 22);
-    Key(d->DropDownForm(), Qt::Key_Down);
+    UserKey(window, Qt::Key_Down);
     EXPECT_TRUE(d->DroppedDown());
     EXPECT_EQ(d->ItemIndex(), 1);
-    Key(d->DropDownForm(), Qt::Key_Escape);
+    UserKey(window, Qt::Key_Escape);
     EXPECT_EQ(d->ItemIndex(), 0);
     EXPECT_EQ(d->GetText(), QStringLiteral("One"));
-    d->ShowDropDown();
+    UserKey(window, Qt::Key_F4);
     const Rect r = list->Items()[2]->ItemRect;
-    Click(list->Panel(), QPoint(r.left + 5, r.top + 5));
+    UserClick(list->Panel(), QPoint(r.left + 5, r.top + 5));
     EXPECT_FALSE(d->DroppedDown());
     EXPECT_EQ(d->GetText(), QStringLiteral("Three"));
     // A text edited after the choice: choosing the same item again brings its caption back.
     d->SetEditText(QStringLiteral("Zed"));
     ASSERT_EQ(d->GetText(), QStringLiteral("Zed"));
     EXPECT_EQ(d->ItemIndex(), 2);
-    d->ShowDropDown();
-    Click(list->Panel(), QPoint(r.left + 5, r.top + 5));
+    UserKey(window, Qt::Key_F4);
+    UserClick(list->Panel(), QPoint(r.left + 5, r.top + 5));
     EXPECT_FALSE(d->DroppedDown());
     EXPECT_EQ(d->GetText(), QStringLiteral("Three"));
     EXPECT_EQ(d->InputSelLength(), 5);

@@ -391,9 +391,12 @@ void TExtColGrid::keyDown(quint16& key, TShiftState shift)
 
 void TExtColGrid::mouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
-    ConfirmSelection = true;
-    OldRow = RealRow();
     m_pressCell = mouseCoord(x, y);
+    // Only a press on a row of entries confirms the grid's row: one on the header (which sorts)
+    // chooses nothing when the popup then closes.
+    if (IsDataRow(m_pressCell.Y))
+        ConfirmSelection = true;
+    OldRow = RealRow();
     m_pressShift = shift;
     TExtStringGridAux::mouseDown(button, shift, x, y);
     const TGridState state = gridState();
@@ -1014,10 +1017,10 @@ int TCustomExtGridDropDown::DoLookup(QChar ch)
                 SetText(m_lookupEntry);
             } else {
                 QString t = GetText();
-                t.remove(InputSelStart(), InputSelLength());
+                t.remove(ValueSelStart(), InputSelLength());
                 SetText(t);
             }
-            InputSetCaret(GetText().length());
+            SetValueSel(GetText().length(), GetText().length());
         }
         // A shorter entry widens the narrowed rows again.
         if (LookupMethod == lmNarrowDown && m_grid)
@@ -1026,6 +1029,11 @@ int TCustomExtGridDropDown::DoLookup(QChar ch)
     }
     if (ch != QChar(9))
         m_lookupEntry += ch;
+    return LookUpEntry(ch);
+}
+
+int TCustomExtGridDropDown::LookUpEntry(QChar ch)
+{
     const QString s = m_lookupEntry.trimmed();
     if (LookupMethod == lmNarrowDown) {
         if (!m_grid)
@@ -1040,7 +1048,7 @@ int TCustomExtGridDropDown::DoLookup(QChar ch)
             // Only a row that begins with the entry completes it; the typed text stays otherwise.
             if (first.startsWith(m_lookupEntry, Qt::CaseInsensitive)) {
                 SetText(first);
-                InputSetSel(GetText().length(), m_lookupEntry.length());
+                SetValueSel(GetText().length(), m_lookupEntry.length());
             }
         }
         return m_grid->FixedRows();
@@ -1052,7 +1060,7 @@ int TCustomExtGridDropDown::DoLookup(QChar ch)
         m_hiddenChoice = -1;
         SetText(text);
         if (m_style == dsDropDown)
-            InputSetSel(GetText().length(), m_lookupEntry.length());
+            SetValueSel(GetText().length(), m_lookupEntry.length());
         return UseItems ? ItemToRow(index) : index;
     }
     if (m_style == dsDropDownList) {
@@ -1180,7 +1188,7 @@ void TCustomExtGridDropDown::KeyUp(quint16& key, TShiftState shift)
     if (!m_completion.TakeRelease(index, selStart))
         return;
     SetItemIndex(index);
-    InputSetSel(selStart, GetText().length());
+    SetValueSel(selStart, GetText().length());
 }
 
 void TCustomExtGridDropDown::WMChar(TWMKey& msg)
@@ -1188,7 +1196,26 @@ void TCustomExtGridDropDown::WMChar(TWMKey& msg)
     const QChar ch(msg.CharCode);
     TExtCustomDropDown::WMChar(msg);
     if (ch.unicode() == 8 || ch.unicode() >= 32) {
-        const int r = DoLookup(ch);
+        int r = -1;
+        if (m_style == dsDropDown && EditorEnabled() && LookupMethod != lmNone) {
+            // Typed into the edit, the look-up goes by what the edit holds before the caret. An
+            // entry collected key by key forgets the text typed before an arrow, Escape or a
+            // visit to the list cleared it, and would look up the next character alone: "b"
+            // typed after a free "xa" would find "Berlin".
+            const QString before = GetText().left(ValueSelStart());
+            if (ch.unicode() != 8)
+                m_lookupEntry += ch;
+            else
+                m_lookupEntry.chop(1);
+            if (m_lookupEntry.compare(before, Qt::CaseInsensitive) != 0)
+                m_lookupEntry = before;
+            if (ch.unicode() != 8)
+                r = LookUpEntry(ch);
+            else if (LookupMethod == lmNarrowDown && m_grid)
+                Narrow(m_lookupEntry.trimmed());
+        } else {
+            r = DoLookup(ch);
+        }
         if (DroppedDown() && r >= 0)
             ShowLookupRow(r);
     }

@@ -343,6 +343,8 @@ protected:
 
 private:
     int DoLookup(QChar ch);
+    // The look-up of the entry collected so far (ch: the character just typed).
+    int LookUpEntry(QChar ch);
     // The grid column that shows LookupColumn (it moves when the user moves the column).
     int LookupPlace() const;
     // Narrows the grid's rows to the text (empty: every row).

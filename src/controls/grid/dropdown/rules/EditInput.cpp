@@ -135,6 +135,12 @@ QString TDropDownInput::GetText() const
 
 int TDropDownInput::ValueEnd() const { return Prefix.length() + GetText().length(); }
 
+int TDropDownInput::ValueStart() const { return !Prefix.isEmpty() && BoxText().startsWith(Prefix) ? Prefix.length() : 0; }
+
+int TDropDownInput::ValueSelStart() const { return qBound(0, BoxSelStart() - ValueStart(), int(GetText().length())); }
+
+void TDropDownInput::SetValueSel(int anchor, int caret) { BoxSetSel(ValueStart() + anchor, ValueStart() + caret); }
+
 TDropDownInput::TFixedSelection TDropDownInput::KeepSelectionInValue(bool deleting)
 {
     if ((Prefix.isEmpty() && Suffix.isEmpty()) || !BoxText().startsWith(Prefix))

@@ -95,6 +95,12 @@ public:
     void SelectAfterDecimal();
     // Position just after the value in the edit text.
     int ValueEnd() const;
+    // Where the value begins in the edit text: after the prefix when the text holds it.
+    int ValueStart() const;
+    // The start of the selection (or the caret) counted in the value, as completion and look-up
+    // count the text they compare; and a selection set that way (the prefix before it counted in).
+    int ValueSelStart() const;
+    void SetValueSel(int anchor, int caret);
     // Caret and selection in the whole edit text.
     int InputSelStart() const { return BoxSelStart(); }
     int InputSelLength() const { return BoxSelLength(); }
