@@ -69,6 +69,17 @@ TEST(UnrelatedChange, Growth)
                   true),
               grows("SwapRows 1 and 6", [](Scene& s) { s.grid().SwapRows(shownRow(s, "1"), shownRow(s, "6")); }, true),
               grows("Sort by b, descending", [](Scene& s) { s.grid().Sort(realCol(s, "b"), sdDescending); }, true),
+              // Settings that concern no frame line, then a sort that must leave the frame where it is.
+              grows(
+                  "row height, footer settings, then Sort by b",
+                  [](Scene& s) {
+                      auto& g = s.grid();
+                      g.SetDefaultRowHeight(30);
+                      g.FloatingFooter.SetHeight(30);
+                      g.FloatingFooter.SetFooterStyle(fsFixedLastRow);
+                      g.Sort(realCol(s, "b"), sdDescending);
+                  },
+                  true),
               advanceInsert("AdvanceInsert down the columns", adTopBottom),
               advanceInsert("AdvanceInsert along the rows", adLeftRight)}};
     checkFamily(f);
