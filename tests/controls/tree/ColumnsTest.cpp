@@ -51,13 +51,31 @@ struct ColumnTree {
             out << QString::number(i);
         return out.join(QLatin1Char(','));
     }
-    bool send(THeaderMessage msg, QPoint p, TShiftState shift = {})
+    // The left button and the mouse over the header strip as a person uses them, at `p` of the
+    // tree's client area (the strip lies above y = 0). A press grabs the mouse: the moves and
+    // the release that follow go to the strip wherever they are.
+    void send(THeaderMessage msg, QPoint p)
     {
-        TLTHeaderMessage m;
-        m.Msg = msg;
-        m.Pos = p;
-        m.Shift = shift;
-        return header().HandleMessage(m);
+        QWidget* strip = tree->HeaderStrip();
+        ASSERT_NE(strip, nullptr);
+        ASSERT_TRUE(strip->isVisible());
+        const QPoint at = p + QPoint(0, strip->height());
+        switch (msg) {
+        case THeaderMessage::NCLButtonDown:
+            QTest::mousePress(strip, Qt::LeftButton, {}, at);
+            break;
+        case THeaderMessage::NCLButtonUp:
+            QTest::mouseRelease(strip, Qt::LeftButton, {}, at);
+            break;
+        case THeaderMessage::NCLButtonDblClk:
+            QTest::mouseDClick(strip, Qt::LeftButton, {}, at);
+            break;
+        case THeaderMessage::MouseMove:
+            QTest::mouseMove(strip, at);
+            break;
+        default:
+            ADD_FAILURE() << "no mouse action for that message";
+        }
     }
     // A point in the strip (client coordinates, y above the rows).
     QPoint strip(int x) const { return QPoint(x, -5); }

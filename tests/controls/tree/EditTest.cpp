@@ -214,7 +214,7 @@ TEST(Edit, LeavingTheEditorAppliesOrDropsByTheOption)
         t.focus("n1");
         t.key(Qt::Key_F2);
         t.type(QStringLiteral("kept"));
-        other.setFocus(Qt::MouseFocusReason);
+        QTest::mouseClick(&other, Qt::LeftButton, {}, other.rect().center()); // into the other control
         QApplication::processEvents();
         EXPECT_FALSE(t->IsEditing());
         EXPECT_NE(t.find(QStringLiteral("kept")), nullptr);
@@ -229,7 +229,7 @@ TEST(Edit, LeavingTheEditorAppliesOrDropsByTheOption)
         t.focus("n1");
         t.key(Qt::Key_F2);
         t.type(QStringLiteral("dropped"));
-        other.setFocus(Qt::MouseFocusReason);
+        QTest::mouseClick(&other, Qt::LeftButton, {}, other.rect().center()); // into the other control
         QApplication::processEvents();
         EXPECT_FALSE(t->IsEditing());
         EXPECT_NE(t.find(QStringLiteral("n1")), nullptr);

@@ -673,8 +673,8 @@ TEST(Input, PressesThatWaitForTheRelease)
         PLazyNode n8 = t.node("n8");
         QTest::mousePress(t.view(), Qt::LeftButton, {}, t.checkBox("n8"));
         ASSERT_TRUE(t.tree->TreeStates().contains(tsMouseCheckPending));
-        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-        QApplication::sendEvent(t.tree.get(), &out);
+        QApplication::setActiveWindow(&other); // the window system activates another window
+        ASSERT_FALSE(t.tree->hasFocus());
         EXPECT_TRUE(t.tree->TreeStates().contains(tsMouseCheckPending));
         QTest::mouseRelease(t.view(), Qt::LeftButton, {}, t.checkBox("n8"));
         EXPECT_EQ(n8->CheckState, csCheckedNormal);
@@ -712,7 +712,9 @@ TEST(Input, RightClickAsksForAMenuFromTheNodeUpwards)
         EXPECT_EQ(asked.join(QLatin1Char(',')), QLatin1String(r.asked)) << r.giver;
         EXPECT_EQ(t.tree->TreeStates().contains(tsPopupMenuShown), r.shown) << r.giver;
         EXPECT_EQ(menu.isVisible(), r.shown) << r.giver;
-        menu.hide();
+        if (menu.isVisible())
+            QTest::keyClick(&menu, Qt::Key_Escape); // the user closes it
+        EXPECT_FALSE(menu.isVisible());
     }
 }
 
@@ -748,5 +750,6 @@ TEST(Input, HelpAndMenuKeysAskFromTheFocusedNodeUpwards)
     t.key(Qt::Key_Menu);
     EXPECT_EQ(asked.join(QLatin1Char(',')), QStringLiteral("c0,n1"));
     EXPECT_TRUE(menu.isVisible());
-    menu.hide();
+    QTest::keyClick(&menu, Qt::Key_Escape);
+    EXPECT_FALSE(menu.isVisible());
 }

@@ -10,6 +10,7 @@
 #include "platform/draw/Theme.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -301,12 +302,13 @@ TEST(TreePainting, SelectedImagesAreBlendedOnlyWithFocus)
     // Images sit after the margin and the root's indent: x 21, 1 pixel above the centre.
     const int x = 21 + 8;
     const int y = 9;
-    tree->clearFocus();
+    QPushButton button(QStringLiteral("Scan"), tree.get());
+    button.show();
+    QApplication::setActiveWindow(tree.get());
+    QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
     EXPECT_FALSE(tree->Focused());
     EXPECT_EQ(at(grab(tree.get()), x, y), green) << "unfocused: drawn as it is";
-    QApplication::setActiveWindow(tree.get());
-    tree->setFocus();
-    QApplication::processEvents();
+    QTest::keyClick(&button, Qt::Key_Tab); // on to the tree
     ASSERT_TRUE(tree->Focused());
     EXPECT_NE(at(grab(tree.get()), x, y), green) << "focused: half blended in the selection colour";
     EXPECT_EQ(at(grab(tree.get()), x, y + 18), green) << "an unselected node's image is not blended";
@@ -505,17 +507,18 @@ TEST(TreePainting, ASelectedRowTakesTheUnfocusedSelectionColourWithoutTheFocus)
     // Row 2 (18 pixels a row), well right of any text.
     const int x = 200;
     const int y = 18 + 9;
-    tree->clearFocus();
+    QPushButton button(QStringLiteral("Scan"), tree.get());
+    button.show();
+    QApplication::setActiveWindow(tree.get());
+    QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
     ASSERT_FALSE(tree->Focused());
     EXPECT_EQ(rgbOf(at(grab(tree.get()), x, y)), unfocusedFill) << "without the focus";
     EXPECT_NE(rgbOf(at(grab(tree.get()), x, 9)), unfocusedFill) << "an unselected row";
-    QApplication::setActiveWindow(tree.get());
-    tree->setFocus();
-    QApplication::processEvents();
+    QTest::keyClick(&button, Qt::Key_Tab); // on to the tree
     ASSERT_TRUE(tree->Focused());
     EXPECT_EQ(rgbOf(at(grab(tree.get()), x, y)), focusedFill) << "with the focus";
-    tree->clearFocus();
-    QApplication::processEvents();
+    QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
+    ASSERT_FALSE(tree->Focused());
     EXPECT_EQ(rgbOf(at(grab(tree.get()), x, y)), unfocusedFill) << "the focus gone again";
 }
 

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace controls;
@@ -125,19 +126,20 @@ TEST(StringTree, IncrementalSearchComparesTheStartOfTheText)
     for (const char* text : {"apple", "banana", "avocado", "aardvark", "blueberry"})
         t.add(nullptr, QString::fromLatin1(text));
     t.tree->show();
+    QApplication::setActiveWindow(t.tree.get());
+    ASSERT_TRUE(t.tree->hasFocus());
     int beeps = 0;
     t.tree->MessageBeep = [&] { ++beeps; };
-    // Two letters quickly: the first node starting with them.
-    t.tree->HandleIncrementalSearch('b');
-    t.tree->HandleIncrementalSearch('l');
+    // Two letters typed quickly: the first node starting with them.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("bl"));
     EXPECT_EQ(t.tree->GetText(t.tree->FocusedNode(), NoColumn), QStringLiteral("blueberry"));
     EXPECT_EQ(t.tree->SearchBuffer(), QStringLiteral("bl"));
     // No match beeps and keeps the buffer.
-    t.tree->HandleIncrementalSearch('x');
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(t.tree->SearchBuffer(), QStringLiteral("bl"));
     // Backspace searches back for the shortened text.
-    t.tree->HandleIncrementalSearch(8);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
     EXPECT_EQ(t.tree->SearchBuffer(), QStringLiteral("b"));
     EXPECT_EQ(t.tree->GetText(t.tree->FocusedNode(), NoColumn), QStringLiteral("banana"));
 }

@@ -1,6 +1,7 @@
 // The tree as a window (offscreen): offsets and their limits, ranges, scroll bars, bringing
 // nodes into view, hit testing, the animation driver on the program clock, toggling and the
 // header without columns.
+#include "ScrollBarSupport.h"
 #include "TreeTestSupport.h"
 #include "support/FakeProcess.h"
 
@@ -56,15 +57,19 @@ TEST(Scrolling, OffsetsAreClampedAndAnUnchangedOffsetFiresNothing)
     EXPECT_EQ(tree->verticalScrollBar()->maximum(), 360 - ch);
     EXPECT_EQ(tree->verticalScrollBar()->pageStep(), ch);
     EXPECT_EQ(tree->verticalScrollBar()->value(), 360 - ch);
-    tree->HandleVScroll(SB_TOP);
+    // The bar as a person uses it: its menu's ends, its arrow and its trough.
+    QScrollBar* bar = tree->verticalScrollBar();
+    chooseFromBarMenu(bar, partOf(bar, QStyle::SC_ScrollBarSlider).center(), QStringLiteral("Top"));
     EXPECT_EQ(tree->OffsetY(), 0);
-    tree->HandleVScroll(SB_LINEDOWN);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, partOf(bar, QStyle::SC_ScrollBarAddLine).center());
     EXPECT_EQ(tree->OffsetY(), -20);
-    tree->HandleVScroll(SB_PAGEDOWN);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, troughPast(bar, true));
     EXPECT_EQ(tree->OffsetY(), -20 - ch);
-    tree->HandleVScroll(SB_BOTTOM);
+    chooseFromBarMenu(bar, partOf(bar, QStyle::SC_ScrollBarSlider).center(), QStringLiteral("Bottom"));
     EXPECT_EQ(tree->OffsetY(), ch - 360);
-    tree->HandleVScroll(9); // codes above 8 are ignored
+    EXPECT_EQ(bar->value(), 360 - ch);
+    // Scroll codes that no bar sends (the styled bars post theirs) are ignored.
+    tree->HandleVScroll(9);
     EXPECT_EQ(tree->OffsetY(), ch - 360);
 }
 
