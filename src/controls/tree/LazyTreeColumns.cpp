@@ -196,6 +196,13 @@ void TLazyTreeColumn::SetOptions(TLTColumnOptions Value)
         if (visibility)
             tree->UpdateHorizontalScrollBar(false);
     }
+    // An open editor goes with its cell; the cell gone from view ends the edit, as a move does.
+    if (visibility && tree->IsEditing()) {
+        if (tree->EditColumn() == FIndex && !FOptions.contains(coVisible))
+            tree->CancelEditNode();
+        else
+            tree->UpdateEditBounds();
+    }
 }
 
 void TLazyTreeColumn::SetPosition(TColumnPosition Value)

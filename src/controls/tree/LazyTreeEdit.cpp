@@ -351,6 +351,17 @@ void TStringEditLink::SetBounds(Rect R)
     format.top = std::max(format.top, -1);
     format.left = std::max(format.left, -1);
     FEdit->SetFormatRect(format);
+    // Placed anew by the tree while open (its cell moved or changed): as wide as what has been
+    // typed, not as the cell's old text.
+    if (!FFitting && FEdit->isVisible())
+        FEdit->FitSizeToText();
+}
+
+void TStringEditLink::SetFittedBounds(Rect R)
+{
+    FFitting = true;
+    SetBounds(R);
+    FFitting = false;
 }
 
 // --- the edit control ---------------------------------------------------------------------------
@@ -443,7 +454,7 @@ void TLTEdit::FitSizeToText()
         r.left = r.right - width;
     else
         r.right = r.left + width;
-    FLink->SetBounds(r);
+    FLink->SetFittedBounds(r);
     setUpdatesEnabled(true);
 }
 

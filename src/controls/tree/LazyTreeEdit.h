@@ -68,6 +68,8 @@ public:
     platform::Rect GetBounds() override;
     void ProcessMessage(int Key, Qt::KeyboardModifiers Modifiers) override;
     void SetBounds(platform::Rect R) override;
+    // SetBounds from the editor's own fitting to its text.
+    void SetFittedBounds(platform::Rect R);
 
     TLTEdit* Edit() const { return FEdit.data(); }
     // A new control (the previous one is released).
@@ -87,6 +89,7 @@ private:
     platform::Alignment FAlignment = platform::Alignment::taLeftJustify;
     platform::Rect FTextBounds;
     bool FStopping = false;
+    bool FFitting = false;
 };
 
 } // namespace controls

@@ -545,3 +545,50 @@ TEST(Edit, TheEditorOpensTheHeightOfItsRow)
         releaseEditors();
     }
 }
+
+// Columns changing beside an open editor: it stays over its cell as wide as typing made it,
+// when a column before it is resized or hidden; its own column hidden ends the edit without
+// applying it, as moving the column does.
+TEST(Edit, TheEditorKeepsToItsCellWhenTheColumnsChange)
+{
+    struct Row {
+        const char* name;
+        std::function<void(EditTree&)> change;
+        bool stillEditing;
+    };
+    auto column = [](EditTree& t, int i) { return t->Header().Columns()[i]; };
+    const Row rows[] = {
+        {"a column before it resized", [&](EditTree& t) { column(t, 0)->SetWidth(column(t, 0)->Width() + 30); }, true},
+        {"a column before it hidden",
+         [&](EditTree& t) { column(t, 0)->SetOptions(column(t, 0)->Options() - coVisible); }, true},
+        {"its own column hidden", [&](EditTree& t) { column(t, 1)->SetOptions(column(t, 1)->Options() - coVisible); },
+         false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EditTree t(3);
+        t->TreeOptions().SetSelectionOptions({toExtendedFocus});
+        PLazyNode node = t.find(QStringLiteral("n1"));
+        t.focus("n1");
+        t->SetFocusedColumn(1);
+        t.key(Qt::Key_F2);
+        TLTEdit* edit = t.editor();
+        ASSERT_NE(edit, nullptr);
+        t.type(QStringLiteral("a longer value"));
+        const int width = edit->width();
+        const QPoint fromCell = edit->pos() - QPoint(t->GetDisplayRect(node, 1, false).left, 0);
+        r.change(t);
+        EXPECT_EQ(t->IsEditing(), r.stillEditing);
+        if (r.stillEditing) {
+            EXPECT_EQ(edit->pos() - QPoint(t->GetDisplayRect(node, 1, false).left, 0), fromCell);
+            EXPECT_EQ(edit->width(), width);
+            t.key(Qt::Key_Return);
+            EXPECT_EQ(t.texts(node).value(1), QStringLiteral("a longer value"));
+        } else {
+            EXPECT_FALSE(edit->isVisible());
+            EXPECT_EQ(t.texts(node).value(1), QStringLiteral("v1"));
+            EXPECT_TRUE(t.log.contains(QStringLiteral("cancelled 1")));
+        }
+        releaseEditors();
+    }
+}
