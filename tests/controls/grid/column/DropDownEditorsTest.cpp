@@ -154,6 +154,35 @@ TEST_F(DropDownEditorsTest, TheGridDropDownEditorOpensOnTheItemTheCellNames)
     EXPECT_EQ(cell(cExtGrid, 1), QStringLiteral("Berlin"));
 }
 
+// A click on another cell while an editor's popup is open closes the popup, as a click outside
+// any popup does, and reaches the grid: the edit ends and the clicked cell is current.
+TEST_F(DropDownEditorsTest, AClickOnAnotherCellClosesTheOpenPopupAndGoesThere)
+{
+    StillClock();
+    for (const int col : {cDetail, cColor, cExtGrid, cMemo, cTrack}) {
+        SCOPED_TRACE(QStringLiteral("column %1").arg(col).toStdString());
+        goTo(col, 1);
+        key(Qt::Key_F2);
+        ASSERT_TRUE(grid->EditMode());
+        auto* editor = grid->DropDownEditor(grid->EditControl());
+        ASSERT_NE(editor, nullptr);
+        key(Qt::Key_F4);
+        ASSERT_TRUE(editor->DroppedDown());
+        const int target = col == cTrack ? cMemo : cTrack; // a cell on the screen
+        const auto r = grid->CellRect(target, 5);
+        const QPoint at = grid->viewport()->mapTo(&window, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        QTest::mousePress(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        settle();
+        EXPECT_FALSE(editor->DroppedDown());
+        EXPECT_FALSE(editor->DropDownForm()->isVisible());
+        EXPECT_EQ(grid->col(), target);
+        EXPECT_EQ(grid->row(), 5);
+        EXPECT_FALSE(editor->isVisible()) << "the edit ended";
+        grid->HideInplaceEdit();
+    }
+}
+
 TEST_F(DropDownEditorsTest, EscapeKeepsTheCellAndATypedKeyOpensWithIt)
 {
     grid->SetCells(cMemo, 1, QStringLiteral("keep\r\n"));

@@ -3,6 +3,7 @@
 #include "platform/ui/Timer.h"
 
 #include <QImage>
+#include <QLineEdit>
 
 using namespace dropdown_test;
 using namespace platform;
@@ -28,14 +29,15 @@ protected:
 TEST_F(ColorPickerTest, WheelMovesTheHotItemWhileOpenAndTheChoiceWhileClosed)
 {
     picker->SetItemIndex(3);
-    picker->ShowDropDown();
+    UserKey(window, Qt::Key_F4);
     ASSERT_TRUE(picker->DroppedDown());
     const int hot = picker->ListSelector()->ItemHot();
     Wheel(picker->DropDownForm(), true);
     EXPECT_EQ(picker->ListSelector()->ItemHot(), hot + 1);
     EXPECT_EQ(picker->ItemIndex(), 3);
     EXPECT_TRUE(picker->DroppedDown()) << "a wheel step does not close the popup";
-    picker->HideDropDown(true);
+    UserKey(window, Qt::Key_Escape);
+    ASSERT_FALSE(picker->DroppedDown());
     Wheel(picker, true);
     EXPECT_EQ(picker->ItemIndex(), 4);
     Wheel(picker, false);
@@ -68,7 +70,11 @@ TEST_F(ColorPickerTest, SelectedColourFindsItsItemAndText)
 TEST_F(ColorPickerTest, EditShowsTheBoxAndTheName)
 {
     picker->SetSelectedColor(0x0000FF);
-    window.setFocus(); // not focused: plain colours
+    auto* elsewhere = new QLineEdit(&window); // the focus goes there: plain colours
+    elsewhere->setGeometry(600, 100, 80, 21);
+    elsewhere->show();
+    UserClick(elsewhere, QPoint(5, 5));
+    ASSERT_FALSE(picker->hasFocus());
     const QImage img = picker->grab().toImage();
     const int boxY = picker->height() / 2;
     EXPECT_EQ(fromQColor(img.pixelColor(1 + 4 + 7, boxY)), 0x0000FFu);

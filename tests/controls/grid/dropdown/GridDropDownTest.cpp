@@ -76,6 +76,12 @@ protected:
             g->SetCells(0, r, texts[r - 1]);
         return g;
     }
+    // A click on an empty place of the window, away from the popup.
+    void ClickOutside()
+    {
+        ScreenClick(window.mapToGlobal(QPoint(1200, 950)));
+        EXPECT_FALSE(gd->DroppedDown()) << "the click outside closed the popup";
+    }
     QStringList Column(int col) const
     {
         QStringList out;
@@ -336,8 +342,7 @@ TEST_F(GridDropDownTest, AnEditableBoxKeepsFreeTextThatNoItemBeginsWith)
 TEST_F(GridDropDownTest, FreeTextChoosesNoItemAndEscapeInThePopupKeepsIt)
 {
     Cities();
-    QApplication::setActiveWindow(&window);
-    gd->setFocus();
+    ASSERT_TRUE(gd->hasFocus());
     const struct {
         const char* what;
         std::function<void()> type;
@@ -405,7 +410,7 @@ TEST_F(GridDropDownTest, AClickOutsideTakesTheChosenRowWhereverItMoved)
         ASSERT_EQ(g->row(), c.item + 1);
         Drag({Center(0, c.from), Center(0, c.from) + QPoint(0, 6), Center(0, c.to)});
         ASSERT_EQ(gd->RowToItem(c.to), c.from - 1) << "the row moved";
-        gd->DropDownForm()->close(); // a click outside
+        ClickOutside();
         EXPECT_FALSE(gd->DroppedDown());
         EXPECT_EQ(gd->ItemIndex(), c.item);
         EXPECT_EQ(gd->GetText(), QString::fromLatin1(c.text));
@@ -451,7 +456,7 @@ TEST_F(GridDropDownTest, AClickOutsideTakesTheChosenRowAfterRowsCameOrWent)
         c.change();
         const QString text = gd->Items()[c.item]->TextAt(0);
         EXPECT_EQ(gd->GetText(), text) << "shown while the popup is open";
-        gd->DropDownForm()->close(); // a click outside
+        ClickOutside();
         EXPECT_FALSE(gd->DroppedDown());
         EXPECT_EQ(gd->ItemIndex(), c.item);
         EXPECT_EQ(gd->GetText(), text);
@@ -513,7 +518,7 @@ TEST_F(GridDropDownTest, TheGridsOwnRowsKeepTheChosenRowThroughSortsAndInserts)
     g->InsertRows(1, 1);
     EXPECT_EQ(gd->ItemIndex(), 1);
     EXPECT_EQ(gd->GetText(), QStringLiteral("Quito"));
-    gd->DropDownForm()->close(); // a click outside
+    ClickOutside();
     EXPECT_EQ(gd->ItemIndex(), 1);
     EXPECT_EQ(gd->GetText(), QStringLiteral("Quito"));
 }
@@ -527,7 +532,7 @@ TEST_F(GridDropDownTest, AFooterRowUnderTheGridsOwnRowsIsNeverChosenNorSorted)
     auto* g = OwnRows({"Lima", "Quito", "Accra", "Oslo", "Total"});
     g->FloatingFooter.FooterStyle = fsFixedLastRow; // the last row is the footer
     g->FloatingFooter.SetVisible(true);
-    gd->setFocus();
+    ASSERT_TRUE(gd->hasFocus());
     Key(gd, Qt::Key_End);
     EXPECT_EQ(gd->ItemIndex(), 3);
     EXPECT_EQ(gd->GetText(), QStringLiteral("Oslo"));
@@ -548,7 +553,7 @@ TEST_F(GridDropDownTest, AFooterRowUnderTheGridsOwnRowsIsNeverChosenNorSorted)
     EXPECT_EQ(gd->ItemIndex(), 0);
     ClickCell(0, 5);
     EXPECT_TRUE(gd->DroppedDown()); // the total is no choice that closes the popup
-    gd->DropDownForm()->close(); // a click outside
+    ClickOutside();
     EXPECT_EQ(gd->ItemIndex(), 0);
     EXPECT_EQ(gd->GetText(), QStringLiteral("Quito"));
 
@@ -631,7 +636,7 @@ TEST_F(GridDropDownTest, ReturnAndEscapeInTheEditKeepTheChosenOfTwoItemsWithOneT
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
         SCOPED_TRACE(int(key));
         gd->SetItemIndex(2);
-        gd->setFocus();
+        ASSERT_TRUE(gd->hasFocus());
         Key(gd, key);
         EXPECT_EQ(gd->ItemIndex(), 2);
         EXPECT_EQ(gd->GetText(), QStringLiteral("Oslo"));
@@ -658,7 +663,7 @@ TEST_F(GridDropDownTest, ANodeContractedAboveTheChosenRowLeavesItChosen)
         EXPECT_EQ(gd->GetText(), QStringLiteral("Oslo"));
         EXPECT_EQ(gd->ItemIndex(), useItems ? 3 : 2);
         g->ConfirmSelection = true; // as a key or a press in the popup leaves it
-        gd->DropDownForm()->close(); // a click outside
+        ClickOutside();
         EXPECT_EQ(gd->GetText(), QStringLiteral("Oslo"));
         g->ExpandNode(1);
         EXPECT_EQ(gd->ItemIndex(), 3);
@@ -1013,7 +1018,7 @@ TEST_F(GridDropDownTest, AMoveRefusedHalfWayLeavesThePopupClosableByAClickOutsid
             EXPECT_FALSE(gd->DropDownForm()->BlockActivate);
             EXPECT_EQ(Column(0), (QStringList{"Oslo", "Berlin", "Cabo", "Abuja", "Bern"}));
             ASSERT_TRUE(gd->DroppedDown());
-            gd->DropDownForm()->close(); // a click outside
+            ClickOutside();
             EXPECT_FALSE(gd->DroppedDown()) << "opening " << opening;
         }
     }
@@ -1038,7 +1043,7 @@ TEST_F(GridDropDownTest, AMoveRefusedHalfWayLeavesThePopupClosableByAClickOutsid
     gd->DropDownForm()->BlockActivate = true;
     gd->ShowDropDown();
     EXPECT_FALSE(gd->DropDownForm()->BlockActivate);
-    gd->DropDownForm()->close();
+    ClickOutside();
     EXPECT_FALSE(gd->DroppedDown());
 }
 

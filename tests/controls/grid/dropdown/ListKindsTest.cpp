@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSlider>
@@ -45,50 +46,54 @@ TEST_F(KindsTest, TrackBarKeysDragAndTypedText)
     t->SetFrequency(3);
     t->SetPosition(9);
     EXPECT_EQ(t->GetText(), QStringLiteral("9"));
-    Key(t, Qt::Key_Down); // 12 would pass Max 10
+    UserKey(window, Qt::Key_Down); // 12 would pass Max 10
     EXPECT_EQ(t->Position(), 9);
-    Key(t, Qt::Key_Up);
+    UserKey(window, Qt::Key_Up);
     EXPECT_EQ(t->Position(), 6);
     int changes = 0;
     t->OnTrackChange = [&](QObject*) { ++changes; };
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), t->mapToGlobal(QPointF(10, 10)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(t, &press);
-    t->HideDropDown(false); // the press opened the popup; the button is still held over the edit
-    const auto drag = [t](int x) {
-        QMouseEvent move(QEvent::MouseMove, QPointF(x, 10), t->mapToGlobal(QPointF(x, 10)), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(t, &move);
-    };
-    drag(17);
+    // The press opens the popup, which takes the mouse: the moves while the button is held drag.
+    QWindow* win = window.windowHandle();
+    const QPoint at = t->mapTo(&window, QPoint(10, 10));
+    QTest::mousePress(win, Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_TRUE(t->DroppedDown());
+    QTest::mouseMove(win, at + QPoint(7, 0));
     EXPECT_EQ(t->Position(), 6 + 3); // 7 pixels of PageSize 2: three steps
     EXPECT_GT(changes, 0);
+    QTest::mouseRelease(win, Qt::LeftButton, Qt::NoModifier, at + QPoint(7, 0));
+    UserKey(window, Qt::Key_Return);
+    ASSERT_FALSE(t->DroppedDown());
     t->SetEditText(QStringLiteral("x")); // no integer: the position stays
     EXPECT_EQ(t->Position(), 9);
     t->SetEditText(QStringLiteral("8"));
     EXPECT_EQ(t->Position(), 8);
     t->SetPageSize(0); // counts as one pixel a step
-    drag(15);
+    clock.advance(300);
+    QTest::mousePress(win, Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_TRUE(t->DroppedDown());
+    QTest::mouseMove(win, at + QPoint(-2, 0));
     EXPECT_EQ(t->Position(), 6);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(15, 10), t->mapToGlobal(QPointF(15, 10)), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(t, &release);
+    QTest::mouseRelease(win, Qt::LeftButton, Qt::NoModifier, at + QPoint(-2, 0));
+    UserKey(window, Qt::Key_Return);
 }
 
 // A press on the edit opens the popup, which takes the mouse: the release lands there, not on
-// the edit. The pointer moved over the edit afterwards with no button held changes nothing, and
-// neither does a later move with the button held that no press on the edit began.
+// the edit. Once the popup has closed, the pointer moved over the edit with no button held
+// changes nothing, and neither does a later move with the button held that no press on the edit
+// began.
 TEST_F(KindsTest, TrackBarDragEndsWhenThePressOpenedThePopup)
 {
     auto* t = new TExtTrackBarDropDown(&window);
     Put(t, 100, 100);
     t->SetPosition(5);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), t->mapToGlobal(QPointF(10, 10)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(t, &press);
+    QWindow* win = window.windowHandle();
+    const QPoint at = t->mapTo(&window, QPoint(10, 10));
+    QTest::mousePress(win, Qt::LeftButton, Qt::NoModifier, at);
     ASSERT_TRUE(t->DroppedDown()) << "the press opens the popup";
-    t->HideDropDown(false); // closed from the popup: its release never reaches the edit
-    MoveMouse(t, QPoint(30, 10));
+    UserKey(window, Qt::Key_Return); // closed from the popup while the button is held
+    ASSERT_FALSE(t->DroppedDown());
+    QTest::mouseRelease(win, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseMove(win, at + QPoint(20, 0));
     EXPECT_EQ(t->Position(), 5);
     QMouseEvent held(QEvent::MouseMove, QPointF(60, 10), t->mapToGlobal(QPointF(60, 10)), Qt::NoButton, Qt::LeftButton,
                      Qt::NoModifier);
@@ -123,7 +128,7 @@ TEST_F(KindsTest, TrackBarDragGoesOnWhileThePopupHasTheMouse)
     EXPECT_TRUE(t->DroppedDown());
     QTest::mouseMove(win, at + QPoint(40, 0));
     EXPECT_EQ(t->Position(), 51) << "the release ended the drag";
-    t->HideDropDown(false);
+    UserKey(window, Qt::Key_Return);
 }
 
 // Up and Down typed on the popup's track bar, once the user has clicked it, step the position
@@ -164,17 +169,23 @@ TEST_F(KindsTest, TrackBarPopup)
     auto* t = new TExtTrackBarDropDown(&window);
     Put(t, 100, 100);
     t->SetPosition(2);
-    Key(t, Qt::Key_F4);
+    UserKey(window, Qt::Key_F4);
     ASSERT_TRUE(t->DroppedDown());
-    t->TrackBar()->setValue(7);
-    EXPECT_EQ(t->GetText(), QStringLiteral("7"));
-    Key(t->DropDownForm(), Qt::Key_Escape);
+    // Down in the open popup steps the position, and the track bar with it.
+    UserKey(window, Qt::Key_Down);
+    UserKey(window, Qt::Key_Down);
+    EXPECT_EQ(t->Position(), 4);
+    EXPECT_EQ(t->TrackBar()->value(), 4);
+    EXPECT_EQ(t->GetText(), QStringLiteral("4"));
+    UserKey(window, Qt::Key_Escape);
+    EXPECT_FALSE(t->DroppedDown());
     EXPECT_EQ(t->Position(), 2);
     EXPECT_EQ(t->GetText(), QStringLiteral("2"));
-    Key(t, Qt::Key_F4);
-    t->TrackBar()->setValue(5);
-    Key(t->DropDownForm(), Qt::Key_Return);
-    EXPECT_EQ(t->Position(), 5);
+    UserKey(window, Qt::Key_F4);
+    UserKey(window, Qt::Key_Down);
+    UserKey(window, Qt::Key_Return);
+    EXPECT_FALSE(t->DroppedDown());
+    EXPECT_EQ(t->Position(), 3);
 }
 
 TEST_F(KindsTest, MemoShowsTheFirstLineAndTakesTheMemoOnClose)
@@ -190,18 +201,24 @@ TEST_F(KindsTest, MemoShowsTheFirstLineAndTakesTheMemoOnClose)
     EXPECT_TRUE(m->GetText().endsWith(QStringLiteral("...")));
     EXPECT_LT(m->GetText().length(), 60);
     m->SetMemoText(QStringList{"a", "b"});
-    Key(m, Qt::Key_F4);
+    UserKey(window, Qt::Key_F4);
     ASSERT_TRUE(m->DroppedDown());
-    m->Memo()->setPlainText(QStringLiteral("changed\nlines"));
-    Key(m->Memo(), Qt::Key_Escape); // cancelled: the memo text stays
+    ASSERT_TRUE(m->Memo()->hasFocus());
+    UserType(window, QStringLiteral("zz"));
+    UserKey(window, Qt::Key_Escape); // cancelled: the memo text stays
     EXPECT_FALSE(m->DroppedDown());
     EXPECT_EQ(m->MemoText(), (QStringList{"a", "b"}));
-    Key(m, Qt::Key_F4);
-    Key(m->Memo(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); // Return stays in the memo
+    UserKey(window, Qt::Key_F4);
+    UserKey(window, Qt::Key_Return); // Return stays in the memo
     EXPECT_TRUE(m->DroppedDown());
     EXPECT_EQ(m->Memo()->toPlainText(), QStringLiteral("\na\nb"));
+    UserType(window, QStringLiteral("new")); // on the line Return began
+    UserKey(window, Qt::Key_F4); // closes taking the memo's text
+    EXPECT_FALSE(m->DroppedDown());
+    EXPECT_EQ(m->MemoText(), (QStringList{"", "newa", "b"}));
+    UserKey(window, Qt::Key_F4);
     m->Memo()->setPlainText(QStringLiteral("new\ntext"));
-    m->HideDropDown(false);
+    UserKey(window, Qt::Key_F4);
     EXPECT_EQ(m->MemoText(), (QStringList{"new", "text"}));
     EXPECT_EQ(m->MemoTextWithBreaks(), QStringLiteral("new\r\ntext\r\n"));
     m->SetEditorEnabled(true);
@@ -260,18 +277,18 @@ TEST_F(KindsTest, MemoTakesMaxLengthAndPopupMenu)
     m->SetMaxLength(4);
     QMenu menu;
     m->MemoPopup = &menu;
-    Key(m, Qt::Key_F4);
+    UserKey(window, Qt::Key_F4);
     ASSERT_TRUE(m->DroppedDown());
     EXPECT_EQ(m->Memo()->contextMenuPolicy(), Qt::CustomContextMenu);
-    m->Memo()->moveCursor(QTextCursor::End);
-    Type(m->Memo(), QStringLiteral("cdef"));
+    UserKey(window, Qt::Key_End);
+    UserType(window, QStringLiteral("cdef"));
     EXPECT_EQ(m->Memo()->toPlainText(), QStringLiteral("abcd"));
-    m->HideDropDown(false);
+    UserKey(window, Qt::Key_F4);
     EXPECT_EQ(m->MemoText(), (QStringList{"abcd"}));
     m->MemoPopup = nullptr;
-    m->ShowDropDown();
+    UserKey(window, Qt::Key_F4);
     EXPECT_EQ(m->Memo()->contextMenuPolicy(), Qt::DefaultContextMenu);
-    m->HideDropDown(true);
+    UserKey(window, Qt::Key_Escape);
 }
 
 TEST_F(KindsTest, ImagePickerFromListAndFolder)
@@ -286,13 +303,14 @@ TEST_F(KindsTest, ImagePickerFromListAndFolder)
     // A typed caption is looked up in the list: nothing before a drop-down has filled it, then
     // the item is selected without opening the popup.
     ManualTimers manual;
-    Key(p, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+    UserType(window, QStringLiteral("b"));
     EXPECT_EQ(p->ItemIndex(), -1);
-    p->ShowDropDown();
-    p->HideDropDown(true);
+    UserKey(window, Qt::Key_F4);
+    ASSERT_TRUE(p->DroppedDown());
+    UserKey(window, Qt::Key_Escape);
     clock.advance(500);
     fireDueTimers(); // the search text is forgotten
-    Key(p, Qt::Key_Y, Qt::NoModifier, QStringLiteral("y"));
+    UserType(window, QStringLiteral("y"));
     EXPECT_FALSE(p->DroppedDown());
     EXPECT_EQ(p->ItemIndex(), 3);
     p->SetItemIndex(-1);
@@ -309,34 +327,41 @@ TEST_F(KindsTest, ImagePickerFromListAndFolder)
     EXPECT_EQ(p->ImageIndex(), -1);
     // The edit shows the selected image centred.
     p->SetItemIndex(2);
-    window.setFocus();
+    auto* elsewhere = new QLineEdit(&window); // the focus goes there: the value paints plainly
+    elsewhere->setGeometry(600, 100, 80, 21);
+    elsewhere->show();
+    UserClick(elsewhere, QPoint(5, 5));
+    ASSERT_FALSE(p->hasFocus());
     const QImage shot = p->grab().toImage();
     const Rect r = p->EditRect().offset(2, 2);
     EXPECT_EQ(fromQColor(shot.pixelColor(r.left + r.width() / 2, r.top + r.height() / 2)), clBlue);
     // Open, step with the keyboard, cancel: back to item 2; pick with the mouse.
-    Key(p, Qt::Key_F4);
-    Key(p->DropDownForm(), Qt::Key_Down);
+    UserClick(p, QPoint(5, 5)); // the editor is off: the click opens the popup
+    ASSERT_TRUE(p->DroppedDown());
+    UserKey(window, Qt::Key_Escape);
+    UserKey(window, Qt::Key_F4);
+    UserKey(window, Qt::Key_Down);
     EXPECT_EQ(p->ItemIndex(), 3);
-    Key(p->DropDownForm(), Qt::Key_Escape);
+    UserKey(window, Qt::Key_Escape);
     EXPECT_EQ(p->ItemIndex(), 2);
-    p->ShowDropDown();
+    UserKey(window, Qt::Key_F4);
     const Rect item4 = p->ListSelector()->Items()[4]->ItemRect;
-    Click(p->ListSelector()->Panel(), QPoint(item4.left + 3, item4.top + 3));
+    UserClick(p->ListSelector()->Panel(), QPoint(item4.left + 3, item4.top + 3));
     EXPECT_FALSE(p->DroppedDown());
     EXPECT_EQ(p->ImageIndex(), 4);
     // The list shows item hints as the picker's ShowHint says.
     p->Items()[1]->Hint = QStringLiteral("green");
     p->ShowHint = false;
-    p->ShowDropDown();
+    UserKey(window, Qt::Key_F4);
     const Rect item1 = p->ListSelector()->Items()[1]->ItemRect;
     MoveMouse(p->ListSelector()->Panel(), QPoint(item1.left + 3, item1.top + 3));
     EXPECT_EQ(p->ListSelector()->Panel()->toolTip(), QString());
-    p->HideDropDown(true);
+    UserKey(window, Qt::Key_Escape);
     p->ShowHint = true;
-    p->ShowDropDown();
+    UserKey(window, Qt::Key_F4);
     MoveMouse(p->ListSelector()->Panel(), QPoint(item1.left + 3, item1.top + 3));
     EXPECT_EQ(p->ListSelector()->Panel()->toolTip(), QStringLiteral("green"));
-    p->HideDropDown(true);
+    UserKey(window, Qt::Key_Escape);
 
     testing_support::TempDir dir;
     QImage(8, 8, QImage::Format_RGB32).save(dir.path() + QStringLiteral("/a.png"));

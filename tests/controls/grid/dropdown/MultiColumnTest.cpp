@@ -72,7 +72,7 @@ TEST_F(MultiColumnTest, ReturnAndEscapeInTheEditKeepTheChosenOfTwoItemsWithOneTe
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
         SCOPED_TRACE(int(key));
         mc->SetItemIndex(2);
-        mc->setFocus();
+        ASSERT_TRUE(mc->hasFocus());
         Key(mc, key);
         EXPECT_EQ(mc->ItemIndex(), 2);
         EXPECT_EQ(mc->GetText(), QStringLiteral("Oslo"));

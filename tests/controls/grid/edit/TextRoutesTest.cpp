@@ -220,10 +220,16 @@ public:
             QApplication::sendEvent(target, &menu);
             QCoreApplication::processEvents();
             if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                // The user clicks Paste in the menu, or leaves a menu without it with Escape.
+                QAction* paste = nullptr;
                 for (QAction* a : popup->actions())
                     if (a->text().remove(u'&').startsWith(QStringLiteral("Paste")))
-                        a->trigger();
-                popup->close();
+                        paste = a;
+                if (paste)
+                    QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, popup->actionGeometry(paste).center());
+                else
+                    QTest::keyClick(popup, Qt::Key_Escape);
+                QCoreApplication::processEvents();
                 return false;
             }
             break;
