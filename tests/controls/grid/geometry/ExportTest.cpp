@@ -8,6 +8,8 @@
 #include "controls/grid/io/TextCellFile.h"
 #include "controls/grid/io/Xml.h"
 
+#include "support/TempDir.h"
+
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -107,15 +109,38 @@ TEST(UnrelatedChange, MoreExports)
 // the texts by cell afterwards (a whole-grid load sets the frame's texts too).
 QString other(const Cell& c) { return QStringLiteral("o") + c.name(); }
 
-Step roundTrip(const char* name, std::function<void(TExtStringGridAux& from, TExtStringGridAux& to)> trip)
+// dataOnly: both grids write and read the data cells alone (SaveFixedCells off), so the frame's
+// cells of the grid read into must keep their texts.
+Step roundTrip(const char* name, std::function<void(TExtStringGridAux& from, TExtStringGridAux& to)> trip,
+               bool dataOnly = false)
 {
     return {name,
-            [trip](Scene& s) {
+            [trip, dataOnly](Scene& s) {
                 Scene target(s.layout(), s.kind(), s.setting(), other);
+                s.grid().SaveFixedCells = !dataOnly;
+                target.grid().SaveFixedCells = !dataOnly;
                 trip(s.grid(), target.grid());
-                return storedTexts(target, true);
+                s.grid().SaveFixedCells = true;
+                return storedTexts(target, !dataOnly);
             },
             true};
+}
+
+void csvTrip(TExtStringGridAux& from, TExtStringGridAux& to) { LoadFromCSVStream(to, SaveToCSVString(from).toUtf8()); }
+
+void fixedWidthTrip(TExtStringGridAux& from, TExtStringGridAux& to)
+{
+    const testing_support::TempDir dir;
+    const QString file = dir.file(QStringLiteral("cells.txt"));
+    QList<int> widths;
+    SaveToFixed(from, file, widths);
+    QList<int> positions;
+    int at = 1;
+    for (int w : widths) {
+        positions << at;
+        at += w;
+    }
+    LoadFromFixed(to, file, positions, 0, true);
 }
 
 TEST(UnrelatedChange, RoundTrips)
@@ -130,10 +155,10 @@ TEST(UnrelatedChange, RoundTrips)
                         }),
               roundTrip("cell stream",
                         [](TExtStringGridAux& from, TExtStringGridAux& to) { LoadFromBinStream(to, SaveToBinStream(from)); }),
-              roundTrip("CSV",
-                        [](TExtStringGridAux& from, TExtStringGridAux& to) {
-                            LoadFromCSVStream(to, SaveToCSVString(from).toUtf8());
-                        }),
+              roundTrip("CSV", csvTrip),
+              roundTrip("CSV, data cells only", csvTrip, true),
+              roundTrip("fixed width", fixedWidthTrip),
+              roundTrip("fixed width, data cells only", fixedWidthTrip, true),
               roundTrip("XML", [](TExtStringGridAux& from, TExtStringGridAux& to) {
                   LoadFromXMLData(to, SaveToXMLBytes(from, QStringLiteral("list"), QStringLiteral("record"), nullptr, true));
               })}};

@@ -148,6 +148,18 @@ const std::vector<KnownDifference> kKnownDifferences = {
      "the XML round trip loses the cell right of a merged block: e4 keeps the text it had"},
     {"Round trips", C::HiddenColInBlock, S::On, G::Both,
      "the XML writer leaves a block's other cells out and the reader packs the row to the left, so the written hidden column moves the row's texts"},
+    {"Round trips", C::FixedRightCol, S::Off, G::Both,
+     "unclassified: the fixed-width round trip loses the first line's last field (e0, or e1 with data cells only) unless a written column follows it"},
+    {"Round trips", C::FixedRightCol, S::On, G::Both,
+     "unclassified: the fixed-width round trip loses the first line's last field (e0, or e1 with data cells only) unless a written column follows it"},
+    {"Round trips", C::HiddenColBeforeFixedRight, S::On, G::Both,
+     "unclassified: the fixed-width round trip loses the first line's last field (e0, or e1 with data cells only) unless a written column follows it"},
+    {"Round trips", C::HiddenFixedRightCol, S::On, G::Both,
+     "unclassified: the fixed-width round trip loses the first line's last field (e0, or e1 with data cells only) unless a written column follows it"},
+    {"Round trips", C::HiddenFooterRow, S::Off, G::Both,
+     "a hidden footer row makes the last data row a footer: the CSV reader leaves row 6"},
+    {"Round trips", C::HiddenFooterRow, S::On, G::Both,
+     "a hidden footer row makes the last data row a footer: the CSV reader leaves row 6"},
 
     // Footer strip.
     {"Footer strip", C::HiddenFooterRow, S::Off, G::String,
