@@ -365,16 +365,24 @@ int TFooterPanel::paintFixedLastRow(platform::Canvas& canvas)
         x = right;
     }
 
-    // Cells.
+    // Cells. A merged block of the last row is painted once, at the first of its shown columns
+    // the strip holds, over its shown columns from there (its span counts hidden columns too,
+    // and its base may stand in a hidden column).
     const int top = horz ? 1 : 0;
     x = 0;
-    for (int c : cols) {
+    for (size_t i = 0; i < cols.size(); ++i) {
+        const int c = cols[i];
         int cw = g.colWidths(c);
         const int real = g.RealColIndex(c);
-        if (g.HasCellProperties(real, lastRow) && g.IsBaseCell(real, lastRow)) {
-            const QPoint span = g.CellSpan(real, lastRow);
-            for (int i = 1; i <= span.x() && c + i < g.ColCount(); ++i)
-                cw += g.colWidths(c + i);
+        TGridRect block;
+        if (g.ShownBlock(real, lastRow, block)) {
+            if (i > 0 && cols[i - 1] >= block.Left) {
+                // Painted with the block's first column.
+                x += cw;
+                continue;
+            }
+            for (size_t j = i + 1; j < cols.size() && cols[j] == cols[j - 1] + 1 && cols[j] <= block.Right; ++j)
+                cw += g.colWidths(cols[j]);
         }
         Rect r{x, top, x + cw, height()};
         if (horz && softLook)
@@ -396,12 +404,10 @@ int TFooterPanel::paintFixedLastRow(platform::Canvas& canvas)
                 canvas.fillRect(r);
             }
         }
-        if (g.IsBaseCell(real, lastRow)) {
-            if (g.OnPaintFooter && c >= g.fixedCols())
-                g.OnPaintFooter(this, c, canvas, r);
-            else
-                g.DrawCellContents(canvas, c, lastRow, r, TGridDrawState(platform::gdFixed));
-        }
+        if (g.OnPaintFooter && c >= g.fixedCols())
+            g.OnPaintFooter(this, c, canvas, r);
+        else
+            g.DrawCellContents(canvas, c, lastRow, r, TGridDrawState(platform::gdFixed));
         x += g.colWidths(c);
     }
     return w;

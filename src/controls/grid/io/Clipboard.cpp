@@ -230,19 +230,17 @@ void CopyRectToClipboard(TExtStringGridEdit& g, const TGridRect& r, bool disjunc
 
 void ExtendSelectionToMerged(TExtStringGridEdit& g)
 {
-    // The selection counts display columns, the blocks real ones.
+    // The selection counts shown columns and rows; a block's spans count hidden ones too, so
+    // the corners widen to the cells the block is shown on.
     TGridRect s = g.Selection();
     const TGridRect before = s;
-    if (const int rc = g.RealColIndex(s.Left); g.IsMergedCell(rc, s.Top)) {
-        const QPoint b = g.BaseCell(rc, s.Top);
-        s.Left = std::min(s.Left, g.DisplColIndex(b.x()));
-        s.Top = std::min(s.Top, b.y());
+    if (TGridRect b; g.ShownBlock(g.RealColIndex(s.Left), s.Top, b)) {
+        s.Left = std::min(s.Left, b.Left);
+        s.Top = std::min(s.Top, b.Top);
     }
-    if (const int rc = g.RealColIndex(s.Right); g.IsMergedCell(rc, s.Bottom)) {
-        const QPoint b = g.BaseCell(rc, s.Bottom);
-        const QPoint span = g.CellSpan(b.x(), b.y());
-        s.Right = std::max(s.Right, g.DisplColIndex(b.x() + span.x() + 1) - 1);
-        s.Bottom = std::max(s.Bottom, b.y() + span.y());
+    if (TGridRect b; g.ShownBlock(g.RealColIndex(s.Right), s.Bottom, b)) {
+        s.Right = std::max(s.Right, b.Right);
+        s.Bottom = std::max(s.Bottom, b.Bottom);
     }
     if (s.Left != before.Left || s.Top != before.Top || s.Right != before.Right || s.Bottom != before.Bottom)
         g.SetSelection(s);

@@ -16,6 +16,7 @@
 #include <QXmlStreamReader>
 #include <QUrl>
 
+#include <algorithm>
 #include <optional>
 
 namespace controls::grid::io {
@@ -105,6 +106,7 @@ struct Writer {
     int pictureNr = 1;
     QStringList styles;
     int firstCol = 0;           // the first exported column
+    int firstRow = 0;           // the first exported row
     bool headerWritten = false; // the header row carries the column widths
 
     QString tag(const char* upper) const
@@ -209,9 +211,32 @@ struct Writer {
         }
     }
 
-    QString cellLine(int c, int r, bool header)
+    // Where a cell of the exported range stands in the table: false for a cell a TD written
+    // before covers. A merged block is written once, at its first shown cell in the range, and
+    // spans the shown columns and rows it covers there (its span counts hidden ones too, and
+    // its base may be hidden or left out of the range).
+    bool startsCell(int c, int r, QPoint& span) const
     {
-        const QPoint span = g.CellSpan(g.RealColIndex(c), r);
+        span = QPoint(0, 0);
+        TGridRect b;
+        if (!g.ShownBlock(g.RealColIndex(c), r, b))
+            return true;
+        const int left = std::max(b.Left, firstCol), top = std::max(b.Top, firstRow);
+        if (c != left || r != top)
+            return false;
+        span = QPoint(std::min(b.Right, g.ColCount() - 1) - c, std::min(b.Bottom, g.RowCount() - 1) - r);
+        return true;
+    }
+
+    void writeRow(QStringList& table, int r, bool header)
+    {
+        for (int c = firstCol; c < g.ColCount(); ++c)
+            if (QPoint span; startsCell(c, r, span))
+                table << cellLine(c, r, header, span);
+    }
+
+    QString cellLine(int c, int r, bool header, QPoint span)
+    {
         QString spans;
         if (span.x() > 0)
             spans += attr(xhtml ? QStringLiteral("colspan") : QStringLiteral("COLSPAN"), QString::number(span.x() + 1));
@@ -304,12 +329,11 @@ QString SaveToHTMLString(TExtStringGridPaint& g, const QString& dir, bool pictur
     int bodyStart = fr;
     const bool header = g.FixedRows() > 0 && (g.SaveFixedCells || g.SaveFixedRows);
     w.firstCol = fc;
+    w.firstRow = fr;
     w.headerWritten = header;
     if (header) {
         table << QStringLiteral("<%1>").arg(w.tag("TR"));
-        for (int c = fc; c < g.ColCount(); ++c)
-            if (g.IsBaseCell(g.RealColIndex(c), 0))
-                table << w.cellLine(c, 0, true);
+        w.writeRow(table, 0, true);
         table << QStringLiteral("</%1>").arg(w.tag("TR"));
         bodyStart = std::max(bodyStart, 1);
     }
@@ -317,9 +341,7 @@ QString SaveToHTMLString(TExtStringGridPaint& g, const QString& dir, bool pictur
     for (int r = bodyStart; r < g.RowCount(); ++r) {
         g.ExportNotification(esExportNextRow, r);
         table << QStringLiteral("<%1>").arg(w.tag("TR"));
-        for (int c = fc; c < g.ColCount(); ++c)
-            if (g.IsBaseCell(g.RealColIndex(c), r))
-                table << w.cellLine(c, r, false);
+        w.writeRow(table, r, false);
         table << QStringLiteral("</%1>").arg(w.tag("TR"));
     }
     g.ExportNotification(esExportDone, -1);

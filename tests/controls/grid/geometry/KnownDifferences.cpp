@@ -37,18 +37,6 @@ const std::vector<KnownDifference> kKnownDifferences = {
     {"Selection counts", C::HiddenFooterRow, S::Off, G::String, "a hidden footer row makes the last data row a footer: SelectedRowCount leaves row 6 out"},
     {"Selection counts", C::HiddenFooterRow, S::On, G::String, "a hidden footer row makes the last data row a footer: SelectedRowCount leaves row 6 out"},
 
-    // Writers.
-    {"Exports", C::HiddenColInBlock, S::Off, G::Both, "the HTML writer's COLSPAN counts the block's hidden column: the row gets a place too many"},
-    {"Exports", C::HiddenColInBlock, S::On, G::Both, "the HTML writer's COLSPAN counts the block's hidden column, which it does not write"},
-    {"Exports", C::HiddenRowInBlock, S::Off, G::Both, "the HTML writer's ROWSPAN counts the block's hidden row: the next row shifts right"},
-    {"Exports", C::HiddenRowInBlock, S::On, G::Both, "the HTML writer's ROWSPAN counts the block's hidden row: the next row shifts right"},
-
-    // Copy and cut.
-    {"Copy and cut", C::HiddenRowInBlock, S::Off, G::String,
-     "widening a selection to a block adds the block's real row span to a shown row: a5 and b5 are copied and cut"},
-    {"Copy and cut", C::HiddenRowInBlock, S::On, G::String,
-     "widening a selection to a block adds the block's real row span to a shown row: a5 and b5 are copied and cut"},
-
     // Paste.
     {"Paste", C::HiddenFooterRow, S::Off, G::Both,
      "a hidden footer row makes the last data row a footer: a paste into e6 is refused"},

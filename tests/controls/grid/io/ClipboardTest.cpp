@@ -370,6 +370,38 @@ TEST(Clipboard, CutAndCopyBesideAHiddenColumnTakeTheShownCells)
     EXPECT_EQ(QRect(QPoint(s.Left, s.Top), QPoint(s.Right, s.Bottom)), QRect(QPoint(2, 2), QPoint(3, 3)));
 }
 
+// A copy widens the selection over a block to the rows the block is shown on, a hidden row of
+// it counting none: a cut then empties the block and no cell below it.
+TEST(Clipboard, CutOverABlockWithAHiddenRowStopsAtItsLastShownRow)
+{
+    struct Case {
+        const char* name;
+        int hidden;              // real row hidden after merging column 1's rows 1-3
+        TGridRect selected;      // shown cells
+    };
+    // The block shows on rows 1-2; shown row 3 is real row 4.
+    const Case cases[] = {
+        {"the block's base selected", 2, {1, 1, 1, 1}},
+        {"the block's lower row selected", 2, {1, 2, 1, 2}},
+        {"the block's base row hidden", 1, {1, 1, 1, 1}},
+        {"a range ending on the block", 2, {0, 0, 1, 1}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto g = editingGrid(4, 6);
+        fillNames(*g);
+        g->MergeCells(1, 1, 1, 3);
+        g->HideRow(k.hidden);
+        g->SetSelection(k.selected);
+        CutSelectionToClipboard(*g);
+        const TGridRect s = g->Selection();
+        EXPECT_EQ(QRect(QPoint(s.Left, s.Top), QPoint(s.Right, s.Bottom)),
+                  QRect(QPoint(std::min(1, k.selected.Left), std::min(1, k.selected.Top)), QPoint(1, 2)));
+        EXPECT_EQ(g->Cells(1, 3), "b4");
+        EXPECT_EQ(g->Cells(2, 3), "c4");
+    }
+}
+
 TEST(Clipboard, ShortcutsCopyAndPasteBetweenGrids)
 {
     QWidget window;

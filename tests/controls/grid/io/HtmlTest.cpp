@@ -7,6 +7,7 @@
 #include "support/TempDir.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -50,6 +51,101 @@ TEST(Html, MergedBlocksLinksAndTheHeaderRow)
     EXPECT_TRUE(withHeader.contains("WIDTH=\"40\">head</TD>"));
     h->SaveFixedCells = false;
     EXPECT_FALSE(SaveToHTMLString(*h, QString()).contains("head"));
+}
+
+namespace {
+
+// The table an HTML text describes, row by row: each TD's text at its place, "~" at the places
+// its COLSPAN and ROWSPAN cover.
+std::vector<QStringList> htmlPlaces(const QString& html)
+{
+    static const QRegularExpression rowRe(QStringLiteral("<TR>(.*?)</TR>"), QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression cellRe(QStringLiteral("<TD([^>]*)>(.*?)</TD>"),
+                                           QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression colSpan(QStringLiteral("COLSPAN=\"(\\d+)\"")), rowSpan(QStringLiteral("ROWSPAN=\"(\\d+)\""));
+    std::vector<QStringList> table;
+    auto at = [&](size_t r, qsizetype c) -> QString& {
+        table.resize(std::max(table.size(), r + 1));
+        while (table[r].size() <= c)
+            table[r] << QString();
+        return table[r][c];
+    };
+    size_t r = 0;
+    for (auto rows = rowRe.globalMatch(html); rows.hasNext(); ++r) {
+        const QString row = rows.next().captured(1);
+        at(r, 0);
+        qsizetype c = 0;
+        for (auto cells = cellRe.globalMatch(row); cells.hasNext();) {
+            const auto cell = cells.next();
+            while (c < table[r].size() && !table[r][c].isEmpty())
+                ++c;
+            const auto w = colSpan.match(cell.captured(1)), h = rowSpan.match(cell.captured(1));
+            const int cols = w.hasMatch() ? w.captured(1).toInt() : 1, rows = h.hasMatch() ? h.captured(1).toInt() : 1;
+            for (int dy = 0; dy < rows; ++dy)
+                for (int dx = 0; dx < cols; ++dx)
+                    at(r + size_t(dy), c + dx) = dx == 0 && dy == 0 ? cell.captured(2) : QStringLiteral("~");
+            c += cols;
+        }
+    }
+    return table;
+}
+
+} // namespace
+
+// A merged block is one TD at its first shown cell in the exported range, spanning the shown
+// columns and rows it covers there: hidden columns and rows inside it take no place, and a
+// block whose base is hidden or outside the range is still written, with its text, so that
+// no row shifts.
+TEST(Html, BlocksSpanTheirShownCellsInTheExportedRange)
+{
+    struct Case {
+        const char* name;
+        bool fixedCells; // one fixed row and column, left out of the export
+        std::function<void(TExtStringGrid&)> setUp;
+        std::vector<QStringList> table;
+    };
+    const Case cases[] = {
+        {"a hidden column inside the block", false,
+         [](TExtStringGrid& g) {
+             g.MergeCells(1, 1, 3, 1);
+             g.HideColumn(2);
+         },
+         {{"a0", "b0", "d0"}, {"a1", "b1", "~"}, {"a2", "b2", "d2"}}},
+        {"a hidden row inside the block", false,
+         [](TExtStringGrid& g) {
+             g.MergeCells(1, 0, 1, 3);
+             g.HideRow(1);
+         },
+         {{"a0", "b0", "c0", "d0"}, {"a2", "~", "c2", "d2"}}},
+        {"the block's base column hidden", false,
+         [](TExtStringGrid& g) {
+             g.MergeCells(1, 1, 2, 1);
+             g.HideColumn(1);
+         },
+         {{"a0", "c0", "d0"}, {"a1", "b1", "d1"}, {"a2", "c2", "d2"}}},
+        {"the block's base row hidden", false,
+         [](TExtStringGrid& g) {
+             g.MergeCells(1, 0, 1, 2);
+             g.HideRow(0);
+         },
+         {{"a1", "b0", "c1", "d1"}, {"a2", "b2", "c2", "d2"}}},
+        {"the block's base in a fixed column left out", true,
+         [](TExtStringGrid& g) { g.MergeCells(0, 1, 3, 1); },
+         {{"a1", "~", "d1"}, {"b2", "c2", "d2"}}},
+        {"the block's base in a fixed row left out", true,
+         [](TExtStringGrid& g) { g.MergeCells(2, 0, 1, 2); },
+         {{"b1", "c0", "d1"}, {"b2", "c2", "d2"}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto g = k.fixedCells ? makeGrid(4, 3) : plainGrid(4, 3);
+        g->SaveFixedCells = false;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c)
+                g->SetCells(c, r, QStringLiteral("%1%2").arg(QChar(u'a' + c)).arg(r));
+        k.setUp(*g);
+        EXPECT_EQ(htmlPlaces(SaveToHTMLString(*g, QString())), k.table);
+    }
 }
 
 // The column widths go into the header row; without one, into the cells of every body row,
