@@ -442,9 +442,8 @@ int TFooterPanel::paintPreview(platform::Canvas& canvas, bool custom)
         const QString text = ExpandFooterTemplate(f.CustomTemplate, [&g, row](int n) {
             if (n < 0 || n >= g.ColCount() || row < 0 || row >= g.RowCount())
                 return QString();
-            QString value = g.Cells(g.RealColIndex(n), row);
-            g.GetDisplText(n, row, value);
-            return value;
+            // Cells gives the display text already, through the display-text hook.
+            return g.Cells(g.RealColIndex(n), row);
         });
         THTMLDrawParams params;
         params.Images = g.GridImages();

@@ -82,3 +82,20 @@ TEST(FooterStrip, ABlockOfTheLastRowCoversItsShownColumns)
         EXPECT_EQ(ends, expected);
     }
 }
+
+// The template shows each cell's display text as the display-text hook gives it, once.
+TEST(FooterStrip, TheTemplateShowsEachCellsDisplayTextOnce)
+{
+    FooterGrid f;
+    f.grid->FloatingFooter.SetFooterStyle(fsCustomPreview);
+    f.grid->FloatingFooter.SetCustomTemplate(QStringLiteral("Total: <#2>"));
+    f.grid->SetCells(2, 1, QStringLiteral("42"));
+    f.grid->OnGetDisplText = [](TBaseGrid*, int, int, QString& value) {
+        if (!value.isEmpty())
+            value += QStringLiteral(" kg");
+    };
+    f.grid->SetRow(1);
+    const QString drawn = f.paint().join(u'\n');
+    EXPECT_TRUE(drawn.contains(QStringLiteral("42 kg"))) << drawn.toStdString();
+    EXPECT_FALSE(drawn.contains(QStringLiteral("kg kg"))) << drawn.toStdString();
+}
