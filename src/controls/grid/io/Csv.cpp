@@ -561,16 +561,17 @@ QStringList ColumnAlignedLines(TExtStringGridPaint& grid)
             grid.ResolveCellAlignment(cols[k], row, ha, va);
             auto align = [&](const QString& s) {
                 const int n = charCount(s);
-                int before = 0;
-                if (ha == platform::Alignment::taRightJustify)
+                int before = 0, after = 0;
+                if (ha == platform::Alignment::taRightJustify) {
                     before = std::max(0, w - n);
-                else if (ha == platform::Alignment::taCenter && n < w)
+                } else if (ha == platform::Alignment::taCenter && n < w) {
+                    // One blank on each side until the width is reached (one past it at most).
                     before = (w - n + 1) / 2;
-                int total = n + before;
-                if (ha == platform::Alignment::taCenter && n < w)
-                    total += before;
+                    after = before;
+                }
+                const int total = n + before + after;
                 // Not longer than the width: filled up to it, and one blank between columns.
-                return pad(before) + s + (total <= w ? pad(w - total + 1) : QString());
+                return pad(before) + s + pad(after) + (total <= w ? pad(w - total + 1) : QString());
             };
             main += align(parts.value(0));
             for (qsizetype i = 1; i < parts.size(); ++i) {

@@ -426,8 +426,11 @@ void writeHtmlFile(TExtStringGridPaint& g, const QString& fileName, bool append,
     if (!dir.endsWith(u'/'))
         dir += u'/';
     QString doc = SaveToHTMLString(g, dir, true);
-    if (unicode && g.HTMLSettings.XHTML)
-        doc.replace(QStringLiteral("encoding=\"utf-8\""), QStringLiteral("encoding=\"utf-16\""));
+    // The XML declaration names the encoding the file is written in; cell texts and the
+    // prefix and suffix tags that happen to hold the same words stay as they are.
+    static const QString utf8Declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
+    if (unicode && g.HTMLSettings.XHTML && doc.startsWith(utf8Declaration))
+        doc.replace(0, utf8Declaration.size(), QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-16\"?>"));
     text += doc;
     include(g.HTMLSettings.FooterFile);
     declareCharset(text, unicode ? QStringLiteral("utf-16") : QStringLiteral("utf-8"), g.HTMLSettings.XHTML);

@@ -204,6 +204,34 @@ TEST(Csv, ColumnAlignedTextUsesFullWidths)
     EXPECT_EQ(multi[2], QString(301, u' ') + "bb ");
 }
 
+// A centred cell narrower than its column gets blanks on both sides, so the next column starts
+// where it does in every line; with an odd number of blanks to share it ends one past the
+// width, in place of the blank between columns.
+TEST(Csv, ColumnAlignedTextKeepsTheColumnsAfterACentredCell)
+{
+    struct Case {
+        const char* centred;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"abcdef", "a abcdef end "},
+        {"ab", "a   ab   end "},
+        {"abc", "a   abc  end "},
+        {"", "a        end "},
+    };
+    auto g = plainGrid(3, int(std::size(cases)));
+    for (int r = 0; r < g->RowCount(); ++r) {
+        g->SetCells(0, r, QStringLiteral("a"));
+        g->SetCells(1, r, QString::fromLatin1(cases[r].centred));
+        g->SetAlignments(1, r, platform::Alignment::taCenter);
+        g->SetCells(2, r, QStringLiteral("end"));
+    }
+    const QStringList lines = ColumnAlignedLines(*g);
+    ASSERT_EQ(lines.size(), g->RowCount());
+    for (int r = 0; r < g->RowCount(); ++r)
+        EXPECT_EQ(lines[r], QString::fromLatin1(cases[r].line)) << cases[r].centred;
+}
+
 TEST(Csv, FixedWidthWriteAndRead)
 {
     TempDir dir;

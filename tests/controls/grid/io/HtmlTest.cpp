@@ -285,6 +285,27 @@ TEST(Html, XhtmlWritesTheGridsMarkupWithEachAmpersandEscapedOnce)
     EXPECT_TRUE(dir.read("x.html").contains("<b>salt &amp; vinegar</b>"));
 }
 
+// A Unicode XHTML file names UTF-16 in its XML declaration; the same words in a cell's markup
+// or in the prefix and suffix tags are the program's text and stay as they were.
+TEST(Html, AUnicodeXhtmlFileChangesOnlyItsDeclaration)
+{
+    TempDir dir;
+    auto g = plainGrid(1, 1);
+    const QString words = QStringLiteral("encoding=\"utf-8\"");
+    g->SetCells(0, 0, QStringLiteral("<b>") + words + QStringLiteral("</b>"));
+    g->HTMLSettings.XHTML = true;
+    g->HTMLSettings.PrefixTag = QStringLiteral("<p>") + words + QStringLiteral("</p>");
+    g->HTMLSettings.SuffixTag = QStringLiteral("<p>") + words + QStringLiteral("</p>");
+    SaveToHTML(*g, dir.file("x.html"), false, true);
+    const QByteArray bytes = dir.read("x.html");
+    ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-16\"?>"))) << text.left(80).toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("encoding=\"utf-16\"")), 1);
+    EXPECT_EQ(text.count(words), 3);
+    EXPECT_TRUE(text.contains(QStringLiteral("<b>") + words + QStringLiteral("</b>")));
+}
+
 TEST(Html, TheFileDeclaresItsCharacterSetOnce)
 {
     TempDir dir;
