@@ -30,9 +30,7 @@ struct GridTree : TextTree {
         tree->SetAnimationDuration(0);
         tree->resize(clientWidth + 40, 200);
         tree->show();
-        QApplication::setActiveWindow(tree.get());
-        tree->setFocus();
-        QApplication::processEvents();
+        clickIntoTree(*tree);
         setClientWidth(clientWidth);
     }
     void setClientWidth(int width)

@@ -38,9 +38,7 @@ struct EditTree : TextTree {
         tree->OnEditCancelled = [this](TBaseLazyTree*, TColumnIndex c) { log << QStringLiteral("cancelled %1").arg(c); };
         tree->resize(300, 200);
         tree->show();
-        QApplication::setActiveWindow(tree.get());
-        tree->setFocus();
-        QApplication::processEvents();
+        clickIntoTree(*tree);
     }
     TLTEdit* editor()
     {

@@ -39,9 +39,7 @@ struct HintTree : TextTree {
         tree->SetHintAnimation(hatNone);
         tree->resize(300, 150);
         tree->show();
-        QApplication::setActiveWindow(tree.get());
-        tree->setFocus();
-        QApplication::processEvents();
+        clickIntoTree(*tree);
     }
     QPoint label(int row)
     {

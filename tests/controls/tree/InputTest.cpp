@@ -1,6 +1,7 @@
 // Keyboard and mouse input through QTest, as rows of (input, start) -> (focus, selection,
 // checks, expansion); the Space and mouse check protocols, the rubber band's threshold, the
 // wheel, wheel panning and incremental search with its time-out.
+#include "TextTreeSupport.h"
 #include "TreeTestSupport.h"
 #include "support/FakeProcess.h"
 
@@ -43,9 +44,7 @@ public:
             tree->SetCheckType(node(name), ctCheckBox);
         tree->resize(200, height);
         tree->show();
-        QApplication::setActiveWindow(tree.get());
-        tree->setFocus();
-        QApplication::processEvents();
+        clickIntoTree(*tree);
     }
     PLazyNode add(PLazyNode parent, const QString& name)
     {

@@ -1,9 +1,12 @@
 #include "TextTreeSupport.h"
 
+#include <QApplication>
 #include <QDataStream>
 #include <QHash>
 #include <QImage>
 #include <QPixmap>
+#include <QTest>
+#include <gtest/gtest.h>
 #include <new>
 
 namespace treetest {
@@ -19,6 +22,14 @@ const std::vector<CellLayoutCase> kCellLayoutCases = {
     {"right-aligned in a right-to-left tree", bdRightToLeft, bdRightToLeft, A::taRightJustify, CellLayoutCase::Left},
     {"centred in a right-to-left tree", bdRightToLeft, bdRightToLeft, A::taCenter, CellLayoutCase::Centre},
 };
+
+void clickIntoTree(TBaseLazyTree& tree)
+{
+    QApplication::setActiveWindow(tree.window());
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, QPoint(tree.ClientWidth() - 2, tree.ClientHeight() - 2));
+    QApplication::processEvents();
+    EXPECT_TRUE(tree.hasFocus());
+}
 
 TextTree::TextTree(int columns)
     : tree(TBaseLazyTree::create<TLazyStringTree>())

@@ -28,6 +28,11 @@ struct CellLayoutCase {
 };
 extern const std::vector<CellLayoutCase> kCellLayoutCases;
 
+// A shown tree's window comes to the front (the window system activates it) and a person clicks
+// into the tree: in the bottom right corner of its client area, away from any node's label, so
+// the click gives the tree the focus and focuses or selects no node.
+void clickIntoTree(TBaseLazyTree& tree);
+
 class TextTree {
 public:
     // `columns` header columns named C0, C1, ... (0: no columns).
