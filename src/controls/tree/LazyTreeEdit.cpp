@@ -192,8 +192,9 @@ void TBaseLazyTree::UpdateEditBounds()
     }
     if (FOptions->PaintOptions().contains(toShowHorzGridLines))
         --r.bottom;
-    const Rect current = FEditLink->GetBounds();
-    r.bottom = r.top + std::max(current.height(), r.height());
+    // The editor takes its row's height as it is now: one that kept a height its row had
+    // before (a row set lower, a multi-line text measured anew) would lie over the rows below.
+    // The string editor grows again to its font's line by itself where that is taller.
     FEditLink->SetBounds(r);
 }
 

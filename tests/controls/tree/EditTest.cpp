@@ -544,6 +544,41 @@ TEST(Edit, TheEditorOpensTheHeightOfItsRow)
     }
 }
 
+// The row of an open editor grows shorter (the program sets its height anew, as a re-measured
+// multi-line text does): the editor goes down with it instead of reaching over the rows below,
+// and grows again with its row.
+TEST(Edit, TheEditorKeepsTheHeightOfItsRowWhileOpen)
+{
+    for (const bool multiline : {false, true}) {
+        SCOPED_TRACE(multiline ? "a multi-line node" : "a single-line node");
+        EditTree t;
+        PLazyNode node = t.find(QStringLiteral("n1"));
+        t->SetMultiline(node, multiline);
+        t->SetNodeHeight(node, 60);
+        t.focus("n1");
+        t.key(Qt::Key_F2);
+        TLTEdit* edit = t.editor();
+        ASSERT_NE(edit, nullptr);
+        const int line = QFontMetrics(edit->font()).height() + 2 * t->TextMargin();
+        auto fitsRow = [&] {
+            const platform::Rect row = t->GetDisplayRect(node, NoColumn, false);
+            EXPECT_GE(edit->y(), row.top);
+            EXPECT_LE(edit->y() + edit->height(), multiline ? row.bottom : std::max(row.bottom, row.top + line));
+        };
+        fitsRow();
+        t->SetNodeHeight(node, 18);
+        fitsRow();
+        t->SetNodeHeight(node, 40);
+        fitsRow();
+        EXPECT_GT(edit->height(), multiline ? 30 : std::max(line, 18));
+        ASSERT_TRUE(t->IsEditing());
+        t.type(QStringLiteral("kept"));
+        t.key(Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(t.texts(node).value(0), QStringLiteral("kept"));
+        releaseEditors();
+    }
+}
+
 // Columns changing beside an open editor: it stays over its cell as wide as typing made it,
 // when a column before it is resized or hidden; its own column hidden ends the edit without
 // applying it, as moving the column does.
