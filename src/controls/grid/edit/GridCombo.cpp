@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QWheelEvent>
@@ -138,12 +139,13 @@ void TGridCombo::KeyDown(quint16& key, TShiftState shift)
 {
     Forced = false;
     const bool listStyle = Style() == csDropDownList;
-    const bool leaves = ComboKeyLeaves(key, listStyle || DroppedDown());
+    const bool droppedDown = DroppedDown() || m_keyFromOpenList;
+    const bool leaves = ComboKeyLeaves(key, listStyle || droppedDown);
     WorkMode = key != VK_BACK && key != VK_DELETE;
 
     // Alt+Down opens the list, whatever the arrows do in the grid.
     const bool altDown = key == VK_DOWN && shift.testFlag(ssAlt);
-    if ((key == VK_UP || key == VK_DOWN) && !altDown && !m_grid->Navigation.ComboGetUpDown && !DroppedDown()) {
+    if ((key == VK_UP || key == VK_DOWN) && !altDown && !m_grid->Navigation.ComboGetUpDown && !droppedDown) {
         // The grid moves; the value stays with the cell it was typed in.
         m_grid->HideInplaceEdit();
         const bool alwaysEdit = m_grid->Navigation.AlwaysEdit;
@@ -156,7 +158,7 @@ void TGridCombo::KeyDown(quint16& key, TShiftState shift)
     }
     if (altDown)
         return;
-    const bool dropped = listStyle || DroppedDown();
+    const bool dropped = listStyle || droppedDown;
     if (!leaves)
         return;
     if (key == VK_ESCAPE) {
@@ -611,6 +613,8 @@ bool TGridCombo::eventFilter(QObject* watched, QEvent* e)
             m_inKey = true;
             hidePopup();
             m_inKey = false;
+            m_keyFromOpenList = true;
+            const auto fromList = qScopeGuard([this] { m_keyFromOpenList = false; });
             KeyDown(vk, shiftStateOf(k->modifiers()));
             TypedAfterKeyDown(*k);
             return true;

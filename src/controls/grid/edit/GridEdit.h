@@ -617,6 +617,9 @@ private:
     bool m_listPick = false;
     // The choice of the close under way has been reported already.
     bool m_pickReported = false;
+    // The key KeyDown handles came to the open list, which closed before it: the key is one
+    // of a dropped combo (Left and Right leave it and go to the grid).
+    bool m_keyFromOpenList = false;
     QPointer<QLineEdit> m_wiredEdit;
 };
 

@@ -144,6 +144,45 @@ TEST_F(ComboEditorTest, AltDownOpensTheListAlsoWhenTheArrowsMoveTheGrid)
     grid->Navigation.ComboGetUpDown = true;
 }
 
+// Left and Right in the open list of either combo take the item under the list's cursor, close
+// the list and the editor, and go on to the grid, which moves the current cell.
+TEST_F(ComboEditorTest, LeftAndRightInTheOpenListTakeTheItemAndMoveTheGrid)
+{
+    TGridCombo* combo = grid->EditCombo();
+    const struct {
+        const char* name;
+        int col;
+        Qt::Key key;
+        const char* taken;
+        int colAfter;
+    } cases[] = {
+        {"edit combo, Right", cEdit, Qt::Key_Right, "TWO", cEdit + 1},
+        {"edit combo, Left", cEdit, Qt::Key_Left, "TWO", cEdit - 1},
+        {"pick list, Right", cList, Qt::Key_Right, "Beta", cList + 1},
+        {"pick list, Left", cList, Qt::Key_Left, "Beta", cList - 1},
+    };
+    int row = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->SetCells(cList, row, QStringLiteral("Alpha"));
+        grid->SetCells(cEdit, row, QStringLiteral("ONE"));
+        goTo(c.col, row);
+        key(Qt::Key_F2);
+        ASSERT_TRUE(combo->isVisible());
+        QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(combo->DroppedDown());
+        QTest::keyClick(combo->view(), Qt::Key_Down);
+        QTest::keyClick(combo->view(), c.key);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(combo->DroppedDown());
+        EXPECT_FALSE(combo->isVisible()) << "the key ended the edit";
+        EXPECT_EQ(grid->Cells(c.col, row), QString::fromLatin1(c.taken));
+        EXPECT_EQ(QPoint(grid->col(), grid->row()), QPoint(c.colAfter, row)) << "the grid took the key";
+        ++row;
+    }
+}
+
 TEST_F(ComboEditorTest, TheWheelStepsTheItemsButATiltSidewaysDoesNot)
 {
     TGridCombo* combo = grid->EditCombo();
