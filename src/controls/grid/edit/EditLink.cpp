@@ -104,8 +104,11 @@ bool TEditLink::eventFilter(QObject* watched, QEvent* e)
         if (e->type() == QEvent::KeyPress && isFocusTab(*k) && m_owner->options().testFlag(goTabs)) {
             if (WantTabs) {
                 // Tab is the control's own (a memo types it): its key handling gets it, where the
-                // window would have moved the focus on.
+                // window would have moved the focus on. A control that cannot type it (a line
+                // edit, Shift+Tab in a memo) keeps it all the same: unaccepted, the key would go
+                // on to the controls the editor lies on, and the focus leave the open edit.
                 KeyDelivery::press(m_subclassedControl, k);
+                k->accept();
             } else {
                 quint16 vk = VK_TAB;
                 EditKeyDown(watched, vk, shiftStateOf(k->modifiers()));

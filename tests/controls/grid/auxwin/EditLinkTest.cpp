@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <tuple>
@@ -58,6 +59,55 @@ protected:
         grid->setFocus();
         QCoreApplication::processEvents();
     }
+    // With goTabs the link's control takes Tab and Shift+Tab as keys of its own when it wants
+    // tabs, also in a form with other controls to tab to: the focus stays in the control and
+    // the edit goes on, where a control that cannot type the key simply keeps it.
+    void tabsStayInTheControl(const char* kind, const QString& typedTab)
+    {
+        auto* before = new QLineEdit(&window);
+        auto* after = new QLineEdit(&window);
+        before->setGeometry(0, 285, 100, 14);
+        after->setGeometry(110, 285, 100, 14);
+        QWidget::setTabOrder(before, grid);
+        QWidget::setTabOrder(grid, after);
+        before->show();
+        after->show();
+        grid->setOptions(grid->options() | platform::goTabs);
+        link.WantTabs = true;
+        link.WantKeyHomeEnd = true;
+        // Shift+Tab comes as Backtab, as the window system sends it.
+        const struct {
+            const char* name;
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+        } keys[] = {{"Tab", Qt::Key_Tab, Qt::NoModifier}, {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier}};
+        int row = 1;
+        for (const auto& k : keys) {
+            SCOPED_TRACE(std::string(kind) + ", " + k.name);
+            grid->SetCells(2, row, QStringLiteral("ab"));
+            grid->MoveToCell(2, row);
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_F2);
+            QCoreApplication::processEvents();
+            ASSERT_NE(link.edit, nullptr);
+            ASSERT_TRUE(link.edit->hasFocus());
+            QTest::keyClick(link.edit, Qt::Key_End);
+            QTest::keyClick(QApplication::focusWidget(), k.key, k.modifiers);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(link.edit->isVisible() && link.edit->hasFocus()) << "the edit goes on in its cell";
+            EXPECT_TRUE(grid->EditMode());
+            EXPECT_EQ(QPoint(grid->col(), grid->row()), QPoint(2, row));
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("c"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(grid->Cells(2, row), QStringLiteral("ab") + (k.key == Qt::Key_Tab ? typedTab : QString()) + QStringLiteral("c"));
+            EXPECT_FALSE(grid->EditMode());
+            grid->HideInplaceEdit();
+            ++row;
+        }
+        link.WantKeyHomeEnd = false;
+    }
+
     void TearDown() override
     {
         grid->OnComboChange = nullptr;
@@ -145,6 +195,16 @@ TEST_F(EditLinkTabTest, TabReachesAControlThatWantsItAndEndsTheEditOfOneThatDoes
         grid->HideInplaceEdit();
         ++row;
     }
+}
+
+TEST_F(EditLinkTabTest, TabsStayInAMemoThatWantsThemInAFormWithOtherControls)
+{
+    tabsStayInTheControl("memo", QStringLiteral("\t"));
+}
+
+TEST_F(EditLinkKeyTest, TabsStayInALineEditThatWantsThemInAFormWithOtherControls)
+{
+    tabsStayInTheControl("line edit", QString());
 }
 
 // An arrow that leaves the link towards a cell the grid does not move to (a fixed footer row, a
