@@ -364,14 +364,13 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
         if (nodeSelected || (altPressed && HitInfo.HitNode && HitInfo.HitColumn == FHeader->MainColumn() &&
                              !hp.contains(hiNowhere))) {
             if (FSelectionCount > 1 || !HitInfo.HitNode->States.contains(vsSelected)) {
-                const bool several = FSelectionCount > 1;
+                // The selection changes whenever it held more than the hit node: also from one
+                // other node (Alt and a click on an unselected node) to the hit node.
                 InternalClearSelection();
                 FSingletonNodeArray.assign(1, HitInfo.HitNode);
                 InsertIntoSelection(FSingletonNodeArray, 1, false);
-                if (several) {
-                    Invalidate();
-                    Change(nullptr);
-                }
+                Invalidate();
+                Change(nullptr);
             }
         } else if (!(hp.contains(hiNowhere) && sel.contains(toAlwaysSelectNode))) {
             ClearSelection();

@@ -752,3 +752,43 @@ TEST(Input, HelpAndMenuKeysAskFromTheFocusedNodeUpwards)
     QTest::keyClick(&menu, Qt::Key_Escape);
     EXPECT_FALSE(menu.isVisible());
 }
+
+// Alt and a click on a label selects that node alone without moving the focus, and the owner
+// hears of it whenever the selection changed, also when one other node had been selected.
+TEST(Selection, AnAltClickSelectsTheNodeAloneAndSaysSo)
+{
+    struct Row {
+        const char* name;
+        std::function<void(InputTree&)> before;
+        const char* selection;
+        bool changed;
+    };
+    const Row rows[] = {
+        {"one other node selected", [](InputTree& t) { t.click(t.label("n2")); }, "n4", true},
+        {"several nodes selected",
+         [](InputTree& t) {
+             t.click(t.label("n2"));
+             t.click(t.label("n5"), Qt::ShiftModifier);
+         },
+         "n4", true},
+        {"the node alone selected already",
+         [](InputTree& t) {
+             t.click(t.label("n2"));
+             t.click(t.label("n4"), Qt::AltModifier);
+         },
+         "n4", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        InputTree t;
+        r.before(t);
+        PLazyNode focused = t.tree->FocusedNode();
+        int changes = 0;
+        t.tree->OnChange = [&](TBaseLazyTree*, PLazyNode) { ++changes; };
+        t.click(t.label("n4"), Qt::AltModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(t.selection(), QLatin1String(r.selection));
+        EXPECT_EQ(t.tree->FocusedNode(), focused);
+        EXPECT_EQ(changes > 0, r.changed) << changes;
+    }
+}
