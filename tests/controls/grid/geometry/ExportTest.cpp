@@ -134,13 +134,16 @@ void fixedWidthTrip(TExtStringGridAux& from, TExtStringGridAux& to)
     const QString file = dir.file(QStringLiteral("cells.txt"));
     QList<int> widths;
     SaveToFixed(from, file, widths);
+    // The reader takes the 1-based position where each field starts and, last, the one just
+    // past the last field: n fields need n + 1 positions. -1 reads every line.
     QList<int> positions;
     int at = 1;
     for (int w : widths) {
         positions << at;
         at += w;
     }
-    LoadFromFixed(to, file, positions, 0, true);
+    positions << at;
+    LoadFromFixed(to, file, positions, -1, true);
 }
 
 TEST(UnrelatedChange, RoundTrips)
