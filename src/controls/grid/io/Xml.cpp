@@ -116,10 +116,11 @@ QByteArray SaveToXMLBytes(TExtStringGridPaint& g, const QString& listDescr, cons
         out += QStringLiteral("<%1>\r\n").arg(recordDescr);
         for (int b = g.SaveStartCol(); b <= g.SaveEndCol() + h; ++b) {
             const int rc = FileColumn(g, b);
-            if (g.IsMergedNonBaseCell(rc, r))
-                continue;
+            // A cell a merged block covers has no text of its own: it is written as an empty
+            // cell, so that the fields after it keep their columns when the record is read back.
             QString t;
-            g.SaveCell(rc, r, t);
+            if (!g.IsMergedNonBaseCell(rc, r))
+                g.SaveCell(rc, r, t);
             if (t.isEmpty() && !exportEmptyCells)
                 continue;
             if (t.isEmpty() && g.QuoteEmptyCells)

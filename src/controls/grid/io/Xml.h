@@ -3,8 +3,9 @@
 //
 // Written: the declaration with the grid's XMLEncoding, the list element, one record element
 // per row of the save range and one field element per written cell (named by FieldDescr, else
-// FIELD<n>); a merged block writes its base cell only; an empty cell only with
-// ExportEmptyCells (as two double quotes with QuoteEmptyCells). In texts "&" is written as
+// FIELD<n>); a merged block's text stands in its base cell, the cells it covers are written as
+// empty cells; an empty cell only with ExportEmptyCells (as two double quotes with
+// QuoteEmptyCells), so that with it every record holds a field for each column. In texts "&" is written as
 // "$amp;" (the grid's own coding, which its reader turns back) and "<", ">" and the double
 // quote as entities; a CR as "&#13;" so that parsers give it back; a character XML 1.0 cannot
 // hold (control characters but TAB, LF and CR; U+FFFE, U+FFFF) as U+FFFD. The bytes are in the

@@ -130,12 +130,6 @@ const std::vector<KnownDifference> kKnownDifferences = {
      "a hidden column keeps its real index while MoveColumn moves b past it and back: x ends before b"},
 
     // Round trips.
-    {"Round trips", C::StackedBlocks, S::Off, G::Both,
-     "the XML round trip loses the cell right of a merged block: e4 keeps the text it had"},
-    {"Round trips", C::StackedBlocks, S::On, G::Both,
-     "the XML round trip loses the cell right of a merged block: e4 keeps the text it had"},
-    {"Round trips", C::HiddenColInBlock, S::On, G::Both,
-     "the XML writer leaves a block's other cells out and the reader packs the row to the left, so the written hidden column moves the row's texts"},
     {"Round trips", C::HiddenFooterRow, S::Off, G::Both,
      "a hidden footer row makes the last data row a footer: the CSV reader leaves row 6"},
     {"Round trips", C::HiddenFooterRow, S::On, G::Both,

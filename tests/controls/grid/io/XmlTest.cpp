@@ -8,6 +8,8 @@
 #include "platform/core/Errors.h"
 #include "support/TempDir.h"
 
+#include <QRect>
+
 using namespace iotest;
 using namespace controls::grid::io;
 using testing_support::TempDir;
@@ -41,14 +43,68 @@ TEST(Xml, MergedAndEmptyCells)
     EXPECT_TRUE(noEmpty.contains("<FIELD0>m</FIELD0>"));
     EXPECT_FALSE(noEmpty.contains("FIELD1"));
     EXPECT_FALSE(noEmpty.contains("FIELD2"));
+    // With empty cells written, the covered cell is one of them: the record keeps its columns.
     const QByteArray withEmpty = SaveToXMLBytes(*g, "L", "R", nullptr, true);
+    EXPECT_TRUE(withEmpty.contains("<FIELD1>&quot;&quot;</FIELD1>"));
     EXPECT_TRUE(withEmpty.contains("<FIELD2>&quot;&quot;</FIELD2>"));
     auto b = plainGrid(1, 1);
     b->SetCells(1, 0, QStringLiteral("stale"));
     LoadFromXMLData(*b, withEmpty);
+    EXPECT_EQ(b->Cells(0, 0), "m");
     EXPECT_EQ(b->Cells(1, 0), "");
-    EXPECT_EQ(b->ColCount(), 2);
+    EXPECT_EQ(b->ColCount(), 3);
     EXPECT_THROW(SaveToXMLBytes(*g, "bad name", "R", nullptr, false), platform::EExtGridError);
+}
+
+// A grid with merged blocks, written with its empty cells and read into a plain grid: every
+// cell outside the blocks comes back in its own column and row, and the cells a block covers
+// come back empty (the block's text stands in its base).
+TEST(Xml, CellsBesideMergedBlocksKeepTheirColumns)
+{
+    struct Case {
+        const char* name;
+        QRect block;        // real column, shown row, in cells
+        int hiddenCol = -1; // a real column hidden after the merge
+        bool saveHidden = false;
+        bool quoteEmpty = true;
+    };
+    const Case cases[] = {
+        {"block inside a row", QRect(1, 1, 2, 1)},
+        {"block inside a row, empty cells unquoted", QRect(1, 1, 2, 1), -1, false, false},
+        {"block at the row's end", QRect(3, 0, 2, 1)},
+        {"block over two rows", QRect(2, 1, 1, 2)},
+        {"block over two rows and columns", QRect(1, 0, 2, 2)},
+        {"hidden column inside a block, hidden cells written", QRect(1, 2, 3, 1), 2, true},
+        {"hidden column inside a block, shown cells only", QRect(1, 2, 3, 1), 2, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto g = plainGrid(5, 3);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 5; ++c)
+                g->SetCells(c, r, QStringLiteral("%1%2").arg(QChar(u'a' + c)).arg(r));
+        g->MergeCells(k.block.x(), k.block.y(), k.block.width(), k.block.height());
+        if (k.hiddenCol >= 0)
+            g->HideColumn(k.hiddenCol);
+        g->SaveHiddenCells = k.saveHidden;
+        g->QuoteEmptyCells = k.quoteEmpty;
+        auto b = plainGrid(1, 1);
+        LoadFromXMLData(*b, SaveToXMLBytes(*g, "L", "R", nullptr, true));
+        // The written columns: every real one with hidden cells written, else the shown ones.
+        QList<int> written;
+        for (int c = 0; c < 5; ++c)
+            if (k.saveHidden || c != k.hiddenCol)
+                written << c;
+        ASSERT_EQ(b->RowCount(), 3);
+        ASSERT_GE(b->ColCount(), written.size());
+        for (int r = 0; r < 3; ++r) {
+            for (int i = 0; i < written.size(); ++i) {
+                const int c = written[i];
+                const bool covered = k.block.contains(c, r) && QPoint(c, r) != k.block.topLeft();
+                EXPECT_EQ(b->Cells(i, r), covered ? QString() : g->Cells(c, r)) << "column " << c << ", row " << r;
+            }
+        }
+    }
 }
 
 TEST(Xml, RandomGridsRoundTripAndXmllintAcceptsThem)
