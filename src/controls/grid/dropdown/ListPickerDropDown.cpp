@@ -3,6 +3,7 @@
 #include "platform/grid/Keys.h"
 
 #include <QStyle>
+#include <QWheelEvent>
 
 namespace controls::grid::dropdown {
 
@@ -90,6 +91,10 @@ void TListPickerDropDown::CreateList(TSelectorType type)
         m_list->move(0, 0);
         m_list->SetSelectorType(type);
         m_list->resize(m_list->width(), 150);
+        // The list covers the popup: a wheel turn over it is the popup's (it steps the picker),
+        // where the list on its own would scroll.
+        m_list->viewport()->installEventFilter(this);
+        m_list->Panel()->installEventFilter(this);
     }
     m_list->SetColor(DropDownColor);
     m_list->UpdateSelectorPanel();
@@ -123,6 +128,22 @@ void TListPickerDropDown::DoShowDropDown()
     // view now that the popup shows, not left wherever the list was scrolled when it closed.
     if (DroppedDown() && m_list)
         m_list->ScrollItemInView(m_list->ItemIndex());
+}
+
+bool TListPickerDropDown::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::Wheel && m_list && (watched == m_list->viewport() || watched == m_list->Panel())) {
+        const int dy = static_cast<QWheelEvent*>(e)->angleDelta().y();
+        if (dy == 0)
+            return false;
+        e->accept();
+        if (dy < 0)
+            DropDownMouseWheelDown();
+        else
+            DropDownMouseWheelUp();
+        return true;
+    }
+    return TExtCustomDropDown::eventFilter(watched, e);
 }
 
 void TListPickerDropDown::SelectorItemSelected()

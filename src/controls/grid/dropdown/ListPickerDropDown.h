@@ -67,6 +67,7 @@ protected:
     virtual void FillListItems() = 0;
     // A list item was selected (by the user, or by the picker's keys).
     virtual void SelectorItemSelected();
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
     // Makes the list once, then gives it the popup colour and makes it the hosted control.
     void CreateList(TSelectorType type);

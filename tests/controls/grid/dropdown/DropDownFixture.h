@@ -65,6 +65,27 @@ inline void Wheel(QWidget* w, bool down)
     QApplication::sendEvent(w, &e);
 }
 
+// One notch of the wheel at a point of the screen, turned where the user's mouse stands: it goes
+// to the widget under that point (while a popup is open, Qt hands wheel turns only to the popup).
+inline void UserWheel(QPoint global, bool down)
+{
+    QWidget* under = nullptr;
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        if (popup->geometry().contains(global)) {
+            under = popup->childAt(popup->mapFromGlobal(global));
+            if (!under)
+                under = popup;
+        }
+    } else {
+        under = QApplication::widgetAt(global);
+    }
+    ASSERT_NE(under, nullptr) << "no widget under the wheel";
+    const QPointF at = under->mapFromGlobal(QPointF(global));
+    QWheelEvent e(at, QPointF(global), QPoint(), QPoint(0, down ? -120 : 120), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(under, &e);
+}
+
 // A left click at a point of the screen as the window system hands it on: to the window under
 // the mouse, where Qt gives it to an open popup, which holds the mouse (a press outside it closes
 // it and goes on to what lies under the mouse). With no window of the program there (another

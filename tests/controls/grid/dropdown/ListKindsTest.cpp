@@ -12,11 +12,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStyle>
 #include <QTextCursor>
 #include <QTest>
 #include <QWindow>
+#include <cstdlib>
 #include <functional>
 
 using namespace dropdown_test;
@@ -546,6 +548,60 @@ TEST_F(KindsTest, DetailListKeepsTheChosenRowInView)
     d->SetItemIndex(2);
     UserKey(window, Qt::Key_F4);
     EXPECT_TRUE(inView(2)) << "opened again on another row";
+    UserKey(window, Qt::Key_Escape);
+}
+
+// The wheel turned over the open list (which covers the popup) is the popup's wheel, not a scroll
+// of the list: the detail drop-down steps its chosen item, kept in view, and the image picker its
+// hot item; the popup stays open and Escape puts back the item it opened with.
+TEST_F(KindsTest, WheelOverTheOpenListStepsThePicker)
+{
+    auto* d = new TExtDetailDropDown(&window);
+    Put(d, 100, 100);
+    for (int i = 0; i < 40; ++i)
+        d->Items().Add()->SetCaption(QStringLiteral("Item %1").arg(i, 2, 10, QChar(u'0')));
+    d->SetItemIndex(30);
+    UserKey(window, Qt::Key_F4);
+    ASSERT_TRUE(d->DroppedDown());
+    TExtCustomItemSelector* list = d->ListSelector();
+    const auto rowCentre = [list](int i) {
+        const Rect r = list->Items()[i]->ItemRect;
+        return list->Panel()->mapToGlobal(QPoint(r.left + r.width() / 2, r.top + r.height() / 2));
+    };
+    const auto inView = [list](int i) {
+        const Rect r = list->Items()[i]->ItemRect;
+        const int top = list->Panel()->mapTo(list->viewport(), QPoint(0, r.top)).y();
+        return top >= 0 && top + r.height() <= list->viewport()->height();
+    };
+    const int scrolled = list->verticalScrollBar()->value();
+    UserWheel(rowCentre(30), true);
+    EXPECT_EQ(d->ItemIndex(), 31);
+    EXPECT_EQ(d->GetText(), QStringLiteral("Item 31"));
+    EXPECT_TRUE(inView(31));
+    EXPECT_TRUE(d->DroppedDown());
+    UserWheel(rowCentre(31), false);
+    UserWheel(rowCentre(30), false);
+    EXPECT_EQ(d->ItemIndex(), 29);
+    EXPECT_TRUE(inView(29));
+    EXPECT_LE(std::abs(list->verticalScrollBar()->value() - scrolled), 22) << "the wheel does not scroll the list by pages";
+    UserKey(window, Qt::Key_Escape);
+    EXPECT_EQ(d->ItemIndex(), 30);
+
+    auto* p = new TExtImagePickerDropDown(&window);
+    Put(p, 400, 100);
+    p->SetImages(&images);
+    p->AddImagesFromImageList();
+    p->SetItemIndex(1);
+    UserKey(window, Qt::Key_F4);
+    ASSERT_TRUE(p->DroppedDown());
+    TExtCustomItemSelector* pics = p->ListSelector();
+    const Rect r = pics->Items()[1]->ItemRect;
+    const QPoint over = pics->Panel()->mapToGlobal(QPoint(r.left + 2, r.top + 2));
+    const int hot = pics->ItemHot();
+    UserWheel(over, true);
+    EXPECT_EQ(pics->ItemHot(), hot + 1);
+    EXPECT_EQ(p->ItemIndex(), 1) << "the wheel moves the hot item, not the choice";
+    EXPECT_TRUE(p->DroppedDown());
     UserKey(window, Qt::Key_Escape);
 }
 
