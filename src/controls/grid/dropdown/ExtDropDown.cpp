@@ -18,6 +18,7 @@
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -958,6 +959,7 @@ void TExtCustomDropDown::focusInEvent(QFocusEvent* e)
         else if (!AutoSelect && (FEditType == etFloat || FEditType == etMoney))
             SelectBeforeDecimal();
     }
+    ShowCaretWhileTyping();
     DoEnter();
     SetEditRect();
     update();
@@ -1086,6 +1088,7 @@ void TExtCustomDropDown::changeEvent(QEvent* e)
     case QEvent::ReadOnlyChange:
         if (m_button)
             m_button->update();
+        ShowCaretWhileTyping();
         break;
     default:
         break;
@@ -1432,7 +1435,29 @@ void TExtCustomDropDown::SetReadOnly(bool on)
 void TExtCustomDropDown::SetEditorEnabled(bool on)
 {
     TDropDownInput::SetEditorEnabled(on);
+    ShowCaretWhileTyping();
     update();
+}
+
+void TExtCustomDropDown::ShowCaretWhileTyping()
+{
+    // With typing off the edit only shows its value: no caret blinks in it. The line edit hides
+    // its caret for an input method's cursor of no length and shows it for one of length 1; a
+    // read-only edit draws none and takes no such event (it is given again when that ends).
+    if (isReadOnly())
+        return;
+    QInputMethodEvent e(QString(), {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 0, FEditorEnabled ? 1 : 0,
+                                                                 QVariant())});
+    QLineEdit::inputMethodEvent(&e);
+}
+
+QVariant TExtCustomDropDown::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    // No input method composes into an edit that takes no typing (its events would show the
+    // caret again).
+    if (query == Qt::ImEnabled && !FEditorEnabled)
+        return false;
+    return QLineEdit::inputMethodQuery(query);
 }
 
 QString TExtCustomDropDown::Version() const

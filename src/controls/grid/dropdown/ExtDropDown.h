@@ -321,6 +321,7 @@ public:
     bool ReadOnly() const { return isReadOnly(); }
     void SetReadOnly(bool on);
     void SetEditorEnabled(bool on) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     bool AutoSelect = true;
     // "1.2.1.4" from GetVersionNr.
     QString Version() const;
@@ -470,6 +471,8 @@ protected:
 
 private:
     void ApplyColor();
+    // The caret shows in the edit while typing is on (EditorEnabled), and only then.
+    void ShowCaretWhileTyping();
     void PlaceLabel();
     void PaintBorder(platform::Canvas& canvas);
     void PaintEditContentValue(platform::Canvas& canvas);

@@ -2,6 +2,7 @@
 #include "controls/grid/dropdown/DropDownBars.h"
 #include "platform/draw/Theme.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -244,6 +245,50 @@ TEST_F(ExtDropDownTest, EditorOffSwallowsKeysButPopupKeysAndClickOpen)
     EXPECT_FALSE(dd->DroppedDown());
     Key(dd, Qt::Key_F4);
     EXPECT_TRUE(dd->DroppedDown());
+}
+
+// The caret blinks in the focused edit only while typing is on: with the editor off the edit
+// only shows its value, and no caret stands in it, also when it takes the focus again or the
+// editor is switched off while it has it; switched on again, the caret is back.
+TEST_F(ExtDropDownTest, TheCaretShowsOnlyWhileTypingIsOn)
+{
+    dd->FocusDraw = false; // the focused value is not painted over the edit's own drawing
+    dd->SetEditText(QString());
+    auto* before = new QLineEdit(&window);
+    before->setGeometry(100, 60, 80, 21);
+    before->show();
+    QWidget::setTabOrder(before, dd);
+    // Columns of the value's area holding a dark pixel: the caret, in an empty edit.
+    const auto caretColumns = [this] {
+        const QImage shot = dd->grab().toImage();
+        int n = 0;
+        for (int x = 3; x < dd->EditRect().right - 2; ++x)
+            for (int y = 4; y < shot.height() - 4; ++y)
+                if (qGray(shot.pixel(x, y)) < 100) {
+                    ++n;
+                    break;
+                }
+        return n;
+    };
+    const auto tabIn = [&] {
+        UserClick(before, QPoint(5, 5));
+        ASSERT_TRUE(before->hasFocus());
+        UserKey(window, Qt::Key_Tab);
+        ASSERT_TRUE(dd->hasFocus());
+    };
+    tabIn();
+    ASSERT_GT(caretColumns(), 0) << "typing on: the caret shows";
+    dd->SetEditorEnabled(false);
+    EXPECT_EQ(caretColumns(), 0) << "switched off while focused";
+    tabIn();
+    EXPECT_EQ(caretColumns(), 0) << "focused again with the editor off";
+    dd->SetEditorEnabled(true);
+    EXPECT_GT(caretColumns(), 0) << "switched on again";
+    dd->SetEditorEnabled(false);
+    dd->SetReadOnly(true);
+    dd->SetReadOnly(false);
+    tabIn();
+    EXPECT_EQ(caretColumns(), 0) << "after a read-only spell";
 }
 
 TEST_F(ExtDropDownTest, PopupInsideTheScreenAtEveryCorner)
