@@ -739,8 +739,11 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
         const int bottom = y + cellHeight;
         // A range that goes on on the next page is open at its bottom.
         const bool bottomLine = (borders & cbBottom) && !continues;
+        // A cell reaching past the page ends with the page's columns, and a column wider than
+        // the room its page has (the page takes it all the same) is cut at the paper's edge:
+        // its text is aligned in the part that shows.
         if (right > m_pageWidth)
-            right = pageRight;
+            right = std::max(left + 1, std::min(pageRight, m_pageWidth));
         const QRect cell(QPoint(left, y), QPoint(right - 1, bottom - 1));
 
         // The look in print mode.

@@ -14,7 +14,8 @@
 // column pages, and n alone when the count is not known (FastPrint).
 //
 // A printed cell takes its look from the grid's visual properties in print mode (the print
-// colours and fonts; a column grid's per column). Plain text is laid out in 0.1 mm: one line
+// colours and fonts; a column grid's per column); a password cell prints its password
+// characters, as on screen. Plain text is laid out in 0.1 mm: one line
 // (URL markup reduced, rotated text turned), several lines, or word-wrapped with NoAutoSize.
 // HTML and RTF texts, and what OnCustomCellDraw draws, are drawn in the device's own pixels, so
 // that point sizes keep their size on every printer. With PrintGraphics the cell graphics print
@@ -76,6 +77,8 @@ public:
     int CountPages(QSizeF paper, const TGridRect& rect, bool selectedOnly = false);
     // Shows Qt's print preview of the grid; returns its page count (exec false: only lays out).
     int ShowPreview(QWidget* parent, bool exec = true);
+    // The system's print dialog: all pages, the pages of the range the user gives, or the
+    // selection; false when cancelled or when nothing was printed (a range past the last page).
     bool PrintWithDialog(QWidget* parent);
 
     // --- the printed cells -----------------------------------------------------------------------

@@ -890,33 +890,28 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
     // the centre one in the middle, the top ones above the cells and the bottom ones below.
     {
         const QString dateAfter = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-        // Column pages: pages whose columns differ from the page before's begin a column page.
-        std::map<int, std::set<int>> colsOn;
+        // Column pages: the pages of a column page hold rows further and further down; a page
+        // whose last row is not below the page before's begins the next column page. (The
+        // cells are told by their base cell, which for a part of a merged range may stand on
+        // an earlier page or column page: the last row of a page is a row of its own.)
+        std::map<int, int> lastRowOn;
         for (const DrawnCell& d : drawn)
-            if (!(c.repeatCols && g->DisplColIndex(d.col) < g->FixedCols()))
-                colsOn[d.page].insert(d.col);
-        bool columnPages = false;
-        std::set<int> allCols;
-        for (const auto& [p, cols] : colsOn)
-            allCols.insert(cols.begin(), cols.end());
-        for (const auto& [p, cols] : colsOn)
-            columnPages = columnPages || cols.size() < allCols.size();
+            lastRowOn[d.page] = std::max(lastRowOn.count(d.page) ? lastRowOn[d.page] : -1, d.row);
         std::map<int, std::pair<int, int>> numberOf; // page: row page, column page
+        int colPages = 0;
         {
-            int rowPage = 0, colPage = 0;
-            const std::set<int>* before = nullptr;
-            for (const auto& [p, cols] : colsOn) {
-                if (!before || cols != *before) {
-                    ++colPage;
+            int rowPage = 0, before = INT_MAX;
+            for (const auto& [p, row] : lastRowOn) {
+                if (row <= before) {
+                    ++colPages;
                     rowPage = 0;
                 }
-                // Pages of one column page hold rows further down; the next column page starts
-                // at the top again.
                 ++rowPage;
-                numberOf[p] = {rowPage, colPage};
-                before = &cols;
+                numberOf[p] = {rowPage, colPages};
+                before = row;
             }
         }
+        const bool columnPages = colPages > 1;
         std::map<int, QRectF> cellsOn;
         for (const DrawnCell& d : drawn)
             cellsOn[d.page] |= d.rect;
@@ -1119,7 +1114,7 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
             continue;
         const double side = 16.0 * c.dpi / 96.0;
         for (const PagePicture& p : engine.pictures)
-            if (p.page == d.page && d.rect.contains(p.target.center())
+            if (p.page == d.page && d.rect.contains(p.target.topLeft() + QPointF(1, 1))
                 && (std::abs(p.target.width() - side) > 2 || std::abs(p.target.height() - side) > 2 || !inside(p.target, d.rect, 1.5)))
                 faults << QStringLiteral("page %1: the image in the HTML of cell %2,%3 prints at %4, %5 pixels wide, in the cell %6")
                               .arg(d.page)

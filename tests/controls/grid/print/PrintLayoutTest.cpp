@@ -478,3 +478,54 @@ TEST(GridPrintLayout, AGridOfManyKindsOfCellsPrintsWholeInEveryConfiguration)
     });
     expectClean(rows);
 }
+
+TEST(GridPrintLayout, PicturesResolutionsAndThePreviewPrintWhole)
+{
+    std::vector<Row> rows;
+    {
+        // Pictures beside, above and below their cell's text, a check box, and an image of the
+        // image list in HTML text: each at its size on paper, in its cell, clear of the text.
+        Row r{"pictures in cells", table(4, 6)};
+        r.c.graphics = {GraphicSpec{GraphicSpec::Bitmap, 1, 1, 0, haLeft, vaAboveText},
+                        GraphicSpec{GraphicSpec::Bitmap, 2, 2, 0, haRight, vaUnderText},
+                        GraphicSpec{GraphicSpec::Image, 3, 3, 0, haBeforeText, vaCenter},
+                        GraphicSpec{GraphicSpec::Check, 1, 4, 80, haLeft, vaTop}};
+        setCell(r.c, 2, 5, QStringLiteral("<img src=\"idx:0\"> <b>meter</b>"));
+        rows.push_back(r);
+        // The same on a fine surface, and drawn by the preview.
+        r.name = "pictures in cells at 600 dpi";
+        r.c.dpi = 600;
+        rows.push_back(r);
+        r.name = "pictures in cells in the preview";
+        r.c.dpi = 300;
+        r.c.preview = true;
+        rows.push_back(r);
+    }
+    {
+        // Pages of rows and column pages with every item at a place, in the preview too: each
+        // page numbered as the job numbers it, each row on one page.
+        Row r{"rows and column pages with repeated fixed cells", table(12, 90)};
+        for (int col = 0; col < 12; ++col)
+            setCell(r.c, col, 1, QStringLiteral("a rather long cell text %1").arg(col));
+        r.c.fixedCols = 1;
+        r.c.repeatRows = r.c.repeatCols = true;
+        r.c.pageNr = ppBottomRight;
+        r.c.date = ppTopLeft;
+        r.c.time = ppBottomLeft;
+        r.c.title = ppTopCenter;
+        r.c.titleText = QStringLiteral("Meters");
+        rows.push_back(r);
+        r.name = "rows and column pages with repeated fixed cells, in the preview";
+        r.c.preview = true;
+        rows.push_back(r);
+        r.name = "rows with n/N page numbers at the top right, in the preview";
+        r.c = table(3, 120);
+        r.c.pageNr = ppTopRight;
+        r.c.pagePrefix = QStringLiteral("Page");
+        r.c.title = ppBottomCenter;
+        r.c.titleLines = {QStringLiteral("First title line"), QStringLiteral("second")};
+        r.c.preview = true;
+        rows.push_back(r);
+    }
+    expectClean(rows);
+}

@@ -10,6 +10,7 @@
 #include "support/TempDir.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QImage>
 #include <QPainter>
 #include <QApplication>
@@ -280,5 +281,120 @@ TEST(GridPrintPlaces, ThePreviewShowsThePagesThePrintTakes)
             printer.PrintDraw(surface);
         }
         EXPECT_EQ(printer.CountPages(QSizeF(2100, 2970), TGridRect{0, 0, 2, rows - 1}), printed) << rows << " rows";
+    }
+}
+
+namespace {
+
+QString pdfText(const QString& file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Answers the print dialog as a user does: the file to print to, then what to print, then Print.
+struct DialogUser {
+    QString file;
+    std::function<void(QPrintDialog&)> choose;
+    bool answered = false;
+
+    void answerWhenShown()
+    {
+        QTimer::singleShot(0, [this] {
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                answerWhenShown(); // not up yet
+                return;
+            }
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+            if (name && name->isVisible()) {
+                QTest::mouseClick(name, Qt::LeftButton);
+                QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(name, file);
+            }
+            // The choices of what to print lie behind the dialog's options button.
+            for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                if (b->isVisible() && b->text().remove(u'&').startsWith(QLatin1String("Options")))
+                    QTest::mouseClick(b, Qt::LeftButton);
+            choose(*dialog);
+            const auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            QAbstractButton* print = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+            answered = print != nullptr;
+            if (print)
+                QTest::mouseClick(print, Qt::LeftButton);
+        });
+    }
+};
+
+// A click on a radio button's mark (a button stretched by its layout takes no click beside its
+// text).
+void choose(QRadioButton* button)
+{
+    ASSERT_TRUE(button);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+    EXPECT_TRUE(button->isChecked()) << button->objectName().toStdString();
+}
+
+void typeInto(QWidget* field, const QString& text)
+{
+    ASSERT_TRUE(field);
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Tab);
+}
+
+} // namespace
+
+TEST(GridPrintPlaces, ThePrintDialogPrintsWhatTheUserChose)
+{
+    // A table of three pages; the user asks for pages 2 to 3, or for the selection.
+    auto g = htmlRows(2);
+    g->SetRowCount(1);
+    g->SetRowCount(160);
+    for (int r = 1; r < 160; ++r)
+        for (int c = 0; c < 3; ++c)
+            g->SetCells(c, r, QStringLiteral("r%1c%2").arg(r).arg(c));
+    g->PrintSettings.RepeatFixedRows = true;
+    TGridPrinter printer(*g);
+    ASSERT_EQ(printer.CountPages(QSizeF(2100, 2970), TGridRect{0, 0, 2, 159}), 3);
+    g->SetSelection(TGridRect{1, 5, 2, 6});
+    struct Choice {
+        const char* name;
+        std::function<void(QPrintDialog&)> choose;
+        int pages;
+        QStringList shown, notShown;
+    };
+    const std::vector<Choice> choices = {
+        {"pages 2 to 3",
+         [](QPrintDialog& d) {
+             choose(d.findChild<QRadioButton*>(QStringLiteral("printRange")));
+             typeInto(d.findChild<QWidget*>(QStringLiteral("to")), QStringLiteral("3"));
+             typeInto(d.findChild<QWidget*>(QStringLiteral("from")), QStringLiteral("2"));
+         },
+         2, {QStringLiteral("r159c0"), QStringLiteral("Head0")}, {QStringLiteral("r1c0")}},
+        {"the selection",
+         [](QPrintDialog& d) { choose(d.findChild<QRadioButton*>(QStringLiteral("printSelection"))); },
+         1, {QStringLiteral("r5c1"), QStringLiteral("r6c2")}, {QStringLiteral("r5c0"), QStringLiteral("r7c1"), QStringLiteral("r159c0")}},
+    };
+    for (const Choice& choice : choices) {
+        SCOPED_TRACE(choice.name);
+        TempDir dir;
+        DialogUser user{dir.file("chosen.pdf"), choice.choose};
+        user.answerWhenShown();
+        EXPECT_TRUE(printer.PrintWithDialog(nullptr));
+        ASSERT_TRUE(user.answered);
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {user.file});
+        info.waitForFinished(30000);
+        const QString meta = QString::fromUtf8(info.readAllStandardOutput());
+        EXPECT_TRUE(meta.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(choice.pages)))) << meta.toStdString();
+        const QString text = pdfText(user.file);
+        for (const QString& t : choice.shown)
+            EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(t)))) << t.toStdString();
+        for (const QString& t : choice.notShown)
+            EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(t)))) << t.toStdString();
     }
 }
