@@ -781,14 +781,22 @@ TEST_F(ExtDropDownTest, BarButtonAcceleratorsClick)
     EXPECT_FALSE(dd->DroppedDown());
     EXPECT_EQ(dd->GetText(), QStringLiteral("v")) << "the value last written is back";
     EXPECT_EQ(footerClicks, QList<int>{0});
-    // A letter typed on a focused bar button is its accelerator without Alt.
-    dd->ShowDropDown();
+    // A letter typed on a focused bar button is its accelerator without Alt. The popup's control
+    // takes the focus as the popup opens; Tab there, which the control leaves, goes on to the
+    // first button of the bars.
+    dd->panel->setFocusPolicy(Qt::StrongFocus);
+    dd->FocusControl = dd->panel;
+    UserKey(window, Qt::Key_F4);
+    ASSERT_TRUE(dd->DroppedDown());
+    ASSERT_EQ(QApplication::focusWidget(), dd->panel);
+    UserKey(window, Qt::Key_Tab);
     TExtButton* reset = form->Header()->ButtonControls().at(0);
-    reset->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), reset);
-    Key(reset, Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
+    EXPECT_TRUE(dd->DroppedDown());
+    UserKey(window, Qt::Key_C);
     EXPECT_FALSE(dd->DroppedDown());
     EXPECT_EQ(footerClicks, (QList<int>{0, 0}));
+    EXPECT_EQ(headerClicks, QList<int>{0}) << "the focused button itself does not click";
 }
 
 // The drop-down button as a push button without visual styles: flat, its glyph stands on the

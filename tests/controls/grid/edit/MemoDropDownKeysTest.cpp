@@ -9,6 +9,9 @@
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <vector>
@@ -22,25 +25,50 @@ protected:
     void SetUp() override { ShowGrid(5, 8, edMemoDropDown); }
     void TearDown() override { grid->OnCellValidate = nullptr; }
 
-    // The memo editor on a cell with its memo open and "two" typed on a line of its own; the
-    // edit part then has the focus again (a click on it keeps the memo open).
+    // A key pressed and characters typed as the window system hands them on: to the widget with
+    // the focus (with a popup open, to the popup's focused widget).
+    void userKey(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyClick(window.windowHandle(), key, mods);
+        QCoreApplication::processEvents();
+    }
+    void userType(const QString& text)
+    {
+        for (QChar c : text)
+            QTest::keyClick(window.windowHandle(), c.toLatin1());
+    }
+
+    // The memo editor on a cell, its memo opened with F4 and "two" typed on a line of its own;
+    // then a click on the popup's frame, which takes the focus from the memo: the keys pressed
+    // next reach the editor (in the memo, arrows and pages are the memo's own).
     TGridMemoDropDown* openAndType(int col, int row)
     {
         grid->SetCells(grid->RealColIndex(col), row, QStringLiteral("one\r\n"));
         grid->MoveToCell(col, row);
-        grid->setFocus();
-        QTest::keyClick(grid, Qt::Key_F2);
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(grid->hasFocus());
+        userKey(Qt::Key_F2);
         TGridMemoDropDown* memo = grid->MemoDropDown();
         EXPECT_TRUE(memo->isVisible());
-        memo->ShowDropDown();
-        QCoreApplication::processEvents();
+        userKey(Qt::Key_F4);
         EXPECT_TRUE(memo->DroppedDown());
-        memo->Memo()->setPlainText(QStringLiteral("one\ntwo"));
-        memo->setFocus();
+        EXPECT_TRUE(memo->Memo()->hasFocus());
+        userKey(Qt::Key_End, Qt::ControlModifier);
+        userKey(Qt::Key_Return);
+        userType(QStringLiteral("two"));
+        EXPECT_EQ(memo->Memo()->toPlainText(), QStringLiteral("one\ntwo"));
+        clickPopupFrame(memo);
         return memo;
     }
 
+    // A click on the open popup's frame, outside the memo it holds: the popup takes the focus.
+    static void clickPopupFrame(TGridMemoDropDown* memo)
+    {
+        QWidget* form = memo->DropDownForm();
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(form->width() / 2, 0));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(memo->DroppedDown());
+        EXPECT_EQ(QApplication::focusWidget(), form);
+    }
 };
 
 } // namespace
@@ -68,8 +96,7 @@ TEST_F(MemoDropDownKeysTest, ALeavingKeyInTheOpenMemoWritesClosesAndStaysOnTheCe
             validated.clear();
             grid->SetCells(1, 4, QStringLiteral("left"));
             TGridMemoDropDown* memo = openAndType(2, 4);
-            QTest::keyClick(memo, c.key);
-            QCoreApplication::processEvents();
+            userKey(c.key);
             EXPECT_FALSE(memo->DroppedDown());
             EXPECT_FALSE(memo->isVisible());
             EXPECT_FALSE(grid->EditMode());
@@ -90,15 +117,23 @@ TEST_F(MemoDropDownKeysTest, AValueRefusedByUpKeepsTheMemoOpen)
         valid = !value.contains(QStringLiteral("two"));
     };
     TGridMemoDropDown* memo = openAndType(1, 2);
-    QTest::keyClick(memo, Qt::Key_Up);
-    QCoreApplication::processEvents();
+    userKey(Qt::Key_Up);
     EXPECT_TRUE(grid->EditMode());
     EXPECT_TRUE(memo->isVisible());
     EXPECT_EQ(grid->row(), 2);
-    memo->Memo()->setPlainText(QStringLiteral("one\nthree"));
-    memo->setFocus();
-    QTest::keyClick(memo, Qt::Key_Up);
-    QCoreApplication::processEvents();
+    // The memo again: its second line typed anew, then the frame clicked and Up pressed.
+    ASSERT_TRUE(memo->DroppedDown());
+    QPlainTextEdit* lines = memo->Memo();
+    const QPoint second = lines->cursorRect(QTextCursor(lines->document()->lastBlock())).center();
+    QWidget* form = memo->DropDownForm();
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, Qt::NoModifier, lines->viewport()->mapTo(form, second));
+    EXPECT_TRUE(lines->hasFocus());
+    userKey(Qt::Key_End);
+    userKey(Qt::Key_Home, Qt::ShiftModifier);
+    userType(QStringLiteral("three"));
+    EXPECT_EQ(lines->toPlainText(), QStringLiteral("one\nthree"));
+    clickPopupFrame(memo);
+    userKey(Qt::Key_Up);
     EXPECT_FALSE(grid->EditMode());
     EXPECT_EQ(grid->Cells(1, 2), QStringLiteral("one\r\nthree\r\n"));
     EXPECT_EQ(grid->row(), 2);
@@ -127,15 +162,14 @@ TEST_F(MemoDropDownKeysTest, TheCellKeepsTheValueTheValidationChanged)
         } else {
             grid->SetCells(1, row, QStringLiteral("one\r\n"));
             grid->MoveToCell(1, row);
-            grid->setFocus();
-            QTest::keyClick(grid, Qt::Key_F2);
+            ASSERT_TRUE(grid->hasFocus());
+            userKey(Qt::Key_F2);
             memo = grid->MemoDropDown();
             ASSERT_TRUE(memo->isVisible());
-            QTest::keyClick(memo, Qt::Key_End);
-            QTest::keyClicks(memo, QStringLiteral("two"));
+            userKey(Qt::Key_End);
+            userType(QStringLiteral("two"));
         }
-        QTest::keyClick(memo, c.key);
-        QCoreApplication::processEvents();
+        userKey(c.key);
         EXPECT_FALSE(grid->EditMode());
         EXPECT_EQ(validations, 1);
         EXPECT_EQ(grid->Cells(1, row), QStringLiteral("ONE\r\nTWO\r\n"));
