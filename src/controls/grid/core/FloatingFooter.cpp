@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <optional>
 
 namespace controls::grid {
 
@@ -369,19 +370,19 @@ int TFooterPanel::paintFixedLastRow(platform::Canvas& canvas)
     // the strip holds, over its shown columns from there (its span counts hidden columns too,
     // and its base may stand in a hidden column).
     const int top = horz ? 1 : 0;
+    const GridGeometry geometry = g.Geometry();
     x = 0;
     for (size_t i = 0; i < cols.size(); ++i) {
         const int c = cols[i];
         int cw = g.colWidths(c);
         const int real = g.RealColIndex(c);
-        TGridRect block;
-        if (g.ShownBlock(real, lastRow, block)) {
-            if (i > 0 && cols[i - 1] >= block.Left) {
+        if (const std::optional<GridBlock> block = geometry.block(ShownCell{ShownCol(c), ShownRow(lastRow)})) {
+            if (i > 0 && cols[i - 1] >= block->shown.left.value()) {
                 // Painted with the block's first column.
                 x += cw;
                 continue;
             }
-            for (size_t j = i + 1; j < cols.size() && cols[j] == cols[j - 1] + 1 && cols[j] <= block.Right; ++j)
+            for (size_t j = i + 1; j < cols.size() && cols[j] == cols[j - 1] + 1 && cols[j] <= block->shown.right.value(); ++j)
                 cw += g.colWidths(cols[j]);
         }
         Rect r{x, top, x + cw, height()};

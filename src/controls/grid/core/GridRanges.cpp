@@ -8,6 +8,8 @@
 #include <QScopeGuard>
 #include <QWidget>
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace controls::grid {
 
@@ -51,19 +53,22 @@ void TExtStringGrid::ClearCols(int colIndex, int count)
 
 void TExtStringGrid::ClearNormalRows(int rowIndex, int count)
 {
-    // The data columns are store columns up to the first fixed right one, hidden ones among
-    // them: taken as shown ones, a hidden column would shift the range onto the fixed right
-    // columns.
-    if (rowCount() > 0 && colCount() > 0 && count > 0)
+    // The data columns are store columns, hidden ones among them: taken as shown ones, a hidden
+    // column would shift the range onto the fixed right columns.
+    if (rowCount() > 0 && colCount() > 0 && count > 0) {
+        const RealColSpan data = Geometry().realCols(GridZone::Data);
         withSaveHiddenCells(false, [&] {
-            ClearRect(fixedCols(), rowIndex, FirstFixedRightRealCol() - 1, rowIndex + count - 1);
+            ClearRect(data.first.value(), rowIndex, data.last().value(), rowIndex + count - 1);
         });
+    }
 }
 
 void TExtStringGrid::ClearNormalCols(int colIndex, int count)
 {
-    if (rowCount() > 0 && colCount() > 0 && count > 0)
-        ClearRect(colIndex, fixedRows(), colIndex + count - 1, rowCount() - m_fixedFooters - 1);
+    if (rowCount() > 0 && colCount() > 0 && count > 0) {
+        const ShownRowSpan data = Geometry().shownRows(GridZone::Data);
+        ClearRect(colIndex, data.first.value(), colIndex + count - 1, data.last().value());
+    }
 }
 
 void TExtStringGrid::ClearNormalCells()
@@ -72,8 +77,11 @@ void TExtStringGrid::ClearNormalCells()
     // first, so that no contracted row stays hidden without a node to show it.
     if (fixedCols() == 0 && m_numNodes > 0)
         RemoveAllNodes();
-    withSaveHiddenCells(false, [this] {
-        ClearRect(fixedCols(), fixedRows(), FirstFixedRightRealCol() - 1, rowCount() - m_fixedFooters - 1);
+    const GridGeometry geometry = Geometry();
+    const RealColSpan cols = geometry.realCols(GridZone::Data);
+    const ShownRowSpan rows = geometry.shownRows(GridZone::Data);
+    withSaveHiddenCells(false, [&] {
+        ClearRect(cols.first.value(), rows.first.value(), cols.last().value(), rows.last().value());
     });
 }
 
@@ -162,10 +170,10 @@ void TExtStringGrid::ColorRect(int col1, int row1, int col2, int row2, Color col
 
 void TExtStringGrid::MergeColumnCells(int colIndex, bool mainMerge)
 {
-    const int last = rowCount() - m_fixedFooters - 1;
-    int start = fixedRows();
+    const ShownRowSpan data = Geometry().shownRows(GridZone::Data);
+    int start = data.first.value();
     int length = 1;
-    for (int r = fixedRows() + 1; r <= last; ++r) {
+    for (int r = start + 1; r < data.end.value(); ++r) {
         if (Cells(colIndex, r) == Cells(colIndex, r - 1) && (mainMerge || RowSpanIdentical(r, r - 1))) {
             ++length;
             continue;
@@ -207,18 +215,22 @@ void TExtStringGrid::MergeRowCells(int rowIndex, bool mainMerge)
 
 void TExtStringGrid::SplitColumnCells(int colIndex)
 {
-    int r = 0;
-    while (r < rowCount() - m_fixedFooters - 1) {
-        TGridRect shown;
-        if (IsYMergedCell(colIndex, r) && ShownBlock(colIndex, r, shown)) {
-            // The span counts real rows, hidden ones among them: the walk goes on at the first
-            // shown row after the block's last one.
-            SplitCells(colIndex, r);
-            r = std::max(r, shown.Bottom) + 1;
+    // The walk goes on at the first shown row after a block's last one (its span counts real
+    // rows, hidden ones among them). The last data row is not looked at.
+    const GridGeometry geometry = Geometry();
+    const int end = geometry.lastDataRow().value();
+    std::vector<int> merged;
+    for (int r = 0; r < end;) {
+        const std::optional<GridBlock> b = geometry.block(StoreCell{controls::grid::RealCol(colIndex), ShownRow(r)});
+        if (b && IsYMergedCell(colIndex, r)) {
+            merged.push_back(r);
+            r = std::max(r, b->shown.bottom.value()) + 1;
         } else {
             ++r;
         }
     }
+    for (int r : merged)
+        SplitCells(colIndex, r);
 }
 
 void TExtStringGrid::SplitRowCells(int rowIndex)

@@ -9,6 +9,7 @@
 
 #include <QWidget>
 #include <algorithm>
+#include <optional>
 
 namespace controls::grid {
 
@@ -165,21 +166,21 @@ int TExtStringGrid::SelectedRowCount() const
 {
     if (MouseActions.DisjunctRowSelect())
         return m_selectedRows.Count();
-    // Counted in display rows: a block's hidden rows are not shown, so not selected.
+    // Counted in shown rows: a block's hidden rows are not shown, so not selected.
+    const GridGeometry geometry = Geometry();
     TGridRect s = Selection();
-    s.Bottom = std::min(s.Bottom, rowCount() - m_fixedFooters - 1);
+    s.Bottom = std::min(s.Bottom, geometry.lastDataRow().value());
     const int plain = std::abs(s.Top - s.Bottom) + 1;
-    const int left = RealColIndex(s.Left);
-    auto shownSpan = [this, left](int row) {
-        TGridRect b;
-        return ShownBlock(left, row, b) ? b.Bottom - b.Top : 0;
+    auto shownSpan = [&](int row) -> std::optional<int> {
+        const std::optional<GridBlock> b = geometry.block(ShownCell{ShownCol(s.Left), ShownRow(row)});
+        if (!b)
+            return std::nullopt;
+        return b->shown.bottom - b->shown.top;
     };
-    if (IsMergedCell(left, s.Top)) {
-        const int span = shownSpan(s.Top);
-        return s.Top + span > s.Bottom ? span + 1 : plain;
-    }
-    if (IsMergedCell(left, s.Bottom))
-        return plain + shownSpan(s.Bottom);
+    if (const std::optional<int> span = shownSpan(s.Top))
+        return s.Top + *span > s.Bottom ? *span + 1 : plain;
+    if (const std::optional<int> span = shownSpan(s.Bottom))
+        return plain + *span;
     return plain;
 }
 
@@ -187,20 +188,20 @@ int TExtStringGrid::SelectedColCount() const
 {
     if (MouseActions.DisjunctColSelect())
         return int(std::count(m_colSelect.begin(), m_colSelect.end(), 1));
-    // Counted in display columns: a block's hidden columns are not shown, so not selected.
+    // Counted in shown columns: a block's hidden columns are not shown, so not selected.
+    const GridGeometry geometry = Geometry();
     const TGridRect s = Selection();
     const int plain = std::abs(s.Left - s.Right) + 1;
-    auto shownSpan = [this](int displayCol, int row) {
-        const int rc = RealColIndex(displayCol);
-        const QPoint b = BaseCell(rc, row);
-        return DisplColIndex(b.x() + CellSpan(rc, row).x() + 1) - 1 - DisplColIndex(b.x());
+    auto shownSpan = [&](int col) -> std::optional<int> {
+        const std::optional<GridBlock> b = geometry.block(ShownCell{ShownCol(col), ShownRow(s.Top)});
+        if (!b)
+            return std::nullopt;
+        return b->shown.right - b->shown.left;
     };
-    if (IsMergedCell(RealColIndex(s.Left), s.Top)) {
-        const int span = shownSpan(s.Left, s.Top);
-        return s.Left + span > s.Right ? span + 1 : plain;
-    }
-    if (IsMergedCell(RealColIndex(s.Right), s.Top))
-        return plain + shownSpan(s.Right, s.Top);
+    if (const std::optional<int> span = shownSpan(s.Left))
+        return s.Left + *span > s.Right ? *span + 1 : plain;
+    if (const std::optional<int> span = shownSpan(s.Right))
+        return plain + *span;
     return plain;
 }
 

@@ -232,16 +232,15 @@ void ExtendSelectionToMerged(TExtStringGridEdit& g)
 {
     // The selection counts shown columns and rows; a block's spans count hidden ones too, so
     // the corners widen to the cells the block is shown on.
+    const GridGeometry geometry = g.Geometry();
     TGridRect s = g.Selection();
     const TGridRect before = s;
-    if (TGridRect b; g.ShownBlock(g.RealColIndex(s.Left), s.Top, b)) {
-        s.Left = std::min(s.Left, b.Left);
-        s.Top = std::min(s.Top, b.Top);
-    }
-    if (TGridRect b; g.ShownBlock(g.RealColIndex(s.Right), s.Bottom, b)) {
-        s.Right = std::max(s.Right, b.Right);
-        s.Bottom = std::max(s.Bottom, b.Bottom);
-    }
+    const ShownRect topLeft = geometry.extent(ShownCell{ShownCol(s.Left), ShownRow(s.Top)});
+    const ShownRect bottomRight = geometry.extent(ShownCell{ShownCol(s.Right), ShownRow(s.Bottom)});
+    s.Left = std::min(s.Left, topLeft.left.value());
+    s.Top = std::min(s.Top, topLeft.top.value());
+    s.Right = std::max(s.Right, bottomRight.right.value());
+    s.Bottom = std::max(s.Bottom, bottomRight.bottom.value());
     if (s.Left != before.Left || s.Top != before.Top || s.Right != before.Right || s.Bottom != before.Bottom)
         g.SetSelection(s);
 }

@@ -215,23 +215,24 @@ struct Writer {
     // before covers. A merged block is written once, at its first shown cell in the range, and
     // spans the shown columns and rows it covers there (its span counts hidden ones too, and
     // its base may be hidden or left out of the range).
-    bool startsCell(int c, int r, QPoint& span) const
+    bool startsCell(const GridGeometry& geometry, ShownCell c, QPoint& span) const
     {
         span = QPoint(0, 0);
-        TGridRect b;
-        if (!g.ShownBlock(g.RealColIndex(c), r, b))
+        const std::optional<GridBlock> b = geometry.block(c);
+        if (!b)
             return true;
-        const int left = std::max(b.Left, firstCol), top = std::max(b.Top, firstRow);
-        if (c != left || r != top)
+        const ShownRect area{ShownCol(firstCol), ShownRow(firstRow), ShownCol(g.ColCount() - 1), ShownRow(g.RowCount() - 1)};
+        if (c != ShownCell{std::max(b->shown.left, area.left), std::max(b->shown.top, area.top)})
             return false;
-        span = QPoint(std::min(b.Right, g.ColCount() - 1) - c, std::min(b.Bottom, g.RowCount() - 1) - r);
+        span = QPoint(std::min(b->shown.right, area.right) - c.col, std::min(b->shown.bottom, area.bottom) - c.row);
         return true;
     }
 
     void writeRow(QStringList& table, int r, bool header)
     {
+        const GridGeometry geometry = g.Geometry();
         for (int c = firstCol; c < g.ColCount(); ++c)
-            if (QPoint span; startsCell(c, r, span))
+            if (QPoint span; startsCell(geometry, ShownCell{ShownCol(c), ShownRow(r)}, span))
                 table << cellLine(c, r, header, span);
     }
 

@@ -217,3 +217,51 @@ TEST(RangesUnderHidden, SaveColCountIsTheSavedRangesWidth)
         EXPECT_EQ(g.SaveColCount(), 4);
     }
 }
+
+// The footer rows are the last real rows: with the footer row hidden, the last shown row is a
+// data row that the clears, merges, splits and the selection's row count take as one.
+TEST(RangesUnderHidden, AHiddenFooterRowLeavesTheLastShownRowData)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TExtStringGrid&)> op;
+        std::function<void(TExtStringGrid&)> check;
+    };
+    const Case cases[] = {
+        {"ClearNormalCells", [](TExtStringGrid& g) { g.ClearNormalCells(); },
+         [](TExtStringGrid& g) { EXPECT_EQ(g.Cells(1, 4), QString()); }},
+        {"ClearNormalCols", [](TExtStringGrid& g) { g.ClearNormalCols(1, 1); },
+         [](TExtStringGrid& g) { EXPECT_EQ(g.Cells(1, 4), QString()); }},
+        {"MergeColumnCells",
+         [](TExtStringGrid& g) {
+             g.SetCells(1, 3, QStringLiteral("same"));
+             g.SetCells(1, 4, QStringLiteral("same"));
+             g.MergeColumnCells(1, true);
+         },
+         [](TExtStringGrid& g) {
+             EXPECT_TRUE(g.IsYMergedCell(1, 3));
+             EXPECT_EQ(g.CellSpan(1, 3).y(), 1);
+         }},
+        {"SplitColumnCells",
+         [](TExtStringGrid& g) {
+             g.MergeCells(1, 3, 1, 2);
+             g.SplitColumnCells(1);
+         },
+         [](TExtStringGrid& g) { EXPECT_FALSE(g.IsMergedCell(1, 3)); }},
+        {"SelectedRowCount", [](TExtStringGrid& g) { g.SetSelection(TGridRect{1, 1, 2, 4}); },
+         [](TExtStringGrid& g) { EXPECT_EQ(g.SelectedRowCount(), 4); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TExtStringGrid g;
+        g.SetColCount(3);
+        g.SetRowCount(6);
+        labelCells(g);
+        g.SetFixedFooters(1);
+        g.HideRow(5);
+        ASSERT_EQ(g.RowCount(), 5);
+        k.op(g);
+        k.check(g);
+        EXPECT_EQ(g.AllCells(1, 5), cellLabel(1, 5)) << "the hidden footer row keeps its text";
+    }
+}

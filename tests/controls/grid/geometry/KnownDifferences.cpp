@@ -29,25 +29,11 @@ const std::vector<KnownDifference> kKnownDifferences = {
     {"Arrow walks", C::HiddenFooterRow, S::Off, G::Both, "a hidden footer row makes the last data row a footer: a click on row 6 is refused"},
     {"Arrow walks", C::HiddenFooterRow, S::On, G::Both, "a hidden footer row makes the last data row a footer: a click on row 6 is refused"},
 
-    // Clears, trims and IsCell.
-    {"Clears and trims", C::HiddenFooterRow, S::Off, G::Both, "a hidden footer row makes the last data row a footer: ClearNormalCells keeps row 6"},
-    {"Clears and trims", C::HiddenFooterRow, S::On, G::Both, "a hidden footer row makes the last data row a footer: ClearNormalCells keeps row 6"},
-
-    // Selection counts.
-    {"Selection counts", C::HiddenFooterRow, S::Off, G::String, "a hidden footer row makes the last data row a footer: SelectedRowCount leaves row 6 out"},
-    {"Selection counts", C::HiddenFooterRow, S::On, G::String, "a hidden footer row makes the last data row a footer: SelectedRowCount leaves row 6 out"},
-
     // Paste.
     {"Paste", C::HiddenFooterRow, S::Off, G::Both,
      "a hidden footer row makes the last data row a footer: a paste into e6 is refused"},
     {"Paste", C::HiddenFooterRow, S::On, G::Both,
      "a hidden footer row makes the last data row a footer: a paste into e6 is refused"},
-
-    // Splits and merges.
-    {"Splits and merges", C::HiddenFooterRow, S::Off, G::Both,
-     "a hidden footer row makes the last data row a footer: SplitColumnCells stops before b5:b6"},
-    {"Splits and merges", C::HiddenFooterRow, S::On, G::Both,
-     "a hidden footer row makes the last data row a footer: SplitColumnCells stops before b5:b6"},
 
     // Save range.
     {"Save range", C::HiddenCol, S::On, G::Both,
