@@ -108,7 +108,7 @@ void TBaseLazyTree::PrepareDragImage(QPoint HotSpot)
             options += poMainOnly;
         // The rows as the window shows them: fixed columns unscrolled, and the columns of a
         // right-to-left tree against its right edge.
-        const int rtl = UseRightToLeftReading() && FHeader->UseColumns() ? ComputeRTLOffset() : 0;
+        const int rtl = UseRightToLeftReading() && FHeader->UseColumns() ? ComputeRTLOffset(true) : 0;
         const int fixedWidth = FHeader->GetVisibleFixedWidth();
         auto paintPart = [&](int left, int right, int shift) {
             if (left >= right)

@@ -106,7 +106,9 @@ void TBaseLazyTree::Paint()
 {
     if (FUpdateRect.isEmpty() || !FTargetCanvas)
         return;
-    const int rtl = UseRightToLeftReading() && FHeader->UseColumns() ? ComputeRTLOffset() : 0;
+    // The offset in client coordinates, as column bounds and hit tests take it: the vertical
+    // scroll bar lies beside the client, not in it.
+    const int rtl = UseRightToLeftReading() && FHeader->UseColumns() ? ComputeRTLOffset(true) : 0;
     const int fixedWidth = FHeader->GetVisibleFixedWidth();
     if (fixedWidth == 0) {
         const Rect window = FUpdateRect.offset(FEffectiveOffsetX - rtl, -FOffsetY);

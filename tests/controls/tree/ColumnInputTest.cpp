@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -610,5 +611,56 @@ TEST(ColumnFocus, AClickFocusesTheNodeWhateverColumnHadTheFocus)
         EXPECT_EQ(t->FocusedColumn(), 0);
         ASSERT_FALSE(asked.empty());
         EXPECT_EQ(asked.front(), std::make_pair(r.left, TColumnIndex(0)));
+    }
+}
+
+// A right-to-left tree with a vertical scroll bar paints its columns where clicks find them:
+// against the client's right edge when they are narrower than the client, and, when wider,
+// scrolled to their right end with nothing of the outermost column cut off behind the edge.
+TEST(ColumnPainting, ARightToLeftTreeWithAVerticalBarShowsItsColumnsWhereTheyAreHit)
+{
+    struct Row {
+        const char* name;
+        int clientWidth;
+        int columnWidth;
+        int nodes;
+    };
+    const Row rows[] = {
+        {"columns narrower than the client", 300, 80, 40},
+        {"columns wider than the client", 120, 100, 40},
+        {"no vertical bar", 300, 80, 3},
+    };
+    const platform::Color colours[] = {platform::clYellow, platform::clAqua};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        GridTree t(2, r.clientWidth);
+        for (int i = 3; i < r.nodes; ++i)
+            t.add(nullptr, {QStringLiteral("x%1").arg(i), QStringLiteral("y%1").arg(i)});
+        for (int c = 0; c < 2; ++c) {
+            t->Header().Columns()[c]->SetWidth(r.columnWidth);
+            t->Header().Columns()[c]->SetColor(colours[c]);
+        }
+        t->SetBiDiMode(bdRightToLeft);
+        QApplication::processEvents();
+        ASSERT_EQ(t->verticalScrollBar()->isVisible(), r.nodes > 10);
+        PLazyNode node = t.node(2); // a row without focus or selection
+        const QImage rows = t->viewport()->grab().toImage();
+        for (int c = 0; c < 2; ++c) {
+            SCOPED_TRACE(c);
+            const platform::Rect cell = t->GetDisplayRect(node, c, false);
+            const int y = (cell.top + cell.bottom) / 2;
+            const int left = std::max(cell.left, 0);
+            const int right = std::min(cell.right, t->ClientWidth() - 1);
+            ASSERT_LT(left, right);
+            // The cell's far ends, beside its text, show the column's colour.
+            const QString colour = platform::toQColor(colours[c]).name();
+            EXPECT_EQ(QColor(rows.pixel(left + 1, y)).name(), colour) << left;
+            EXPECT_EQ(QColor(rows.pixel(right - 1, y)).name(), colour) << right;
+            THitInfo hit;
+            t->GetHitTestInfoAt(left + 1, y, true, hit);
+            EXPECT_EQ(hit.HitColumn, c);
+        }
+        // The outermost column ends at the client's right edge.
+        EXPECT_EQ(t->GetDisplayRect(node, 1, false).right, t->ClientWidth() - 1);
     }
 }

@@ -397,19 +397,21 @@ TEST(DragDrop, TheDragImageShowsTheSelectedNodesFadingFromTheCentre)
 }
 
 // The drag image shows the dragged row around the pointer as the tree shows it, also where
-// a right-to-left tree puts its columns at the right edge of a wider window, and in a fixed
-// column of a tree scrolled sideways.
+// a right-to-left tree puts its columns at the right edge of a wider window (beside a vertical
+// scroll bar too), and in a fixed column of a tree scrolled sideways.
 TEST(DragDrop, TheDragImageShowsTheRowWhereThePointerTookIt)
 {
     struct Row {
         const char* name;
         TBiDiMode bidi;
         bool fixedAndScrolled;
+        int nodes;
     };
     const Row rows[] = {
-        {"left to right", bdLeftToRight, false},
-        {"right to left, columns narrower than the window", bdRightToLeft, false},
-        {"a fixed column, scrolled", bdLeftToRight, true},
+        {"left to right", bdLeftToRight, false, 3},
+        {"right to left, columns narrower than the window", bdRightToLeft, false, 3},
+        {"right to left, beside a vertical scroll bar", bdRightToLeft, false, 40},
+        {"a fixed column, scrolled", bdLeftToRight, true, 3},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -417,6 +419,8 @@ TEST(DragDrop, TheDragImageShowsTheRowWhereThePointerTookIt)
         TextTree t(2);
         for (const char* name : {"A", "B", "C"})
             t.add(nullptr, {QString::fromLatin1(name)});
+        for (int i = 3; i < r.nodes; ++i)
+            t.add(nullptr, {QStringLiteral("n%1").arg(i)});
         t->OnDragAllowed = [](TBaseLazyTree*, PLazyNode, TColumnIndex, bool& allowed) { allowed = true; };
         t->SetBiDiMode(r.bidi);
         t->SetDragWidth(60);
@@ -434,6 +438,8 @@ TEST(DragDrop, TheDragImageShowsTheRowWhereThePointerTookIt)
         const platform::Rect label = t->GetDisplayRect(t.find(QStringLiteral("B")), 0, true);
         const QPoint at((label.left + label.right) / 2, (label.top + label.bottom) / 2);
         QTest::mousePress(t->viewport(), Qt::LeftButton, {}, at);
+        const int textEnd = t.inkOf(t.find(QStringLiteral("B")), 0).second; // on the screen, selected
+
         QTest::mouseMove(t->viewport(), at + QPoint(0, 20));
         ASSERT_EQ(drag.runs, 1);
         const QImage image = drag.image.convertToFormat(QImage::Format_ARGB32);
@@ -441,6 +447,14 @@ TEST(DragDrop, TheDragImageShowsTheRowWhereThePointerTookIt)
         for (int x = 0; x < image.width(); ++x)
             strongest = std::max(strongest, qAlpha(image.pixel(x, drag.hotSpot.y())));
         EXPECT_GT(strongest, 100) << "the dragged row's text under the pointer";
+        // The selected text ends as far right of the pointer in the picture as on the screen.
+        const QRgb row = image.pixel(image.width() - 1, drag.hotSpot.y());
+        int imageTextEnd = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != row && qAlpha(image.pixel(x, y)) > 0)
+                    imageTextEnd = std::max(imageTextEnd, x);
+        EXPECT_EQ(imageTextEnd - drag.hotSpot.x(), textEnd - at.x());
     }
 }
 
