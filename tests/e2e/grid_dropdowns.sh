@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Works with the grid's drop-down editors as a person would, on its own virtual X display under
-# a window manager: in the colour cell of row 1, F2 opens the colour editor and F4 its list,
-# where a click on "Green" chooses the colour; Tab writes it and opens the time cell, where F4
+# a window manager: in the colour cell of row 1, F2 opens the colour editor and F4 its list, which
+# opens on the cell's White at its end; Home shows its first colours, where a click on "Green"
+# chooses the colour; Tab writes it and opens the time cell, where F4
 # shows the clock and a click at three o'clock on its face sets the hour; Enter writes the time.
 # In the city cell of row 1 F2 opens the grid drop-down, F4 its grid, where a click on the row of
 # Rome chooses it; Tab writes it and opens the amount cell, where "12*3" is typed into the
@@ -55,15 +56,28 @@ open_popup() { # what opens
 # Screen position of a named place in the open popup.
 place() { awk -v k="$1" '$1 == k { print $2, $3 }' "$popup"; }
 
-# 1. The colour cell of row 1: F2 opens the editor, F4 the colour list; a click on Green.
+# 1. The colour cell of row 1: F2 opens the editor, F4 the colour list; Home shows its first
+#    items; a click on Green.
 read -r x y <<<"$(cell 1 1)"
 click "$win" "$x" "$y"
 wait_state "current 1 1"
 key F2
 wait_state "editing 1"
 open_popup "colour list"
+# The list opens on the cell's own colour (White, at its end): Home brings its first items,
+# Green among them, into sight.
 green=$(awk '$4 == "Green" { print $1 }' "$popup")
-[ -n "$green" ] || fail "no Green in sight in the colour list: $(cat "$popup")"
+if [ -z "$green" ]; then
+  key Home
+  for _ in $(seq 100); do
+    green=$(awk '$4 == "Green" { print $1 }' "$popup" 2>/dev/null)
+    [ -n "$green" ] && break
+    sleep 0.1
+  done
+  settled cat "$popup" >/dev/null
+  green=$(awk '$4 == "Green" { print $1 }' "$popup")
+fi
+[ -n "$green" ] || fail "no Green in sight in the colour list after Home: $(cat "$popup")"
 read -r px py <<<"$(place "$green")"
 xdotool mousemove "$px" "$py" click 1
 wait_state "dropped 0" "edit 8000"
