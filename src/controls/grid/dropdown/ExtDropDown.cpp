@@ -24,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QStyle>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <QWindow>
@@ -1020,7 +1021,19 @@ void TExtCustomDropDown::PaintEditContentValue(Canvas& c)
     c.font().font = font();
     c.font().color = clHighlightText;
     c.setBkMode(BkMode::Transparent);
-    c.drawText(GetText(), r, DT_SINGLELINE | DT_VCENTER);
+    // The value stands where the edit shows it: the edit aligns a value by its own reading order,
+    // so one written right to left stands at the right edge.
+    const QString value = GetText();
+    const bool rtl = value.isRightToLeft();
+    const Qt::Alignment a = QStyle::visualAlignment(rtl ? Qt::RightToLeft : Qt::LeftToRight, alignment());
+    unsigned flags = DT_SINGLELINE | DT_VCENTER;
+    if (a & Qt::AlignRight)
+        flags |= DT_RIGHT;
+    else if (a & Qt::AlignHCenter)
+        flags |= DT_CENTER;
+    if (rtl)
+        flags |= DT_RTLREADING;
+    c.drawText(value, r, flags);
 }
 
 void TExtCustomDropDown::PaintBorder(Canvas& c)

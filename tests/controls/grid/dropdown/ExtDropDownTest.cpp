@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <cstdlib>
 #include <functional>
+#include <utility>
 
 using namespace dropdown_test;
 using namespace platform;
@@ -289,6 +291,58 @@ TEST_F(ExtDropDownTest, TheCaretShowsOnlyWhileTypingIsOn)
     dd->SetReadOnly(false);
     tabIn();
     EXPECT_EQ(caretColumns(), 0) << "after a read-only spell";
+}
+
+// A focused edit that takes no typing paints its value as selected where the edit shows it: the
+// edit aligns a value by its own reading order, so a Hebrew value stands at the right edge, in
+// either direction of the window.
+TEST_F(ExtDropDownTest, TheValuePaintedAsSelectedStandsWhereTheEditShowsIt)
+{
+    auto* before = new QLineEdit(&window);
+    before->setGeometry(100, 60, 80, 21);
+    before->show();
+    QWidget::setTabOrder(before, dd);
+    dd->SetEditorEnabled(false);
+    // The first and last columns of the value's area that hold text: dark on the plain edit,
+    // light on the selection colour.
+    const auto textSpan = [this](bool onHighlight) {
+        const QImage shot = dd->grab().toImage();
+        int first = -1, last = -1;
+        for (int x = 4; x < dd->EditRect().right - 1; ++x)
+            for (int y = 5; y < shot.height() - 5; ++y) {
+                const int g = qGray(shot.pixel(x, y));
+                if (onHighlight ? g > 200 : g < 100) {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                    break;
+                }
+            }
+        return std::make_pair(first, last);
+    };
+    const struct {
+        QString value;
+        bool atRight;
+    } values[] = {{QStringLiteral("WWW"), false}, {QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD"), true}};
+    for (const Qt::LayoutDirection dir : {Qt::LeftToRight, Qt::RightToLeft}) {
+        window.setLayoutDirection(dir);
+        for (const auto& v : values) {
+            SCOPED_TRACE((dir == Qt::LeftToRight ? "left to right, " : "right to left, ") + v.value.toStdString());
+            dd->SetText(v.value);
+            UserClick(before, QPoint(5, 5));
+            ASSERT_FALSE(dd->hasFocus());
+            const auto shown = textSpan(false);
+            ASSERT_GE(shown.first, 0);
+            ASSERT_EQ(shown.second > dd->EditRect().width() / 2, v.atRight);
+            UserKey(window, Qt::Key_Tab);
+            ASSERT_TRUE(dd->hasFocus());
+            const auto selected = textSpan(true);
+            ASSERT_GE(selected.first, 0);
+            EXPECT_LE(std::abs(selected.first - shown.first), 4) << "the value stays where it stood";
+            EXPECT_LE(std::abs(selected.second - shown.second), 4);
+        }
+    }
+    window.setLayoutDirection(Qt::LeftToRight);
 }
 
 TEST_F(ExtDropDownTest, PopupInsideTheScreenAtEveryCorner)
