@@ -91,7 +91,9 @@ void TExtTrackBarDropDown::SetPageSize(int v)
 void TExtTrackBarDropDown::TrackBarChanged(int value)
 {
     m_position = value;
-    SetEditText(QString::number(value));
+    // Between the prefix and the suffix, as every value is written: the text read back (without
+    // them) is the position itself.
+    WriteValue(QString::number(value));
     if (OnTrackChange)
         OnTrackChange(this);
 }
@@ -267,8 +269,10 @@ void TExtMemoDropDown::MemoTextChanged()
             shown = ShortenText(c, first, width, true);
         }
     }
+    // Between the prefix and the suffix, as every value is written: a cancel writes back what
+    // the edit then reads, and nothing changes.
     m_internalUpdate = true;
-    SetEditText(shown);
+    WriteValue(shown);
     m_internalUpdate = false;
 }
 

@@ -270,6 +270,56 @@ TEST_F(KindsTest, MemoCancelledKeepsEveryLineWhateverTheEditShowedAtTheOpening)
     }
 }
 
+// A prefix and a suffix stand around the value the track bar and the memo show themselves, as
+// around every value the control writes: the position read back from the text is the one shown
+// (a suffix made 50 read as 5), and a cancelled popup keeps the position and every line.
+TEST_F(KindsTest, PrefixAndSuffixStandAroundTheTrackBarsAndTheMemosValue)
+{
+    const struct {
+        const char* prefix;
+        const char* suffix;
+    } cases[] = {{"", ""}, {"P:", ""}, {"", "%"}, {"P:", "%"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("prefix \"") + c.prefix + "\", suffix \"" + c.suffix + "\"");
+        const QString pre = QString::fromLatin1(c.prefix), suf = QString::fromLatin1(c.suffix);
+        auto* t = new TExtTrackBarDropDown(&window);
+        Put(t, 100, 100);
+        t->SetMax(100);
+        t->Prefix = pre;
+        t->Suffix = suf;
+        t->SetPosition(50);
+        EXPECT_EQ(t->Position(), 50);
+        EXPECT_EQ(t->text(), pre + QStringLiteral("50") + suf);
+        EXPECT_EQ(t->GetText(), QStringLiteral("50"));
+        UserKey(window, Qt::Key_Down);
+        EXPECT_EQ(t->Position(), 51);
+        UserKey(window, Qt::Key_F4);
+        ASSERT_TRUE(t->DroppedDown());
+        UserKey(window, Qt::Key_Down);
+        EXPECT_EQ(t->Position(), 52);
+        UserKey(window, Qt::Key_Escape);
+        EXPECT_EQ(t->Position(), 51);
+        EXPECT_EQ(t->text(), pre + QStringLiteral("51") + suf);
+        delete t;
+
+        auto* m = new TExtMemoDropDown(&window);
+        Put(m, 100, 100, 200);
+        m->SetEditorEnabled(false);
+        m->Prefix = pre;
+        m->Suffix = suf;
+        const QStringList lines{"first line", "second"};
+        m->SetMemoText(lines);
+        EXPECT_EQ(m->GetText(), QStringLiteral("first line..."));
+        const QString shown = m->text();
+        UserKey(window, Qt::Key_F4);
+        ASSERT_TRUE(m->DroppedDown());
+        UserKey(window, Qt::Key_Escape);
+        EXPECT_EQ(m->MemoText(), lines);
+        EXPECT_EQ(m->text(), shown);
+        delete m;
+    }
+}
+
 // The memo takes the control's MaxLength for what is typed in it, and its context menu.
 TEST_F(KindsTest, MemoTakesMaxLengthAndPopupMenu)
 {
