@@ -539,9 +539,15 @@ int TBaseLazyTree::GetMaxColumnWidth(TColumnIndex Column, bool UseSmartColumnWid
                 textLeft += CountLevelDifference(node, next) * int(FIndent);
             node = next;
         }
-        if (paint.contains(toShowVertGridLines))
-            ++result;
-        DoAfterGetMaxColumnWidth(Column, result);
+        if (OperationCanceled()) {
+            // Cancelled before every node was measured: what was measured is no width for the
+            // column, which keeps its own, as it does when the cancel came before.
+            result = FHeader->IsValidColumn(Column) ? FHeader->Columns().Items(Column)->Width() : 0;
+        } else {
+            if (paint.contains(toShowVertGridLines))
+                ++result;
+            DoAfterGetMaxColumnWidth(Column, result);
+        }
     } catch (...) {
         EndOperation(okGetMaxColumnWidth);
         throw;

@@ -231,6 +231,45 @@ TEST(ColumnKeys, CtrlPlusFitsTheColumnsAndCtrlMinusRestoresThem)
     }
 }
 
+// A fit of the columns cancelled on its way (by the owner, from one of its handlers) leaves
+// the columns it has not finished measuring as wide as they were: also the one it was
+// measuring when the cancel came.
+TEST(ColumnKeys, AFitCancelledOnItsWayKeepsTheColumnsItDidNotFinish)
+{
+    struct Row {
+        const char* name;
+        std::function<void(GridTree&)> cancel;
+    };
+    const Row rows[] = {
+        {"while the second column is measured",
+         [](GridTree& t) {
+             t->OnBeforeGetMaxColumnWidth = [](TBaseLazyTree* s, TColumnIndex c, bool&) {
+                 if (c == 1)
+                     s->CancelOperation();
+             };
+         }},
+        {"after the first column was fitted",
+         [](GridTree& t) {
+             t->OnAfterAutoFitColumn = [](TBaseLazyTree* s, TColumnIndex c) {
+                 if (c == 0)
+                     s->CancelOperation();
+             };
+         }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        GridTree t;
+        const int fitted = t->GetMaxColumnWidth(0);
+        ASSERT_LT(fitted, 100);
+        r.cancel(t);
+        QTest::keyClick(t.tree.get(), Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
+        EXPECT_EQ(t->Header().Columns()[0]->Width(), fitted);
+        EXPECT_EQ(t->Header().Columns()[1]->Width(), 100);
+        EXPECT_EQ(t->Header().Columns()[2]->Width(), 100);
+        EXPECT_EQ(t->OperationCount(), 0u);
+    }
+}
+
 TEST(ColumnKeys, TheMenuKeyOpensTheMenuInTheMiddleOfWhatTheCellShows)
 {
     const QString longText = QStringLiteral("a text much too long for its column of a hundred pixels");
