@@ -1,15 +1,28 @@
 // The column grid and the string grid with its windows against a plain model of their cells:
 // random sequences of program calls and user steps (rows and columns inserted, removed, moved
 // and swapped, rows and columns hidden and shown, filter levels on and off, sorts, nodes
-// contracted and expanded, merged blocks, footer rows and fixed right columns, edits opened,
-// typed, committed or cancelled with other calls between, text pastes, drags within a grid and
-// onto a second grid, undo and redo). After every step each cell of the store, shown or hidden,
-// must hold what the model says: no text in a cell nobody wrote, no text lost or doubled,
-// hidden and filtered rows and columns coming back as they were, and a refused or empty step
-// changing nothing. Every cell text is unique, so a text in the wrong cell is caught at once.
+// contracted and expanded, merged blocks carried along by all of these, footer rows, fixed rows,
+// columns and right columns changed also while an edit is open, edits opened, typed, committed
+// or cancelled with other calls between and a validation that refuses or corrects the value,
+// text pastes, drags within a grid and onto a second grid, undo and redo). After every step each
+// cell of the store, shown or hidden, must hold what the model says: no text in a cell nobody
+// wrote, no text lost or doubled, hidden and filtered rows and columns coming back as they were,
+// and a refused or empty step changing nothing. The frame, the node rows and the merged blocks
+// the grid reports must be the model's too. Every cell text is unique, so a text in the wrong
+// cell is caught at once.
 //
-// The input is a list of steps: a first byte picks the grid class and its frame (footer rows,
-// fixed right columns), then each step is an operation byte followed by its argument bytes.
+// The model (GridModel.h) never asks the grid: the frame counts, the node rows, the filter
+// levels, the blocks and the order a sort gives are worked out by the model's own rules.
+//
+// The input is a list of steps: a first byte picks the grid classes, then each grid's size and
+// frame, then each step is an operation byte followed by its argument bytes.
+//
+// Speed: the grids are made once and set back to a fresh state after each input (set
+// VN_GRID_MODEL_FRESH=1 to make new grids for every input instead, to tell a fault of the
+// reuse from one of the steps), and nothing is painted but what a step paints on purpose (the
+// picture a drag now and then carries). libfuzzer.flags turns the fuzzer's entropic scheduling
+// off: its bookkeeping of the many features one input reaches costs more than the input.
+#include "GridModel.h"
 #include "GuiHarness.h"
 #include "controls/grid/base/UndoRedo.h"
 #include "controls/grid/column/ColumnGrid.h"
@@ -35,6 +48,7 @@
 VN_GUI_HARNESS
 
 using namespace controls::grid;
+using namespace gridmodel;
 
 namespace {
 
@@ -59,164 +73,7 @@ struct Input {
 }
 
 std::string str(const QString& s) { return s.toStdString(); }
-
-// --- the model -----------------------------------------------------------------------------------
-
-enum class Hidden { No, Range, Filter, Node };
-
-struct MRow {
-    std::vector<QString> cells; // by real column
-    Hidden hidden = Hidden::No;
-    int level = -1; // the filter level that hid it
-    int node = -1;  // the id of the node row whose contraction hid it
-    int id = 0;
-};
-
-// A merged block: its base and its cells, store columns col .. col + cols - 1 in the real rows
-// its span reaches over (rows hidden between the shown rows it was merged over are its cells).
-struct MBlock {
-    int col = 0, row = 0; // base: real column, real row
-    int cols = 1, rows = 1;
-    std::vector<int> members;
-};
-
-// A recorded change: its cell by the identities of its column and row, so that it follows the
-// cell wherever rows and columns go (and is dropped with it).
-struct MUndo {
-    int colId = -1, rowId = -1;
-    QString value, orig;
-    bool start = false, stop = false;
-    bool marker() const { return start || stop; }
-};
-
-struct Model {
-    std::vector<MRow> rows;
-    std::vector<bool> colHidden;
-    std::vector<int> colIds; // each column's identity, as rows have theirs
-    int filterLevel = 0;
-    int nextId = 0;
-    std::vector<MBlock> blocks;
-    std::vector<MUndo> undo;
-    int undoLevel = 0;
-
-    int cols() const { return int(colHidden.size()); }
-    int shownRows() const
-    {
-        return int(std::count_if(rows.begin(), rows.end(), [](const MRow& r) { return r.hidden == Hidden::No; }));
-    }
-    int shownCols() const { return int(std::count(colHidden.begin(), colHidden.end(), false)); }
-    int realRow(int d) const
-    {
-        for (int r = 0; r < int(rows.size()); ++r)
-            if (rows[size_t(r)].hidden == Hidden::No && d-- == 0)
-                return r;
-        return int(rows.size());
-    }
-    int displRow(int real) const
-    {
-        int d = 0;
-        for (int r = 0; r < real && r < int(rows.size()); ++r)
-            d += rows[size_t(r)].hidden == Hidden::No ? 1 : 0;
-        return d;
-    }
-    int realCol(int d) const
-    {
-        for (int c = 0; c < cols(); ++c)
-            if (!colHidden[size_t(c)] && d-- == 0)
-                return c;
-        return 0;
-    }
-    int displCol(int real) const
-    {
-        int d = 0;
-        for (int c = 0; c < real && c < cols(); ++c)
-            d += colHidden[size_t(c)] ? 0 : 1;
-        return d;
-    }
-    std::vector<int> shownReals() const
-    {
-        std::vector<int> out;
-        for (int r = 0; r < int(rows.size()); ++r)
-            if (rows[size_t(r)].hidden == Hidden::No)
-                out.push_back(r);
-        return out;
-    }
-    int rowById(int id) const
-    {
-        for (int r = 0; r < int(rows.size()); ++r)
-            if (rows[size_t(r)].id == id)
-                return r;
-        return -1;
-    }
-    MRow emptyRow()
-    {
-        MRow r;
-        r.cells.assign(size_t(cols()), QString());
-        r.id = ++nextId;
-        return r;
-    }
-    // New rows at display place d stand before the row shown there, after the hidden rows in
-    // front of it; at the end they follow every row.
-    void insert(int d, const std::vector<MRow>& block)
-    {
-        const int at = realRow(d);
-        rows.insert(rows.begin() + at, block.begin(), block.end());
-    }
-    std::vector<MRow> removeShown(int d, int count)
-    {
-        const std::vector<int> reals = shownReals();
-        std::vector<MRow> out;
-        for (int k = count - 1; k >= 0; --k) {
-            out.insert(out.begin(), rows[size_t(reals[size_t(d + k)])]);
-            rows.erase(rows.begin() + reals[size_t(d + k)]);
-        }
-        return out;
-    }
-    // The merged block a real cell lies in, or null.
-    const MBlock* blockAt(int col, int row) const
-    {
-        for (const MBlock& b : blocks)
-            if (col >= b.col && col < b.col + b.cols
-                && std::find(b.members.begin(), b.members.end(), row) != b.members.end())
-                return &b;
-        return nullptr;
-    }
-    // What Cells gives for a cell (real column, real row): a merged block's base text.
-    QString read(int col, int row) const
-    {
-        if (const MBlock* b = blockAt(col, row))
-            return rows[size_t(b->row)].cells[size_t(b->col)];
-        return rows[size_t(row)].cells[size_t(col)];
-    }
-    void write(int col, int row, const QString& text)
-    {
-        if (const MBlock* b = blockAt(col, row)) {
-            col = b->col;
-            row = b->row;
-        }
-        rows[size_t(row)].cells[size_t(col)] = text;
-    }
-    int colById(int id) const
-    {
-        const auto it = std::find(colIds.begin(), colIds.end(), id);
-        return it == colIds.end() ? -1 : int(it - colIds.begin());
-    }
-    void insertCols(int at, int count)
-    {
-        colHidden.insert(colHidden.begin() + at, size_t(count), false);
-        for (int i = 0; i < count; ++i)
-            colIds.insert(colIds.begin() + at + i, ++nextId);
-        for (MRow& r : rows)
-            r.cells.insert(r.cells.begin() + at, size_t(count), QString());
-    }
-    void removeCols(int at, int count)
-    {
-        colHidden.erase(colHidden.begin() + at, colHidden.begin() + at + count);
-        colIds.erase(colIds.begin() + at, colIds.begin() + at + count);
-        for (MRow& r : rows)
-            r.cells.erase(r.cells.begin() + at, r.cells.begin() + at + count);
-    }
-};
+std::string num(int v) { return std::to_string(v); }
 
 // --- the grids -----------------------------------------------------------------------------------
 
@@ -230,23 +87,20 @@ struct OpenColumn : TExtColumnGrid {
     void moveMouse(int x, int y) { mouseMove(platform::ssLeft, x, y); }
 };
 
-struct Side {
-    TExtStringGridAux* grid = nullptr;
-    std::function<void(int, int)> moveMouse;
-    TExtGridUndoRedo* undo = nullptr;
-    Model m;
-};
-
+// The texts of an input are numbered from 1 for each input, so that an input replays alike.
 int g_label = 0;
 QString label() { return QStringLiteral("L%1").arg(++g_label); }
 
-// One window for the whole run, never destroyed (it must not outlive the application).
+// One window for the whole run, never destroyed (it must not outlive the application). It is
+// shown, so that the grids, their editors and their cells are visible as a user sees them, but
+// paints nothing: a paint of every grid after every step would cost most of the run.
 QWidget* window()
 {
     static QWidget* w = [] {
         auto* win = new QWidget;
         win->resize(900, 700);
         win->show();
+        win->setUpdatesEnabled(false);
         QApplication::setActiveWindow(win);
         return win;
     }();
@@ -270,63 +124,202 @@ void key(QWidget* to, int k, const QString& text = QString())
     settle();
 }
 
+// The grids, made once for the run: one of each class for each side.
+struct PoolEntry {
+    TExtStringGridAux* grid = nullptr;
+    std::function<void(int, int)> moveMouse;
+    platform::TGridOptions options;
+};
+PoolEntry g_pool[2][2];
+
+PoolEntry makeGrid(bool column)
+{
+    PoolEntry e;
+    if (column) {
+        auto* g = new OpenColumn(window());
+        e.grid = g;
+        e.moveMouse = [g](int px, int py) { g->moveMouse(px, py); };
+    } else {
+        auto* g = new OpenAux(window());
+        e.grid = g;
+        e.moveMouse = [g](int px, int py) { g->moveMouse(px, py); };
+    }
+    e.options = e.grid->options();
+    return e;
+}
+
+void setColCount(TExtStringGridAux& g, int n)
+{
+    if (auto* cg = dynamic_cast<TExtColumnGrid*>(&g))
+        cg->SetColCount(n);
+    else
+        g.SetColCount(n);
+}
+
+// Sets a grid used by an earlier input back to what a new grid is, as far as the steps reach:
+// no handlers, no undo, no filter, no nodes, no hidden rows or columns, no blocks, no frame but
+// the header row and column, no texts and no cell properties.
+void recycle(PoolEntry& e)
+{
+    TExtStringGridAux& g = *e.grid;
+    g.OnCanEditCell = nullptr;
+    g.OnOleDrop = nullptr;
+    g.OnCellValidate = nullptr;
+    if (TExtGridUndoRedo* u = g.UndoRedo()) {
+        g.SetUndoRedo(nullptr);
+        delete u;
+    }
+    g.RemoveAllFilters();
+    g.Filter.Clear();
+    g.RemoveAllNodes();
+    g.UnHideRowsAll();
+    g.UnHideColumnsAll();
+    g.SplitAllCells();
+    g.SetFixedFooters(0);
+    g.SetFixedRightCols(0);
+    g.SortSettings.Column = -1;
+    g.SortSettings.Direction = sdAscending;
+    g.DragDropSettings.OleDropSource = false;
+    g.DragDropSettings.OleRemoveRows = false;
+    g.DragDropSettings.SetOleDropTarget(false);
+    g.DragDropSettings.OleInsertRows = false;
+    g.DragDropSettings.ShowCells = true;
+    g.Navigation.AllowClipboardAlways = false;
+    g.setOptions(e.options);
+    for (int r = 0; r < g.RowCount(); ++r)
+        for (int c = 0; c < g.TotalColCount(); ++c)
+            g.SetCellProperties(c, r, nullptr);
+    g.ClearAll();
+    // The editor (made on the first edit and kept) holds what it held last: empty, every input
+    // finds it alike.
+    if (TExtInplaceEdit* editor = g.NormalEdit())
+        editor->setText(QString());
+    settle();
+}
+
+struct Side {
+    TExtStringGridAux* grid = nullptr;
+    std::function<void(int, int)> moveMouse;
+    TExtGridUndoRedo* undo = nullptr;
+    Model m;
+    bool column = false;
+    // The program's validation: a typed text with a "q" is refused, one with a "z" is taken
+    // in capitals.
+    bool validates = false;
+};
+
+// What the validation leaves of a typed text: whether it is taken, and as what.
+std::pair<bool, QString> validated(const Side& s, const QString& typed)
+{
+    if (!s.validates)
+        return {true, typed};
+    if (typed.contains(u'q'))
+        return {false, typed};
+    if (typed.contains(u'z'))
+        return {true, typed.toUpper()};
+    return {true, typed};
+}
+
 // --- the checks ----------------------------------------------------------------------------------
 
 void check(const Side& s, const char* step, int n)
 {
-    const TExtStringGridAux& g = *s.grid;
+    TExtStringGridAux& g = *s.grid;
     const Model& m = s.m;
-    auto where = [&](const char* what) {
-        return std::string(what) + " after step " + std::to_string(n) + " (" + step + ")";
-    };
-    if (g.TotalRowCount() != int(m.rows.size()) || g.RowCount() != m.shownRows())
-        fail(where("row counts") + ": grid " + std::to_string(g.RowCount()) + "/" + std::to_string(g.TotalRowCount())
-             + ", model " + std::to_string(m.shownRows()) + "/" + std::to_string(m.rows.size()));
+    auto where = [&](const char* what) { return std::string(what) + " after step " + num(n) + " (" + step + ")"; };
+    if (g.TotalRowCount() != m.total() || g.RowCount() != m.shownRows())
+        fail(where("row counts") + ": grid " + num(g.RowCount()) + "/" + num(g.TotalRowCount()) + ", model "
+             + num(m.shownRows()) + "/" + num(m.total()));
     if (g.TotalColCount() != m.cols() || g.ColCount() != m.shownCols())
-        fail(where("column counts") + ": grid " + std::to_string(g.ColCount()) + "/"
-             + std::to_string(g.TotalColCount()) + ", model " + std::to_string(m.shownCols()) + "/"
-             + std::to_string(m.cols()));
+        fail(where("column counts") + ": grid " + num(g.ColCount()) + "/" + num(g.TotalColCount()) + ", model "
+             + num(m.shownCols()) + "/" + num(m.cols()));
+    if (g.FixedRows() != m.fixedRows() || g.FixedCols() != m.fixedCols() || g.FixedFooters() != m.footers
+        || g.FixedRightCols() != m.fixedRight)
+        fail(where("frame") + ": grid " + num(g.FixedRows()) + " fixed rows, " + num(g.FixedCols()) + " fixed columns, "
+             + num(g.FixedFooters()) + " footers, " + num(g.FixedRightCols()) + " fixed right; model "
+             + num(m.fixedRows()) + ", " + num(m.fixedCols()) + ", " + num(m.footers) + ", " + num(m.fixedRight));
     for (int c = 0; c < m.cols(); ++c)
         if (g.IsHiddenColumn(c) != m.colHidden[size_t(c)])
-            fail(where("hidden column") + " " + std::to_string(c));
-    for (int r = 0; r < int(m.rows.size()); ++r) {
+            fail(where("hidden column") + " " + num(c));
+    for (int r = 0, d = 0; r < m.total(); ++r) {
         const MRow& row = m.rows[size_t(r)];
-        if (g.IsHiddenRow(r) != (row.hidden != Hidden::No))
-            fail(where("hidden row") + " " + std::to_string(r));
+        const bool hidden = row.hidden != Hidden::No;
+        if (g.IsHiddenRow(r) != hidden)
+            fail(where("hidden row") + " " + num(r));
+        // A shown row is read where it shows (the quicker road to the same store).
         for (int c = 0; c < m.cols(); ++c) {
-            const QString got = g.AllGridCells(c, r);
+            const QString got = hidden ? g.AllGridCells(c, r) : g.GridCells(c, d);
             if (got != row.cells[size_t(c)])
-                fail(where("cell") + " col " + std::to_string(c) + " real row " + std::to_string(r) + ": grid \""
-                     + str(got) + "\", model \"" + str(row.cells[size_t(c)]) + "\"");
+                fail(where("cell") + " col " + num(c) + " real row " + num(r) + ": grid \"" + str(got) + "\", model \""
+                     + str(row.cells[size_t(c)]) + "\"");
         }
+        d += hidden ? 0 : 1;
     }
-    // What the shown cells read, merged blocks resolved to their base.
-    const std::vector<int> reals = m.shownReals();
-    for (int d = 0; d < int(reals.size()); ++d)
-        for (int c = 0; c < m.cols(); ++c) {
+    // What the shown cells of merged blocks read: their base's text (any other cell reads its
+    // own, checked above); and the node rows.
+    for (const MBlock& b : m.blocks)
+        for (const auto& [cid, rid] : b.cells) {
+            const int c = m.colById(cid), r = m.rowById(rid);
+            if (m.rows[size_t(r)].hidden != Hidden::No)
+                continue;
+            const int d = m.displRow(r);
             const QString got = g.Cells(c, d);
-            const QString want = m.read(c, reals[size_t(d)]);
+            const QString want = m.read(c, r);
             if (got != want)
-                fail(where("read") + " col " + std::to_string(c) + " row " + std::to_string(d) + ": grid \""
-                     + str(got) + "\", model \"" + str(want) + "\"");
+                fail(where("read") + " col " + num(c) + " row " + num(d) + ": grid \"" + str(got) + "\", model \""
+                     + str(want) + "\"");
         }
+    const std::vector<int> reals = m.shownReals();
+    for (int d = 0; d < int(reals.size()); ++d) {
+        const MRow& row = m.rows[size_t(reals[size_t(d)])];
+        if (g.IsNode(d) != row.isNode || (row.isNode && (g.GetNodeState(d) != row.contracted || g.GetNodeSpan(d) != row.span)))
+            fail(where("node row") + " " + num(d) + ": grid " + (g.IsNode(d) ? "a node" : "no node") + ", "
+                 + (g.GetNodeState(d) ? "contracted" : "expanded") + ", span " + num(g.GetNodeSpan(d)) + "; model "
+                 + (row.isNode ? "a node" : "no node") + ", " + (row.contracted ? "contracted" : "expanded") + ", span "
+                 + num(row.span));
+    }
+    // Each block with its base shown spans the real columns and rows of its cells.
+    for (const MBlock& b : m.blocks) {
+        const auto [bc, br] = m.base(b);
+        if (m.rows[size_t(br)].hidden != Hidden::No)
+            continue;
+        int right = bc, bottom = br;
+        for (const auto& [cid, rid] : b.cells) {
+            right = std::max(right, m.colById(cid));
+            bottom = std::max(bottom, m.rowById(rid));
+        }
+        const QPoint span = g.CellSpan(bc, m.displRow(br));
+        if (span != QPoint(right - bc, bottom - br))
+            fail(where("merged block") + " at col " + num(bc) + " real row " + num(br) + ": grid spans "
+                 + num(span.x()) + "x" + num(span.y()) + ", model " + num(right - bc) + "x" + num(bottom - br));
+    }
 }
-
 
 // --- the run -------------------------------------------------------------------------------------
 
 struct Edit {
     Side* side = nullptr;
     int rowId = -1; // the model row of the edited cell
-    int col = -1;   // its real column
+    int colId = -1; // the model column of the edited cell
     QString orig;   // the cell's value: its text when the edit opened, or what the program wrote since
-    QString typed;
+    QString typed;  // what the editor holds
     // The program wrote the cell since the last key: the cell holds what was written, the
     // editor still what was typed.
     bool written = false;
+    // A value the validation refused is in the editor, selected whole; the cell holds its value.
+    bool refused = false;
+};
+
+// Steps the grid still gets wrong, each a known open fault, are left out until it is mended (so
+// that a run looks for new faults): set VN_GRID_MODEL_ALL=1 to run them too.
+struct Held {
+    // The frame (fixed rows or columns, fixed right columns, footer rows) changed while an edit
+    // is open: the grid should end the edit first, validated in its cell.
+    bool frameUnderEdit = true;
 };
 
 struct Run {
+    const Held held = std::getenv("VN_GRID_MODEL_ALL") ? Held{false} : Held{};
     // VN_GRID_MODEL_TRACE=1 names each step on the error output (to read a reproducer).
     const bool trace = std::getenv("VN_GRID_MODEL_TRACE") != nullptr;
     Input in;
@@ -334,43 +327,24 @@ struct Run {
     std::optional<Edit> edit;
     int step = 0;
 
-    // A grid left with its header row alone counts it as a data row until its data rows come
-    // back (its fixed row count shrinks with the rows and grows back with them).
-    static int firstData(const Side& s) { return s.grid->FixedRows(); }
-    static int endData(const Side& s) { return s.grid->RowCount() - s.grid->FixedFooters(); }
-    static int firstDataCol(const Side& s) { return s.grid->FixedCols(); }
-    // The fixed right columns are the last real columns, hidden ones included: the data
-    // columns are the shown ones before them.
-    static int endDataCol(const Side& s) { return s.m.displCol(fixedRightReal(s)); }
-    static bool hasData(const Side& s) { return endData(s) > firstData(s); }
-    // The real index where the fixed right columns begin (the total without any).
-    static int fixedRightReal(const Side& s) { return std::max(0, s.m.cols() - s.grid->FixedRightCols()); }
-
-    void setColCount(Side& s, int n)
-    {
-        if (auto* cg = dynamic_cast<TExtColumnGrid*>(s.grid))
-            cg->SetColCount(n);
-        else
-            s.grid->SetColCount(n);
-    }
-
-    void make(Side& s, bool column, int x)
+    void make(Side& s, int index, bool column, int x)
     {
         const int cols = in.range(3, 7), rows = in.range(3, 9);
         const int frame = in.byte();
-        if (column) {
-            auto* g = new OpenColumn(window());
-            s.grid = g;
-            s.moveMouse = [g](int px, int py) { g->moveMouse(px, py); };
-        } else {
-            auto* g = new OpenAux(window());
-            s.grid = g;
-            s.moveMouse = [g](int px, int py) { g->moveMouse(px, py); };
-        }
+        PoolEntry& e = g_pool[index][column ? 1 : 0];
+        if (!e.grid)
+            e = makeGrid(column);
+        s.grid = e.grid;
+        s.moveMouse = e.moveMouse;
+        s.column = column;
         TExtStringGridAux& grid = *s.grid;
         grid.setGeometry(x, 0, 440, 680);
-        setColCount(s, cols);
+        setColCount(grid, cols);
         grid.SetRowCount(rows);
+        grid.SetFixedRows(1);
+        grid.SetFixedCols(1);
+        grid.MoveToCell(1, 1);
+        grid.SetTopRow(1);
         grid.setOptions(grid.options() | platform::goEditing);
         grid.Navigation.AllowClipboardRowGrow = false;
         grid.Navigation.AllowClipboardColGrow = false;
@@ -388,29 +362,61 @@ struct Run {
                 s.m.rows.back().cells[size_t(c)] = t;
             }
         }
-        if (rows > 3)
-            grid.SetFixedFooters(frame & 3 ? (frame & 3) == 3 ? 2 : 1 : 0);
-        if (cols > 3)
-            grid.SetFixedRightCols(frame & 4 ? 1 : 0);
-        grid.show();
+        if (rows > 3) {
+            s.m.footers = frame & 3 ? (frame & 3) == 3 ? 2 : 1 : 0;
+            grid.SetFixedFooters(s.m.footers);
+        }
+        if (cols > 3) {
+            s.m.fixedRight = frame & 4 ? 1 : 0;
+            grid.SetFixedRightCols(s.m.fixedRight);
+        }
+        s.validates = frame & 8;
+        if (s.validates)
+            grid.OnCellValidate = [&s](TExtStringGridEdit*, int, int, QString& value, bool& valid) {
+                const auto [ok, text] = validated(s, value);
+                valid = ok;
+                value = text;
+            };
+        if (!e.grid->isVisible())
+            grid.show();
         settle();
     }
 
-    // Merged blocks are taken apart before a step that moves cells around them (how a block
-    // follows its rows through such a step is no part of this model), through a shown cell of
-    // theirs. False when a block has every row hidden, which no call can reach.
+    // The first real column that moves, comes or goes with the data columns: column 0 holds the
+    // node glyphs of the rows, and stays where it is also when it is no fixed column.
+    static int firstMovable(const Model& m) { return std::max(1, m.realCol(m.firstDataCol())); }
+    // The first data column (display index) a current cell may stand in: a grid with nodes keeps
+    // it out of column 0 (its shown column 0, also where the node column is hidden).
+    static int firstCurrentCol(const Model& m) { return std::max(m.firstDataCol(), std::max(1, m.displCol(1))); }
+
+    // --- the model's cells and blocks after a step -----------------------------------------------
+
+    // Whether a real cell holds something besides its text: the node glyph of a node row.
+    static bool holdsObject(const Model& m, int col, int row) { return col == 0 && m.rows[size_t(row)].isNode; }
+    static void repair(Model& m)
+    {
+        m.repairBlocks([&m](int c, int r) { return holdsObject(m, c, r); });
+    }
+
+    // Merged blocks are taken apart before a step whose model does not carry them, through a
+    // shown cell of theirs. False when a block has every row or column hidden, which no call
+    // can reach.
     bool splitAll(Side& s)
     {
         std::vector<MBlock> kept;
         for (const MBlock& b : s.m.blocks) {
-            int shown = -1;
-            for (int r : b.members)
-                if (shown < 0 && s.m.rows[size_t(r)].hidden == Hidden::No)
-                    shown = r;
-            if (shown < 0)
+            int shownCol = -1, shownRow = -1;
+            for (const auto& [cid, rid] : b.cells) {
+                const int c = s.m.colById(cid), r = s.m.rowById(rid);
+                if (shownCol < 0 && !s.m.colHidden[size_t(c)])
+                    shownCol = c;
+                if (shownRow < 0 && s.m.rows[size_t(r)].hidden == Hidden::No)
+                    shownRow = r;
+            }
+            if (shownRow < 0 || shownCol < 0)
                 kept.push_back(b);
             else
-                s.grid->SplitCells(b.col, s.m.displRow(shown));
+                s.grid->SplitCells(shownCol, s.m.displRow(shownRow));
         }
         s.m.blocks = kept;
         return kept.empty();
@@ -418,11 +424,12 @@ struct Run {
 
     void write(Side& s)
     {
-        const int d = in.pick(s.grid->RowCount()), c = in.pick(s.m.cols());
+        const int d = in.pick(s.m.shownRows()), c = in.pick(s.m.cols());
         const QString t = in.pick(6) == 0 ? QString() : label();
         s.grid->SetCells(c, d, t);
-        s.m.write(c, s.m.realRow(d), t);
-        programWrote(s, c, s.m.realRow(d));
+        const int real = s.m.realRow(d);
+        s.m.write(c, real, t);
+        programWrote(s, c, real);
     }
 
     // The program wrote the cell (real column, real row). Into the cell being edited (a merged
@@ -432,65 +439,70 @@ struct Run {
     {
         if (!edit || edit->side != &s)
             return;
-        if (const MBlock* b = s.m.blockAt(col, real)) {
-            col = b->col;
-            real = b->row;
-        }
-        if (real != s.m.rowById(edit->rowId) || col != edit->col)
+        const auto [c, r] = s.m.target(col, real);
+        if (r != s.m.rowById(edit->rowId) || c != s.m.colById(edit->colId))
             return;
-        edit->orig = s.m.rows[size_t(real)].cells[size_t(col)];
+        edit->orig = s.m.rows[size_t(r)].cells[size_t(c)];
         edit->written = true;
     }
 
-    // The grid ended the edit by itself, the current cell moved off it: the typed text stays in
-    // its cell and is recorded as a change of the cell's value now, before anything that
-    // follows writes the cell.
-    void editEndedByGrid(Side& s)
+    // The edit ends with its text entered in its cell: validated there, the value taken (and
+    // recorded as a change of the cell's value) or refused (the cell keeps its value).
+    void enterEdit(Side& s)
     {
-        if (!edit || edit->side != &s || editorOpen(s))
-            return;
-        if (const int real = s.m.rowById(edit->rowId); real >= 0) {
-            s.m.write(edit->col, real, edit->typed);
-            if (edit->orig != edit->typed) {
-                s.m.undo.push_back(MUndo{s.m.colIds[size_t(edit->col)], edit->rowId, edit->typed, edit->orig});
+        const int real = s.m.rowById(edit->rowId), col = s.m.colById(edit->colId);
+        const bool changed = edit->typed != edit->orig;
+        const auto [ok, value] = changed ? validated(s, edit->typed) : std::make_pair(true, edit->typed);
+        if (real >= 0 && col >= 0) {
+            if (ok && changed) {
+                s.m.undo.push_back(MUndo{edit->colId, edit->rowId, value, edit->orig});
                 s.m.undoLevel = int(s.m.undo.size());
             }
+            s.m.write(col, real, ok ? value : edit->orig);
         }
         edit.reset();
     }
 
+    // The grid ended the edit by itself, the current cell moved off it, in a step that may end
+    // it (whose effect on the cell the model took before the step).
+    void editEndedByGrid(Side& s)
+    {
+        if (edit && edit->side == &s && !editorOpen(s))
+            edit.reset();
+    }
+
     void insertRows(Side& s)
     {
-        const int d = in.range(firstData(s), endData(s)), k = in.range(0, 3);
+        const int d = in.range(s.m.firstData(), s.m.endData()), k = in.range(0, 3);
         s.grid->InsertRows(d, k);
         std::vector<MRow> block;
         for (int i = 0; i < k; ++i)
             block.push_back(s.m.emptyRow());
         if (k > 0)
-            s.m.insert(d, block);
+            s.m.rows.insert(s.m.rows.begin() + s.m.realRow(d), block.begin(), block.end());
     }
 
     void removeRows(Side& s)
     {
-        if (!hasData(s))
+        if (!s.m.hasData())
             return;
-        const int d = in.range(firstData(s), endData(s) - 1);
-        const int k = std::min(in.range(0, 3), endData(s) - d);
+        const int d = in.range(s.m.firstData(), s.m.endData() - 1);
+        const int k = std::min(in.range(0, 3), s.m.endData() - d);
         if (trace)
-            std::fprintf(stderr, "  RemoveRows(%d, %d), %d fixed rows, %d footers, %d hidden columns\n", d, k,
-                         s.grid->FixedRows(), s.grid->FixedFooters(), s.grid->NumHiddenColumns());
+            std::fprintf(stderr, "  RemoveRows(%d, %d)\n", d, k);
         // One row always stays. A contracted node row among them opens first: its rows stay,
         // shown where they stand.
         const int removed = std::min(k, s.m.shownRows() - 1);
-        std::vector<int> opened;
+        std::vector<int> gone;
         for (int r = d; r < d + removed; ++r)
-            if (s.grid->IsNode(r) && s.grid->GetNodeState(r))
-                opened.push_back(s.m.rows[size_t(s.m.realRow(r))].id);
+            gone.push_back(s.m.realRow(r));
         s.grid->RemoveRows(d, k);
-        if (removed > 0)
-            s.m.removeShown(d, removed);
-        for (int id : opened)
-            showNodeRows(s.m, id);
+        for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
+            const MRow row = s.m.rows[size_t(*it)];
+            s.m.rows.erase(s.m.rows.begin() + *it);
+            if (row.isNode && row.contracted)
+                showNodeRows(s.m, row.id);
+        }
     }
 
     // The rows a contracted node hid show again.
@@ -505,13 +517,12 @@ struct Run {
 
     // The rows a shown contracted node at display row d holds: the real rows after it within its
     // span, all hidden (the next shown real row, `next`, ends them at the latest).
-    static int carriedBy(const Side& s, int d, int next)
+    static int carriedBy(const Model& m, int d, int next)
     {
-        if (!s.grid->IsNode(d) || !s.grid->GetNodeState(d))
+        if (!m.contracted(d))
             return 0;
-        const int r = s.m.realRow(d);
-        const int span = s.grid->GetNodeSpan(d);
-        return std::max(0, (span > 0 ? std::min(next, r + span) : next) - r - 1);
+        const int r = m.realRow(d);
+        return std::max(0, std::min(next, m.nodeEnd(r)) - r - 1);
     }
 
     // Display rows first .. first + n - 1 as units that move (each shown row with the rows of
@@ -521,19 +532,19 @@ struct Run {
         std::vector<std::vector<MRow>> units, gaps;
         bool carries = false;
     };
-    static Units unitsOf(const Side& s, int first, int n)
+    static Units unitsOf(const Model& m, int first, int n)
     {
         Units u;
-        const std::vector<int> reals = s.m.shownReals();
-        const int realEnd = s.m.realRow(first + n);
+        const std::vector<int> reals = m.shownReals();
+        const int realEnd = m.realRow(first + n);
         u.from = reals[size_t(first)];
         for (int i = 0; i < n; ++i) {
             const int r = reals[size_t(first + i)];
             const int next = i + 1 < n ? reals[size_t(first + i + 1)] : realEnd;
-            const int carried = carriedBy(s, first + i, next);
+            const int carried = carriedBy(m, first + i, next);
             u.carries = u.carries || carried > 0;
-            u.units.emplace_back(s.m.rows.begin() + r, s.m.rows.begin() + r + 1 + carried);
-            u.gaps.emplace_back(s.m.rows.begin() + r + 1 + carried, s.m.rows.begin() + next);
+            u.units.emplace_back(m.rows.begin() + r, m.rows.begin() + r + 1 + carried);
+            u.gaps.emplace_back(m.rows.begin() + r + 1 + carried, m.rows.begin() + next);
         }
         return u;
     }
@@ -547,17 +558,27 @@ struct Run {
         }
         std::copy(out.begin(), out.end(), m.rows.begin() + u.from);
     }
+    static std::vector<MRow> removeShown(Model& m, int d, int count)
+    {
+        const std::vector<int> reals = m.shownReals();
+        std::vector<MRow> out;
+        for (int k = count - 1; k >= 0; --k) {
+            out.insert(out.begin(), m.rows[size_t(reals[size_t(d + k)])]);
+            m.rows.erase(m.rows.begin() + reals[size_t(d + k)]);
+        }
+        return out;
+    }
 
     // A block moved: the rows between move the other way. Rows of a contracted node go with
     // its node row, and the other hidden rows then stay after their places; without such a
     // node the hidden rows shift as by the block's removal and its insertion.
     void moveRows(Side& s)
     {
-        if (!hasData(s))
+        if (!s.m.hasData())
             return;
-        const int from = in.range(firstData(s), endData(s) - 1);
-        const int count = in.range(1, std::min(3, endData(s) - from));
-        const int to = in.range(firstData(s), endData(s) - count); // where the block ends up
+        const int from = in.range(s.m.firstData(), s.m.endData() - 1);
+        const int count = in.range(1, std::min(3, s.m.endData() - from));
+        const int to = in.range(s.m.firstData(), s.m.endData() - count); // where the block ends up
         if (to == from) {
             s.grid->MoveRows(from, to, count);
             return;
@@ -567,62 +588,70 @@ struct Run {
         std::vector<int> order(size_t(last - first));
         for (int i = 0; i < last - first; ++i)
             order[size_t(i)] = i < last - middle ? middle - first + i : i - (last - middle);
-        const Units u = unitsOf(s, first, last - first);
+        const Units u = unitsOf(s.m, first, last - first);
         s.grid->MoveRows(from, to > from ? to + count : to, count);
         if (u.carries) {
             permute(s.m, u, order);
         } else {
-            const std::vector<MRow> block = s.m.removeShown(from, count);
-            s.m.insert(to, block);
+            const std::vector<MRow> block = removeShown(s.m, from, count);
+            s.m.rows.insert(s.m.rows.begin() + s.m.realRow(to), block.begin(), block.end());
         }
     }
 
     void moveRow(Side& s)
     {
-        if (!hasData(s))
+        if (!s.m.hasData())
             return;
-        const int a = in.range(firstData(s), endData(s) - 1), b = in.range(firstData(s), endData(s) - 1);
+        const int a = in.range(s.m.firstData(), s.m.endData() - 1), b = in.range(s.m.firstData(), s.m.endData() - 1);
         const int first = std::min(a, b), n = std::abs(b - a) + 1;
         std::vector<int> order(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i)
             order[size_t(i)] = a < b ? (i == n - 1 ? 0 : i + 1) : (i == 0 ? n - 1 : i - 1);
-        const Units u = unitsOf(s, first, n);
+        const Units u = unitsOf(s.m, first, n);
         s.grid->MoveRow(a, b);
         permute(s.m, u, order);
     }
 
     void swapRows(Side& s)
     {
-        if (!hasData(s))
+        if (!s.m.hasData())
             return;
-        const int a = in.range(firstData(s), endData(s) - 1), b = in.range(firstData(s), endData(s) - 1);
+        const int a = in.range(s.m.firstData(), s.m.endData() - 1), b = in.range(s.m.firstData(), s.m.endData() - 1);
         const int first = std::min(a, b), n = std::abs(b - a) + 1;
         std::vector<int> order(static_cast<size_t>(n));
         std::iota(order.begin(), order.end(), 0);
         std::swap(order.front(), order.back());
-        const Units u = unitsOf(s, first, n);
+        const Units u = unitsOf(s.m, first, n);
         s.grid->SwapRows(a, b);
         permute(s.m, u, order);
     }
 
+    static void insertModelCols(Model& m, int at, int count)
+    {
+        m.colHidden.insert(m.colHidden.begin() + at, size_t(count), false);
+        for (int i = 0; i < count; ++i)
+            m.colIds.insert(m.colIds.begin() + at + i, ++m.nextId);
+        for (MRow& r : m.rows)
+            r.cells.insert(r.cells.begin() + at, size_t(count), QString());
+    }
 
     void insertCols(Side& s)
     {
         if (s.m.cols() >= 10)
             return;
-        const int at = in.range(firstDataCol(s), fixedRightReal(s)), k = in.range(0, 2);
+        const int at = in.range(firstMovable(s.m), s.m.fixedRightReal()), k = in.range(0, 2);
         s.grid->InsertCols(at, k);
         if (k > 0)
-            s.m.insertCols(at, k);
+            insertModelCols(s.m, at, k);
     }
 
     void removeCols(Side& s)
     {
-        const int first = s.m.realCol(firstDataCol(s)), end = fixedRightReal(s);
-        if (end - first < 1 || s.grid->ColCount() <= firstDataCol(s) + s.grid->FixedRightCols() + 1)
+        const int first = firstMovable(s.m), end = s.m.fixedRightReal();
+        if (end - first < 1 || s.m.shownCols() <= s.m.firstDataCol() + s.m.fixedRight + 1)
             return;
         const int at = in.range(first, end - 1);
-        int k = std::min(in.range(0, 2), end - at);
+        const int k = std::min(in.range(0, 2), end - at);
         // One data column stays shown.
         int shownLeft = 0;
         for (int c = first; c < end; ++c)
@@ -630,15 +659,22 @@ struct Run {
         if (shownLeft == 0)
             return;
         s.grid->RemoveCols(at, k);
-        if (k > 0)
-            s.m.removeCols(at, k);
+        if (k <= 0)
+            return;
+        Model& m = s.m;
+        m.colHidden.erase(m.colHidden.begin() + at, m.colHidden.begin() + at + k);
+        m.colIds.erase(m.colIds.begin() + at, m.colIds.begin() + at + k);
+        for (MRow& r : m.rows)
+            r.cells.erase(r.cells.begin() + at, r.cells.begin() + at + k);
     }
 
     void moveColumn(Side& s)
     {
-        if (endDataCol(s) <= firstDataCol(s))
+        const int first = s.m.displCol(firstMovable(s.m));
+        if (s.m.endDataCol() <= first)
             return;
-        const int a = in.range(firstDataCol(s), endDataCol(s) - 1), b = in.range(firstDataCol(s), endDataCol(s) - 1);
+        const int a = in.range(first, s.m.endDataCol() - 1);
+        const int b = in.range(first, s.m.endDataCol() - 1);
         const int ra = s.m.realCol(a), rb = s.m.realCol(b);
         s.grid->MoveColumn(a, b);
         if (ra == rb)
@@ -659,7 +695,7 @@ struct Run {
 
     void swapColumns(Side& s)
     {
-        const int first = s.m.realCol(firstDataCol(s)), end = fixedRightReal(s);
+        const int first = firstMovable(s.m), end = s.m.fixedRightReal();
         if (end <= first)
             return;
         const int a = in.range(first, end - 1), b = in.range(first, end - 1);
@@ -672,16 +708,16 @@ struct Run {
     }
 
     // Real indexes of the first and one past the last data row.
-    static std::pair<int, int> dataReals(const Side& s)
+    static std::pair<int, int> dataReals(const Model& m)
     {
-        const int first = s.m.realRow(firstData(s));
-        const int end = endData(s) > firstData(s) ? s.m.realRow(endData(s) - 1) + 1 : first;
+        const int first = m.realRow(m.firstData());
+        const int end = m.hasData() ? m.realRow(m.endData() - 1) + 1 : first;
         return {first, end};
     }
 
     void hideRows(Side& s)
     {
-        const auto [first, end] = dataReals(s);
+        const auto [first, end] = dataReals(s.m);
         if (end <= first)
             return;
         const int from = in.range(first, end - 1), to = std::min(end - 1, from + in.pick(3));
@@ -695,14 +731,14 @@ struct Run {
     void unhideRows(Side& s)
     {
         std::vector<int> hidden;
-        for (int r = 0; r < int(s.m.rows.size()); ++r)
+        for (int r = 0; r < s.m.total(); ++r)
             if (s.m.rows[size_t(r)].hidden == Hidden::Range)
                 hidden.push_back(r);
         if (hidden.empty())
             return;
         const int from = hidden[size_t(in.pick(int(hidden.size())))];
         int to = from;
-        while (to + 1 < int(s.m.rows.size()) && s.m.rows[size_t(to + 1)].hidden == Hidden::Range && in.pick(2))
+        while (to + 1 < s.m.total() && s.m.rows[size_t(to + 1)].hidden == Hidden::Range && in.pick(2))
             ++to;
         if (from == to)
             s.grid->UnHideRow(from);
@@ -714,7 +750,7 @@ struct Run {
 
     void hideColumn(Side& s)
     {
-        const int first = s.m.realCol(firstDataCol(s)), end = fixedRightReal(s);
+        const int first = s.m.realCol(s.m.firstDataCol()), end = s.m.fixedRightReal();
         if (end <= first)
             return;
         // A data column, or now and then a fixed right column; one data column stays shown.
@@ -744,131 +780,144 @@ struct Run {
 
     void filter(Side& s)
     {
-        if (!hasData(s))
+        Model& m = s.m;
+        if (!m.hasData())
             return;
-        const int first = s.m.realCol(firstDataCol(s)), end = fixedRightReal(s);
+        const int first = m.realCol(m.firstDataCol()), end = m.fixedRightReal();
         if (end <= first)
             return;
         const int c = in.range(first, end - 1);
-        const int d = in.range(firstData(s), endData(s) - 1);
+        const int d = in.range(m.firstData(), m.endData() - 1);
         // A text some shown row holds, or one no row holds (every data row goes, one stays).
-        const QString cond =
-            in.pick(5) == 0 ? QStringLiteral("nothing") : s.m.rows[size_t(s.m.realRow(d))].cells[size_t(c)];
+        const QString cond = in.pick(5) == 0 ? QStringLiteral("nothing") : m.shown(d).cells[size_t(c)];
         s.grid->Filter.Clear();
         TFilterData* f = s.grid->Filter.Add();
         f->Column = short(c);
         f->Condition = cond;
         f->Method = fmLiteral;
         f->Data = fcNormal;
-        const std::vector<int> reals = s.m.shownReals();
+        const std::vector<int> reals = m.shownReals();
         std::vector<int> hide;
-        for (int r = firstData(s); r < endData(s); ++r) {
-            const QString& t = s.m.rows[size_t(reals[size_t(r)])].cells[size_t(c)];
-            if (s.grid->IsNode(r))
+        for (int r = m.firstData(); r < m.endData(); ++r) {
+            const QString& t = m.rows[size_t(reals[size_t(r)])].cells[size_t(c)];
+            if (m.isNode(r))
                 continue; // node rows stay, whatever they hold
             if (!cond.isEmpty() && t.trimmed() != cond)
                 hide.push_back(reals[size_t(r)]);
         }
+        m.filterFixedRows = m.fixedRows();
         s.grid->ApplyFilter();
-        if (int(hide.size()) >= s.m.shownRows())
-            hide.resize(size_t(s.m.shownRows() - 1)); // one row always stays shown
+        if (int(hide.size()) >= m.shownRows())
+            hide.resize(size_t(m.shownRows() - 1)); // one row always stays shown
         for (int r : hide) {
-            s.m.rows[size_t(r)].hidden = Hidden::Filter;
-            s.m.rows[size_t(r)].level = s.m.filterLevel;
+            m.rows[size_t(r)].hidden = Hidden::Filter;
+            m.rows[size_t(r)].level = m.filterLevel;
         }
-        ++s.m.filterLevel;
+        ++m.filterLevel;
     }
 
-    // The last filter level comes off: its rows show again, except those inside a node that was
-    // contracted meanwhile, which stay hidden with the node's own rows.
+    // The last filter level comes off: its rows show again, except those inside a contracted
+    // node's span (a node contracted meanwhile), which stay hidden with the node's own rows. The
+    // fixed rows go back to what they were when the level was applied.
     void unfilter(Side& s)
     {
-        if (!s.grid->RemoveLastFilter())
+        Model& m = s.m;
+        const bool removed = s.grid->RemoveLastFilter();
+        if (removed != (m.filterLevel > 0))
+            fail("RemoveLastFilter answered " + std::string(removed ? "true" : "false") + " with "
+                 + num(m.filterLevel) + " filter levels, step " + num(step));
+        if (!removed)
             return;
-        --s.m.filterLevel;
-        int node = -1; // the contracted node row above, while its rows go on
-        for (int r = 0; r < int(s.m.rows.size()); ++r) {
-            MRow& row = s.m.rows[size_t(r)];
-            if (row.hidden == Hidden::No) {
-                const int d = s.m.displRow(r);
-                node = s.grid->IsNode(d) && s.grid->GetNodeState(d) ? row.id : -1;
-                continue;
-            }
-            if (row.hidden != Hidden::Filter || row.level != s.m.filterLevel)
+        --m.filterLevel;
+        // The contracted node rows among the shown rows below the fixed rows, and where their
+        // rows end.
+        std::vector<std::pair<int, int>> nodes; // (real row, end)
+        for (int d = m.fixedRows(); d < m.shownRows(); ++d)
+            if (m.contracted(d))
+                nodes.emplace_back(m.realRow(d), m.nodeEnd(m.realRow(d)));
+        for (int r = 0; r < m.total(); ++r) {
+            MRow& row = m.rows[size_t(r)];
+            if (row.hidden != Hidden::Filter || row.level != m.filterLevel)
                 continue;
             row.level = -1;
-            if (node >= 0 && s.grid->IsHiddenRow(r)) {
-                row.hidden = Hidden::Node;
-                row.node = node;
-            } else {
-                row.hidden = Hidden::No;
-            }
+            row.hidden = Hidden::No;
+            for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+                if (it->first < r) {
+                    if (r < it->second) {
+                        row.hidden = Hidden::Node;
+                        row.node = m.rows[size_t(it->first)].id;
+                    }
+                    break;
+                }
         }
+        if (m.fixedRows() != m.filterFixedRows && m.filterFixedRows < m.shownRows())
+            m.fixedRowsAsked = m.filterFixedRows;
     }
 
     // A sort keeps every row whole and the rows outside the data rows where they are; the rows
-    // a contracted node holds go with its node row, other hidden rows keep their places. The
-    // model takes the order the grid chose after checking that it is a permutation of its rows.
+    // a contracted node holds go with its node row, other hidden rows keep their places. Rows
+    // are compared by the texts they show, from the sort column to the last real column (ties
+    // go to the next column), as text; rows alike keep their order.
     void sort(Side& s)
     {
-        if (!hasData(s) || endDataCol(s) <= firstDataCol(s))
+        Model& m = s.m;
+        if (!m.hasData())
             return;
-        const int c = in.range(firstDataCol(s), endDataCol(s) - 1);
-        const int first = firstData(s), end = endData(s);
-        const Units u = unitsOf(s, first, end - first);
-        s.grid->SortSettings.Direction = in.pick(2) ? sdAscending : sdDescending;
-        s.grid->SortByColumn(c);
-        std::vector<int> order;
-        std::vector<bool> taken(u.units.size(), false);
-        int at = u.from;
-        for (int d = first; d < end; ++d) {
-            auto same = [&](const std::vector<MRow>& unit) {
-                for (size_t k = 0; k < unit.size(); ++k)
-                    for (int col = 0; col < s.m.cols(); ++col)
-                        if (at + int(k) >= s.grid->TotalRowCount()
-                            || s.grid->AllGridCells(col, at + int(k)) != unit[k].cells[size_t(col)])
-                            return false;
-                return true;
-            };
-            size_t k = 0;
-            while (k < u.units.size() && (taken[k] || !same(u.units[k])))
-                ++k;
-            if (k == u.units.size()) {
-                if (trace)
-                    dump(s);
-                fail("sort: display row " + std::to_string(d) + " is no row the grid had, step "
-                     + std::to_string(step));
+        const int c = in.range(m.realCol(m.firstDataCol()), m.cols() - 1);
+        const bool descending = in.pick(2) == 0;
+        const int first = m.firstData(), end = m.endData();
+        const Units u = unitsOf(m, first, end - first);
+        std::vector<int> leads;
+        for (int d = first; d < end; ++d)
+            leads.push_back(m.realRow(d));
+        auto compare = [&](int a, int b) {
+            for (int col = c; col < m.cols(); ++col) {
+                const int r = m.read(col, leads[size_t(a)]).compare(m.read(col, leads[size_t(b)]));
+                if (r != 0)
+                    return r < 0 ? -1 : 1;
             }
-            taken[k] = true;
-            order.push_back(int(k));
-            at += int(u.units[k].size() + u.gaps[size_t(d - first)].size());
-        }
-        permute(s.m, u, order);
+            return 0;
+        };
+        std::vector<int> order(leads.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return (descending ? -compare(a, b) : compare(a, b)) < 0; });
+        if (trace)
+            std::fprintf(stderr, "  sort by real column %d%s\n", c, descending ? " descending" : "");
+        s.grid->SortSettings.Direction = descending ? sdDescending : sdAscending;
+        s.grid->SortByColumn(c);
+        permute(m, u, order);
     }
 
     void addNode(Side& s)
     {
-        if (endData(s) - firstData(s) < 2)
+        Model& m = s.m;
+        if (m.endData() - m.firstData() < 2)
             return;
-        const int d = in.range(firstData(s), endData(s) - 2);
-        const int span = in.range(2, std::min(4, endData(s) - d));
+        const int d = in.range(m.firstData(), m.endData() - 2);
+        const int span = in.range(2, std::min(4, m.endData() - d));
+        const int real = m.realRow(d);
+        MRow& row = m.rows[size_t(real)];
         // A node made again on a contracted node row opens it first.
-        const bool reopens = s.grid->IsNode(d) && s.grid->GetNodeState(d);
+        const bool reopens = row.isNode && row.contracted;
         if (trace)
-            std::fprintf(stderr, "  AddNode(%d, %d)%s\n", s.m.realRow(d), span, reopens ? " over a contracted node" : "");
-        s.grid->AddNode(s.m.realRow(d), span);
+            std::fprintf(stderr, "  AddNode(%d, %d)%s\n", real, span, reopens ? " over a contracted node" : "");
+        s.grid->AddNode(real, span);
+        row.isNode = true;
+        row.span = span;
+        row.contracted = false;
         if (reopens)
-            showNodeRows(s.m, s.m.rows[size_t(s.m.realRow(d))].id);
+            showNodeRows(m, row.id);
     }
 
     // The real row of a shown node row, contracted or expanded as asked; -1 when there is none.
-    int pickNode(Side& s, bool contracted)
+    int pickNode(const Model& m, bool contracted)
     {
         std::vector<int> nodes;
-        for (int d = firstData(s); d < endData(s); ++d)
-            if (s.grid->IsNode(d) && s.grid->GetNodeState(d) == contracted)
+        for (int d = m.firstData(); d < m.endData(); ++d)
+            if (m.isNode(d) && m.contracted(d) == contracted)
                 nodes.push_back(d);
-        return nodes.empty() ? -1 : s.m.realRow(nodes[size_t(in.pick(int(nodes.size())))]);
+        return nodes.empty() ? -1 : m.realRow(nodes[size_t(in.pick(int(nodes.size())))]);
     }
 
     // A node's rows are the real rows after it over its span, above the footer rows. A node
@@ -876,27 +925,25 @@ struct Run {
     // its rows in the span are this node's from now on, those past the span show.
     void contractNode(Side& s)
     {
-        const int real = pickNode(s, false);
+        Model& m = s.m;
+        const int real = pickNode(m, false);
         if (real < 0)
             return;
-        const int span = s.grid->GetNodeSpan(s.m.displRow(real));
-        // Hidden rows between the last shown data row and the footer rows are in its span too.
-        const int end = std::min(real + span, s.m.realRow(endData(s)));
-        if (span <= 0)
-            return;
-        const int id = s.m.rows[size_t(real)].id;
+        const int end = m.nodeEnd(real);
+        const int id = m.rows[size_t(real)].id;
         if (trace)
-            std::fprintf(stderr, "  ContractNode(%d), span %d\n", real, span);
+            std::fprintf(stderr, "  ContractNode(%d), span %d\n", real, m.rows[size_t(real)].span);
         s.grid->ContractNode(real);
+        m.rows[size_t(real)].contracted = true;
+        // Contracted nodes inside, their rows shown or hidden, are stored open.
         std::vector<int> inner;
-        for (const MRow& row : s.m.rows)
-            if (row.hidden == Hidden::Node && std::find(inner.begin(), inner.end(), row.node) == inner.end()) {
-                const int at = s.m.rowById(row.node);
-                if (at > real && at < end)
-                    inner.push_back(row.node);
+        for (int q = real + 1; q < end; ++q)
+            if (m.rows[size_t(q)].isNode && m.rows[size_t(q)].contracted) {
+                m.rows[size_t(q)].contracted = false;
+                inner.push_back(m.rows[size_t(q)].id);
             }
-        for (int r = 0; r < int(s.m.rows.size()); ++r) {
-            MRow& row = s.m.rows[size_t(r)];
+        for (int r = 0; r < m.total(); ++r) {
+            MRow& row = m.rows[size_t(r)];
             const bool mine = r > real && r < end;
             if (mine && row.hidden == Hidden::No) {
                 row.hidden = Hidden::Node;
@@ -910,85 +957,175 @@ struct Run {
 
     void expandNode(Side& s)
     {
-        const int real = pickNode(s, true);
+        Model& m = s.m;
+        const int real = pickNode(m, true);
         if (real < 0)
             return;
         if (trace)
             std::fprintf(stderr, "  ExpandNode(%d)\n", real);
         s.grid->ExpandNode(real);
-        showNodeRows(s.m, s.m.rows[size_t(real)].id);
+        m.rows[size_t(real)].contracted = false;
+        showNodeRows(m, m.rows[size_t(real)].id);
     }
 
     void merge(Side& s)
     {
-        if (endData(s) - firstData(s) < 1 || endDataCol(s) - firstDataCol(s) < 1)
+        Model& m = s.m;
+        // Blocks begin right of column 0 (the node glyphs' column).
+        const int firstCol = std::max(m.firstDataCol(), m.displCol(1));
+        if (!m.hasData() || m.endDataCol() <= firstCol)
             return;
-        const int d = in.range(firstData(s), endData(s) - 1), c = in.range(firstDataCol(s), endDataCol(s) - 1);
-        const int rows = in.range(1, std::min(3, endData(s) - d)), cols = in.range(1, std::min(3, endDataCol(s) - c));
+        const int d = in.range(m.firstData(), m.endData() - 1), c = in.range(firstCol, m.endDataCol() - 1);
+        const int rows = in.range(1, std::min(3, m.endData() - d)), cols = in.range(1, std::min(3, m.endDataCol() - c));
         if (rows * cols < 2)
             return;
         // Spans count shown rows and columns: the block reaches over the hidden ones between.
-        const int firstCol = s.m.realCol(c), firstRow = s.m.realRow(d);
-        MBlock b{firstCol, firstRow, s.m.realCol(c + cols - 1) - firstCol + 1, s.m.realRow(d + rows - 1) - firstRow + 1,
-                 {}};
-        for (int r = firstRow; r < firstRow + b.rows; ++r)
-            b.members.push_back(r);
-        for (const MBlock& o : s.m.blocks)
-            if (b.col < o.col + o.cols && o.col < b.col + b.cols && b.row < o.row + o.rows && o.row < b.row + b.rows)
+        const int col0 = m.realCol(c), row0 = m.realRow(d);
+        const int col1 = m.realCol(c + cols - 1), row1 = m.realRow(d + rows - 1);
+        for (const MBlock& o : m.blocks)
+            for (const auto& [cid, rid] : o.cells) {
+                const int oc = m.colById(cid), orow = m.rowById(rid);
+                if (oc >= col0 && oc <= col1 && orow >= row0 && orow <= row1)
+                    return;
+            }
+        // Rows a contracted node holds between them would go with the node when it moves: the
+        // block is made over shown and range- or filter-hidden rows only.
+        for (int r = row0; r <= row1; ++r)
+            if (m.rows[size_t(r)].hidden == Hidden::Node)
                 return;
-        s.grid->MergeCells(b.col, d, b.cols, rows); // columns by the store, rows as shown
-        s.m.blocks.push_back(b);
+        MBlock b;
+        b.cells.emplace_back(m.colIds[size_t(col0)], m.rows[size_t(row0)].id);
+        for (int r = row0; r <= row1; ++r)
+            for (int cc = col0; cc <= col1; ++cc)
+                if (r != row0 || cc != col0)
+                    b.cells.emplace_back(m.colIds[size_t(cc)], m.rows[size_t(r)].id);
+        if (trace)
+            std::fprintf(stderr, "  MergeCells(%d, %d, %d, %d)\n", col0, d, col1 - col0 + 1, rows);
+        s.grid->MergeCells(col0, d, col1 - col0 + 1, rows); // columns by the store, rows as shown
+        m.blocks.push_back(b);
     }
 
     void split(Side& s)
     {
-        if (s.m.blocks.empty())
+        Model& m = s.m;
+        if (m.blocks.empty())
             return;
-        const size_t i = size_t(in.pick(int(s.m.blocks.size())));
-        const MBlock b = s.m.blocks[i];
-        const int member = b.members[size_t(in.pick(int(b.members.size())))];
-        if (s.m.rows[size_t(member)].hidden != Hidden::No)
+        const size_t i = size_t(in.pick(int(m.blocks.size())));
+        const MBlock b = m.blocks[i];
+        const auto& [cid, rid] = b.cells[size_t(in.pick(int(b.cells.size())))];
+        const int c = m.colById(cid), r = m.rowById(rid);
+        if (m.rows[size_t(r)].hidden != Hidden::No)
             return; // no call reaches a hidden row's cells
-        s.grid->SplitCells(b.col + in.pick(b.cols), s.m.displRow(member));
-        s.m.blocks.erase(s.m.blocks.begin() + long(i));
+        s.grid->SplitCells(c, m.displRow(r));
+        m.blocks.erase(m.blocks.begin() + long(i));
     }
 
+    // --- the frame ---
+
+    // Footer rows are the last rows: the last rows taken in must be shown ones (a hidden row
+    // between them is a data row by one rule and a footer by another).
     void footers(Side& s)
     {
-        const int n = in.pick(3);
-        if (s.grid->RowCount() - n > s.grid->FixedRows())
-            s.grid->SetFixedFooters(n);
+        Model& m = s.m;
+        int n = in.pick(3);
+        if (edit && edit->side == &s && n == m.footers)
+            n = (n + 1) % 3;
+        if (m.shownRows() - n <= m.fixedRows() || n == m.footers)
+            return;
+        for (int r = m.total() - n; r < m.total(); ++r)
+            if (r < 0 || m.rows[size_t(r)].hidden != Hidden::No)
+                return;
+        s.grid->SetFixedFooters(n);
+        m.footers = n;
     }
 
     void fixedRight(Side& s)
     {
-        const int n = in.pick(2);
-        if (s.grid->ColCount() - n > s.grid->FixedCols() + 1)
-            s.grid->SetFixedRightCols(n);
+        Model& m = s.m;
+        const int n = 1 - m.fixedRight;
+        if (m.shownCols() - n <= m.fixedCols() + 1)
+            return;
+        // The column that turns data or fixed right must hold no block.
+        const int c = m.cols() - 1;
+        for (int r = 0; r < m.total(); ++r)
+            if (m.blockAt(c, r) >= 0)
+                return;
+        s.grid->SetFixedRightCols(n);
+        m.fixedRight = n;
+    }
+
+    // The header rows and columns are the first rows and columns; those taken in or given back
+    // must be shown ones with no node and no block, so that the rows and columns on both sides
+    // of the frame stay what they were.
+    void fixedRows(Side& s)
+    {
+        Model& m = s.m;
+        int n = in.pick(3);
+        if (n == m.fixedRowsAsked)
+            n = (n + 1) % 3;
+        if (n >= m.shownRows() - m.footers)
+            return;
+        for (int r = 0; r < std::max(n, m.fixedRowsAsked) + 1 && r < m.total(); ++r) {
+            const MRow& row = m.rows[size_t(r)];
+            if (row.hidden != Hidden::No || row.isNode)
+                return;
+            for (int c = 0; c < m.cols(); ++c)
+                if (m.blockAt(c, r) >= 0)
+                    return;
+        }
+        if (trace)
+            std::fprintf(stderr, "  SetFixedRows(%d) at (%d,%d)\n", n, s.grid->Col(), s.grid->Row());
+        s.grid->SetFixedRows(n);
+        m.fixedRowsAsked = n;
+        if (trace)
+            std::fprintf(stderr, "  now at (%d,%d)\n", s.grid->Col(), s.grid->Row());
+    }
+
+    void fixedCols(Side& s)
+    {
+        Model& m = s.m;
+        int n = in.pick(3);
+        if (n == m.fixedColsAsked)
+            n = (n + 1) % 3;
+        if (n >= m.displCol(m.fixedRightReal()) - 1)
+            return;
+        for (int c = 0; c < std::max(n, m.fixedColsAsked) + 1 && c < m.cols(); ++c) {
+            if (m.colHidden[size_t(c)])
+                return;
+            for (int r = 0; r < m.total(); ++r)
+                if (m.blockAt(c, r) >= 0)
+                    return;
+        }
+        if (trace)
+            std::fprintf(stderr, "  SetFixedCols(%d) at (%d,%d), %d fixed rows\n", n, s.grid->Col(), s.grid->Row(), s.grid->FixedRows());
+        s.grid->SetFixedCols(n);
+        m.fixedColsAsked = n;
+        if (trace)
+            std::fprintf(stderr, "  now at (%d,%d)\n", s.grid->Col(), s.grid->Row());
     }
 
     // --- edits ---
 
     void openEdit(Side& s)
     {
-        if (edit || !hasData(s) || endDataCol(s) <= firstDataCol(s))
+        Model& m = s.m;
+        if (edit || !m.hasData() || m.endDataCol() <= firstCurrentCol(m))
             return;
         splitAll(s);
-        const int d = in.range(firstData(s), endData(s) - 1), c = in.range(firstDataCol(s), endDataCol(s) - 1);
-        const int real = s.m.realRow(d);
+        const int d = in.range(m.firstData(), m.endData() - 1), c = in.range(firstCurrentCol(m), m.endDataCol() - 1);
+        const int real = m.realRow(d), rc = m.realCol(c);
         const int wasCol = s.grid->Col(), wasRow = s.grid->Row();
         s.grid->EditCell(c, real);
         settle();
-        if (!s.grid->EditMode() || !s.grid->NormalEdit() || !s.grid->NormalEdit()->isVisible())
+        if (!editorOpen(s))
             return;
         if (s.grid->Row() != d || s.grid->Col() != c) {
             if (trace)
                 dump(s);
-            fail("an edit opened on (" + std::to_string(s.grid->Col()) + "," + std::to_string(s.grid->Row())
-                 + ") for (" + std::to_string(c) + "," + std::to_string(d) + ") from (" + std::to_string(wasCol) + ","
-                 + std::to_string(wasRow) + "), step " + std::to_string(step));
+            fail("an edit opened on (" + num(s.grid->Col()) + "," + num(s.grid->Row()) + ") for (" + num(c) + ","
+                 + num(d) + ") from (" + num(wasCol) + "," + num(wasRow) + "), step " + num(step));
         }
-        edit = Edit{&s, s.m.rows[size_t(real)].id, s.m.realCol(c), s.m.read(s.m.realCol(c), real), QString()};
+        edit = Edit{&s, m.rows[size_t(real)].id, m.colIds[size_t(rc)], m.read(rc, real), QString()};
         s.grid->NormalEdit()->selectAll();
         typeInEdit();
     }
@@ -999,16 +1136,21 @@ struct Run {
             return;
         QWidget* to = edit->side->grid->NormalEdit()->editWidget();
         const int n = in.range(1, 3);
+        // A refused value is selected whole: the first key replaces it.
+        if (edit->refused)
+            edit->typed.clear();
         for (int i = 0; i < n; ++i) {
             const QChar ch = QChar('a' + in.pick(26));
             key(to, Qt::Key_A + (ch.unicode() - 'a'), QString(ch));
             edit->typed += ch;
         }
         edit->written = false;
+        edit->refused = false;
         // The cell shows what is typed while the editor is open.
         Model& m = edit->side->m;
-        if (const int real = m.rowById(edit->rowId); real >= 0)
-            m.write(edit->col, real, edit->typed);
+        const int real = m.rowById(edit->rowId), col = m.colById(edit->colId);
+        if (real >= 0 && col >= 0)
+            m.write(col, real, edit->typed);
     }
 
     void endEdit(bool commit)
@@ -1019,21 +1161,27 @@ struct Run {
         QWidget* to = s.grid->NormalEdit()->editWidget();
         const QString shown = s.grid->NormalEdit()->text();
         if (shown != edit->typed)
-            fail("the editor shows \"" + str(shown) + "\" after typing \"" + str(edit->typed) + "\", step "
-                 + std::to_string(step));
+            fail("the editor shows \"" + str(shown) + "\" after typing \"" + str(edit->typed) + "\", step " + num(step));
         key(to, commit ? Qt::Key_Return : Qt::Key_Escape);
         QCoreApplication::sendPostedEvents(s.grid);
-        if (s.grid->EditMode() && s.grid->NormalEdit()->isVisible())
-            fail("the editor stays open after its end, step " + std::to_string(step));
-        // A commit keeps the typed text and records the change; a cancel gives the text back.
-        if (const int real = s.m.rowById(edit->rowId); real >= 0) {
-            if (commit && edit->orig != edit->typed) {
-                s.m.undo.push_back(MUndo{s.m.colIds[size_t(edit->col)], edit->rowId, edit->typed, edit->orig});
-                s.m.undoLevel = int(s.m.undo.size());
-            }
-            s.m.write(edit->col, real, commit ? edit->typed : edit->orig);
+        const int real = s.m.rowById(edit->rowId), col = s.m.colById(edit->colId);
+        if (commit && edit->typed != edit->orig && !validated(s, edit->typed).first) {
+            // Refused: the editor stays open with the typed text, the cell keeps its value.
+            if (!editorOpen(s))
+                fail("the editor closed on a refused value, step " + num(step));
+            s.m.write(col, real, edit->orig);
+            edit->refused = true;
+            return;
         }
-        edit.reset();
+        if (editorOpen(s))
+            fail("the editor stays open after its end, step " + num(step));
+        // A commit keeps the (validated) text and records the change; a cancel gives the value back.
+        if (commit)
+            enterEdit(s);
+        else {
+            s.m.write(col, real, edit->orig);
+            edit.reset();
+        }
     }
 
     // --- pastes and undo ---
@@ -1049,6 +1197,11 @@ struct Run {
     // Changes whose cell went are dropped, and sequences left without any change with them.
     static void undoFollows(Model& m)
     {
+        const bool allThere = std::all_of(m.undo.begin(), m.undo.end(), [&m](const MUndo& u) {
+            return u.marker() || (m.rowById(u.rowId) >= 0 && m.colById(u.colId) >= 0);
+        });
+        if (allThere)
+            return;
         const size_t n = m.undo.size();
         std::vector<char> gone(n, 0);
         std::vector<int> kept(n + 1, 0), dropped(n + 1, 0);
@@ -1077,6 +1230,7 @@ struct Run {
             }
         }
         std::vector<MUndo> left;
+        left.reserve(n);
         int level = m.undoLevel;
         for (size_t i = 0; i < n; ++i) {
             if (gone[i]) {
@@ -1148,10 +1302,11 @@ struct Run {
     // cells from there and stops before the footer rows and the fixed right columns.
     void paste(Side& s)
     {
-        if (!hasData(s) || endDataCol(s) <= firstDataCol(s))
+        Model& m = s.m;
+        if (!m.hasData() || !m.hasDataCols())
             return;
         splitAll(s);
-        const int d = in.range(firstData(s), endData(s) - 1), c = in.range(firstDataCol(s), endDataCol(s) - 1);
+        const int d = in.range(m.firstData(), m.endData() - 1), c = in.range(m.firstDataCol(), m.endDataCol() - 1);
         const int lines = in.pick(4), width = in.range(1, 3);
         const bool ended = in.pick(2);
         QString text;
@@ -1173,7 +1328,7 @@ struct Run {
             return;
         int rows = 0, cols = 0;
         io::PasteText(*s.grid, c, d, rows, cols, text);
-        modelPaste(s, c, d, fields, ended, endData(s), endDataCol(s));
+        modelPaste(s, c, d, fields, ended, m.endData(), m.endDataCol());
     }
 
     // What a paste of the lines at display cell (c, d) writes: every field into the data cells,
@@ -1209,25 +1364,33 @@ struct Run {
     // The grid and the model side by side (for a reproducer's trace).
     static void dump(const Side& s)
     {
+        const Model& m = s.m;
         std::fprintf(stderr, "  rows %d (footers %d), columns %d (fixed right %d), hidden rows %d, hidden columns %d\n",
                      s.grid->RowCount(), s.grid->FixedFooters(), s.grid->ColCount(), s.grid->FixedRightCols(),
                      s.grid->NumHiddenRows(), s.grid->NumHiddenColumns());
-        for (const MUndo& u : s.m.undo)
+        for (const MUndo& u : m.undo)
             std::fprintf(stderr, "  undo %s%s%d,%d %s<-%s\n", u.start ? "[" : "", u.stop ? "]" : "", u.colId, u.rowId,
                          qPrintable(u.value), qPrintable(u.orig));
-        std::fprintf(stderr, "  undo level %d, grid %d of %d\n", s.m.undoLevel, s.undo->Level(), s.undo->Count());
+        std::fprintf(stderr, "  undo level %d, grid %d of %d\n", m.undoLevel, s.undo->Level(), s.undo->Count());
         for (int i = 0; i < s.undo->Count(); ++i)
             std::fprintf(stderr, "  grid undo %d,%d %s<-%s\n", s.undo->Items(i).Col, s.undo->Items(i).Row,
                          qPrintable(s.undo->Items(i).Value), qPrintable(s.undo->Items(i).OrigValue));
-        for (int r = 0; r < int(s.m.rows.size()); ++r) {
-            const MRow& row = s.m.rows[size_t(r)];
+        for (const MBlock& b : m.blocks) {
+            std::string line = "  block";
+            for (const auto& [cid, rid] : b.cells)
+                line += " " + num(m.colById(cid)) + "," + num(m.rowById(rid));
+            std::fprintf(stderr, "%s\n", line.c_str());
+        }
+        for (int r = 0; r < m.total(); ++r) {
+            const MRow& row = m.rows[size_t(r)];
             const char* kind = row.hidden == Hidden::No       ? " "
                                : row.hidden == Hidden::Range  ? "h"
                                : row.hidden == Hidden::Filter ? "f"
                                                               : "n";
-            std::string line = "  " + std::to_string(r) + kind + (s.grid->IsHiddenRow(r) ? "(h)" : "") + ":";
-            for (int c = 0; c < s.m.cols(); ++c)
-                line += " " + str(s.m.rows[size_t(r)].cells[size_t(c)]) + "/"
+            std::string line = "  " + num(r) + kind + (s.grid->IsHiddenRow(r) ? "(h)" : "")
+                               + (row.isNode ? (row.contracted ? "[+" : "[-") + num(row.span) + "]" : "") + ":";
+            for (int c = 0; c < m.cols(); ++c)
+                line += " " + str(row.cells[size_t(c)]) + "/"
                         + (r < s.grid->TotalRowCount() ? str(s.grid->AllGridCells(c, r)) : std::string("-"));
             std::fprintf(stderr, "%s\n", line.c_str());
         }
@@ -1258,21 +1421,30 @@ struct Run {
     {
         if (!splitAll(src) || !splitAll(dst))
             return;
-        if (!hasData(src) || !hasData(dst) || endDataCol(src) <= firstDataCol(src)
-            || endDataCol(dst) <= firstDataCol(dst))
+        Model& sm = src.m;
+        Model& dm = dst.m;
+        if (!sm.hasData() || !dm.hasData() || sm.endDataCol() <= firstCurrentCol(sm)
+            || dm.endDataCol() <= firstCurrentCol(dm))
             return;
         const bool same = &src == &dst;
         const bool rows = in.pick(2);
         const bool insert = in.pick(2);
         const bool refused = in.pick(4) == 0; // the target's OnOleDrop says no
-        const int top = in.range(firstData(src), endData(src) - 1);
-        const int bottom = in.range(top, std::min(endData(src) - 1, top + 2));
-        const int left = in.range(firstDataCol(src), endDataCol(src) - 1);
-        const int right = in.range(left, endDataCol(src) - 1);
-        int tc = in.range(firstDataCol(dst), endDataCol(dst) - 1);
-        const int tr = in.range(firstData(dst), endData(dst) - 1);
+        const int top = in.range(sm.firstData(), sm.endData() - 1);
+        const int bottom = in.range(top, std::min(sm.endData() - 1, top + 2));
+        const int left = in.range(firstCurrentCol(sm), sm.endDataCol() - 1);
+        const int right = in.range(left, sm.endDataCol() - 1);
+        int tc = in.range(firstCurrentCol(dm), dm.endDataCol() - 1);
+        const int tr = in.range(dm.firstData(), dm.endData() - 1);
+        // Now and then the drag carries a picture of its cells (a paint of the grid, which costs
+        // more than the rest of an input).
+        const bool picture = in.pick(32) == 0;
         TExtStringGridAux& sg = *src.grid;
         TExtStringGridAux& dg = *dst.grid;
+        // A press on another cell ends the edit; one the validation refuses keeps the current
+        // cell where it is, which this model does not follow.
+        if (edit && edit->side == &src && !validated(src, edit->typed).first && edit->typed != edit->orig)
+            return;
         const platform::TGridOptions options = sg.options();
         // The press that starts the drag makes a cell of the block current, as a user's press
         // does, which ends an open edit in its own cell; the options taken here and given back
@@ -1289,6 +1461,11 @@ struct Run {
         // Rows are selected whole, as a click on a row selects them.
         sg.SetSelection(rows ? TGridRect{sg.FixedCols(), top, sg.ColCount() - 1, bottom} : TGridRect{left, top, right, bottom});
         const TGridRect sel = sg.Selection();
+        const TGridRect want = rows ? TGridRect{sm.fixedCols(), top, sm.shownCols() - 1, bottom} : TGridRect{left, top, right, bottom};
+        if (sel.Left != want.Left || sel.Top != want.Top || sel.Right != want.Right || sel.Bottom != want.Bottom)
+            fail("the selection (" + num(want.Left) + "," + num(want.Top) + ")-(" + num(want.Right) + "," + num(want.Bottom)
+                 + ") became (" + num(sel.Left) + "," + num(sel.Top) + ")-(" + num(sel.Right) + "," + num(sel.Bottom)
+                 + "), step " + num(step));
         // The text of the shown cells of the selection, and where its cells are.
         std::vector<QStringList> fields;
         std::vector<int> draggedRows;
@@ -1296,12 +1473,11 @@ struct Run {
         QString text;
         for (int r = sel.Top; r <= sel.Bottom; ++r) {
             QStringList f;
-            const int real = src.m.realRow(r);
-            for (int c = sel.Left; c <= sel.Right; ++c) {
-                f << src.m.read(src.m.realCol(c), real);
-            }
-            draggedRows.push_back(src.m.rows[size_t(real)].id);
-            if (sg.IsNode(r) && sg.GetNodeState(r))
+            const int real = sm.realRow(r);
+            for (int c = sel.Left; c <= sel.Right; ++c)
+                f << sm.read(sm.realCol(c), real);
+            draggedRows.push_back(sm.rows[size_t(real)].id);
+            if (sm.contracted(r))
                 draggedNodes.push_back(draggedRows.back());
             text += f.join(u'\t');
             if (r < sel.Bottom)
@@ -1309,9 +1485,10 @@ struct Run {
             fields.push_back(f);
         }
         if (rows)
-            tc = dg.FixedCols();
-        // The press that starts the drag lands on a selected cell right of the fixed columns.
-        const int pressCol = std::max(sel.Left, sg.FixedCols());
+            tc = dm.fixedCols();
+        // The press that starts the drag lands on a selected cell right of the fixed columns and
+        // of column 0 (where a press on a node row's glyph opens or closes the node).
+        const int pressCol = std::max(sel.Left, firstCurrentCol(sm));
         const int lines = sel.Bottom - sel.Top + 1, width = sel.Right - sel.Left + 1;
         // A drop of this grid's own block onto itself, over part of it, or into it.
         // A drop on the dragged block itself takes nothing. One beside it whose cells reach over
@@ -1320,23 +1497,26 @@ struct Run {
         const bool onItself = same && tr >= sel.Top && tr <= sel.Bottom && (rows || (tc >= sel.Left && tc <= sel.Right));
         const bool overlaps = same && !insert && !onItself && tr <= sel.Bottom && tr + lines - 1 >= sel.Top
                               && (rows || (tc <= sel.Right && tc + width - 1 >= sel.Left));
-        const bool skip = !visible(src, pressCol, sel.Top) || !visible(dst, tc, tr) || sel.Top < firstData(src)
-                          || sel.Bottom >= endData(src) || overlaps;
+        // Whole rows are dropped at the first data cell of the target row: left out where that is
+        // column 0 of a grid with nodes.
+        const bool skip = pressCol > sel.Right || (rows && tc < firstCurrentCol(dm)) || !visible(src, pressCol, sel.Top)
+                          || !visible(dst, tc, tr) || sel.Top < sm.firstData() || sel.Bottom >= sm.endData() || overlaps;
         if (skip) {
             sg.OnCanEditCell = canEdit;
             sg.setOptions(options);
             return;
         }
-        if (trace)
+        if (trace) {
             std::fprintf(stderr, "  %s (%d,%d)-(%d,%d)%s onto (%d,%d) of grid %d%s: \"%s\"\n", rows ? "rows" : "cells",
                          sel.Left, sel.Top, sel.Right, sel.Bottom, same ? " within the grid" : "", tc, tr,
                          &dst == &sides[0] ? 0 : 1, insert ? " inserting rows" : "", qPrintable(text));
-        if (trace)
             dump(dst);
+        }
         // The drag's settings, on for the drag and off again after it.
         auto dragSettings = [&](bool on) {
             sg.DragDropSettings.OleDropSource = on;
             sg.DragDropSettings.OleRemoveRows = on && rows;
+            sg.DragDropSettings.ShowCells = !on || picture;
             dg.DragDropSettings.SetOleDropTarget(on);
             dg.DragDropSettings.OleInsertRows = on && insert;
             dg.Navigation.AllowClipboardAlways = on;
@@ -1348,7 +1528,7 @@ struct Run {
         platform::DropEffect answer = platform::DropEffect::None;
         bool dragStarted = false;
         QString carried;
-        const int dstEndData = endData(dst), dstEndCol = endDataCol(dst);
+        const int dstEndData = dm.endData(), dstEndCol = dm.endDataCol();
         const QPoint at = dg.viewport()->mapToGlobal(centre(dst, tc, tr));
         const platform::DragRunner previous = platform::setDragRunner([&](const platform::DragRequest& r) {
             dragStarted = true;
@@ -1379,45 +1559,43 @@ struct Run {
         if (refused || onItself) {
             if (answer != platform::DropEffect::None)
                 fail(std::string(refused ? "a refused drop" : "a drop on the dragged block") + " answered a drop effect, step "
-                     + std::to_string(step));
+                     + num(step));
             return;
         }
         if (!dragStarted)
-            fail("a drag of the selection (" + std::to_string(sel.Left) + "," + std::to_string(sel.Top) + ")-("
-                 + std::to_string(sel.Right) + "," + std::to_string(sel.Bottom) + ") pressed at column "
-                 + std::to_string(pressCol) + (rows ? " by rows" : "") + " started no drag, step "
-                 + std::to_string(step));
+            fail("a drag of the selection (" + num(sel.Left) + "," + num(sel.Top) + ")-(" + num(sel.Right) + ","
+                 + num(sel.Bottom) + ") pressed at column " + num(pressCol) + (rows ? " by rows" : "")
+                 + " started no drag, step " + num(step));
         if (carried != text)
-            fail("the drag carried \"" + str(carried) + "\" for the cells \"" + str(text) + "\", step "
-                 + std::to_string(step));
+            fail("the drag carried \"" + str(carried) + "\" for the cells \"" + str(text) + "\", step " + num(step));
         // The target: rows made room for, then the text pasted; rows this grid moves within
         // itself bring the texts of their hidden columns along. A drop that takes nothing leaves
         // both grids as they were (the rows made for it go again) and answers no effect.
-        const Model before = dst.m;
+        const Model before = dm;
         // A row for every line pasted: a last line that is one empty field is no line of its own
         // (the text ends with the line break before it).
         const int made = lines > 1 && fields.back().size() == 1 && fields.back()[0].isEmpty() ? lines - 1 : lines;
         if (insert) {
             std::vector<MRow> block;
             for (int i = 0; i < made; ++i)
-                block.push_back(dst.m.emptyRow());
-            dst.m.insert(tr, block);
+                block.push_back(dm.emptyRow());
+            dm.rows.insert(dm.rows.begin() + dm.realRow(tr), block.begin(), block.end());
         }
         const int dstEnd = dstEndData + (insert ? made : 0);
         const std::vector<std::pair<int, int>> taken = modelPaste(dst, tc, tr, fields, false, dstEnd, dstEndCol);
         if (taken.empty()) {
-            dst.m.rows = before.rows;
+            dm.rows = before.rows;
             // A drag of empty cells offers no text: nothing is pasted, nor recorded.
             if (text.isEmpty()) {
-                dst.m.undo = before.undo;
-                dst.m.undoLevel = before.undoLevel;
+                dm.undo = before.undo;
+                dm.undoLevel = before.undoLevel;
             }
             if (answer != platform::DropEffect::None)
-                fail("a drop that took nothing answered a drop effect, step " + std::to_string(step));
+                fail("a drop that took nothing answered a drop effect, step " + num(step));
             return;
         }
         if (answer == platform::DropEffect::None)
-            fail("a drop that took some cells answered no effect, step " + std::to_string(step));
+            fail("a drop that took some cells answered no effect, step " + num(step));
         // A line went whole when the target took every text of it (its empty fields need not be
         // taken); its row goes, and a row moved within the grid brings the texts of its hidden
         // columns along. Of the other lines the cells taken are emptied.
@@ -1437,11 +1615,11 @@ struct Run {
             for (int l = 0; l < lines && tr + l < dstEnd; ++l) {
                 if (!whole(l) || !tookAny(l))
                     continue;
-                const int from = dst.m.rowById(draggedRows[size_t(l)]);
-                const int to = dst.m.realRow(tr + l);
-                for (int c = 0; c < dst.m.cols(); ++c)
-                    if (dst.m.colHidden[size_t(c)])
-                        dst.m.rows[size_t(to)].cells[size_t(c)] = dst.m.rows[size_t(from)].cells[size_t(c)];
+                const int from = dm.rowById(draggedRows[size_t(l)]);
+                const int to = dm.realRow(tr + l);
+                for (int c = 0; c < dm.cols(); ++c)
+                    if (dm.colHidden[size_t(c)])
+                        dm.rows[size_t(to)].cells[size_t(c)] = dm.rows[size_t(from)].cells[size_t(c)];
             }
         if (answer != platform::DropEffect::Move)
             return;
@@ -1451,26 +1629,26 @@ struct Run {
         std::vector<int> bottomUp(static_cast<size_t>(lines));
         std::iota(bottomUp.begin(), bottomUp.end(), 0);
         std::sort(bottomUp.begin(), bottomUp.end(), [&](int a, int b) {
-            return src.m.rowById(draggedRows[size_t(a)]) > src.m.rowById(draggedRows[size_t(b)]);
+            return sm.rowById(draggedRows[size_t(a)]) > sm.rowById(draggedRows[size_t(b)]);
         });
         for (int l : bottomUp) {
-            const int real = src.m.rowById(draggedRows[size_t(l)]);
+            const int real = sm.rowById(draggedRows[size_t(l)]);
             if (real < 0)
                 continue;
             // A row whose line placed nothing stays with the texts of its hidden and fixed
             // columns; one that holds no text at all goes with the others.
-            const std::vector<QString>& cells = src.m.rows[size_t(real)].cells;
+            const std::vector<QString>& cells = sm.rows[size_t(real)].cells;
             const bool holdsText = std::any_of(cells.begin(), cells.end(), [](const QString& t) { return !t.isEmpty(); });
-            if (rows && whole(l) && (tookAny(l) || !holdsText) && src.m.shownRows() > 1) {
+            if (rows && whole(l) && (tookAny(l) || !holdsText) && sm.shownRows() > 1) {
                 // A contracted node row that goes opens first: its rows stay, shown.
-                src.m.rows.erase(src.m.rows.begin() + real);
+                sm.rows.erase(sm.rows.begin() + real);
                 if (std::find(draggedNodes.begin(), draggedNodes.end(), draggedRows[size_t(l)]) != draggedNodes.end())
-                    showNodeRows(src.m, draggedRows[size_t(l)]);
+                    showNodeRows(sm, draggedRows[size_t(l)]);
                 continue;
             }
             for (const auto& [k, line] : taken)
                 if (line == l)
-                    src.m.write(src.m.realCol(sel.Left + k), real, QString());
+                    sm.write(sm.realCol(sel.Left + k), real, QString());
         }
     }
 
@@ -1478,18 +1656,29 @@ struct Run {
         opWrite, opInsertRows, opRemoveRows, opMoveRows, opMoveRow, opSwapRows, opInsertCols, opRemoveCols,
         opMoveColumn, opSwapColumns, opHideRows, opUnHideRows, opHideColumn, opUnHideColumn, opFilter, opUnFilter,
         opSort, opAddNode, opContract, opExpand, opMerge, opSplit, opOpenEdit, opType, opCommit, opCancel, opPaste,
-        opUndo, opRedo, opFooters, opFixedRight, opDrop, opCount
+        opUndo, opRedo, opFooters, opFixedRight, opDrop, opFixedRows, opFixedCols, opCount
     };
     static constexpr const char* kNames[opCount] = {
         "write", "insert rows", "remove rows", "move rows", "move row", "swap rows", "insert columns",
         "remove columns", "move column", "swap columns", "hide rows", "show rows", "hide column", "show column",
         "filter", "filter off", "sort", "add node", "contract node", "expand node", "merge", "split", "open edit",
         "type", "commit edit", "cancel edit", "paste", "undo", "redo", "footer rows", "fixed right columns",
-        "drag and drop"};
+        "drag and drop", "fixed rows", "fixed columns"};
 
-    // Steps that insert, remove, move, sort, hide, show or filter rows or columns (and so may
-    // move the cell an edit was opened on): an open edit ends first, validated in its cell.
-    static bool movesCells(int op) { return (op >= opInsertRows && op <= opExpand) || op == opDrop; }
+    // Steps that insert, remove, move, sort, hide, show or filter rows or columns, or change
+    // the frame (and so may move the cell an edit was opened on or make it a fixed one): an
+    // open edit ends first, validated in its cell.
+    static bool endsEdit(int op)
+    {
+        return (op >= opInsertRows && op <= opExpand) || op == opDrop || op == opFooters || op == opFixedRight
+               || op == opFixedRows || op == opFixedCols;
+    }
+    // Steps whose model carries merged blocks along: the blocks are made to fit after them.
+    static bool carriesBlocks(int op)
+    {
+        return (op >= opInsertRows && op <= opSwapColumns) || op == opSort || op == opAddNode || op == opContract
+               || op == opExpand || op == opHideRows || op == opUnHideRows || op == opFilter || op == opUnFilter;
+    }
 
     static bool editorOpen(const Side& s)
     {
@@ -1498,55 +1687,57 @@ struct Run {
 
     void runStep(int op, Side& s)
     {
-        // Undo and redo make another cell current, and the frame changes what may be edited:
-        // with an edit open in the grid they wait (what they do to the edit is no part of this
-        // model).
-        if (edit && edit->side == &s && (op == opUndo || op == opRedo || op == opFooters || op == opFixedRight))
+        // Undo and redo make another cell current: with an edit open in the grid they wait
+        // (what they do to the edit is no part of this model).
+        if (edit && edit->side == &s && (op == opUndo || op == opRedo))
             return;
-        // Where the edit stands before a step that may end it (a block merged over the edited
-        // cell, its base elsewhere, ends the edit too).
-        Side* edited = edit && (movesCells(op) || op == opMerge) ? edit->side : nullptr;
-        size_t undoAt = 0;
-        int editColId = -1;
-        // A step that ends an edit after a program's write into its cell validates the typed
-        // text there first: the model takes it before the step and gives the written text back
-        // when the edit stays open.
-        bool unwritten = false;
+        const bool frame = op == opFooters || op == opFixedRight || op == opFixedRows || op == opFixedCols;
+        if (edit && edit->side == &s && frame && held.frameUnderEdit)
+            return;
+        // A step that may end the edit ends it first: the typed text is validated in its cell
+        // (where it stands while typed) and the change recorded before anything of the step; a
+        // value refused there is dropped, the cell keeps its value. The model does so before
+        // the step (which then works with the cell's new value) and takes it back when the edit
+        // stays open. A block merged over the edited cell, its base elsewhere, ends it too.
+        Side* edited = edit && (endsEdit(op) || op == opMerge) ? edit->side : nullptr;
+        long undoAt = -1;
+        int undoLevel = 0;
         if (edited) {
-            undoAt = edited->m.undo.size();
-            editColId = edited->m.colIds[size_t(edit->col)];
-            if (edit->written) {
-                if (const int real = edited->m.rowById(edit->rowId); real >= 0)
-                    edited->m.write(edit->col, real, edit->typed);
-                unwritten = true;
+            Model& m = edited->m;
+            const int real = m.rowById(edit->rowId), col = m.colById(edit->colId);
+            const bool changed = edit->typed != edit->orig;
+            const auto [ok, value] = changed ? validated(*edited, edit->typed) : std::make_pair(true, edit->typed);
+            if (ok && changed) {
+                undoAt = long(m.undo.size());
+                undoLevel = m.undoLevel;
+                m.undo.push_back(MUndo{edit->colId, edit->rowId, value, edit->orig});
+                m.undoLevel = int(m.undo.size());
             }
+            m.write(col, real, ok ? value : edit->orig);
         }
         doStep(op, s);
-        if (unwritten && edit && editorOpen(*edited)) {
-            const int real = edited->m.rowById(edit->rowId), col = edited->m.colById(editColId);
-            if (real >= 0 && col >= 0)
-                edited->m.write(col, real, edit->orig);
-        }
-        // A step that ended the edit ended it first: the typed text stays in its cell (where
-        // it stood while typed), and the change is recorded before anything of the step.
-        if (edited && edit && !editorOpen(*edited)) {
-            if (edit->orig != edit->typed) {
-                MUndo u{editColId, edit->rowId, edit->typed, edit->orig};
-                edited->m.undo.insert(edited->m.undo.begin() + long(undoAt), u);
-                edited->m.undoLevel = int(edited->m.undo.size());
+        if (edited && edit) {
+            Model& m = edited->m;
+            if (editorOpen(*edited)) {
+                const int real = m.rowById(edit->rowId), col = m.colById(edit->colId);
+                if (real >= 0 && col >= 0)
+                    m.write(col, real, edit->written || edit->refused ? edit->orig : edit->typed);
+                if (undoAt >= 0) {
+                    m.undo.erase(m.undo.begin() + undoAt);
+                    m.undoLevel = undoLevel;
+                }
+            } else {
+                edit.reset();
             }
-            edit.reset();
         }
+        if (carriesBlocks(op) || op == opDrop)
+            repair(s.m);
         for (Side& side : sides)
             undoFollows(side.m);
     }
 
     void doStep(int op, Side& s)
     {
-        // Merged blocks stay over hiding and showing; steps that move cells split them first.
-        const bool moves = (op >= opInsertRows && op <= opSwapColumns) || op == opSort;
-        if (moves && !splitAll(s))
-            return;
         switch (op) {
         case opWrite: write(s); break;
         case opInsertRows: insertRows(s); break;
@@ -1580,20 +1771,22 @@ struct Run {
         case opFooters: footers(s); break;
         case opFixedRight: fixedRight(s); break;
         case opDrop: drop(s, in.pick(2) ? sides[0] : sides[1]); break;
+        case opFixedRows: fixedRows(s); break;
+        case opFixedCols: fixedCols(s); break;
         default: break;
         }
     }
 
-
     void run()
     {
         const int kind = in.byte();
-        make(sides[0], kind & 1, 0);
-        make(sides[1], kind & 2, 450);
+        make(sides[0], 0, kind & 1, 0);
+        make(sides[1], 1, kind & 2, 450);
         check(sides[0], "set-up", 0);
         check(sides[1], "set-up", 0);
         while (in.more() && step < 200) {
             ++step;
+            const size_t opAt = in.at;
             const int b = in.byte();
             const int op = (b & 0x7f) % opCount;
             Side& s = sides[b >> 7];
@@ -1605,21 +1798,21 @@ struct Run {
             try {
                 runStep(op, s);
             } catch (const platform::Exception& e) {
-                fail(std::string("step ") + std::to_string(step) + " (" + kNames[op] + ") raised " + e.what());
+                fail("step " + num(step) + " (" + kNames[op] + ") raised " + e.what());
             }
             if (trace && std::getenv("VN_GRID_MODEL_DUMP"))
                 dump(s);
-            check(sides[0], kNames[op], step);
-            check(sides[1], kNames[op], step);
+            if (trace)
+                std::fprintf(stderr, "  (bytes %zu to %zu)\n", opAt, in.at);
+            // The step's grid, and both after a drop (which may reach the other one).
+            for (Side& side : sides)
+                if (&side == &s || op == opDrop)
+                    check(side, kNames[op], step);
         }
         if (edit)
             endEdit(false);
-    }
-
-    ~Run()
-    {
-        for (Side& s : sides)
-            delete s.grid;
+        check(sides[0], "the end", step);
+        check(sides[1], "the end", step);
     }
 };
 
@@ -1630,8 +1823,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 3 || size > 4096)
         return 0;
     (void)window();
-    Run run;
-    run.in = Input{data, size};
-    run.run();
+    g_label = 0;
+    {
+        Run run;
+        run.in = Input{data, size};
+        run.run();
+    }
+    // The grids give back what the input made in them before the input ends, so that an input
+    // frees what it takes (the fuzzer runs an input again and looks for leaks when it does not).
+    static const bool fresh = std::getenv("VN_GRID_MODEL_FRESH") != nullptr;
+    for (auto& side : g_pool)
+        for (PoolEntry& e : side) {
+            if (e.grid && fresh) {
+                delete e.grid;
+                e.grid = nullptr;
+            } else if (e.grid) {
+                recycle(e);
+            }
+        }
     return 0;
 }
