@@ -626,14 +626,11 @@ TDateTime AdvanceDate(int yearStep, int monthStep, unsigned dayStep, TDateTime d
     if (yearStep != 0 && monthStep == 0 && dayStep == 0)
         return platform::EncodeDate(y + yearStep, m, d);
     if (monthStep != 0 && yearStep == 0 && dayStep == 0) {
-        m += monthStep;
-        if (m == 0) {
-            m = 12;
-            --y;
-        } else if (m > 12) {
-            m -= 12;
-            ++y;
-        }
+        // Months counted from January of year 0, so a step back past January lands in the year
+        // before whatever month it reaches.
+        const int months = y * 12 + (m - 1) + monthStep;
+        y = months >= 0 ? months / 12 : -((-months + 11) / 12);
+        m = months - y * 12 + 1;
         return platform::EncodeDate(y, m, d);
     }
     return date + step;

@@ -165,6 +165,22 @@ TEST_F(ExtUtilTest, AdvanceDateSteps)
     EXPECT_THROW(AdvanceDate(0, 2, 0, platform::EncodeDate(2023, 12, 31), 0), platform::EConvertError);
 }
 
+// A series by months crosses the year either way: two months back from January is November of
+// the year before, not a month that does not exist.
+TEST_F(ExtUtilTest, AdvanceDateByMonthsCrossesTheYearEitherWay)
+{
+    struct Case {
+        int y, m, monthStep, toY, toM;
+    } cases[] = {
+        {2024, 1, -1, 2023, 12}, {2024, 1, -2, 2023, 11}, {2024, 3, -11, 2023, 4}, {2024, 2, -2, 2023, 12},
+        {2024, 12, 1, 2025, 1},  {2024, 12, 11, 2025, 11}, {2024, 5, -4, 2024, 1}, {2024, 11, 2, 2025, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AdvanceDate(0, c.monthStep, 0, platform::EncodeDate(c.y, c.m, 15), 0),
+                  platform::EncodeDate(c.toY, c.toM, 15))
+            << c.y << "-" << c.m << " by " << c.monthStep;
+}
+
 TEST_F(ExtUtilTest, LineBreakCodings)
 {
     EXPECT_EQ(TildeToCRLF(QStringLiteral("^")), QString());
