@@ -467,15 +467,22 @@ void TXgrCustomCombo::paintEvent(QPaintEvent* e)
         return;
     QPainter painter(this);
     Canvas canvas(painter);
-    if (own && m_style != csSimple) {
+    if (own && ltr && m_style != csSimple) {
         // The band of the button is the control's own: the style's arrow does not show there.
+        // Right to left the list's button stands at the left and the style paints it; the right
+        // edge holds the text.
         canvas.brush() = platform::Brush{GetColor(), platform::BrushStyle::Solid};
         canvas.fillRect(Rect{width() - m_buttonWidth - 4, 0, width(), height()});
-        if (ltr)
-            DrawComboButton(canvas);
+        DrawComboButton(canvas);
     }
-    if ((own && ltr) || frame)
+    if ((own && ltr) || frame) {
+        // The button's frame goes round the list's button, at the left edge right to left.
+        if (!ltr) {
+            painter.translate(width(), 0);
+            painter.scale(-1, 1);
+        }
         DrawBorders(canvas);
+    }
 }
 
 void TXgrCustomCombo::DrawComboButton(Canvas& canvas)

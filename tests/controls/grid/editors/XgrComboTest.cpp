@@ -2,12 +2,15 @@
 
 #include "platform/draw/Theme.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTest>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace controls::grid;
@@ -320,6 +323,56 @@ TEST_F(ComboTest, MaxLengthLimitsTheTypedText)
     combo->SetMaxLength(0);
     combo->SetText("abcdef");
     EXPECT_EQ(combo->Text(), "abcdef");
+}
+
+// Right to left the list's button stands at the left and the text at the right edge: a control
+// that paints its own button, border or flat look leaves the text whole there.
+TEST_F(ComboTest, RightToLeftTheOwnPaintingLeavesTheTextAtTheRightEdge)
+{
+    parent.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
+    parent.setLayoutDirection(Qt::RightToLeft);
+    combo->SetStyle(csDropDownList);
+    combo->AddItem("WWWWWWWW");
+    combo->SetItemIndex(0);
+    // The columns that hold the text's dark strokes, between the list's button at the left and
+    // the border (a flat look's background shades the glyphs' edges differently).
+    const auto text = [this] {
+        const QImage img = grab();
+        QString dark;
+        for (int x = combo->ButtonWidth() + 4; x < img.width() - 3; ++x) {
+            bool stroke = false;
+            for (int y = 4; y < img.height() - 4; ++y)
+                stroke = stroke || qGray(img.pixel(x, y)) < 60;
+            dark += stroke ? u'#' : u'.';
+        }
+        return dark;
+    };
+    const QString plain = text();
+    ASSERT_GT(plain.count(u'#'), 20);
+    ASSERT_GT(plain.lastIndexOf(u'#') + combo->ButtonWidth() + 4, combo->width() - combo->ButtonWidth() - 4)
+        << "the text reaches where the button stands left to right";
+    const struct {
+        const char* look;
+        std::function<void()> set;
+    } looks[] = {
+        {"flat", [this] { combo->SetFlat(true); }},
+        {"border colour", [this] { combo->SetBorderColor(platform::clNavy); }},
+        {"own button colours", [this] { combo->ButtonColor = platform::clRed; }},
+        {"focus border colour, focused", [this] {
+             combo->SetFocusBorderColor(platform::clNavy);
+             QTest::mouseClick(combo, Qt::LeftButton, {}, QPoint(60, 11));
+             QTest::keyClick(combo->view(), Qt::Key_Escape);
+             EXPECT_TRUE(combo->hasFocus());
+             EXPECT_FALSE(combo->DroppedDown());
+         }},
+    };
+    for (const auto& l : looks) {
+        SCOPED_TRACE(l.look);
+        l.set();
+        EXPECT_EQ(text(), plain);
+    }
+    parent.setLayoutDirection(Qt::LeftToRight);
 }
 
 } // namespace
