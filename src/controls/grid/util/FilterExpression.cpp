@@ -25,6 +25,29 @@ constexpr int kMaxOperand = 255;
 
 QChar dq() { return QLatin1Char('"'); }
 
+// Upper case character by character: a letter whose upper case is longer ("\u00DF" -> "SS")
+// stays as it is, so ignoring the case never changes what a "?" or a position counts.
+QString upperEach(QStringView s)
+{
+    QString r;
+    r.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        char32_t c = s[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(s[i].unicode(), s[i + 1].unicode());
+            ++i;
+        }
+        const char32_t u = QChar::toUpper(c);
+        if (QChar::requiresSurrogates(u)) {
+            r += QChar(QChar::highSurrogate(u));
+            r += QChar(QChar::lowSurrogate(u));
+        } else {
+            r += QChar(char16_t(u));
+        }
+    }
+    return r;
+}
+
 // --- numbers and dates ---------------------------------------------------------------------------
 
 // A decimal floating-point literal as a whole, the locale's separators taken into account.
@@ -520,13 +543,14 @@ struct TFilterMatcher::Condition {
 
     // For each tail of the value, whether all its characters can stand in a number or a date
     // (digits, the integer fields' hexadecimal forms, signs, exponents, blanks and the locale's
-    // separators); a tail with any other character is neither.
+    // separators, and the control characters a date's year field is trimmed of); a tail with
+    // any other character is neither.
     static std::vector<char> convertibleTails(QStringView value)
     {
         const platform::TFormatSettings& fs = platform::FormatSettings();
         auto fits = [&](QChar c) {
             const char16_t u = c.unicode();
-            return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F') || u == u'x'
+            return u <= u' ' || (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F') || u == u'x'
                    || u == u'X' || u == u'$' || u == u'+' || u == u'-' || u == u'.' || c.isSpace()
                    || c == fs.DecimalSeparator || c == fs.ThousandSeparator || c == fs.DateSeparator
                    || c == fs.TimeSeparator;
@@ -584,7 +608,7 @@ struct TFilterMatcher::Group {
         auto add = [&](char op, const QString& operand) {
             Item item;
             item.op = op;
-            item.condition = std::make_unique<Condition>(caseSensitive ? operand : operand.toUpper());
+            item.condition = std::make_unique<Condition>(caseSensitive ? operand : upperEach(operand));
             items.push_back(std::move(item));
         };
         while (true) {
@@ -659,7 +683,7 @@ bool TFilterMatcher::Match(QStringView value) const
     for (qsizetype i = 0; i < n && ascii; ++i)
         ascii = value[i].unicode() < 0x80;
     if (!ascii)
-        return m_root->match(value.toString().toUpper());
+        return m_root->match(upperEach(value));
     m_upper.resize(n);
     QChar* out = m_upper.data();
     const QChar* in = value.constData();
@@ -684,7 +708,7 @@ bool MatchFilterOperand(const QString& operand, const QString& value, bool caseS
 {
     if (caseSensitive)
         return MatchFilterCondition(operand, value);
-    return MatchFilterCondition(operand.toUpper(), value.toUpper());
+    return MatchFilterCondition(upperEach(operand), upperEach(value));
 }
 
 } // namespace controls::grid

@@ -32,7 +32,8 @@ inline constexpr int kMaxFilterGroupDepth = 200;
 
 // Whether value matches the whole expression.
 bool MatchFilterExpression(const QString& expression, const QString& value, bool caseSensitive);
-// One operand: case-sensitive, or both texts upper-cased (the locale's case mapping) first.
+// One operand: case-sensitive, or both texts upper-cased first, character by character (a
+// letter whose upper case is longer stays as it is).
 bool MatchFilterOperand(const QString& operand, const QString& value, bool caseSensitive);
 // One condition against a value, both already upper-cased when the case is ignored.
 bool MatchFilterCondition(const QString& condition, const QString& value);

@@ -325,3 +325,35 @@ TEST_F(FilterExpressionTest, ShortDatesInTheLocaleOrder)
     EXPECT_FALSE(TryParseShortDateTime(QStringLiteral("02/01/2020 1010"), dt));
     EXPECT_DOUBLE_EQ(dt, platform::EncodeDate(2020, 1, 2));
 }
+
+TEST_F(FilterExpressionTest, IgnoringTheCaseKeepsEveryCharacterInItsPlace)
+{
+    // Letters whose upper case is longer (sharp s, the fi ligature) stay one character, so a
+    // "?" counts the same with and without the case.
+    struct Case {
+        const char* expression;
+        const char* value;
+        bool match;
+    } cases[] = {
+        {"a?c", "a\u00DFc", true},     {"a??c", "a\u00DFc", false},   {"!a?c", "a\u00DFc", false},
+        {"?*", "\u00DF", true},        {"o?ce", "o\uFB01ce", true},   {"*\u00DF", "STRA\u00DF", true},
+        {"a?c|x", "A\u00DFC", true},   {"????", "Ma\u00DFe", true},   {"?????", "Ma\u00DFe", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MatchFilterExpression(QString::fromUtf8(c.expression), QString::fromUtf8(c.value), false), c.match)
+            << c.expression << " on " << c.value;
+    EXPECT_TRUE(MatchFilterExpression(QStringLiteral("a?c"), QStringLiteral("a\u00DFc"), true));
+    EXPECT_TRUE(MatchFilterOperand(QStringLiteral("a?c"), QStringLiteral("A\u00DFC"), false));
+}
+
+TEST_F(FilterExpressionTest, TailsEndingInControlCharactersStillReadAsDates)
+{
+    // The year field of a date is trimmed of control characters, also in a tail tried at a "*":
+    // "10/03/2020" + U+0001 is after 5 January 2020 as a date (as text it would be before).
+    for (char16_t control : {u'\x01', u'\x08', u'\x1F'}) {
+        const QString v = QStringLiteral("!10/03/2020") + QChar(control);
+        EXPECT_TRUE(refExpression(QStringLiteral("*>5/1/2020"), v, true));
+        EXPECT_TRUE(MatchFilterExpression(QStringLiteral("*>5/1/2020"), v, true)) << int(control);
+        EXPECT_TRUE(MatchFilterExpression(QStringLiteral("x*>5/1/2020"), QStringLiteral("x") + v, true)) << int(control);
+    }
+}
