@@ -81,7 +81,11 @@ void TControlLabel::Place(bool controlFont, bool visible)
     if (m_label->parentWidget() != m_control->parentWidget())
         m_label->setParent(m_control->parentWidget());
     m_label->setAutoFillBackground(!Transparent);
-    m_label->setFont(controlFont ? m_control->font() : Font);
+    // A label turned bold for the focus stays bold when the focused control moves or resizes.
+    QFont f = controlFont ? m_control->font() : Font;
+    if (m_bold)
+        f.setBold(true);
+    m_label->setFont(f);
     QString caption = m_label->text();
     caption.remove(QLatin1Char('&'));
     const QFontMetrics fm(m_label->font());
@@ -102,6 +106,7 @@ void TControlLabel::SetBold(bool bold)
 {
     if (!m_label || !FocusBold)
         return;
+    m_bold = bold;
     QFont f = m_label->font();
     f.setBold(bold);
     m_label->setFont(f);

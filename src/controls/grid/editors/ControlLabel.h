@@ -52,6 +52,7 @@ public:
 private:
     QWidget* m_control;
     QPointer<QLabel> m_label;
+    bool m_bold = false;
 };
 
 } // namespace controls::grid

@@ -7,6 +7,7 @@
 #include <QFocusEvent>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
@@ -278,6 +279,36 @@ TEST_F(ComboTest, LabelFollowsTheControl)
     other->SetLabelCaption("Always");
     other->SetEnabled(false);
     EXPECT_TRUE(other->ComboLabel()->isEnabled());
+}
+
+// With FocusLabel the label is bold while the control has the focus, also after the control
+// moved or resized meanwhile (as the grid does with its editor), in its own font or the control's.
+TEST_F(ComboTest, FocusedLabelStaysBoldWhenTheControlMoves)
+{
+    parent.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
+    auto* other = new QLineEdit(&parent);
+    other->setGeometry(200, 150, 80, 22);
+    other->show();
+    combo->SetStyle(csDropDown);
+    combo->SetLabelPosition(lpRightCenter);
+    combo->SetLabelCaption("Unit");
+    combo->SetFocusLabel(true);
+    QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(5, 5));
+    for (const bool parentFont : {true, false}) {
+        SCOPED_TRACE(parentFont ? "the control's font" : "the label's font");
+        combo->SetParentFont(parentFont);
+        QTest::mouseClick(combo->lineEdit(), Qt::LeftButton, {}, QPoint(10, 10));
+        ASSERT_TRUE(combo->hasFocus());
+        EXPECT_TRUE(combo->ComboLabel()->font().bold());
+        combo->setGeometry(40, 60, 140, 22);
+        EXPECT_TRUE(combo->ComboLabel()->font().bold()) << "moved and resized";
+        QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(5, 5));
+        ASSERT_FALSE(combo->hasFocus());
+        EXPECT_FALSE(combo->ComboLabel()->font().bold());
+        combo->setGeometry(40, 30, 120, 22);
+        EXPECT_FALSE(combo->ComboLabel()->font().bold());
+    }
 }
 
 TEST_F(ComboTest, ItemsKeepSelectionAndTypedText)
