@@ -65,8 +65,20 @@ std::vector<TagSpan> controlTags(const QString& text)
 
 QString attribute(const QString& tag, const char* name)
 {
+    // The name as it stands between the attributes, not inside a quoted value: a value the
+    // user typed may read "TYPE=x" or "WIDTH=9", and it must not stand for the tag's own.
     const QString u = upper(tag);
-    const qsizetype p = u.indexOf(QLatin1String(name) + QLatin1Char('='));
+    const QString key = QLatin1String(name) + QLatin1Char('=');
+    qsizetype p = -1;
+    bool inside = false;
+    for (qsizetype i = 0; i < u.size(); ++i) {
+        if (u[i] == u'"')
+            inside = !inside;
+        else if (!inside && QStringView(u).mid(i).startsWith(key)) {
+            p = i;
+            break;
+        }
+    }
     if (p < 0)
         return QString();
     const qsizetype q1 = tag.indexOf(u'"', p + 1);

@@ -13,8 +13,8 @@
 // Control tags: <CONTROL TYPE="EDIT" ID="E1" VALUE="..." WIDTH="..." HEIGHT="..." PROP="..."
 // MAXLEN="...">, TYPE one of EDIT, PASSWORD, MASK, COMBO, CHECK, RADIO, BUTTON. VALUE and PROP
 // are stored entity-coded; a CHECK or RADIO whose VALUE is "TRUE" (any case) is ticked. An
-// attribute is found by NAME= in the upper-cased tag and its value runs between the next two
-// double quotes; a missing attribute reads as empty.
+// attribute is found by NAME= in the upper-cased tag, outside the quoted values, and its value
+// runs between the next two double quotes; a missing attribute reads as empty.
 #include "platform/draw/Color.h"
 
 #include <QString>

@@ -161,6 +161,37 @@ TEST(HTMLUtilTest, ControlTags)
     EXPECT_EQ(v, QStringLiteral("TRUE"));
 }
 
+// A value the user types may hold an attribute's name: it is read as the value, and the tag's own
+// attributes keep their meaning after the value is written back.
+TEST(HTMLUtilTest, AttributeNamesInsideValuesAreText)
+{
+    const QString typed[] = {QStringLiteral("TYPE=\"x\""), QStringLiteral("width=9 height=9"), QStringLiteral("ID=E2"),
+                             QStringLiteral("maxlen=1 prop=q"), QStringLiteral("a VALUE=b")};
+    for (const QString& value : typed) {
+        QString text = QStringLiteral("x<CONTROL TYPE=\"EDIT\" ID=\"E1\" VALUE=\"\" WIDTH=\"40\" HEIGHT=\"20\" "
+                                      "PROP=\"p\" MAXLEN=\"12\">y");
+        ASSERT_TRUE(SetControlValue(text, QStringLiteral("E1"), value)) << value.toStdString();
+        const TControlTag t = ParseControlTag(text.mid(2, text.indexOf(u'>') - 2));
+        EXPECT_EQ(t.Type, QStringLiteral("EDIT")) << value.toStdString();
+        EXPECT_EQ(t.ID, QStringLiteral("E1")) << value.toStdString();
+        EXPECT_EQ(t.Value, value);
+        EXPECT_EQ(t.Width, QStringLiteral("40")) << value.toStdString();
+        EXPECT_EQ(t.Height, QStringLiteral("20")) << value.toStdString();
+        EXPECT_EQ(t.Prop, QStringLiteral("p")) << value.toStdString();
+        EXPECT_EQ(t.MaxLen, QStringLiteral("12")) << value.toStdString();
+        EXPECT_EQ(GetNextControlID(text, QString()), QStringLiteral("E1")) << value.toStdString();
+        EXPECT_EQ(GetControlMaxLen(text, QStringLiteral("E1")), 12) << value.toStdString();
+        QString back;
+        EXPECT_TRUE(GetControlValue(text, QStringLiteral("E1"), back));
+        EXPECT_EQ(back, value);
+    }
+    // Written by a program with the value first.
+    QString v;
+    EXPECT_TRUE(GetControlValue(QStringLiteral("<CONTROL VALUE=\"ID=&quot;E1&quot;\" ID=\"E2\" TYPE=\"EDIT\">"),
+                                QStringLiteral("E2"), v));
+    EXPECT_EQ(v, QStringLiteral("ID=\"E1\""));
+}
+
 TEST(HTMLUtilTest, Primitives)
 {
     EXPECT_EQ(IntValue(QStringLiteral("  -42abc")), -42);
