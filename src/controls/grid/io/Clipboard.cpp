@@ -678,9 +678,11 @@ void PasteSelectionFromClipboard(TExtStringGridEdit& g)
             v = state ? g.CheckTrue : g.CheckFalse;
         }
         g.BeforePaste();
+        // The cells a paste takes: never a fixed right column or a footer row, also where
+        // AllowClipboardAlways lets it write cells that may not be edited.
         for (int i = s.Left; i <= s.Right; ++i)
             for (int j = s.Top; j <= s.Bottom; ++j)
-                if (editable(i, j) || g.Navigation.AllowClipboardAlways)
+                if (TakesPastedCell(g, i, j))
                     writeCell(i, j, v, !(i == s.Left && j == s.Top));
         g.AfterPaste();
         finish();

@@ -790,6 +790,44 @@ TEST(Clipboard, NothingIsPastedIntoAFixedRightColumnOrAFooterRow)
     }
 }
 
+// The smart fills, like every paste, leave the fixed right column and the footer row as they are,
+// also where AllowClipboardAlways lets a paste write cells that may not be edited.
+TEST(Clipboard, NoSmartFillWritesAFixedRightColumnOrAFooterRow)
+{
+    const struct {
+        const char* name;
+        QString text;
+        TGridRect sel;
+    } fills[] = {
+        {"one value over a block", QStringLiteral("v"), TGridRect{1, 1, 4, 3}},
+        {"one value down a column", QStringLiteral("v\r\n"), TGridRect{4, 1, 4, 3}},
+        {"a series down a column", QStringLiteral("1\r\n2"), TGridRect{2, 1, 2, 3}},
+        {"a repeat along a row", QStringLiteral("a\tb"), TGridRect{1, 3, 4, 3}},
+    };
+    for (const bool always : {false, true})
+        for (const auto& f : fills) {
+            SCOPED_TRACE(std::string(f.name) + (always ? ", AllowClipboardAlways" : ""));
+            auto g = editingGrid(5, 4);
+            fillNames(*g);
+            g->Navigation.AllowSmartClipboard = true;
+            g->Navigation.AllowClipboardAlways = always;
+            // The grid keeps its size: the fills, not the paste's growth, are under test.
+            g->Navigation.AllowClipboardColGrow = false;
+            g->Navigation.AllowClipboardRowGrow = false;
+            g->SetFixedRightCols(1);
+            g->SetFixedFooters(1);
+            platform::setClipboardText(f.text);
+            g->SetSelection(f.sel);
+            PasteSelectionFromClipboard(*g);
+            QStringList frame;
+            for (int c = 0; c < 5; ++c)
+                for (int r = 0; r < 4; ++r)
+                    if ((c == 4 || r == 3) && g->Cells(c, r) != QStringLiteral("%1%2").arg(QChar(u'a' + c)).arg(r))
+                        frame << QStringLiteral("%1,%2 %3").arg(c).arg(r).arg(g->Cells(c, r));
+            EXPECT_EQ(frame, QStringList());
+        }
+}
+
 // A merged block holds one value, its base's: a pasted text fills the base, and the fields meant
 // for the block's other cells are not written over it one after the other.
 TEST(Clipboard, APasteOverAMergedBlockFillsItsBaseOnly)
