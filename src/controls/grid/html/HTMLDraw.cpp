@@ -255,6 +255,8 @@ private:
         Color fontBrush = platform::clNone;   // remembered by FONT BGCOLOR
         Color hiFont = platform::clNone;      // remembered by HI
         Color hiBrush = platform::clNone;
+        bool hiKept = false;                  // an HI remembered them
+        bool anchorKept = false;              // an anchor remembered anchorFont and anchorBrush
         Color paraBrush = platform::clNone;   // remembered by P BGCOLOR
         Color anchorFont = platform::clNone;  // remembered by a hovered anchor
         Color anchorBrush = platform::clNone;
@@ -554,6 +556,7 @@ Renderer::Step Renderer::openTag(const QString& tag, bool layout, bool draw, qsi
         if (!m_p.HoverUnderlineOnly || hovered)
             font.font.setUnderline(true);
         if ((!m_p.HoverUnderlineOnly || hovered) && draw) {
+            m_s.anchorKept = true;
             if (m_p.HoverColor != platform::clNone) {
                 m_s.anchorBrush = brushColor();
                 setBrush(m_p.HoverColor);
@@ -635,6 +638,7 @@ Renderer::Step Renderer::openTag(const QString& tag, bool layout, bool draw, qsi
         if (draw) {
             m_s.hiFont = font.color;
             m_s.hiBrush = brushColor();
+            m_s.hiKept = true;
             setBrush(g_highlight);
             font.color = g_highlightText;
         }
@@ -747,7 +751,9 @@ Renderer::Step Renderer::closeTag(const QString& name, bool draw, const Geometry
         const bool hovered = m_s.anchorCount == m_p.HoverAnchor;
         if (!m_p.HoverUnderlineOnly || hovered)
             font.font.setUnderline(false);
-        if ((!m_p.HoverUnderlineOnly || hovered) && draw) {
+        // Only the colours an anchor remembered go back: a lone "</a>" has none.
+        if ((!m_p.HoverUnderlineOnly || hovered) && draw && m_s.anchorKept) {
+            m_s.anchorKept = false;
             if (m_p.HoverColor != platform::clNone)
                 setBrush(m_s.anchorBrush);
             if (m_p.HoverFontColor != platform::clNone)
@@ -796,7 +802,9 @@ Renderer::Step Renderer::closeTag(const QString& name, bool draw, const Geometry
         return Step::Go;
     }
     if (starts("H")) {
-        if (draw) {
+        // "</h1>" and the like close no highlight: only colours an HI remembered go back.
+        if (draw && m_s.hiKept) {
+            m_s.hiKept = false;
             font.color = m_s.hiFont;
             setBrush(m_s.hiBrush);
         }

@@ -583,3 +583,30 @@ TEST_F(HTMLDrawTest, BlinkShadowBodyAndTheFocusedAnchor)
     const THTMLDrawResult res = draw(QStringLiteral("<a href=\"a\">one</a> <a href=\"b\">two</a>"), focus);
     EXPECT_EQ(res.FocusAnchor, QStringLiteral("b"));
 }
+
+TEST_F(HTMLDrawTest, AClosingTagWithoutItsOpeningOneKeepsTheTextsColour)
+{
+    // "</h1>" closes no highlight and a lone "</a>" no hovered anchor: the text after them keeps
+    // the colour it has (here the canvas' blue), where it turned black.
+    THTMLDrawParams plain;
+    THTMLDrawParams keepHover;
+    keepHover.KeepColors = true;
+    keepHover.HoverFontColor = platform::clRed;
+    keepHover.HoverColor = platform::clYellow;
+    struct Case {
+        const char* text;
+        const THTMLDrawParams* params;
+    } cases[] = {
+        {"a</h1>b", &plain},        {"<h1>a</h1>b", &plain},      {"a</hr>b", &plain},
+        {"a</a>b", &keepHover},     {"a</h2>b", &keepHover},      {"<hi>a</hi>b</h1>b", &keepHover},
+    };
+    canvas.font().color = platform::clBlue;
+    for (const Case& c : cases) {
+        bitmap.fill(platform::clWhite);
+        draw(QString::fromUtf8(c.text), *c.params);
+        EXPECT_TRUE(inkBox(bitmap, platform::clBlack).empty()) << c.text;
+        EXPECT_GT(inkBox(bitmap, platform::clBlue).right, 1 + width(QStringLiteral("a"))) << c.text;
+        EXPECT_TRUE(inkBox(bitmap, platform::clYellow).empty()) << c.text;
+    }
+    canvas.font().color = platform::clBlack;
+}
