@@ -1070,7 +1070,9 @@ Renderer::Step Renderer::control(const QString& tag, bool layout, bool draw, boo
     int h = 0;
     if (check)
         h = 16;
-    else if (t.Type == QLatin1String("BUTTON") || t.Type == QLatin1String("COMBO"))
+    else if (t.Type == QLatin1String("BUTTON"))
+        h = std::max(25, boxHeight); // its box stands on the line's bottom: the line holds it all
+    else if (t.Type == QLatin1String("COMBO"))
         h = 25;
     else
         h = lineHeightOfFont() + 10;

@@ -610,3 +610,32 @@ TEST_F(HTMLDrawTest, AClosingTagWithoutItsOpeningOneKeepsTheTextsColour)
     }
     canvas.font().color = platform::clBlack;
 }
+
+TEST_F(HTMLDrawTest, ATallButtonStaysOnItsLineAndIsHitAllOver)
+{
+    // A button's box reaches HEIGHT up from the line's bottom: its line is that high, so the box
+    // stays below the area's top, and a click anywhere on the box finds the button.
+    const Rect area{0, 10, 300, 120};
+    for (int height : {20, 25, 26, 40, 60}) {
+        const QString button = QStringLiteral("<control type=\"BUTTON\" id=\"b\" value=\"Go\" width=\"60\" height=\"%1\">x")
+                                   .arg(height);
+        bitmap.fill(platform::clWhite);
+        draw(button, THTMLDrawParams{}, area);
+        int top = 120, bottom = -1;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 300; ++x)
+                if (bitmap.pixel(x, y) != platform::clWhite) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        EXPECT_GE(top, area.top) << height;
+        const int lineHeight = calc(button, area).TextHeight;
+        EXPECT_GE(lineHeight, height) << height;
+        EXPECT_LT(bottom, area.top + lineHeight + 3) << height;
+        for (int y : {area.top + 1, area.top + lineHeight - 2}) {
+            THTMLDrawResult res;
+            EXPECT_TRUE(hitTest(button, 30, y, res, area)) << height << " at " << y;
+            EXPECT_EQ(res.ControlType, QStringLiteral("BUTTON"));
+        }
+    }
+}
