@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 namespace controls::grid {
 
@@ -103,8 +104,12 @@ void TXgrEditButton::resizeEvent(QResizeEvent* e)
 
 void TXgrEditButton::ButtonMouseUp()
 {
+    // The click may take the editor, and this button with it, away (a menu or dialog it opens).
+    const QPointer<TXgrEditButton> alive(this);
     if (OnClick)
         OnClick(this);
+    if (!alive)
+        return;
     if (FocusControl && FocusControl->focusPolicy() != Qt::NoFocus && FocusControl->isEnabled()
         && FocusControl->isVisible() && !FocusControl->hasFocus())
         FocusControl->setFocus(Qt::MouseFocusReason);
@@ -173,8 +178,13 @@ void TXgrEditBtn::KeyDown(quint16& key, TShiftState shift)
     if (key == VK_DELETE && !m_editorEnabled)
         key = 0;
     TExtMaskEdit::KeyDown(key, shift);
-    if (key == VK_F4 && !shift.testFlag(ssCtrl) && !shift.testFlag(ssAlt))
+    if (key == VK_F4 && !shift.testFlag(ssCtrl) && !shift.testFlag(ssAlt)) {
+        const QPointer<TXgrEditBtn> alive(this);
         ClickBtn(this);
+        // An editor the click took away handles the key no further.
+        if (!alive)
+            key = 0;
+    }
 }
 
 void TXgrEditBtn::WMPaste()
@@ -245,13 +255,20 @@ void TXgrUnitEditBtn::SetTextAndUnit(const QString& value)
 
 void TXgrUnitEditBtn::ClickBtn(QObject* sender)
 {
+    // The editor may go while OnClickBtn runs or while its menu is open (its window closed by
+    // the program); the menu, its child, goes with it.
+    const QPointer<TXgrUnitEditBtn> alive(this);
     TXgrEditBtn::ClickBtn(sender);
+    if (!alive)
+        return;
     auto* menu = new QMenu(this);
     m_menu = menu;
     for (int i = 0; i < m_units.size(); ++i)
         menu->addAction(m_units[i])->setData(i + 1);
     const QPoint at = mapToGlobal(QPoint(width() - 15, height()));
     QAction* chosen = menu->exec(at);
+    if (!alive)
+        return;
     const int id = chosen ? chosen->data().toInt() : 0;
     delete menu;
     if (id > 0)

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -131,6 +132,45 @@ TEST_F(EditBtnTest, TheUnitMenuChoosesAUnit)
     EXPECT_EQ(unit->UnitID(), "mm");
     EXPECT_EQ(changes, (QStringList{"kWh", "mm"}));
     EXPECT_EQ(unit->UnitMenu(), nullptr) << "the menu exists only while it is open";
+}
+
+// The editor may go while its unit menu is open (its window closed by the program): the menu goes
+// with it and nothing of the editor is touched after.
+TEST_F(EditBtnTest, TheEditorGoingWhileItsUnitMenuIsOpenTakesTheMenuWithIt)
+{
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "F4" : "the button");
+        parent.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
+        if (!unit) {
+            unit = new TXgrUnitEditBtn(&parent);
+            unit->setGeometry(10, 50, 140, 24);
+            unit->SetUnits({"mm", "m"});
+            unit->show();
+        }
+        int clicked = 0;
+        unit->OnClickBtn = [&](QObject*) { ++clicked; };
+        unit->OnUnitChanged = [this](QObject*, const QString& u) { changes << u; };
+        QPointer<QMenu> menu;
+        QPointer<TXgrUnitEditBtn> alive(unit);
+        QTimer::singleShot(0, [&]() {
+            menu = unit->UnitMenu();
+            ASSERT_NE(menu, nullptr);
+            delete unit;
+            unit = nullptr;
+        });
+        if (byKey) {
+            QTest::mouseClick(unit, Qt::LeftButton, {}, QPoint(10, 10));
+            ASSERT_TRUE(unit->hasFocus());
+            QTest::keyClick(unit, Qt::Key_F4);
+        } else {
+            QTest::mouseClick(unit->Button()->Button(), Qt::LeftButton, {}, QPoint(3, 3));
+        }
+        EXPECT_EQ(alive, nullptr);
+        EXPECT_EQ(menu, nullptr);
+        EXPECT_EQ(clicked, 1);
+        EXPECT_TRUE(changes.isEmpty());
+    }
 }
 
 } // namespace
