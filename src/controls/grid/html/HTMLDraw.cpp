@@ -476,7 +476,9 @@ qsizetype Renderer::pass(bool layout, bool draw, qsizetype pos, const qsizetype 
             lineText += chunk;
 
             if (measure && m_s.inAnchor) {
-                const int px = m_rtl ? m_area.left + m_area.right - m_p.PointX : m_p.PointX;
+                // The span [x, x + cw) is drawn at mirrored(x, cw): the pixel X of the screen is
+                // the pixel left + right - 1 - X of the layout.
+                const int px = m_rtl ? m_area.left + m_area.right - 1 - m_p.PointX : m_p.PointX;
                 if (px >= x && px < x + cw) {
                     ln.textAnchorHit = true;
                     if (m_p.PointY > g.top) {

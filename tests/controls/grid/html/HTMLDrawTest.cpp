@@ -639,3 +639,34 @@ TEST_F(HTMLDrawTest, ATallButtonStaysOnItsLineAndIsHitAllOver)
         }
     }
 }
+
+TEST_F(HTMLDrawTest, AnAnchorIsHitOverTheColumnsOfItsRectangleInBothDirections)
+{
+    // Left to right and right to left (under a right-to-left locale): the first column of the
+    // anchor's rectangle hits it, the column past its end does not.
+    const QLocale keep;
+    QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
+    const QString link = QStringLiteral("ab<a href=\"u\">link</a>cd");
+    for (int mode : {0, 1}) {
+        THTMLDrawParams p;
+        p.NoDraw = true;
+        p.BiDiMode = mode;
+        p.PointY = gh - 2;
+        auto hits = [&](int x, THTMLDrawResult& res) {
+            p.PointX = x;
+            res = THTMLDrawResult{};
+            return HTMLDrawText(canvas, link, Rect{0, 0, 300, 120}, p, res);
+        };
+        THTMLDrawResult found;
+        ASSERT_TRUE(hits(mode == 0 ? 1 + width(QStringLiteral("ab")) + 2 : 298 - width(QStringLiteral("cd")) - 2, found));
+        const Rect r = found.AnchorRect;
+        EXPECT_EQ(r.width(), width(QStringLiteral("link"), false, true)) << mode;
+        THTMLDrawResult res;
+        EXPECT_TRUE(hits(r.left, res)) << mode;
+        EXPECT_EQ(res.AnchorVal, QStringLiteral("u")) << mode;
+        EXPECT_TRUE(hits(r.right - 1, res)) << mode;
+        EXPECT_FALSE(hits(r.right, res)) << mode;
+        EXPECT_FALSE(hits(r.left - 1, res)) << mode;
+    }
+    QLocale::setDefault(keep);
+}
