@@ -394,38 +394,41 @@ void DrawStyledProgressBar(Canvas& canvas, const Rect& r, int position, const TP
     canvas.pen().width = 1;
     canvas.rectangle(r);
     const int usable = (vertical ? r.height() : r.width()) - 2;
+    // A value beyond the range (150 of 100) fills the bar and no more: the bars stay inside their
+    // border, the text still tells the value.
+    const int done = std::min(position, 100);
 
-    if (position > 0) {
+    if (done > 0) {
         if (look.Stacked) {
-            const int len0 = nearest(std::min(position, look.Level1Perc) / 100.0 * usable);
+            const int len0 = nearest(std::min(done, look.Level1Perc) / 100.0 * usable);
             styledSegment(canvas, r, vertical, 1, len0, 1, look.Level0Color, look.Level0ColorTo, look);
             int len1 = 0;
-            if (position >= look.Level1Perc) {
-                len1 = nearest((std::min(position, look.Level2Perc) - look.Level1Perc) / 100.0 * usable);
+            if (done >= look.Level1Perc) {
+                len1 = nearest((std::min(done, look.Level2Perc) - look.Level1Perc) / 100.0 * usable);
                 styledSegment(canvas, r, vertical, 1 + len0, len1, 1, look.Level1Color, look.Level1ColorTo, look);
             }
-            if (position >= look.Level2Perc) {
-                const int len2 = position == 100 ? usable - len0 - len1
-                                                 : nearest((position - look.Level2Perc) / 100.0 * usable);
+            if (done >= look.Level2Perc) {
+                const int len2 =
+                    done == 100 ? usable - len0 - len1 : nearest((done - look.Level2Perc) / 100.0 * usable);
                 styledSegment(canvas, r, vertical, 1 + len0 + len1, len2, 1, look.Level3Color, look.Level3ColorTo,
                               look);
             }
         } else {
             Color c = look.Level3Color, cTo = look.Level3ColorTo;
-            if (position < look.Level1Perc) {
+            if (done < look.Level1Perc) {
                 c = look.Level0Color;
                 cTo = look.Level0ColorTo;
-            } else if (position < look.Level2Perc) {
+            } else if (done < look.Level2Perc) {
                 c = look.Level1Color;
                 cTo = look.Level1ColorTo;
-            } else if (position < 100) {
+            } else if (done < 100) {
                 c = look.Level2Color;
                 cTo = look.Level2ColorTo;
             }
             if (look.CompletionSmooth) {
-                styledSegment(canvas, r, vertical, 1, nearest(position / 100.0 * usable), 1, c, cTo, look);
+                styledSegment(canvas, r, vertical, 1, nearest(done / 100.0 * usable), 1, c, cTo, look);
             } else {
-                const int t = nearest(double(position) * usable / 100.0);
+                const int t = nearest(double(done) * usable / 100.0);
                 if (t > 9) {
                     for (int k = 0; k < t / 9; ++k)
                         styledSegment(canvas, r, vertical, 2 + 9 * k, 7, 2, c, cTo, look);

@@ -87,7 +87,7 @@ void DrawProgressBar(Canvas& canvas, const Rect& r, Color color, Color textColor
                      Color remainTextColor, double position, int marginX, int marginY, int min, int max,
                      const QString& format, Color borderColor, bool printing);
 void DrawProgressPie(Canvas& canvas, const Rect& r, Color color, int percent, bool printing);
-// position 0..100.
+// position in percent; a value beyond 100 draws the full bar (its text tells the value).
 void DrawStyledProgressBar(Canvas& canvas, const Rect& r, int position, const TProgressLook& look);
 void DrawShape(Canvas& canvas, int x, int y, int width, int height, int shape, Color brushColor, Color penColor);
 // window: the control whose style draws the themed look (nullptr: the application's).

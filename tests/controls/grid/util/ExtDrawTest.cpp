@@ -311,3 +311,49 @@ TEST(ExtDrawTest, ResourceBitmapsAreTheProgramsOwnPictures)
     DrawResourceBitmapTransparent(canvas, rgb(1, 2, 3), Rect{0, 0, 10, 10}, QStringLiteral("NOSUCHPICTURE"));
     EXPECT_EQ(bmp.pixel(0, 0), platform::clWhite);
 }
+
+TEST(ExtDrawTest, StyledProgressBarBeyondItsRangeStaysInsideItsBorder)
+{
+    // A value of 150 of 100 draws the full bar, as 100 does, and nothing outside the bar's
+    // rectangle; the text still says 150%.
+    struct Case {
+        bool stacked, smooth, vertical;
+    } cases[] = {{false, true, false}, {true, true, false}, {false, false, false}, {false, true, true}, {true, true, true}};
+    for (const Case& c : cases) {
+        TProgressLook look = stackedLook();
+        look.Stacked = c.stacked;
+        look.CompletionSmooth = c.smooth;
+        look.Vertical = c.vertical;
+        look.Level1Perc = 30;
+        look.Level2Perc = 70;
+        const Rect bar = c.vertical ? Rect{10, 10, 22, 112} : Rect{10, 10, 112, 22};
+        Bitmap full(130, 130, platform::clWhite), beyond(130, 130, platform::clWhite);
+        {
+            platform::Canvas canvas(full);
+            DrawStyledProgressBar(canvas, bar, 100, look);
+        }
+        {
+            platform::Canvas canvas(beyond);
+            DrawStyledProgressBar(canvas, bar, 150, look);
+        }
+        int outside = 0, different = 0;
+        for (int y = 0; y < 130; ++y)
+            for (int x = 0; x < 130; ++x) {
+                if (!bar.contains(x, y) && beyond.pixel(x, y) != platform::clWhite)
+                    ++outside;
+                if (beyond.pixel(x, y) != full.pixel(x, y))
+                    ++different;
+            }
+        EXPECT_EQ(outside, 0) << c.stacked << c.smooth << c.vertical;
+        EXPECT_EQ(different, 0) << c.stacked << c.smooth << c.vertical;
+    }
+    Bitmap bmp(130, 30, platform::clWhite);
+    platform::Canvas canvas(bmp);
+    TProgressLook look = stackedLook();
+    look.ShowPercentage = true;
+    CanvasCallLog log;
+    DrawStyledProgressBar(canvas, Rect{0, 0, 102, 20}, 150, look);
+    const QStringList texts = callsStarting(log, QStringLiteral("textOut"));
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("150%"))) << texts[0].toStdString();
+}
