@@ -464,7 +464,12 @@ public:
     PLazyNode CopyTo(PLazyNode Source, PLazyNode Target, TLTNodeAttachMode Mode, bool ChildrenOnly);
     PLazyNode CopyTo(PLazyNode Source, TBaseLazyTree* Tree, TLTNodeAttachMode Mode, bool ChildrenOnly);
     // Moves Node to become Value's last child.
-    void SetNodeParent(PLazyNode Node, PLazyNode Value) { MoveTo(Node, Value, amAddChildLast, false); }
+    // No parent, or the one the node has: the node stays where it is.
+    void SetNodeParent(PLazyNode Node, PLazyNode Value)
+    {
+        if (Node && Value && Node->Parent != Value)
+            MoveTo(Node, Value, amAddChildLast, false);
+    }
 
     // === streaming (LazyTreeStream.h describes the bytes) =======================================
 

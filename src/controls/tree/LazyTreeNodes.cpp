@@ -540,7 +540,8 @@ uint32_t TBaseLazyTree::AbsoluteIndex(PLazyNode Node)
 
 bool TBaseLazyTree::HasAsParent(PLazyNode Node, PLazyNode PotentialParent) const
 {
-    if (!Node || !PotentialParent || Node == PotentialParent)
+    // The root has no ancestors: its parent link holds the tree.
+    if (!Node || !PotentialParent || Node == PotentialParent || Node == FRoot)
         return false;
     if (PotentialParent == FRoot)
         return true;
@@ -681,6 +682,15 @@ void TBaseLazyTree::InternalDisconnectNode(PLazyNode Node, bool KeepFocus, bool 
     LtAssert(Node && Node != FRoot, "Node must neither be nil nor the root node.");
     if (Node == FFocusedNode && !KeepFocus) {
         DoFocusNode(nullptr, false);
+        if (FFocusedNode == Node) {
+            // An edit that would not end keeps the focus, but not on a node that goes: the
+            // edit is cancelled, and dropped when its editor refuses even that.
+            if (FStates.contains(tsEditing) && !DoCancelEdit()) {
+                DoStateChange({}, {tsEditing});
+                FEditLink.reset();
+            }
+            DoFocusNode(nullptr, false);
+        }
         DoFocusChange(FFocusedNode, FFocusedColumn);
     }
     if (Node == FRangeAnchor)
@@ -1148,8 +1158,9 @@ void TBaseLazyTree::InitNode(PLazyNode Node)
             if (!wasFiltered)
                 InterruptValidation();
             Node->States += vsFiltered;
-            if (!FOptions->PaintOptions().contains(toShowFilteredNodes) &&
-                !(initStates.contains(ivsReInit) && wasFiltered)) {
+            // A node that was filtered already (initialised again, or after a reset, which
+            // keeps the flag) has no row in the totals to take out.
+            if (!FOptions->PaintOptions().contains(toShowFilteredNodes) && !wasFiltered) {
                 PropagateTotalHeight(Node, -int64_t(Node->NodeHeight), true);
                 if (FullyVisible(Node))
                     --FVisibleCount;

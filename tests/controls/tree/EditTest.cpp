@@ -334,8 +334,9 @@ namespace {
 // An editor that ends only when it is let.
 struct StubbornLink : ILTEditLink {
     bool mayEnd = false;
+    bool mayCancel = true;
     bool BeginEdit() override { return true; }
-    bool CancelEdit() override { return true; }
+    bool CancelEdit() override { return mayCancel; }
     bool EndEdit() override { return mayEnd; }
     bool PrepareEdit(TBaseLazyTree*, PLazyNode, TColumnIndex) override { return true; }
     platform::Rect GetBounds() override { return {}; }
@@ -400,6 +401,43 @@ TEST(Edit, MovingTheFocusEndsTheEditFirst)
     EXPECT_FALSE(t->IsEditing());
     EXPECT_EQ(t->FocusedNode(), t.find(QStringLiteral("n3")));
     t->OnCreateEditor = nullptr;
+}
+
+// The program deletes the node under an open edit, or a parent of it: an editor that will not
+// end keeps no hold on the freed node, neither as the focus nor as the node it edits.
+TEST(Edit, DeletingTheEditedNodeLeavesNoEditOnIt)
+{
+    struct Row {
+        const char* name;
+        bool mayEnd;
+        bool mayCancel;
+        bool deleteParent;
+    };
+    for (const Row& r : {Row{"an editor that ends", true, true, false}, Row{"an editor that will not end", false, true, false},
+                         Row{"an editor that will neither end nor cancel", false, false, false},
+                         Row{"its parent, an editor that will not end", false, true, true}}) {
+        SCOPED_TRACE(r.name);
+        EditTree t;
+        PLazyNode child = t.add(t.find(QStringLiteral("n1")), {QStringLiteral("c1"), QString()});
+        t->SetExpanded(t.find(QStringLiteral("n1")), true);
+        auto link = std::make_shared<StubbornLink>();
+        link->mayEnd = r.mayEnd;
+        link->mayCancel = r.mayCancel;
+        t->OnCreateEditor = [&](TBaseLazyTree*, PLazyNode, TColumnIndex, ILTEditLinkPtr& editor) { editor = link; };
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t.label("c1"));
+        ASSERT_EQ(t->FocusedNode(), child);
+        t.key(Qt::Key_F2);
+        ASSERT_TRUE(t->IsEditing());
+        t->DeleteNode(r.deleteParent ? t.find(QStringLiteral("n1")) : child);
+        EXPECT_FALSE(t->IsEditing());
+        EXPECT_EQ(t->FocusedNode(), nullptr);
+        // The user goes on: the keys and a repaint find no freed node.
+        t.key(Qt::Key_Down);
+        t->repaint();
+        EXPECT_NE(t->FocusedNode(), nullptr);
+        t->OnCreateEditor = nullptr;
+        releaseEditors();
+    }
 }
 
 TEST(Edit, KeysOfSingleAndMultiLineNodes)

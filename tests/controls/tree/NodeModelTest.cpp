@@ -161,6 +161,11 @@ TEST(NodeModel, OperationSequencesKeepTheInvariants)
           [](NamedTree& t) { t.add(QStringLiteral("B")); },
           [](NamedTree& t) { t->SetNodeDataSize(int(sizeof(QString)) + 8); }},
          ","},
+        {"parent writes",
+         {buildAB, [](NamedTree& t) { t->SetNodeParent(N(t, "A1"), N(t, "A")); },
+          [](NamedTree& t) { t->SetNodeParent(N(t, "A1"), nullptr); },
+          [](NamedTree& t) { t->SetNodeParent(N(t, "B"), N(t, "A")); }},
+         "A,A1,A2,B"},
         {"update bracket",
          {[](NamedTree& t) {
               t->BeginUpdate();
@@ -581,5 +586,26 @@ TEST(NodeModel, EmptyingAFilteredNodeLeavesItWithoutARow)
     t->DeleteChildren(a);
     EXPECT_EQ(a->TotalHeight, 0u) << "a filtered node has no row of its own";
     EXPECT_EQ(t->RangeY(), 18u);
+    EXPECT_EQ(checkInvariants(*t), QString());
+}
+
+// A node its handler filters, reset and initialised again: its row leaves the totals once.
+TEST(NodeModel, AResetFilteredNodeLeavesTheTotalsOnceWhenFilteredAgain)
+{
+    NamedTree t;
+    buildAB(t);
+    PLazyNode a2 = N(t, "A2");
+    t->OnInitNode = [&](TBaseLazyTree*, PLazyNode, PLazyNode node, TLazyNodeInitStates& states) {
+        if (node == a2)
+            states += ivsFiltered;
+    };
+    t->ResetNode(a2);
+    t->IsVisible(a2);
+    ASSERT_TRUE(t->IsFiltered(a2));
+    EXPECT_EQ(checkInvariants(*t), QString());
+    t->ResetNode(a2);
+    EXPECT_TRUE(t->IsVisible(a2)) << "initialised again";
+    EXPECT_EQ(a2->TotalHeight, 0u);
+    EXPECT_EQ(t->RangeY(), 3u * 18u);
     EXPECT_EQ(checkInvariants(*t), QString());
 }

@@ -169,6 +169,28 @@ TEST(Move, InsideOneTreeTheNodeKeepsItselfAndItsSubtree)
     EXPECT_EQ(t.names(), QStringLiteral("B,A,A1"));
 }
 
+// The top level as the target, named as nothing or as the root: the node goes there.
+TEST(Move, ToTheTopLevel)
+{
+    struct Row {
+        const char* name;
+        bool byRoot;
+        TLTNodeAttachMode mode;
+        const char* after;
+    };
+    for (const Row& r : {Row{"no target", false, amAddChildLast, "A1,A,B"}, Row{"the root, last", true, amAddChildLast, "A,B,A1"},
+                         Row{"the root, after", true, amInsertAfter, "A,B,A1"}}) {
+        SCOPED_TRACE(r.name);
+        NamedTree t;
+        t.add(QStringLiteral("A"));
+        t.add(QStringLiteral("A/A1"));
+        t.add(QStringLiteral("B"));
+        t->MoveTo(t.find(QStringLiteral("A1")), r.byRoot ? t->RootNode() : PLazyNode(nullptr), r.mode, false);
+        EXPECT_EQ(t.names(), QString::fromLatin1(r.after));
+        EXPECT_EQ(checkInvariants(*t), QString());
+    }
+}
+
 TEST(Move, IntoItsOwnSubtreeIsRefusedWith2001AndNothingChanges)
 {
     NamedTree t;
