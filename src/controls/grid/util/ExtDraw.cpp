@@ -297,13 +297,20 @@ void DrawProgressBar(Canvas& canvas, const Rect& rect, Color color, Color textCo
         percent = nearest(position);
         text = platform::intToStr(percent) + QLatin1Char('%');
     } else {
+        // A "d" or "u" anywhere asks for the rounded position first; a format whose "d" or "u"
+        // stands in its words ("%.1f done") then gets the position as it is.
+        const bool integerFirst = format.contains(u'd') || format.contains(u'u');
+        auto formatted = [&](bool integer) {
+            return integer ? platform::Format(format, {nearest(position)}) : platform::Format(format, {position});
+        };
         try {
-            if (format.contains(u'd') || format.contains(u'u'))
-                text = platform::Format(format, {nearest(position)});
-            else
-                text = platform::Format(format, {position});
+            text = formatted(integerFirst);
         } catch (const platform::EConvertError&) {
-            text = format;
+            try {
+                text = formatted(!integerFirst);
+            } catch (const platform::EConvertError&) {
+                text = format;
+            }
         }
         percent = max == min ? 0 : nearest((position - min) * 100.0 / (max - min));
     }

@@ -79,7 +79,8 @@ void DrawErrorUnderline(Canvas& canvas, const QString& text, const Rect& r, int 
 // A bar from the centre to the left (negative) or right; nothing for a range of 0.
 void DrawRangeIndicator(Canvas& canvas, const Rect& r, int value, int range, bool showValue, Color negColor,
                         Color posColor);
-// Cell progress bar. A format with "d" or "u" gets the rounded position, any other the position;
+// Cell progress bar. A format with "d" or "u" gets the rounded position, any other the position
+// (a format that takes only the other kind, such as "%.1f done", gets that one);
 // with a format the done part is (position - min) of (max - min), none when max = min. A format
 // that does not fit its value is shown as it is. Bars and pies are drawn for paper (printing)
 // as for the screen: a printed page's canvas, like every other, runs its y axis downwards.

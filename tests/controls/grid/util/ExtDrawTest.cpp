@@ -93,6 +93,10 @@ TEST(ExtDrawTest, ProgressBarTextAndDonePart)
         {12.5, 0, 100, QStringLiteral("%.1f"), QStringLiteral("12.5"), 12},
         {3, 5, 5, QStringLiteral("%d"), QStringLiteral("3"), 0},             // no range: an empty bar
         {7, 0, 10, QStringLiteral("%s bad"), QStringLiteral("%s bad"), 70}, // shown as it is
+        // A "d" or "u" in the words of a format does not make its number an integer.
+        {12.5, 0, 100, QStringLiteral("%.1f done"), QStringLiteral("12.5 done"), 12},
+        {12.4, 0, 100, QStringLiteral("%.0f units"), QStringLiteral("12 units"), 12},
+        {50, 0, 100, QStringLiteral("%d%% used"), QStringLiteral("50% used"), 50},
     };
     for (const auto& c : cases) {
         CanvasCallLog log;
