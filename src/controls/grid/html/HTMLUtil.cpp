@@ -363,7 +363,11 @@ void AddHighlightTags(const QString& text, const QString& search, const QString&
     QString raw = text;
     QString find = search;
     QString visible = VisibleHTMLText(raw);
-    if (!find.isEmpty() && raw.contains(find) && (visible.contains(u'<') || visible.contains(u'>'))) {
+    // The search text occurs under the search's own case rule: ignoring the case, a match beside
+    // a bare "<" is highlighted in the coded text as well.
+    int found = 0;
+    if (!find.isEmpty() && PosFrom(find, raw, 0, found, caseSensitive) > 0
+        && (visible.contains(u'<') || visible.contains(u'>'))) {
         visible.replace(u'<', QStringLiteral("&lt;"));
         visible.replace(u'>', QStringLiteral("&gt;"));
         raw = visible;

@@ -99,6 +99,28 @@ TEST(HTMLUtilTest, HighlightTags)
     EXPECT_EQ(PosFrom(QStringLiteral("x"), QStringLiteral("abab"), 0, pos, true), 0);
 }
 
+// A bare "<" or ">" in the text is coded before highlighting, whether the search minds the case
+// or not.
+TEST(HTMLUtilTest, HighlightsBesideABareAngleBracketIgnoringTheCase)
+{
+    struct Case {
+        const char* text;
+        const char* search;
+        bool caseSensitive;
+        const char* result;
+    } cases[] = {
+        {"x < Y", "Y", true, "x &lt; <hi>Y</hi>"},
+        {"x < Y", "y", false, "x &lt; <hi>Y</hi>"},
+        {"a > B < c", "b", false, "a &gt; <hi>B</hi> &lt; c"},
+        {"x < Y", "y", true, "x < Y"}, // no match: left as it is
+    };
+    for (const auto& c : cases) {
+        QString r;
+        AddHighlightTags(QString::fromUtf8(c.text), QString::fromUtf8(c.search), QStringLiteral("hi"), r, c.caseSensitive);
+        EXPECT_EQ(r, QString::fromUtf8(c.result)) << c.text << " / " << c.search;
+    }
+}
+
 TEST(HTMLUtilTest, Colours)
 {
     EXPECT_EQ(HTMLHexColorToColor(QStringLiteral("#FF8000")), 0x0080FFu);
