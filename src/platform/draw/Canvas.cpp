@@ -140,7 +140,23 @@ bool Canvas::textBackgroundOpaque() const
 
 // --- clipping and state -----------------------------------------------------------------------
 
-Region Canvas::wholeSurface() const { return Region(m_bounds); }
+// The surface in the painter's own coordinates, in which every clip is given: a painter that
+// draws scaled (a page laid out in tenths of a millimetre on a coarser device) or moved has
+// its surface elsewhere than the device's pixels.
+Region Canvas::wholeSurface() const
+{
+    if (!m_painter->isActive())
+        return Region(m_bounds);
+    const QTransform t = m_painter->combinedTransform();
+    if (t.isIdentity())
+        return Region(m_bounds);
+    bool invertible = false;
+    const QTransform back = t.inverted(&invertible);
+    if (!invertible)
+        return Region(m_bounds);
+    const QRect r = back.mapRect(QRectF(m_bounds.left, m_bounds.top, m_bounds.width(), m_bounds.height())).toAlignedRect();
+    return Region(Rect::fromQRect(r));
+}
 
 void Canvas::applyClip()
 {

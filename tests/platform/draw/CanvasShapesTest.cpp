@@ -3,6 +3,9 @@
 #include "support/QtPrinters.h"
 
 #include <QPainter>
+#include <QTransform>
+#include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -180,6 +183,44 @@ TEST(CanvasShapes, UnionAndExcludeClipsKeptWithTheState)
                         "....o.###.\n"
                         "....o.###.\n"
                         "....o.###.\n");
+}
+
+// A canvas over a painter that draws scaled or moved (a page laid out in tenths of a
+// millimetre on a coarse device) clips in the painter's coordinates: a clip given there
+// reaches the whole of the device, not the device's pixels read as painter units.
+TEST(CanvasShapes, ClipsOfAScaledOrMovedPainterReachTheWholeSurface)
+{
+    struct Case {
+        const char* name;
+        QTransform transform;
+        std::function<void(Canvas&)> clip;
+        const char* expected;
+    };
+    const std::vector<Case> cases{
+        {"halved: a column at the right", QTransform::fromScale(0.5, 0.5),
+         [](Canvas& c) { c.intersectClipRect(Rect{12, 0, 16, 12}); },
+         "......oo..\n......oo..\n......oo..\n......oo..\n......oo..\n......oo..\n"},
+        {"halved: all but the left half", QTransform::fromScale(0.5, 0.5),
+         [](Canvas& c) { c.excludeClipRect(Rect{0, 0, 10, 12}); },
+         ".....ooooo\n.....ooooo\n.....ooooo\n.....ooooo\n.....ooooo\n.....ooooo\n"},
+        {"moved left: all but two columns", QTransform::fromTranslate(-4, 0),
+         [](Canvas& c) { c.excludeClipRect(Rect{4, 0, 6, 6}); },
+         "..oooooooo\n..oooooooo\n..oooooooo\n..oooooooo\n..oooooooo\n..oooooooo\n"},
+    };
+    for (const Case& k : cases) {
+        Bitmap b(10, 6, kGround);
+        {
+            QPainter p(&b.image());
+            p.setTransform(k.transform);
+            Canvas c(p);
+            c.brush() = Brush{kFill, BrushStyle::Solid};
+            c.saveState();
+            k.clip(c);
+            c.fillRect(Rect{-100, -100, 100, 100});
+            c.restoreState();
+        }
+        EXPECT_EQ(shape(b), k.expected) << k.name;
+    }
 }
 
 TEST(CanvasShapes, StretchAndCopy)

@@ -496,6 +496,9 @@ TEST(GridPrintLayout, PicturesResolutionsAndThePreviewPrintWhole)
         r.name = "pictures in cells at 600 dpi";
         r.c.dpi = 600;
         rows.push_back(r);
+        r.name = "pictures in cells at 96 dpi";
+        r.c.dpi = 96;
+        rows.push_back(r);
         r.name = "pictures in cells in the preview";
         r.c.dpi = 300;
         r.c.preview = true;
