@@ -503,8 +503,15 @@ void TExtBar::paintEvent(QPaintEvent*)
     if (OnGetText)
         OnGetText(this, caption);
     if (!caption.isEmpty()) {
-        if (!m_buttons.empty())
-            t.right = m_buttons.back()->x() - 2;
+        // The caption stands beside the buttons: before the last of them when they stand at the
+        // right, after it when they stand at the left.
+        if (!m_buttons.empty()) {
+            const TExtButton* last = m_buttons.back();
+            if (m_appearance->ButtonAlignment == baRight)
+                t.right = last->x() - 2;
+            else
+                t.left = std::max(t.left, last->x() + last->width() + 2);
+        }
         c.font().font = a.Font;
         c.font().color = a.FontColor;
         c.setBkMode(BkMode::Transparent);

@@ -658,6 +658,45 @@ TEST_F(ExtDropDownTest, HeaderAndFooterBars)
     EXPECT_EQ(footer->ButtonControls()[0]->x() + footer->ButtonControls()[0]->width(), footer->width() - 2);
 }
 
+// The caption of a bar stands beside its buttons, whichever side they stand on: it is never
+// painted under them.
+TEST_F(ExtDropDownTest, BarCaptionStandsBesideTheButtonsOnEitherSide)
+{
+    THeaderAppearance& a = dd->DropDownHeader();
+    a.SetVisible(true);
+    a.Color = 0xFFFFFF;
+    a.ColorTo = clNone;
+    a.BorderColor = clNone;
+    a.Caption = QStringLiteral("Caption");
+    for (const char* caption : {"A", "B"})
+        a.Buttons().Add()->SetCaption(QString::fromLatin1(caption));
+    for (const TButtonAlignment side : {baRight, baLeft}) {
+        SCOPED_TRACE(side == baRight ? "buttons at the right" : "buttons at the left");
+        a.ButtonAlignment = side;
+        UserKey(window, Qt::Key_F4);
+        ASSERT_TRUE(dd->DroppedDown());
+        TExtHeader* header = dd->DropDownForm()->Header();
+        ASSERT_NE(header, nullptr);
+        // The bar's own painting, without its buttons.
+        QImage own(header->size(), QImage::Format_RGB32);
+        header->render(&own, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        int outside = 0, under = 0;
+        for (int y = 0; y < own.height(); ++y)
+            for (int x = 0; x < own.width(); ++x) {
+                if (qGray(own.pixel(x, y)) > 100)
+                    continue;
+                bool onButton = false;
+                for (const TExtButton* b : header->ButtonControls())
+                    onButton = onButton || b->geometry().contains(x, y);
+                ++(onButton ? under : outside);
+            }
+        EXPECT_GT(outside, 20) << "the caption shows";
+        EXPECT_EQ(under, 0) << "nothing of it under the buttons";
+        UserKey(window, Qt::Key_Escape);
+        ASSERT_FALSE(dd->DroppedDown());
+    }
+}
+
 // The bars as painted: the header's border line along its bottom under the popup's own frame,
 // the footer's grip dots (white, the border colour one pixel up and left), and a background
 // handler that takes the place of everything but the buttons.
