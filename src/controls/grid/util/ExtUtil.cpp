@@ -430,7 +430,15 @@ QString CleanFloatText(const QString& text)
     QString s = platform::trim(text);
     // Accounting brackets: "(1,234.50)" and "(1,234.50) EUR" are negative.
     bool negative = s.startsWith(u'(') && s.indexOf(u')') > 0;
-    while (s.size() >= 2 && !IsNumberChar(s[0])) {
+    // An "e" or "E" begins no number unless a digit or a sign follows it: "EUR 5" is 5 (a word
+    // in front goes like any other decoration), "E5" stays as it is.
+    auto decoration = [&s]() {
+        if (!IsNumberChar(s[0]))
+            return true;
+        const bool exponent = s[0] == u'e' || s[0] == u'E';
+        return exponent && !(IsDigitChar(s[1]) || s[1] == u'+' || s[1] == u'-');
+    };
+    while (s.size() >= 2 && decoration()) {
         if (s[0] == u'-')
             negative = true;
         s.remove(0, 1);

@@ -259,6 +259,20 @@ TEST_F(ExtUtilTest, FloatTextCleaning)
     EXPECT_EQ(CleanFloatText(QString()), QString());
 }
 
+TEST_F(ExtUtilTest, FloatTextAfterAWordBeginningWithE)
+{
+    // A currency or unit word in front is decoration even when it begins with an "e".
+    struct Case {
+        const char* text;
+        const char* clean;
+    } cases[] = {
+        {"EUR 1,234.50", "1234.50"}, {"Euro 5", "5"},   {"eur -3.5", "-3.5"}, {"(EUR 12)", "-12"},
+        {"USD 7", "7"},              {"E5", "E5"},       {"e-3", "e-3"},       {"1.5e3 EUR", "1.5e3"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CleanFloatText(QString::fromUtf8(c.text)), QString::fromUtf8(c.clean)) << c.text;
+}
+
 TEST_F(ExtUtilTest, UrlsAndReferences)
 {
     EXPECT_TRUE(IsURL(QStringLiteral("see http://x")));
