@@ -29,6 +29,7 @@
 #include "controls/grid/core/GridSettings.h"
 #include "controls/grid/input/GridDropTarget.h"
 #include "controls/grid/io/Clipboard.h"
+#include "controls/grid/io/Csv.h"
 #include "platform/core/Errors.h"
 #include "platform/exchange/Exchange.h"
 
@@ -1652,6 +1653,184 @@ struct Run {
         }
     }
 
+    // --- read-only operations ---------------------------------------------------------------------
+
+    // After each step one read-only call is put to the step's grid and answered by the model from
+    // its own shown order: a search, a copy of a rectangle, the selection's counts or the CSV
+    // text. Its arguments come from a generator seeded by the input and the step (no input byte
+    // is taken, so an input means the same steps with or without these checks).
+    uint32_t rng = 1;
+    int roll(int n)
+    {
+        rng ^= rng << 13;
+        rng ^= rng >> 17;
+        rng ^= rng << 5;
+        return n < 1 ? 0 : int(rng % uint32_t(n));
+    }
+
+    // What a search compares for the cell (column, row) in the indexes of its walk: a shown row's
+    // cell as shown (a merged block's cells show its base's text), a hidden row's own text.
+    static QString searchedText(const Model& m, int col, int row, bool realCols, bool realRows)
+    {
+        const int rc = realCols ? col : m.realCol(col);
+        const int rr = realRows ? row : m.realRow(row);
+        if (rc >= m.cols() || rr >= m.total())
+            return QString();
+        return m.rows[size_t(rr)].hidden != Hidden::No ? m.rows[size_t(rr)].cells[size_t(rc)] : m.read(rc, rr);
+    }
+
+    // A full, case-sensitive search for the text of some cell of the store, forwards or
+    // backwards, row by row or column by column, over the data cells (the shown ones, or the
+    // real rows and columns with the hidden ones included): the first cell of the walk that
+    // holds it.
+    void checkFind(Side& s)
+    {
+        const Model& m = s.m;
+        const int rr = roll(m.total()), rc = roll(m.cols());
+        const QString want = m.rows[size_t(rr)].cells[size_t(rc)];
+        if (want.isEmpty())
+            return;
+        const bool realRows = roll(2), realCols = roll(3) == 0, rowWise = roll(2), backward = roll(4) == 0;
+        TFindParams params{fnMatchFull, fnMatchCase};
+        if (realRows)
+            params.Include(fnIncludeHiddenRows);
+        if (realCols)
+            params.Include(fnIncludeHiddenColumns);
+        if (rowWise)
+            params.Include(fnDirectionLeftRight);
+        if (backward)
+            params.Include(fnBackward);
+        // The data cells: after the fixed rows and columns, before the footer rows (the last real
+        // rows) and the fixed right columns (the last real columns).
+        // (Real data rows and columns begin right after the last fixed one, hidden ones included.)
+        const int r0 = realRows && m.fixedRows() > 0 ? m.realRow(m.fixedRows() - 1) + 1 : m.fixedRows();
+        const int r1 = realRows ? m.total() - m.footers - 1 : m.endData() - 1;
+        const int c0 = realCols && m.fixedCols() > 0 ? m.realCol(m.fixedCols() - 1) + 1 : m.fixedCols();
+        const int c1 = realCols ? m.fixedRightReal() - 1 : m.endDataCol() - 1;
+        QPoint expected(-1, -1);
+        const int o0 = rowWise ? r0 : c0, o1 = rowWise ? r1 : c1, i0 = rowWise ? c0 : r0, i1 = rowWise ? c1 : r1;
+        const int dir = backward ? -1 : 1;
+        for (int o = backward ? o1 : o0; o >= o0 && o <= o1 && expected.x() < 0; o += dir)
+            for (int i = backward ? i1 : i0; i >= i0 && i <= i1; i += dir) {
+                const int x = rowWise ? i : o, y = rowWise ? o : i;
+                if (searchedText(m, x, y, realCols, realRows) == want) {
+                    expected = QPoint(x, y);
+                    break;
+                }
+            }
+        if (r1 < r0 || c1 < c0 || m.shownCols() == m.fixedCols())
+            expected = QPoint(-1, -1);
+        const QPoint got = s.grid->Find(QPoint(-1, -1), want, params);
+        if (got != expected)
+            fail("a search for \"" + str(want) + "\"" + (realRows ? " with hidden rows" : "")
+                 + (realCols ? " with hidden columns" : "") + (rowWise ? " row by row" : " column by column")
+                 + (backward ? " backwards" : "") + " found (" + num(got.x()) + "," + num(got.y()) + "), the model ("
+                 + num(expected.x()) + "," + num(expected.y()) + "), after step " + num(step));
+    }
+
+    // A rectangle of shown cells (anywhere, fixed ones included) as TAB/line text: each shown
+    // cell's text, a merged block's text once, at the first cell of the block in the rectangle.
+    void checkCopy(Side& s)
+    {
+        const Model& m = s.m;
+        const int top = roll(m.shownRows()), left = roll(m.shownCols());
+        const int bottom = std::min(m.shownRows() - 1, top + roll(4)), right = std::min(m.shownCols() - 1, left + roll(4));
+        QString want;
+        for (int d = top; d <= bottom; ++d) {
+            const int real = m.realRow(d);
+            for (int c = left; c <= right; ++c) {
+                const int rc = m.realCol(c);
+                QString t = m.read(rc, real);
+                if (const int b = m.blockAt(rc, real); b >= 0) {
+                    const Model::Extent e = m.shownExtent(m.blocks[size_t(b)]);
+                    if (c != std::max(e.left, left) || d != std::max(e.top, top))
+                        t.clear();
+                }
+                want += t;
+                if (c < right)
+                    want += u'\t';
+            }
+            if (top < bottom)
+                want += QStringLiteral("\r\n");
+        }
+        const QString got = io::RectToText(*s.grid, TGridRect{left, top, right, bottom}, false);
+        if (got != want)
+            fail("the copy of (" + num(left) + "," + num(top) + ")-(" + num(right) + "," + num(bottom) + ") gave \""
+                 + str(got) + "\", the model \"" + str(want) + "\", after step " + num(step));
+    }
+
+    // The selection's counts: a rectangle of data cells that holds no merged block counts its
+    // rows and columns; one that is a block's shown extent counts the rows and columns the block
+    // shows on. The selection is given back after.
+    void checkSelectionCounts(Side& s)
+    {
+        const Model& m = s.m;
+        if (edit && edit->side == &s)
+            return;
+        if (!m.hasData() || !m.hasDataCols())
+            return;
+        TGridRect want;
+        if (!m.blocks.empty() && roll(2)) {
+            const Model::Extent e = m.shownExtent(m.blocks[size_t(roll(int(m.blocks.size())))]);
+            if (e.empty())
+                return;
+            want = TGridRect{e.left, e.top, e.right, e.bottom};
+        } else {
+            const int top = m.firstData() + roll(m.endData() - m.firstData());
+            const int left = m.firstDataCol() + roll(m.endDataCol() - m.firstDataCol());
+            want = TGridRect{left, top, std::min(m.endDataCol() - 1, left + roll(3)), std::min(m.endData() - 1, top + roll(3))};
+            for (int d = want.Top; d <= want.Bottom; ++d)
+                for (int c = want.Left; c <= want.Right; ++c)
+                    if (m.blockAt(m.realCol(c), m.realRow(d)) >= 0)
+                        return;
+        }
+        TExtStringGridAux& g = *s.grid;
+        const TGridRect before = g.Selection();
+        g.SetSelection(want);
+        const TGridRect sel = g.Selection();
+        const int rows = g.SelectedRowCount(), cols = g.SelectedColCount();
+        g.SetSelection(before);
+        if (sel.Left != want.Left || sel.Top != want.Top || sel.Right != want.Right || sel.Bottom != want.Bottom)
+            return; // a selection the grid widens or keeps out of its frame is no part of this model
+        if (rows != want.Bottom - want.Top + 1 || cols != want.Right - want.Left + 1)
+            fail("the selection (" + num(want.Left) + "," + num(want.Top) + ")-(" + num(want.Right) + ","
+                 + num(want.Bottom) + ") counts " + num(rows) + " rows and " + num(cols) + " columns, after step "
+                 + num(step));
+    }
+
+    // The CSV text of a grid without merged blocks: every shown row, every shown column, as
+    // stored (the texts here need no quotes; an empty one is quoted as the grid is set to).
+    void checkCsv(Side& s)
+    {
+        const Model& m = s.m;
+        if (!m.blocks.empty())
+            return;
+        QString want;
+        for (int d = 0; d < m.shownRows(); ++d) {
+            const MRow& row = m.shown(d);
+            for (int c = 0; c < m.shownCols(); ++c) {
+                if (c > 0)
+                    want += u',';
+                const QString& t = row.cells[size_t(m.realCol(c))];
+                want += t.isEmpty() && s.grid->QuoteEmptyCells ? QStringLiteral("\"\"") : t;
+            }
+            want += QStringLiteral("\r\n");
+        }
+        const QString got = io::SaveToCSVString(*s.grid);
+        if (got != want)
+            fail("the CSV text is \"" + str(got) + "\", the model's \"" + str(want) + "\", after step " + num(step));
+    }
+
+    void checkReadOnly(Side& s)
+    {
+        switch (roll(4)) {
+        case 0: checkFind(s); break;
+        case 1: checkCopy(s); break;
+        case 2: checkSelectionCounts(s); break;
+        default: checkCsv(s); break;
+        }
+    }
+
     enum Op {
         opWrite, opInsertRows, opRemoveRows, opMoveRows, opMoveRow, opSwapRows, opInsertCols, opRemoveCols,
         opMoveColumn, opSwapColumns, opHideRows, opUnHideRows, opHideColumn, opUnHideColumn, opFilter, opUnFilter,
@@ -1780,6 +1959,7 @@ struct Run {
     void run()
     {
         const int kind = in.byte();
+        rng = 2654435761u ^ uint32_t(in.size * 40503u) ^ uint32_t(kind);
         make(sides[0], 0, kind & 1, 0);
         make(sides[1], 1, kind & 2, 450);
         check(sides[0], "set-up", 0);
@@ -1808,6 +1988,7 @@ struct Run {
             for (Side& side : sides)
                 if (&side == &s || op == opDrop)
                     check(side, kNames[op], step);
+            checkReadOnly(s);
         }
         if (edit)
             endEdit(false);
