@@ -320,10 +320,14 @@ struct Held {
     // A filter applied while an edit is open: the grid should end the edit first and judge the
     // edited row by its new value (it judges the value the cell held before).
     bool filterUnderEdit = true;
+    // A search with the hidden columns while a fixed right column is hidden: the grid walks
+    // into the fixed right columns (it adds the number of hidden columns to the last data
+    // column, a hidden fixed right column among them).
+    bool findHiddenFixedRight = true;
 };
 
 struct Run {
-    const Held held = std::getenv("VN_GRID_MODEL_ALL") ? Held{false, false} : Held{};
+    const Held held = std::getenv("VN_GRID_MODEL_ALL") ? Held{false, false, false} : Held{};
     // VN_GRID_MODEL_TRACE=1 names each step on the error output (to read a reproducer).
     const bool trace = std::getenv("VN_GRID_MODEL_TRACE") != nullptr;
     Input in;
@@ -1696,6 +1700,9 @@ struct Run {
         if (want.isEmpty())
             return;
         const bool realRows = roll(2), realCols = roll(3) == 0, rowWise = roll(2), backward = roll(4) == 0;
+        if (realCols && held.findHiddenFixedRight
+            && std::any_of(m.colHidden.begin() + m.fixedRightReal(), m.colHidden.end(), [](bool h) { return h; }))
+            return;
         TFindParams params{fnMatchFull, fnMatchCase};
         if (realRows)
             params.Include(fnIncludeHiddenRows);
