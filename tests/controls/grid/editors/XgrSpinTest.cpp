@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
@@ -223,19 +224,23 @@ TEST_F(SpinTest, AReadOnlyEditorBeepsInsteadOfStepping)
 
 TEST_F(SpinTest, LeavingWritesAValueOutsideTheLimitsBackClamped)
 {
-    QWidget other(&parent);
-    other.setFocusPolicy(Qt::StrongFocus);
-    other.show();
+    parent.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
+    auto* other = new QLineEdit(&parent);
+    other->setGeometry(150, 10, 80, 24);
+    other->show();
+    QTest::mouseClick(spin, Qt::LeftButton, {}, QPoint(10, 12));
+    ASSERT_TRUE(spin->hasFocus());
     setText("", 0);
     type("500");
     EXPECT_EQ(spin->text(), "500");
-    other.setFocus();
-    QCoreApplication::processEvents();
+    QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(other->hasFocus());
     EXPECT_EQ(spin->text(), "100");
-    spin->setFocus();
+    QTest::mouseClick(spin, Qt::LeftButton, {}, QPoint(10, 12));
+    ASSERT_TRUE(spin->hasFocus());
     spin->setText("12a"); // no integer: reads as the minimum, which lies inside
-    other.setFocus();
-    QCoreApplication::processEvents();
+    QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(spin->text(), "12a");
 }
 
