@@ -1024,6 +1024,7 @@ protected:
     PLazyNode NextChildrenAbove(PLazyNode Node, bool DoInit);
     PLazyNode PreviousChildrenAbove(PLazyNode Node, bool DoInit);
     PLazyNode DeepestFirstDescendant(PLazyNode Node, bool DoInit);
+    bool IsLeafAfterAsking(PLazyNode Node);
     PLazyNode DeepestLastDescendant(PLazyNode Node, bool DoInit);
     PLazyNode NextVisibleImpl(PLazyNode Node, bool ConsiderChildrenAbove, bool DoInit);
     PLazyNode PreviousVisibleImpl(PLazyNode Node, bool ConsiderChildrenAbove, bool DoInit);

@@ -665,10 +665,20 @@ PLazyNode TBaseLazyTree::GetVisibleParent(PLazyNode Node, bool IncludeFiltered)
 
 // --- leaves and levels --------------------------------------------------------------------------
 
+bool TBaseLazyTree::IsLeafAfterAsking(PLazyNode Node)
+{
+    // A node that announced children is asked for them first: with none it is a leaf.
+    if (!Node->States.contains(vsInitialized))
+        InitNode(Node);
+    if (Node->States.contains(vsHasChildren) && Node->ChildCount == 0)
+        InitChildren(Node);
+    return !Node->States.contains(vsHasChildren);
+}
+
 PLazyNode TBaseLazyTree::GetFirstLeaf()
 {
     PLazyNode result = GetFirst();
-    while (result && result->States.contains(vsHasChildren))
+    while (result && !IsLeafAfterAsking(result))
         result = GetNext(result);
     return result;
 }
@@ -676,7 +686,7 @@ PLazyNode TBaseLazyTree::GetFirstLeaf()
 PLazyNode TBaseLazyTree::GetNextLeaf(PLazyNode Node)
 {
     PLazyNode result = GetNext(Node);
-    while (result && result->States.contains(vsHasChildren))
+    while (result && !IsLeafAfterAsking(result))
         result = GetNext(result);
     return result;
 }
@@ -685,11 +695,7 @@ PLazyNode TBaseLazyTree::GetPreviousLeaf(PLazyNode Node)
 {
     PLazyNode result = Node ? GetPrevious(Node) : GetLast();
     while (result) {
-        if (!result->States.contains(vsInitialized))
-            InitNode(result);
-        if (result->States.contains(vsHasChildren) && result->ChildCount == 0)
-            InitChildren(result);
-        if (!result->States.contains(vsHasChildren))
+        if (IsLeafAfterAsking(result))
             return result;
         result = GetPrevious(result);
     }

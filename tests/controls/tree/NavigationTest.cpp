@@ -126,6 +126,33 @@ TEST(Navigation, InitialisingWalksAskForChildren)
     delete tree;
 }
 
+// Root nodes announce children; the second one's handler then has none for it, so it is a
+// leaf, found by the leaf walks in either direction.
+TEST(Navigation, ALeafThatAnnouncedChildrenIsStillALeaf)
+{
+    auto* tree = TBaseLazyTree::create<TBaseLazyTree>();
+    tree->OnInitNode = [](TBaseLazyTree*, PLazyNode parent, PLazyNode, TLazyNodeInitStates& s) {
+        if (!parent)
+            s += ivsHasChildren;
+    };
+    tree->OnInitChildren = [](TBaseLazyTree*, PLazyNode node, uint32_t& count) { count = node->Index == 1 ? 0 : 1; };
+    tree->SetRootNodeCount(3);
+    PLazyNode second = tree->RootNode()->FirstChild->NextSibling;
+    auto leaves = [&](auto&& first, auto&& step) {
+        TNodeArray found;
+        for (PLazyNode n = first(); n; n = step(n))
+            found.push_back(n);
+        return found;
+    };
+    const TNodeArray forwards = leaves([&] { return tree->GetFirstLeaf(); }, [&](PLazyNode n) { return tree->GetNextLeaf(n); });
+    const TNodeArray backwards =
+        leaves([&] { return tree->GetPreviousLeaf(nullptr); }, [&](PLazyNode n) { return tree->GetPreviousLeaf(n); });
+    ASSERT_EQ(forwards.size(), 3u);
+    EXPECT_EQ(forwards[1], second);
+    EXPECT_EQ(TNodeArray(forwards.rbegin(), forwards.rend()), backwards);
+    delete tree;
+}
+
 TEST(Navigation, SelectedCheckedAndCutCopyWalks)
 {
     NamedTree t;
