@@ -219,6 +219,9 @@ void TBaseLazyTree::UpdateScrollBars(bool DoRepaint)
     UpdateVerticalScrollBar(DoRepaint);
     UpdateHorizontalScrollBar(DoRepaint);
     Q_EMIT scrollBarsChanged();
+    // The bars follow a change of the rows (a node opened, hidden, deleted above the edited
+    // one): so does an open editor, which would stay over another row.
+    UpdateEditBounds();
 }
 
 void TBaseLazyTree::HandleVScroll(int code)

@@ -559,6 +559,51 @@ TEST(Edit, TheEditorStaysOnItsCellWhileTheTreeScrolls)
     }
 }
 
+// The program changes the rows above the node being edited (opens or closes a node, hides,
+// filters or deletes one): the rows below move and the editor goes with its node.
+TEST(Edit, TheEditorGoesWithItsNodeWhenTheRowsAboveChange)
+{
+    struct Row {
+        const char* name;
+        bool expanded;
+        std::function<void(EditTree&)> change;
+    };
+    auto n = [](EditTree& t, const char* name) { return t.find(QString::fromLatin1(name)); };
+    const Row rows[] = {
+        {"a node opens", false, [&](EditTree& t) { t->SetExpanded(n(t, "n1"), true); }},
+        {"a node closes", true, [&](EditTree& t) { t->SetExpanded(n(t, "n1"), false); }},
+        {"a node is hidden", false, [&](EditTree& t) { t->SetVisible(n(t, "n1"), false); }},
+        {"a node is filtered", false, [&](EditTree& t) { t->SetFiltered(n(t, "n1"), true); }},
+        {"a node is deleted", false, [&](EditTree& t) { t->DeleteNode(n(t, "n0")); }},
+        {"children are deleted", true, [&](EditTree& t) { t->DeleteChildren(n(t, "n1")); }},
+        {"children are added", true, [&](EditTree& t) { t->SetChildCount(n(t, "n1"), 6); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EditTree t;
+        for (int i = 0; i < 3; ++i)
+            t.add(t.find(QStringLiteral("n1")), {QStringLiteral("c%1").arg(i), QString()});
+        if (r.expanded)
+            t->SetExpanded(t.find(QStringLiteral("n1")), true);
+        PLazyNode node = t.find(QStringLiteral("n3"));
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t.label("n3"));
+        t.key(Qt::Key_F2);
+        TLTEdit* edit = t.editor();
+        ASSERT_NE(edit, nullptr);
+        auto fromRow = [&] { return edit->y() - t->GetDisplayRect(node, NoColumn, false).top; };
+        const int before = fromRow();
+        const int rowBefore = t->GetDisplayRect(node, NoColumn, false).top;
+        r.change(t);
+        ASSERT_NE(t->GetDisplayRect(node, NoColumn, false).top, rowBefore) << "the rows moved";
+        ASSERT_TRUE(t->IsEditing());
+        EXPECT_EQ(fromRow(), before);
+        t.type(QStringLiteral("x"));
+        t.key(Qt::Key_Return);
+        EXPECT_EQ(t.texts(node).value(0), QStringLiteral("x"));
+        releaseEditors();
+    }
+}
+
 // The editor opens the height of its row (or of its font's line, when that is taller), never
 // reaching over the rows below it.
 TEST(Edit, TheEditorOpensTheHeightOfItsRow)
