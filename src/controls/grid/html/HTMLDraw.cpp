@@ -89,15 +89,29 @@ QString chunkEntities(QString chunk)
 
 // --- tag attributes --------------------------------------------------------------------------------
 
-// The value between the first two double quotes after the first NAME in the upper-cased tag
-// (from `from` on); empty when the name or a quote is missing. The value comes from `source`,
-// which is the tag as written or upper-cased.
+// The quoted value of the first NAME= in the upper-cased tag (from `from` on); empty when the
+// name is missing or its value is not quoted. The value comes from `source`, which is the tag as
+// written or upper-cased (both of the same length).
 QString attribute(const QString& source, const QString& upper, qsizetype from, QLatin1String name)
 {
-    const qsizetype p = upper.indexOf(name, from);
-    if (p < 0)
-        return QString();
-    const qsizetype q1 = source.indexOf(u'"', p + name.size());
+    // The name as an attribute: followed by "=" (blanks around it allowed), not a word inside
+    // another attribute's value. An unquoted value is no value: the quotes of the attribute
+    // after it are not this one's.
+    qsizetype q1 = -1;
+    for (qsizetype p = upper.indexOf(name, from); p >= 0; p = upper.indexOf(name, p + 1)) {
+        qsizetype k = p + name.size();
+        while (k < upper.size() && upper[k] == u' ')
+            ++k;
+        if (k >= upper.size() || upper[k] != u'=')
+            continue;
+        ++k;
+        while (k < upper.size() && upper[k] == u' ')
+            ++k;
+        if (k >= upper.size() || upper[k] != u'"')
+            return QString();
+        q1 = k;
+        break;
+    }
     if (q1 < 0)
         return QString();
     const qsizetype q2 = source.indexOf(u'"', q1 + 1);

@@ -670,3 +670,40 @@ TEST_F(HTMLDrawTest, AnAnchorIsHitOverTheColumnsOfItsRectangleInBothDirections)
     }
     QLocale::setDefault(keep);
 }
+
+TEST_F(HTMLDrawTest, AnAttributeIsItsOwnQuotedValueOnly)
+{
+    // An unquoted value is no value (the next attribute's quotes are not its), and a name that
+    // stands inside another attribute's value is no attribute.
+    struct Link {
+        const char* text;
+        const char* href;
+        const char* title;
+    } links[] = {
+        {"<a href=u1 title=\"t\">link</a>", "", "t"},
+        {"<a title=\"see href here\" href=\"u2\">link</a>", "u2", "see href here"},
+        {"<a href = \"u3\">link</a>", "u3", ""},
+    };
+    for (const Link& l : links) {
+        THTMLDrawResult res;
+        EXPECT_TRUE(hitTest(QString::fromUtf8(l.text), 3, gh - 2, res)) << l.text;
+        EXPECT_EQ(res.AnchorVal, QString::fromUtf8(l.href)) << l.text;
+        EXPECT_EQ(res.AnchorTitle, QString::fromUtf8(l.title)) << l.text;
+    }
+    struct Colour {
+        const char* text;
+        platform::Color ink;
+    } colours[] = {
+        {"<font color=clred face=\"DejaVu Sans\">y</font>", platform::clBlue},
+        {"<font face=\"a color\" color=\"clred\">y</font>", platform::clRed},
+        {"<font color=\"clred\">y</font>", platform::clRed},
+    };
+    canvas.font().color = platform::clBlue;
+    for (const Colour& c : colours) {
+        bitmap.fill(platform::clWhite);
+        draw(QString::fromUtf8(c.text));
+        EXPECT_FALSE(inkBox(bitmap, c.ink).empty()) << c.text;
+        EXPECT_TRUE(inkBox(bitmap, platform::clBlack).empty()) << c.text;
+    }
+    canvas.font().color = platform::clBlack;
+}
