@@ -554,6 +554,10 @@ void TExtFooter::mousePressEvent(QMouseEvent* e)
 
 void TExtFooter::mouseMoveEvent(QMouseEvent* e)
 {
+    // A drag lasts while the left button is held: one cut short (the popup closed under it, the
+    // release went elsewhere) sizes nothing when the mouse passes by later.
+    if (m_sizing && !(e->buttons() & Qt::LeftButton))
+        m_sizing = false;
     if (m_sizing) {
         const QPoint d = e->globalPosition().toPoint() - m_sizeStart;
         if (auto* form = qobject_cast<TDropDownForm*>(window()))

@@ -208,6 +208,45 @@ TEST_F(ExtDropDownTest, RefusedDropDownStaysHidden)
     EXPECT_EQ(dropUps, 0);
 }
 
+// The footer's grip sizes the popup while the left button drags it, and only then: a drag the
+// popup's closing cut short leaves nothing behind, so the mouse passing over the footer of the
+// popup opened again moves nothing.
+TEST_F(ExtDropDownTest, TheGripSizesThePopupOnlyWhileDragged)
+{
+    dd->DropDownFooter().SetVisible(true);
+    UserKey(window, Qt::Key_F4);
+    ASSERT_TRUE(dd->DroppedDown());
+    TDropDownForm* form = dd->DropDownForm();
+    QWindow* popup = form->windowHandle();
+    TExtFooter* footer = form->Footer();
+    ASSERT_TRUE(popup && footer && footer->isVisible());
+    const auto grip = [&] { return footer->mapTo(form, QPoint(footer->width() - 4, footer->height() - 4)); };
+    const QSize opened = form->size();
+    const QPoint from = grip(), to = from - QPoint(30, 20);
+    QTest::mousePress(popup, Qt::LeftButton, Qt::NoModifier, from);
+    // Inside the popup's window: the test platform hands on no move outside it.
+    QTest::mouseMove(popup, to);
+    QTest::mouseRelease(popup, Qt::LeftButton, Qt::NoModifier, to);
+    const QSize dragged = form->size();
+    EXPECT_EQ(dragged, opened - QSize(30, 20));
+    QTest::mouseMove(popup, to - QPoint(10, 10));
+    EXPECT_EQ(form->size(), dragged) << "a move without the button";
+
+    // A drag cut short by Escape; the button comes up after the popup has gone.
+    QTest::mousePress(popup, Qt::LeftButton, Qt::NoModifier, grip());
+    UserKey(window, Qt::Key_Escape);
+    ASSERT_FALSE(dd->DroppedDown());
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(600, 600));
+    UserKey(window, Qt::Key_F4);
+    ASSERT_TRUE(dd->DroppedDown());
+    const QSize reopened = form->size();
+    const QPoint over = grip();
+    QTest::mouseMove(popup, over - QPoint(6, 6));
+    QTest::mouseMove(popup, over - QPoint(20, 20));
+    EXPECT_EQ(form->size(), reopened);
+    UserKey(window, Qt::Key_Escape);
+}
+
 TEST_F(ExtDropDownTest, UserSizeSurvivesUntilTheSizeIsSet)
 {
     dd->ShowDropDown();
