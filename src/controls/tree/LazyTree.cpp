@@ -698,8 +698,11 @@ void TBaseLazyTree::SetMargin(int value)
     if (value == FMargin)
         return;
     FMargin = value;
-    if (FHandleAllocated && !FLoading)
+    if (FHandleAllocated && !FLoading) {
         Invalidate();
+        // The text moves sideways: so does an open editor.
+        UpdateEditBounds();
+    }
 }
 
 void TBaseLazyTree::SetNodeAlignment(TLTNodeAlignment value)

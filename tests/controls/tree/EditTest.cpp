@@ -604,6 +604,39 @@ TEST(Edit, TheEditorGoesWithItsNodeWhenTheRowsAboveChange)
     }
 }
 
+// The program moves the text of the nodes sideways under an open edit (the margin, the indent):
+// the editor moves with the text.
+TEST(Edit, TheEditorGoesWithTheTextWhenTheMarginsChange)
+{
+    struct Row {
+        const char* name;
+        std::function<void(EditTree&)> change;
+        int shift;
+    };
+    const Row rows[] = {
+        {"the margin grows by 10", [](EditTree& t) { t->SetMargin(t->Margin() + 10); }, 10},
+        {"the indent grows by 10, a node at level 1 with the root shown", [](EditTree& t) { t->SetIndent(t->Indent() + 10); }, 20},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EditTree t;
+        PLazyNode node = t.add(t.find(QStringLiteral("n1")), {QStringLiteral("c1"), QString()});
+        t->SetExpanded(t.find(QStringLiteral("n1")), true);
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t.label("c1"));
+        t.key(Qt::Key_F2);
+        TLTEdit* edit = t.editor();
+        ASSERT_NE(edit, nullptr);
+        const int before = edit->x();
+        r.change(t);
+        ASSERT_TRUE(t->IsEditing());
+        EXPECT_EQ(edit->x(), before + r.shift);
+        t.type(QStringLiteral("x"));
+        t.key(Qt::Key_Return);
+        EXPECT_EQ(t.texts(node).value(0), QStringLiteral("x"));
+        releaseEditors();
+    }
+}
+
 // The editor opens the height of its row (or of its font's line, when that is taller), never
 // reaching over the rows below it.
 TEST(Edit, TheEditorOpensTheHeightOfItsRow)
