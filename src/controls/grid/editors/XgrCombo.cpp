@@ -593,7 +593,9 @@ void TXgrCustomCombo::focusInEvent(QFocusEvent* e)
 void TXgrCustomCombo::focusOutEvent(QFocusEvent* e)
 {
     QComboBox::focusOutEvent(e);
-    if (e->reason() != Qt::PopupFocusReason)
+    // The list's window hands its view the focus while it opens (a popup reason, then another
+    // one): the control keeps the focus for as long as its list is open.
+    if (e->reason() != Qt::PopupFocusReason && !m_droppedDown)
         WMKillFocus();
 }
 

@@ -236,6 +236,55 @@ TEST_F(ComboTest, FocusColourWhileFocusedThenTheColourOfInit)
     EXPECT_EQ(combo->GetColor(), platform::clWindow);
 }
 
+// The list opening and closing is no focus change: the focus colour and the focus border stay
+// while the list is open and after it closed, until the user goes to another control.
+TEST_F(ComboTest, TheFocusColourStaysWhileTheListIsOpenAndAfter)
+{
+    parent.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
+    auto* other = new QLineEdit(&parent);
+    other->setGeometry(200, 150, 80, 22);
+    other->show();
+    combo->AddItem("a");
+    combo->AddItem("b");
+    combo->SetFocusColor(platform::clYellow);
+    combo->Init();
+    QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_FALSE(combo->hasFocus());
+    EXPECT_EQ(combo->GetColor(), platform::clWindow);
+    QTest::mouseClick(combo->lineEdit(), Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_TRUE(combo->hasFocus());
+    EXPECT_TRUE(combo->HasFocusState());
+    EXPECT_EQ(combo->GetColor(), platform::clYellow);
+    QTest::keyClick(combo->lineEdit(), Qt::Key_F4);
+    ASSERT_TRUE(combo->DroppedDown());
+    EXPECT_TRUE(combo->HasFocusState());
+    EXPECT_EQ(combo->GetColor(), platform::clYellow);
+    QTest::keyClick(combo->view(), Qt::Key_Escape);
+    ASSERT_FALSE(combo->DroppedDown());
+    ASSERT_TRUE(combo->hasFocus());
+    EXPECT_TRUE(combo->HasFocusState());
+    EXPECT_EQ(combo->GetColor(), platform::clYellow);
+    QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(combo->HasFocusState());
+    EXPECT_EQ(combo->GetColor(), platform::clWindow);
+
+    // A click on another control while the list is open closes it and goes there: the window
+    // system hands the press to the list's window, which holds the mouse.
+    QTest::mouseClick(combo->lineEdit(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::keyClick(combo->lineEdit(), Qt::Key_F4);
+    ASSERT_TRUE(combo->DroppedDown());
+    QWidget* list = QApplication::activePopupWidget();
+    ASSERT_NE(list, nullptr);
+    const QPoint at = other->mapToGlobal(QPoint(5, 5));
+    QTest::mousePress(list->windowHandle(), Qt::LeftButton, {}, list->windowHandle()->mapFromGlobal(at));
+    QTest::mouseRelease(parent.windowHandle(), Qt::LeftButton, {}, parent.mapFromGlobal(at));
+    EXPECT_FALSE(combo->DroppedDown());
+    // Whether the press goes on to the control is the window system's; the colour tells the truth.
+    EXPECT_EQ(combo->HasFocusState(), combo->hasFocus());
+    EXPECT_EQ(combo->GetColor(), combo->hasFocus() ? platform::clYellow : platform::clWindow);
+}
+
 TEST(LabelPlaceTest, PositionsAroundTheControl)
 {
     // Control at (100, 50), 120 x 21; label 40 x 14; margin 4.
