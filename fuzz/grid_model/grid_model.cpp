@@ -752,6 +752,12 @@ struct Run {
         int to = from;
         while (to + 1 < s.m.total() && s.m.rows[size_t(to + 1)].hidden == Hidden::Range && in.pick(2))
             ++to;
+        // A row inside a contracted node's span stays hidden: shown there, it splits the node's
+        // rows into those that move with the node and those left behind, still the node's, which
+        // its expansion no longer reaches (the grid shows only its span).
+        for (int r = 0; r < s.m.total(); ++r)
+            if (s.m.rows[size_t(r)].isNode && s.m.rows[size_t(r)].contracted && from < s.m.nodeEnd(r) && to > r)
+                return;
         if (from == to)
             s.grid->UnHideRow(from);
         else
