@@ -136,18 +136,17 @@ const std::vector<GlyphShape>& glyphShapes(const QFont& font, const QTransform& 
         alphabet += QChar(ch);
     alphabet += QStringLiteral("\u00A7\u00B6\u00A9\u00AE\u20AC\u2030\u2122\u2026");
     OutlineDevice device(dpi);
+    QPainter p(&device);
+    p.setTransform(turn);
+    p.setFont(font);
     for (const QChar ch : alphabet) {
         device.engine().outline = QPainterPath();
-        {
-            QPainter p(&device);
-            p.setTransform(turn);
-            p.setFont(font);
-            p.drawText(QPointF(0, 0), QString(ch));
-        }
+        p.drawText(QPointF(0, 0), QString(ch));
         GlyphShape shape{ch, contoursOfPath(device.engine().outline)};
         if (!shape.contours.empty())
             shapes.push_back(std::move(shape));
     }
+    p.end();
     // The glyph of more contours first: a glyph may begin with the contours of another ("i"
     // with those of a dot).
     std::stable_sort(shapes.begin(), shapes.end(), [](const GlyphShape& a, const GlyphShape& b) { return a.contours.size() > b.contours.size(); });
@@ -348,9 +347,10 @@ QFont font(int pt)
 QStringList shownLines(const QString& raw, bool multiLine)
 {
     static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
     QString text = raw;
     text.remove(tags);
-    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    QStringList lines = text.split(breaks);
     if (!multiLine)
         lines = lines.mid(0, 1);
     return lines;
@@ -566,6 +566,25 @@ int contoursOf(const QString& text)
 
 namespace {
 
+// The patterns the checks match, made once: compiling one costs more than a whole small print.
+const QRegularExpression& blanks()
+{
+    static const QRegularExpression re(QStringLiteral("\\s"));
+    return re;
+}
+
+const QRegularExpression& tagStart()
+{
+    static const QRegularExpression re(QStringLiteral("<[a-zA-Z/]"));
+    return re;
+}
+
+const QRegularExpression& clockTime()
+{
+    static const QRegularExpression re(QStringLiteral("\\d\\d:\\d\\d"));
+    return re;
+}
+
 QString show(const QRectF& r)
 {
     return QStringLiteral("(%1,%2 %3x%4)").arg(r.x(), 0, 'f', 1).arg(r.y(), 0, 'f', 1).arg(r.width(), 0, 'f', 1).arg(r.height(), 0, 'f', 1);
@@ -610,7 +629,7 @@ QString readText(std::vector<const TextRun*> runs)
         for (const TextRun* r : line)
             text += r->text;
     }
-    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    text.remove(blanks());
     return text;
 }
 
@@ -814,7 +833,7 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
         if (expected >= 0 && readable) {
             const QString read = readText(d.textRuns);
             QString want = expectedText;
-            want.remove(QRegularExpression(QStringLiteral("\\s")));
+            want.remove(blanks());
             if (read != want)
                 faults << QStringLiteral("page %1 cell %2,%3 \"%4\" reads \"%5\"").arg(d.page).arg(d.col).arg(d.row).arg(text, read);
         } else if (expected >= 0 && d.contours != expected)
@@ -916,11 +935,11 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
         for (const DrawnCell& d : drawn)
             cellsOn[d.page] |= d.rect;
         const QString html = c.titleText.isEmpty() && !c.titleLines.isEmpty()
-                                     && c.titleLines.join(QString()).contains(QRegularExpression(QStringLiteral("<[a-zA-Z/]")))
+                                     && c.titleLines.join(QString()).contains(tagStart())
                                  ? c.titleLines.join(QStringLiteral("\r\n"))
                                  : QString();
         auto squeeze = [](QString t) {
-            t.remove(QRegularExpression(QStringLiteral("\\s")));
+            t.remove(blanks());
             return t;
         };
         const double tolerance = 10.0 * surface.dpi() / 254.0; // 1 mm
@@ -956,7 +975,7 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
                 if (inCell)
                     continue;
                 QString read = squeeze(t.text);
-                read.replace(QRegularExpression(QStringLiteral("\\d\\d:\\d\\d")), QStringLiteral("\x01"));
+                read.replace(clockTime(), QStringLiteral("\x01"));
                 read.replace(dateBefore, QStringLiteral("\x02"));
                 read.replace(dateAfter, QStringLiteral("\x02"));
                 outside.emplace_back(read, &t);
