@@ -1676,7 +1676,9 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
             pageDone(r, y, cancelled);
         }
         first = last + 1;
-        if (first <= m_rect.Right && !cancelled) {
+        // A column page that held no row (none of the rows is printed) took no page: the next
+        // one takes the same, so the job counts only the pages it puts on paper.
+        if (first <= m_rect.Right && !cancelled && rowPageNr > 0) {
             if (FastPrint && m_pageNr >= std::min(PageTo, m_lastPage))
                 break;
             beginPage(m_pageNr + 1);

@@ -532,3 +532,28 @@ TEST(GridPrintLayout, PicturesResolutionsAndThePreviewPrintWhole)
     }
     expectClean(rows);
 }
+
+// A print of chosen rows where none is chosen puts no row on paper: over columns that need
+// several column pages the job counts the one empty page it draws, not a page per column page.
+TEST(GridPrintLayout, APrintOfNoRowsCountsThePageItDraws)
+{
+    PrintCase c = table(7, 5);
+    c.paper = QSizeF(1050, 1480);
+    for (int col = 0; col < 7; ++col)
+        setCell(c, col, 1, QStringLiteral("a rather longer cell text %1").arg(col));
+    c.noAutoSize = true; // the columns keep their widths without a printed row
+    c.range = PrintRange::SelectedRows;
+    for (bool preview : {false, true}) {
+        c.preview = preview;
+        const CheckResult r = checkPrint(c);
+        EXPECT_EQ(r.cells, 0) << preview;
+        EXPECT_EQ(r.pages, 1) << preview;
+        EXPECT_TRUE(r.faults.isEmpty()) << preview << ":\n" << r.faults.join('\n').toStdString();
+    }
+    // The same columns with a row chosen take several column pages.
+    c.preview = false;
+    c.selectedRows = {1};
+    const CheckResult r = checkPrint(c);
+    EXPECT_GT(r.pages, 1);
+    EXPECT_TRUE(r.faults.isEmpty()) << r.faults.join('\n').toStdString();
+}
