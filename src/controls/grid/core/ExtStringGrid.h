@@ -1683,6 +1683,9 @@ private:
     void TagRange(int fromCol, int fromRow, int toCol, int toRow, bool doCase, const QString& hiText,
                   const QString& tag);
     void UntagRange(int fromCol, int fromRow, int toCol, int toRow, const QString& tag);
+    // The same for the hidden rows that stand among display rows fromRow .. toRow (store columns
+    // fromCol .. toCol): rows hidden since they were tagged come back clean.
+    void UntagHiddenRows(int fromCol, int fromRow, int toCol, int toRow, const QString& tag);
     TFindParams m_findParams;
 
     // Counts and the current cell.

@@ -112,6 +112,29 @@ void TExtStringGrid::UntagRange(int fromCol, int fromRow, int toCol, int toRow, 
         }
 }
 
+void TExtStringGrid::UntagHiddenRows(int fromCol, int fromRow, int toCol, int toRow, const QString& tag)
+{
+    if (m_hidden.Idx.empty() || fromRow > toRow)
+        return;
+    // The hidden rows that would show among the range's rows: after the row above it, before
+    // the row below it.
+    const int realFrom = fromRow > 0 ? RealRowIndex(fromRow - 1) + 1 : 0;
+    const int realEnd = toRow + 1 < RowCount() ? RealRowIndex(toRow + 1) : TotalRowCount();
+    for (size_t i = firstItemFrom(realFrom); i < m_hidden.Idx.size() && m_hidden.Idx[i] < realEnd; ++i) {
+        platform::GridRow* cells = m_hidden.Cells[i].get();
+        if (!cells)
+            continue;
+        for (int c = std::max(fromCol, 0); c <= toCol; ++c) {
+            QString text = cells->text(c);
+            if (!HoldsTag(text, tag))
+                continue;
+            while (HoldsTag(text, tag))
+                text = UntagOnce(text, tag);
+            cells->setText(c, text);
+        }
+    }
+}
+
 // --- the ranges -----------------------------------------------------------------------------------
 // Rows of a column: all of them with doFixed, else the data rows. Columns of a row: all shown ones
 // with doFixed, else the data columns; withHidden adds the hidden columns' room at the end.
@@ -203,6 +226,7 @@ void TExtStringGrid::UnHilightInCol(bool doFixed, int col)
 {
     const TSpan rows = RowSpan(*this, doFixed);
     UntagRange(col, rows.From, col, rows.To, kHighlightTag);
+    UntagHiddenRows(col, rows.From, col, rows.To, kHighlightTag);
 }
 
 void TExtStringGrid::UnHilightInRow(bool doFixed, int row)
@@ -215,6 +239,7 @@ void TExtStringGrid::UnHilightInGrid(bool doFixed)
 {
     const TSpan rows = RowSpan(*this, doFixed), cols = ColSpan(*this, doFixed, true);
     UntagRange(cols.From, rows.From, cols.To, rows.To, kHighlightTag);
+    UntagHiddenRows(cols.From, rows.From, cols.To, rows.To, kHighlightTag);
 }
 
 void TExtStringGrid::UnMarkInCell(int col, int row) { UntagRange(col, row, col, row, kMarkTag); }
@@ -223,6 +248,7 @@ void TExtStringGrid::UnMarkInCol(bool doFixed, int col)
 {
     const TSpan rows = RowSpan(*this, doFixed);
     UntagRange(col, rows.From, col, rows.To, kMarkTag);
+    UntagHiddenRows(col, rows.From, col, rows.To, kMarkTag);
 }
 
 void TExtStringGrid::UnMarkInRow(bool doFixed, int row)
@@ -235,6 +261,7 @@ void TExtStringGrid::UnMarkInGrid(bool doFixed)
 {
     const TSpan rows = RowSpan(*this, doFixed), cols = ColSpan(*this, doFixed, true);
     UntagRange(cols.From, rows.From, cols.To, rows.To, kMarkTag);
+    UntagHiddenRows(cols.From, rows.From, cols.To, rows.To, kMarkTag);
 }
 
 // --- cell checking --------------------------------------------------------------------------------

@@ -58,18 +58,6 @@ const std::vector<KnownDifference> kKnownDifferences = {
      "a hidden footer row makes the last data row a footer: row 6 is not highlighted"},
 
     // Highlight, hidden between.
-    {"Highlight, hidden between", C::HiddenRow, S::Off, G::Both,
-     "rows hidden between a highlight and its removal keep their <hi> tags"},
-    {"Highlight, hidden between", C::HiddenRow, S::On, G::Both,
-     "rows hidden between a highlight and its removal keep their <hi> tags"},
-    {"Highlight, hidden between", C::HiddenRowInBlock, S::Off, G::Both,
-     "rows hidden between a highlight and its removal keep their <hi> tags"},
-    {"Highlight, hidden between", C::HiddenRowInBlock, S::On, G::Both,
-     "rows hidden between a highlight and its removal keep their <hi> tags"},
-    {"Highlight, hidden between", C::HiddenRowBeforeFooter, S::Off, G::Both,
-     "rows hidden between a highlight and its removal keep their <hi> tags"},
-    {"Highlight, hidden between", C::HiddenRowBeforeFooter, S::On, G::Both,
-     "rows hidden between a highlight and its removal keep their <hi> tags"},
     {"Highlight, hidden between", C::HiddenFooterRow, S::Off, G::Both,
      "a hidden footer row makes row 6 a footer, so the removal leaves its <hi> tags"},
     {"Highlight, hidden between", C::HiddenFooterRow, S::On, G::Both,

@@ -105,6 +105,41 @@ TEST(HighlightTest, GridRowAndFixedRanges)
     EXPECT_EQ(g.Cells(3, 3), "ab");
 }
 
+// Rows hidden between tagging and untagging (by a filter, a contracted node, the program) are
+// cleaned as well: shown again, they hold their texts as they were, without tags or entities.
+TEST(HighlightTest, RowsHiddenSinceTheTaggingComeBackClean)
+{
+    const struct {
+        const char* name;
+        std::function<void(TExtStringGrid&)> tag, untag;
+    } ranges[] = {
+        {"highlight of the grid", [](TExtStringGrid& g) { g.HilightInGrid(false, false, "a"); },
+         [](TExtStringGrid& g) { g.UnHilightInGrid(false); }},
+        {"highlight of a column", [](TExtStringGrid& g) { g.HilightInCol(false, false, 2, "a"); },
+         [](TExtStringGrid& g) { g.UnHilightInCol(false, 2); }},
+        {"highlight of the grid with the fixed cells", [](TExtStringGrid& g) { g.HilightInGrid(true, false, "a"); },
+         [](TExtStringGrid& g) { g.UnHilightInGrid(true); }},
+        {"mark of the grid", [](TExtStringGrid& g) { g.MarkInGrid(false, false, "a"); },
+         [](TExtStringGrid& g) { g.UnMarkInGrid(false); }},
+        {"mark of a column", [](TExtStringGrid& g) { g.MarkInCol(false, false, 2, "a"); },
+         [](TExtStringGrid& g) { g.UnMarkInCol(false, 2); }},
+    };
+    for (const auto& range : ranges) {
+        SCOPED_TRACE(range.name);
+        TExtStringGrid g;
+        fill(g, 4, 7, "a & b");
+        g.SetFixedFooters(1);
+        range.tag(g);
+        g.HideRow(2);
+        g.HideRows(4, 5);
+        range.untag(g);
+        g.UnHideRowsAll();
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 7; ++r)
+                EXPECT_EQ(g.Cells(c, r), "a & b") << c << "," << r;
+    }
+}
+
 // Beside a hidden column the row and grid ranges take the shown cells: the last shown column is
 // tagged, and the hidden one only where the whole grid is tagged.
 TEST(HighlightTest, RowAndGridTagsTakeTheShownColumns)
