@@ -9,7 +9,6 @@
 #include "platform/draw/Theme.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QScopedValueRollback>
 
 namespace controls::grid {
@@ -27,9 +26,9 @@ bool isTextControl(const QString& type)
 
 } // namespace
 
-// --- ending them (before rows or columns move) --------------------------------------------------------------
+// --- ending them before rows or columns move ---------------------------------------------------------------
 
-void TExtStringGridAux::EndOpenEdits()
+void TExtStringGridAux::EndEditBeforeStructureChange()
 {
     // A change made by an editor's own validation or done handler is that handler's business.
     const bool stopping = (m_editTrans && m_editTrans->Stopping()) || (m_comboTrans && m_comboTrans->Stopping());
@@ -39,15 +38,8 @@ void TExtStringGridAux::EndOpenEdits()
             m_editTrans->EndEdit();
         if (m_comboTrans && m_comboTrans->isVisible())
             m_comboTrans->EndEdit();
-        if (m_ctrlEditing) {
-            // The box goes: the keys typed next go to the grid, not to a hidden box.
-            QWidget* focused = QApplication::focusWidget();
-            const bool hadKeys = focused && ((m_ctrlEdit && (focused == m_ctrlEdit || m_ctrlEdit->isAncestorOf(focused)))
-                                             || (m_ctrlCombo && (focused == m_ctrlCombo || m_ctrlCombo->isAncestorOf(focused))));
+        if (m_ctrlEditing)
             EndControlEdit();
-            if (hadKeys)
-                setFocus(Qt::OtherFocusReason);
-        }
         if (m_dropList && m_dropList->isVisible()) {
             m_dropList->hide();
             SetFilterColumn(-1);
@@ -60,7 +52,7 @@ void TExtStringGridAux::EndOpenEdits()
         if (st == TGridState::gsColMoving || st == TGridState::gsRowMoving)
             cancelMode();
     }
-    TExtStringGridInput::EndOpenEdits();
+    TExtStringGridInput::EndEditBeforeStructureChange();
 }
 
 // --- fixed cells -----------------------------------------------------------------------------------------

@@ -78,7 +78,6 @@ void TExtStringGrid::Group(int colIndex)
     // Column 0 holds the node buttons: it cannot be the grouped column.
     if (colIndex < std::max(FixedCols(), 1) || colIndex >= TotalColCount())
         return;
-    const TStructureScope structure(*this, TStructureKind::Insert);
     if (m_groupColumn != -1)
         UnGroup();
     if (RowCount() - FixedRows() - FixedFooters() <= 0)
@@ -236,7 +235,6 @@ void TExtStringGrid::UnGroup()
 {
     if (m_groupColumn <= 0)
         return;
-    const TStructureScope structure(*this, TStructureKind::Remove);
     {
         const TUpdateBracket update(*this);
         const bool expandOne = CellNode.ExpandOne;
@@ -305,7 +303,6 @@ void TExtStringGrid::SubGroup(int colIndex)
 {
     if (colIndex < std::max(FixedCols(), 1) || colIndex >= TotalColCount() || m_groupColumn == -1)
         return;
-    const TStructureScope structure(*this, TStructureKind::Insert);
     {
         const TUpdateBracket update(*this);
         const bool expandOne = CellNode.ExpandOne;
@@ -416,7 +413,6 @@ void TExtStringGrid::SubGroup(int colIndex)
 
 void TExtStringGrid::SubUnGroup(int colIndex)
 {
-    const TStructureScope structure(*this, TStructureKind::Remove);
     {
         const TUpdateBracket update(*this);
         const bool expandOne = CellNode.ExpandOne;
@@ -509,7 +505,7 @@ void TExtStringGrid::insertEmptyDisplayRows(const std::vector<int>& positions)
         at[j] = positions[j] - int(j);
     // The flags kept by real row move down with their rows (putDisplayRows moves those kept by
     // display row).
-    if (CellsFollowHeard())
+    if (hasRowFlags())
         rowFlagsForInsertion({}, realIndexesOf(at));
     if (m_controlList.Count() > 0) {
         const std::vector<int> reals = realIndexesOf(at);

@@ -116,7 +116,7 @@ void TExtStringGrid::dropHiddenRows()
 
 void TExtStringGrid::HideColumns(int fromCol, int toCol)
 {
-    const TStructureScope structure(*this, TStructureKind::Hide, TStructureAxis::Cols);
+    EndEditBeforeStructureChange();
     setEditorMode(false);
     for (int c = std::max(0, fromCol); c <= toCol; ++c) {
         if (IsHiddenColumn(c) || c >= TotalColCount() || colCount() < 2)
@@ -139,7 +139,7 @@ void TExtStringGrid::HideColumns(int fromCol, int toCol)
 
 void TExtStringGrid::UnHideColumns(int fromCol, int toCol)
 {
-    const TStructureScope structure(*this, TStructureKind::Show, TStructureAxis::Cols);
+    EndEditBeforeStructureChange();
     setEditorMode(false);
     for (int c = fromCol; c <= toCol; ++c) {
         const auto it = std::lower_bound(m_hiddenCols.begin(), m_hiddenCols.end(), c);
@@ -168,7 +168,6 @@ void TExtStringGrid::UnHideColumnsAll()
 
 void TExtStringGrid::hideRealRange(int fromRow, int toRow, int level)
 {
-    const TStructureScope structure(*this, TStructureKind::Hide);
     fromRow = std::max(0, fromRow);
     toRow = std::min(toRow, TotalRowCount() - 1);
     if (fromRow > toRow)
@@ -279,7 +278,8 @@ void TExtStringGrid::showItems(size_t first, size_t last)
     THiddenRows& h = m_hidden;
     if (first >= last)
         return;
-    const TStructureScope structure(*this, TStructureKind::Show);
+    // An open edit ends in its cell while the rows still stand where it was opened.
+    EndEditBeforeStructureChange();
     const int old = rowCount();
     std::vector<int> positions(h.Idx.begin() + std::ptrdiff_t(first), h.Idx.begin() + std::ptrdiff_t(last));
     for (size_t j = 0; j < positions.size(); ++j)
@@ -333,7 +333,6 @@ void TExtStringGrid::HideRowList(const std::vector<int>& rows) { hideRowList(std
 
 void TExtStringGrid::hideRowList(std::vector<int>&& rows)
 {
-    const TStructureScope structure(*this, TStructureKind::Hide);
     // Rows outside the grid and rows out of order are left out; a grid keeps one row. A clean
     // list (the filter's) is used as it is.
     const bool clean = std::adjacent_find(rows.begin(), rows.end(), std::greater_equal<int>()) == rows.end()
@@ -364,7 +363,7 @@ void TExtStringGrid::UnHideRowList()
 {
     if (m_filterLevel <= 0)
         return;
-    const TStructureScope structure(*this, TStructureKind::Show);
+    EndEditBeforeStructureChange();
     const int level = m_filterLevel - 1;
     if (row() >= rowCount())
         moveCurrent(fixedCols(), fixedRows(), true, true);
@@ -396,7 +395,7 @@ void TExtStringGrid::UnHideRowList()
 
 void TExtStringGrid::showItemsOfLevel(size_t first, size_t last, int level)
 {
-    const TStructureScope structure(*this, TStructureKind::Show);
+    EndEditBeforeStructureChange();
     THiddenRows& h = m_hidden;
     const int old = rowCount();
     std::vector<int> positions;

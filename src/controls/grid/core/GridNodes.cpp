@@ -315,7 +315,6 @@ bool TExtStringGrid::removeOpeningNodes(int rowIndex, int count, const std::func
 
 void TExtStringGrid::ContractNode(int realRow)
 {
-    const TStructureScope structure(*this, TStructureKind::Hide);
     setEditorMode(false);
     m_nodeForceSel = true;
     const int r = DisplRowIndex(realRow);
@@ -443,7 +442,6 @@ void TExtStringGrid::showNodeRows(int realFrom, int realTo)
 
 void TExtStringGrid::ExpandNode(int realRow)
 {
-    const TStructureScope structure(*this, TStructureKind::Show);
     if (CellNode.ExpandOne) {
         const int n = RowCount();
         for (int r = FixedRows(); r < n && r < RowCount(); ++r)
@@ -455,7 +453,6 @@ void TExtStringGrid::ExpandNode(int realRow)
 
 void TExtStringGrid::ExpandAll()
 {
-    const TStructureScope structure(*this, TStructureKind::Show);
     {
         const TUpdateBracket update(*this);
         const int n = RowCount() + NumHiddenRows();
@@ -468,7 +465,6 @@ void TExtStringGrid::ExpandAll()
 
 void TExtStringGrid::ContractAll()
 {
-    const TStructureScope structure(*this, TStructureKind::Hide);
     {
         const TUpdateBracket update(*this);
         ExpandAll();

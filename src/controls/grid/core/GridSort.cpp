@@ -614,7 +614,8 @@ void TExtStringGrid::InitSortXRef()
 
 void TExtStringGrid::applyRowOrder(int first, const std::vector<int>& order)
 {
-    const TStructureScope structure(*this, TStructureKind::Sort);
+    const TBlocksFollow blocks(*this);
+    EndEditBeforeStructureChange();
     const int n = int(order.size());
     // Column 0 of fixed columns stays where it is (row numbers) with NormalCellsOnly.
     const bool keepFirstColumn = SortSettings.NormalCellsOnly && FixedCols() > 0;
@@ -653,12 +654,12 @@ void TExtStringGrid::applyRowOrder(int first, const std::vector<int>& order)
             setCells(c, first + i, columnTexts[size_t(i)]);
         }
         // Changes kept for undo in that column go with its cells.
-        if (CellsFollowHeard()) {
+        if (undoFollows()) {
             const std::vector<int> reals = realIndexesOf(rowlists::range(first, n));
             std::vector<int> placeOf(size_t(n), 0);
             for (int i = 0; i < n; ++i)
                 placeOf[size_t(order[size_t(i)])] = i;
-            cellsMoved([&](int& col, int& row) {
+            undoCellsFollow([&](int& col, int& row) {
                 const auto it = std::lower_bound(reals.begin(), reals.end(), row);
                 if (col == c && it != reals.end() && *it == row)
                     row = reals[size_t(placeOf[size_t(it - reals.begin())])];
@@ -677,9 +678,9 @@ void TExtStringGrid::applyRowOrder(int first, const std::vector<int>& order)
         }
         // The changes kept for undo in the first column went with their rows: they come back
         // with the cells, which stayed.
-        if (CellsFollowHeard()) {
+        if (undoFollows()) {
             const std::vector<int> reals = realIndexesOf(rowlists::range(first, n));
-            cellsMoved([&](int& col, int& row) {
+            undoCellsFollow([&](int& col, int& row) {
                 const auto it = std::lower_bound(reals.begin(), reals.end(), row);
                 if (col == 0 && it != reals.end() && *it == row)
                     row = reals[size_t(order[size_t(it - reals.begin())])];
@@ -700,7 +701,7 @@ void TExtStringGrid::applyRowOrder(int first, const std::vector<int>& order)
 void TExtStringGrid::sortRows(int first, int last, bool indexed)
 {
     // The rows are compared with what an open edit typed, in the cell it was opened on.
-    const TStructureScope structure(*this, TStructureKind::Sort);
+    EndEditBeforeStructureChange();
     m_sortDir = SortSettings.Direction == sdDescending ? -1 : 1;
     const int column = SortSettings.Column;
     if (last <= first || first < 0 || last >= RowCount() || (!indexed && (column < 0 || column >= TotalColCount())))
@@ -755,7 +756,7 @@ std::vector<int> TExtStringGrid::keyOrder(TSortFrame& frame, int first, int last
 void TExtStringGrid::sortGroups(bool indexed)
 {
     // Merged blocks follow their cells once, after every group is sorted.
-    const TStructureScope structure(*this, TStructureKind::Sort);
+    const TBlocksFollow blocks(*this);
     const int last = RowCount() - FixedFooters() - 1;
     int deepest = -1;
     for (int r = FixedRows(); r <= last; ++r)
@@ -805,7 +806,7 @@ struct SortRestore {
 template <typename Sort>
 int framedSort(TExtStringGrid& g, bool keepTop, bool placeCurrent, Sort sort)
 {
-    const TBaseGrid::TStructureScope structure(g, TStructureKind::Sort);
+    g.EndEditBeforeStructureChange();
     if (g.RowCount() != g.SortRowXRef().Count())
         g.InitSortXRef();
     const int realRow = g.RealRow();
@@ -858,7 +859,7 @@ void TExtStringGrid::QUnSort()
     const std::vector<int> keys = m_sortRowXRef.Values();
     if (int(keys.size()) != RowCount())
         return;
-    const TStructureScope structure(*this, TStructureKind::Sort);
+    EndEditBeforeStructureChange();
     SortRestore restore{*this, TopRow(), false};
     const std::vector<int> order =
         stableOrder(int(keys.size()), [&](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });

@@ -4,7 +4,6 @@
 #include "controls/grid/input/GridInput.h"
 
 #include <QElapsedTimer>
-#include <optional>
 
 namespace controls::grid {
 
@@ -38,8 +37,7 @@ bool TExtStringGridInput::HeaderClickSort(int c, int r, int x, int y, platform::
         RepaintCell(c, SortSettings.Row);
         return false;
     }
-    // The sort is one structure change, from the split of merged column cells to the sorted rows.
-    std::optional<TStructureScope> structure(std::in_place, *this, TStructureKind::Sort);
+    EndEditBeforeStructureChange();
     if (RowCount() != SortRowXRef().Count())
         InitSortXRef();
     // Merged column cells are split for the sort and merged again after it.
@@ -113,7 +111,6 @@ bool TExtStringGridInput::HeaderClickSort(int c, int r, int x, int y, platform::
     }
     keepLeft.restore();
     SortTime = unsigned(timer.elapsed());
-    structure.reset();
     if (SortSettings.AutoColumnMerge)
         RemergeColumnCells();
     ClickSort(SortSettings.Column);
