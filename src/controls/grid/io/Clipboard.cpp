@@ -5,6 +5,7 @@
 #include "controls/grid/io/Html.h"
 #include "controls/grid/util/ExtUtil.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/Errors.h"
 #include "platform/core/Format.h"
 #include "platform/text/Text.h"
 
@@ -711,11 +712,19 @@ void PasteSelectionFromClipboard(TExtStringGridEdit& g)
                 const double step = *d2 - *d1;
                 const bool timeOnly = !c1.contains(GetDateSeparator());
                 double d = *d1;
-                visit([&]() { return timeOnly ? platform::TimeToStr(d) : platform::DateToStr(d); },
-                      [&]() {
-                          d = AdvanceDate(y2 - y1, m2 - m1, unsigned(std::abs(dd2 - dd1)), d, step);
-                      },
-                      Report::Always);
+                // Each cell is counted from the first date, so a series by months that passed a
+                // shorter month (31 January, 31 March, ..., 30 September) goes back to the 31st.
+                int n = 0;
+                try {
+                    visit([&]() { return timeOnly ? platform::TimeToStr(d) : platform::DateToStr(d); },
+                          [&]() {
+                              ++n;
+                              d = AdvanceDate(n * (y2 - y1), n * (m2 - m1), n * (dd2 - dd1), *d1, n * step);
+                          },
+                          Report::Always);
+                } catch (const platform::EConvertError&) {
+                    // A series running off the calendar ends there; the cells written stay.
+                }
             }
         } else if (c1.contains(GetDecimalSeparator()) || c2.contains(GetDecimalSeparator())) {
             const auto f1 = platform::toFloat(c1);

@@ -625,21 +625,27 @@ TDateTime ParseDMYDate(const QString& text)
     return platform::EncodeDate(sortingYear(y), m, d);
 }
 
-TDateTime AdvanceDate(int yearStep, int monthStep, unsigned dayStep, TDateTime date, double step)
+TDateTime AdvanceDate(int yearStep, int monthStep, int dayStep, TDateTime date, double step)
 {
     int y = 0, m = 0, d = 0;
     platform::DecodeDate(date, y, m, d);
+    // A day the month reached does not have (31 September, 29 February of a common year) is
+    // its last day, as a step by months or years is counted on a calendar.
+    auto encode = [](int year, int month, int day) {
+        const int last = platform::DaysInAMonth(year, month);
+        return platform::EncodeDate(year, month, last > 0 ? std::min(day, last) : day);
+    };
     if (yearStep == 0 && monthStep == 0 && dayStep != 0)
         return date + dayStep;
     if (yearStep != 0 && monthStep == 0 && dayStep == 0)
-        return platform::EncodeDate(y + yearStep, m, d);
+        return encode(y + yearStep, m, d);
     if (monthStep != 0 && yearStep == 0 && dayStep == 0) {
         // Months counted from January of year 0, so a step back past January lands in the year
         // before whatever month it reaches.
         const int months = y * 12 + (m - 1) + monthStep;
         y = months >= 0 ? months / 12 : -((-months + 11) / 12);
         m = months - y * 12 + 1;
-        return platform::EncodeDate(y, m, d);
+        return encode(y, m, d);
     }
     return date + step;
 }

@@ -132,8 +132,10 @@ Color AdjustColorBrightness(Color c, int percent);
 // field is not a number; an impossible date raises EConvertError.
 TDateTime ParseMDYDate(const QString& text);
 TDateTime ParseDMYDate(const QString& text);
-// One step of a date series (see the grid's fill operations).
-TDateTime AdvanceDate(int yearStep, int monthStep, unsigned dayStep, TDateTime date, double step);
+// One step of a date series (see the grid's fill operations): by days (either way), by years or
+// by months when only that step is set, landing on the month's last day where the day is past
+// it; by `step` days otherwise. A date outside the calendar raises EConvertError.
+TDateTime AdvanceDate(int yearStep, int monthStep, int dayStep, TDateTime date, double step);
 QString ProperCase(const QString& text);
 
 } // namespace controls::grid

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace iotest;
 using namespace controls::grid::io;
@@ -213,6 +214,79 @@ TEST(Clipboard, SmartFillsOfASelection)
                                + platform::DateToStr(EncodeDate(2024, 2, 29)));
     PasteSelectionFromClipboard(*dates);
     EXPECT_EQ(dates->Cells(0, 2), platform::DateToStr(EncodeDate(2024, 3, 29)));
+}
+
+// A grid that counts the import notifications a paste sends, to see each start has its end.
+class NotifiedGrid : public TExtStringGridInput
+{
+public:
+    int started = 0, done = 0;
+    void ImportNotification(TGridImportState state, int row) override
+    {
+        started += state == isImportStart;
+        done += state == isImportDone;
+        TExtStringGridInput::ImportNotification(state, row);
+    }
+};
+
+// A date series goes the way its two dates go, by days, months or years; a step by months or
+// years onto a day the month does not have lands on its last day, and the next cells go back to
+// the first date's day. A series running off the calendar stops there, the paste still ending.
+TEST(Clipboard, SmartFillDateSeriesKeepsDirectionAndLandsOnRealDays)
+{
+    using platform::EncodeDate;
+    struct Case {
+        const char* name;
+        std::vector<platform::TDateTime> want; // the first two are pasted, all fill the column
+    };
+    const Case cases[] = {
+        {"days down", {EncodeDate(2024, 3, 10), EncodeDate(2024, 3, 9), EncodeDate(2024, 3, 8), EncodeDate(2024, 3, 7)}},
+        {"days down over a month", {EncodeDate(2024, 3, 2), EncodeDate(2024, 3, 1), EncodeDate(2024, 2, 29),
+                                    EncodeDate(2024, 2, 28)}},
+        {"days up", {EncodeDate(2024, 3, 9), EncodeDate(2024, 3, 11), EncodeDate(2024, 3, 13), EncodeDate(2024, 3, 15)}},
+        {"months from the 31st",
+         {EncodeDate(2024, 1, 31), EncodeDate(2024, 3, 31), EncodeDate(2024, 5, 31), EncodeDate(2024, 7, 31),
+          EncodeDate(2024, 9, 30), EncodeDate(2024, 11, 30), EncodeDate(2025, 1, 31)}},
+        {"months back to February", {EncodeDate(2024, 5, 30), EncodeDate(2024, 4, 30), EncodeDate(2024, 3, 30),
+                                     EncodeDate(2024, 2, 29), EncodeDate(2024, 1, 30)}},
+        {"every fourth 29 February", {EncodeDate(2092, 2, 29), EncodeDate(2096, 2, 29), EncodeDate(2100, 2, 28),
+                                      EncodeDate(2104, 2, 29)}},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        auto g = std::make_unique<NotifiedGrid>();
+        g->SetColCount(1);
+        g->SetRowCount(int(t.want.size()));
+        g->SetFixedRows(0);
+        g->SetFixedCols(0);
+        g->setOptions(g->options() | platform::goEditing | platform::goRangeSelect);
+        g->Navigation.AllowSmartClipboard = true;
+        platform::setClipboardText(platform::DateToStr(t.want[0]) + "\r\n" + platform::DateToStr(t.want[1]));
+        g->SetSelection(TGridRect{0, 0, 0, int(t.want.size()) - 1});
+        EXPECT_NO_THROW(PasteSelectionFromClipboard(*g));
+        for (int r = 0; r < int(t.want.size()); ++r)
+            EXPECT_EQ(g->Cells(0, r), platform::DateToStr(t.want[size_t(r)])) << "row " << r;
+        EXPECT_EQ(g->done, g->started);
+    }
+
+    // By months past the last year the calendar holds: the cells up to its end are written, the
+    // rest keep their text, and the paste ends as any other.
+    auto g = std::make_unique<NotifiedGrid>();
+    g->SetColCount(1);
+    g->SetRowCount(5);
+    g->SetFixedRows(0);
+    g->SetFixedCols(0);
+    g->setOptions(g->options() | platform::goEditing | platform::goRangeSelect);
+    g->Navigation.AllowSmartClipboard = true;
+    g->SetCells(0, 4, QStringLiteral("kept"));
+    platform::setClipboardText(platform::DateToStr(EncodeDate(9999, 10, 15)) + "\r\n"
+                               + platform::DateToStr(EncodeDate(9999, 11, 15)));
+    g->SetSelection(TGridRect{0, 0, 0, 4});
+    EXPECT_NO_THROW(PasteSelectionFromClipboard(*g));
+    EXPECT_EQ(g->Cells(0, 2), platform::DateToStr(EncodeDate(9999, 12, 15)));
+    EXPECT_EQ(g->Cells(0, 4), "kept");
+    EXPECT_EQ(g->started, 1);
+    EXPECT_EQ(g->done, 1);
 }
 
 // A repeat fill goes on after the last pasted value, whether the text ends in a line break or

@@ -162,7 +162,14 @@ TEST_F(ExtUtilTest, AdvanceDateSteps)
     EXPECT_EQ(AdvanceDate(0, 1, 0, d, 99), platform::EncodeDate(2024, 1, 15));
     EXPECT_EQ(AdvanceDate(0, -12, 0, d, 99), platform::EncodeDate(2022, 12, 15));
     EXPECT_EQ(AdvanceDate(1, 1, 0, d, 0.5), d + 0.5);
-    EXPECT_THROW(AdvanceDate(0, 2, 0, platform::EncodeDate(2023, 12, 31), 0), platform::EConvertError);
+    EXPECT_EQ(AdvanceDate(0, 0, -3, d, 99), d - 3);
+    // A day the month reached does not have is its last day.
+    EXPECT_EQ(AdvanceDate(0, 2, 0, platform::EncodeDate(2023, 12, 31), 0), platform::EncodeDate(2024, 2, 29));
+    EXPECT_EQ(AdvanceDate(0, -1, 0, platform::EncodeDate(2024, 3, 31), 0), platform::EncodeDate(2024, 2, 29));
+    EXPECT_EQ(AdvanceDate(0, 6, 0, platform::EncodeDate(2024, 3, 31), 0), platform::EncodeDate(2024, 9, 30));
+    EXPECT_EQ(AdvanceDate(1, 0, 0, platform::EncodeDate(2024, 2, 29), 0), platform::EncodeDate(2025, 2, 28));
+    // Off the calendar is still an error for the caller to handle.
+    EXPECT_THROW(AdvanceDate(0, 3, 0, platform::EncodeDate(9999, 12, 15), 0), platform::EConvertError);
 }
 
 // A series by months crosses the year either way: two months back from January is November of
