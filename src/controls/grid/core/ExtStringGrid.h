@@ -1582,6 +1582,10 @@ private:
     // Runs f with SaveHiddenCells set to `on` (the column kind ClearRect and TrimRect take:
     // display columns when on, real ones when off), and sets it back, also when f raises.
     void withSaveHiddenCells(bool on, const std::function<void()>& f);
+    // The text a cell (store column, shown row) holds as stored, before any display-text hook:
+    // a merged block's is its base's, also where the base's row is hidden. SetCells of the
+    // same cell writes there.
+    QString storedText(const GridGeometry& geometry, int col, int row) const;
     // The row UnSortedCells reads for display row `row`.
     int unsortedCellRow(int row) const;
     // The real indexes of ascending display rows.

@@ -148,12 +148,23 @@ void TExtStringGrid::TrimAll()
     withSaveHiddenCells(true, [this] { TrimRect(0, 0, ColCount() - 1, RowCount() - 1); });
 }
 
+QString TExtStringGrid::storedText(const GridGeometry& geometry, int col, int row) const
+{
+    if (const std::optional<GridBlock> b = geometry.block(StoreCell{controls::grid::RealCol(col), ShownRow(row)}))
+        return AllGridCells(b->base.col.value(), b->base.row.value());
+    return GetGridCell(col, row);
+}
+
 void TExtStringGrid::TrimRect(int col1, int row1, int col2, int row2)
 {
-    for (int r = std::max(0, row1); r <= row2; ++r) {
+    // The stored texts are trimmed: what a display-text hook makes of them is no cell's text.
+    const GridGeometry geometry = Geometry();
+    for (int r = std::max(0, row1); r <= std::min(row2, rowCount() - 1); ++r) {
         for (int c = std::max(0, col1); c <= col2; ++c) {
             const int a = SaveHiddenCells ? RealColIndex(c) : c;
-            const QString t = Cells(a, r);
+            if (a >= TotalColCount())
+                break;
+            const QString t = storedText(geometry, a, r);
             const QString trimmed = platform::trim(t);
             if (trimmed != t)
                 SetCells(a, r, trimmed);
@@ -255,19 +266,22 @@ void TExtStringGrid::SplitAllCells()
         return;
     for (int r = 0; r < rowCount(); ++r)
         for (int c = 0; c < TotalColCount(); ++c)
-            if (IsMergedCell(c, r) && IsBaseCell(c, r))
+            // Through any of its shown cells: a block whose base row is hidden is split too.
+            if (IsMergedCell(c, r))
                 SplitCells(c, r);
 }
 
 void TExtStringGrid::MergeCols(int col1, int col2, const QString& separator)
 {
+    // The stored texts are joined: what a display-text hook makes of them is no cell's text.
+    const GridGeometry geometry = Geometry();
     for (int r = fixedRows(); r < rowCount(); ++r)
-        SetCells(col1, r, platform::trim(Cells(col1, r) + separator + Cells(col2, r)));
+        SetCells(col1, r, platform::trim(storedText(geometry, col1, r) + separator + storedText(geometry, col2, r)));
     // Hidden rows are joined as well: the second column goes from them too.
     for (int h = 0; h < NumHiddenRows(); ++h) {
         const int r = m_hidden.Idx[size_t(h)];
         if (r >= fixedRows())
-            setHiddenText(h, col1, platform::trim(AllCells(col1, r) + separator + AllCells(col2, r)));
+            setHiddenText(h, col1, platform::trim(AllGridCells(col1, r) + separator + AllGridCells(col2, r)));
     }
     RemoveCols(col2, 1);
 }

@@ -126,14 +126,14 @@ QStringList firstRecordsUnquoted(const QString& text, QChar d, int count)
 
 QString SaveToCSVString(TExtStringGridPaint& grid)
 {
-    const int h = grid.SaveHiddenCells ? grid.NumHiddenColumns() : 0;
+    const int lastCol = LastFileCol(grid);
     const QChar d = writeDelimiter(grid);
     QString out;
     grid.ExportNotification(esExportStart, grid.SaveStartRow());
     int last = -1;
     for (int r = grid.SaveStartRow(); r <= grid.SaveEndRow(); ++r) {
         grid.ExportNotification(esExportNextRow, r);
-        for (int c = grid.SaveStartCol(); c <= grid.SaveEndCol() + h; ++c) {
+        for (int c = grid.SaveStartCol(); c <= lastCol; ++c) {
             if (c > grid.SaveStartCol())
                 out += d;
             QString t;
@@ -620,9 +620,8 @@ void AppendToASCII(TExtStringGridPaint& grid, const QString& fileName, bool unic
 
 void SaveToFixed(TExtStringGridPaint& grid, const QString& fileName, QList<int>& widths)
 {
-    const int h = grid.SaveHiddenCells ? grid.NumHiddenColumns() : 0;
     const int first = grid.SaveStartCol();
-    const int lastCol = grid.SaveEndCol() + h;
+    const int lastCol = LastFileCol(grid);
     for (int c = first + int(widths.size()); c <= lastCol; ++c)
         widths << longestLine(grid, FileColumn(grid, c), false) + 1;
     QStringList lines;

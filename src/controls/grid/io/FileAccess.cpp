@@ -46,6 +46,13 @@ int FileColCount(const TExtStringGrid& grid, int count)
     return grid.SaveHiddenCells ? grid.DisplColIndex(count) : count;
 }
 
+int LastFileCol(const TExtStringGrid& grid)
+{
+    if (!grid.SaveHiddenCells)
+        return grid.SaveEndCol();
+    return grid.Geometry().saveRealCols(grid.SaveFixedCells || grid.SaveFixedCols).last().value();
+}
+
 namespace {
 
 bool savesFooterRows(const TExtStringGrid& grid)

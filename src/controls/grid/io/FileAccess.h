@@ -26,6 +26,10 @@ void ReportProgress(TExtStringGrid& grid, int& last, double fraction);
 // field goes through FileColumn. A file of `count` such columns needs FileColCount shown ones.
 int FileColumn(const TExtStringGrid& grid, int col);
 int FileColCount(const TExtStringGrid& grid, int count);
+// The last column the writers cover, numbered as FileColumn takes it: with SaveHiddenCells the
+// last real column of the save range (a hidden fixed right column is none of its data
+// columns), else SaveEndCol.
+int LastFileCol(const TExtStringGrid& grid);
 
 // The footer rows a load keeps: a grid whose save range leaves them out writes files without
 // them, and a load of such a file (or of data that never holds footers) fills the rows above

@@ -153,16 +153,17 @@ int LenientStrToInt(const QString& text)
 
 void SaveToFile(TExtStringGridPaint& grid, const QString& fileName, bool unicode)
 {
-    const int h = grid.SaveHiddenCells ? grid.NumHiddenColumns() : 0;
+    // The first line counts the file's columns from the save range's first to its last.
+    const int lastCol = LastFileCol(grid);
     QStringList lines;
-    lines << QStringLiteral("%1,%2").arg(h + grid.SaveColCount()).arg(grid.SaveRowCount());
-    for (int i = grid.SaveStartCol(); i <= grid.SaveEndCol() + h; ++i)
+    lines << QStringLiteral("%1,%2").arg(lastCol + 1 - grid.SaveStartCol()).arg(grid.SaveRowCount());
+    for (int i = grid.SaveStartCol(); i <= lastCol; ++i)
         lines << widthLine(i, grid.AllColWidths(FileColumn(grid, i)));
     grid.ExportNotification(esExportStart, grid.SaveStartRow());
     int last = -1;
     for (int r = grid.SaveStartRow(); r <= grid.SaveEndRow(); ++r) {
         grid.ExportNotification(esExportNextRow, r);
-        for (int c = grid.SaveStartCol(); c <= grid.SaveEndCol() + h; ++c) {
+        for (int c = grid.SaveStartCol(); c <= lastCol; ++c) {
             QString t;
             grid.SaveCell(FileColumn(grid, c), r, t);
             if (!t.isEmpty())

@@ -109,12 +109,12 @@ QByteArray SaveToXMLBytes(TExtStringGridPaint& g, const QString& listDescr, cons
     QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\" ?>\r\n").arg(encoding);
     out += QStringLiteral("<%1>\r\n").arg(listDescr);
     g.ExportNotification(esExportStart, g.SaveStartRow());
-    const int h = g.SaveHiddenCells ? g.NumHiddenColumns() : 0;
+    const int lastCol = LastFileCol(g);
     int last = -1;
     for (int r = g.SaveStartRow(); r <= g.SaveEndRow(); ++r) {
         g.ExportNotification(esExportNextRow, r);
         out += QStringLiteral("<%1>\r\n").arg(recordDescr);
-        for (int b = g.SaveStartCol(); b <= g.SaveEndCol() + h; ++b) {
+        for (int b = g.SaveStartCol(); b <= lastCol; ++b) {
             const int rc = FileColumn(g, b);
             // A cell a merged block covers has no text of its own: it is written as an empty
             // cell, so that the fields after it keep their columns when the record is read back.

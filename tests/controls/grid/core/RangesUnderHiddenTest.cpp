@@ -265,3 +265,54 @@ TEST(RangesUnderHidden, AHiddenFooterRowLeavesTheLastShownRowData)
         EXPECT_EQ(g.AllCells(1, 5), cellLabel(1, 5)) << "the hidden footer row keeps its text";
     }
 }
+
+// The trims and the joining of two columns work on the stored texts: a display-text hook's
+// additions are no part of any cell's text, and never reach the store.
+TEST(RangesUnderHidden, TrimsAndJoinsKeepTheDisplayHookOutOfTheStore)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TExtStringGrid&)> op;
+        QString stored; // of store cell (1, 2) afterwards
+    };
+    const Case cases[] = {
+        {"TrimAll", [](TExtStringGrid& g) { g.TrimAll(); }, QStringLiteral("a")},
+        {"TrimRow", [](TExtStringGrid& g) { g.TrimRow(2); }, QStringLiteral("a")},
+        {"TrimRect", [](TExtStringGrid& g) { g.TrimRect(1, 2, 1, 2); }, QStringLiteral("a")},
+        {"MergeCols", [](TExtStringGrid& g) { g.MergeCols(1, 2, QStringLiteral("+")); }, QStringLiteral("a +b")},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TExtStringGrid g;
+        g.SetColCount(4);
+        g.SetRowCount(4);
+        g.OnGetDisplText = [](TBaseGrid*, int, int, QString& value) {
+            if (!value.isEmpty())
+                value += QStringLiteral(" kg");
+        };
+        g.SetCells(1, 2, QStringLiteral(" a "));
+        g.SetCells(2, 2, QStringLiteral("b"));
+        k.op(g);
+        EXPECT_EQ(g.GetGridCell(1, 2), k.stored);
+        EXPECT_EQ(g.Cells(1, 2), k.stored + QStringLiteral(" kg"));
+    }
+}
+
+// A block whose base row is hidden is split through the cells it shows.
+TEST(RangesUnderHidden, SplitAllCellsSplitsABlockWhoseBaseRowIsHidden)
+{
+    TExtStringGrid g;
+    g.SetColCount(4);
+    g.SetRowCount(6);
+    g.MergeCells(1, 1, 2, 3);
+    g.MergeCells(1, 4, 2, 1);
+    g.HideRow(1);
+    ASSERT_TRUE(g.IsMergedCell(1, 1));
+    g.SplitAllCells();
+    for (int r = 0; r < g.RowCount(); ++r)
+        for (int c = 0; c < g.TotalColCount(); ++c)
+            EXPECT_FALSE(g.IsMergedCell(c, r)) << c << "," << r;
+    g.UnHideRow(1);
+    EXPECT_FALSE(g.IsMergedCell(1, 1));
+    EXPECT_FALSE(g.IsMergedCell(2, 2));
+}

@@ -641,6 +641,56 @@ TEST(RoundTrip, EveryDataColumnComesBackWithTheFixedRightColumnHidden)
         }
 }
 
+// With hidden cells saved, a hidden fixed right column is no data column: no writer writes its
+// texts among the data columns of a save range that leaves the fixed columns out.
+TEST(RoundTrip, AHiddenFixedRightColumnIsNotWrittenAsData)
+{
+    using Write = std::function<QString(TExtStringGridInput&, const TempDir&)>;
+    auto read = [](const TempDir& dir, const char* name) { return QString::fromUtf8(dir.read(name)); };
+    const std::pair<const char*, Write> writers[] = {
+        {"CSV", [](TExtStringGridInput& g, const TempDir&) { return SaveToCSVString(g); }},
+        {"text cell file",
+         [&](TExtStringGridInput& g, const TempDir& dir) {
+             SaveToFile(g, dir.file("cells.txt"), false);
+             return read(dir, "cells.txt");
+         }},
+        {"fixed-width text",
+         [&](TExtStringGridInput& g, const TempDir& dir) {
+             QList<int> widths;
+             SaveToFixed(g, dir.file("fixed.txt"), widths);
+             return read(dir, "fixed.txt");
+         }},
+        {"XML",
+         [&](TExtStringGridInput& g, const TempDir& dir) {
+             SaveToXML(g, dir.file("cells.xml"), "LIST", "ROW");
+             return read(dir, "cells.xml");
+         }},
+    };
+    for (const auto& [name, write] : writers) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        // One fixed column, data columns 1-3 with column 2 hidden, the fixed right column 4 hidden.
+        auto g = makeGrid(5, 3);
+        g->SetFixedRightCols(1);
+        g->SaveFixedCells = false;
+        g->SaveHiddenCells = true;
+        for (int r = 1; r < 3; ++r) {
+            for (int c = 1; c <= 3; ++c)
+                g->SetCells(c, r, QStringLiteral("%1%2").arg(QChar(u'a' + c)).arg(r));
+            g->SetCells(4, r, QStringLiteral("TOTAL"));
+        }
+        g->HideColumn(2);
+        g->HideColumn(4);
+        const QString text = write(*g, dir);
+        for (const char* data : {"b1", "c1", "d1", "b2", "c2", "d2"})
+            EXPECT_TRUE(text.contains(QLatin1String(data))) << data;
+        EXPECT_FALSE(text.contains(QStringLiteral("TOTAL"))) << text.toStdString();
+        if (QLatin1String(name) == QLatin1String("text cell file")) {
+            EXPECT_TRUE(text.startsWith(QStringLiteral("3,2\r\n"))) << "three file columns, the hidden data one among them";
+        }
+    }
+}
+
 // A text cell file or stream made elsewhere may name cells past the counts its first line gives:
 // they never reach the footer row, and a stream's column (it counts shown columns) never reaches
 // past the last one, also where a column is hidden and hidden cells are saved.
