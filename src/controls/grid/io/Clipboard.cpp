@@ -92,6 +92,17 @@ int footerRows(TExtStringGridEdit& g)
     return std::max(g.FixedFooters(), floatingLastRow ? 1 : 0);
 }
 
+// The text a cell (store column, shown row) holds, before any display-text hook: a merged
+// block's is its base's, also where the base's row is hidden. An undo record and a fill take
+// it, so that the hook's additions never reach the store.
+QString storedText(TExtStringGridEdit& g, int col, int row)
+{
+    if (g.GetGridObject(col, row))
+        if (const std::optional<GridBlock> b = g.Geometry().block(StoreCell{RealCol(col), ShownRow(row)}))
+            return g.AllGridCells(b->base.col.value(), b->base.row.value());
+    return g.GetGridCell(col, row);
+}
+
 bool pasteAllowed(TExtStringGridEdit& g)
 {
     return g.options().testFlag(platform::goEditing) || g.Navigation.AllowClipboardAlways
@@ -307,7 +318,7 @@ void CutSelectionToClipboard(TExtStringGridEdit& g)
                 if (!g.IsEditable(rc, r) && !g.Navigation.AllowClipboardAlways)
                     continue;
                 if (undo)
-                    undo->RegisterChange(rc, r, g.Cells(rc, r), QString());
+                    undo->RegisterChange(rc, r, storedText(g, rc, r), QString());
                 g.SetCellEx(rc, r, QString());
             }
         }
@@ -419,7 +430,7 @@ void PasteCell(TExtStringGridEdit& g, int col, int row, const QString& value)
 {
     const int rc = g.RealColIndex(col);
     if (TExtGridUndoRedo* undo = g.UndoRedo())
-        undo->RegisterChange(rc, row, g.Cells(rc, row), value);
+        undo->RegisterChange(rc, row, storedText(g, rc, row), value);
     if (g.HasCheckBox(rc, row))
         g.SetCellCheckState(rc, row, value == g.CheckTrue);
     else
@@ -671,7 +682,7 @@ void PasteSelectionFromClipboard(TExtStringGridEdit& g)
     };
     if (values == 1 && k > 1) {
         const int rc = g.RealColIndex(s.Left);
-        QString v = g.Cells(rc, s.Top);
+        QString v = storedText(g, rc, s.Top);
         if (g.HasCheckBox(rc, s.Top)) {
             bool state = false;
             // The check box state is kept by real rows (rows may be hidden).
@@ -690,9 +701,9 @@ void PasteSelectionFromClipboard(TExtStringGridEdit& g)
         return;
     }
     if (values > 1 && (singleCol || singleRow)) {
-        const QString c1 = g.Cells(g.RealColIndex(s.Left), s.Top);
-        const QString c2 = singleCol ? g.Cells(g.RealColIndex(s.Left), s.Top + 1)
-                                     : g.Cells(g.RealColIndex(s.Left + 1), s.Top);
+        const QString c1 = storedText(g, g.RealColIndex(s.Left), s.Top);
+        const QString c2 = singleCol ? storedText(g, g.RealColIndex(s.Left), s.Top + 1)
+                                     : storedText(g, g.RealColIndex(s.Left + 1), s.Top);
         auto visit = [&](const std::function<QString()>& value, const std::function<void()>& step, Report report) {
             for (int i = s.Left; i <= s.Right; ++i)
                 for (int j = s.Top; j <= s.Bottom; ++j) {
@@ -740,12 +751,12 @@ void PasteSelectionFromClipboard(TExtStringGridEdit& g)
         } else if (singleCol) {
             for (int j = s.Top + period; j <= s.Bottom; ++j)
                 if (editable(s.Left, j))
-                    writeCell(s.Left, j, g.Cells(g.RealColIndex(s.Left), j - period), true, Report::RangeOnce);
+                    writeCell(s.Left, j, storedText(g, g.RealColIndex(s.Left), j - period), true, Report::RangeOnce);
             rangeModified(g, QPoint(s.Left, s.Top), TGridRect{s.Left, s.Top + period, s.Left, s.Bottom}, coCopy);
         } else {
             for (int i = s.Left + period; i <= s.Right; ++i)
                 if (editable(i, s.Top))
-                    writeCell(i, s.Top, g.Cells(g.RealColIndex(i - period), s.Top), true, Report::RangeOnce);
+                    writeCell(i, s.Top, storedText(g, g.RealColIndex(i - period), s.Top), true, Report::RangeOnce);
             rangeModified(g, QPoint(s.Left, s.Top), TGridRect{s.Left + period, s.Top, s.Right, s.Bottom}, coCopy);
         }
         finish();

@@ -1022,3 +1022,60 @@ TEST(Clipboard, AMergedBlockInTheCellFormatHoldsItsTextOnce)
     EXPECT_EQ(edge->Cells(4, 3), "b1");
     EXPECT_EQ(edge->Cells(4, 4), "");
 }
+
+// A display-text hook's additions are no part of a cell's text: an undone paste or cut gives
+// back the stored texts, and the fills continue and repeat the stored values.
+TEST(Clipboard, PastesCutsAndFillsKeepTheDisplayHookOutOfTheStore)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TExtStringGridInput&, TExtGridUndoRedo&)> op;
+        QStringList want; // the stored texts of column 1, rows 0-3
+    };
+    auto pasteInto = [](TExtStringGridInput& g, const char* text, TGridRect sel) {
+        platform::setClipboardText(QString::fromLatin1(text));
+        g.SetSelection(sel);
+        PasteSelectionFromClipboard(g);
+    };
+    const Case cases[] = {
+        {"paste undone",
+         [&](TExtStringGridInput& g, TExtGridUndoRedo& undo) {
+             pasteInto(g, "x\r\ny", TGridRect{1, 0, 1, 1});
+             undo.Undo();
+         },
+         {"b0", "b1", "b2", "b3"}},
+        {"cut undone",
+         [](TExtStringGridInput& g, TExtGridUndoRedo& undo) {
+             g.SetSelection(TGridRect{1, 0, 1, 1});
+             CutSelectionToClipboard(g);
+             undo.Undo();
+         },
+         {"b0", "b1", "b2", "b3"}},
+        {"one value filled", [&](TExtStringGridInput& g, TExtGridUndoRedo&) { pasteInto(g, "x", TGridRect{1, 0, 1, 3}); },
+         {"x", "x", "x", "x"}},
+        {"numbers continued",
+         [&](TExtStringGridInput& g, TExtGridUndoRedo&) { pasteInto(g, "1\r\n2", TGridRect{1, 0, 1, 3}); },
+         {"1", "2", "3", "4"}},
+        {"values repeated",
+         [&](TExtStringGridInput& g, TExtGridUndoRedo&) { pasteInto(g, "x\r\ny", TGridRect{1, 0, 1, 3}); },
+         {"x", "y", "x", "y"}},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        auto g = editingGrid(3, 4);
+        fillNames(*g);
+        g->Navigation.AllowSmartClipboard = true;
+        g->OnGetDisplText = [](TBaseGrid*, int, int, QString& value) {
+            if (!value.isEmpty())
+                value += QStringLiteral(" kg");
+        };
+        TExtGridUndoRedo undo;
+        g->SetUndoRedo(&undo);
+        t.op(*g, undo);
+        QStringList stored;
+        for (int r = 0; r < 4; ++r)
+            stored << g->GetGridCell(1, r);
+        EXPECT_EQ(stored, t.want);
+        g->SetUndoRedo(nullptr);
+    }
+}
