@@ -414,18 +414,22 @@ platform::DropTaken TGridDropTarget::DropCol(QPoint screen, int col)
         c = g.ColCount();
     hideArrows();
     const bool enh = g.EnhRowColMove;
+    // A column dropped on a fixed right column or past the last column goes before the fixed
+    // right columns: they stay the last ones, as a move by the header keeps them.
+    auto dataPlace = [&g](int at) { return std::max(g.FixedCols(), std::min(at, g.FirstFixedRightCol() - 1)); };
     if (g.m_oleDragCol != -1) {
         if (g.m_oleDragList)
             g.m_oleDragList(g.m_oleDragIndex);
         g.UnHideColumn(g.m_oleDragCol);
         const int from = g.DisplColIndex(g.m_oleDragCol);
+        const int to = from >= g.FixedCols() && from < g.FirstFixedRightCol() ? dataPlace(c) : std::min(c, g.ColCount() - 1);
         g.EnhRowColMove = true;
-        if (from >= 0 && from != std::min(c, g.ColCount() - 1))
-            g.MoveColumn(from, std::min(c, g.ColCount() - 1));
+        if (from >= 0 && from != to)
+            g.MoveColumn(from, to);
         g.EnhRowColMove = enh;
         g.m_oleDragCol = -1;
     } else if (g.DragDropSettings.OleColumnReorder && col >= 0 && col < g.ColCount()) {
-        c = std::min(c, g.ColCount() - 1);
+        c = col >= g.FixedCols() && col < g.FirstFixedRightCol() ? dataPlace(c) : std::min(c, g.ColCount() - 1);
         if (col != c) {
             g.EnhRowColMove = true;
             g.MoveColumn(col, c);

@@ -386,6 +386,49 @@ TEST(DragDrop, ColumnsMoveAndHiddenColumnsComeBack)
     EXPECT_FALSE(w.grid->IsHiddenColumn(2));
 }
 
+// The fixed right column stays the last: a column dropped on its header or right of all the
+// columns, dragged within the grid or out of a list of hidden columns, lands as the last data
+// column.
+TEST(DragDrop, ADroppedColumnStaysLeftOfTheFixedRightColumn)
+{
+    struct Case {
+        const char* name;
+        bool fromList;   // a hidden column dragged out of a list, else column 1 of the grid
+        bool pastTheEnd; // dropped right of all columns, else on the fixed right column's header
+    };
+    const Case cases[] = {
+        {"moved onto the fixed right column", false, false},
+        {"moved past the last column", false, true},
+        {"shown onto the fixed right column", true, false},
+        {"shown past the last column", true, true},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        DropWindow w(6, 3);
+        for (int c = 0; c < 5; ++c)
+            w.grid->SetCells(c, 0, QStringLiteral("h%1").arg(c));
+        w.grid->SetCells(5, 0, QStringLiteral("TOTAL"));
+        w.grid->SetFixedRightCols(1);
+        w.grid->DragDropSettings.OleColumnDragDrop = true;
+        w.grid->DragDropSettings.OleColumnReorder = true;
+        w.grid->DragDropSettings.SetOleDropTarget(false);
+        w.grid->DragDropSettings.SetOleDropTarget(true);
+        ExchangeData col;
+        col.setColumn(1);
+        if (t.fromList) {
+            w.grid->HideColumn(1);
+            w.grid->OleColumnDragStart(1, 0, [](int) {});
+            col.setColumn(0);
+        }
+        const QPoint last = w.at(w.grid->ColCount() - 1, 0);
+        w.drop(col, t.pastTheEnd ? last + QPoint(w.grid->colWidths(w.grid->ColCount() - 1), 0) : last);
+        QStringList order;
+        for (int c = 0; c < w.grid->ColCount(); ++c)
+            order << w.grid->Cells(w.grid->RealColIndex(c), 0);
+        EXPECT_EQ(order, QStringList({"h0", "h2", "h3", "h4", "h1", "TOTAL"}));
+    }
+}
+
 namespace {
 
 // Runs the grid's drags without a person: records what each drag carried and answers with an
