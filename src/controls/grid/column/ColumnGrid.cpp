@@ -1,12 +1,14 @@
 #include "controls/grid/column/ColumnGrid.h"
 
 #include "controls/grid/edit/GridEditors.h"
+#include "controls/grid/io/Office.h"
 #include "controls/grid/util/ExtUtil.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Format.h"
 
 #include <QMouseEvent>
 #include <algorithm>
+#include <cmath>
 
 namespace controls::grid {
 
@@ -484,11 +486,14 @@ void TExtColumnGrid::ChangeScale(int m, int d)
 {
     if (m == d || d == 0)
         return;
-    for (int i = 0; i < std::min(ColCount(), m_columns->Count()); ++i) {
+    // The grid's own fonts first, then every column's: the items are real columns, so a hidden
+    // column's fonts are scaled as well, for when it is shown again.
+    io::ChangeScale(*this, m, d);
+    for (int i = 0; i < m_columns->Count(); ++i) {
         TGridColumnItem* item = m_columns->Items(i);
         auto scale = [m, d](platform::Font& f) {
             if (f.font.pointSize() > 0)
-                f.font.setPointSize(std::max(1, f.font.pointSize() * m / d));
+                f.font.setPointSize(std::max(1, int(std::lround(double(f.font.pointSize()) * m / d))));
         };
         scale(item->m_font);
         scale(item->m_headerFont);

@@ -208,6 +208,32 @@ TEST_F(ColumnGridTest, TheDesignedOrderComesBackBesideAHiddenColumn)
     }
 }
 
+// Scaling the grid scales its own fixed and active-cell fonts and the fonts of every column,
+// a hidden one's too, each to the nearest point.
+TEST_F(ColumnGridTest, ChangeScaleScalesTheGridsFontsAndEveryColumns)
+{
+    QFont f = grid->FixedFont();
+    f.setPointSize(10);
+    grid->SetFixedFont(f);
+    f.setPointSize(9);
+    grid->SetActiveCellFont(f);
+    for (int i = 0; i < grid->Columns().Count(); ++i) {
+        platform::Font font = grid->Columns().Items(i)->Font();
+        font.font.setPointSize(9);
+        grid->Columns().Items(i)->SetFont(font);
+        grid->Columns().Items(i)->SetHeaderFont(font);
+    }
+    grid->HideColumn(cReadOnly);
+    grid->ChangeScale(3, 2);
+    EXPECT_EQ(grid->FixedFont().pointSize(), 15);
+    EXPECT_EQ(grid->ActiveCellFont().pointSize(), 14);
+    for (int i = 0; i < grid->Columns().Count(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(grid->Columns().Items(i)->Font().font.pointSize(), 14); // 13.5 to the nearest
+        EXPECT_EQ(grid->Columns().Items(i)->HeaderFont().font.pointSize(), 14);
+    }
+}
+
 TEST_F(ColumnGridTest, HeadersAndNames)
 {
     grid->Columns().Items(cText)->SetHeader("Name");
