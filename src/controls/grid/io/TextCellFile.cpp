@@ -341,14 +341,16 @@ double CellToReal(TExtStringGridPaint& grid, int col, int row)
         ++i;
         any = digits() || any;
     }
+    // An exponent mark needs digits after it (and its sign): without them the text is no
+    // number, and the error stands where the digits were due.
+    bool exponentDigits = true;
     if (any && i < s.size() && (s[i] == u'e' || s[i] == u'E')) {
-        const qsizetype mark = i++;
+        ++i;
         if (i < s.size() && (s[i] == u'+' || s[i] == u'-'))
             ++i;
-        if (!digits())
-            i = std::max(mark + 1, i);
+        exponentDigits = digits();
     }
-    if (!any || i < s.size())
+    if (!any || !exponentDigits || i < s.size())
         throw platform::EExtGridError(
             QStringLiteral("Error at position: %1 in Cell [%2, %3].").arg(any ? i + 1 : std::max<qsizetype>(1, i + 1)).arg(col).arg(row));
     return s.toDouble();

@@ -164,4 +164,19 @@ TEST(TextCellFile, LenientIntegersAndCellNumbers)
     } catch (const platform::EExtGridError& e) {
         EXPECT_EQ(e.message(), "Error at position: 5 in Cell [2, 0].");
     }
+    // An exponent mark without digits is no number: the error stands past the text's end.
+    const struct {
+        const char* text;
+        const char* message;
+    } errors[] = {{"12e", "Error at position: 4 in Cell [1, 0]."}, {"5e+", "Error at position: 4 in Cell [1, 0]."}};
+    for (const auto& c : errors) {
+        SCOPED_TRACE(c.text);
+        g->SetCells(1, 0, QString::fromLatin1(c.text));
+        try {
+            const double v = CellToReal(*g, 1, 0);
+            ADD_FAILURE() << "read as " << v;
+        } catch (const platform::EExtGridError& e) {
+            EXPECT_EQ(e.message(), QString::fromLatin1(c.message));
+        }
+    }
 }
