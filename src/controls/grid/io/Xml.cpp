@@ -1,5 +1,6 @@
 #include "controls/grid/io/Xml.h"
 
+#include "controls/grid/base/BlockText.h"
 #include "controls/grid/io/FileAccess.h"
 #include "platform/core/Errors.h"
 #include "platform/fs/Files.h"
@@ -110,6 +111,7 @@ QByteArray SaveToXMLBytes(TExtStringGridPaint& g, const QString& listDescr, cons
     out += QStringLiteral("<%1>\r\n").arg(listDescr);
     g.ExportNotification(esExportStart, g.SaveStartRow());
     const int lastCol = LastFileCol(g);
+    const TGridRect shownRange{g.SaveStartCol(), g.SaveStartRow(), g.SaveEndCol(), g.SaveEndRow()};
     int last = -1;
     for (int r = g.SaveStartRow(); r <= g.SaveEndRow(); ++r) {
         g.ExportNotification(esExportNextRow, r);
@@ -118,8 +120,11 @@ QByteArray SaveToXMLBytes(TExtStringGridPaint& g, const QString& listDescr, cons
             const int rc = FileColumn(g, b);
             // A cell a merged block covers has no text of its own: it is written as an empty
             // cell, so that the fields after it keep their columns when the record is read back.
+            // Where only shown cells are written, the block's text goes to the first cell of it
+            // the range shows, also where its base column or row is hidden.
+            const bool covered = g.SaveHiddenCells ? g.IsMergedNonBaseCell(rc, r) : RepeatsBlockText(g, rc, r, shownRange);
             QString t;
-            if (!g.IsMergedNonBaseCell(rc, r))
+            if (!covered)
                 g.SaveCell(rc, r, t);
             if (t.isEmpty() && !exportEmptyCells)
                 continue;

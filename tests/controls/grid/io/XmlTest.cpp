@@ -76,6 +76,7 @@ TEST(Xml, CellsBesideMergedBlocksKeepTheirColumns)
         {"block over two rows and columns", QRect(1, 0, 2, 2)},
         {"hidden column inside a block, hidden cells written", QRect(1, 2, 3, 1), 2, true},
         {"hidden column inside a block, shown cells only", QRect(1, 2, 3, 1), 2, false},
+        {"block whose base column is hidden, shown cells only", QRect(1, 1, 3, 1), 1, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -100,7 +101,12 @@ TEST(Xml, CellsBesideMergedBlocksKeepTheirColumns)
         for (int r = 0; r < 3; ++r) {
             for (int i = 0; i < written.size(); ++i) {
                 const int c = written[i];
-                const bool covered = k.block.contains(c, r) && QPoint(c, r) != k.block.topLeft();
+                // The block's text stands in its first written cell: its base, or the first
+                // cell it shows where its base column is left out.
+                int holder = k.block.left();
+                while (!written.contains(holder))
+                    ++holder;
+                const bool covered = k.block.contains(c, r) && QPoint(c, r) != QPoint(holder, k.block.top());
                 EXPECT_EQ(b->Cells(i, r), covered ? QString() : g->Cells(c, r)) << "column " << c << ", row " << r;
             }
         }
