@@ -320,18 +320,10 @@ struct Held {
     // A filter applied while an edit is open: the grid should end the edit first and judge the
     // edited row by its new value (it judges the value the cell held before).
     bool filterUnderEdit = true;
-    // A search with the hidden columns while a fixed right column is hidden: the grid walks
-    // into the fixed right columns (it adds the number of hidden columns to the last data
-    // column, a hidden fixed right column among them).
-    bool findHiddenFixedRight = true;
-    // A search with the hidden rows (columns) while a hidden row (column) lies before the last
-    // fixed one: the grid takes the fixed count for the real index of the first data row
-    // (column), so it searches a fixed row (column) too.
-    bool findHiddenBeforeFixed = true;
 };
 
 struct Run {
-    const Held held = std::getenv("VN_GRID_MODEL_ALL") ? Held{false, false, false, false} : Held{};
+    const Held held = std::getenv("VN_GRID_MODEL_ALL") ? Held{false, false} : Held{};
     // VN_GRID_MODEL_TRACE=1 names each step on the error output (to read a reproducer).
     const bool trace = std::getenv("VN_GRID_MODEL_TRACE") != nullptr;
     Input in;
@@ -1710,13 +1702,6 @@ struct Run {
         if (want.isEmpty())
             return;
         const bool realRows = roll(2), realCols = roll(3) == 0, rowWise = roll(2), backward = roll(4) == 0;
-        if (realCols && held.findHiddenFixedRight
-            && std::any_of(m.colHidden.begin() + m.fixedRightReal(), m.colHidden.end(), [](bool h) { return h; }))
-            return;
-        if (held.findHiddenBeforeFixed
-            && ((realRows && m.fixedRows() > 0 && m.realRow(m.fixedRows() - 1) != m.fixedRows() - 1)
-                || (realCols && m.fixedCols() > 0 && m.realCol(m.fixedCols() - 1) != m.fixedCols() - 1)))
-            return;
         TFindParams params{fnMatchFull, fnMatchCase};
         if (realRows)
             params.Include(fnIncludeHiddenRows);

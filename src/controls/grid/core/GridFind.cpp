@@ -55,13 +55,29 @@ QPoint TExtStringGrid::FindCells(QPoint startCell, const QString& s, TFindParams
     if (ColCount() == FixedCols() || ColCount() == 0 || RowCount() + hiddenRows == FixedRows() || RowCount() == 0)
         return none;
 
-    // The range.
+    // The range. Searched with the hidden ones, columns (rows) are real ones: the data ones
+    // begin after the last fixed one and end before the first fixed right column (footer row),
+    // hidden ones in the frame staying out.
+    const GridGeometry geometry = Geometry();
+    const bool withFixed = params.Has(fnIncludeFixed);
     int c0 = 0, c1 = ColCount() - 1, r0 = 0, r1 = RowCount() - 1;
-    if (!params.Has(fnIncludeFixed)) {
+    if (!withFixed) {
         c0 = FixedCols();
         c1 = FirstFixedRightCol() - 1;
         r0 = FixedRows();
         r1 = RowCount() - FixedFooters() - 1;
+    }
+    if (params.Has(fnIncludeHiddenColumns)) {
+        const RealColSpan cols =
+            withFixed ? RealColSpan{grid::RealCol(0), grid::RealCol(geometry.realColCount())} : geometry.realCols(GridZone::Data);
+        c0 = cols.first.value();
+        c1 = cols.last().value();
+    }
+    if (params.Has(fnIncludeHiddenRows)) {
+        const RealRowSpan rows =
+            withFixed ? RealRowSpan{grid::RealRow(0), grid::RealRow(geometry.realRowCount())} : geometry.realRows(GridZone::Data);
+        r0 = rows.first.value();
+        r1 = rows.last().value();
     }
     if (params.Has(fnSelectedCells)) {
         // The selection is in display rows and columns; searched with the hidden ones, it
@@ -79,11 +95,6 @@ QPoint TExtStringGrid::FindCells(QPoint startCell, const QString& s, TFindParams
             r0 = RealRowIndex(r0);
             r1 = RealRowIndex(r1);
         }
-    } else {
-        if (params.Has(fnIncludeHiddenColumns))
-            c1 += NumHiddenColumns();
-        if (params.Has(fnIncludeHiddenRows))
-            r1 += hiddenRows;
     }
 
     // Restrictions to one row or one column (the current one in the index space of the walk).

@@ -128,6 +128,32 @@ TEST(FindTest, WalkingOrdersAndRanges)
          [](TExtStringGrid& g) { g.HideColumn(2); }, "(3,1)(1,3)(2,3)"},
         {"hidden columns included, by real column", {fnDirectionLeftRight, fnIncludeHiddenColumns},
          [](TExtStringGrid& g) { g.HideColumn(2); }, "(2,1)(4,1)(1,3)(3,3)(2,4)"},
+        {"hidden columns included, a hidden fixed right column left out", {fnDirectionLeftRight, fnIncludeHiddenColumns},
+         [](TExtStringGrid& g) {
+             g.SetFixedRightCols(1);
+             g.HideColumn(2);
+             g.HideColumn(4);
+         },
+         "(2,1)(1,3)(3,3)(2,4)"},
+        {"hidden columns included, backward, a hidden fixed right column left out",
+         {fnIncludeHiddenColumns, fnBackward},
+         [](TExtStringGrid& g) {
+             g.SetFixedRightCols(1);
+             g.HideColumn(4);
+         },
+         "(3,3)(2,4)(2,1)(1,3)"},
+        {"hidden rows included, the data begins after a fixed row shown past a hidden one",
+         {fnDirectionLeftRight, fnIncludeHiddenRows}, [](TExtStringGrid& g) { g.HideRow(0); },
+         "(1,3)(3,3)(2,4)"},
+        {"hidden columns included, the data begins after a fixed column shown past a hidden one",
+         {fnDirectionLeftRight, fnIncludeHiddenColumns}, [](TExtStringGrid& g) { g.HideColumn(0); },
+         "(2,1)(4,1)(3,3)(2,4)"},
+        {"hidden rows included, a hidden footer row left out", {fnDirectionLeftRight, fnIncludeHiddenRows},
+         [](TExtStringGrid& g) {
+             g.SetFixedFooters(1);
+             g.HideRow(4);
+         },
+         "(2,1)(4,1)(1,3)(3,3)"},
     };
     for (const Case& c : cases) {
         TExtStringGrid g;
