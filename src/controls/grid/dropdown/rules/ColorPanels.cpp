@@ -153,12 +153,16 @@ int TColorBoxModel::BoxAtPos(int x, int y) const
 
 void TColorBoxModel::SetItemIndex(int index)
 {
-    if (Valid(index) && !Items[size_t(index)].enabled)
+    // A number past the last box names none: nothing changes (a stored one would later be
+    // drawn and invalidated as a box).
+    if (index >= int(Items.size()) || (Valid(index) && !Items[size_t(index)].enabled))
         return;
+    if (index < 0)
+        index = -1;
     if (ItemIndex >= 0 && ItemIndex != index) {
         const int old = ItemIndex;
         ItemIndex = -1;
-        if (InvalidateBox)
+        if (InvalidateBox && Valid(old))
             InvalidateBox(old);
     }
     ItemIndex = index;
@@ -173,12 +177,14 @@ void TColorBoxModel::SetItemIndex(int index)
 
 void TColorBoxModel::SetItemHot(int index)
 {
-    if (index == ItemHot || (Valid(index) && !Items[size_t(index)].enabled))
+    if (index < 0)
+        index = -1;
+    if (index == ItemHot || index >= int(Items.size()) || (Valid(index) && !Items[size_t(index)].enabled))
         return;
     if (ItemHot >= 0) {
         const int old = ItemHot;
         ItemHot = -1;
-        if (InvalidateBox)
+        if (InvalidateBox && Valid(old))
             InvalidateBox(old);
     }
     ItemHot = index;
@@ -205,7 +211,7 @@ void TColorBoxModel::SetSelectedColor(Color color)
     } else if (ItemIndex >= 0) {
         const int old = ItemIndex;
         ItemIndex = -1;
-        if (InvalidateBox)
+        if (InvalidateBox && Valid(old))
             InvalidateBox(old);
     }
 }

@@ -206,4 +206,44 @@ TEST(ColorBoxes, Keys)
     EXPECT_EQ(m.ItemHot, -1);
 }
 
+// A box number past the last box names no box: the selection and the hot box stay as they were,
+// so no later step draws or invalidates a box that is not there.
+TEST(ColorBoxes, NumbersPastTheLastBoxAreIgnored)
+{
+    TColorBoxModel m;
+    m.AddThemeColors();
+    m.ArrangeBoxes();
+    std::vector<int> touched;
+    m.InvalidateBox = [&](int i) { touched.push_back(i); };
+    m.DrawBox = m.InvalidateBox;
+    int selects = 0;
+    m.OnItemSelect = [&] { ++selects; };
+    m.SetItemIndex(7);
+    m.SetItemHot(8);
+    touched.clear();
+    selects = 0;
+    for (int beyond : {60, 61, 1000}) {
+        m.SetItemIndex(beyond);
+        EXPECT_EQ(m.ItemIndex, 7) << beyond;
+        EXPECT_EQ(m.SelectedColor, m.Items[7].color) << beyond;
+        m.SetItemHot(beyond);
+        EXPECT_EQ(m.ItemHot, 8) << beyond;
+    }
+    EXPECT_TRUE(touched.empty());
+    EXPECT_EQ(selects, 0);
+    // The next steps go on from the boxes that were chosen.
+    m.SelectNext();
+    m.HotNext();
+    EXPECT_EQ(m.ItemIndex, 8);
+    EXPECT_EQ(m.ItemHot, 9);
+    // Boxes taken away under the chosen and the hot one: clearing both touches no box that is gone.
+    m.Items.resize(5);
+    touched.clear();
+    m.SetItemIndex(-1);
+    m.SetItemHot(-1);
+    EXPECT_EQ(m.ItemIndex, -1);
+    EXPECT_EQ(m.ItemHot, -1);
+    EXPECT_TRUE(touched.empty());
+}
+
 } // namespace
