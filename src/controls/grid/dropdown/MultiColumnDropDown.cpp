@@ -21,7 +21,8 @@ TExtColGrid::TExtColGrid(QWidget* parent) : TStringGrid(parent)
     setRowCount(2);
     setFixedRows(1);
     setFixedCols(0);
-    setOptions(goHorzLine | goRowSelect);
+    // The grid's own lines stay (the vertical ones part the columns); rows are chosen whole.
+    setOptions((options() | goHorzLine | goRowSelect) & ~TGridOptions(goRangeSelect | goDrawFocusSelected));
     setDefaultDrawing(false);
     setBorderStyle(platform::TBorderStyle::bsNone);
     TStringGrid::setGridLineWidth(0);
@@ -123,14 +124,18 @@ void TExtColGrid::drawCell(int col, int row, const Rect& rect, TGridDrawState st
     platform::Alignment align = platform::Alignment::taLeftJustify;
     bool wrap = false, ellipsis = false;
     int imageIndex = -1;
-    // Header cells and cells past the columns are written in the header font.
+    // Header cells and cells past the columns are written in the header font; a header stands
+    // as its column's texts do.
     platform::Font font{HeaderFont, d ? d->HeaderFontColor : clWindowText, 0};
-    if (dataColumn && !header) {
+    if (dataColumn) {
         const TDropDownColumn* column = m_columns[col];
-        back = column->Color;
         align = column->Alignment;
         wrap = column->Wordwrap;
         ellipsis = column->Ellipsis;
+    }
+    if (dataColumn && !header) {
+        const TDropDownColumn* column = m_columns[col];
+        back = column->Color;
         font = column->Font;
         if (d && row - 1 < d->Items().Count()) {
             const TDropDownItem* item = d->Items()[row - 1];
@@ -164,9 +169,11 @@ void TExtColGrid::drawCell(int col, int row, const Rect& rect, TGridDrawState st
     if (lw > 0 && lineColor != clNone) {
         const int cc = header ? 1 : (m_lineWidth + 1) / 2;
         c.pen() = Pen{lineColor, lw, PenStyle::Solid};
-        c.moveTo(r.left - cc + 1, r.bottom - cc);
-        c.lineTo(r.right - cc + 1, r.bottom - cc);
-        if (options().testFlag(goVertLine) || header) {
+        if (options().testFlag(header ? goFixedHorzLine : goHorzLine)) {
+            c.moveTo(r.left - cc + 1, r.bottom - cc);
+            c.lineTo(r.right - cc + 1, r.bottom - cc);
+        }
+        if (options().testFlag(header ? goFixedVertLine : goVertLine)) {
             c.moveTo(r.right - cc, r.bottom - cc);
             c.lineTo(r.right - cc, r.top - cc);
         }

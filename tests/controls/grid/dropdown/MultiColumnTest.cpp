@@ -1,6 +1,8 @@
 #include "DropDownFixture.h"
 #include "controls/grid/dropdown/MultiColumnDropDown.h"
 
+#include <QImage>
+
 using namespace dropdown_test;
 using namespace platform;
 
@@ -129,6 +131,37 @@ TEST_F(MultiColumnTest, MissingLookupTextsReadAsEmpty)
     copy.Assign(mc);
     ASSERT_EQ(copy.Items().Count(), 2);
     EXPECT_EQ(copy.Items()[1]->Text, (QStringList{"x", "y"})); // an item copies its texts too
+}
+
+// The popup's rows carry a line between the columns as well as under each row, and a header
+// stands where its column's texts stand (a right-aligned column's header at the right).
+TEST_F(MultiColumnTest, PopupLinesPartTheColumnsAndHeadersAlignAsTheirColumns)
+{
+    mc->Columns()[1]->Alignment = Alignment::taRightJustify;
+    AddItems({"Red", "Green", "Blue"});
+    Key(mc, Qt::Key_F4);
+    ASSERT_TRUE(mc->DroppedDown());
+    auto* grid = mc->Grid();
+    const QImage shot = grid->viewport()->grab().toImage();
+    auto at = [&](int x, int y) { return fromQColor(shot.pixelColor(x, y)); };
+    ASSERT_NE(mc->LineColor, Color(0xFFFFFF));
+    const Rect row3 = grid->cellRect(0, 3); // not the chosen row
+    const int between = row3.left + grid->colWidths(0) - 1;
+    EXPECT_EQ(at(between, row3.top + 5), mc->LineColor) << "the line between the columns";
+    EXPECT_EQ(at(between - 3, row3.top + 5), Color(0xFFFFFF)) << "the column's own colour beside it";
+    EXPECT_EQ(at(row3.left + 5, row3.top + grid->rowHeights(3) - 1), mc->LineColor) << "the line under the row";
+
+    const Rect head = grid->cellRect(1, 0);
+    const int width = grid->colWidths(1);
+    int firstInk = -1;
+    for (int x = head.left; x < head.left + width - 2 && firstInk < 0; ++x)
+        for (int y = head.top + 2; y < head.top + grid->rowHeights(0) - 2; ++y)
+            if (const QColor c = shot.pixelColor(x, y); c.red() + c.green() + c.blue() < 300) {
+                firstInk = x;
+                break;
+            }
+    ASSERT_GE(firstInk, 0) << "the header's text";
+    EXPECT_GT(firstInk, head.left + width / 2) << "the right-aligned column's header text stands at its right";
 }
 
 TEST_F(MultiColumnTest, PopupRowsMouseAndKeys)
