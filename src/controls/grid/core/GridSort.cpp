@@ -828,10 +828,12 @@ void TExtStringGrid::QSort()
     if (SortSettings.Column < 0)
         return;
     SortIndexes.Clear();
-    const int realRow = framedSort(*this, Navigation.KeepScrollOnSort, !MouseActions.DisjunctRowSelect(),
-                                   [&] { sortRows(FixedRows(), RowCount() - FixedFooters() - 1, false); });
+    // The event names shown rows, as every report of the current row does.
+    const int shownRow = Row();
+    framedSort(*this, Navigation.KeepScrollOnSort, !MouseActions.DisjunctRowSelect(),
+               [&] { sortRows(FixedRows(), RowCount() - FixedFooters() - 1, false); });
     if (OnRowChanged && !Navigation.MoveRowOnSort)
-        OnRowChanged(this, realRow, Row());
+        OnRowChanged(this, shownRow, Row());
 }
 
 void TExtStringGrid::QSortIndexed()

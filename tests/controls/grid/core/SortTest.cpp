@@ -530,6 +530,17 @@ TEST_F(SortTest, TheCurrentRowAndTheTopRowAroundASort)
     g.Sort(1, sdDescending);
     EXPECT_EQ(g.Row(), 56);
     EXPECT_EQ(g.TopRow(), 2);
+
+    // A row hidden above the current one: the event names the shown row on both sides, as
+    // every other report of the current row does.
+    g.Navigation.MoveRowOnSort = false;
+    g.HideRow(1);
+    g.SetRow(5);
+    changes.clear();
+    g.Sort(1, sdDescending);
+    EXPECT_EQ(g.Row(), 5);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0], std::make_pair(5, 5));
 }
 
 // After a sort the cells read in the order the rows had before it; rows the recording does not
