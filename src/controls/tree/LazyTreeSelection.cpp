@@ -11,6 +11,18 @@ namespace controls {
 
 namespace {
 PLazyNode marked(PLazyNode n) { return reinterpret_cast<PLazyNode>(reinterpret_cast<uintptr_t>(n) | 1); }
+
+// The end of a range walked over the shown nodes. An end that is hidden, filtered out or inside
+// a collapsed branch is never met by that walk, which would run on to the end of the tree: the
+// range ends at the last shown node before it instead (the first shown node when there is none).
+PLazyNode shownRangeEnd(TBaseLazyTree& tree, PLazyNode node)
+{
+    if (tree.FullyVisible(node) && !tree.IsEffectivelyFiltered(node))
+        return node;
+    if (PLazyNode previous = tree.GetPreviousVisible(node, true))
+        return previous;
+    return tree.GetFirstVisible(nullptr, true);
+}
 } // namespace
 
 bool TBaseLazyTree::FindNodeInSelection(PLazyNode Node, int& Index, int LowBound, int HighBound) const
@@ -241,7 +253,8 @@ void TBaseLazyTree::SelectNodes(PLazyNode StartNode, PLazyNode EndNode, bool Add
         if (!StartNode)
             StartNode = GetFirstVisible(nullptr, true, true);
     }
-    if (!StartNode)
+    EndNode = shownRangeEnd(*this, EndNode);
+    if (!StartNode || !EndNode)
         return;
     PLazyNode first = StartNode;
     PLazyNode last = EndNode;
@@ -271,7 +284,8 @@ void TBaseLazyTree::ToggleSelection(PLazyNode StartNode, PLazyNode EndNode)
         StartNode = FRoot->FirstChild;
     else if (!FullyVisible(StartNode))
         StartNode = GetPreviousVisible(StartNode, true);
-    if (!StartNode || StartNode == EndNode)
+    EndNode = shownRangeEnd(*this, EndNode);
+    if (!StartNode || !EndNode || StartNode == EndNode)
         return;
     PLazyNode first = StartNode;
     PLazyNode last = EndNode;
@@ -308,7 +322,8 @@ void TBaseLazyTree::UnselectNodes(PLazyNode StartNode, PLazyNode EndNode)
         PLazyNode prev = GetPreviousVisible(StartNode, true);
         StartNode = prev ? prev : FRoot->FirstChild;
     }
-    if (!StartNode)
+    EndNode = shownRangeEnd(*this, EndNode);
+    if (!StartNode || !EndNode)
         return;
     PLazyNode first = StartNode;
     PLazyNode last = EndNode;

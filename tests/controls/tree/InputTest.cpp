@@ -464,6 +464,60 @@ TEST(Selection, ConstraintsAndRanges)
     EXPECT_EQ(checkInvariants(*t), QString());
 }
 
+// A range whose end is not shown (inside a collapsed branch, hidden, filtered out) ends where
+// that node would be shown, in either direction, instead of running on to the end of the tree.
+TEST(Selection, ARangeEndingOnANodeNotShownEndsWhereThatNodeWouldBe)
+{
+    struct Row {
+        const char* start;
+        const char* end;
+        const char* range; // the shown nodes of the range
+    };
+    const Row rows[] = {
+        {"P", "A2", "P,A"}, // inside a collapsed branch
+        {"P", "C", "P,A,B"}, // hidden
+        {"P", "E", "P,A,B,D"}, // filtered out
+        {"G", "A2", "A,B,D,F,G"},
+        {"G", "C", "B,D,F,G"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.start) + ".." + r.end);
+        NamedTree t;
+        for (const char* path : {"P", "A", "A/A1", "A/A2", "B", "C", "D", "E", "F", "G"})
+            t.add(QString::fromLatin1(path));
+        t->SetVisible(t.find(QStringLiteral("C")), false);
+        t->SetFiltered(t.find(QStringLiteral("E")), true);
+        t->TreeOptions().SetSelectionOptions({toMultiSelect});
+        auto node = [&](const char* name) { return t.find(QString::fromLatin1(name)); };
+        auto selected = [&] {
+            QStringList out;
+            for (PLazyNode n = t->GetFirstVisible(); n; n = t->GetNextVisible(n))
+                if (t->Selected(n))
+                    out << t.nameOf(n);
+            return out.join(QLatin1Char(','));
+        };
+        const QString range = QString::fromLatin1(r.range);
+
+        t->SelectNodes(node(r.start), node(r.end), false);
+        EXPECT_EQ(selected(), range) << "select";
+
+        t->ClearSelection();
+        t->SetSelected(node(r.start), true);
+        ASSERT_EQ(t->RangeAnchor(), node(r.start));
+        t->ToggleSelection(node(r.start), node(r.end));
+        EXPECT_EQ(selected(), range) << "toggle from the anchor";
+
+        t->SelectAll(true);
+        t->UnselectNodes(node(r.start), node(r.end));
+        QStringList rest;
+        for (PLazyNode n = t->GetFirstVisible(); n; n = t->GetNextVisible(n))
+            if (!range.split(QLatin1Char(',')).contains(t.nameOf(n)))
+                rest << t.nameOf(n);
+        EXPECT_EQ(selected(), rest.join(QLatin1Char(','))) << "unselect";
+        EXPECT_EQ(checkInvariants(*t), QString());
+    }
+}
+
 TEST(Selection, InvertingAFullSelectionRaisesOneChange)
 {
     NamedTree t;
@@ -792,3 +846,4 @@ TEST(Selection, AnAltClickSelectsTheNodeAloneAndSaysSo)
         EXPECT_EQ(changes > 0, r.changed) << changes;
     }
 }
+
