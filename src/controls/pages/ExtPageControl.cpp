@@ -1056,7 +1056,14 @@ void TExtPageControl::relayout()
 
 void TExtPageControl::setTabPosition(TTabPosition p)
 {
+    // The list's room lies along the tabs: taken off on the old side, given on the new one, so
+    // that the list leaving later takes back what it gave.
+    platform::TImageList* images = m_images;
+    if (images)
+        setImages(nullptr);
     m_tabPosition = p;
+    if (images)
+        setImages(images);
     UpdateDummyImageSize();
     relayout();
 }

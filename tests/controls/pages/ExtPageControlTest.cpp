@@ -504,3 +504,38 @@ TEST(ExtPageControl, AnImageListThatGoesAwayTakesItsRoomAndPicturesWithIt)
     c.setImages(nullptr);
     EXPECT_EQ(c.tabRect(0).width(), bare + 3);
 }
+
+// The tabs moved to another side with an image list: the list's room moves with them (its height
+// for tabs at the left or right, its width at the top or bottom), and the list taken away or
+// freed afterwards takes that room back, leaving the margins only.
+TEST(ExtPageControl, AnImageListsRoomFollowsTheTabsToAnotherSide)
+{
+    struct Case {
+        const char* name;
+        TTabPosition from, to;
+        bool freed; // freed by its owner, else taken away by the program
+    };
+    for (const Case k : {Case{"top to left, taken away", TTabPosition::tpTop, TTabPosition::tpLeft, false},
+                         Case{"top to right, freed", TTabPosition::tpTop, TTabPosition::tpRight, true},
+                         Case{"left to bottom, taken away", TTabPosition::tpLeft, TTabPosition::tpBottom, false},
+                         Case{"right to top, freed", TTabPosition::tpRight, TTabPosition::tpTop, true}}) {
+        PagesWindow w(2, k.from);
+        TExtPageControl& c = *w.pages;
+        c.tabMargin().setRightMargin(5);
+        auto list = std::make_unique<platform::TImageList>(16, 12);
+        c.setImages(list.get());
+        c.setTabPosition(k.to);
+        const bool vertical = k.to == TTabPosition::tpLeft || k.to == TTabPosition::tpRight;
+        EXPECT_EQ(vertical ? c.dummyImageSize().height() : c.dummyImageSize().width(), (vertical ? 12 : 16) + 5)
+            << k.name;
+        if (k.freed)
+            list.reset();
+        else
+            c.setImages(nullptr);
+        EXPECT_EQ(vertical ? c.dummyImageSize().height() : c.dummyImageSize().width(), 5) << k.name;
+        const int before = vertical ? c.tabRect(0).height() : c.tabRect(0).width();
+        c.setTabPosition(k.from); // and back, without a list
+        c.setTabPosition(k.to);
+        EXPECT_EQ(vertical ? c.tabRect(0).height() : c.tabRect(0).width(), before) << k.name;
+    }
+}
