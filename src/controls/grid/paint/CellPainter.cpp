@@ -39,6 +39,28 @@ void line(Canvas& canvas, int x1, int y1, int x2, int y2)
     canvas.lineTo(x2, y2);
 }
 
+// Where the first line of a text drawn in r with these flags stands: the error underline is laid
+// out from its start, so it stays under its characters whatever the alignment, the reading order
+// and the row's height. A line wider than r is taken from r's left.
+Rect FirstLinePlace(const Canvas& canvas, const QString& text, const Rect& r, unsigned flags, int lineHeight)
+{
+    Rect at = r;
+    if (flags & platform::DT_SINGLELINE) {
+        if (flags & platform::DT_VCENTER)
+            at.top = r.top + (r.height() - lineHeight) / 2;
+        else if (flags & platform::DT_BOTTOM)
+            at.top = r.bottom - lineHeight;
+    }
+    const QStringList lines = canvas.drawnLines(text, r, flags);
+    const int width = lines.isEmpty() ? 0 : canvas.textWidth(lines.first());
+    if (flags & platform::DT_CENTER)
+        at.left = r.left + (r.width() - width) / 2;
+    else if (flags & platform::DT_RIGHT)
+        at.left = r.right - width;
+    at.left = std::max(at.left, r.left);
+    return at;
+}
+
 } // namespace
 
 void TExtStringGridPaint::DrawCellContents(Canvas& canvas, int col, int row, const Rect& rect, TGridDrawState state)
@@ -660,7 +682,7 @@ void TExtStringGridPaint::DrawCellText(Canvas& canvas, CellPaint& p)
         canvas.pen().color = canvas.brush().color;
         if (!(p.State.testFlag(platform::gdSelected) && !focusedState && SelectionColor() == clNone)) {
             canvas.brush().style = BrushStyle::Solid;
-            canvas.fillRect(tr);
+            canvas.fillRect(shown(tr));
         }
         canvas.brush().style = BrushStyle::Clear;
         DrawRichCell(p.RCol, row, shown(tr), canvas);
@@ -709,10 +731,10 @@ void TExtStringGridPaint::DrawCellText(Canvas& canvas, CellPaint& p)
         }
         Rect draw = tr;
         canvas.drawText(text, draw, flags);
+        if (errLen > 0 && (type == ctEmpty || type == ctValue))
+            DrawErrorUnderline(canvas, text, FirstLinePlace(canvas, text, tr, flags, lineHeight), lineHeight, errPos, errLen);
         canvas.font().font = fullFont;
         canvas.setBkMode(mode);
-        if (errLen > 0 && (type == ctEmpty || type == ctValue))
-            DrawErrorUnderline(canvas, text, tr, lineHeight, errPos, errLen);
         if (sortGlyph) {
             Rect r = p.CellRect;
             if (p.FilterGlyph)

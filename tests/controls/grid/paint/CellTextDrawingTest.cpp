@@ -1,0 +1,155 @@
+// The text part of a cell: where the error underline and the fill of a rich text stand, in
+// either reading order.
+#include "controls/grid/paint/GridPaint.h"
+
+#include "platform/draw/Canvas.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QRegularExpression>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace controls::grid;
+using namespace platform;
+
+namespace {
+
+class CellTextDrawingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.resize(420, 260);
+        grid = new TExtStringGridPaint(&window);
+        grid->setGeometry(0, 0, 400, 240);
+        grid->SetColCount(5);
+        grid->SetRowCount(6);
+        grid->SetSelection(TGridRect{4, 5, 4, 5});
+    }
+    void TearDown() override { grid->setLayoutDirection(Qt::LeftToRight); }
+
+    QImage grab()
+    {
+        window.show();
+        return grid->viewport()->grab().toImage();
+    }
+    // The canvas calls of one paint of the grid.
+    QStringList paintCalls()
+    {
+        window.show();
+        CanvasCallLog log;
+        grid->viewport()->grab();
+        return log.calls();
+    }
+
+    QWidget window;
+    TExtStringGridPaint* grid = nullptr;
+};
+
+// The box of the pixels inside r that pass `is` ({r.right, r.bottom, r.left - 1, r.top - 1}
+// when none does).
+template <class Pred> Rect PixelBox(const QImage& img, const Rect& r, Pred is)
+{
+    Rect box{r.right, r.bottom, r.left - 1, r.top - 1};
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (is(img.pixelColor(x, y))) {
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x);
+                box.bottom = std::max(box.bottom, y);
+            }
+    return box;
+}
+
+Rect LoggedRect(const QString& call, const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^(\\S+) (-?\\d+),(-?\\d+),(-?\\d+),(-?\\d+)"));
+    const auto m = re.match(call);
+    if (!m.hasMatch() || m.captured(1) != name)
+        return Rect{0, 0, -1, -1};
+    return Rect{m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt(), m.captured(5).toInt()};
+}
+
+} // namespace
+
+// The red zigzag of a marked range stands under the range's characters wherever the text is
+// drawn: right-aligned, centred, in the middle of a tall row, and right to left (where a
+// left-aligned text stands at the cell's right).
+TEST_F(CellTextDrawingTest, TheErrorUnderlineStandsUnderItsCharacters)
+{
+    grid->setColWidths(2, 220);
+    grid->SetCells(2, 2, QStringLiteral("Pressure"));
+    grid->AddMarker(2, 2, 0, 3); // "Pre"
+    const struct {
+        const char* name;
+        Qt::LayoutDirection direction;
+        Alignment align;
+        TVAlignment valign;
+        int rowHeight;
+        bool wrap;
+    } cases[] = {
+        {"left", Qt::LeftToRight, Alignment::taLeftJustify, vtaTop, 22, true},
+        {"right", Qt::LeftToRight, Alignment::taRightJustify, vtaTop, 22, true},
+        {"centred", Qt::LeftToRight, Alignment::taCenter, vtaTop, 22, true},
+        {"middle of a tall row", Qt::LeftToRight, Alignment::taLeftJustify, vtaCenter, 60, false},
+        {"bottom of a tall row", Qt::LeftToRight, Alignment::taRightJustify, vtaBottom, 60, false},
+        {"wrapped in a tall row", Qt::LeftToRight, Alignment::taLeftJustify, vtaCenter, 60, true},
+        {"right to left", Qt::RightToLeft, Alignment::taLeftJustify, vtaTop, 22, true},
+        {"right to left, right-aligned", Qt::RightToLeft, Alignment::taRightJustify, vtaTop, 22, true},
+        {"right to left, centred one line", Qt::RightToLeft, Alignment::taCenter, vtaCenter, 60, false},
+    };
+    const auto ink = [](const QColor& c) { return c.red() < 110 && c.green() < 110 && c.blue() < 110; };
+    const auto red = [](const QColor& c) { return c.red() > 180 && c.green() < 90 && c.blue() < 90; };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        grid->setLayoutDirection(k.direction);
+        grid->SetAlignments(2, 2, k.align);
+        grid->SetVAlignment(k.valign);
+        grid->setRowHeights(2, k.rowHeight);
+        grid->SetWordWraps(2, 2, k.wrap);
+        const QImage img = grab();
+        const Rect cell = grid->CellRect(2, 2);
+        const Rect text = PixelBox(img, cell, ink);
+        const Rect zigzag = PixelBox(img, cell, red);
+        ASSERT_LE(text.left, text.right);
+        ASSERT_LE(zigzag.left, zigzag.right);
+        // Under the first three letters: from the text's start to short of its middle.
+        EXPECT_GE(zigzag.left, text.left - 4);
+        EXPECT_LE(zigzag.left, text.left + 4);
+        EXPECT_LT(zigzag.right, (text.left + text.right) / 2 + 4);
+        // Just below the letters' line.
+        EXPECT_GE(zigzag.top, text.bottom - 4);
+        EXPECT_LE(zigzag.top, text.bottom + 6);
+    }
+}
+
+// Right to left a rich text cell is filled where its text stands: the mirror image of its place
+// left to right, the room of a picture before the text on the other side.
+TEST_F(CellTextDrawingTest, RightToLeftARichCellIsFilledWhereItsTextStands)
+{
+    grid->setColWidths(2, 200);
+    Bitmap pic(20, 10, rgb(0, 200, 0));
+    grid->AddBitmap(2, 2, &pic, false, haBeforeText, vaTop);
+    grid->SetCells(2, 2, QStringLiteral("{\\rtf1\\ansi Boiler}"));
+    for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(d == Qt::LeftToRight ? "left to right" : "right to left");
+        grid->setLayoutDirection(d);
+        const QStringList calls = paintCalls();
+        const Rect cell = grid->CellRect(2, 2);
+        Rect document{0, 0, -1, -1};
+        for (const QString& c : calls)
+            if (const Rect r = LoggedRect(c, QStringLiteral("drawTextDocument")); !r.isEmpty() && cell.contains(r.left, r.top))
+                document = r;
+        ASSERT_FALSE(document.isEmpty());
+        bool covered = false;
+        for (const QString& c : calls) {
+            const Rect r = LoggedRect(c, QStringLiteral("fillRect"));
+            if (!r.isEmpty() && r != cell && cell.contains(r.left, r.top))
+                covered = covered
+                          || (r.left <= document.left && r.right >= document.right && r.top <= document.top
+                              && r.bottom >= document.bottom);
+        }
+        EXPECT_TRUE(covered);
+    }
+}
