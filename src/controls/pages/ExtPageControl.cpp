@@ -953,7 +953,10 @@ const TExtPageControl::Layout& TExtPageControl::layout() const
     const QFontMetrics fm(font());
     const bool vertical = verticalTabs();
     const int thickness = m_tabHeight > 0 ? m_tabHeight : fm.height() + kTabPaddingAcross;
-    const int room = vertical ? m_dummyHeight : m_dummyWidth;
+    // Raised native tabs keep room for the list's pictures only; the own painting keeps the
+    // pad (margins, close button and picture).
+    const int listRoom = m_images ? (vertical ? m_images->Height() : m_images->Width()) : 0;
+    const int room = m_tabBorder3D ? listRoom : vertical ? m_dummyHeight : m_dummyWidth;
     const int far = (vertical ? height() : width()) - kStripStart;
     const bool wrap = m_multiLine || vertical;
 

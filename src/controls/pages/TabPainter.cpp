@@ -260,14 +260,29 @@ void TExtPageControl::PaintTabs(Canvas& canvas)
         Rect frame = displayRect().inflated(4, 4);
         platform::DrawEdge(canvas, frame, platform::EDGE_RAISED, platform::BF_RECT);
         for (int t = 0; t < int(m_tabs.size()); ++t) {
+            const TExtTabSheet* page = m_tabs[size_t(t)].second;
+            const bool lit = page && page->highlighted();
             Rect r = tabRect(t);
             if (t == m_tabIndex)
                 r = r.inflated(vertical ? 0 : 2, vertical ? 2 : 0);
-            fill(canvas, r, platform::clBtnFace);
+            fill(canvas, r, lit ? platform::clHighlight : platform::clBtnFace);
             Rect edge = r;
             platform::DrawEdge(canvas, edge, platform::EDGE_RAISED, platform::BF_RECT);
             canvas.brush().style = platform::BrushStyle::Clear;
             Rect text = r;
+            // The tab's picture before its caption (above it on tabs at the sides); a page
+            // without one shows none, whatever room its tab keeps.
+            const int image = OnGetImageIndex ? GetImageIndex(t) : page ? page->imageIndex() : -1;
+            if (m_images && image >= 0 && image < m_images->Count()) {
+                if (vertical) {
+                    m_images->Draw(canvas, (r.left + r.right - m_images->Width()) / 2, r.top + 4, image);
+                    text.top += m_images->Height() + 4;
+                } else {
+                    m_images->Draw(canvas, r.left + 4, (r.top + r.bottom - m_images->Height()) / 2, image);
+                    text.left += m_images->Width() + 4;
+                }
+            }
+            canvas.font().color = lit ? platform::clHighlightText : m_fontColor;
             canvas.drawText(m_tabs[size_t(t)].first, text, platform::DT_SINGLELINE | platform::DT_CENTER | platform::DT_VCENTER);
         }
         return;

@@ -411,3 +411,41 @@ TEST(TabPainter, ImagesAndTabPictures)
     EXPECT_EQ(b.pixel((first.left + first.right) / 2, first.top + 2), platform::clBlue);
     EXPECT_EQ(b.pixel((second.left + second.right) / 2, second.top + 2), platform::clGreen);
 }
+
+// Native raised tabs (TabBorder3D): the strip holds the full captions, every tab keeps room for
+// the image list's pictures only (the margins are the own painting's), a page's image shows in
+// its tab and a page without one shows none, and a highlighted tab is drawn in the highlight
+// colours.
+TEST(TabPainter, RaisedTabsShowImagesAndHighlightedTabs)
+{
+    for (TTabPosition position : {TTabPosition::tpTop, TTabPosition::tpLeft}) {
+        Strip s(3, position);
+        s.c->tabMargin().setLeftMargin(7);
+        platform::TImageList images(8, 8);
+        images.Add(Bitmap(8, 8, platform::clRed));
+        s.c->setImages(&images);
+        s.sheets[0]->setImageIndex(0);
+        s.c->setTabBorder3D(true);
+        EXPECT_EQ(s.c->tabStrings().at(1), s.sheets[1]->caption()) << int(position);
+        const bool vertical = position == TTabPosition::tpLeft;
+        auto along = [&](int i) { return vertical ? s.tab(i).height() : s.tab(i).width(); };
+        const int withList = along(1);
+        s.c->setImages(nullptr);
+        EXPECT_EQ(along(1), withList - 8) << int(position);
+        const int bare = along(1);
+        s.c->tabMargin().setLeftMargin(0);
+        s.c->tabMargin().setTopMargin(0);
+        s.c->tabMargin().setRightMargin(0);
+        EXPECT_EQ(along(1), bare) << "the margins keep no room in raised tabs: " << int(position);
+        s.c->setImages(&images);
+        s.sheets[2]->setHighlighted(true);
+        const Bitmap b = s.paint();
+        EXPECT_FALSE(inkIn(b, s.tab(0), platform::clRed).empty()) << int(position);
+        EXPECT_TRUE(inkIn(b, s.tab(1), platform::clRed).empty()) << int(position);
+        const Color lit = platform::colorToRgb(platform::clHighlight);
+        EXPECT_FALSE(inkIn(b, s.tab(2), lit).empty()) << int(position);
+        EXPECT_TRUE(inkIn(b, s.tab(1), lit).empty()) << int(position);
+        s.sheets[2]->setHighlighted(false);
+        EXPECT_TRUE(inkIn(s.paint(), s.tab(2), lit).empty()) << int(position);
+    }
+}
