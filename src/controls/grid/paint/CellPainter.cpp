@@ -116,8 +116,13 @@ void TExtStringGridPaint::DrawCellContents(Canvas& canvas, int col, int row, con
             y = p.CellRect.bottom - RowIndicator.height();
         platform::Bitmap glyph = RowIndicator;
         glyph.setTransparent(true);
-        canvas.draw(p.CellRect.left + 2, y, glyph);
-        p.CellRect.left += RowIndicator.width() + 2;
+        // At the cell's start, its right edge right to left, with the text beside it.
+        const int w = RowIndicator.width();
+        canvas.draw(rightToLeft() ? p.CellRect.right - 2 - w : p.CellRect.left + 2, y, glyph);
+        if (rightToLeft())
+            p.CellRect.right -= w + 2;
+        else
+            p.CellRect.left += w + 2;
     }
 
     if (p.IsFixedCell && Look() == glListView && !Flat()) {
@@ -201,8 +206,12 @@ void TExtStringGridPaint::DrawCellContents(Canvas& canvas, int col, int row, con
 
     DrawCellBorders(canvas, p.RCol, row, p.CellRect.inflated(1, 1));
 
-    if (rowIndicator)
-        p.CellRect.left -= RowIndicator.width();
+    if (rowIndicator) {
+        if (rightToLeft())
+            p.CellRect.right += RowIndicator.width();
+        else
+            p.CellRect.left -= RowIndicator.width();
+    }
 
     if (p.IsFixedCell && !Flat())
         DrawFixedEdges(canvas, p);
@@ -412,6 +421,10 @@ void TExtStringGridPaint::DrawCellBorders(Canvas& canvas, int realCol, int row, 
         OnGetCellBorderProp(this, row, realCol, left, top, right, bottom);
     const int half = (canvas.pen().width + 1) / 2;
     const int glw = GridLineWidth();
+    // Laid out as left to right; right to left each x is the mirror image inside the cell, so a
+    // left border stands at the cell's right.
+    const Rect area = r;
+    auto x = [&](int at) { return mirroredIn(at, area); };
     int moved = 0;
     if (options().testFlag(platform::goVertLine)) {
         r.left += half;
@@ -421,23 +434,23 @@ void TExtStringGridPaint::DrawCellBorders(Canvas& canvas, int realCol, int row, 
         r.bottom -= half;
     if (borders & cbLeft) {
         canvas.pen() = left;
-        line(canvas, std::max(0, r.left), r.top, std::max(0, r.left), r.bottom);
+        line(canvas, x(std::max(0, r.left)), r.top, x(std::max(0, r.left)), r.bottom);
     }
     r.right -= moved;
     if (borders & cbRight) {
         canvas.pen() = right;
-        line(canvas, r.right - 1, r.top, r.right - 1, r.bottom);
+        line(canvas, x(r.right - 1), r.top, x(r.right - 1), r.bottom);
     }
     if (borders & cbTop) {
         canvas.pen() = top;
         if (options().testFlag(platform::goHorzLine))
             r.top += half;
         const int y = glw != 0 ? std::max(0, r.top - glw) : r.top + 1;
-        line(canvas, r.left, y, r.right, y);
+        line(canvas, x(r.left), y, x(r.right), y);
     }
     if (borders & cbBottom) {
         canvas.pen() = bottom;
-        line(canvas, r.left - glw - 1, r.bottom - 1, r.right, r.bottom - 1);
+        line(canvas, x(r.left - glw - 1), r.bottom - 1, x(r.right), r.bottom - 1);
     }
     canvas.pen() = saved;
 }

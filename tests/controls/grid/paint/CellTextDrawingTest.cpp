@@ -153,3 +153,72 @@ TEST_F(CellTextDrawingTest, RightToLeftARichCellIsFilledWhereItsTextStands)
         EXPECT_TRUE(covered);
     }
 }
+
+// A cell's own border lines are the mirror image right to left: a left border stands at the
+// cell's right, so a frame drawn around a block of cells stays around it.
+TEST_F(CellTextDrawingTest, RightToLeftACellsBordersAreTheMirrorImage)
+{
+    grid->SetGridLineColor(rgb(200, 200, 200));
+    const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255);
+    // Cells (1, 2) .. (2, 2) framed at their outer sides: red on the left, blue on the right.
+    grid->OnGetCellBorder = [](TExtStringGrid*, int row, int col, Pen& pen, TCellBorders& borders) {
+        if (row != 2 || (col != 1 && col != 2))
+            return;
+        borders = col == 1 ? cbLeft : cbRight;
+        pen.color = col == 1 ? rgb(255, 0, 0) : rgb(0, 0, 255);
+    };
+    for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(d == Qt::LeftToRight ? "left to right" : "right to left");
+        grid->setLayoutDirection(d);
+        const bool rtl = d == Qt::RightToLeft;
+        const QImage img = grab();
+        const Rect first = grid->CellRect(1, 2), second = grid->CellRect(2, 2);
+        const Rect redBox = PixelBox(img, first.inflated(1, 1), [&](const QColor& c) { return c.rgb() == red; });
+        const Rect blueBox = PixelBox(img, second.inflated(1, 1), [&](const QColor& c) { return c.rgb() == blue; });
+        ASSERT_LE(redBox.left, redBox.right);
+        ASSERT_LE(blueBox.left, blueBox.right);
+        // One pixel column each, at the block's outer edges.
+        EXPECT_EQ(redBox.left, redBox.right);
+        EXPECT_EQ(blueBox.left, blueBox.right);
+        if (rtl) {
+            EXPECT_GE(redBox.left, first.right - 2);
+            EXPECT_LE(blueBox.left, second.left + 1);
+        } else {
+            EXPECT_LE(redBox.left, first.left + 1);
+            EXPECT_GE(blueBox.left, second.right - 2);
+        }
+    }
+    grid->OnGetCellBorder = nullptr;
+}
+
+// The current row's indicator stands at the start of its cell: at the right, right to left.
+TEST_F(CellTextDrawingTest, RightToLeftTheRowIndicatorStandsAtItsCellsRight)
+{
+    grid->setColWidths(0, 60);
+    Bitmap indicator(8, 8, rgb(255, 0, 0));
+    indicator.setPixel(0, 7, clWhite); // the transparent colour
+    grid->SetRowIndicator(indicator);
+    grid->SetRow(2);
+    grid->SetCol(2);
+    grid->SetCells(0, 2, QStringLiteral("Wg"));
+    const QRgb red = qRgb(255, 0, 0);
+    for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(d == Qt::LeftToRight ? "left to right" : "right to left");
+        grid->setLayoutDirection(d);
+        const bool rtl = d == Qt::RightToLeft;
+        const QImage img = grab();
+        const Rect cell = grid->CellRect(0, 2);
+        const Rect glyph = PixelBox(img, cell, [&](const QColor& c) { return c.rgb() == red; });
+        ASSERT_EQ(glyph.right - glyph.left, 7);
+        const auto ink = [](const QColor& c) { return c.red() < 110 && c.green() < 110 && c.blue() < 110; };
+        const Rect text = PixelBox(img, cell, ink);
+        ASSERT_LE(text.left, text.right);
+        if (rtl) {
+            EXPECT_GE(glyph.right, cell.right - 4);
+            EXPECT_LT(text.right, glyph.left) << "the text beside it, on its left";
+        } else {
+            EXPECT_LE(glyph.left, cell.left + 3);
+            EXPECT_GT(text.left, glyph.right) << "the text beside it, on its right";
+        }
+    }
+}
