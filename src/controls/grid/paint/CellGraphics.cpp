@@ -177,11 +177,14 @@ void TExtStringGridPaint::DrawCellGraphic(Canvas& canvas, CellPaint& p, Rect& r)
     case ctImages:
         if (platform::TImageList* list = GetGridImageList()) {
             if (const TIntList* indexes = g->IntList()) {
-                int x = gr.left, y = gr.top;
+                // A row of images runs in the reading order: from the graphic's right end right
+                // to left.
+                const bool fromRight = g->CellBoolean && rightToLeft();
+                int x = fromRight ? gr.right - list->Width() : gr.left, y = gr.top;
                 for (int i = 0; i < indexes->Count(); ++i) {
                     list->Draw(canvas, x, y, indexes->GetInteger(i), true);
                     if (g->CellBoolean)
-                        x += list->Width();
+                        x += fromRight ? -list->Width() : list->Width();
                     else
                         y += list->Height();
                 }
@@ -253,7 +256,10 @@ void TExtStringGridPaint::DrawCellGraphic(Canvas& canvas, CellPaint& p, Rect& r)
         canvas.brush() = Brush{c, BrushStyle::Solid};
         const int x = r.right + XYOffset.x();
         const int y = r.top - XYOffset.y();
-        canvas.polygon({QPoint(x - 8, y + 1), QPoint(x - 3, y + 1), QPoint(x - 3, y + 6)});
+        // In the cell's top corner at its end: its right, or its left right to left.
+        const Rect cell = r.inflated(XYOffset.x() - 1, XYOffset.y() - 1);
+        auto mx = [&](int at) { return mirroredIn(at, cell); };
+        canvas.polygon({QPoint(mx(x - 8), y + 1), QPoint(mx(x - 3), y + 1), QPoint(mx(x - 3), y + 6)});
         canvas.brush().color = color();
         break;
     }

@@ -222,3 +222,45 @@ TEST_F(CellTextDrawingTest, RightToLeftTheRowIndicatorStandsAtItsCellsRight)
         }
     }
 }
+
+// Right to left a comment's corner mark stands at the cell's top left, and a row of images runs
+// from the graphic's right end (its first image rightmost), as rating stars do.
+TEST_F(CellTextDrawingTest, RightToLeftTheCommentMarkAndARowOfImagesAreTheMirrorImage)
+{
+    grid->setColWidths(2, 120);
+    grid->AddColorComment(3, 2, QStringLiteral("note"), rgb(0, 160, 0));
+    TImageList images(8, 8);
+    images.Add(Bitmap(8, 8, rgb(255, 0, 0)));
+    images.Add(Bitmap(8, 8, rgb(0, 0, 255)));
+    grid->SetGridImages(&images);
+    grid->AddMultiImage(2, 2, 0, haLeft, vaTop);
+    grid->GetCellGraphic(2, 2)->IntList()->Add(0);
+    grid->GetCellGraphic(2, 2)->IntList()->Add(1);
+    const auto is = [](QRgb c) { return [c](const QColor& p) { return p.rgb() == c; }; };
+    for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(d == Qt::LeftToRight ? "left to right" : "right to left");
+        grid->setLayoutDirection(d);
+        const bool rtl = d == Qt::RightToLeft;
+        const QImage img = grab();
+        const Rect commented = grid->CellRect(3, 2);
+        const Rect mark = PixelBox(img, commented, is(qRgb(0, 160, 0)));
+        ASSERT_LE(mark.left, mark.right);
+        const int mid = (commented.left + commented.right) / 2;
+        EXPECT_TRUE(rtl ? mark.right < mid : mark.left > mid) << mark.left << ".." << mark.right;
+        EXPECT_LT(mark.bottom, commented.top + 8);
+
+        const Rect cell = grid->CellRect(2, 2);
+        const Rect first = PixelBox(img, cell, is(qRgb(255, 0, 0)));
+        const Rect second = PixelBox(img, cell, is(qRgb(0, 0, 255)));
+        ASSERT_LE(first.left, first.right);
+        ASSERT_LE(second.left, second.right);
+        if (rtl) {
+            EXPECT_GE(first.right, cell.right - 4) << "the first image at the cell's start";
+            EXPECT_EQ(second.right + 1, first.left);
+        } else {
+            EXPECT_LE(first.left, cell.left + 3);
+            EXPECT_EQ(first.right + 1, second.left);
+        }
+    }
+    grid->SetGridImages(nullptr);
+}
