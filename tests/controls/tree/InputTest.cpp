@@ -425,6 +425,60 @@ TEST(Input, IncrementalSearchWithTimeoutAndBackspace)
     EXPECT_TRUE(t.tree->TreeStates().contains(tsIncrementalSearching));
 }
 
+// Where typed letters lead under each way of searching: the node the search starts from, the
+// direction, the nodes it looks at, and a letter typed again stepping from hit to hit. Nodes
+// n0..n9 are renamed a1 (n2), a2 (n5) and a3 (n8); c0 under the collapsed n1 is b1.
+TEST(Input, IncrementalSearchStartsDirectionsAndKinds)
+{
+    struct Row {
+        const char* name;
+        TLTIncrementalSearch kind;
+        TLTSearchStart start;
+        TLTSearchDirection direction;
+        const char* focused; // clicked before typing
+        std::vector<int> keys;
+        const char* hits; // the focused node after each key
+        int beeps;
+    };
+    const int a = Qt::Key_A;
+    const int b = Qt::Key_B;
+    const Row rows[] = {
+        {"the same letter steps from hit to hit and round", isAll, ssFocusedNode, sdForward, "n0", {a, a, a, a},
+         "a1,a2,a3,a1", 0},
+        {"from the focused node", isAll, ssFocusedNode, sdForward, "n6", {a}, "a3", 0},
+        {"backwards from the focused node", isAll, ssFocusedNode, sdBackward, "n6", {a, a}, "a2,a1", 0},
+        {"always from the start", isAll, ssAlwaysStartOver, sdForward, "n6", {a}, "a1", 0},
+        {"from the last hit, wherever the focus went since", isAll, ssLastHit, sdForward, "n0", {a, Qt::Key_End, a},
+         "a1,n9,a2", 0},
+        {"every node, also inside a collapsed branch", isAll, ssFocusedNode, sdForward, "n0", {b}, "b1", 0},
+        {"only the shown nodes", isVisibleOnly, ssFocusedNode, sdForward, "n0", {b}, "n0", 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        testing_support::FakeClock clock;
+        platform::ManualTimers manual;
+        InputTree t;
+        t.names[2] = QStringLiteral("a1");
+        t.names[5] = QStringLiteral("a2");
+        t.names[8] = QStringLiteral("a3");
+        t.names[10] = QStringLiteral("b1");
+        t.tree->SetIncrementalSearch(r.kind);
+        t.tree->SetIncrementalSearchStart(r.start);
+        t.tree->SetIncrementalSearchDirection(r.direction);
+        int beeps = 0;
+        t.tree->MessageBeep = [&] { ++beeps; };
+        t.click(t.label(r.focused));
+        QStringList hits;
+        for (int key : r.keys) {
+            t.key(key);
+            hits << t.name(t.tree->FocusedNode());
+        }
+        EXPECT_EQ(hits.join(QLatin1Char(',')), QString::fromLatin1(r.hits));
+        EXPECT_EQ(t.selection(), hits.last());
+        EXPECT_EQ(beeps, r.beeps);
+    }
+}
+
 // --- selection rules through the programming interface ------------------------------------------
 
 TEST(Selection, ConstraintsAndRanges)
