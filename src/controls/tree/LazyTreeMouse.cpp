@@ -42,9 +42,12 @@ bool TBaseLazyTree::DoDragAllowed(PLazyNode Node, TColumnIndex Column)
 
 bool TBaseLazyTree::CanResizeNodeHeight(QPoint P, PLazyNode Node, TColumnIndex Column)
 {
-    // Node heights are resized only in fixed columns.
-    bool allowed = FOptions->MiscOptions().contains(toNodeHeightResize) && Node && Node != FRoot &&
-                   FHeader->IsValidColumn(Column) && FHeader->Columns().Items(Column)->Options().contains(coFixed);
+    // Node heights are resized only in fixed columns. Without a node (the upper edge of the first
+    // row) there is nothing to resize, whatever the owner would say.
+    if (!Node || Node == FRoot)
+        return false;
+    bool allowed = FOptions->MiscOptions().contains(toNodeHeightResize) && FHeader->IsValidColumn(Column) &&
+                   FHeader->Columns().Items(Column)->Options().contains(coFixed);
     if (OnCanSplitterResizeNode)
         OnCanSplitterResizeNode(this, P, Node, Column, allowed);
     return allowed;
@@ -672,7 +675,12 @@ void TBaseLazyTree::UpdateCursor(int X, int Y)
     if (FOptions->MiscOptions().contains(toNodeHeightResize)) {
         THitInfo hit;
         GetHitTestInfoAt(X, Y, true, hit);
-        overSplitter = hit.HitNode && isSplitter(hit) && CanResizeNodeHeight(QPoint(X, Y), hit.HitNode, hit.HitColumn);
+        // A row's upper edge resizes the row above it, as a press there does.
+        if (hit.HitNode && isSplitter(hit)) {
+            PLazyNode target =
+                hit.HitPositions.contains(hiUpperSplitter) ? GetPreviousVisible(hit.HitNode, true) : hit.HitNode;
+            overSplitter = CanResizeNodeHeight(QPoint(X, Y), target, hit.HitColumn);
+        }
     }
     if (overSplitter)
         cursor = QCursor(Qt::SplitVCursor);

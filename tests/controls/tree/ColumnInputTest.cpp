@@ -578,6 +578,54 @@ TEST(NodeHeight, TheCursorSplitsOverAFixedColumnsSplitterAndIsHotOverALabel)
     }
 }
 
+// A row's upper edge resizes the row above it: the cursor splits there only when a press would
+// resize that row, and the owner is asked about the row that would change.
+TEST(NodeHeight, TheCursorOverARowsUpperEdgeSplitsWhereThePressResizesTheRowAbove)
+{
+    struct Row {
+        const char* name;
+        int node; // whose upper edge
+        bool refuseFirst; // the owner keeps the first row's height
+        bool allowAll; // the owner allows every resize it is asked about
+        Qt::CursorShape shape;
+        bool tracking;
+    };
+    const Row rows[] = {
+        {"the second row's upper edge", 1, false, false, Qt::SplitVCursor, true},
+        {"the first row's upper edge: no row above", 0, false, false, Qt::ArrowCursor, false},
+        {"no row above, whatever the owner would allow", 0, false, true, Qt::ArrowCursor, false},
+        {"the owner keeps the row above", 1, true, false, Qt::ArrowCursor, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        GridTree t(2, 300);
+        t.options({}, {toNodeHeightResize});
+        TLazyTreeColumn* c = t->Header().Columns()[0];
+        c->SetOptions(c->Options() + coFixed);
+        QStringList asked;
+        t->OnCanSplitterResizeNode = [&](TBaseLazyTree*, QPoint, PLazyNode node, TColumnIndex, bool& allowed) {
+            asked << (node ? t.texts(node).value(0) : QStringLiteral("-"));
+            if (r.refuseFirst && node == t.node(0))
+                allowed = false;
+            if (r.allowAll)
+                allowed = true;
+        };
+        const platform::Rect text = t->GetDisplayRect(t.node(r.node), 0, true);
+        const platform::Rect row = t->GetDisplayRect(t.node(r.node), NoColumn, false);
+        const QPoint p(text.right + 10, row.top); // right of the text, within the fixed column
+        THitInfo hit;
+        t->GetHitTestInfoAt(p.x(), p.y(), true, hit);
+        ASSERT_TRUE(hit.HitPositions.contains(hiUpperSplitter));
+        ASSERT_EQ(hit.HitColumn, 0);
+        QTest::mouseMove(t->viewport(), p);
+        EXPECT_EQ(t->viewport()->cursor().shape(), r.shape);
+        EXPECT_FALSE(asked.contains(t.texts(t.node(r.node)).value(0))) << asked.join(QLatin1Char(',')).toStdString();
+        QTest::mousePress(t->viewport(), Qt::LeftButton, {}, p);
+        EXPECT_EQ(t->TreeStates().contains(tsNodeHeightTrackPending), r.tracking);
+        QTest::mouseRelease(t->viewport(), Qt::LeftButton, {}, p);
+    }
+}
+
 // A click into the rows is a click on the column it lands in, by index wherever the column is
 // shown, when it is pressed and released in the same column.
 TEST(ColumnClick, AClickInACellClicksItsColumn)
