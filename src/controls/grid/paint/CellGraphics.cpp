@@ -812,7 +812,12 @@ void TExtStringGridPaint::DrawNodeButton(Canvas& canvas, CellPaint& p, Rect r)
     Color bg = canvas.brush().color;
     if (bg == clNone)
         bg = FixedCols() == 0 ? color() : fixedColor();
-    if (ShowSelection() && p.State.testFlag(platform::gdSelected) && !MouseActions.DisjunctRowSelect())
+    // The glyph's background is the selection's where the row shows selected: the cell
+    // selected, or its row picked in a disjunct row selection of a row-selecting grid.
+    const bool rowPicked = MouseActions.DisjunctRowSelect() && RowSelect(p.SelRow)
+                           && options().testFlag(platform::goRowSelect) && p.ACol >= FixedCols();
+    if (ShowSelection()
+        && ((p.State.testFlag(platform::gdSelected) && !MouseActions.DisjunctRowSelect()) || rowPicked))
         bg = SelectionColor();
     const bool contracted = g->CellBoolean;
     switch (CellNode.NodeType()) {

@@ -264,3 +264,40 @@ TEST_F(CellTextDrawingTest, RightToLeftTheCommentMarkAndARowOfImagesAreTheMirror
     }
     grid->SetGridImages(nullptr);
 }
+
+// A node's button lies on the selection's colour where its row is picked in a disjunct row
+// selection of a row-selecting grid, as the rest of the row does: no patch of the cell's own
+// colour around it.
+TEST_F(CellTextDrawingTest, ANodeButtonInAPickedRowLiesOnTheSelectionColour)
+{
+    grid->SetFixedCols(0);
+    grid->setColWidths(0, 80);
+    grid->AddNode(1, 3);
+    grid->CellNode.SetNodeType(cnLeaf);
+    grid->SetSelectionColor(rgb(0, 200, 0));
+    grid->MouseActions.SetDisjunctRowSelect(true);
+    grid->setOptions(grid->options() | goRowSelect);
+    const QRgb own = qRgb(255, 255, 255), selection = qRgb(0, 200, 0);
+    ASSERT_EQ(grid->GetGridObject(0, 1)->BrushColor(), clWindow);
+    for (const bool picked : {false, true}) {
+        SCOPED_TRACE(picked ? "picked" : "not picked");
+        grid->SetRowSelect(1, picked);
+        const QImage img = grab();
+        const Rect c = grid->CellRect(0, 1);
+        // The button's 16 pixels at the node's indent.
+        const Rect button{c.left, c.top, c.left + 24, c.bottom};
+        const auto count = [&](QRgb colour) {
+            int n = 0;
+            for (int y = button.top; y < button.bottom; ++y)
+                for (int x = button.left; x < button.right; ++x)
+                    n += img.pixel(x, y) == colour;
+            return n;
+        };
+        if (picked) {
+            EXPECT_EQ(count(own), 0);
+            EXPECT_GT(count(selection), 100);
+        } else {
+            EXPECT_EQ(count(selection), 0);
+        }
+    }
+}
