@@ -857,6 +857,8 @@ public:
     virtual bool DoCancelEdit();
     // Places the editor over the focused cell's text.
     virtual void UpdateEditBounds();
+    // Ends (or, when the editor will not end, drops) an edit whose node is no longer shown.
+    void EndEditOfHiddenNode();
 
     // === clipboard and data transfer (LazyTreeClipboard.cpp, LazyTreeTransfer.h) ==============
 

@@ -169,6 +169,22 @@ bool TBaseLazyTree::DoCancelEdit()
     return result;
 }
 
+void TBaseLazyTree::EndEditOfHiddenNode()
+{
+    if (!FStates.contains(tsEditing) || !FFocusedNode)
+        return;
+    if (FullyVisible(FFocusedNode) && !IsEffectivelyFiltered(FFocusedNode))
+        return;
+    // The program closed, hid or filtered away the row being edited: the edit ends keeping its
+    // text, as when the focus leaves the node, and the keys go back to the tree.
+    QWidget* focus = QApplication::focusWidget();
+    const bool editorHadFocus = focus && focus != this && isAncestorOf(focus);
+    if (!DoEndEdit())
+        DoCancelEdit();
+    if (editorHadFocus && !FStates.contains(tsEditing) && isVisible())
+        setFocus(Qt::OtherFocusReason);
+}
+
 void TBaseLazyTree::UpdateEditBounds()
 {
     if (!FStates.contains(tsEditing) || !FFocusedNode || !FEditLink ||

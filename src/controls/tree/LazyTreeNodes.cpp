@@ -433,6 +433,7 @@ void TBaseLazyTree::SetVisible(PLazyNode Node, bool Value)
         UpdateScrollBars(true);
         Invalidate();
     }
+    EndEditOfHiddenNode();
 }
 
 void TBaseLazyTree::SetFiltered(PLazyNode Node, bool Value)
@@ -484,6 +485,7 @@ void TBaseLazyTree::SetFiltered(PLazyNode Node, bool Value)
         UpdateScrollBars(true);
         Invalidate();
     }
+    EndEditOfHiddenNode();
 }
 
 void* TBaseLazyTree::GetNodeData(PLazyNode Node)

@@ -309,6 +309,7 @@ void TBaseLazyTree::MoveTo(PLazyNode Source, PLazyNode Target, TLTNodeAttachMode
                     moveOne(c, true);
             }
             moved = true;
+            EndEditOfHiddenNode();
         }
     } else if (DoNodeMoving(Source, askedTarget)) {
         QByteArray records;

@@ -197,6 +197,7 @@ void TBaseLazyTree::ToggleNode(PLazyNode Node)
                     FVisibleCount -= CountVisibleChildren(Node);
                 Node->States -= vsExpanded;
                 DoCollapsed(Node);
+                EndEditOfHiddenNode();
                 if (autoOptions.contains(toAutoFreeOnCollapse) && Node->ChildCount > 0) {
                     DeleteChildren(Node, false);
                     Node->States += vsHasChildren;

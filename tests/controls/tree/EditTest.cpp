@@ -741,3 +741,52 @@ TEST(Edit, TheEditorKeepsToItsCellWhenTheColumnsChange)
         releaseEditors();
     }
 }
+
+// The program hides the node being edited (closes a node above it, hides or filters it, moves it
+// under a closed node): the edit ends keeping its text, as when the focus leaves the node, and
+// what the user types next goes to the tree, not to an editor over a row that is not shown.
+TEST(Edit, HidingTheEditedNodeEndsTheEdit)
+{
+    struct Row {
+        const char* name;
+        std::function<void(EditTree&)> change;
+    };
+    auto n = [](EditTree& t, const char* name) { return t.find(QString::fromLatin1(name)); };
+    const Row rows[] = {
+        {"its parent closes", [&](EditTree& t) { t->SetExpanded(n(t, "n1"), false); }},
+        {"its parent closes in an update bracket",
+         [&](EditTree& t) {
+             t->BeginUpdate();
+             t->ToggleNode(n(t, "n1"));
+             t->EndUpdate();
+         }},
+        {"the whole tree closes", [&](EditTree& t) { t->FullCollapse(); }},
+        {"its parent is hidden", [&](EditTree& t) { t->SetVisible(n(t, "n1"), false); }},
+        {"it is hidden", [&](EditTree& t) { t->SetVisible(n(t, "c1"), false); }},
+        {"it is filtered", [&](EditTree& t) { t->SetFiltered(n(t, "c1"), true); }},
+        {"it moves under a closed node", [&](EditTree& t) { t->MoveTo(n(t, "c1"), n(t, "n2"), amAddChildLast, false); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EditTree t;
+        PLazyNode child = t.add(t.find(QStringLiteral("n1")), {QStringLiteral("c1"), QString()});
+        t.add(t.find(QStringLiteral("n2")), {QStringLiteral("c2"), QString()});
+        t->SetExpanded(t.find(QStringLiteral("n1")), true);
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t.label("c1"));
+        ASSERT_EQ(t->FocusedNode(), child);
+        t.key(Qt::Key_F2);
+        ASSERT_TRUE(t->IsEditing());
+        TLTEdit* edit = t.editor();
+        ASSERT_NE(edit, nullptr);
+        t.type(QStringLiteral("x"));
+        r.change(t);
+        EXPECT_FALSE(t->IsEditing());
+        EXPECT_FALSE(edit->isVisible());
+        EXPECT_EQ(t.texts(child).value(0), QStringLiteral("x"));
+        EXPECT_EQ(t.log, (QStringList{"new text x", "edited x -1"}));
+        // The next key is the tree's.
+        t.type(QStringLiteral("y"));
+        EXPECT_EQ(t.texts(child).value(0), QStringLiteral("x"));
+        releaseEditors();
+    }
+}
