@@ -558,6 +558,10 @@ void TBaseLazyTree::SetNodeDataSize(int value)
     value = std::max(value, -1);
     if (value == FNodeDataSize)
         return;
+    // The nodes of a read-only tree are not freed and made anew, so their blocks keep the size
+    // they were made with: so does the tree, or the data areas it hands out would run past them.
+    if (!FLoading && FOptions->MiscOptions().contains(toReadOnly) && FRoot->ChildCount > 0)
+        return;
     FNodeDataSize = value;
     if (FLoading)
         return;

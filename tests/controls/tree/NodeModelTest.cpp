@@ -7,6 +7,7 @@
 #include "platform/ui/Timer.h"
 
 #include <QTest>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <new>
@@ -419,6 +420,32 @@ TEST(NodeModel, DataSizeChangeFreesAndRemakesTheRootNodes)
     EXPECT_EQ(t.freed.join(QLatin1Char(',')), QStringLiteral("B,A1,A"));
     EXPECT_EQ(t->RootNodeCount(), 2u);
     EXPECT_FALSE(t->RootNode()->FirstChild->States.contains(vsInitialized));
+}
+
+// A read-only tree cannot be cleared, so its nodes cannot be made anew with a new data size: the
+// size stays what their blocks hold, and the program reading it writes no byte past them.
+TEST(NodeModel, ReadOnlyTreeKeepsItsDataSizeWhileItHasNodes)
+{
+    NamedTree t;
+    t.add(QStringLiteral("A"));
+    t.add(QStringLiteral("A/A1"));
+    const int before = t->NodeDataSize();
+    t->TreeOptions().SetMiscOptions(t->TreeOptions().MiscOptions() + toReadOnly);
+    t->SetNodeDataSize(before + 64);
+    EXPECT_EQ(t->NodeDataSize(), before);
+    EXPECT_EQ(t.names(), QStringLiteral("A,A1"));
+    EXPECT_TRUE(t.freed.isEmpty());
+    // The program fills the data area past its name as large as the tree says it is.
+    for (PLazyNode n = t->GetFirst(); n; n = t->GetNext(n)) {
+        auto* data = static_cast<std::byte*>(t->GetNodeData(n));
+        std::memset(data + sizeof(QString), 0x5a, size_t(t->NodeDataSize()) - sizeof(QString));
+    }
+    EXPECT_EQ(checkInvariants(*t), QString());
+    // Writable again, the change takes effect.
+    t->TreeOptions().SetMiscOptions(t->TreeOptions().MiscOptions() - toReadOnly);
+    t->SetNodeDataSize(before + 64);
+    EXPECT_EQ(t->NodeDataSize(), before + 64);
+    EXPECT_EQ(t->RootNodeCount(), 1u);
 }
 
 namespace {
