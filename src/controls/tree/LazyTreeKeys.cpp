@@ -420,6 +420,10 @@ void TBaseLazyTree::NavigationKey(int CharCode, TShiftState Shift)
         PLazyNode n = FFocusedNode ? (down ? GetNextVisible(FFocusedNode, true) : GetPreviousVisible(FFocusedNode, true))
                                    : (down ? GetFirstVisible(nullptr, true) : GetLastVisible(nullptr, true));
         if (n) {
+            // An open edit ends first; while it cannot, the key changes nothing, the selection
+            // included.
+            if (FStates.contains(tsEditing) && !DoEndEdit())
+                return;
             if (FFocusedNode) {
                 const bool pastAnchor = lastFocused && FRangeAnchor &&
                                         (down ? CompareNodeOrder(lastFocused, FRangeAnchor, true) < 0

@@ -403,6 +403,44 @@ TEST(Edit, MovingTheFocusEndsTheEditFirst)
     t->OnCreateEditor = nullptr;
 }
 
+// Up and Down end an open edit before they move the focus; while the edit cannot end they change
+// nothing, neither the focus nor the selection.
+TEST(Edit, UpAndDownChangeNothingWhileTheEditCannotEnd)
+{
+    struct Press {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    for (const Press& k : {Press{"Up", Qt::Key_Up, {}}, Press{"Down", Qt::Key_Down, {}},
+                           Press{"Shift+Up", Qt::Key_Up, Qt::ShiftModifier}, Press{"Shift+Down", Qt::Key_Down, Qt::ShiftModifier}}) {
+        SCOPED_TRACE(k.name);
+        EditTree t;
+        t->TreeOptions().SetSelectionOptions(t->TreeOptions().SelectionOptions() + toMultiSelect);
+        auto link = std::make_shared<StubbornLink>();
+        t->OnCreateEditor = [&](TBaseLazyTree*, PLazyNode, TColumnIndex, ILTEditLinkPtr& editor) { editor = link; };
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t.label("n1"));
+        t.key(Qt::Key_Down, Qt::ShiftModifier);
+        t.key(Qt::Key_Down, Qt::ShiftModifier);
+        ASSERT_EQ(t->SelectedCount(), 3u);
+        t.key(Qt::Key_F2); // the link has no window: the keys stay with the tree
+        ASSERT_TRUE(t->IsEditing());
+        int selectionChanges = 0;
+        t->OnAddToSelection = [&](TBaseLazyTree*, PLazyNode) { ++selectionChanges; };
+        t->OnRemoveFromSelection = [&](TBaseLazyTree*, PLazyNode) { ++selectionChanges; };
+        t.key(k.key, k.modifiers);
+        EXPECT_TRUE(t->IsEditing());
+        EXPECT_EQ(t->FocusedNode(), t.find(QStringLiteral("n3")));
+        EXPECT_EQ(t->GetSortedSelection(false),
+                  (TNodeArray{t.find(QStringLiteral("n1")), t.find(QStringLiteral("n2")), t.find(QStringLiteral("n3"))}));
+        EXPECT_EQ(selectionChanges, 0);
+        link->mayEnd = true;
+        t->OnAddToSelection = nullptr;
+        t->OnRemoveFromSelection = nullptr;
+        t->OnCreateEditor = nullptr;
+    }
+}
+
 // The program deletes the node under an open edit, or a parent of it: an editor that will not
 // end keeps no hold on the freed node, neither as the focus nor as the node it edits.
 TEST(Edit, DeletingTheEditedNodeLeavesNoEditOnIt)
