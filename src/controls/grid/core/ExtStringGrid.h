@@ -718,6 +718,11 @@ public:
 private:
     friend class TFooterPanel;
     void doExpandNode(int realRow);
+    // With ExpandOne: contracts every open node that does not hold the real row.
+    void contractNodesOutside(int realRow);
+    // Brings a real row into view for a child-row change (its contracted node expands); false
+    // when it stays hidden.
+    bool showChildRow(int realRow);
     // Rows hidden by a contracting node carry this level in the hidden-row table: expanding
     // shows them and no row hidden another way.
     static constexpr int kNodeHiddenLevel = -2;

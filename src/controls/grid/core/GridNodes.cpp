@@ -442,13 +442,22 @@ void TExtStringGrid::showNodeRows(int realFrom, int realTo)
 
 void TExtStringGrid::ExpandNode(int realRow)
 {
-    if (CellNode.ExpandOne) {
-        const int n = RowCount();
-        for (int r = FixedRows(); r < n && r < RowCount(); ++r)
-            if (RealRowIndex(r) != realRow && IsNode(r) && !GetNodeState(r))
-                ContractNode(RealRowIndex(r));
-    }
+    if (CellNode.ExpandOne)
+        contractNodesOutside(realRow);
     doExpandNode(realRow);
+}
+
+void TExtStringGrid::contractNodesOutside(int realRow)
+{
+    // The nodes holding the row stay open: contracting one would hide the row expanded.
+    const int n = RowCount();
+    for (int r = FixedRows(); r < n && r < RowCount(); ++r) {
+        if (!IsNode(r) || GetNodeState(r))
+            continue;
+        const int node = RealRowIndex(r);
+        if (node != realRow && (realRow < node || realRow >= nodeEndReal(r)))
+            ContractNode(node);
+    }
 }
 
 void TExtStringGrid::ExpandAll()
@@ -615,18 +624,42 @@ void TExtStringGrid::RemoveNormalRow(int r)
     m_maxRowCount = std::max(RowCount(), m_maxRowCount - count);
 }
 
+bool TExtStringGrid::showChildRow(int realRow)
+{
+    // A row of a contracted node comes into view with its node; the nodes outside it contract
+    // first when only one may be open. From then on no expansion moves the rows: the nodes
+    // around the row are open.
+    if (realRow < 0 || realRow >= TotalRowCount())
+        return false;
+    if (IsHiddenRow(realRow))
+        ExpandNodeHolding(realRow);
+    if (IsHiddenRow(realRow))
+        return false; // hidden some other way: no shown row to put rows beside or take out
+    if (CellNode.ExpandOne)
+        contractNodesOutside(realRow);
+    return true;
+}
+
 void TExtStringGrid::InsertChildRow(int realRow, int insertAt)
 {
+    if (!showChildRow(realRow))
+        return;
     int r = DisplRowIndex(realRow);
     if (r < 0 || r >= RowCount())
         return;
+    // A node of span 0 reaches the next node row by itself: its span stays 0.
+    auto grow = [this](int node) {
+        if (GetNodeSpan(node) == 0)
+            return;
+        UpdateNodeSpan(node, 1);
+        UpdateSubNodeCount(node, 1);
+    };
     // A row put in below a node row belongs to that node; elsewhere to the node around it.
     const int p = IsNode(r) ? r : GetParentRow(r);
     int level = 1;
     if (p != -1) {
-        UpdateNodeSpan(p, 1);
-        UpdateSubNodeCount(p, 1);
-        ExpandNode(RealRowIndex(p));
+        grow(p);
+        doExpandNode(RealRowIndex(p));
         level = GetNodeLevel(p);
     }
     int q = p;
@@ -637,13 +670,11 @@ void TExtStringGrid::InsertChildRow(int realRow, int insertAt)
             break;
         q = up;
         if (GetNodeLevel(q) < l) {
-            UpdateNodeSpan(q, 1);
-            UpdateSubNodeCount(q, 1);
-            ExpandNode(RealRowIndex(q));
+            grow(q);
+            doExpandNode(RealRowIndex(q));
             l = GetNodeLevel(q);
         }
     }
-    // Expanding may have moved the row (ExpandOne contracts the other nodes).
     r = DisplRowIndex(realRow);
     const bool atNode = IsNode(r) && insertAt == 0;
     if (atNode)
@@ -667,6 +698,8 @@ void TExtStringGrid::InsertChildRow(int realRow, int insertAt)
 
 void TExtStringGrid::RemoveChildRow(int realRow)
 {
+    if (!showChildRow(realRow))
+        return;
     const int r = DisplRowIndex(realRow);
     if (r < 0 || r >= RowCount())
         return;
@@ -678,7 +711,7 @@ void TExtStringGrid::RemoveChildRow(int realRow)
             UpdateSubNodeCount(p, -1);
         }
         for (;;) {
-            ExpandNode(RealRowIndex(p));
+            doExpandNode(RealRowIndex(p));
             if (GetNodeLevel(p) <= 1)
                 break;
             const int up = GetParentRow(p);
@@ -691,15 +724,8 @@ void TExtStringGrid::RemoveChildRow(int realRow)
             }
         }
     }
-    const int real = RealRowIndex(r);
+    // The row goes with its cell controls; those below move up with their rows.
     FreeAndDeleteRows(r, 1);
-    // The cell controls below the removed row move up with their rows (the row's own went with
-    // it).
-    for (int i = 0; i < m_controlList.Count(); ++i) {
-        TControlItem& item = m_controlList.GetControl(i);
-        if (item.Y > real)
-            --item.Y;
-    }
     m_maxRowCount = std::max(RowCount(), m_maxRowCount - 1);
 }
 

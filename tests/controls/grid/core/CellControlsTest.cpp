@@ -43,6 +43,9 @@ TEST(CellControls, FollowTheirCellThroughRowAndColumnChanges)
         {"a row inserted below", [](TExtStringGrid& g) { g.InsertRows(7, 1); }, 2, 5},
         {"rows removed above", [](TExtStringGrid& g) { g.RemoveRows(1, 2); }, 2, 3},
         {"rows freed and deleted above", [](TExtStringGrid& g) { g.FreeAndDeleteRows(1, 2); }, 2, 3},
+        // A row below heightened afterwards lays the controls out again from the control list.
+        {"a child row of a node above removed", [](TExtStringGrid& g) { g.AddNode(1, 3); g.RemoveChildRow(2); g.setRowHeights(20, 30); }, 2, 4},
+        {"a plain row above removed as a child row", [](TExtStringGrid& g) { g.RemoveChildRow(2); g.setRowHeights(20, 30); }, 2, 4},
         {"a row hidden above", [](TExtStringGrid& g) { g.HideRow(3); }, 2, 4},
         {"its row hidden and shown", [](TExtStringGrid& g) { g.HideRow(5); g.UnHideRow(5); }, 2, 5},
         {"a row above hidden and shown", [](TExtStringGrid& g) { g.HideRows(2, 3); g.UnHideRows(2, 3); }, 2, 5},

@@ -858,3 +858,80 @@ TEST(Nodes, ANodeMadeAgainOnAContractedNodeRowShowsItsRows)
     g->ExpandNode(2);
     EXPECT_EQ(g->NumHiddenRows(), 0);
 }
+
+// With ExpandOne, expanding a node contracts the nodes outside it, never the nodes around it:
+// the node asked for stays in view, open, with every row of its parents.
+TEST(Nodes, ExpandOneKeepsTheNodesAroundTheExpandedOneOpen)
+{
+    // A: rows 1 .. 6 holding B: rows 3 .. 5; C: rows 7 .. 9, open.
+    auto g = makeGrid(3, 12);
+    g->AddNode(1, 6);
+    g->AddNode(3, 3);
+    g->AddNode(7, 3);
+    g->ContractNode(3);
+    g->CellNode.ExpandOne = true;
+    g->ExpandNode(3);
+    EXPECT_EQ(shown(*g), (QStringList{"r0c1", "r1c1", "r2c1", "r3c1", "r4c1", "r5c1", "r6c1", "r7c1", "r10c1", "r11c1"}));
+    EXPECT_FALSE(g->GetNodeState(1));
+    EXPECT_FALSE(g->GetNodeState(3));
+    EXPECT_TRUE(g->GetNodeState(7));
+}
+
+// Rows put into or taken out of a node are the rows named, whatever the expansion of the nodes
+// does to the display: ExpandOne contracting other nodes, a contracted node holding the row.
+TEST(Nodes, ChildRowsAreTheRowsNamedWhateverTheExpansionMoves)
+{
+    struct Case {
+        const char* name;
+        bool expandOne;
+        bool contractFirst; // node A contracted before the call
+        std::function<void(TExtStringGrid&)> call;
+        QStringList after; // column 1 of every real row afterwards
+    };
+    // A: rows 2 .. 4; B: rows 6 .. 8 holding C: rows 7 .. 8; both open unless the case says.
+    const QString e;
+    const Case cases[] = {
+        {"a child of B removed, ExpandOne contracting A", true, false, [](TExtStringGrid& g) { g.RemoveChildRow(8); },
+         {"r0c1", "r1c1", "r2c1", "r3c1", "r4c1", "r5c1", "r6c1", "r7c1", "r9c1", "r10c1", "r11c1"}},
+        {"a child of B put in, ExpandOne contracting A", true, false, [](TExtStringGrid& g) { g.InsertChildRow(8, 0); },
+         {"r0c1", "r1c1", "r2c1", "r3c1", "r4c1", "r5c1", "r6c1", "r7c1", e, "r8c1", "r9c1", "r10c1", "r11c1"}},
+        {"a hidden child of contracted A removed", false, true, [](TExtStringGrid& g) { g.RemoveChildRow(3); },
+         {"r0c1", "r1c1", "r2c1", "r4c1", "r5c1", "r6c1", "r7c1", "r8c1", "r9c1", "r10c1", "r11c1"}},
+        {"a row put in below a hidden child of contracted A", false, true, [](TExtStringGrid& g) { g.InsertChildRow(3, 1); },
+         {"r0c1", "r1c1", "r2c1", "r3c1", e, "r4c1", "r5c1", "r6c1", "r7c1", "r8c1", "r9c1", "r10c1", "r11c1"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto g = makeGrid(3, 12);
+        g->AddNode(2, 3);
+        g->AddNode(6, 3);
+        g->AddNode(7, 2);
+        if (k.contractFirst)
+            g->ContractNode(2);
+        g->CellNode.ExpandOne = k.expandOne;
+        k.call(*g);
+        g->ExpandAll();
+        QStringList all;
+        for (int r = 0; r < g->TotalRowCount(); ++r)
+            all << g->AllCells(1, r);
+        EXPECT_EQ(all, k.after);
+        EXPECT_EQ(g->NumHiddenRows(), 0);
+    }
+}
+
+// A node of span 0 reaches to the next node row by itself: a row put into it keeps it so.
+TEST(Nodes, ARowPutIntoANodeOfSpanZeroKeepsItReachingTheNextNode)
+{
+    for (const int at : {1, 3}) {
+        SCOPED_TRACE(at);
+        auto g = makeGrid(3, 10);
+        g->AddNode(1, 0);
+        g->AddNode(6, 2);
+        g->InsertChildRow(at, at == 1 ? 0 : 1);
+        EXPECT_EQ(g->GetNodeSpan(1), 0);
+        EXPECT_EQ(g->GetSubNodeCount(1), 0);
+        g->ContractNode(1);
+        EXPECT_EQ(g->RowCount(), 6);
+        EXPECT_EQ(g->Cells(1, 2), QStringLiteral("r6c1"));
+    }
+}
