@@ -186,6 +186,21 @@ TEST_F(PlainGridTest, DeleteOnANodeHoldingEveryRowKeepsOneDataRow)
     EXPECT_EQ(grid->FixedRows(), 1);
 }
 
+// With ExpandOne, Delete on a child row of one open node contracts the other open node above
+// it and deletes the row the cursor is on, not the row the contraction brought to its place.
+TEST_F(PlainGridTest, DeleteOnAChildRowWithExpandOneDeletesThatRow)
+{
+    grid->Navigation.AllowDeleteRow = true;
+    grid->CellNode.ExpandOne = true;
+    grid->AddNode(2, 3);
+    grid->AddNode(6, 3);
+    goTo(1, 7);
+    key(Qt::Key_Delete);
+    grid->ExpandAll();
+    EXPECT_EQ(shown(), (QStringList{"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r8", "r9", "r10", "r11"}));
+    EXPECT_EQ(grid->GetNodeSpan(6), 2);
+}
+
 // Down on the last data row adds one empty row above the footer rows: the footer keeps its
 // texts, its calculation and its place at the end, and the new row becomes current.
 TEST_F(PlainGridTest, DownOnTheLastDataRowKeepsTheFooter)
