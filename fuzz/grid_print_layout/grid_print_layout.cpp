@@ -25,7 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 512)
         return 0;
-    const print_check::CheckResult result = print_check::checkPrint(print_check::caseFromBytes(data, size));
+    // VN_PRINT_LOG set: every printed cell and text run is listed too, to look into a fault.
+    QStringList log;
+    const bool wantLog = std::getenv("VN_PRINT_LOG") != nullptr;
+    const print_check::CheckResult result = print_check::checkPrint(print_check::caseFromBytes(data, size), wantLog ? &log : nullptr);
+    if (wantLog)
+        std::fprintf(stderr, "%s\n", qPrintable(log.join(QLatin1Char('\n'))));
     if (!result.faults.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(result.faults.join(QLatin1Char('\n'))));
         std::abort();

@@ -913,15 +913,25 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
         // whose last row is not below the page before's begins the next column page. (The
         // cells are told by their base cell, which for a part of a merged range may stand on
         // an earlier page or column page: the last row of a page is a row of its own.)
+        // A page that holds only the rest of merged ranges begun on the page before (a range
+        // taller than a page goes on over the next) shows no row of its own and no column the
+        // page before did not: it goes on the same column page.
         std::map<int, int> lastRowOn;
-        for (const DrawnCell& d : drawn)
+        std::map<int, std::set<int>> colsOn;
+        for (const DrawnCell& d : drawn) {
             lastRowOn[d.page] = std::max(lastRowOn.count(d.page) ? lastRowOn[d.page] : -1, d.row);
+            colsOn[d.page].insert(d.col);
+        }
         std::map<int, std::pair<int, int>> numberOf; // page: row page, column page
         int colPages = 0;
         {
-            int rowPage = 0, before = INT_MAX;
+            int rowPage = 0, before = INT_MAX, pageBefore = -1;
             for (const auto& [p, row] : lastRowOn) {
-                if (row <= before) {
+                const bool goesOn = pageBefore >= 0
+                                    && std::includes(colsOn[pageBefore].begin(), colsOn[pageBefore].end(),
+                                                     colsOn[p].begin(), colsOn[p].end());
+                pageBefore = p;
+                if (row <= before && !goesOn) {
                     ++colPages;
                     rowPage = 0;
                 }
