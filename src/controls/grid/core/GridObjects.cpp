@@ -12,6 +12,7 @@
 
 #include <QFontMetrics>
 #include <algorithm>
+#include <functional>
 
 namespace controls::grid {
 
@@ -908,6 +909,44 @@ void TExtStringGrid::CheckBoxChange(int c, int r, bool state)
 
 // --- radio buttons and groups -------------------------------------------------------------------------------
 
+namespace {
+
+// The radio buttons of a column in rows hidden now (by a hide, a filter or a contracted node)
+// belong to the column too: one checked button in the column means none checked among them.
+// Each graphic that the cells of the hidden rows hold, every column's, with its cell.
+void forEachHiddenRowGraphic(const TExtStringGrid& grid, const std::function<void(TCellProperties&, TCellGraphic&)>& f)
+{
+    for (int h = 0; h < grid.NumHiddenRows(); ++h) {
+        const TGridItem item = grid.HiddenRowItem(h);
+        for (int c = 0; c < grid.TotalColCount(); ++c)
+            if (TCellProperties* p = item.Object(c))
+                if (auto* g = dynamic_cast<TCellGraphic*>(p->GraphicObject))
+                    f(*p, *g);
+    }
+}
+
+// Takes a hidden row's graphic of one of the kinds out of its cell (these kinds are the cell's
+// own, never shared).
+void removeHiddenRowGraphics(const TExtStringGrid& grid, std::initializer_list<TCellType> types)
+{
+    forEachHiddenRowGraphic(grid, [types](TCellProperties& p, TCellGraphic& g) {
+        if (std::find(types.begin(), types.end(), g.CellType) == types.end())
+            return;
+        p.GraphicObject = nullptr;
+        delete &g;
+    });
+}
+
+void uncheckHiddenRadioButtons(const TExtStringGrid& grid, int c)
+{
+    for (int h = 0; h < grid.NumHiddenRows(); ++h)
+        if (const TCellProperties* p = grid.HiddenRowItem(h).Object(c))
+            if (auto* g = dynamic_cast<TCellGraphic*>(p->GraphicObject); g && g->CellType == ctRadioButton)
+                g->CellBoolean = false;
+}
+
+} // namespace
+
 void TExtStringGrid::AddRadioButton(int c, int r, bool state)
 {
     if (c < 0 || r < 0 || c >= TotalColCount() || r >= TotalRowCount())
@@ -960,6 +999,7 @@ void TExtStringGrid::RemoveRadioButtonColumn(int c)
 
 void TExtStringGrid::SetRadioButtonColumnIndex(int c, int index)
 {
+    uncheckHiddenRadioButtons(*this, c);
     for (int r = fixedRows(); r < rowCount(); ++r)
         SetRadioButtonState(c, r, r == index);
 }
@@ -995,6 +1035,7 @@ bool TExtStringGrid::CheckRadioButton(int c, int r, bool byUser)
                 repaintDisplCell(c, i);
             }
         }
+        uncheckHiddenRadioButtons(*this, c);
     }
     return true;
 }
@@ -1288,10 +1329,13 @@ void TExtStringGrid::RemoveButton(int c, int r)
 
 void TExtStringGrid::RemoveAllButtons()
 {
+    // Every real column, hidden ones too, and the rows hidden now.
     for (int r = 0; r < rowCount(); ++r)
-        for (int c = 0; c < colCount(); ++c)
-            if (HasButton(c, r))
-                RemoveButton(c, r);
+        for (int c = 0; c < TotalColCount(); ++c) {
+            RemoveCellGraphicOfType(c, r, ctButton);
+            RemoveCellGraphicOfType(c, r, ctBitButton);
+        }
+    removeHiddenRowGraphics(*this, {ctButton, ctBitButton});
 }
 
 Rect TExtStringGrid::GetCellButtonRect(int c, int r)
@@ -1479,6 +1523,7 @@ void TExtStringGrid::RemoveAllComments()
     for (int r = 0; r < rowCount(); ++r)
         for (int c = 0; c < TotalColCount(); ++c)
             RemoveComment(c, r);
+    removeHiddenRowGraphics(*this, {ctComment});
 }
 
 void TExtStringGrid::AddMarker(int c, int r, int errPos, int errLen)
@@ -1512,6 +1557,11 @@ void TExtStringGrid::RemoveAllMarkers()
     for (int r = 0; r < rowCount(); ++r)
         for (int c = 0; c < TotalColCount(); ++c)
             RemoveMarker(c, r);
+    removeHiddenRowGraphics(*this, {ctEmpty});
+    forEachHiddenRowGraphic(*this, [](TCellProperties&, TCellGraphic& g) {
+        g.MarkerFrom = 0;
+        g.MarkerLen = 0;
+    });
 }
 
 void TExtStringGrid::GetMarker(int c, int r, int& errPos, int& errLen)

@@ -774,6 +774,37 @@ TEST_F(MouseStepsTest, TheLiveSizeComesFromThePressOffsetOfTheSizedColumnOrRow)
     }
 }
 
+// A column of radio buttons keeps one checked: a press on a button unchecks the others, those of
+// rows hidden at the time (by a hide or a contracted node) too, so no second checked button
+// comes back when they show again.
+TEST_F(MouseStepsTest, ARadioButtonPressUnchecksTheButtonsOfHiddenRowsToo)
+{
+    grid->ControlLook.CheckAlwaysActive = true;
+    grid->AddRadioButtonColumn(2);
+    click(centre(2, 5));
+    ASSERT_TRUE(grid->IsRadioButtonChecked(2, 5));
+    grid->HideRow(5);
+    click(centre(2, 3));
+    grid->UnHideRow(5);
+    EXPECT_EQ(grid->GetRadioButtonColumnIndex(2), 3);
+    EXPECT_FALSE(grid->IsRadioButtonChecked(2, 5));
+
+    grid->AddNode(8, 3);
+    click(centre(2, 9));
+    grid->ContractNode(8);
+    click(centre(2, 4));
+    grid->ExpandNode(8);
+    EXPECT_EQ(grid->GetRadioButtonColumnIndex(2), 4);
+    EXPECT_FALSE(grid->IsRadioButtonChecked(2, 9));
+
+    // The program choosing the column's button leaves none checked in a hidden row either.
+    grid->HideRow(4);
+    grid->SetRadioButtonColumnIndex(2, 2);
+    grid->UnHideRow(4);
+    EXPECT_EQ(grid->GetRadioButtonColumnIndex(2), 2);
+    EXPECT_FALSE(grid->IsRadioButtonChecked(2, 4));
+}
+
 TEST_F(MouseStepsTest, TheRowCheckBoxOfColumnZeroSelectsItsRow)
 {
     grid->MouseActions.SetHotmailRowSelect(true);

@@ -557,3 +557,56 @@ TEST(CellObjectsTest, AnAutoRangeScrollBarMeasuresTheWrappedText)
     g.SetCells(1, 1, QStringLiteral("one"));
     EXPECT_EQ(g.GetScrollProp(1, 1).Range, QFontMetrics(g.font()).height());
 }
+
+// Removing every comment, marker or button of the grid takes those of hidden rows and hidden
+// columns too: none comes back when its row or column shows again.
+TEST(CellObjectsTest, RemovingAllTakesTheObjectsOfHiddenRowsAndColumns)
+{
+    struct Kind {
+        const char* name;
+        std::function<void(TExtStringGrid&, int, int)> add; // at real column, display row
+        std::function<void(TExtStringGrid&)> removeAll;
+        std::function<bool(TExtStringGrid&, int, int)> present; // at real column, display row
+    };
+    const Kind kinds[] = {
+        {"comments", [](TExtStringGrid& g, int c, int r) { g.AddComment(c, r, QStringLiteral("note")); },
+         [](TExtStringGrid& g) { g.RemoveAllComments(); },
+         [](TExtStringGrid& g, int c, int r) {
+             QString text;
+             return g.IsComment(c, r, text);
+         }},
+        {"markers", [](TExtStringGrid& g, int c, int r) { g.AddMarker(c, r, 1, 2); },
+         [](TExtStringGrid& g) { g.RemoveAllMarkers(); },
+         [](TExtStringGrid& g, int c, int r) {
+             int from = 0, len = 0;
+             g.GetMarker(c, r, from, len);
+             return len != 0 || g.GetCellGraphic(c, r) != nullptr;
+         }},
+        {"buttons",
+         [](TExtStringGrid& g, int c, int r) {
+             g.AddButton(g.DisplColIndex(c), r, 20, 14, QStringLiteral("go"), haCenter, vaCenter);
+         },
+         [](TExtStringGrid& g) { g.RemoveAllButtons(); },
+         [](TExtStringGrid& g, int c, int r) { return g.HasButton(g.DisplColIndex(c), r); }},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        TExtStringGrid g;
+        g.SetColCount(6);
+        g.SetRowCount(8);
+        for (int r = 0; r < 8; ++r)
+            g.SetCells(2, r, QStringLiteral("text"));
+        k.add(g, 2, 3); // its row is hidden
+        k.add(g, 4, 5); // its column is hidden
+        k.add(g, 2, 6); // shown
+        g.HideRow(3);
+        g.HideColumn(4);
+        k.removeAll(g);
+        g.UnHideRow(3);
+        g.UnHideColumn(4);
+        EXPECT_FALSE(k.present(g, 2, 3));
+        EXPECT_FALSE(k.present(g, 4, 5));
+        EXPECT_FALSE(k.present(g, 2, 6));
+        EXPECT_EQ(g.Cells(2, 3), QStringLiteral("text"));
+    }
+}
