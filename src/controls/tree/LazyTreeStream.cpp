@@ -294,6 +294,9 @@ void TBaseLazyTree::WriteRecords(QByteArray& Out, PLazyNode Node, bool ChildrenO
 
 QByteArray TBaseLazyTree::SaveToBytes(PLazyNode Node)
 {
+    // The hidden root is the top level, as nil is: it is never written as a node of its own.
+    if (Node == FRoot)
+        Node = nullptr;
     QByteArray bytes;
     TLazyTreeStreamWriter writer(bytes);
     writer.WriteHeader();

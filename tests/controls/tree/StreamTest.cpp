@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QtEndian>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <new>
@@ -431,4 +432,25 @@ TEST(TreeStream, FilesAreWrittenWholeAndAFailedLoadKeepsTheTree)
     EXPECT_EQ(load(*read.tree, hexBytes("45 20 56 00 54 00 02 00 20 00 46 20 00 00 00 00")), 0);
     EXPECT_EQ(read.tree->RootNodeCount(), 2u);
     read.tree->TreeOptions().SetMiscOptions(read.tree->TreeOptions().MiscOptions() - toReadOnly);
+}
+
+// The hidden root stands for the top level, as nil does: saving from it writes the tree's nodes,
+// not the root as one more node holding them, and never hands the root to OnSaveNode.
+TEST(TreeStream, SavingFromTheRootSavesTheWholeTree)
+{
+    CaptionTree t;
+    buildThreeLevels(t);
+    std::vector<PLazyNode> asked;
+    t.tree->OnSaveNode = [&](TBaseLazyTree*, PLazyNode node, QIODevice&) { asked.push_back(node); };
+    const QByteArray whole = saved(*t.tree);
+    asked.clear();
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    t.tree->SaveToStream(buffer, t.tree->RootNode());
+    EXPECT_EQ(toHex(buffer.data()), toHex(whole));
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), t.tree->RootNode()), 0);
+
+    CaptionTree read;
+    ASSERT_EQ(load(*read.tree, buffer.data()), 0);
+    EXPECT_EQ(read.shape(), QStringLiteral("Meters(Meter 1[x](Volume,Energy)),Other"));
 }
