@@ -741,6 +741,10 @@ void TBaseLazyTree::InternalDisconnectNode(PLazyNode Node, bool KeepFocus, bool 
     } else {
         P->LastChild = Node->PrevSibling;
     }
+    // The flag was taken while the node still counted among the children: one that leaves the
+    // others all hidden (moved away) must not leave its parent's button shown.
+    if (P != FRoot && !ParentClearing && FUpdateCount == 0 && P->ChildCount > 0)
+        DetermineHiddenChildrenFlag(P);
 }
 
 // --- creating nodes -----------------------------------------------------------------------------

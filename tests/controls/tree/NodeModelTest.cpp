@@ -167,6 +167,12 @@ TEST(NodeModel, OperationSequencesKeepTheInvariants)
           [](NamedTree& t) { t->SetNodeParent(N(t, "A1"), nullptr); },
           [](NamedTree& t) { t->SetNodeParent(N(t, "B"), N(t, "A")); }},
          "A,A1,A2,B"},
+        {"the last shown child moves away",
+         {buildAB, [](NamedTree& t) { t->SetVisible(N(t, "A2"), false); },
+          [](NamedTree& t) { t->MoveTo(N(t, "A1"), N(t, "B"), amAddChildLast, false); },
+          [](NamedTree& t) { t->MoveTo(N(t, "A1"), N(t, "A"), amAddChildFirst, false); },
+          [](NamedTree& t) { t->SetNodeParent(N(t, "A1"), N(t, "B")); }},
+         "A,A2,B,A1"},
         {"update bracket",
          {[](NamedTree& t) {
               t->BeginUpdate();

@@ -120,6 +120,15 @@ struct Checker {
             fail(QStringLiteral("TotalCount %1 where %2 was due").arg(node->TotalCount).arg(count));
         if (childCount > 0 && !node->States.contains(vsHasChildren))
             fail(QStringLiteral("a node with children lacks vsHasChildren"));
+        // The expand button is left out by this flag: it must tell whether any child shows.
+        if (!isRoot && childCount > 0) {
+            bool anyShown = false;
+            for (PLazyNode c = node->FirstChild; c && !anyShown; c = c->NextSibling)
+                anyShown = tree.IsEffectivelyVisible(c);
+            if (node->States.contains(vsAllChildrenHidden) == anyShown)
+                fail(anyShown ? QStringLiteral("vsAllChildrenHidden on a node with a child shown")
+                              : QStringLiteral("no vsAllChildrenHidden on a node whose children are all hidden"));
+        }
         uint64_t height;
         if (isRoot)
             height = tree.DefaultNodeHeight() + childHeights;
