@@ -3,6 +3,7 @@
 #include "controls/grid/dropdown/rules/TimeText.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/grid/Keys.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QVBoxLayout>
 #include <cmath>
@@ -155,9 +156,12 @@ void TExtTimePickerDropDown::Change()
     if (!fields)
         return;
     TDateTime t = 0;
-    // A field out of range is refused and the time stays.
-    if (!TryEncodeTime(fields->hour, fields->minute, fields->second, 0, t))
+    // A field out of range (the mask takes up to 99) is no time: the time stays and the user
+    // is told.
+    if (!TryEncodeTime(fields->hour, fields->minute, fields->second, 0, t)) {
+        platform::showError(QStringLiteral("Invalid argument to time encode"));
         return;
+    }
     m_time = t;
     const QString formatted = FormatTimeText(fields->hour, fields->minute, fields->second);
     if (fields->minute == 0 && fields->second == 0 && formatted != text()) {

@@ -1,5 +1,6 @@
 #include "DropDownFixture.h"
 #include "controls/grid/dropdown/TimePickerDropDown.h"
+#include "support/FakeDialogs.h"
 
 using namespace dropdown_test;
 using namespace platform;
@@ -23,6 +24,8 @@ protected:
         Put(picker, 400, 300);
     }
     TExtTimePickerDropDown* picker = nullptr;
+    // What the picker tells the user.
+    testing_support::FakeMessageBoxes boxes;
 };
 
 TEST_F(TimePickerTest, FieldsStepUnderTheCaret)
@@ -56,8 +59,32 @@ TEST_F(TimePickerTest, TypedTimesAndRefusedFields)
     EXPECT_EQ(HMS(picker->Time()), QStringLiteral("12:34:00"));
     picker->SetEditText(QStringLiteral("25:00")); // out of range: refused
     EXPECT_EQ(HMS(picker->Time()), QStringLiteral("12:34:00"));
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Invalid argument to time encode")});
     picker->SetShowSeconds(true);
     EXPECT_EQ(picker->GetText(), QStringLiteral("12:34:00"));
+}
+
+// A typed field out of its range is no time: the time stays, and the user is told so once, when
+// the text is whole.
+TEST_F(TimePickerTest, ATypedFieldOutOfRangeIsReported)
+{
+    picker->SetShowSeconds(false);
+    picker->SetEditorEnabled(true);
+    picker->SetTime(EncodeTime(12, 34, 0, 0));
+    picker->InputSetCaret(0);
+    Type(picker, QStringLiteral("2"));
+    EXPECT_EQ(HMS(picker->Time()), QStringLiteral("22:34:00"));
+    EXPECT_TRUE(boxes.shown().empty());
+    Type(picker, QStringLiteral("5"));
+    EXPECT_EQ(picker->GetText(), QStringLiteral("25:34"));
+    EXPECT_EQ(HMS(picker->Time()), QStringLiteral("22:34:00"));
+    ASSERT_EQ(boxes.texts(), QStringList{QStringLiteral("Invalid argument to time encode")});
+    EXPECT_EQ(boxes.shown()[0].kind, MsgKind::Error);
+    boxes.clear();
+    picker->InputSetCaret(0);
+    Type(picker, QStringLiteral("1"));
+    EXPECT_EQ(HMS(picker->Time()), QStringLiteral("15:34:00"));
+    EXPECT_TRUE(boxes.shown().empty());
 }
 
 TEST_F(TimePickerTest, ClockInThePopup)
