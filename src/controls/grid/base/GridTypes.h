@@ -2,6 +2,8 @@
 // Enumerations shared by the grid suite's classes and stored in window descriptions and
 // layout files; names and order are fixed.
 #include <QFont>
+#include <algorithm>
+#include <cmath>
 #include <QFlags>
 
 namespace controls::grid {
@@ -49,6 +51,18 @@ inline int FontPointSize(const QFont& f)
     if (f.pointSize() > 0)
         return f.pointSize();
     return f.pixelSize() > 0 ? (f.pixelSize() * 72 + 48) / 96 : 0;
+}
+
+// A font made `points` points larger (smaller when negative), at least 1: one given in pixels
+// grows by the pixels those points take at 96 pixels per inch.
+inline void AddFontPoints(QFont& f, int points)
+{
+    if (points == 0)
+        return;
+    if (f.pointSize() > 0)
+        f.setPointSize(std::max(1, f.pointSize() + points));
+    else if (f.pixelSize() > 0)
+        f.setPixelSize(std::max(1, f.pixelSize() + int(std::lround(points * 96.0 / 72.0))));
 }
 
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };

@@ -94,8 +94,7 @@ void TExtStringGridPaint::DrawCellContents(Canvas& canvas, int col, int row, con
     if (state.testFlag(platform::gdSelected) && !state.testFlag(platform::gdFocused) && SelectionColor() == clNone)
         canvas.brush().color = platform::clHighlight;
 
-    if (ZoomFactor() != 0 && canvas.font().font.pointSize() > 0)
-        canvas.font().font.setPointSize(std::max(1, canvas.font().font.pointSize() + ZoomFactor()));
+    AddFontPoints(canvas.font().font, ZoomFactor());
     p.SavedBrushColor = canvas.brush().color;
     p.SavedFontColor = canvas.font().color;
     p.IsFixedCell = IsFixed(col, row) || col < FixedCols() || row < FixedRows();
@@ -560,11 +559,12 @@ void TExtStringGridPaint::DrawCellText(Canvas& canvas, CellPaint& p)
     if (!fixedCell && !m_mouseDownMove
         && ((MouseActions.DisjunctRowSelect() && !RowSelect(p.SelRow)) || (MouseActions.DisjunctColSelect() && !ColSelect(col)))) {
         canvas.brush().color = color();
+        // The cell's font as it was before the zoom, so that the zoom is added once.
+        canvas.font().font = p.Format.font.font;
         canvas.font().color = GridFont().color;
         anchorColor = URLColor();
         GetCellColor(p.RCol, row, p.State, canvas.brush(), canvas.font());
-        if (ZoomFactor() != 0 && canvas.font().font.pointSize() > 0)
-            canvas.font().font.setPointSize(std::max(1, canvas.font().font.pointSize() + ZoomFactor()));
+        AddFontPoints(canvas.font().font, ZoomFactor());
     }
 
     // Background picture or gradient.

@@ -398,8 +398,7 @@ QSize TExtStringGridPaint::CalcCellTextSize(int realCol, int displCol, int row, 
     const bool fixedArea = row < FixedRows() || displCol < FixedCols();
     if (fixedArea && ActiveCellShow() && ActiveCellFont().bold())
         canvas.font().font.setBold(true);
-    if (ZoomFactor() != 0 && canvas.font().font.pointSize() > 0)
-        canvas.font().font.setPointSize(std::max(1, canvas.font().font.pointSize() + ZoomFactor()));
+    AddFontPoints(canvas.font().font, ZoomFactor());
 
     if (kind == 3)
         GetCellDisplayValue(realCol, row, text);
@@ -498,8 +497,7 @@ int TExtStringGridPaint::PlainTextWidth(int col, int realCol, int row, const QSt
         platform::Font font;
         platform::Brush brush;
         GetFontProperties(col, realCol, row, TGridDrawState(), font, brush);
-        if (ZoomFactor() != 0 && font.font.pointSize() > 0)
-            font.font.setPointSize(std::max(1, font.font.pointSize() + ZoomFactor()));
+        AddFontPoints(font.font, ZoomFactor());
         font.font.setStyleStrategy(QFont::NoAntialias);
         QImage surface(1, 1, QImage::Format_RGB32);
         fm.emplace(font.font, &surface);

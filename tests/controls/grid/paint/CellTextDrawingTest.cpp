@@ -301,3 +301,51 @@ TEST_F(CellTextDrawingTest, ANodeButtonInAPickedRowLiesOnTheSelectionColour)
         }
     }
 }
+
+// The zoom is added to a cell's font once: the rows a disjunct row selection leaves unpicked
+// show their text as large as without that selection.
+TEST_F(CellTextDrawingTest, ADisjunctRowSelectionLeavesTheZoomOfItsUnpickedRows)
+{
+    grid->setColWidths(2, 150);
+    grid->setRowHeights(2, 60);
+    grid->SetCells(2, 2, QStringLiteral("Wg"));
+    grid->Zoom(6);
+    const auto inkBox = [&] {
+        const QImage img = grab();
+        return PixelBox(img, grid->CellRect(2, 2), [](const QColor& c) { return c.red() < 110 && c.green() < 110 && c.blue() < 110; });
+    };
+    const Rect plain = inkBox();
+    grid->MouseActions.SetDisjunctRowSelect(true);
+    grid->SetRowSelect(4, true);
+    const Rect unpicked = inkBox();
+    ASSERT_LE(plain.left, plain.right);
+    EXPECT_EQ(unpicked.right - unpicked.left, plain.right - plain.left);
+    EXPECT_EQ(unpicked.bottom - unpicked.top, plain.bottom - plain.top);
+}
+// A zoom adds its points to the texts' fonts, which the program gives in pixels: the text
+// grows on the screen and in the size the grid measures for it, and shrinks back.
+TEST_F(CellTextDrawingTest, AZoomGrowsTheTextsOnTheScreenAndInTheirMeasure)
+{
+    grid->setColWidths(2, 150);
+    grid->setRowHeights(2, 60);
+    grid->SetCells(2, 2, QStringLiteral("Wg"));
+    ASSERT_LT(grid->GridFont().font.pointSize(), 1) << "a font given in pixels, as the program's are";
+    const auto inkBox = [&] {
+        const QImage img = grab();
+        return PixelBox(img, grid->CellRect(2, 2), [](const QColor& c) { return c.red() < 110 && c.green() < 110 && c.blue() < 110; });
+    };
+    const Rect plain = inkBox();
+    const QSize plainSize = grid->GetCellTextSize(2, 2, false);
+    ASSERT_LE(plain.left, plain.right);
+    grid->Zoom(6);
+    const Rect zoomed = inkBox();
+    const QSize zoomedSize = grid->GetCellTextSize(2, 2, false);
+    EXPECT_GT(zoomed.bottom - zoomed.top, plain.bottom - plain.top + 3);
+    EXPECT_GT(zoomed.right - zoomed.left, plain.right - plain.left + 3);
+    EXPECT_GT(zoomedSize.height(), plainSize.height() + 3);
+    EXPECT_GT(zoomedSize.width(), plainSize.width() + 3);
+    grid->Zoom(-6);
+    const Rect back = inkBox();
+    EXPECT_EQ(back.bottom - back.top, plain.bottom - plain.top);
+    EXPECT_EQ(grid->GetCellTextSize(2, 2, false), plainSize);
+}
