@@ -106,7 +106,12 @@ void TBaseLazyTree::DoEdit()
     StopTimer(4);
     StopTimer(2);
     DoStateChange({}, {tsEditPending});
-    if (FFocusedNode && !FFocusedNode->States.contains(vsDisabled) && !FOptions->MiscOptions().contains(toReadOnly) &&
+    // A node inside a closed node is opened up below; one hidden or filtered out, itself or by
+    // an ancestor, has no row for an editor to lie over.
+    bool canBeShown = FFocusedNode && !IsEffectivelyFiltered(FFocusedNode);
+    for (PLazyNode n = FFocusedNode; canBeShown && n != FRoot; n = n->Parent)
+        canBeShown = n->States.contains(vsVisible);
+    if (canBeShown && !FFocusedNode->States.contains(vsDisabled) && !FOptions->MiscOptions().contains(toReadOnly) &&
         !FEditLink)
         FEditLink = DoCreateEditor(FFocusedNode, FEditColumn);
     if (FEditLink) {

@@ -828,3 +828,32 @@ TEST(Edit, HidingTheEditedNodeEndsTheEdit)
         releaseEditors();
     }
 }
+
+// The program asks for an edit of a node that is not shown: one inside a closed node is opened
+// up to be edited; one hidden or filtered out gets no editor over a row that is not there.
+TEST(Edit, TheProgramEditsOnlyANodeThatCanBeShown)
+{
+    struct Row {
+        const char* name;
+        std::function<void(EditTree&, PLazyNode)> change;
+        bool edits;
+    };
+    const Row rows[] = {
+        {"inside a closed node", [](EditTree&, PLazyNode) {}, true},
+        {"hidden", [](EditTree& t, PLazyNode node) { t->SetVisible(node, false); }, false},
+        {"filtered", [](EditTree& t, PLazyNode node) { t->SetFiltered(node, true); }, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EditTree t;
+        PLazyNode child = t.add(t.find(QStringLiteral("n1")), {QStringLiteral("c1"), QString()});
+        r.change(t, child);
+        EXPECT_EQ(t->EditNode(child, NoColumn), r.edits);
+        EXPECT_EQ(t->IsEditing(), r.edits);
+        EXPECT_TRUE(!r.edits || t->Expanded(t.find(QStringLiteral("n1"))));
+        TLTEdit* edit = t.editor();
+        EXPECT_EQ(edit && edit->isVisible(), r.edits);
+        EXPECT_EQ(t.log, QStringList{});
+        releaseEditors();
+    }
+}
