@@ -967,8 +967,8 @@ const TExtPageControl::Layout& TExtPageControl::layout() const
     int pos = kStripStart;
     int currentRow = 0;
     for (int i = 0; i < int(m_tabs.size()); ++i) {
-        const int length =
-            m_tabWidth > 0 ? m_tabWidth : fm.horizontalAdvance(m_tabs[size_t(i)].first) + kTabPaddingAlong + room;
+        const int length = m_tabWidth > 0 ? m_tabWidth
+                                          : std::max(0, fm.horizontalAdvance(m_tabs[size_t(i)].first) + kTabPaddingAlong + room);
         if (wrap && !rows.back().empty() && pos + length > far) {
             rows.emplace_back();
             pos = kStripStart;
@@ -1313,31 +1313,45 @@ QString TExtPageControl::Version()
 
 int TExtPageControl::VersionNr() { return (1 << 24) | (4 << 16); }
 
+namespace {
+
+// The room of the pad from the picture's size and the margins, counted wide: margins take any
+// value, and a tab longer than this shows nothing more anyway.
+int PadRoom(long long picture, long long rightMargin, long long otherMargin)
+{
+    constexpr long long kMost = 1 << 16;
+    return int(std::clamp(picture + rightMargin + otherMargin, -kMost, kMost));
+}
+
+} // namespace
+
 void TExtPageControl::UpdateDummyImageSize()
 {
     const int imageWidth = m_images ? m_images->Width() : 0;
     const int imageHeight = m_images ? m_images->Height() : 0;
     if (verticalTabs())
-        m_dummyHeight = imageHeight + m_tabMargin.rightMargin() + m_tabMargin.topMargin();
+        m_dummyHeight = PadRoom(imageHeight, m_tabMargin.rightMargin(), m_tabMargin.topMargin());
     else
-        m_dummyWidth = imageWidth + m_tabMargin.rightMargin() + m_tabMargin.leftMargin();
+        m_dummyWidth = PadRoom(imageWidth, m_tabMargin.rightMargin(), m_tabMargin.leftMargin());
     m_layoutValid = false;
 }
 
-void TExtPageControl::MarginChanged(int newValue, int oldValue, int index)
+void TExtPageControl::MarginChanged(int newValue, int /*oldValue*/, int index)
 {
+    // The margin is stored after this notice: the pad is counted with its new value (for the
+    // right margin the same as growing the pad by the difference).
     const int imageWidth = m_images ? m_images->Width() : 0;
     const int imageHeight = m_images ? m_images->Height() : 0;
     const bool vertical = verticalTabs();
     if (index == 0 && !vertical)
-        m_dummyWidth = imageWidth + m_tabMargin.rightMargin() + newValue;
+        m_dummyWidth = PadRoom(imageWidth, m_tabMargin.rightMargin(), newValue);
     else if (index == 1 && vertical)
-        m_dummyHeight = imageHeight + m_tabMargin.rightMargin() + newValue;
+        m_dummyHeight = PadRoom(imageHeight, m_tabMargin.rightMargin(), newValue);
     else if (index == 2) {
         if (vertical)
-            m_dummyHeight += newValue - oldValue;
+            m_dummyHeight = PadRoom(imageHeight, newValue, m_tabMargin.topMargin());
         else
-            m_dummyWidth += newValue - oldValue;
+            m_dummyWidth = PadRoom(imageWidth, newValue, m_tabMargin.leftMargin());
     }
     relayout();
 }

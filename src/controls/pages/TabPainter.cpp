@@ -6,6 +6,7 @@
 #include "platform/draw/Region.h"
 
 #include <QPalette>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -20,6 +21,9 @@ namespace {
 constexpr Color kGrey = platform::rgb(128, 128, 128);
 
 int roundEven(double v) { return int(std::nearbyint(v)); }
+
+// A margin as far as it can show: margins take any value, positions on the strip stay in range.
+int Shown(int margin) { return std::clamp(margin, -(1 << 16), 1 << 16); }
 
 void line(Canvas& c, int x1, int y1, int x2, int y2)
 {
@@ -142,8 +146,8 @@ bool TExtPageControl::PtInCloseButton(int pageIndex, int x, int y) const
     const Rect r = TabRectOfPage(pageIndex);
     if (r.isEmpty())
         return false;
-    const int lm = m_tabMargin.leftMargin();
-    const int tm = m_tabMargin.topMargin();
+    const int lm = Shown(m_tabMargin.leftMargin());
+    const int tm = Shown(m_tabMargin.topMargin());
     Rect box;
     if (m_tabPosition == TTabPosition::tpLeft) {
         const int c = r.bottom - tm + (m_tabBackGroundActive.isEmpty() ? 0 : m_tabOverlap);
@@ -198,8 +202,8 @@ void TExtPageControl::DrawCloseGlyph(Canvas& canvas, QPoint topLeft)
 void TExtPageControl::DrawCloseButton(Canvas& canvas, const Rect& tabRect, bool isActive)
 {
     const int overlap = m_tabBackGroundActive.isEmpty() ? 0 : m_tabOverlap;
-    const QPoint o = closeBoxOrigin(m_tabPosition, tabRect, m_tabMargin.leftMargin(), m_tabMargin.topMargin(),
-                                    isActive ? m_lowerActive : 0, overlap, false);
+    const QPoint o = closeBoxOrigin(m_tabPosition, tabRect, Shown(m_tabMargin.leftMargin()),
+                                    Shown(m_tabMargin.topMargin()), isActive ? m_lowerActive : 0, overlap, false);
     if (!m_closeGlyph.isEmpty())
         DrawCloseGlyph(canvas, o);
     else
@@ -209,8 +213,8 @@ void TExtPageControl::DrawCloseButton(Canvas& canvas, const Rect& tabRect, bool 
 void TExtPageControl::DrawCloseButtonHot(Canvas& canvas, const Rect& tabRect)
 {
     const int overlap = m_tabBackGroundActive.isEmpty() ? 0 : m_tabOverlap;
-    const QPoint o = closeBoxOrigin(m_tabPosition, tabRect, m_tabMargin.leftMargin(), m_tabMargin.topMargin(),
-                                    m_lowerActive, overlap, true);
+    const QPoint o = closeBoxOrigin(m_tabPosition, tabRect, Shown(m_tabMargin.leftMargin()),
+                                    Shown(m_tabMargin.topMargin()), m_lowerActive, overlap, true);
     if (!m_closeGlyph.isEmpty())
         DrawCloseGlyph(canvas, o);
     else
@@ -220,8 +224,8 @@ void TExtPageControl::DrawCloseButtonHot(Canvas& canvas, const Rect& tabRect)
 void TExtPageControl::DrawCloseButtonDown(Canvas& canvas, const Rect& tabRect)
 {
     const int overlap = m_tabBackGroundActive.isEmpty() ? 0 : m_tabOverlap;
-    const QPoint o = closeBoxOrigin(m_tabPosition, tabRect, m_tabMargin.leftMargin(), m_tabMargin.topMargin(),
-                                    m_lowerActive, overlap, false);
+    const QPoint o = closeBoxOrigin(m_tabPosition, tabRect, Shown(m_tabMargin.leftMargin()),
+                                    Shown(m_tabMargin.topMargin()), m_lowerActive, overlap, false);
     if (!m_closeGlyph.isEmpty())
         DrawCloseGlyph(canvas, o);
     else
@@ -507,8 +511,8 @@ void TExtPageControl::PaintTabs(Canvas& canvas)
     }
 
     // 7: the tabs, last to first.
-    const int lm = m_tabMargin.leftMargin();
-    const int tm = m_tabMargin.topMargin();
+    const int lm = Shown(m_tabMargin.leftMargin());
+    const int tm = Shown(m_tabMargin.topMargin());
     struct Deferred {
         int page = -1;
         Rect r;

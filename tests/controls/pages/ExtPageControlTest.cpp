@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
+#include <climits>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -503,6 +504,38 @@ TEST(ExtPageControl, AnImageListThatGoesAwayTakesItsRoomAndPicturesWithIt)
     EXPECT_EQ(c.tabRect(0).width(), bare + 3 + 20);
     c.setImages(nullptr);
     EXPECT_EQ(c.tabRect(0).width(), bare + 3);
+}
+
+// Margins take any value but the most negative one: the widest ones give tabs too long to show
+// but lay out, hit-test and paint without overflowing, and the tabs come back as they were
+// when the margins do.
+TEST(ExtPageControl, TheWidestMarginsLayOutAndComeBack)
+{
+    for (TTabPosition position : {TTabPosition::tpTop, TTabPosition::tpLeft}) {
+        PagesWindow w(3, position);
+        TExtPageControl& c = *w.pages;
+        c.tabMargin().setLeftMargin(3);
+        c.tabMargin().setTopMargin(4);
+        c.tabMargin().setRightMargin(20);
+        w.sheets[0]->setShowClose(true);
+        const platform::Rect before = c.tabRect(1);
+        c.tabMargin().setRightMargin(INT_MAX);
+        c.tabMargin().setLeftMargin(INT_MAX);
+        c.tabMargin().setTopMargin(INT_MAX);
+        (void)w.window.grab();
+        const QPoint onFirst(c.tabRect(0).left + 3, c.tabRect(0).top + 3);
+        EXPECT_EQ(c.TabIndexAtPoint(onFirst.x(), onFirst.y()), 0) << int(position);
+        QTest::mouseClick(&c, Qt::LeftButton, Qt::NoModifier, onFirst); // on the active tab
+        EXPECT_EQ(c.activePage(), w.sheets[0]) << int(position);
+        c.setTabPosition(position == TTabPosition::tpTop ? TTabPosition::tpLeft : TTabPosition::tpTop);
+        c.setTabPosition(position);
+        c.tabMargin().setRightMargin(-INT_MAX);
+        (void)w.window.grab();
+        c.tabMargin().setRightMargin(20);
+        c.tabMargin().setLeftMargin(3);
+        c.tabMargin().setTopMargin(4);
+        EXPECT_EQ(c.tabRect(1), before) << int(position);
+    }
 }
 
 // The tabs moved to another side with an image list: the list's room moves with them (its height
