@@ -488,6 +488,7 @@ bool TLTEdit::HandleKey(QKeyEvent* e)
     const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     switch (e->key()) {
     case Qt::Key_Tab:
+    case Qt::Key_Backtab: // Tab with Shift held: still the editor's own key
         if (tree->IsEditing()) {
             PLazyNode node = FLink->Node();
             tree->InvalidateNode(node);

@@ -857,3 +857,27 @@ TEST(Edit, TheProgramEditsOnlyANodeThatCanBeShown)
         releaseEditors();
     }
 }
+
+// The Tab key held with Shift is still the editor's Tab: it applies and edits the next node, where
+// it took the focus out of the editor, which dropped the text without the accepting option.
+TEST(Edit, ShiftTabAppliesAndEditsTheNextNodeAsTabDoes)
+{
+    for (const bool autoAccept : {true, false}) {
+        SCOPED_TRACE(autoAccept ? "edits accepted on leaving" : "edits dropped on leaving");
+        EditTree t;
+        if (!autoAccept)
+            t->StringTreeOptions().SetStringOptions({});
+        t.focus("n1");
+        t.key(Qt::Key_F2);
+        t.type(QStringLiteral("ab"));
+        t.key(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(t.texts(t.find(QStringLiteral("ab"))).value(0), QStringLiteral("ab"));
+        EXPECT_EQ(t.log, (QStringList{"new text ab", "edited ab -1"}));
+        ASSERT_TRUE(t->IsEditing());
+        EXPECT_EQ(t->FocusedNode(), t.find(QStringLiteral("n2")));
+        ASSERT_NE(t.editor(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), t.editor());
+        t.key(Qt::Key_Escape);
+        releaseEditors();
+    }
+}
