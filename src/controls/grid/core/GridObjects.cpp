@@ -177,7 +177,8 @@ int TExtStringGrid::GetCellGraphicKey(int c, int r)
 
 void TExtStringGrid::AddCheckBox(int c, int r, TCheckBoxState state)
 {
-    if (c < 0 || r < 0 || c >= TotalColCount() || r >= TotalRowCount())
+    // r is a display row: with rows hidden, the rows past RowCount are none the grid shows.
+    if (c < 0 || r < 0 || c >= TotalColCount() || r >= RowCount())
         throw platform::Exception(QStringLiteral("Invalid cell"));
     TCellGraphic* g = NewCellGraphic(c, r);
     g->SetCheckBox(state, true, haBeforeText, placementOf(m_vAlignment));
@@ -544,7 +545,8 @@ void TExtStringGrid::GetCellFormat(int c, int r, TCellFormat& format)
 
 void TExtStringGrid::AddCheckBox(int c, int r, bool state, bool data)
 {
-    if (c < 0 || r < 0 || c >= TotalColCount() || r >= TotalRowCount())
+    // r is a display row: with rows hidden, the rows past RowCount are none the grid shows.
+    if (c < 0 || r < 0 || c >= TotalColCount() || r >= RowCount())
         throw platform::Exception(QStringLiteral("Invalid cell"));
     TCellGraphic* g = NewCellGraphic(c, r);
     g->SetCheckBox(state, data, true, haBeforeText, placementOf(m_vAlignment));
@@ -949,7 +951,8 @@ void uncheckHiddenRadioButtons(const TExtStringGrid& grid, int c)
 
 void TExtStringGrid::AddRadioButton(int c, int r, bool state)
 {
-    if (c < 0 || r < 0 || c >= TotalColCount() || r >= TotalRowCount())
+    // r is a display row: with rows hidden, the rows past RowCount are none the grid shows.
+    if (c < 0 || r < 0 || c >= TotalColCount() || r >= RowCount())
         throw platform::Exception(QStringLiteral("Invalid cell"));
     NewCellGraphic(c, r)->SetRadioButton(state, true, haBeforeText, placementOf(m_vAlignment));
 }

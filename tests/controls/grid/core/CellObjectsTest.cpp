@@ -610,3 +610,31 @@ TEST(CellObjectsTest, RemovingAllTakesTheObjectsOfHiddenRowsAndColumns)
         EXPECT_EQ(g.Cells(2, 3), QStringLiteral("text"));
     }
 }
+
+// A check box or radio button goes on a shown row: with rows hidden, the display rows past the
+// shown ones name no row, and a box asked for there is refused, not stored where nothing shows it.
+TEST(CheckBoxTest, ABoxPastTheShownRowsIsAnInvalidCell)
+{
+    const std::function<void(TExtStringGrid&, int)> adds[] = {
+        [](TExtStringGrid& g, int r) { g.AddCheckBox(1, r, true, true); },
+        [](TExtStringGrid& g, int r) { g.AddCheckBox(1, r, cbChecked); },
+        [](TExtStringGrid& g, int r) { g.AddRadioButton(1, r, true); },
+    };
+    int n = 0;
+    for (const auto& add : adds) {
+        SCOPED_TRACE(n++);
+        TExtStringGrid g;
+        g.SetColCount(4);
+        g.SetRowCount(6);
+        for (int r = 0; r < 6; ++r)
+            g.SetCells(1, r, QStringLiteral("r%1").arg(r));
+        g.HideRow(2);
+        EXPECT_THROW(add(g, 5), platform::Exception);
+        add(g, 4); // the last shown row: real row 5
+        g.UnHideRow(2);
+        for (int r = 0; r < 5; ++r)
+            EXPECT_EQ(g.GetCellType(1, r), ctEmpty) << r;
+        EXPECT_NE(g.GetCellType(1, 5), ctEmpty);
+        EXPECT_EQ(g.Cells(1, 4), QStringLiteral("r4"));
+    }
+}
