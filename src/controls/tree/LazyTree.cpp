@@ -903,6 +903,16 @@ void TBaseLazyTree::focusOutEvent(QFocusEvent* event)
     for (int id : {1, 2, 3, 4, 7})
         StopTimer(id);
     FSearchBuffer.clear();
+    // A check box held down by Space: its release goes to the window that took the focus, so the
+    // press is let go without effect, as another key lets it go.
+    if (FStates.contains(tsKeyCheckPending)) {
+        DoStateChange({}, {tsKeyCheckPending});
+        if (PLazyNode node = FCheckNode) {
+            node->CheckState = UnpressedState(node->CheckState);
+            InvalidateNode(node);
+        }
+        FCheckNode = nullptr;
+    }
     DoStateChange({}, {tsHint, tsScrollPending, tsScrolling, tsEditPending, tsLeftButtonDown, tsRightButtonDown,
                        tsMiddleButtonDown, tsOLEDragPending, tsVCLDragPending, tsIncrementalSearching,
                        tsNodeHeightTrackPending, tsNodeHeightTracking});

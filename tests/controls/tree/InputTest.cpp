@@ -256,6 +256,30 @@ TEST(Input, SpacePressesAndCommitsTheCheck)
     EXPECT_EQ(n7->CheckState, csCheckedNormal);
 }
 
+// Space held while another window comes up: its release goes to that window, so the press is
+// let go when the tree loses the focus, and the boxes answer the mouse and Space again after.
+TEST(Input, ASpaceHeldWhileAnotherWindowComesUpLetsTheBoxGo)
+{
+    InputTree t;
+    PLazyNode n7 = t.node("n7");
+    t.click(t.label("n7"));
+    QTest::keyPress(t.tree.get(), Qt::Key_Space);
+    ASSERT_EQ(n7->CheckState, csUncheckedPressed);
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QTest::keyRelease(&other, Qt::Key_Space);
+    EXPECT_EQ(n7->CheckState, csUncheckedNormal) << "not left pressed, not toggled";
+    EXPECT_FALSE(t.tree->TreeStates().contains(tsKeyCheckPending));
+    QApplication::setActiveWindow(t.tree.get());
+    QTest::mousePress(t.view(), Qt::LeftButton, {}, t.checkBox("n8"));
+    QTest::mouseRelease(t.view(), Qt::LeftButton, {}, t.checkBox("n8"));
+    EXPECT_EQ(t.node("n8")->CheckState, csCheckedNormal);
+    t.click(t.label("n7"));
+    QTest::keyClick(t.tree.get(), Qt::Key_Space);
+    EXPECT_EQ(n7->CheckState, csCheckedNormal);
+}
+
 TEST(Input, MouseCheckPressCommitAndCancel)
 {
     InputTree t;
