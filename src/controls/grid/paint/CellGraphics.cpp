@@ -735,7 +735,9 @@ void TExtStringGridPaint::DrawCellProgress(Canvas& canvas, CellPaint& p, Rect r)
             platform::DrawThemeBackground(theme, canvas, platform::PP_BAR, 1, r);
             r = r.inflated(-2, -2);
             const int fill = int(std::lround(ClampPercent(GraphicFloat(p.RCol, p.ARow)) * r.width() / 100.0));
-            platform::DrawThemeBackground(theme, canvas, platform::PP_CHUNK, 1, Rect{r.left, r.top, r.left + fill, r.bottom});
+            // The done part runs in the reading order: from the right end right to left.
+            platform::DrawThemeBackground(theme, canvas, platform::PP_CHUNK, 1,
+                                          mirroredIn(Rect{r.left, r.top, r.left + fill, r.bottom}, r));
             platform::CloseThemeData(theme);
             return;
         }
@@ -746,7 +748,7 @@ void TExtStringGridPaint::DrawCellProgress(Canvas& canvas, CellPaint& p, Rect r)
         const Color backText = g->CellBoolean ? Color(g->CellAngle) : invertRgb(back);
         DrawProgressBar(canvas, r, bar, barText, back, backText, GraphicFloat(p.RCol, p.ARow),
                         ControlLook.ProgressMarginX(), ControlLook.ProgressMarginY(), g->CellErrFrom, g->CellErrLen,
-                        g->CellText, ControlLook.ProgressBorderColor, false);
+                        g->CellText, ControlLook.ProgressBorderColor, false, rightToLeft());
         return;
     }
     // Styled progress bar.
@@ -770,6 +772,7 @@ void TExtStringGridPaint::DrawCellProgress(Canvas& canvas, CellPaint& p, Rect r)
     look.Font = font();
     look.CompleteFontColor = ProgressAppearance.CompleteFontColor();
     look.Steps = ProgressAppearance.Steps();
+    look.FromRight = rightToLeft();
     look.UnCompleteColor = ProgressAppearance.UnCompleteColor() != clNone ? ProgressAppearance.UnCompleteColor()
                                                                         : canvas.brush().color;
     r = r.inflated(-ControlLook.ProgressMarginX(), -ControlLook.ProgressMarginY());

@@ -285,7 +285,7 @@ void DrawRangeIndicator(Canvas& canvas, const Rect& rect, int value, int range, 
 
 void DrawProgressBar(Canvas& canvas, const Rect& rect, Color color, Color textColor, Color remainColor,
                      Color remainTextColor, double position, int marginX, int marginY, int min, int max,
-                     const QString& format, Color borderColor, bool /*printing*/)
+                     const QString& format, Color borderColor, bool /*printing*/, bool fromRight)
 {
     const Color background = canvas.brush().color;
     penAndBrush(canvas, color);
@@ -317,16 +317,17 @@ void DrawProgressBar(Canvas& canvas, const Rect& rect, Color color, Color textCo
     percent = std::clamp(percent, 0, 100);
 
     Rect r = rect.inflated(-marginX, -marginY);
-    const int doneRight = r.left + nearest(double(r.width()) * percent / 100.0);
+    const int doneWidth = nearest(double(r.width()) * percent / 100.0);
     const int x = r.left + (r.width() - canvas.textWidth(text)) / 2;
     // Every canvas, a printed page's too, runs its y axis downwards: on paper the text is
     // centred as on screen.
     const int y = r.top + (r.height() - canvas.textHeight(text)) / 2;
 
-    canvas.textRect(Rect{r.left, r.top, doneRight, r.bottom}, x, y, text);
+    const int edge = fromRight ? r.right - doneWidth : r.left + doneWidth;
+    canvas.textRect(fromRight ? Rect{edge, r.top, r.right, r.bottom} : Rect{r.left, r.top, edge, r.bottom}, x, y, text);
     penAndBrush(canvas, remainColor);
     canvas.font().color = remainTextColor;
-    canvas.textRect(Rect{doneRight, r.top, r.right, r.bottom}, x, y, text);
+    canvas.textRect(fromRight ? Rect{r.left, r.top, edge, r.bottom} : Rect{edge, r.top, r.right, r.bottom}, x, y, text);
 
     canvas.brush().color = borderColor;
     canvas.pen().color = background;
@@ -370,6 +371,8 @@ void styledSegment(Canvas& canvas, const Rect& area, bool vertical, int from, in
     Rect s;
     if (vertical)
         s = Rect{area.left + inset, area.bottom - from - length, area.right - inset, area.bottom - from};
+    else if (look.FromRight)
+        s = Rect{area.right - from - length, area.top + inset, area.right - from, area.bottom - inset};
     else
         s = Rect{area.left + from, area.top + inset, area.left + from + length, area.bottom - inset};
     if (look.ShowGradient) {

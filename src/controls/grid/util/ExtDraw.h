@@ -47,6 +47,8 @@ struct TProgressLook {
     int Steps = 11;
     Color UnCompleteColor = platform::clNone;
     bool Vertical = false;
+    // A horizontal bar fills from its right end (right to left).
+    bool FromRight = false;
 };
 
 // Button looks and states of the three button routines.
@@ -84,9 +86,10 @@ void DrawRangeIndicator(Canvas& canvas, const Rect& r, int value, int range, boo
 // with a format the done part is (position - min) of (max - min), none when max = min. A format
 // that does not fit its value is shown as it is. Bars and pies are drawn for paper (printing)
 // as for the screen: a printed page's canvas, like every other, runs its y axis downwards.
+// fromRight: the done part runs from the bar's right end (right to left).
 void DrawProgressBar(Canvas& canvas, const Rect& r, Color color, Color textColor, Color remainColor,
                      Color remainTextColor, double position, int marginX, int marginY, int min, int max,
-                     const QString& format, Color borderColor, bool printing);
+                     const QString& format, Color borderColor, bool printing, bool fromRight = false);
 void DrawProgressPie(Canvas& canvas, const Rect& r, Color color, int percent, bool printing);
 // position in percent; a value beyond 100 draws the full bar (its text tells the value).
 void DrawStyledProgressBar(Canvas& canvas, const Rect& r, int position, const TProgressLook& look);

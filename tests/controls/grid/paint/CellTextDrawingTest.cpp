@@ -349,3 +349,40 @@ TEST_F(CellTextDrawingTest, AZoomGrowsTheTextsOnTheScreenAndInTheirMeasure)
     EXPECT_EQ(back.bottom - back.top, plain.bottom - plain.top);
     EXPECT_EQ(grid->GetCellTextSize(2, 2, false), plainSize);
 }
+
+// Right to left a progress bar fills from its right end, in the plain and the styled look.
+TEST_F(CellTextDrawingTest, RightToLeftAProgressBarFillsFromItsRightEnd)
+{
+    grid->setColWidths(2, 150);
+    grid->setRowHeights(2, 30);
+    grid->setRowHeights(3, 30);
+    grid->AddProgress(2, 2, rgb(255, 0, 0), rgb(255, 255, 255));
+    grid->SetCells(2, 2, QStringLiteral("30"));
+    grid->ProgressAppearance.SetShowGradient(false);
+    grid->ProgressAppearance.SetShowPercentage(false);
+    grid->ProgressAppearance.SetLevel0Color(rgb(0, 0, 255));
+    grid->AddExtProgress(2, 3, 0, 100);
+    grid->SetInts(2, 3, 30);
+    const struct {
+        const char* name;
+        int row;
+        QRgb done;
+    } bars[] = {{"plain", 2, qRgb(255, 0, 0)}, {"styled", 3, qRgb(0, 0, 255)}};
+    for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
+        grid->setLayoutDirection(d);
+        const bool rtl = d == Qt::RightToLeft;
+        const QImage img = grab();
+        for (const auto& b : bars) {
+            SCOPED_TRACE(testing::Message() << b.name << (rtl ? ", right to left" : ", left to right"));
+            const Rect cell = grid->CellRect(2, b.row);
+            const Rect done = PixelBox(img, cell, [&](const QColor& c) { return c.rgb() == b.done; });
+            ASSERT_LE(done.left, done.right);
+            // About a third of the bar, at the reading order's start.
+            EXPECT_LT(done.right - done.left, cell.width() / 2);
+            if (rtl)
+                EXPECT_GE(done.right, cell.right - 8);
+            else
+                EXPECT_LE(done.left, cell.left + 8);
+        }
+    }
+}
