@@ -327,6 +327,22 @@ TEST(Input, RubberBandStartsBeyondFivePixels)
     EXPECT_EQ(t.selection(), QString());
 }
 
+// Escape ends a rubber band where it is: moving on and releasing select nothing more.
+TEST(Input, EscapeEndsTheRubberBand)
+{
+    InputTree t;
+    QTest::mousePress(t.view(), Qt::LeftButton, {}, QPoint(150, 5));
+    QTest::mouseMove(t.view(), QPoint(20, 40));
+    ASSERT_TRUE(t.tree->TreeStates().contains(tsDrawSelecting));
+    ASSERT_EQ(t.selection(), QStringLiteral("n0,n1,n2"));
+    t.key(Qt::Key_Escape);
+    EXPECT_FALSE(t.tree->TreeStates().contains(tsDrawSelecting));
+    EXPECT_FALSE(t.tree->TreeStates().contains(tsDrawSelPending));
+    QTest::mouseMove(t.view(), QPoint(20, 120));
+    QTest::mouseRelease(t.view(), Qt::LeftButton, {}, QPoint(20, 120));
+    EXPECT_EQ(t.selection(), QStringLiteral("n0,n1,n2"));
+}
+
 // Another window coming up takes the mouse from a rubber band: the band ends where it is, and
 // the pointer coming back without the button selects nothing more.
 TEST(Input, AWindowComingUpEndsTheRubberBand)
