@@ -336,10 +336,14 @@ void TExtMultiColumnDropDown::BeforeDropDown()
     TExtCustomDropDown::BeforeDropDown();
     DropDownForm()->CancelOnDeActivate = false;
     m_showing = true;
+    // The chosen item taken away since: none is chosen.
+    if (m_itemIndex >= m_items.Count())
+        m_itemIndex = -1;
     m_grid->LoadFromDropDown(this);
     m_grid->setOptions(m_grid->options() | goThumbTracking);
     m_grid->setColor(DropDownColor);
-    m_grid->setRow(std::max(m_itemIndex + 1, m_grid->fixedRows()));
+    if (m_grid->rowCount() > m_grid->fixedRows())
+        m_grid->setRow(std::max(m_itemIndex + 1, m_grid->fixedRows()));
     m_oldItemIndex = m_itemIndex;
     m_openText = GetText();
 }

@@ -164,6 +164,32 @@ TEST_F(MultiColumnTest, PopupLinesPartTheColumnsAndHeadersAlignAsTheirColumns)
     EXPECT_GT(firstInk, head.left + width / 2) << "the right-aligned column's header text stands at its right";
 }
 
+// Items taken away under the chosen one: the popup opens on the first row, and Escape there
+// leaves the edit without an item.
+TEST_F(MultiColumnTest, ItemsTakenAwayUnderTheChosenOneOpenThePopupOnItsFirstRow)
+{
+    struct Case {
+        const char* name;
+        int keep; // items left of four, the last one chosen
+    };
+    for (const Case k : {Case{"one left", 1}, Case{"none left", 0}}) {
+        mc->Items().Clear();
+        AddItems({"Red", "Green", "Blue", "Black"});
+        mc->SetItemIndex(3);
+        while (mc->Items().Count() > k.keep)
+            mc->Items().Delete(mc->Items().Count() - 1);
+        mc->EndUpdate();
+        Key(mc, Qt::Key_F4);
+        ASSERT_TRUE(mc->DroppedDown()) << k.name;
+        if (k.keep > 0) {
+            EXPECT_EQ(mc->Grid()->row(), 1) << k.name;
+        }
+        Key(mc->Grid(), Qt::Key_Escape);
+        EXPECT_FALSE(mc->DroppedDown()) << k.name;
+        EXPECT_LT(mc->ItemIndex(), k.keep) << k.name;
+    }
+}
+
 TEST_F(MultiColumnTest, PopupRowsMouseAndKeys)
 {
     AddItems({"Red", "Green", "Blue", "Black"});
