@@ -99,6 +99,11 @@ void TBaseLazyTree::mousePressEvent(QMouseEvent* e)
         break;
     case Qt::RightButton:
         DoStateChange({tsRightButtonDown});
+        // Any click ends panning, also a right click that selects nothing.
+        if (FStates.contains(tsWheelPanning) || FStates.contains(tsWheelScrolling)) {
+            StopWheelPanning();
+            break;
+        }
         if (FOptions->SelectionOptions().contains(toRightClickSelect)) {
             GetHitTestInfoAt(p.x(), p.y(), true, hit);
             HandleMouseDown(mbRight, shift, p.x(), p.y(), hit);

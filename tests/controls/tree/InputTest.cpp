@@ -432,6 +432,24 @@ TEST(Input, WheelPanning)
     QTest::mouseRelease(t.view(), Qt::LeftButton, {}, QPoint(50, 52));
 }
 
+// The tree left panning towards the mouse stops at the next click of any button, also one that
+// selects nothing (the right button without right-click selection).
+TEST(Input, AnyClickEndsPanningTowardsTheMouse)
+{
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        SCOPED_TRACE(int(button));
+        InputTree t(100);
+        ASSERT_FALSE(t.tree->TreeOptions().SelectionOptions().contains(toRightClickSelect));
+        QTest::mouseClick(t.view(), Qt::MiddleButton, {}, QPoint(50, 50));
+        ASSERT_TRUE(t.tree->TreeStates().contains(tsWheelScrolling));
+        QTest::mousePress(t.view(), button, {}, QPoint(50, 52));
+        EXPECT_FALSE(t.tree->TreeStates().contains(tsWheelScrolling));
+        EXPECT_FALSE(t.tree->TreeStates().contains(tsWheelPanning));
+        EXPECT_EQ(t.tree->PanningWindow(), nullptr);
+        QTest::mouseRelease(t.view(), button, {}, QPoint(50, 52));
+    }
+}
+
 TEST(Input, IncrementalSearchWithTimeoutAndBackspace)
 {
     testing_support::FakeClock clock;
