@@ -859,6 +859,8 @@ public:
     virtual void UpdateEditBounds();
     // Ends (or, when the editor will not end, drops) an edit whose node is no longer shown.
     void EndEditOfHiddenNode();
+    // Stops a pending edit and ends a running one keeping its text; false when it cannot end.
+    bool EndEditBeforeSort();
 
     // === clipboard and data transfer (LazyTreeClipboard.cpp, LazyTreeTransfer.h) ==============
 

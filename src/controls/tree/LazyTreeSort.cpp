@@ -91,14 +91,19 @@ void TBaseLazyTree::SortLevel(PLazyNode Node, TColumnIndex Column, TSortDirectio
         std::rethrow_exception(failure);
 }
 
-void TBaseLazyTree::Sort(PLazyNode Node, TColumnIndex Column, TSortDirection Direction, bool DoInit)
+bool TBaseLazyTree::EndEditBeforeSort()
 {
-    InterruptValidation();
     if (FStates.contains(tsEditPending)) {
         StopTimer(2);
         DoStateChange({}, {tsEditPending});
     }
-    if (FStates.contains(tsEditing) && !DoEndEdit())
+    return !FStates.contains(tsEditing) || DoEndEdit();
+}
+
+void TBaseLazyTree::Sort(PLazyNode Node, TColumnIndex Column, TSortDirection Direction, bool DoInit)
+{
+    InterruptValidation();
+    if (!EndEditBeforeSort())
         return;
     if (!Node)
         Node = FRoot;
@@ -127,6 +132,10 @@ void TBaseLazyTree::AutoSort(PLazyNode Node, bool DoInit)
 void TBaseLazyTree::SortTree(TColumnIndex Column, TSortDirection Direction, bool DoInit)
 {
     if (FRoot->TotalCount <= 2)
+        return;
+    // The edited node may move: the edit ends first, keeping its text, and an edit that cannot
+    // end keeps the tree unsorted.
+    if (Column >= NoColumn && !EndEditBeforeSort())
         return;
     // The count is raised by hand, not through BeginUpdate: the end of an update bracket sorts
     // the tree, and its own bracket must not sort again.

@@ -881,3 +881,33 @@ TEST(Edit, ShiftTabAppliesAndEditsTheNextNodeAsTabDoes)
         releaseEditors();
     }
 }
+
+// The program sorts while a node is edited: the edit ends keeping its text before the nodes
+// move, so the editor is not left over a row another node has taken, and the text is sorted in.
+TEST(Edit, SortingEndsTheEditFirst)
+{
+    struct Row {
+        const char* name;
+        std::function<void(EditTree&)> sort;
+    };
+    const Row rows[] = {
+        {"the top level", [](EditTree& t) { t->Sort(nullptr, NoColumn, sdDescending, true); }},
+        {"the whole tree", [](EditTree& t) { t->SortTree(NoColumn, sdDescending, true); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EditTree t;
+        t->OnCompareNodes = [&t](TBaseLazyTree*, PLazyNode a, PLazyNode b, TColumnIndex, int& result) {
+            result = QString::compare(t.texts(a).value(0), t.texts(b).value(0));
+        };
+        t.focus("n1");
+        t.key(Qt::Key_F2);
+        ASSERT_TRUE(t->IsEditing());
+        t.type(QStringLiteral("x"));
+        r.sort(t);
+        EXPECT_FALSE(t->IsEditing());
+        EXPECT_EQ(t.log, (QStringList{"new text x", "edited x -1"}));
+        EXPECT_EQ(t.shape(), QStringLiteral("x,n4,n3,n2,n0"));
+        releaseEditors();
+    }
+}
