@@ -454,3 +454,37 @@ TEST(TreeStream, SavingFromTheRootSavesTheWholeTree)
     ASSERT_EQ(load(*read.tree, buffer.data()), 0);
     EXPECT_EQ(read.shape(), QStringLiteral("Meters(Meter 1[x](Volume,Energy)),Other"));
 }
+
+// Hidden, filtered, closed and open nodes read back with the totals, the count of shown rows and
+// the hidden-children marks of a tree built so, at the top level and under another node.
+TEST(TreeStream, HiddenFilteredAndClosedNodesReadBackWithTheirTotals)
+{
+    CaptionTree source;
+    buildThreeLevels(source);
+    PLazyNode meters = source.tree->RootNode()->FirstChild;
+    PLazyNode meter = meters->FirstChild;
+    source.tree->SetVisible(meter->FirstChild, false);
+    source.tree->SetFiltered(meter->LastChild, true);
+    PLazyNode other = meters->NextSibling;
+    source.add(other, QStringLiteral("Inside"));
+    source.tree->SetExpanded(other, false);
+    ASSERT_EQ(checkInvariants(*source.tree), QString());
+    const QByteArray bytes = saved(*source.tree);
+
+    CaptionTree read;
+    ASSERT_EQ(load(*read.tree, bytes), 0);
+    EXPECT_EQ(read.tree->VisibleCount(), source.tree->VisibleCount());
+    EXPECT_EQ(read.tree->RootNode()->TotalHeight, source.tree->RootNode()->TotalHeight);
+    EXPECT_EQ(checkInvariants(*read.tree), QString());
+
+    CaptionTree added;
+    PLazyNode host = added.add(nullptr, QStringLiteral("Host"));
+    added.add(host, QStringLiteral("First"));
+    added.tree->SetExpanded(host, true);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    added.tree->AddFromStream(buffer, host);
+    EXPECT_EQ(added.tree->VisibleCount(), source.tree->VisibleCount() + 2);
+    EXPECT_EQ(checkInvariants(*added.tree), QString());
+}
