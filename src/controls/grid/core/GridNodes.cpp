@@ -691,6 +691,19 @@ void TExtStringGrid::InsertChildRow(int realRow, int insertAt)
                 setObjects(c, r, nullptr);
             }
         }
+        // A control of those cells goes along with them.
+        const int nodeReal = RealRowIndex(r);
+        const int childReal = RealRowIndex(r + 1);
+        bool moved = false;
+        for (int i = 0; i < m_controlList.Count(); ++i) {
+            TControlItem& item = m_controlList.GetControl(i);
+            if (item.Y == nodeReal && item.X >= 1) {
+                item.Y = childReal;
+                moved = true;
+            }
+        }
+        if (moved)
+            LayoutCellControls();
     }
     if (p != -1)
         GetCellProperties(0, r + insertAt)->NodeLevel = level;

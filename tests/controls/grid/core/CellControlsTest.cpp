@@ -46,6 +46,8 @@ TEST(CellControls, FollowTheirCellThroughRowAndColumnChanges)
         // A row below heightened afterwards lays the controls out again from the control list.
         {"a child row of a node above removed", [](TExtStringGrid& g) { g.AddNode(1, 3); g.RemoveChildRow(2); g.setRowHeights(20, 30); }, 2, 4},
         {"a plain row above removed as a child row", [](TExtStringGrid& g) { g.RemoveChildRow(2); g.setRowHeights(20, 30); }, 2, 4},
+        // A row put in at a node row takes the node row's texts and cells, its control with them.
+        {"its node row given a first child", [](TExtStringGrid& g) { g.AddNode(5, 3); g.InsertChildRow(5, 0); g.setRowHeights(20, 30); }, 2, 6},
         {"a row hidden above", [](TExtStringGrid& g) { g.HideRow(3); }, 2, 4},
         {"its row hidden and shown", [](TExtStringGrid& g) { g.HideRow(5); g.UnHideRow(5); }, 2, 5},
         {"a row above hidden and shown", [](TExtStringGrid& g) { g.HideRows(2, 3); g.UnHideRows(2, 3); }, 2, 5},
