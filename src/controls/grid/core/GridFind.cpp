@@ -191,13 +191,13 @@ void TExtStringGrid::AfterHit(int x, int y)
 
 void TExtStringGrid::ExpandNodeHolding(int realRow)
 {
-    // The contracted node whose span covers the row; a contracted node inside it comes back
-    // open with it.
+    // The contracted node whose rows cover the row (by its span, or up to the next node row for
+    // span 0); a contracted node inside it comes back open with it.
     for (int d = FixedRows(); d < RowCount(); ++d) {
         const int node = RealRowIndex(d);
         if (node > realRow)
             return;
-        if (IsNode(d) && GetNodeState(d) && realRow < node + GetNodeSpan(d)) {
+        if (IsNode(d) && GetNodeState(d) && realRow < nodeEndReal(d)) {
             ExpandNode(node);
             return;
         }

@@ -363,6 +363,24 @@ TEST(FindTest, IncrementalSearchInTheSortColumn)
     EXPECT_EQ(g.Search("PA"), -1);
 }
 
+// A node of span 0 holds the rows up to the next node row: a hit among them, while it is
+// contracted, expands it and goes there as for any node.
+TEST(FindTest, AHitInAContractedNodeOfSpanZeroExpandsIt)
+{
+    TExtStringGrid g;
+    g.SetColCount(3);
+    g.SetRowCount(10);
+    g.SetCells(1, 4, "valve 7");
+    g.AddNode(1, 0);
+    g.AddNode(7, 2);
+    g.ContractNode(1);
+    ASSERT_TRUE(g.IsHiddenRow(4));
+    EXPECT_EQ(g.FindFirst("valve", {fnAutoGoto, fnIncludeHiddenRows}), QPoint(1, 4));
+    EXPECT_FALSE(g.GetNodeState(1));
+    EXPECT_FALSE(g.IsHiddenRow(4));
+    EXPECT_EQ(QPoint(g.Col(), g.Row()), QPoint(1, 4));
+}
+
 TEST(FindTest, FilterExpressionsAndContractedNodes)
 {
     TExtStringGrid g;
