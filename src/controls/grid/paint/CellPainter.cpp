@@ -532,7 +532,8 @@ void TExtStringGridPaint::DrawCellText(Canvas& canvas, CellPaint& p)
         text = QString(text.size(), PasswordChar);
 
     Rect tr = p.CellRect;
-    if (IsFixed(p.RCol, row)) {
+    // Fixed cells are told by the shown column, as everywhere in the painter.
+    if (IsFixed(col, row)) {
         tr.left += GridLineWidth();
         tr.top += GridLineWidth();
     }

@@ -386,3 +386,37 @@ TEST_F(CellTextDrawingTest, RightToLeftAProgressBarFillsFromItsRightEnd)
         }
     }
 }
+
+// Beside a hidden column the data column before the fixed right one lays its text out as every
+// data cell does: not moved in by the grid lines as a fixed cell is.
+TEST_F(CellTextDrawingTest, TheLastDataColumnBesideAHiddenColumnIsNoFixedCell)
+{
+    grid->SetColCount(6);
+    grid->SetGridLineWidth(4);
+    grid->SetFixedRightCols(1);
+    for (int c = 1; c < 6; ++c) {
+        grid->setColWidths(c, 60);
+        grid->SetCells(c, 2, QStringLiteral("W%1").arg(c));
+    }
+    const auto textOffsets = [&] {
+        std::map<QString, int> offsets; // text -> its rect's left from its cell's left
+        window.show();
+        CanvasCallLog log;
+        grid->viewport()->grab();
+        static const QRegularExpression re(QStringLiteral("^drawText \"(W\\d)\" (-?\\d+),(-?\\d+)"));
+        for (const QString& c : log.calls())
+            if (const auto m = re.match(c); m.hasMatch()) {
+                const int real = m.captured(1).mid(1).toInt();
+                offsets[m.captured(1)] = m.captured(2).toInt() - grid->CellRect(grid->DisplColIndex(real), 2).left;
+            }
+        return offsets;
+    };
+    const auto before = textOffsets();
+    ASSERT_EQ(before.count(QStringLiteral("W4")), 1u);
+    grid->HideColumn(1);
+    const auto after = textOffsets();
+    ASSERT_EQ(after.count(QStringLiteral("W4")), 1u);
+    EXPECT_EQ(after.at(QStringLiteral("W4")), before.at(QStringLiteral("W4"))) << "the last data column";
+    EXPECT_EQ(after.at(QStringLiteral("W4")), after.at(QStringLiteral("W2")));
+    EXPECT_EQ(after.at(QStringLiteral("W5")), before.at(QStringLiteral("W5"))) << "the fixed right column";
+}
