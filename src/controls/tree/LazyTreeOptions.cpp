@@ -55,9 +55,14 @@ void TCustomLazyTreeOptions::SetPaintOptions(TLTPaintOptions value)
                     --tree->FVisibleCount;
             }
             tree->PropagateTotalHeight(n, showNow ? int64_t(n->NodeHeight) : -int64_t(n->NodeHeight), true);
+            // Its parent's button shows or goes with the children it shows.
+            if (n->Parent != tree->RootNode())
+                tree->DetermineHiddenChildrenFlag(n->Parent);
         }
         if (bracket)
             tree->EndUpdate();
+        // A filtered node being edited that is no longer shown takes its edit with it.
+        tree->EndEditOfHiddenNode();
     }
     if (!tree->HandleAllocated())
         return;

@@ -802,6 +802,13 @@ TEST(Edit, HidingTheEditedNodeEndsTheEdit)
         {"its parent is hidden", [&](EditTree& t) { t->SetVisible(n(t, "n1"), false); }},
         {"it is hidden", [&](EditTree& t) { t->SetVisible(n(t, "c1"), false); }},
         {"it is filtered", [&](EditTree& t) { t->SetFiltered(n(t, "c1"), true); }},
+        {"it is filtered while filtered nodes show, then they are hidden",
+         [&](EditTree& t) {
+             auto& o = t->TreeOptions();
+             o.SetPaintOptions(o.PaintOptions() + toShowFilteredNodes);
+             t->SetFiltered(n(t, "c1"), true);
+             o.SetPaintOptions(o.PaintOptions() - toShowFilteredNodes);
+         }},
         {"it moves under a closed node", [&](EditTree& t) { t->MoveTo(n(t, "c1"), n(t, "n2"), amAddChildLast, false); }},
     };
     for (const Row& r : rows) {

@@ -173,6 +173,12 @@ TEST(NodeModel, OperationSequencesKeepTheInvariants)
           [](NamedTree& t) { t->MoveTo(N(t, "A1"), N(t, "A"), amAddChildFirst, false); },
           [](NamedTree& t) { t->SetNodeParent(N(t, "A1"), N(t, "B")); }},
          "A,A2,B,A1"},
+        {"filtered children shown and hidden again",
+         {buildAB, [](NamedTree& t) { t->SetFiltered(N(t, "A1"), true); },
+          [](NamedTree& t) { t->SetFiltered(N(t, "A2"), true); },
+          [](NamedTree& t) { t->TreeOptions().SetPaintOptions(t->TreeOptions().PaintOptions() + toShowFilteredNodes); },
+          [](NamedTree& t) { t->TreeOptions().SetPaintOptions(t->TreeOptions().PaintOptions() - toShowFilteredNodes); }},
+         "A,A1,A2,B"},
         {"update bracket",
          {[](NamedTree& t) {
               t->BeginUpdate();
