@@ -909,35 +909,37 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
     // the centre one in the middle, the top ones above the cells and the bottom ones below.
     {
         const QString dateAfter = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-        // Column pages: the pages of a column page hold rows further and further down; a page
-        // whose last row is not below the page before's begins the next column page. (The
-        // cells are told by their base cell, which for a part of a merged range may stand on
-        // an earlier page or column page: the last row of a page is a row of its own.)
-        // A page that holds only the rest of merged ranges begun on the page before (a range
-        // taller than a page goes on over the next) shows no row of its own and no column the
-        // page before did not: it goes on the same column page.
-        std::map<int, int> lastRowOn;
+        // Column pages: the pages of a column page begin further and further down (their first
+        // row below the fixed rows); a page that does not begin further down begins the next
+        // column page, unless it holds no column the page before did not: a page holding only the
+        // rest of merged ranges taller than a page, begun on the page before. (The cells are told
+        // by their base cell, which for a part of a merged range may stand on an earlier page:
+        // the last row a page names does not tell where it ends.)
+        std::map<int, int> firstRowOn, anyRowOn;
         std::map<int, std::set<int>> colsOn;
         for (const DrawnCell& d : drawn) {
-            lastRowOn[d.page] = std::max(lastRowOn.count(d.page) ? lastRowOn[d.page] : -1, d.row);
+            anyRowOn[d.page] = std::min(anyRowOn.count(d.page) ? anyRowOn[d.page] : INT_MAX, d.row);
+            if (d.row >= c.fixedRows)
+                firstRowOn[d.page] = std::min(firstRowOn.count(d.page) ? firstRowOn[d.page] : INT_MAX, d.row);
             colsOn[d.page].insert(d.col);
         }
         std::map<int, std::pair<int, int>> numberOf; // page: row page, column page
         int colPages = 0;
         {
             int rowPage = 0, before = INT_MAX, pageBefore = -1;
-            for (const auto& [p, row] : lastRowOn) {
+            for (const auto& [p, cols] : colsOn) {
+                const int first = firstRowOn.count(p) ? firstRowOn[p] : anyRowOn[p];
                 const bool goesOn = pageBefore >= 0
                                     && std::includes(colsOn[pageBefore].begin(), colsOn[pageBefore].end(),
-                                                     colsOn[p].begin(), colsOn[p].end());
-                pageBefore = p;
-                if (row <= before && !goesOn) {
+                                                     cols.begin(), cols.end());
+                if (first <= before && !goesOn) {
                     ++colPages;
                     rowPage = 0;
                 }
                 ++rowPage;
                 numberOf[p] = {rowPage, colPages};
-                before = row;
+                before = first;
+                pageBefore = p;
             }
         }
         const bool columnPages = colPages > 1;
