@@ -127,7 +127,16 @@ void TExtStringGrid::Group(int colIndex)
                 positions.push_back(runs[k].end + int(k) * per + 1);
         }
         insertEmptyDisplayRows(positions);
-        const int textCol = colIndex == 1 ? 2 : 1;
+        // The group's value goes into the first shown column after the node column that is
+        // not the grouped one, so that it shows once the grouped column is gone; a hidden
+        // column there would hide it.
+        int textCol = colIndex == 1 ? 2 : 1;
+        for (int c = 1; c < ColCount(); ++c)
+            if (const int real = RealColIndex(c); real != colIndex) {
+                textCol = real;
+                break;
+            }
+        const int mergeFrom = textCol > colIndex ? textCol - 1 : textCol;
         for (size_t k = 0; k < runs.size(); ++k) {
             const int header = runs[k].start + int(k) * per;
             SetCells(textCol, header, runs[k].value);
@@ -149,9 +158,11 @@ void TExtStringGrid::Group(int colIndex)
         if (Grouping.MergeHeader || (Grouping.MergeSummary && Grouping.Summary)) {
             for (int b = FixedRows(); b < RowCount() - FixedFooters(); ++b) {
                 if (Grouping.MergeHeader && isGroupNode(b, -1))
-                    mergeGroupRow(b, 1, Grouping.HeaderColor, Grouping.HeaderColorTo, Grouping.HeaderTextColor);
+                    mergeGroupRow(b, mergeFrom, Grouping.HeaderColor, Grouping.HeaderColorTo,
+                                  Grouping.HeaderTextColor);
                 else if (Grouping.MergeSummary && Grouping.Summary && IsSummary(b))
-                    mergeGroupRow(b, 1, Grouping.SummaryColor, Grouping.SummaryColorTo, Grouping.SummaryTextColor);
+                    mergeGroupRow(b, mergeFrom, Grouping.SummaryColor, Grouping.SummaryColorTo,
+                                  Grouping.SummaryTextColor);
             }
         }
         if (CellNode.ExpandOne)

@@ -171,6 +171,36 @@ TEST(Grouping, ByALaterColumnAndRefusedColumns)
     EXPECT_EQ(g->RowCount(), 4);
 }
 
+// With a column hidden, a group's value stands in the first shown column after the node
+// column, merged over the row or not, and ungrouping gives every cell back.
+TEST(Grouping, AGroupsValueStandsInTheFirstShownColumn)
+{
+    struct Case {
+        int hidden, grouped;
+        bool merge;
+        QStringList headers;
+    } cases[] = {
+        {1, 3, false, {"A", "B"}}, {1, 3, true, {"A", "B"}},           {2, 1, false, {"p", "q", "r"}},
+        {2, 1, true, {"p", "q", "r"}}, {1, 2, false, {"x", "y", "z"}}, {3, 1, false, {"p", "q", "r"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "hidden " << k.hidden << ", grouped by " << k.grouped << ", merged "
+                                        << k.merge);
+        auto g = gridOf({{"p", "q", "r"}, {"x", "y", "z"}, {"A", "A", "B"}});
+        g->HideColumn(k.hidden);
+        g->Grouping.MergeHeader = k.merge;
+        const auto before = allCells(*g);
+        g->Group(k.grouped);
+        QStringList headers;
+        for (int r = g->FixedRows(); r < g->RowCount(); ++r)
+            if (g->IsNode(r))
+                headers << g->Cells(g->RealColIndex(1), r);
+        EXPECT_EQ(headers, k.headers);
+        g->UnGroup();
+        EXPECT_EQ(allCells(*g), before);
+    }
+}
+
 TEST(Grouping, UngroupLeavesTheApplicationsOwnNodes)
 {
     auto g = gridOf({{"A", "A", "B", "B"}, {"1", "2", "3", "4"}});
