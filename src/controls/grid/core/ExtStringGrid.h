@@ -728,6 +728,7 @@ private:
     static constexpr int kNodeHiddenLevel = -2;
     void showNodeRows(int realFrom, int realTo);
     bool isGroupNode(int row, int groupCol);
+    int subGroupTextColumn(int colIndex) const;
     // Begins an update and ends it when it goes out of scope (also on an exception).
     struct TUpdateBracket {
         explicit TUpdateBracket(TExtStringGrid& g) : grid(g) { grid.BeginUpdate(); }

@@ -62,7 +62,9 @@ void TExtStringGrid::mergeGroupRow(int r, int fromCol, Color from, Color to, Col
     const int span = TotalColCount() - fromCol;
     if (span < 1)
         return;
-    MergeCells(fromCol, r, span, 1);
+    // One cell is no block: it is only coloured.
+    if (span > 1)
+        MergeCells(fromCol, r, span, 1);
     if (from != platform::clNone)
         SetColors(fromCol, r, from);
     if (to != platform::clNone)
@@ -310,6 +312,16 @@ void TExtStringGrid::UnGroup()
 
 // --- a second level ------------------------------------------------------------------------------------------
 
+// The sub-group's value goes into the first shown column right of its column (a hidden one
+// would hide it), or into its own column when none is shown there.
+int TExtStringGrid::subGroupTextColumn(int colIndex) const
+{
+    for (int c = colIndex + 1; c < TotalColCount(); ++c)
+        if (!IsHiddenColumn(c))
+            return c;
+    return colIndex + 1 < TotalColCount() ? colIndex + 1 : colIndex;
+}
+
 void TExtStringGrid::SubGroup(int colIndex)
 {
     if (colIndex < std::max(FixedCols(), 1) || colIndex >= TotalColCount() || m_groupColumn == -1)
@@ -322,7 +334,7 @@ void TExtStringGrid::SubGroup(int colIndex)
         for (int r = FixedRows(); r < RowCount(); ++r)
             if (isGroupNode(r, -1))
                 doExpandNode(RealRowIndex(r));
-        const int textCol = colIndex + 1 < TotalColCount() ? colIndex + 1 : colIndex;
+        const int textCol = subGroupTextColumn(colIndex);
         // One walk finds the runs of equal texts inside the groups. A run never crosses where a
         // node (a group's or the application's) begins or ends, so every sub-group lies inside
         // the nodes around it; rows hidden between its rows belong to it only when they hold
@@ -434,7 +446,6 @@ void TExtStringGrid::SubUnGroup(int colIndex)
                 doExpandNode(RealRowIndex(r));
         const std::vector<TCellGraphic*> closed = openApplicationNodes();
         m_isGrouping = true;
-        const int textCol = colIndex + 1 < TotalColCount() ? colIndex + 1 : colIndex;
         // One walk gives each sub-group's rows its text back and takes its header (and the
         // second level's summary row) down; the nodes around them shrink by them in one pass.
         std::vector<int> gone;
@@ -444,8 +455,11 @@ void TExtStringGrid::SubUnGroup(int colIndex)
                                  && graphicAt(0, r)->CellVar.toInt() == colIndex;
             if (!header && !summary)
                 continue;
-            if (HasCellProperties(textCol, r) && IsMergedCell(textCol, r))
-                SplitCells(textCol, r);
+            // The header may have been merged from another column than the one its value
+            // would go into now (columns hidden or shown since).
+            for (int c = colIndex + 1; c < TotalColCount(); ++c)
+                if (HasCellProperties(c, r) && IsMergedCell(c, r))
+                    SplitCells(c, r);
             if (header) {
                 fillRealRows(colIndex, RealRowIndex(r) + 1, nodeEndReal(r), graphicAt(0, r)->CellText);
                 changeNodeLevels(r, nodeEndDisplay(r) - 1, -1);

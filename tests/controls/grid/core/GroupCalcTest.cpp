@@ -303,6 +303,31 @@ TEST(Grouping, SubGroupsAndBack)
     EXPECT_EQ(g->NumNodes(), 0);
 }
 
+// A hidden column right of the second level's column: the sub-group's value stands in the next
+// shown column, merged or not, and taking both levels down gives every cell back.
+TEST(Grouping, ASubGroupsValueStandsInTheNextShownColumn)
+{
+    for (bool merge : {false, true}) {
+        SCOPED_TRACE(merge);
+        auto g = gridOf({{"A", "A", "A", "B"}, {"x", "x", "y", "z"}, {"1", "2", "3", "4"}, {"p", "q", "r", "s"}});
+        g->Grouping.MergeHeader = merge;
+        const auto before = allCells(*g);
+        g->Group(1);
+        g->HideColumn(2);
+        g->SubGroup(1);
+        QStringList headers;
+        for (int r = g->FixedRows(); r < g->RowCount(); ++r)
+            if (g->IsNode(r) && g->GetNodeLevel(r) == 2)
+                headers << g->Cells(3, r);
+        EXPECT_EQ(headers, (QStringList{"x", "y", "z"}));
+        g->SubUnGroup(1);
+        EXPECT_EQ(g->MergeCount(), merge ? 2 : 0); // the first level's headers only
+        g->UnGroup();
+        g->UnHideColumn(2);
+        EXPECT_EQ(allCells(*g), before);
+    }
+}
+
 TEST(Grouping, TheSecondLevelsSummaryRow)
 {
     const std::vector<QStringList> data{{"A", "A", "B"}, {"x", "y", "y"}, {"1", "2", "3"}, {"p", "q", "r"}};
