@@ -53,10 +53,12 @@ double reportedWalk(TExtStringGrid& g, int fromRow, bool on, Walk&& walk)
 // --- reading the values of a column ----------------------------------------------------------------------
 
 // Beyond mode: the range reaches past the shown rows, so it is taken as real rows, hidden ones
-// included.
+// included. Under a floating footer the shown data rows end above its row: a range that reaches
+// the footer's row counts the rows hidden above it (the footer's own calculation with one row
+// hidden ends there), never the footer itself.
 static bool beyondRows(const TExtStringGrid& g, int toRow)
 {
-    return g.FloatingFooter.Visible ? toRow > g.RowCount() - 1 : toRow > g.RowCount();
+    return g.FloatingFooter.Visible ? toRow > g.RowCount() - 2 : toRow > g.RowCount();
 }
 
 double TExtStringGrid::calcValue(int c, int r, bool beyond) const

@@ -775,6 +775,30 @@ TEST(Calc, FooterCells)
     EXPECT_FALSE(g->HideLastRow());
 }
 
+// With the hidden rows counted, the footer takes in every data row, hidden or shown, and never
+// itself: one hidden row as well as more, and a second calculation gives the same.
+TEST(Calc, AFooterOverHiddenRowsNeverCountsItself)
+{
+    struct Case {
+        int hideFrom, hideTo;
+        TColumnCalcType type;
+        const char* text;
+    } cases[] = {
+        {2, 2, acSUM, "36.00"}, {2, 3, acSUM, "36.00"}, {8, 8, acSUM, "36.00"}, {2, 2, acAVG, "4.50"},
+        {2, 2, acMAX, "8.00"},  {2, 2, acDISTINCT, "8.00"}, {2, 2, acSTDDEV, "2.29"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.hideFrom << ".." << k.hideTo << " " << int(k.type));
+        auto g = gridOf({{"1", "2", "3", "4", "5", "6", "7", "8", "100"}});
+        g->FloatingFooter.SetVisible(true);
+        g->HideRows(k.hideFrom, k.hideTo);
+        g->FloatingFooter.SetColumnCalc(1, k.type);
+        EXPECT_EQ(g->Cells(1, g->RowCount() - 1), QString::fromLatin1(k.text));
+        g->CalcFooter(-1);
+        EXPECT_EQ(g->Cells(1, g->RowCount() - 1), QString::fromLatin1(k.text));
+    }
+}
+
 TEST(Calc, AFooterThatCannotBeComputedKeepsItsValueAndLetsTheGridWork)
 {
     auto g = gridOf({{"1", "text", "3", "total"}});
