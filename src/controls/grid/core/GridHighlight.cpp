@@ -5,7 +5,8 @@
 // and wraps every occurrence of the text in the tag, so that the mini-HTML renderer shows the
 // cell as it was with the occurrences lit. Occurrences are looked for in the cell's own text,
 // never inside the entities the escaping makes ("amp" is no occurrence in "a & b"), and only
-// cells that hold one change. Untagging works on the cells that hold the tag: it removes every
+// cells that hold one change. The stored texts are tagged, untagged and checked: what a
+// display-text hook adds to them is shown, and must not be written back into them. Untagging works on the cells that hold the tag: it removes every
 // level of tags, and after each level decodes the entities that level's escaping added - tags
 // first, entities second, so that a text that itself reads "&lt;" comes back exactly.
 #include "controls/grid/core/ExtStringGrid.h"
@@ -86,11 +87,12 @@ void TExtStringGrid::TagRange(int fromCol, int fromRow, int toCol, int toRow, bo
 {
     if (hiText.isEmpty())
         return;
+    const GridGeometry geometry = Geometry();
     for (int r = std::max(fromRow, 0); r <= toRow; ++r)
         for (int c = std::max(fromCol, 0); c <= toCol; ++c) {
             if (!IsBaseCell(c, r))
                 continue;
-            const QString text = GetCellEx(c, r);
+            const QString text = storedText(geometry, c, r);
             const QString tagged = EscapedAndTagged(text, hiText, tag, doCase);
             if (tagged != text)
                 SetCellEx(c, r, tagged);
@@ -99,11 +101,12 @@ void TExtStringGrid::TagRange(int fromCol, int fromRow, int toCol, int toRow, bo
 
 void TExtStringGrid::UntagRange(int fromCol, int fromRow, int toCol, int toRow, const QString& tag)
 {
+    const GridGeometry geometry = Geometry();
     for (int r = std::max(fromRow, 0); r <= toRow; ++r)
         for (int c = std::max(fromCol, 0); c <= toCol; ++c) {
             if (!IsBaseCell(c, r))
                 continue;
-            QString text = GetCellEx(c, r);
+            QString text = storedText(geometry, c, r);
             if (!HoldsTag(text, tag))
                 continue;
             while (HoldsTag(text, tag))
@@ -271,7 +274,8 @@ bool TExtStringGrid::CheckCell(int col, int row)
     TExtStringGridCheck* checker = CellChecker.data();
     if (!checker)
         return true;
-    const QString before = UnMarkText(GetCellEx(col, row));
+    // The stored text: it is written back, and a display-text hook's additions are no part of it.
+    const QString before = UnMarkText(storedText(Geometry(), col, row));
     if (checker->GotoCell) {
         const int c = DisplColIndex(col);
         if (c >= 0 && c < ColCount() && row >= 0 && row < RowCount()) {

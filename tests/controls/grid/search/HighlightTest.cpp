@@ -1,5 +1,6 @@
 // Highlighting and marking inside cell texts, and cell checking through a checker component.
 #include "controls/grid/core/ExtStringGrid.h"
+#include "support/QtPrinters.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -218,6 +219,51 @@ TEST(HighlightTest, CheckCellsOffersEveryCell)
     EXPECT_TRUE(g.CheckCell(2, 1));
     EXPECT_EQ(g.Cells(2, 1), "teh") << "the old mark goes";
     EXPECT_TRUE(g.CheckCells(2, 2, 1, 1)) << "an empty range";
+}
+
+// A display-text hook's additions are shown, never stored: tagging, untagging and checking
+// work on the stored texts, so every cell comes back as it was stored, however often.
+TEST(HighlightTest, ADisplayHooksAdditionsNeverReachTheStoredTexts)
+{
+    TExtStringGrid g;
+    g.SetColCount(3);
+    g.SetRowCount(3);
+    g.SetFixedRows(1);
+    g.SetCells(1, 1, "5");
+    g.SetCells(1, 2, "15 & 2");
+    g.SetCells(2, 1, "teh");
+    g.OnGetDisplText = [](TBaseGrid*, int, int, QString& v) { v += " kg"; };
+    const std::vector<std::pair<const char*, std::function<void()>>> rounds = {
+        {"column", [&] { g.HilightInCol(false, false, 1, "5"); }},
+        {"cell", [&] { g.HilightInCell(false, 1, 2, "5"); }},
+        {"grid", [&] { g.MarkInGrid(false, false, "5"); }},
+        {"untag", [&] {
+             g.UnHilightInGrid(false);
+             g.UnMarkInGrid(false);
+         }},
+    };
+    for (const auto& [name, act] : rounds) {
+        act();
+        act();
+    }
+    EXPECT_EQ(g.GridCells(1, 1), "5");
+    EXPECT_EQ(g.GridCells(1, 2), "15 & 2");
+    g.HilightInCol(false, false, 1, "5");
+    EXPECT_EQ(g.GridCells(1, 1), "<hi>5</hi>");
+    EXPECT_EQ(g.Cells(1, 1), "<hi>5</hi> kg");
+    g.UnHilightInCell(1, 1);
+    EXPECT_EQ(g.GridCells(1, 1), "5");
+    g.UnHilightInCol(false, 1);
+    EXPECT_EQ(g.GridCells(1, 2), "15 & 2");
+
+    Checker checker;
+    checker.UseCorrect = true;
+    g.CellChecker = &checker;
+    EXPECT_FALSE(g.CheckCol(false, 2));
+    EXPECT_EQ(g.GridCells(2, 1), "the");
+    EXPECT_TRUE(g.CheckRow(false, 2));
+    EXPECT_EQ(g.GridCells(1, 2), "15 & 2");
+    g.CellChecker = nullptr;
 }
 
 // Beside a hidden column a row's and the grid's checks take the shown cells: the last shown
