@@ -1174,6 +1174,26 @@ void TBaseLazyTree::InitNode(PLazyNode Node)
                 PropagateTotalHeight(Node, -int64_t(Node->NodeHeight), true);
                 if (FullyVisible(Node))
                     --FVisibleCount;
+                // The parent's button goes when this was its last child shown. The siblings are
+                // looked at outwards from the node, so initialising a long list of filtered
+                // siblings in either order finds a shown (not yet initialised) one next to it.
+                if (Node->Parent != FRoot && Node->States.contains(vsVisible)) {
+                    bool otherShown = false;
+                    PLazyNode before = Node->PrevSibling;
+                    PLazyNode after = Node->NextSibling;
+                    while (!otherShown && (before || after)) {
+                        if (before) {
+                            otherShown = IsEffectivelyVisible(before);
+                            before = before->PrevSibling;
+                        }
+                        if (after && !otherShown) {
+                            otherShown = IsEffectivelyVisible(after);
+                            after = after->NextSibling;
+                        }
+                    }
+                    if (!otherShown)
+                        Node->Parent->States += vsAllChildrenHidden;
+                }
                 if (FUpdateCount == 0)
                     UpdateScrollBars(true);
             }

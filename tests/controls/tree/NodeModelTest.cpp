@@ -179,6 +179,16 @@ TEST(NodeModel, OperationSequencesKeepTheInvariants)
           [](NamedTree& t) { t->TreeOptions().SetPaintOptions(t->TreeOptions().PaintOptions() + toShowFilteredNodes); },
           [](NamedTree& t) { t->TreeOptions().SetPaintOptions(t->TreeOptions().PaintOptions() - toShowFilteredNodes); }},
          "A,A1,A2,B"},
+        {"children filtered as they are initialised",
+         {buildAB,
+          [](NamedTree& t) {
+              t->OnInitNode = [&t](TBaseLazyTree*, PLazyNode, PLazyNode node, TLazyNodeInitStates& states) {
+                  if (t.nameOf(node).startsWith(QLatin1String("A")) && t.nameOf(node).size() == 2)
+                      states += ivsFiltered;
+              };
+          },
+          [](NamedTree& t) { t->ValidateNode(nullptr, true); }, [](NamedTree& t) { t->OnInitNode = nullptr; }},
+         "A,A1,A2,B"},
         {"update bracket",
          {[](NamedTree& t) {
               t->BeginUpdate();
