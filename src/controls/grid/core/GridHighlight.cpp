@@ -276,7 +276,8 @@ bool TExtStringGrid::CheckCell(int col, int row)
         return true;
     // The stored text: it is written back, and a display-text hook's additions are no part of it.
     const QString before = UnMarkText(storedText(Geometry(), col, row));
-    if (checker->GotoCell) {
+    // A hidden column's cell cannot be shown; the column beside it is not the one checked.
+    if (checker->GotoCell && !IsHiddenColumn(col)) {
         const int c = DisplColIndex(col);
         if (c >= 0 && c < ColCount() && row >= 0 && row < RowCount()) {
             SetRow(row);

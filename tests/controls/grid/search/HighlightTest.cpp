@@ -313,4 +313,12 @@ TEST(HighlightTest, CheckingWithGotoCellVisitsAndReturns)
     EXPECT_EQ(QPoint(g.Col(), g.Row()), QPoint(1, 1));
     EXPECT_TRUE(g.CheckGrid(true));
     EXPECT_EQ(visiting.offered.size(), 4u + 20u);
+
+    // A hidden column's cell cannot be shown: the current cell stays where it is for it,
+    // rather than showing the column beside it as the one checked.
+    g.HideColumn(2);
+    current.clear();
+    EXPECT_TRUE(g.CheckCells(1, 1, 3, 1));
+    EXPECT_EQ(current, (std::vector<QPoint>{{1, 1}, {1, 1}, {2, 1}}));
+    EXPECT_EQ(QPoint(g.Col(), g.Row()), QPoint(1, 1));
 }
