@@ -776,6 +776,14 @@ void TStringGrid::moveColumn(int fromIndex, int toIndex)
     updateEdit();
 }
 
+void TStringGrid::mouseMoveDropped(bool column, int fromIndex, int toIndex)
+{
+    if (column)
+        moveColumn(fromIndex, toIndex);
+    else
+        moveRow(fromIndex, toIndex);
+}
+
 void TStringGrid::moveRow(int fromIndex, int toIndex)
 {
     if (fromIndex < 0 || toIndex < 0 || fromIndex >= m_rowCount || toIndex >= m_rowCount)
@@ -2034,12 +2042,8 @@ void TStringGrid::mouseUp(TMouseButton button, TShiftState shift, int x, int y)
             killWindowTimer(kScrollTimerId);
             m_gridState = TGridState::gsNormal;
             viewport()->update();
-            if (m_moveIndex != m_movePos && m_movePos >= 0) {
-                if (cols)
-                    moveColumn(m_moveIndex, m_movePos);
-                else
-                    moveRow(m_moveIndex, m_movePos);
-            }
+            if (m_moveIndex != m_movePos && m_movePos >= 0)
+                mouseMoveDropped(cols, m_moveIndex, m_movePos);
             updateEdit();
             break;
         }

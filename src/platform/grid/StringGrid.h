@@ -438,6 +438,9 @@ protected:
     // Moves the stored cells (any indexes, also beyond the counts), then fires the event.
     virtual void columnMoved(int fromIndex, int toIndex);
     virtual void rowMoved(int fromIndex, int toIndex);
+    // A column (row) moved by mouse is dropped at toIndex: the base moves it (moveColumn,
+    // moveRow); a derived grid moves it as its program would.
+    virtual void mouseMoveDropped(bool column, int fromIndex, int toIndex);
     virtual void colWidthsChanged();
     virtual void rowHeightsChanged();
     virtual void sizeChanged(int oldColCount, int oldRowCount);

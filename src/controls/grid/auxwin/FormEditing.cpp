@@ -9,6 +9,7 @@
 #include "platform/draw/Theme.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QScopedValueRollback>
 
 namespace controls::grid {
@@ -26,9 +27,9 @@ bool isTextControl(const QString& type)
 
 } // namespace
 
-// --- ending them before rows or columns move ---------------------------------------------------------------
+// --- ending them (before rows or columns move) --------------------------------------------------------------
 
-void TExtStringGridAux::EndEditBeforeStructureChange()
+void TExtStringGridAux::EndOpenEdits()
 {
     // A change made by an editor's own validation or done handler is that handler's business.
     const bool stopping = (m_editTrans && m_editTrans->Stopping()) || (m_comboTrans && m_comboTrans->Stopping());
@@ -38,8 +39,15 @@ void TExtStringGridAux::EndEditBeforeStructureChange()
             m_editTrans->EndEdit();
         if (m_comboTrans && m_comboTrans->isVisible())
             m_comboTrans->EndEdit();
-        if (m_ctrlEditing)
+        if (m_ctrlEditing) {
+            // The box goes: the keys typed next go to the grid, not to a hidden box.
+            QWidget* focused = QApplication::focusWidget();
+            const bool hadKeys = focused && ((m_ctrlEdit && (focused == m_ctrlEdit || m_ctrlEdit->isAncestorOf(focused)))
+                                             || (m_ctrlCombo && (focused == m_ctrlCombo || m_ctrlCombo->isAncestorOf(focused))));
             EndControlEdit();
+            if (hadKeys)
+                setFocus(Qt::OtherFocusReason);
+        }
         if (m_dropList && m_dropList->isVisible()) {
             m_dropList->hide();
             SetFilterColumn(-1);
@@ -52,7 +60,7 @@ void TExtStringGridAux::EndEditBeforeStructureChange()
         if (st == TGridState::gsColMoving || st == TGridState::gsRowMoving)
             cancelMode();
     }
-    TExtStringGridInput::EndEditBeforeStructureChange();
+    TExtStringGridInput::EndOpenEdits();
 }
 
 // --- fixed cells -----------------------------------------------------------------------------------------

@@ -87,12 +87,13 @@ public:
     TGridCoord LastHintPos() const { return m_lastHintPos; }
     QString HoveredAnchor() const { return m_anchor; }
 
-    // Before rows or columns move, whatever here remembers a cell or a column ends first, in the
-    // place it was opened on: a fixed-cell editor (validated as when it is left; a refused value
-    // is dropped), a form control's box (its value written), an open filter list (closed without
-    // filtering: a filter would hide rows the caller has counted) and a column or row being
-    // moved by mouse (the move is given up). Then the cell editor ends as in every grid.
-    void EndEditBeforeStructureChange() override;
+    // Whatever here remembers a cell or a column ends too, in the place it was opened on: a
+    // fixed-cell editor (validated as when it is left; a refused value is dropped), a form
+    // control's box (its value written, the keyboard back on the grid), an open filter list
+    // (closed without filtering: a filter would hide rows the caller has counted) and a column
+    // or row being moved by mouse (the move is given up). Then the cell editor ends as in every
+    // grid.
+    void EndOpenEdits() override;
 
     // --- fixed-cell editors and form controls ---------------------------------------------------
     void StartFixedCellEdit(int col, int row);

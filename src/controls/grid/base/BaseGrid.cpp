@@ -973,6 +973,82 @@ void TBaseGrid::SetUndoRedo(TExtGridUndoRedo* u)
         u->SetGrid(this);
 }
 
+// --- structure changes ----------------------------------------------------------------------------
+
+TBaseGrid::TStructureScope::TStructureScope(TBaseGrid& grid, TStructureKind kind, TStructureAxis axis) : m_grid(grid)
+{
+    const TStructureChange change{kind, axis};
+    // A geometry made before the change no longer holds, nor one made while it runs.
+    m_grid.StructureChanged();
+    const bool outermost = m_grid.m_structureDepth++ == 0;
+    if (outermost) {
+        m_grid.m_structureChange = change;
+        m_grid.m_structureMoves = false;
+    }
+    m_grid.m_structureMoves = m_grid.m_structureMoves || change.MovesCells();
+    if (!outermost || m_grid.Destroying())
+        return;
+    try {
+        m_grid.structureAboutToChange(change);
+        for (TStructureListener* l : std::vector<TStructureListener*>(m_grid.m_structureListeners))
+            l->StructureAboutToChange(&m_grid, change);
+    } catch (...) {
+        --m_grid.m_structureDepth;
+        throw;
+    }
+}
+
+TBaseGrid::TStructureScope::~TStructureScope()
+{
+    m_grid.StructureChanged();
+    if (--m_grid.m_structureDepth > 0 || m_grid.Destroying())
+        return;
+    const TStructureChange change = m_grid.m_structureChange;
+    m_grid.structureChanged(change);
+    for (TStructureListener* l : std::vector<TStructureListener*>(m_grid.m_structureListeners))
+        l->StructureChanged(&m_grid, change);
+}
+
+void TBaseGrid::AddStructureListener(TStructureListener* listener)
+{
+    if (listener && std::find(m_structureListeners.begin(), m_structureListeners.end(), listener) == m_structureListeners.end())
+        m_structureListeners.push_back(listener);
+}
+
+void TBaseGrid::RemoveStructureListener(TStructureListener* listener)
+{
+    m_structureListeners.erase(std::remove(m_structureListeners.begin(), m_structureListeners.end(), listener),
+                               m_structureListeners.end());
+}
+
+bool TBaseGrid::CellsFollowHeard() const
+{
+    const TExtGridUndoRedo* undo = m_undoRedo.data();
+    return !m_structureListeners.empty() || (undo && undo->Grid() == this && undo->HasChanges());
+}
+
+void TBaseGrid::AnnounceCellsFollow(const TCellsFollow& moved)
+{
+    if (Destroying())
+        return;
+    cellsFollow(moved);
+    if (TExtGridUndoRedo* undo = m_undoRedo.data(); undo && undo->Grid() == this)
+        undo->CellsFollow(this, moved);
+    for (TStructureListener* l : std::vector<TStructureListener*>(m_structureListeners))
+        l->CellsFollow(this, moved);
+}
+
+void TBaseGrid::structureAboutToChange(const TStructureChange&) {}
+
+void TBaseGrid::cellsFollow(const TCellsFollow&) {}
+
+void TBaseGrid::structureChanged(const TStructureChange&)
+{
+    // Merged blocks are fitted to the places their cells went to, once, after everything moved.
+    if (m_structureMoves)
+        RepairBlocks();
+}
+
 // --- hooks ------------------------------------------------------------------------------------
 
 bool TBaseGrid::IsFixed(int, int) const { return false; }

@@ -30,6 +30,7 @@
 // Cells(c, r) and written as SetCells(c, r, value); so are CellProperties, Objects,
 // GraphicObjects, GridCells and GridObjects. Settings properties are Name() / SetName(value).
 #include "controls/grid/base/GridGeometry.h"
+#include "controls/grid/base/GridStructure.h"
 #include "controls/grid/base/GridTypes.h"
 #include "controls/grid/base/UndoRedo.h"
 #include "platform/core/Persistent.h"
@@ -290,6 +291,31 @@ public:
     TExtGridUndoRedo* UndoRedo() const { return m_undoRedo.data(); }
     void SetUndoRedo(TExtGridUndoRedo* u);
 
+    // --- structure changes (GridStructure.h) -------------------------------------------------
+    // Held by every operation that inserts, removes, moves, sorts, hides or shows rows or
+    // columns, changes the fixed counts, the footer rows or the row and column counts, or
+    // loads the cells anew. The outermost scope announces the change: before, when it opens;
+    // after, when it closes. Scopes opened inside it add nothing but their kind.
+    class TStructureScope {
+    public:
+        TStructureScope(TBaseGrid& grid, TStructureKind kind, TStructureAxis axis = TStructureAxis::Rows);
+        ~TStructureScope();
+        TStructureScope(const TStructureScope&) = delete;
+        TStructureScope& operator=(const TStructureScope&) = delete;
+
+    private:
+        TBaseGrid& m_grid;
+    };
+    bool StructureChanging() const { return m_structureDepth > 0; }
+    // A listener stays until it is removed; it is removed before it goes.
+    void AddStructureListener(TStructureListener* listener);
+    void RemoveStructureListener(TStructureListener* listener);
+    // Cells went elsewhere: the grid's parts, the linked undo records and the listeners follow.
+    void AnnounceCellsFollow(const TCellsFollow& moved);
+    // Whether anything would follow cells that move: a grid where nothing would need not work
+    // out where they went.
+    virtual bool CellsFollowHeard() const;
+
     GetDisplTextEvent OnGetDisplText;
     GetDisplTextEvent OnGetDisplWideText;
 
@@ -340,31 +366,12 @@ protected:
     // Calls fn(realRow, cells) for every hidden row that holds something.
     virtual void forEachHiddenRow(const std::function<void(int realRow, const platform::GridRow& cells)>& fn) const;
 
-    // Held by every operation that inserts, removes or moves rows or columns (sorting, moving,
-    // dropping them): when the outermost one ends, each merged block is made to fit the places
-    // its cells went to. A block whose rows or columns stay together (some removed, others
-    // hidden) keeps its base and shrinks; rows or columns inserted into it, empty, join it; a
-    // block that rows with texts of their own came into, or whose base moved away from its
-    // top-left corner or went, is split, every cell showing its own text again.
-    class TBlocksFollow {
-    public:
-        explicit TBlocksFollow(TBaseGrid& grid) : m_grid(grid)
-        {
-            ++m_grid.m_structureDepth;
-            m_grid.StructureChanged();
-        }
-        ~TBlocksFollow()
-        {
-            m_grid.StructureChanged();
-            if (--m_grid.m_structureDepth == 0)
-                m_grid.RepairBlocks();
-        }
-        TBlocksFollow(const TBlocksFollow&) = delete;
-        TBlocksFollow& operator=(const TBlocksFollow&) = delete;
-
-    private:
-        TBaseGrid& m_grid;
-    };
+    // The grid's own parts hear of a structure change first (GridStructure.h), each layer
+    // calling the one below: before the change (an open edit ends in its cell), as cells go
+    // elsewhere, and after it (merged blocks are fitted to where their cells went).
+    virtual void structureAboutToChange(const TStructureChange& change);
+    virtual void cellsFollow(const TCellsFollow& moved);
+    virtual void structureChanged(const TStructureChange& change);
     void RepairBlocks();
     void StructureChanged() { ++m_structureVersion; }
     // The shape every geometry of this grid starts from: counts, leading fixed counts, the merged
@@ -460,6 +467,9 @@ private:
     bool m_hasBlocks = false; // a block was ever named in this grid: moves make blocks follow
     int m_structureDepth = 0;
     std::uint64_t m_structureVersion = 0;
+    TStructureChange m_structureChange; // the outermost change under way
+    bool m_structureMoves = false;      // a scope under it moves cells
+    std::vector<TStructureListener*> m_structureListeners;
     Color m_fontColor = platform::clWindowText;
     bool m_destroying = false;
     bool m_loading = false;

@@ -42,6 +42,13 @@ void TExtGridUndoRedo::StopSequence()
     m_level = Count();
 }
 
+void TExtGridUndoRedo::CellsFollow(TBaseGrid* grid, const TCellsFollow& moved)
+{
+    if (grid != m_grid || !HasChanges())
+        return;
+    CellsFollow([&moved](int& col, int& row) { return moved.Follow(col, row); });
+}
+
 int TExtGridUndoRedo::shownRow(int realRow) const
 {
     const platform::GridRow* hidden = nullptr;

@@ -19,6 +19,8 @@
 // whose cell was removed is dropped, so an undo never writes a cell the change was not made
 // in. A change in a hidden row is written back there, without making it current; a cell merged
 // into a block since is written in the block's base, hidden or shown, as for a shown cell.
+#include "controls/grid/base/GridStructure.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -39,7 +41,9 @@ struct TUndoRedoItem {
     bool isMarker() const { return SequenceStart || SequenceStop; }
 };
 
-class TExtGridUndoRedo : public QObject {
+// The undo records of a grid follow their cells through the grid's structure announcement
+// (GridStructure.h): linked to a grid, they hear where its cells went.
+class TExtGridUndoRedo : public QObject, public TStructureListener {
 public:
     // For undo and redo alike: the cell's current display text and the text about to be written;
     // row is the row the cell shows in, -1 while its row is hidden.
@@ -72,6 +76,7 @@ public:
     // that cell went, or returns false when the cell was removed; such a change is dropped, and
     // a sequence left without changes with it.
     void CellsFollow(const std::function<bool(int& col, int& row)>& to);
+    void CellsFollow(TBaseGrid* grid, const TCellsFollow& moved) override;
 
     UndoRedoEvent OnUndo;
     UndoRedoEvent OnRedo;

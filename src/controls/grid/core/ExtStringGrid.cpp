@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QWidget>
 #include <algorithm>
+#include <optional>
 #include <cmath>
 
 namespace controls::grid {
@@ -407,6 +408,10 @@ void TExtStringGrid::ownerResized(bool formWasShown)
 void TExtStringGrid::SetRowCount(int n)
 {
     const int old = rowCount();
+    // Rows cut off or added: whatever holds a cell lets go of it first.
+    std::optional<TStructureScope> structure;
+    if (std::max(1, n) != old)
+        structure.emplace(*this, TStructureKind::Count);
     if (old == fixedRows() && m_fixedRowAlways && m_selHidden)
         UnHideSelection();
     // Node rows leave the count with the rows cut off and come back with rows the grid had kept
@@ -430,6 +435,9 @@ void TExtStringGrid::SetRowCount(int n)
 
 void TExtStringGrid::SetColCount(int n)
 {
+    std::optional<TStructureScope> structure;
+    if (std::max(1, n) != colCount())
+        structure.emplace(*this, TStructureKind::Count, TStructureAxis::Cols);
     setColCount(n);
     if (m_fixedColAlways && colCount() > m_fixedColsMin && fixedCols() != m_fixedColsMin)
         setFixedCols(std::min(m_fixedColsMin, colCount() - 1));
@@ -501,6 +509,9 @@ void TExtStringGrid::SetFixedRows(int n)
     if (m_fixedRowAlways && n >= rowCount())
         n = rowCount() - 1;
     StructureChanged();
+    std::optional<TStructureScope> structure;
+    if (n != fixedRows())
+        structure.emplace(*this, TStructureKind::FixedCount);
     setFixedRows(n);
     if (!IsLoading())
         m_fixedRowsMin = requested;
@@ -519,6 +530,9 @@ void TExtStringGrid::SetFixedCols(int n)
     if (m_fixedColAlways && n >= colCount())
         n = colCount() - 1;
     StructureChanged();
+    std::optional<TStructureScope> structure;
+    if (n != fixedCols())
+        structure.emplace(*this, TStructureKind::FixedCount, TStructureAxis::Cols);
     setFixedCols(n);
     if (!IsLoading())
         m_fixedColsMin = requested;
@@ -527,6 +541,9 @@ void TExtStringGrid::SetFixedCols(int n)
 void TExtStringGrid::SetFixedFooters(int n)
 {
     StructureChanged();
+    if (n == m_fixedFooters)
+        return invalidate();
+    const TStructureScope structure(*this, TStructureKind::Footer);
     m_fixedFooters = n;
     invalidate();
 }
@@ -534,6 +551,9 @@ void TExtStringGrid::SetFixedFooters(int n)
 void TExtStringGrid::SetFixedRightCols(int n)
 {
     StructureChanged();
+    if (n == m_fixedRightCols)
+        return invalidate();
+    const TStructureScope structure(*this, TStructureKind::FixedCount, TStructureAxis::Cols);
     m_fixedRightCols = n;
     invalidate();
 }

@@ -796,10 +796,7 @@ private:
 public:
 
     // --- rows and columns -------------------------------------------------------------------------------
-    // Every operation that adds, removes, moves, sorts, hides or shows rows or columns calls this
-    // first: an edit open in the grid ends there (its text written and validated, in the cell it
-    // was opened on), before that cell moves. The core grid edits nothing.
-    virtual void EndEditBeforeStructureChange() {}
+    bool CellsFollowHeard() const override;
     virtual void InsertRows(int rowIndex, int count, bool updateCellControls = true);
     virtual void RemoveRows(int rowIndex, int count);
     virtual void RemoveRowsEx(int rowIndex, int count);
@@ -1084,6 +1081,7 @@ private:
     // One item's match on the text of its cell (trimmed and cut here).
     bool filterItemMatches(const TFilterData& item, const TFilterMatcher* matcher, QStringView text);
     struct TFilterRun;
+    void filterRunFollows(const std::function<int(int)>& displTo);
     void prepareFilterRun(TFilterRun& run, int first, int last);
     TFilterRun* m_filterRun = nullptr;
     void showLastFilterLevel();
@@ -1521,6 +1519,12 @@ protected:
     void GetVisualProperties(int col, int row, TGridDrawState& state, bool print, bool select, bool remap,
                              TCellFormat& format) override;
     void LastRowChanged() override;
+    // The grid's own part of a structure change: the per-row flags and the rows a filter judged
+    // so far follow their rows.
+    void cellsFollow(const TCellsFollow& moved) override;
+    // A column or row the user moved by mouse moves as the program's moves move it, with
+    // everything that follows it (a row as MoveRow moves it).
+    void mouseMoveDropped(bool column, int fromIndex, int toIndex) override;
     // Platform grid overrides.
     void sizeChanged(int oldColCount, int oldRowCount) override;
     void colWidthsChanged() override;
@@ -1629,26 +1633,25 @@ private:
     // places of the rows after them.
     void showItemsOfLevel(size_t first, size_t last, int level);
     void keepRowAndTop(int current, int top, bool toLastDataRow);
-    // The per-row flags follow their rows when rows change places, leave or enter. The modified
-    // and enabled flags and a persistent row selection are kept by real row, a plain row
-    // selection by display row; the selected-rows list follows the same way. `realTo(r)` is the
-    // new real index of the row that stood at real index r (-1: it left); `displTo` the same for
-    // display rows; an empty function leaves that space as it is.
-    // The changes kept by the linked undo component (by real row and store column) follow with
-    // `realTo` too, unless undoToo is false (the caller moves them itself).
+    // Rows that change places, leave or enter are announced (AnnounceCellsFollow): `realTo(r)` is
+    // the new real index of the row that stood at real index r (-1: it left); `displTo` the same
+    // for display rows; an empty function leaves that space as it is. The per-row flags are the
+    // grid's own part of it (cellsFollow): the modified and enabled flags and a persistent row
+    // selection are kept by real row, a plain row selection by display row; the selected-rows
+    // list follows the same way.
     bool hasRowFlags() const;
-    void rowFlagsFollow(const std::function<int(int)>& realTo, const std::function<int(int)>& displTo,
-                        bool undoToo = true);
+    void rowsFollow(const std::function<int(int)>& realTo, const std::function<int(int)>& displTo);
+    void rowFlagsFollow(const std::function<int(int)>& realTo, const std::function<int(int)>& displTo);
     // Ascending lists of rows that leave (display rows and their real indexes), and of places in
     // front of which new rows come (old indexes, ascending, repeated for several rows).
-    void rowFlagsForRemoval(const std::vector<int>& displayRows, const std::vector<int>& realRows, bool undoToo = true);
-    void rowFlagsForInsertion(const std::vector<int>& displayAt, const std::vector<int>& realAt, bool undoToo = true);
-    // The changes the linked undo component keeps follow their cells: by a map of real rows or
-    // of store columns (-1: the cell went), or cell by cell (false: it went).
-    bool undoFollows() const;
-    void undoRowsFollow(const std::function<int(int)>& realTo);
-    void undoColsFollow(const std::function<int(int)>& to);
-    void undoCellsFollow(const std::function<bool(int& col, int& row)>& to);
+    void rowFlagsForRemoval(const std::vector<int>& displayRows, const std::vector<int>& realRows);
+    void rowFlagsForInsertion(const std::vector<int>& displayAt, const std::vector<int>& realAt);
+    // Cells that go elsewhere otherwise than with whole rows (a column sorted alone, a row's cells
+    // copied over another): by a map of real rows or of store columns (-1: the cell went), or
+    // cell by cell (false: it went).
+    void cellRowsFollow(const std::function<int(int)>& realTo);
+    void colsFollow(const std::function<int(int)>& to);
+    void cellsMoved(const std::function<bool(int& col, int& row)>& to);
     // Display rows first .. first + n - 1 are rearranged: new row first + i is old row first + order[i].
     void rowFlagsForPermutation(int first, const std::vector<int>& order);
     // The row selection flag of a real row (a hidden row has none while flags are kept by display row).

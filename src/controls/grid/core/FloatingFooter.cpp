@@ -120,6 +120,10 @@ QWidget* TExtStringGrid::FooterPanel() const { return m_footerPanel; }
 void TExtStringGrid::FloatingFooterChanged()
 {
     const bool lastRow = FloatingFooter.Visible && FloatingFooter.FooterStyle == fsFixedLastRow;
+    // The last row becomes a footer row or a data row again.
+    std::optional<TStructureScope> structure;
+    if (lastRow != HideLastRow() || (lastRow ? 1 : 0) != FixedFooters())
+        structure.emplace(*this, TStructureKind::Footer);
     SetFixedFooters(lastRow ? 1 : 0);
     SetHideLastRow(lastRow);
     if (FloatingFooter.Visible && !m_footerPanel) {

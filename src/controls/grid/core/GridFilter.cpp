@@ -125,7 +125,26 @@ struct TExtStringGrid::TFilterRun {
     std::vector<Item> items;
     bool objectsKnown = false;
     std::vector<bool> hasObject0; // rows first .., with an object in column 0
+    std::vector<int> hide;        // the rows judged so far that the filter hides, ascending
 };
+
+void TExtStringGrid::filterRunFollows(const std::function<int(int)>& displTo)
+{
+    // Rows moved while the filter judges them (a handler it asked changed the grid): the rows
+    // judged so far go where their rows went, and what was found ahead by place no longer holds.
+    TFilterRun& run = *m_filterRun;
+    std::vector<int> hide;
+    hide.reserve(run.hide.size());
+    for (int r : run.hide)
+        if (const int to = displTo(r); to >= 0)
+            hide.push_back(to);
+    std::sort(hide.begin(), hide.end());
+    run.hide = std::move(hide);
+    for (TFilterRun::Item& item : run.items)
+        item.matches.clear();
+    run.objectsKnown = false;
+    run.hasObject0.clear();
+}
 
 namespace {
 
@@ -324,6 +343,8 @@ void TExtStringGrid::prepareFilterRun(TFilterRun& run, int first, int last)
 
 void TExtStringGrid::ApplyFilter()
 {
+    // The rows are judged by the texts an open edit leaves: it ends before the first is judged.
+    const TStructureScope structure(*this, TStructureKind::Hide);
     m_filterFixedRows = FixedRows();
     const int first = FixedRows();
     const int last = RowCount() - FixedFooters() - 1;
@@ -331,7 +352,8 @@ void TExtStringGrid::ApplyFilter()
     TFilterRun run;
     prepareFilterRun(run, first, last);
     m_filterRun = &run;
-    std::vector<int> hide = std::move(m_spareRowList);
+    std::vector<int>& hide = run.hide;
+    hide = std::move(m_spareRowList);
     hide.clear();
     hide.reserve(size_t(std::max(0, total)));
     int progress = 0;
@@ -364,6 +386,7 @@ void TExtStringGrid::ApplyFilter()
 
 void TExtStringGrid::FilterRow(int row)
 {
+    const TStructureScope structure(*this, TStructureKind::Hide);
     if (row >= 0 && row < RowCount() && !RowMatchesFilter(row))
         HideRow(RealRowIndex(row));
 }
@@ -408,6 +431,7 @@ bool TExtStringGrid::RemoveLastFilter()
 {
     if (m_filterLevel <= 0)
         return false;
+    const TStructureScope structure(*this, TStructureKind::Show);
     showLastFilterLevel();
     CalcFooter(-1);
     --m_filterLevel;
@@ -428,6 +452,7 @@ void TExtStringGrid::RemoveAllFilters()
 void TExtStringGrid::SetFilterActive(bool on)
 {
     if (on != m_filterActive) {
+        const TStructureScope structure(*this, on ? TStructureKind::Hide : TStructureKind::Show);
         m_filterActive = on;
         if (on) {
             if (Row() >= RowCount() || Col() >= ColCount())
@@ -449,6 +474,7 @@ void TExtStringGrid::SetFilterActive(bool on)
 
 void TExtStringGrid::NarrowDown(const QString& condition, int column)
 {
+    const TStructureScope structure(*this, TStructureKind::Hide);
     SetFixedRowAlways(true);
     auto applyOne = [&] {
         Filter.Clear();

@@ -80,6 +80,7 @@ void TExtStringGrid::Group(int colIndex)
     // Column 0 holds the node buttons: it cannot be the grouped column.
     if (colIndex < std::max(FixedCols(), 1) || colIndex >= TotalColCount())
         return;
+    const TStructureScope structure(*this, TStructureKind::Insert);
     if (m_groupColumn != -1)
         UnGroup();
     if (RowCount() - FixedRows() - FixedFooters() <= 0)
@@ -248,6 +249,7 @@ void TExtStringGrid::UnGroup()
 {
     if (m_groupColumn <= 0)
         return;
+    const TStructureScope structure(*this, TStructureKind::Remove);
     {
         const TUpdateBracket update(*this);
         const bool expandOne = CellNode.ExpandOne;
@@ -326,6 +328,7 @@ void TExtStringGrid::SubGroup(int colIndex)
 {
     if (colIndex < std::max(FixedCols(), 1) || colIndex >= TotalColCount() || m_groupColumn == -1)
         return;
+    const TStructureScope structure(*this, TStructureKind::Insert);
     {
         const TUpdateBracket update(*this);
         const bool expandOne = CellNode.ExpandOne;
@@ -436,6 +439,7 @@ void TExtStringGrid::SubGroup(int colIndex)
 
 void TExtStringGrid::SubUnGroup(int colIndex)
 {
+    const TStructureScope structure(*this, TStructureKind::Remove);
     {
         const TUpdateBracket update(*this);
         const bool expandOne = CellNode.ExpandOne;
@@ -530,7 +534,7 @@ void TExtStringGrid::insertEmptyDisplayRows(const std::vector<int>& positions)
         at[j] = positions[j] - int(j);
     // The flags kept by real row move down with their rows (putDisplayRows moves those kept by
     // display row).
-    if (hasRowFlags())
+    if (CellsFollowHeard())
         rowFlagsForInsertion({}, realIndexesOf(at));
     if (m_controlList.Count() > 0) {
         const std::vector<int> reals = realIndexesOf(at);

@@ -116,7 +116,7 @@ void TExtStringGrid::dropHiddenRows()
 
 void TExtStringGrid::HideColumns(int fromCol, int toCol)
 {
-    EndEditBeforeStructureChange();
+    const TStructureScope structure(*this, TStructureKind::Hide, TStructureAxis::Cols);
     setEditorMode(false);
     for (int c = std::max(0, fromCol); c <= toCol; ++c) {
         if (IsHiddenColumn(c) || c >= TotalColCount() || colCount() < 2)
@@ -139,7 +139,7 @@ void TExtStringGrid::HideColumns(int fromCol, int toCol)
 
 void TExtStringGrid::UnHideColumns(int fromCol, int toCol)
 {
-    EndEditBeforeStructureChange();
+    const TStructureScope structure(*this, TStructureKind::Show, TStructureAxis::Cols);
     setEditorMode(false);
     for (int c = fromCol; c <= toCol; ++c) {
         const auto it = std::lower_bound(m_hiddenCols.begin(), m_hiddenCols.end(), c);
@@ -168,6 +168,7 @@ void TExtStringGrid::UnHideColumnsAll()
 
 void TExtStringGrid::hideRealRange(int fromRow, int toRow, int level)
 {
+    const TStructureScope structure(*this, TStructureKind::Hide);
     fromRow = std::max(0, fromRow);
     toRow = std::min(toRow, TotalRowCount() - 1);
     if (fromRow > toRow)
@@ -278,8 +279,7 @@ void TExtStringGrid::showItems(size_t first, size_t last)
     THiddenRows& h = m_hidden;
     if (first >= last)
         return;
-    // An open edit ends in its cell while the rows still stand where it was opened.
-    EndEditBeforeStructureChange();
+    const TStructureScope structure(*this, TStructureKind::Show);
     const int old = rowCount();
     std::vector<int> positions(h.Idx.begin() + std::ptrdiff_t(first), h.Idx.begin() + std::ptrdiff_t(last));
     for (size_t j = 0; j < positions.size(); ++j)
@@ -333,6 +333,7 @@ void TExtStringGrid::HideRowList(const std::vector<int>& rows) { hideRowList(std
 
 void TExtStringGrid::hideRowList(std::vector<int>&& rows)
 {
+    const TStructureScope structure(*this, TStructureKind::Hide);
     // Rows outside the grid and rows out of order are left out; a grid keeps one row. A clean
     // list (the filter's) is used as it is.
     const bool clean = std::adjacent_find(rows.begin(), rows.end(), std::greater_equal<int>()) == rows.end()
@@ -363,7 +364,7 @@ void TExtStringGrid::UnHideRowList()
 {
     if (m_filterLevel <= 0)
         return;
-    EndEditBeforeStructureChange();
+    const TStructureScope structure(*this, TStructureKind::Show);
     const int level = m_filterLevel - 1;
     if (row() >= rowCount())
         moveCurrent(fixedCols(), fixedRows(), true, true);
@@ -395,7 +396,7 @@ void TExtStringGrid::UnHideRowList()
 
 void TExtStringGrid::showItemsOfLevel(size_t first, size_t last, int level)
 {
-    EndEditBeforeStructureChange();
+    const TStructureScope structure(*this, TStructureKind::Show);
     THiddenRows& h = m_hidden;
     const int old = rowCount();
     std::vector<int> positions;

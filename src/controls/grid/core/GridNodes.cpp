@@ -315,6 +315,7 @@ bool TExtStringGrid::removeOpeningNodes(int rowIndex, int count, const std::func
 
 void TExtStringGrid::ContractNode(int realRow)
 {
+    const TStructureScope structure(*this, TStructureKind::Hide);
     setEditorMode(false);
     m_nodeForceSel = true;
     const int r = DisplRowIndex(realRow);
@@ -442,6 +443,7 @@ void TExtStringGrid::showNodeRows(int realFrom, int realTo)
 
 void TExtStringGrid::ExpandNode(int realRow)
 {
+    const TStructureScope structure(*this, TStructureKind::Show);
     if (CellNode.ExpandOne)
         contractNodesOutside(realRow);
     doExpandNode(realRow);
@@ -462,6 +464,7 @@ void TExtStringGrid::contractNodesOutside(int realRow)
 
 void TExtStringGrid::ExpandAll()
 {
+    const TStructureScope structure(*this, TStructureKind::Show);
     {
         const TUpdateBracket update(*this);
         const int n = RowCount() + NumHiddenRows();
@@ -474,6 +477,7 @@ void TExtStringGrid::ExpandAll()
 
 void TExtStringGrid::ContractAll()
 {
+    const TStructureScope structure(*this, TStructureKind::Hide);
     {
         const TUpdateBracket update(*this);
         ExpandAll();

@@ -83,43 +83,53 @@ std::function<int(int)> insertionMap(const std::vector<int>& at)
 bool TExtStringGrid::hasRowFlags() const
 {
     return !m_modifiedRows.Values().empty() || !m_enabledRows.Values().empty() || !m_rowSelect.empty()
-           || m_selectedRows.Count() > 0 || undoFollows();
+           || m_selectedRows.Count() > 0;
 }
 
-bool TExtStringGrid::undoFollows() const
+bool TExtStringGrid::CellsFollowHeard() const
 {
-    const TExtGridUndoRedo* undo = UndoRedo();
-    return undo && undo->Grid() == this && undo->HasChanges();
+    return hasRowFlags() || m_filterRun || TBaseGrid::CellsFollowHeard();
 }
 
-void TExtStringGrid::undoCellsFollow(const std::function<bool(int& col, int& row)>& to)
+void TExtStringGrid::rowsFollow(const std::function<int(int)>& realTo, const std::function<int(int)>& displTo)
 {
-    if (undoFollows())
-        UndoRedo()->CellsFollow(to);
+    if (realTo || displTo)
+        AnnounceCellsFollow(TCellsFollow{realTo, displTo, {}, {}});
 }
 
-void TExtStringGrid::undoRowsFollow(const std::function<int(int)>& realTo)
+void TExtStringGrid::cellRowsFollow(const std::function<int(int)>& realTo)
 {
-    undoCellsFollow([&realTo](int&, int& row) {
-        row = realTo(row);
-        return row >= 0;
-    });
+    if (CellsFollowHeard())
+        cellsMoved([&realTo](int&, int& row) {
+            row = realTo(row);
+            return row >= 0;
+        });
 }
 
-void TExtStringGrid::undoColsFollow(const std::function<int(int)>& to)
+void TExtStringGrid::colsFollow(const std::function<int(int)>& to)
 {
-    undoCellsFollow([&to](int& col, int&) {
-        col = to(col);
-        return col >= 0;
-    });
+    if (CellsFollowHeard())
+        AnnounceCellsFollow(TCellsFollow{{}, {}, to, {}});
 }
 
-void TExtStringGrid::rowFlagsFollow(const std::function<int(int)>& realTo, const std::function<int(int)>& displTo,
-                                    bool undoToo)
+void TExtStringGrid::cellsMoved(const std::function<bool(int& col, int& row)>& to)
+{
+    if (CellsFollowHeard())
+        AnnounceCellsFollow(TCellsFollow{{}, {}, {}, to});
+}
+
+void TExtStringGrid::cellsFollow(const TCellsFollow& moved)
+{
+    TBaseGrid::cellsFollow(moved);
+    if (hasRowFlags())
+        rowFlagsFollow(moved.RealRows, moved.DisplayRows);
+    if (m_filterRun && moved.DisplayRows)
+        filterRunFollows(moved.DisplayRows);
+}
+
+void TExtStringGrid::rowFlagsFollow(const std::function<int(int)>& realTo, const std::function<int(int)>& displTo)
 {
     const bool persistent = MouseActions.RowSelectPersistent;
-    if (realTo && undoToo)
-        undoRowsFollow(realTo);
     if (realTo) {
         remapEntries(m_modifiedRows.RawValues(), realTo, 0);
         remapEntries(m_enabledRows.RawValues(), realTo, 0);
@@ -134,25 +144,23 @@ void TExtStringGrid::rowFlagsFollow(const std::function<int(int)>& realTo, const
     }
 }
 
-void TExtStringGrid::rowFlagsForRemoval(const std::vector<int>& displayRows, const std::vector<int>& realRows,
-                                        bool undoToo)
+void TExtStringGrid::rowFlagsForRemoval(const std::vector<int>& displayRows, const std::vector<int>& realRows)
 {
-    if (hasRowFlags())
-        rowFlagsFollow(realRows.empty() ? std::function<int(int)>() : removalMap(realRows),
-                       displayRows.empty() ? std::function<int(int)>() : removalMap(displayRows), undoToo);
+    if (CellsFollowHeard())
+        rowsFollow(realRows.empty() ? std::function<int(int)>() : removalMap(realRows),
+                   displayRows.empty() ? std::function<int(int)>() : removalMap(displayRows));
 }
 
-void TExtStringGrid::rowFlagsForInsertion(const std::vector<int>& displayAt, const std::vector<int>& realAt,
-                                          bool undoToo)
+void TExtStringGrid::rowFlagsForInsertion(const std::vector<int>& displayAt, const std::vector<int>& realAt)
 {
-    if (hasRowFlags())
-        rowFlagsFollow(realAt.empty() ? std::function<int(int)>() : insertionMap(realAt),
-                       displayAt.empty() ? std::function<int(int)>() : insertionMap(displayAt), undoToo);
+    if (CellsFollowHeard())
+        rowsFollow(realAt.empty() ? std::function<int(int)>() : insertionMap(realAt),
+                   displayAt.empty() ? std::function<int(int)>() : insertionMap(displayAt));
 }
 
 void TExtStringGrid::rowFlagsForPermutation(int first, const std::vector<int>& order)
 {
-    if (!hasRowFlags() || order.empty())
+    if (!CellsFollowHeard() || order.empty())
         return;
     const int n = int(order.size());
     const std::vector<int> reals = realIndexesOf(rowlists::range(first, n));
@@ -166,7 +174,7 @@ void TExtStringGrid::rowFlagsForPermutation(int first, const std::vector<int>& o
             return r;
         return reals[size_t(placeOf[size_t(it - reals.begin())])];
     };
-    rowFlagsFollow(realTo, displTo);
+    rowsFollow(realTo, displTo);
 }
 
 void TExtStringGrid::columnMoved(int fromIndex, int toIndex)
@@ -201,7 +209,7 @@ void TExtStringGrid::columnMoved(int fromIndex, int toIndex)
         }
     }
     TBaseGrid::columnMoved(realFrom, realTo);
-    undoColsFollow([realFrom, realTo](int c) { return movedIndex(c, realFrom, realTo); });
+    colsFollow([realFrom, realTo](int c) { return movedIndex(c, realFrom, realTo); });
     // The stored cells of hidden rows.
     for (platform::GridRowPtr& cells : m_hidden.Cells) {
         if (!cells || realFrom == realTo)
@@ -229,6 +237,22 @@ void TExtStringGrid::columnMoved(int fromIndex, int toIndex)
             partner->m_syncedMove = false;
         }
     }
+}
+
+void TExtStringGrid::mouseMoveDropped(bool column, int fromIndex, int toIndex)
+{
+    if (!column)
+        return MoveRow(fromIndex, toIndex);
+    // The column order the program keeps is left as the user's moves leave it (columnMoved).
+    const TStructureScope structure(*this, TStructureKind::Move, TStructureAxis::Cols);
+    const int realFrom = RealColIndex(fromIndex);
+    const int realTo = RealColIndex(toIndex);
+    TBaseGrid::mouseMoveDropped(column, fromIndex, toIndex);
+    for (int i = 0; i < m_controlList.Count(); ++i) {
+        TControlItem& item = m_controlList.GetControl(i);
+        item.X = movedIndex(item.X, realFrom, realTo);
+    }
+    LayoutCellControls();
 }
 
 void TExtStringGrid::rowMoved(int fromIndex, int toIndex)
@@ -260,7 +284,7 @@ void TExtStringGrid::MoveRowCells(int from, int to)
         return;
     // Changes kept for undo go with the cells; those of the cells written over go.
     const int realFrom = RealRowIndex(from), realTo = RealRowIndex(to);
-    undoRowsFollow([realFrom, realTo](int r) { return r == realTo ? -1 : r == realFrom ? realTo : r; });
+    cellRowsFollow([realFrom, realTo](int r) { return r == realTo ? -1 : r == realFrom ? realTo : r; });
     const int total = TotalColCount();
     for (int c = 0; c < total; ++c) {
         setCells(c, to, cells(c, from));
@@ -289,7 +313,7 @@ platform::TTakenRows TExtStringGrid::takeDisplayRows(const std::vector<int>& row
 {
     if (rows.empty())
         return {};
-    EndEditBeforeStructureChange();
+    const TStructureScope structure(*this, TStructureKind::Hide);
     platform::TTakenRows taken = takeRowBlock(rows);
     rowFlagsForRemoval(rows, {});
     TBaseGrid::SetNormalRowCount(rowCount());
@@ -300,9 +324,9 @@ void TExtStringGrid::putDisplayRows(const std::vector<int>& positions, platform:
 {
     if (positions.empty())
         return;
-    EndEditBeforeStructureChange();
+    const TStructureScope structure(*this, TStructureKind::Show);
     putRowBlock(positions, std::move(rows));
-    if (hasRowFlags()) {
+    if (CellsFollowHeard()) {
         std::vector<int> at(positions.size());
         for (size_t j = 0; j < positions.size(); ++j)
             at[j] = positions[j] - int(j);
@@ -348,7 +372,7 @@ void TExtStringGrid::deleteRowsCore(int index, int count)
     const int old = rowCount();
     if (index < 0 || index >= old || count <= 0)
         return;
-    EndEditBeforeStructureChange();
+    const TStructureScope structure(*this, TStructureKind::Remove);
     count = std::min({count, old - index, old - 1}); // a grid keeps one row
     if (count <= 0)
         return;
@@ -364,7 +388,7 @@ void TExtStringGrid::insertRowsCore(int rowIndex, int count)
 {
     if (count <= 0)
         return;
-    EndEditBeforeStructureChange();
+    const TStructureScope structure(*this, TStructureKind::Insert);
     rowIndex = std::clamp(rowIndex, 0, rowCount());
     // Empty rows in; what the store kept beyond the old count is not a row of this grid.
     insertRowBlock(rowIndex, count);
@@ -376,8 +400,7 @@ void TExtStringGrid::InsertRows(int rowIndex, int count, bool updateCellControls
 {
     if (count <= 0 || rowIndex < 0)
         return;
-    EndEditBeforeStructureChange();
-    const TBlocksFollow blocks(*this);
+    const TStructureScope structure(*this, TStructureKind::Insert);
     if (m_selHidden || col() >= colCount() || row() >= rowCount())
         UnHideSelection();
     const int realIndex = RealRowIndex(rowIndex);
@@ -408,8 +431,7 @@ void TExtStringGrid::RemoveRows(int rowIndex, int count)
     // A start at or past the last row removes nothing; a count past the end is cut there.
     if (rowIndex < 0 || rowIndex >= rowCount() || count <= 0)
         return;
-    EndEditBeforeStructureChange();
-    const TBlocksFollow blocks(*this);
+    const TStructureScope structure(*this, TStructureKind::Remove);
     count = std::min({count, rowCount() - rowIndex, rowCount() - 1});
     if (count <= 0 || removeOpeningNodes(rowIndex, count, [this](int at, int n) { TExtStringGrid::RemoveRows(at, n); }))
         return;
@@ -433,7 +455,7 @@ void TExtStringGrid::RemoveRows(int rowIndex, int count)
         });
     const int top = topRow();
     const int current = row();
-    if (hasRowFlags()) {
+    if (CellsFollowHeard()) {
         const std::vector<int> gone = rowlists::range(rowIndex, count);
         rowFlagsForRemoval(gone, realIndexesOf(gone));
     }
@@ -467,8 +489,7 @@ void TExtStringGrid::RemoveRowsEx(int rowIndex, int count)
 {
     if (rowIndex < 0 || rowIndex >= rowCount() || count <= 0)
         return;
-    EndEditBeforeStructureChange();
-    const TBlocksFollow blocks(*this);
+    const TStructureScope structure(*this, TStructureKind::Remove);
     count = std::min({count, rowCount() - rowIndex, rowCount() - 1});
     if (count <= 0
         || removeOpeningNodes(rowIndex, count, [this](int at, int n) { TExtStringGrid::RemoveRowsEx(at, n); }))
@@ -476,7 +497,7 @@ void TExtStringGrid::RemoveRowsEx(int rowIndex, int count)
     const int current = row();
     const int top = topRow();
     nodesGone(nodeRowsIn(rowIndex, rowIndex + count));
-    if (hasRowFlags()) {
+    if (CellsFollowHeard()) {
         const std::vector<int> gone = rowlists::range(rowIndex, count);
         rowFlagsForRemoval(gone, realIndexesOf(gone));
     }
@@ -501,8 +522,7 @@ void TExtStringGrid::FreeAndDeleteRows(int r, int count)
 {
     if (r < 0 || r >= rowCount() || count <= 0)
         return;
-    EndEditBeforeStructureChange();
-    const TBlocksFollow blocks(*this);
+    const TStructureScope structure(*this, TStructureKind::Remove);
     count = std::min(count, rowCount() - r);
     // The rows named are taken as the grid keeps one: a node opened never makes up the row kept.
     if (removeOpeningNodes(r, std::min(count, rowCount() - 1),
@@ -520,7 +540,7 @@ void TExtStringGrid::FreeAndDeleteRows(int r, int count)
         if (item.Y >= realStart + count)
             item.Y -= count;
     }
-    if (hasRowFlags()) {
+    if (CellsFollowHeard()) {
         const std::vector<int> gone = rowlists::range(r, std::min(count, rowCount() - 1));
         rowFlagsForRemoval(gone, realIndexesOf(gone));
     }
@@ -534,8 +554,7 @@ void TExtStringGrid::InsertCols(int colIndex, int count)
 {
     if (count <= 0 || colIndex < 0)
         return;
-    EndEditBeforeStructureChange();
-    const TBlocksFollow blocks(*this);
+    const TStructureScope structure(*this, TStructureKind::Insert, TStructureAxis::Cols);
     const int oldTotal = TotalColCount();
     colIndex = std::min(colIndex, oldTotal);
     setColCount(colCount() + count);
@@ -546,7 +565,7 @@ void TExtStringGrid::InsertCols(int colIndex, int count)
             setCells(c, r, QString());
         }
     cellStoreForWrite().rotateColumns(colIndex, total - count, total);
-    undoColsFollow([colIndex, count](int c) { return c >= colIndex ? c + count : c; });
+    colsFollow([colIndex, count](int c) { return c >= colIndex ? c + count : c; });
     shiftHiddenColumns(colIndex, count, true);
     for (int& h : m_hiddenCols)
         if (h >= colIndex)
@@ -572,8 +591,7 @@ void TExtStringGrid::RemoveCols(int colIndex, int count)
     const int total = TotalColCount();
     if (colIndex < 0 || colIndex >= total || count <= 0)
         return;
-    EndEditBeforeStructureChange();
-    const TBlocksFollow blocks(*this);
+    const TStructureScope structure(*this, TStructureKind::Remove, TStructureAxis::Cols);
     count = std::min(count, total - colIndex);
     // The controls of the removed columns go with them; those to the right move left.
     dropCellControlsWhere([colIndex, count](const TControlItem& item) { return item.X >= colIndex && item.X < colIndex + count; });
@@ -592,7 +610,7 @@ void TExtStringGrid::RemoveCols(int colIndex, int count)
     const int d = DisplColIndex(colIndex);
     shiftHiddenColumns(colIndex, count, false);
     cellStoreForWrite().rotateColumns(colIndex, colIndex + count, total);
-    undoColsFollow([colIndex, count](int c) { return c < colIndex ? c : c < colIndex + count ? -1 : c - count; });
+    colsFollow([colIndex, count](int c) { return c < colIndex ? c : c < colIndex + count ? -1 : c - count; });
     std::vector<int> hidden;
     for (int h : m_hiddenCols) {
         if (h < colIndex)
@@ -612,6 +630,7 @@ void TExtStringGrid::RemoveCols(int colIndex, int count)
 
 void TExtStringGrid::AddRow()
 {
+    const TStructureScope structure(*this, TStructureKind::Insert);
     if (FloatingFooter.Visible) {
         InsertRows(rowCount() - 1, 1);
         if (FloatingFooter.FooterStyle == fsFixedLastRow)
@@ -627,8 +646,7 @@ void TExtStringGrid::MoveRow(int fromIndex, int toIndex)
     // The last row stays where it is while a floating footer shows it.
     if (FloatingFooter.Visible && FloatingFooter.FooterStyle == fsFixedLastRow && toIndex == rowCount() - 1)
         return;
-    EndEditBeforeStructureChange();
-    const TBlocksFollow blocks(*this);
+    const TStructureScope structure(*this, TStructureKind::Move);
     const int first = std::min(fromIndex, toIndex);
     const int n = std::abs(toIndex - fromIndex) + 1;
     std::vector<int> order(static_cast<size_t>(n));
@@ -645,7 +663,7 @@ void TExtStringGrid::MoveRow(int fromIndex, int toIndex)
         LayoutCellControls();
         return;
     }
-    if (fromIndex == toIndex || (!hasRowFlags() && m_controlList.Count() == 0))
+    if (fromIndex == toIndex || (!CellsFollowHeard() && m_controlList.Count() == 0))
         return;
     // The rows between shift by one: the flags and the cell controls (which sit on real rows)
     // follow them; other hidden rows stay where they are.
@@ -675,8 +693,7 @@ void TExtStringGrid::MoveRows(int fromIndex, int toIndex, int count)
 {
     if (fromIndex == toIndex || count <= 0 || fromIndex < 0 || toIndex < 0 || fromIndex + count > rowCount())
         return;
-    EndEditBeforeStructureChange();
-    const TBlocksFollow blocks(*this);
+    const TStructureScope structure(*this, TStructureKind::Move);
     // The block goes to ToIndex as counted before it left (less the block when it moves down),
     // in one rotation of the rows between; heights, flags and properties travel with the rows.
     if (fromIndex + count < toIndex)
@@ -709,31 +726,11 @@ void TExtStringGrid::MoveRows(int fromIndex, int toIndex, int count)
             return;
         }
     }
-    // The block leaves and comes back elsewhere: the flags follow as by a removal and an
-    // insertion (the hidden rows between shift like the real indexes of the flags).
-    if (hasRowFlags()) {
-        const std::vector<int> block = rowlists::range(fromIndex, count);
-        const std::vector<int> blockReals = realIndexesOf(block);
-        std::vector<char> had[3];
-        // What the block's rows carry, by their place in the block.
-        auto keep = [&](std::vector<char>& out, auto get) {
-            for (int k = 0; k < count; ++k)
-                out.push_back(get(k) ? 1 : 0);
-        };
-        keep(had[0], [&](int k) { return RowModified(blockReals[size_t(k)]); });
-        keep(had[1], [&](int k) { return !RowEnabled(blockReals[size_t(k)]); });
-        keep(had[2], [&](int k) {
-            const int i = MouseActions.RowSelectPersistent ? blockReals[size_t(k)] : fromIndex + k;
-            return i < int(m_rowSelect.size()) && m_rowSelect[size_t(i)] != 0;
-        });
-        std::vector<int> selectedOrder; // places in the block of listed selected rows, in list order
-        for (int v : m_selectedRows.Values()) {
-            const auto& space = MouseActions.RowSelectPersistent ? blockReals : block;
-            const auto it = std::lower_bound(space.begin(), space.end(), v);
-            selectedOrder.push_back(it != space.end() && *it == v ? int(it - space.begin()) : -1);
-        }
-        rowFlagsForRemoval(block, blockReals, false);
-        // Where the block lands, among the rows left (display) and their real indexes.
+    // The block leaves and comes back elsewhere: what follows rows (the flags, the changes kept
+    // for undo) takes the block's rows to where it lands and the others as by the block's
+    // removal and insertion (the hidden rows between shift like the real indexes).
+    if (CellsFollowHeard()) {
+        const std::vector<int> blockReals = realIndexesOf(rowlists::range(fromIndex, count));
         int realTo = 0;
         {
             // Real index of display row toIndex once the block is out: display rows before it
@@ -746,45 +743,21 @@ void TExtStringGrid::MoveRows(int fromIndex, int toIndex, int count)
                 ++lo;
             realTo = toIndex + int(lo);
         }
-        const std::vector<int> at(size_t(count), toIndex);
-        const std::vector<int> realAt(size_t(count), realTo);
-        rowFlagsForInsertion(at, realAt, false);
-        // Changes kept for undo go with their cells: the block's rows to where it lands, the
-        // others as by the block's removal and insertion.
         const std::function<int(int)> out = removalMap(blockReals);
-        undoRowsFollow([&](int r) {
-            const auto it = std::lower_bound(blockReals.begin(), blockReals.end(), r);
-            if (it != blockReals.end() && *it == r)
-                return realTo + int(it - blockReals.begin());
-            const int left = out(r);
-            return left >= realTo ? left + count : left;
-        });
-        auto& modified = m_modifiedRows.RawValues();
-        auto& enabled = m_enabledRows.RawValues();
-        auto put = [](auto& v, int i, auto value) {
-            if (!value)
-                return;
-            if (int(v.size()) <= i)
-                v.resize(size_t(i) + 1, 0);
-            v[size_t(i)] = value;
-        };
-        for (int k = 0; k < count; ++k) {
-            put(modified, realTo + k, had[0][size_t(k)] ? 1 : 0);
-            put(enabled, realTo + k, had[1][size_t(k)] ? 1 : 0);
-            put(m_rowSelect, MouseActions.RowSelectPersistent ? realTo + k : toIndex + k, char(had[2][size_t(k)]));
-        }
-        // The selected-rows list keeps its order; the block's entries come back at their new places.
-        std::vector<int>& listed = m_selectedRows.RawValues();
-        const std::vector<int> before = listed;
-        listed.clear();
-        size_t other = 0;
-        const int base = MouseActions.RowSelectPersistent ? realTo : toIndex;
-        for (int place : selectedOrder) {
-            if (place >= 0)
-                listed.push_back(base + place);
-            else if (other < before.size())
-                listed.push_back(before[other++]);
-        }
+        rowsFollow(
+            [&](int r) {
+                const auto it = std::lower_bound(blockReals.begin(), blockReals.end(), r);
+                if (it != blockReals.end() && *it == r)
+                    return realTo + int(it - blockReals.begin());
+                const int left = out(r);
+                return left >= realTo ? left + count : left;
+            },
+            [&](int d) {
+                if (d >= fromIndex && d < fromIndex + count)
+                    return toIndex + (d - fromIndex);
+                const int left = d >= fromIndex + count ? d - count : d;
+                return left >= toIndex ? left + count : left;
+            });
     }
     if (!m_hidden.Idx.empty()) {
         shiftHiddenForRemoval(fromIndex, count);
@@ -813,8 +786,7 @@ void TExtStringGrid::PermuteRows(int first, const std::vector<int>& order)
 {
     if (order.empty())
         return;
-    EndEditBeforeStructureChange();
-    const TBlocksFollow blocks(*this);
+    const TStructureScope structure(*this, TStructureKind::Move);
     if (first < 0 || first + int(order.size()) > rowCount())
         throw platform::EInvalidGridOperation(QStringLiteral("Grid index out of range"));
     // The rows of a contracted node go with its node row, so that expanding the node shows them
@@ -901,19 +873,18 @@ void TExtStringGrid::hiddenRowsFollow(int realFirst, const std::vector<int>& rea
         TControlItem& item = m_controlList.GetControl(i);
         item.Y = mapReal(item.Y);
     }
-    if (hasRowFlags()) {
+    if (CellsFollowHeard()) {
         const int n = int(order.size());
         std::vector<int> placeOf(order.size());
         for (int i = 0; i < n; ++i)
             placeOf[size_t(order[size_t(i)])] = i;
-        rowFlagsFollow(mapReal, [&](int d) { return d >= first && d < first + n ? first + placeOf[size_t(d - first)] : d; });
+        rowsFollow(mapReal, [&](int d) { return d >= first && d < first + n ? first + placeOf[size_t(d - first)] : d; });
     }
 }
 
 void TExtStringGrid::MoveColumn(int fromIndex, int toIndex)
 {
-    EndEditBeforeStructureChange();
-    const TBlocksFollow blocks(*this);
+    const TStructureScope structure(*this, TStructureKind::Move, TStructureAxis::Cols);
     if (m_columnOrder.Count() == 0)
         SetColumnOrder();
     // The controls list holds store columns: they follow the store columns that move, which
@@ -932,8 +903,7 @@ void TExtStringGrid::SwapRows(int row1, int row2)
 {
     if (row1 == row2 || row1 < 0 || row2 < 0)
         return;
-    EndEditBeforeStructureChange();
-    const TBlocksFollow blocks(*this);
+    const TStructureScope structure(*this, TStructureKind::Move);
     const bool shown = row1 < rowCount() && row2 < rowCount();
     const int first = std::min(row1, row2);
     std::vector<int> order(static_cast<size_t>(shown ? std::abs(row2 - row1) + 1 : 0));
@@ -957,7 +927,7 @@ void TExtStringGrid::SwapRows(int row1, int row2)
     }
     if (!realTo.empty()) {
         hiddenRowsFollow(realFirst, realTo, first, order);
-    } else if (shown && (hasRowFlags() || m_controlList.Count() > 0)) {
+    } else if (shown && (CellsFollowHeard() || m_controlList.Count() > 0)) {
         // The two rows' flags and cell controls change places with them.
         rowFlagsForPermutation(first, order);
         moveControlsWith(first, order);
@@ -969,8 +939,7 @@ void TExtStringGrid::SwapColumns(int col1, int col2)
 {
     if (col1 == col2 || col1 < 0 || col2 < 0)
         return;
-    EndEditBeforeStructureChange();
-    const TBlocksFollow blocks(*this);
+    const TStructureScope structure(*this, TStructureKind::Move, TStructureAxis::Cols);
     for (int r = 0; r < rowCount(); ++r) {
         const QString t = cells(col1, r);
         void* o = objects(col1, r);
@@ -1004,7 +973,7 @@ void TExtStringGrid::SwapColumns(int col1, int col2)
         SortSettings.Column = col2;
     else if (SortSettings.Column == col2)
         SortSettings.Column = col1;
-    undoColsFollow([col1, col2](int c) { return c == col1 ? col2 : c == col2 ? col1 : c; });
+    colsFollow([col1, col2](int c) { return c == col1 ? col2 : c == col2 ? col1 : c; });
     for (int i = 0; i < m_controlList.Count(); ++i) {
         TControlItem& item = m_controlList.GetControl(i);
         if (item.X == col1)
@@ -1061,6 +1030,7 @@ void TExtStringGrid::SetColumnOrder()
 
 void TExtStringGrid::ResetColumnOrder()
 {
+    const TStructureScope structure(*this, TStructureKind::Move, TStructureAxis::Cols);
     UnHideColumnsAll();
     if (m_columnOrder.Count() == 0) {
         SetColumnOrder();
@@ -1096,9 +1066,7 @@ std::vector<int> TExtStringGrid::cleanRowList(const std::vector<int>& rows, int 
 
 void TExtStringGrid::deleteDisplayRows(const std::vector<int>& listed)
 {
-    // An open edit ends in its cell before the rows and what follows them move.
-    EndEditBeforeStructureChange();
-    const TBlocksFollow blocks(*this);
+    const TStructureScope structure(*this, TStructureKind::Remove);
     const std::vector<int> rows = openNodesAmong(cleanRowList(listed, 1));
     if (rows.empty())
         return;
@@ -1138,6 +1106,7 @@ void TExtStringGrid::deleteDisplayRows(const std::vector<int>& listed)
 
 void TExtStringGrid::hideDisplayRows(const std::vector<int>& listed, int keep, int level)
 {
+    const TStructureScope structure(*this, TStructureKind::Hide);
     const std::vector<int> rows = cleanRowList(listed, keep);
     if (rows.empty())
         return;
@@ -1152,7 +1121,9 @@ void TExtStringGrid::hideDisplayRows(const std::vector<int>& listed, int keep, i
 
 void TExtStringGrid::RemoveDuplicates(int c, bool doCase)
 {
-    // One walk finds the later rows of each group of equal texts; they go in one pass.
+    // One walk finds the later rows of each group of equal texts; they go in one pass. The
+    // texts are those an open edit leaves: it ends before the walk.
+    const TStructureScope structure(*this, TStructureKind::Remove);
     const int real = RealColIndex(c);
     std::set<QString> seen;
     std::vector<int> rows;
@@ -1168,6 +1139,7 @@ void TExtStringGrid::RemoveDuplicates(int c, bool doCase)
 
 void TExtStringGrid::RemoveCheckedRows(int checkBoxCol, bool removeChecked)
 {
+    const TStructureScope structure(*this, TStructureKind::Remove);
     // Check box states are asked by real row: with rows hidden, display row r is another row.
     // The footer rows are no data rows, whatever their boxes say.
     const std::vector<int> shown = rowlists::range(fixedRows(), rowCount() - m_fixedFooters - fixedRows());
@@ -1183,6 +1155,7 @@ void TExtStringGrid::RemoveCheckedRows(int checkBoxCol, bool removeChecked)
 
 void TExtStringGrid::RemoveSelectedRows()
 {
+    const TStructureScope structure(*this, TStructureKind::Remove);
     std::vector<int> rows;
     if (MouseActions.DisjunctRowSelect()) {
         for (int r = fixedRows(); r < rowCount() - m_fixedFooters; ++r)
@@ -1199,6 +1172,7 @@ void TExtStringGrid::RemoveSelectedRows()
 
 void TExtStringGrid::RemoveUnSelectedRows()
 {
+    const TStructureScope structure(*this, TStructureKind::Remove);
     std::vector<int> rows;
     for (int r = fixedRows(); r < rowCount() - m_fixedFooters; ++r)
         if (!RowSelect(MouseActions.RowSelectPersistent ? RealRowIndex(r) : r))
@@ -1214,6 +1188,7 @@ void TExtStringGrid::RemoveUnSelectedRows()
 
 void TExtStringGrid::RemoveSelectedCols()
 {
+    const TStructureScope structure(*this, TStructureKind::Remove, TStructureAxis::Cols);
     if (MouseActions.DisjunctColSelect()) {
         for (int c = colCount() - 1; c >= fixedCols(); --c) {
             if (!ColSelect(c))
@@ -1232,6 +1207,7 @@ void TExtStringGrid::RemoveSelectedCols()
 
 void TExtStringGrid::RemoveUnSelectedCols()
 {
+    const TStructureScope structure(*this, TStructureKind::Remove, TStructureAxis::Cols);
     if (MouseActions.DisjunctColSelect()) {
         for (int c = colCount() - 1; c >= fixedCols(); --c) {
             if (ColSelect(c))
@@ -1254,6 +1230,7 @@ void TExtStringGrid::RemoveUnSelectedCols()
 
 void TExtStringGrid::HideSelectedRows()
 {
+    const TStructureScope structure(*this, TStructureKind::Hide);
     // The footer rows stay in view, whatever their flags say.
     std::vector<int> rows;
     for (int r = fixedRows(); r < rowCount() - m_fixedFooters; ++r)
@@ -1264,6 +1241,7 @@ void TExtStringGrid::HideSelectedRows()
 
 void TExtStringGrid::HideUnSelectedRows()
 {
+    const TStructureScope structure(*this, TStructureKind::Hide);
     std::vector<int> rows;
     for (int r = fixedRows(); r < rowCount() - m_fixedFooters; ++r)
         if (!RowSelect(MouseActions.RowSelectPersistent ? RealRowIndex(r) : r))

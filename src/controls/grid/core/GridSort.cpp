@@ -614,8 +614,7 @@ void TExtStringGrid::InitSortXRef()
 
 void TExtStringGrid::applyRowOrder(int first, const std::vector<int>& order)
 {
-    const TBlocksFollow blocks(*this);
-    EndEditBeforeStructureChange();
+    const TStructureScope structure(*this, TStructureKind::Sort);
     const int n = int(order.size());
     // Column 0 of fixed columns stays where it is (row numbers) with NormalCellsOnly.
     const bool keepFirstColumn = SortSettings.NormalCellsOnly && FixedCols() > 0;
@@ -654,12 +653,12 @@ void TExtStringGrid::applyRowOrder(int first, const std::vector<int>& order)
             setCells(c, first + i, columnTexts[size_t(i)]);
         }
         // Changes kept for undo in that column go with its cells.
-        if (undoFollows()) {
+        if (CellsFollowHeard()) {
             const std::vector<int> reals = realIndexesOf(rowlists::range(first, n));
             std::vector<int> placeOf(size_t(n), 0);
             for (int i = 0; i < n; ++i)
                 placeOf[size_t(order[size_t(i)])] = i;
-            undoCellsFollow([&](int& col, int& row) {
+            cellsMoved([&](int& col, int& row) {
                 const auto it = std::lower_bound(reals.begin(), reals.end(), row);
                 if (col == c && it != reals.end() && *it == row)
                     row = reals[size_t(placeOf[size_t(it - reals.begin())])];
@@ -678,9 +677,9 @@ void TExtStringGrid::applyRowOrder(int first, const std::vector<int>& order)
         }
         // The changes kept for undo in the first column went with their rows: they come back
         // with the cells, which stayed.
-        if (undoFollows()) {
+        if (CellsFollowHeard()) {
             const std::vector<int> reals = realIndexesOf(rowlists::range(first, n));
-            undoCellsFollow([&](int& col, int& row) {
+            cellsMoved([&](int& col, int& row) {
                 const auto it = std::lower_bound(reals.begin(), reals.end(), row);
                 if (col == 0 && it != reals.end() && *it == row)
                     row = reals[size_t(order[size_t(it - reals.begin())])];
@@ -701,7 +700,7 @@ void TExtStringGrid::applyRowOrder(int first, const std::vector<int>& order)
 void TExtStringGrid::sortRows(int first, int last, bool indexed)
 {
     // The rows are compared with what an open edit typed, in the cell it was opened on.
-    EndEditBeforeStructureChange();
+    const TStructureScope structure(*this, TStructureKind::Sort);
     m_sortDir = SortSettings.Direction == sdDescending ? -1 : 1;
     const int column = SortSettings.Column;
     if (last <= first || first < 0 || last >= RowCount() || (!indexed && (column < 0 || column >= TotalColCount())))
@@ -756,7 +755,7 @@ std::vector<int> TExtStringGrid::keyOrder(TSortFrame& frame, int first, int last
 void TExtStringGrid::sortGroups(bool indexed)
 {
     // Merged blocks follow their cells once, after every group is sorted.
-    const TBlocksFollow blocks(*this);
+    const TStructureScope structure(*this, TStructureKind::Sort);
     const int last = RowCount() - FixedFooters() - 1;
     int deepest = -1;
     for (int r = FixedRows(); r <= last; ++r)
@@ -806,7 +805,7 @@ struct SortRestore {
 template <typename Sort>
 int framedSort(TExtStringGrid& g, bool keepTop, bool placeCurrent, Sort sort)
 {
-    g.EndEditBeforeStructureChange();
+    const TBaseGrid::TStructureScope structure(g, TStructureKind::Sort);
     if (g.RowCount() != g.SortRowXRef().Count())
         g.InitSortXRef();
     const int realRow = g.RealRow();
@@ -861,7 +860,7 @@ void TExtStringGrid::QUnSort()
     const std::vector<int> keys = m_sortRowXRef.Values();
     if (int(keys.size()) != RowCount())
         return;
-    EndEditBeforeStructureChange();
+    const TStructureScope structure(*this, TStructureKind::Sort);
     SortRestore restore{*this, TopRow(), false};
     const std::vector<int> order =
         stableOrder(int(keys.size()), [&](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });

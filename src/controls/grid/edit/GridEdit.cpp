@@ -196,7 +196,13 @@ void TExtStringGridEdit::HideInplaceEdit()
     selectCell(col(), row());
 }
 
-void TExtStringGridEdit::EndEditBeforeStructureChange()
+void TExtStringGridEdit::structureAboutToChange(const TStructureChange& change)
+{
+    EndOpenEdits();
+    TExtStringGridPaint::structureAboutToChange(change);
+}
+
+void TExtStringGridEdit::EndOpenEdits()
 {
     // Rows moved by the validation's own handler are its business; a grid going away keeps nothing.
     if (!m_editMode || m_validating || m_endingForStructure || Destroying())
@@ -213,6 +219,9 @@ void TExtStringGridEdit::EndEditBeforeStructureChange()
     // while its cell is still there, it names no cell the rows then move away.
     if (editorMode())
         hideEditor();
+    // No edit is open any more: the frame around its cell goes too (a refused value reopened
+    // the editor, and with it the frame).
+    HideFocusWindow();
 }
 
 void TExtStringGridEdit::MergeCells(int col, int row, int spanX, int spanY)
@@ -223,7 +232,7 @@ void TExtStringGridEdit::MergeCells(int col, int row, int spanX, int spanY)
         const bool inBlock = c >= col && c < col + spanX && r >= row && r < row + spanY;
         // Only the cell editor: a header editor or an open filter list has nothing under the block.
         if (inBlock && (c != col || r != row))
-            TExtStringGridEdit::EndEditBeforeStructureChange();
+            TExtStringGridEdit::EndOpenEdits();
     }
     TExtStringGridPaint::MergeCells(col, row, spanX, spanY);
 }
@@ -923,7 +932,7 @@ void TExtStringGridEdit::optionsRequested(platform::TGridOptions value)
     const bool editingGoes = now.testFlag(goEditing) && !value.testFlag(goEditing);
     const bool rowsSelected = !now.testFlag(goRowSelect) && value.testFlag(goRowSelect);
     if (m_editMode && (editingGoes || rowsSelected))
-        EndEditBeforeStructureChange();
+        EndOpenEdits();
     if (EditChangeFlag()) {
         // The grid's own change; one that changes nothing has no repaint to take the flag.
         if (value == options())
@@ -943,7 +952,7 @@ void TExtStringGridEdit::currentCellLeaving()
     // cell first, validated there, instead of writing its text for whichever cell is current
     // when it ends.
     if (m_editMode)
-        EndEditBeforeStructureChange();
+        EndOpenEdits();
 }
 
 void TExtStringGridEdit::currentCellLanded()

@@ -235,11 +235,12 @@ public:
     void EditCell(int col, int row);
     void Select() { selectCell(col(), row()); }
     void EditingDone(int col, int row);
-    // An open edit ends before rows or columns move under it: its text goes into the cell it was
-    // opened on and is validated there, as when the cell is left. A value the validation refuses
-    // is dropped (the cell keeps the text the validation left it): the editor does not open
-    // again over a cell that is about to move.
-    void EndEditBeforeStructureChange() override;
+    // Every edit open in the grid ends in the place it was opened on: its text goes into that
+    // cell and is validated there, as when the cell is left. A value the validation refuses is
+    // dropped (the cell keeps the text the validation left it) and the editor does not open
+    // again. The grid's structure announcement ends them before rows or columns move
+    // (structureAboutToChange); so do editing taken away and the program's selection elsewhere.
+    virtual void EndOpenEdits();
     // A block merged over the cell being edited, its base elsewhere, ends the edit first in that
     // cell: the editor would go on writing what was typed for the cell into the block's base.
     void MergeCells(int col, int row, int spanX, int spanY) override;
@@ -434,6 +435,8 @@ protected:
     void editedCellWritten() override;
     void optionsRequested(platform::TGridOptions value) override;
     void currentCellLeaving() override;
+    // The open edits end before the grid's structure changes (EndOpenEdits).
+    void structureAboutToChange(const TStructureChange& change) override;
     void currentCellLanded() override;
     // The text the editor shows for a cell's text.
     QString editorTextOf(const QString& cellText) const;

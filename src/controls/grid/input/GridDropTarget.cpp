@@ -9,6 +9,7 @@
 #include "controls/grid/io/Office.h"
 
 #include <QScopeGuard>
+#include <optional>
 
 #include <algorithm>
 #include <functional>
@@ -179,6 +180,23 @@ private:
     TExtStringGridEdit::PastedCellEvent m_wide;
 };
 
+// A drop of lines or cells: with OleInsertRows rows come in for it, a structure change the grid
+// announces; otherwise it only writes cells, and an open edit ends first in its own cell all the
+// same, as it does for any drop.
+class DropStructure {
+public:
+    explicit DropStructure(TExtStringGridInput& g)
+    {
+        if (g.DragDropSettings.OleInsertRows)
+            m_scope.emplace(g, TStructureKind::Insert);
+        else
+            g.EndOpenEdits();
+    }
+
+private:
+    std::optional<TBaseGrid::TStructureScope> m_scope;
+};
+
 } // namespace
 
 platform::DropTaken TGridDropTarget::DropText(QPoint screen, const QString& text)
@@ -205,22 +223,19 @@ platform::DropTaken TGridDropTarget::DropText(QPoint screen, const QString& text
         g.OnOleDrop(&g, r, c, text, allow);
     if (!allow)
         return {};
-    g.EndEditBeforeStructureChange();
+    // Rows may come in for the lines: an open edit ends in its own cell first.
+    const DropStructure structure(g);
     if (g.FixedRowAlways() && g.RowCount() == 1 && r == 0)
         r = 1;
     const int rowsBefore = g.RowCount();
     const std::vector<int> dragged = g.m_dropRows;
     insertRows(r, lines, append);
-    const int rowsMade = g.RowCount();
     std::vector<QPoint> stored;
     int rows = 0, cols = 0;
     {
         const PasteRecorder recorder(g, stored);
         io::PasteText(g, c, r, rows, cols, text);
     }
-    // A paste that inserts a row for each line puts them in from the drop on.
-    if (g.Navigation.ClipboardPasteAction == paInsert && !append)
-        ownBlockMoves(r, g.RowCount() - rowsMade);
     if (stored.empty()) {
         undoRows(r, rowsBefore, dragged);
         return {};
@@ -246,11 +261,8 @@ void TGridDropTarget::insertRows(int& row, int lines, bool append)
     TExtStringGridInput& g = *m_grid;
     if (!g.DragDropSettings.OleInsertRows)
         return;
-    // Rows of this grid's own drag that the inserted rows push down are taken away at their new
-    // place after a move (the row-selection flags of disjunct row selection move with their
-    // rows). Without inserted rows nothing moves.
-    if (!append)
-        ownBlockMoves(row, lines);
+    // Rows of this grid's own drag that the inserted rows push down follow them (the grid's
+    // cellsFollow) and are taken away at their new place after a move.
     const int top = g.topRow();
     if (append) {
         // The new rows go above the footer rows, which keep their texts and stay last.
@@ -260,15 +272,6 @@ void TGridDropTarget::insertRows(int& row, int lines, bool append)
         g.InsertRows(row, lines);
     }
     g.setTopRow(top > g.FixedRows() ? top + (append ? 0 : lines) : top);
-}
-
-void TGridDropTarget::ownBlockMoves(int row, int count)
-{
-    if (!ownDrag() || count <= 0)
-        return;
-    for (int& r : m_grid->m_dropRows)
-        if (r >= row)
-            r += count;
 }
 
 bool TGridDropTarget::onDraggedBlock(int col, int row)
@@ -300,7 +303,7 @@ platform::DropTaken TGridDropTarget::DropStream(QPoint screen, const QByteArray&
     target(screen, c, r, append);
     if (c < 0 || r < 0 || onDraggedBlock(c, r))
         return {};
-    g.EndEditBeforeStructureChange();
+    const DropStructure structure(g);
     const int rowsBefore = g.RowCount();
     const std::vector<int> dragged = g.m_dropRows;
     // Dropped cells get new rows as dropped text does, so that rows moved within the grid
@@ -359,7 +362,8 @@ platform::DropTaken TGridDropTarget::intoCell(
     // The cell takes the text as it would take it pasted.
     if (!allow || c < 0 || r < 0 || onDraggedBlock(c, r) || !io::TakesPastedCell(g, c, r))
         return {};
-    g.EndEditBeforeStructureChange();
+    // The drop is the user's doing elsewhere: an open edit ends first, in its own cell.
+    g.EndOpenEdits();
     g.SetCells(g.RealColIndex(c), r, text);
     platform::DropTaken taken;
     taken.format = format;
@@ -393,7 +397,6 @@ platform::DropTaken TGridDropTarget::DropFiles(QPoint screen, const QStringList&
             g.OnOleDrop(&g, -1, -1, name, allowed);
         if (!allowed)
             return;
-        g.EndEditBeforeStructureChange();
         reader(g, name);
         taken.whole = true;
     };

@@ -73,9 +73,6 @@ private:
     // With OleInsertRows, makes room for `lines` dropped rows at row (at an append position
     // above the footer rows, row then being the first new row).
     void insertRows(int& row, int lines, bool append);
-    // Rows inserted at `row`: the rows of the grid's own drag that stood there or below move
-    // down with them (rows made inside the block pull it apart).
-    void ownBlockMoves(int row, int count);
     // The point lies on the block the grid's own drag carries (its rows, and its columns unless
     // whole rows are dragged).
     bool onDraggedBlock(int col, int row);

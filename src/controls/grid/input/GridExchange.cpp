@@ -257,6 +257,26 @@ bool TExtStringGridInput::OleDragFromMove(platform::TShiftState shift, int x, in
     return true;
 }
 
+void TExtStringGridInput::cellsFollow(const TCellsFollow& moved)
+{
+    TExtStringGridEdit::cellsFollow(moved);
+    if (m_dropRows.empty() || !moved.DisplayRows)
+        return;
+    // The rows of the drag under way go where their rows went; a row that went is no longer
+    // the drag's to take away.
+    std::vector<int> rows;
+    rows.reserve(m_dropRows.size());
+    for (int r : m_dropRows)
+        if (const int to = moved.DisplayRows(r); to >= 0)
+            rows.push_back(to);
+    m_dropRows = std::move(rows);
+}
+
+bool TExtStringGridInput::CellsFollowHeard() const
+{
+    return !m_dropRows.empty() || TExtStringGridEdit::CellsFollowHeard();
+}
+
 void TExtStringGridInput::Loaded()
 {
     TExtStringGridEdit::Loaded();

@@ -276,6 +276,12 @@ protected:
     bool event(QEvent* e) override;
     bool viewportEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    // The rows of the grid's own drag follow their rows while it runs (a drop into this grid
+    // inserts rows above or inside them).
+    void cellsFollow(const TCellsFollow& moved) override;
+
+public:
+    bool CellsFollowHeard() const override;
 
 private:
     // A click on the corner or a header selected: the grid's exit step runs (OnExit; with

@@ -4,6 +4,7 @@
 #include "controls/grid/input/GridInput.h"
 
 #include <QElapsedTimer>
+#include <optional>
 
 namespace controls::grid {
 
@@ -37,7 +38,8 @@ bool TExtStringGridInput::HeaderClickSort(int c, int r, int x, int y, platform::
         RepaintCell(c, SortSettings.Row);
         return false;
     }
-    EndEditBeforeStructureChange();
+    // The sort is one structure change, from the split of merged column cells to the sorted rows.
+    std::optional<TStructureScope> structure(std::in_place, *this, TStructureKind::Sort);
     if (RowCount() != SortRowXRef().Count())
         InitSortXRef();
     // Merged column cells are split for the sort and merged again after it.
@@ -111,6 +113,7 @@ bool TExtStringGridInput::HeaderClickSort(int c, int r, int x, int y, platform::
     }
     keepLeft.restore();
     SortTime = unsigned(timer.elapsed());
+    structure.reset();
     if (SortSettings.AutoColumnMerge)
         RemergeColumnCells();
     ClickSort(SortSettings.Column);

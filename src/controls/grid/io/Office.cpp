@@ -123,6 +123,7 @@ struct SheetValues {
 
 void loadValues(TExtStringGridPaint& g, const SheetValues& sheet)
 {
+    const TBaseGrid::TStructureScope load(g, TStructureKind::Load);
     // The used range: from the first row and column that hold a value.
     unsigned r0 = UINT_MAX, c0 = UINT_MAX, r1 = 0, c1 = 0;
     for (const auto& v : sheet.values) {
@@ -894,6 +895,7 @@ void LoadFromMDBSQL(TExtStringGridPaint& g, const QString& fileName, const QStri
         throw platform::Exception(QStringLiteral("Incorrect database file %1: %2").arg(fileName, read.message));
     const QStringList& names = read.lists.front();
     const int n = int(names.size());
+    const TBaseGrid::TStructureScope load(g, TStructureKind::Load);
     SetColsBeforeFixedRight(g, n + g.FixedCols());
     // Fields fill the shown columns, each stored in the real column behind.
     auto col = [&g](int i) { return g.RealColIndex(g.FixedCols() + i); };

@@ -185,6 +185,7 @@ void LoadFromFile(TExtStringGridPaint& grid, const QString& fileName)
 
 void LoadFromFileData(TExtStringGridPaint& grid, const QByteArray& bytes, const QString& fileName)
 {
+    const TBaseGrid::TStructureScope load(grid, TStructureKind::Load);
     const QStringList lines = platform::splitLines(DecodeGridText(bytes));
     const int a = grid.SaveFixedCells || grid.SaveFixedCols ? 0 : grid.FixedCols();
     const int b = grid.SaveFixedCells || grid.SaveFixedRows ? 0 : grid.FixedRows();
@@ -279,6 +280,7 @@ int strictInt(const QString& s)
 
 void LoadFromStream(TExtStringGridPaint& grid, const QByteArray& data, qsizetype& pos)
 {
+    const TBaseGrid::TStructureScope load(grid, TStructureKind::Load);
     if (pos + 1 < data.size()) {
         const QString first = readLine(data, pos);
         if (!first.isEmpty()) {

@@ -293,6 +293,7 @@ void LoadFromXMLData(TExtStringGridPaint& g, const QByteArray& bytes, bool level
         const int line = 1 + int(bytes.left(offset).count('\n'));
         throw platform::Exception(QStringLiteral("XMLDOM Parsing error %1 on line %2").arg(error).arg(line));
     }
+    const TBaseGrid::TStructureScope load(g, TStructureKind::Load);
     Reader rd{g, levelToRow, loadFieldDescr, g.SaveStartCol(),
               (g.SaveFixedCells || g.SaveFixedRows) && !loadFieldDescr ? 0 : g.FixedRows(), 0, 0, 0, 0, 1, 0};
     rd.mc = rd.sc;

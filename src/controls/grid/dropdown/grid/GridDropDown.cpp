@@ -1,7 +1,6 @@
 #include "controls/grid/dropdown/grid/GridDropDown.h"
 #include "platform/grid/HandOver.h"
 
-#include "controls/grid/core/RowLists.h"
 #include "controls/grid/dropdown/rules/DropDownDraw.h"
 #include "controls/grid/dropdown/rules/DropDownStyles.h"
 #include "controls/grid/dropdown/rules/LookupLogic.h"
@@ -148,104 +147,62 @@ void TExtColGrid::columnMoved(int fromIndex, int toIndex)
     TExtStringGridAux::columnMoved(fromIndex, toIndex);
 }
 
-namespace {
-
-using rowlists::movedIndex;
-
-// Where the row that stood at `row` stands after `delta` rows came in (or, negative, went) at
-// `at`; -1 when it went itself.
-int ShiftedRow(int row, int at, int delta)
+void TExtColGrid::structureAboutToChange(const TStructureChange& change)
 {
-    if (row < at)
-        return row;
-    if (delta >= 0 || row >= at - delta)
-        return row + delta;
-    return -1;
-}
-
-} // namespace
-
-void TExtColGrid::rowMoved(int fromIndex, int toIndex)
-{
-    TExtStringGridAux::rowMoved(fromIndex, toIndex);
-    if (!m_dropDown || fromIndex == toIndex)
+    TExtStringGridAux::structureAboutToChange(change);
+    m_keptChoice = TKeptChoice();
+    // A drop-down filling its grid sets its choice afterwards; the counts, the frame and a load
+    // move no row.
+    const bool rowsMove = change.Axis == TStructureAxis::Rows
+                          && (change.MovesCells() || change.Kind == TStructureKind::Hide || change.Kind == TStructureKind::Show);
+    if (!m_dropDown || m_dropDown->m_filling || !rowsMove)
         return;
-    // The row the drop-down takes when the popup closes moves with its content; so does the
-    // chosen data row of a drop-down without items, whose index is its place.
     TCustomExtGridDropDown& d = *m_dropDown;
-    d.m_selRow = movedIndex(d.m_selRow, fromIndex, toIndex);
-    // Real rows are the shown ones while none is hidden; otherwise a real row kept for a choice
-    // may no longer be the one chosen.
-    const bool allShown = NumHiddenRows() == 0;
-    d.m_hiddenChoice = -1;
-    d.m_oldChoiceReal = allShown ? movedIndex(d.m_oldChoiceReal, fromIndex, toIndex) : -1;
-    if (!d.UseItems && d.m_itemIndex >= 0)
-        d.m_itemIndex = movedIndex(d.m_itemIndex + FixedRows(), fromIndex, toIndex) - FixedRows();
+    m_keptChoice.kept = true;
+    m_keptChoice.selReal = IsDataRow(d.m_selRow) ? RealRowIndex(d.m_selRow) : -1;
+    m_keptChoice.itemReal = d.UseItems ? -1 : d.ChosenRealRow();
+    d.m_filling = true;
 }
 
-void TExtColGrid::ContractNode(int row)
+bool TExtColGrid::CellsFollowHeard() const
 {
-    if (!m_dropDown)
-        return TExtStringGridAux::ContractNode(row);
-    m_dropDown->KeepChoiceWhileRowsHideOrShow([&] { TExtStringGridAux::ContractNode(row); });
+    return m_keptChoice.kept || (m_dropDown && m_dropDown->m_oldChoiceReal >= 0) || TExtStringGridAux::CellsFollowHeard();
 }
 
-void TExtColGrid::ExpandNode(int row)
+void TExtColGrid::cellsFollow(const TCellsFollow& moved)
 {
-    if (!m_dropDown)
-        return TExtStringGridAux::ExpandNode(row);
-    m_dropDown->KeepChoiceWhileRowsHideOrShow([&] { TExtStringGridAux::ExpandNode(row); });
-}
-
-void TExtColGrid::InsertRows(int rowIndex, int count, bool updateCellControls)
-{
-    keepChosenRow(std::min(rowIndex, RowCount()), [&] { TExtStringGridAux::InsertRows(rowIndex, count, updateCellControls); });
-}
-
-void TExtColGrid::RemoveRows(int rowIndex, int count)
-{
-    keepChosenRow(rowIndex, [&] { TExtStringGridAux::RemoveRows(rowIndex, count); });
-}
-
-void TExtColGrid::RemoveRowsEx(int rowIndex, int count)
-{
-    keepChosenRow(rowIndex, [&] { TExtStringGridAux::RemoveRowsEx(rowIndex, count); });
-}
-
-void TExtColGrid::FreeAndDeleteRows(int row, int count)
-{
-    keepChosenRow(row, [&] { TExtStringGridAux::FreeAndDeleteRows(row, count); });
-}
-
-void TExtColGrid::keepChosenRow(int at, const std::function<void()>& change)
-{
-    if (!m_dropDown) {
-        change();
+    TExtStringGridAux::cellsFollow(moved);
+    if (!m_dropDown || !moved.RealRows)
         return;
-    }
     TCustomExtGridDropDown& d = *m_dropDown;
-    const int before = RowCount();
-    const int chosen = d.m_selRow;
-    const int itemRow = !d.UseItems && d.m_itemIndex >= 0 ? d.m_itemIndex + FixedRows() : -1;
-    {
-        // The current row stays at its index while rows come in or go above it: the row that
-        // slides under it is no choice of the user's.
-        const QScopedValueRollback<bool> quiet(d.m_filling, true);
-        change();
-    }
-    // The chosen row keeps its content (and without items, the chosen data row its index); a
-    // data row that went chooses nothing, and when the chosen row went, the row now current
-    // (the one the user sees chosen) is chosen in its place.
-    const int delta = RowCount() - before;
-    d.m_hiddenChoice = -1;
     if (d.m_oldChoiceReal >= 0)
-        d.m_oldChoiceReal = NumHiddenRows() == 0 ? ShiftedRow(d.m_oldChoiceReal, at, delta) : -1;
-    if (itemRow >= 0) {
-        const int moved = ShiftedRow(itemRow, at, delta);
-        d.m_itemIndex = moved < 0 ? -1 : moved - FixedRows();
+        d.m_oldChoiceReal = moved.RealRows(d.m_oldChoiceReal);
+    auto follow = [&](int& real, bool& gone) {
+        if (real < 0)
+            return;
+        real = moved.RealRows(real);
+        gone = gone || real < 0;
+    };
+    follow(m_keptChoice.selReal, m_keptChoice.selGone);
+    follow(m_keptChoice.itemReal, m_keptChoice.itemGone);
+}
+
+void TExtColGrid::structureChanged(const TStructureChange& change)
+{
+    TExtStringGridAux::structureChanged(change);
+    if (!m_dropDown || !std::exchange(m_keptChoice.kept, false))
+        return;
+    TCustomExtGridDropDown& d = *m_dropDown;
+    d.m_filling = false;
+    if (m_keptChoice.itemReal >= 0) {
+        d.TakeRealChoice(m_keptChoice.itemReal);
+    } else if (m_keptChoice.itemGone) {
+        d.m_itemIndex = -1;
+        d.m_hiddenChoice = -1;
     }
-    d.m_selRow = ShiftedRow(chosen, at, delta);
-    if (d.m_selRow < 0)
+    if (m_keptChoice.selReal >= 0)
+        d.m_selRow = IsHiddenRow(m_keptChoice.selReal) ? row() : DisplRowIndex(m_keptChoice.selReal);
+    else if (m_keptChoice.selGone)
         d.GridSelectCell(row());
 }
 
@@ -285,6 +242,8 @@ void TExtColGrid::RemoveAllFilters()
 
 void TExtColGrid::NarrowDown(const QString& text, int col)
 {
+    // The rows shown again and those hidden are one change.
+    const TStructureScope structure(*this, TStructureKind::Hide);
     RemoveAllFilters();
     if (text.isEmpty() || col < 0 || col >= ColCount())
         return;
@@ -967,26 +926,7 @@ void TCustomExtGridDropDown::Narrow(const QString& text)
 {
     if (!m_grid)
         return;
-    KeepChoiceWhileRowsHideOrShow([&] { m_grid->NarrowDown(text, LookupPlace()); });
-}
-
-void TCustomExtGridDropDown::KeepChoiceWhileRowsHideOrShow(const std::function<void()>& change)
-{
-    // Rows going and coming move the grid's current row; that is no choice of the user.
-    G& g = *m_grid;
-    // Row numbers count the shown rows: the chosen row is held by its real row meanwhile, and
-    // without items so is the chosen data row, whose index is its place among the shown rows.
-    // One that gets hidden is no longer offered: the index names no row until it shows again.
-    const int selReal = g.IsDataRow(m_selRow) ? g.RealRowIndex(m_selRow) : -1;
-    const int itemReal = UseItems ? -1 : ChosenRealRow();
-    {
-        const QScopedValueRollback<bool> filling(m_filling, true);
-        change();
-    }
-    if (selReal >= 0)
-        m_selRow = g.IsHiddenRow(selReal) ? g.row() : g.DisplRowIndex(selReal);
-    if (itemReal >= 0)
-        TakeRealChoice(itemReal);
+    m_grid->NarrowDown(text, LookupPlace());
 }
 
 int TCustomExtGridDropDown::ChosenRealRow() const

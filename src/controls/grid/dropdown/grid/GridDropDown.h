@@ -72,15 +72,7 @@ public:
     // The row after the last data row: footer rows (a total, say) are no entry to choose.
     int DataRowEnd() const { return std::max(FixedRows(), RowCount() - FixedFooters()); }
     bool IsDataRow(int row) const { return row >= FixedRows() && row < DataRowEnd(); }
-    // Rows put in or taken out of the popup: the row the drop-down takes when it closes moves
-    // with its content.
-    void InsertRows(int rowIndex, int count, bool updateCellControls = true) override;
-    void RemoveRows(int rowIndex, int count) override;
-    void RemoveRowsEx(int rowIndex, int count) override;
-    void FreeAndDeleteRows(int row, int count) override;
-    // A node opened or closed: the chosen row stays chosen as the rows under it show or hide.
-    void ExpandNode(int row) override;
-    void ContractNode(int row) override;
+    bool CellsFollowHeard() const override;
     void AutoSizeColumn(int index);
     void AutoSizeColumns();
     void AutoRowHeights();
@@ -109,15 +101,27 @@ protected:
     void wmChar(platform::TWMKey& msg) override;
     int wmGetDlgCode() override;
     void columnMoved(int fromIndex, int toIndex) override;
-    void rowMoved(int fromIndex, int toIndex) override;
+    // Rows put in, taken out, moved, sorted, hidden or shown in the popup: the row the
+    // drop-down takes when it closes (and without items, the chosen data row) moves with its
+    // content. A chosen row that went leaves the row now current chosen; one hidden leaves the
+    // current row to be taken, and without items it is kept until it shows again. Rows going
+    // and coming move the grid's current row meanwhile: that is no choice of the user.
+    void structureAboutToChange(const TStructureChange& change) override;
+    void cellsFollow(const TCellsFollow& moved) override;
+    void structureChanged(const TStructureChange& change) override;
     void wmLButtonDown(platform::TWMMouse& msg) override;
     void wmLButtonUp(platform::TWMMouse& msg) override;
 
 private:
     bool NearColumnBorder(int x) const;
-    // Runs a change that puts rows in or takes them out at `at`; the drop-down's chosen row
-    // follows it.
-    void keepChosenRow(int at, const std::function<void()>& change);
+    // The drop-down's choice held by real rows while rows change (-1: none); gone: its row went.
+    struct TKeptChoice {
+        bool kept = false;
+        int selReal = -1;
+        bool selGone = false;
+        int itemReal = -1;
+        bool itemGone = false;
+    } m_keptChoice;
     // The drop-down's column shown at each place (empty: each column at its own place).
     std::vector<int> m_columnOrder;
     // The press began sizing or moving a row or column: its release chooses nothing.
@@ -361,8 +365,6 @@ private:
     void SelectLast();
     void StepBy(int (*step)(int, int));
     int EntryCount() const;
-    // Runs a change that hides or shows rows; the chosen row stays chosen.
-    void KeepChoiceWhileRowsHideOrShow(const std::function<void()>& change);
     // Without items: the real row of the chosen data row (-1: none).
     int ChosenRealRow() const;
     // Chooses the data row at real row `real` (-1: none); one hidden is kept until it shows.
