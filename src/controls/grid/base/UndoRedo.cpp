@@ -49,6 +49,16 @@ void TExtGridUndoRedo::CellsFollow(TBaseGrid* grid, const TCellsFollow& moved)
     CellsFollow([&moved](int& col, int& row) { return moved.Follow(col, row); });
 }
 
+void TExtGridUndoRedo::JoinLastSequence()
+{
+    if (!m_items.empty() && m_items.back().SequenceStop && m_level == Count()) {
+        m_items.pop_back();
+        m_level = Count();
+        return;
+    }
+    StartSequence();
+}
+
 int TExtGridUndoRedo::shownRow(int realRow) const
 {
     const platform::GridRow* hidden = nullptr;

@@ -56,6 +56,10 @@ public:
     virtual void RegisterChange(int col, int row, const QString& oldValue, const QString& newValue);
     virtual void StartSequence();
     virtual void StopSequence();
+    // The changes registered next belong to the sequence that ends the list (its stop marker
+    // goes; the caller stops the sequence again): a move's taking away joins the drop that
+    // placed its cells, so that one undo brings both back. Without such a sequence one starts.
+    void JoinLastSequence();
     void Undo();
     void Redo();
     void Reset();

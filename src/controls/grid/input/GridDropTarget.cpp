@@ -197,6 +197,45 @@ private:
     std::optional<TBaseGrid::TStructureScope> m_scope;
 };
 
+// The cells a move takes away are emptied as recorded changes: with the drop into this grid
+// they make one undo sequence, so that one undo brings the moved texts back where they were.
+class MoveRecorder {
+public:
+    MoveRecorder(TExtStringGridInput& g, bool joinsDrop)
+        : m_grid(g), m_undo(g.UndoRedo() && g.UndoRedo()->Grid() == &g ? g.UndoRedo() : nullptr), m_joinsDrop(joinsDrop)
+    {
+    }
+    ~MoveRecorder()
+    {
+        if (m_open)
+            m_undo->StopSequence();
+    }
+    MoveRecorder(const MoveRecorder&) = delete;
+    MoveRecorder& operator=(const MoveRecorder&) = delete;
+
+    void empty(int realCol, int row)
+    {
+        const QString old = m_grid.Cells(realCol, row);
+        if (m_undo && !old.isEmpty()) {
+            if (!m_open) {
+                if (m_joinsDrop)
+                    m_undo->JoinLastSequence();
+                else
+                    m_undo->StartSequence();
+                m_open = true;
+            }
+            m_undo->RegisterChange(realCol, row, old, QString());
+        }
+        m_grid.SetCellEx(realCol, row, QString());
+    }
+
+private:
+    TExtStringGridInput& m_grid;
+    TExtGridUndoRedo* m_undo;
+    bool m_joinsDrop;
+    bool m_open = false;
+};
+
 } // namespace
 
 platform::DropTaken TGridDropTarget::DropText(QPoint screen, const QString& text)
@@ -316,15 +355,26 @@ platform::DropTaken TGridDropTarget::DropStream(QPoint screen, const QByteArray&
     // column, nor into cells that may not be edited.
     platform::DropTaken taken;
     taken.format = platform::ExchangeFormat::GridCells;
+    // What the cells held, for the undo records of the drop: one sequence, as a text drop makes.
+    std::vector<std::pair<QPoint, QString>> before;
     io::LoadAtPointFromBinStream(
         g, QPoint(c, r), stream, 0,
         [&](int col, int row) {
             const bool takes = io::TakesPastedCell(g, col, row);
-            if (takes)
+            if (takes) {
                 taken.parts.emplace_back(col - c, row - r);
+                before.emplace_back(QPoint(g.RealColIndex(col), row), g.Cells(g.RealColIndex(col), row));
+            }
             return takes;
         },
         false);
+    if (TExtGridUndoRedo* undo = g.UndoRedo(); undo && undo->Grid() == &g && !before.empty()) {
+        undo->StartSequence();
+        for (const auto& [at, old] : before)
+            if (const QString now = g.Cells(at.x(), at.y()); now != old)
+                undo->RegisterChange(at.x(), at.y(), old, now);
+        undo->StopSequence();
+    }
     if (taken.parts.empty()) {
         undoRows(r, rowsBefore, dragged);
         return {};
@@ -453,6 +503,7 @@ void TGridDropTarget::RemoveMoved(TExtStringGridInput& g, const TDraggedCells& d
 {
     const TGridRect d = g.m_dropSelection;
     const std::vector<int> blockRows = g.m_dropRows;
+    MoveRecorder recorder(g, own.x() >= 0);
     const bool rowsGo = g.DragDropSettings.OleRemoveRows && g.options().testFlag(platform::goRowSelect);
     const bool disjunct = g.MouseActions.DisjunctRowSelect();
     if (taken.whole) {
@@ -477,7 +528,7 @@ void TGridDropTarget::RemoveMoved(TExtStringGridInput& g, const TDraggedCells& d
         } else {
             for (int cc = d.Left; cc <= d.Right; ++cc)
                 for (int rr : blockRows)
-                    g.SetCellEx(g.RealColIndex(cc), rr, QString());
+                    recorder.empty(g.RealColIndex(cc), rr);
         }
         return;
     }
@@ -583,7 +634,7 @@ void TGridDropTarget::RemoveMoved(TExtStringGridInput& g, const TDraggedCells& d
             // it took nothing of the block, which stays unless the field that carried it went.
             if (took[size_t(i)][k] && col < g.ColCount() && !wasWritten(col, row)
                 && !RepeatsBlockText(g, g.RealColIndex(col), row, read))
-                g.SetCellEx(g.RealColIndex(col), row, QString());
+                recorder.empty(g.RealColIndex(col), row);
         }
     };
     std::vector<int> gone; // lines whose rows go, from the bottom up

@@ -5,6 +5,7 @@
 #include "IoFixture.h"
 #include "OutsideReaders.h"
 #include "controls/grid/auxwin/GridAux.h"
+#include "controls/grid/base/UndoRedo.h"
 #include "controls/grid/input/GridDropTarget.h"
 #include "controls/grid/io/CellStream.h"
 #include "controls/grid/io/Office.h"
@@ -1044,6 +1045,40 @@ TEST(DragDrop, AMoveKeepsEveryDraggedTextOnceAndWhatItLeavesInPlace)
 // A target that takes nothing of a move - it refuses, the drop lands on its footer row, it takes
 // no edits, its cells may not be edited, or it refuses every pasted cell - answers no effect and
 // leaves both grids as they were; a target that takes part of it leaves the rest in the source.
+// A block of cells moved within the grid, as text or in the grid's own format, then one undo: the
+// moved texts stand where they stood before the drag, and the cells the drop wrote hold what
+// they held; a redo moves them again.
+TEST(DragDrop, OneUndoBringsAMovedBlockBack)
+{
+    for (const bool cells : {false, true})
+        for (const QPoint at : {QPoint(2, 6), QPoint(1, 2), QPoint(3, 5)}) {
+            SCOPED_TRACE(QStringLiteral("cells %1, to %2,%3").arg(cells).arg(at.x()).arg(at.y()).toStdString());
+            OwnDragWindow w(false, false, cells);
+            TExtGridUndoRedo undo;
+            w.grid->SetUndoRedo(&undo);
+            auto texts = [&w] {
+                QStringList t;
+                for (int r = 0; r < w.grid->RowCount(); ++r)
+                    for (int c = 0; c < w.grid->ColCount(); ++c)
+                        t << w.grid->Cells(c, r);
+                return t;
+            };
+            const QStringList before = texts();
+            DragRecorder rec;
+            DropEffect effect = DropEffect::None;
+            rec.dropAt = [&](const platform::DragRequest& r) { effect = w.drop(r.data, w.at(at.x(), at.y())); };
+            dragFrom(*w.grid, 1, 4);
+            ASSERT_EQ(effect, DropEffect::Move);
+            const QStringList moved = texts();
+            ASSERT_NE(moved, before);
+            undo.Undo();
+            EXPECT_EQ(texts(), before);
+            undo.Redo();
+            EXPECT_EQ(texts(), moved);
+            w.grid->SetUndoRedo(nullptr);
+        }
+}
+
 TEST(DragDrop, ASourceTakesAwayOnlyWhatTheTargetTook)
 {
     struct Target {
