@@ -430,3 +430,43 @@ TEST_F(RichEditorTest, TheSelectionsOffsetIsAnsweredWhicheverWayItWasMade)
         }
     }
 }
+
+// A value the validation refuses, then the program removes a row above the edited one: the edit
+// ends with the cell as it was, the refused text is written into no cell, and the keys that follow
+// open no edit that would write it.
+TEST_F(RichEditorTest, ARefusedValueEndsBeforeTheProgramRemovesRowsAndIsWrittenNowhere)
+{
+    grid->SetWordWrap(false);
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 6; ++r)
+            grid->SetCells(c, r, QStringLiteral("{\\rtf1 c%1r%2\\par}").arg(c).arg(r));
+    grid->SetCells(1, 3, kCell);
+    QStringList refused;
+    grid->OnCellValidate = [&](TExtStringGridEdit*, int c, int r, QString& value, bool& valid) {
+        refused << QStringLiteral("%1,%2 %3").arg(c).arg(r).arg(grid->RichTextPlain(value));
+        valid = false;
+    };
+    open(1, 3);
+    key(Qt::Key_End, Qt::ControlModifier);
+    type(QStringLiteral("+"));
+    key(Qt::Key_Down);
+    ASSERT_EQ(refused, QStringList{QStringLiteral("1,3 Hello bold red world+")});
+
+    grid->RemoveRows(1, 1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(grid->EditMode());
+    grid->OnCellValidate = nullptr;
+    key(Qt::Key_Return);
+    if (grid->EditMode())
+        key(Qt::Key_Escape);
+    EXPECT_FALSE(grid->EditMode());
+    QStringList wrong;
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < grid->RowCount(); ++r) {
+            const int was = r < 1 ? r : r + 1;
+            const QString want = c == 1 && was == 3 ? grid->RichTextPlain(kCell) : QStringLiteral("c%1r%2").arg(c).arg(was);
+            if (grid->RichTextPlain(grid->Cells(c, r)) != want)
+                wrong << QStringLiteral("%1,%2 %3").arg(c).arg(r).arg(grid->RichTextPlain(grid->Cells(c, r)));
+        }
+    EXPECT_EQ(wrong, QStringList());
+}
