@@ -1638,6 +1638,26 @@ struct Run {
         // The rows go from the bottom up. A grid keeps one row (a grid whose data rows are all
         // hidden counts its header row as a data row): the last dragged row it shows stays,
         // with the texts taken from it emptied.
+        // The cells a move empties are recorded changes of the source grid: within one grid they
+        // join the drop's own sequence, so one undo brings the moved block back; from another
+        // grid they make a sequence of their own in the source grid. An empty cell is not
+        // recorded.
+        bool recording = false;
+        auto empty = [&](int col, int real) {
+            const QString old = sm.read(col, real);
+            if (!old.isEmpty()) {
+                if (!recording) {
+                    if (same && !sm.undo.empty() && sm.undo.back().stop && sm.undoLevel == int(sm.undo.size()))
+                        sm.undo.pop_back();
+                    else
+                        marker(src, true);
+                    recording = true;
+                }
+                sm.undo.push_back(MUndo{sm.colIds[size_t(col)], sm.rows[size_t(real)].id, QString(), old});
+                sm.undoLevel = int(sm.undo.size());
+            }
+            sm.write(col, real, QString());
+        };
         std::vector<int> bottomUp(static_cast<size_t>(lines));
         std::iota(bottomUp.begin(), bottomUp.end(), 0);
         std::sort(bottomUp.begin(), bottomUp.end(), [&](int a, int b) {
@@ -1660,8 +1680,10 @@ struct Run {
             }
             for (const auto& [k, line] : taken)
                 if (line == l)
-                    sm.write(sm.realCol(sel.Left + k), real, QString());
+                    empty(sm.realCol(sel.Left + k), real);
         }
+        if (recording)
+            marker(src, false);
     }
 
     // --- read-only operations ---------------------------------------------------------------------
