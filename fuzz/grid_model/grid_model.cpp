@@ -317,13 +317,10 @@ struct Held {
     // The frame (fixed rows or columns, fixed right columns, footer rows) changed while an edit
     // is open: the grid should end the edit first, validated in its cell.
     bool frameUnderEdit = true;
-    // A filter applied while an edit is open: the grid should end the edit first and judge the
-    // edited row by its new value (it judges the value the cell held before).
-    bool filterUnderEdit = true;
 };
 
 struct Run {
-    const Held held = std::getenv("VN_GRID_MODEL_ALL") ? Held{false, false} : Held{};
+    const Held held = std::getenv("VN_GRID_MODEL_ALL") ? Held{false} : Held{};
     // VN_GRID_MODEL_TRACE=1 names each step on the error output (to read a reproducer).
     const bool trace = std::getenv("VN_GRID_MODEL_TRACE") != nullptr;
     Input in;
@@ -800,8 +797,6 @@ struct Run {
         const int d = in.range(m.firstData(), m.endData() - 1);
         // A text some shown row holds, or one no row holds (every data row goes, one stays).
         const QString cond = in.pick(5) == 0 ? QStringLiteral("nothing") : m.shown(d).cells[size_t(c)];
-        if (edit && edit->side == &s && held.filterUnderEdit)
-            return;
         s.grid->Filter.Clear();
         TFilterData* f = s.grid->Filter.Add();
         f->Column = short(c);
