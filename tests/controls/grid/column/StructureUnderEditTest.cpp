@@ -234,6 +234,47 @@ TEST_F(StructureUnderEditTest, ARowCountLoweredUnderAnEditKeepsTheFloatingFooter
     }
 }
 
+// A child row the program puts into a node above the edited row: the node opens and the row goes
+// in, which moves the edited row down by both; the edit ends first in its own cell, and its text
+// goes down with it. Node 1 spans rows 1-2 and is contracted, so the edited shown row 3 is row 4.
+TEST_F(StructureUnderEditTest, AChildRowPutIntoAContractedNodeAboveAnEditMovesTheEditedText)
+{
+    const struct {
+        const char* name;
+        int row; // the real row InsertChildRow names
+    } cases[] = {
+        {"at the node row", 1},
+        {"at the node's hidden child", 2},
+    };
+    for (const bool columnGrid : {false, true})
+        for (const auto& cs : cases) {
+            SCOPED_TRACE(std::string(columnGrid ? "column grid, " : "string grid, ") + cs.name);
+            [&] {
+                makeGrid(columnGrid);
+                grid->AddNode(1, 2);
+                grid->ContractNode(1);
+                settle();
+                ASSERT_EQ(grid->Cells(3, 3), name(3, 4));
+                TExtGridUndoRedo undo;
+                QStringList validated;
+                watchEdits(undo, validated);
+                const auto unwatch = qScopeGuard([this] { unwatchEdits(); });
+                typeIntoCell33();
+                grid->InsertChildRow(cs.row, 0);
+                settle();
+                EXPECT_FALSE(grid->EditMode());
+                EXPECT_EQ(validated, QStringList{QStringLiteral("3,3 zz")});
+                ASSERT_EQ(grid->RowCount(), 7);
+                QStringList column3;
+                for (int r = 0; r < grid->RowCount(); ++r)
+                    column3 << grid->Cells(3, r);
+                QStringList want{name(3, 0), name(3, 1), name(3, 2), name(3, 3), QStringLiteral("zz"), name(3, 5)};
+                want.insert(cs.row, QString());
+                EXPECT_EQ(column3, want);
+            }();
+        }
+}
+
 // A value the validation refuses in any editor of the column grid, then the program removes a
 // row above: the edit ends with the cell as it was, the refused value is written nowhere, and the
 // keys that follow write no cell.
