@@ -1283,6 +1283,8 @@ void TBaseLazyTree::ReinitNode(PLazyNode Node, bool Recursive)
     }
     if (Recursive)
         ReinitChildren(Node, true);
+    // Initialised again, the edited node may be filtered out now.
+    EndEditOfHiddenNode();
 }
 
 void TBaseLazyTree::ReinitChildren(PLazyNode Node, bool Recursive)

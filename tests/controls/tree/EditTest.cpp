@@ -809,6 +809,15 @@ TEST(Edit, HidingTheEditedNodeEndsTheEdit)
              t->SetFiltered(n(t, "c1"), true);
              o.SetPaintOptions(o.PaintOptions() - toShowFilteredNodes);
          }},
+        {"its handler filters it when it is initialised again",
+         [&](EditTree& t) {
+             PLazyNode edited = n(t, "c1");
+             t->OnInitNode = [edited](TBaseLazyTree*, PLazyNode, PLazyNode node, TLazyNodeInitStates& states) {
+                 if (node == edited)
+                     states += ivsFiltered;
+             };
+             t->ReinitNode(edited, false);
+         }},
         {"it moves under a closed node", [&](EditTree& t) { t->MoveTo(n(t, "c1"), n(t, "n2"), amAddChildLast, false); }},
     };
     for (const Row& r : rows) {
