@@ -687,11 +687,19 @@ void TBaseGrid::RepairBlocks()
         return true;
     });
     forEachHiddenRow(collect);
+    // Every block is judged by where the blocks' cells stand before any is repaired: a cell of
+    // another block that came in between splits a block even when that other block is split
+    // first (the order of the blocks here is no order of the grid's).
+    std::vector<std::pair<int, int>> taken; // real row, store column
+    for (const auto& entry : blocks)
+        for (const TBlockCell& k : entry.second)
+            taken.emplace_back(k.realRow, k.col);
+    std::sort(taken.begin(), taken.end());
     for (auto& entry : blocks)
-        repairBlock(entry.second);
+        repairBlock(entry.second, taken);
 }
 
-void TBaseGrid::repairBlock(std::vector<TBlockCell>& block)
+void TBaseGrid::repairBlock(std::vector<TBlockCell>& block, const std::vector<std::pair<int, int>>& taken)
 {
     auto split = [&] {
         for (const TBlockCell& k : block) {
@@ -743,7 +751,7 @@ void TBaseGrid::repairBlock(std::vector<TBlockCell>& block)
             if (isIn(rows, r) && isIn(cols, c))
                 continue;
             const platform::GridRow* hidden = nullptr;
-            if (hiddenRowCells(r, hidden))
+            if (hiddenRowCells(r, hidden) || std::binary_search(taken.begin(), taken.end(), std::make_pair(r, c)))
                 return split();
             const int shown = DisplRowIndex(r);
             const TCellProperties* q = HasCellProperties(c, shown) ? GetGridObject(c, shown) : nullptr;

@@ -41,6 +41,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -436,7 +437,8 @@ private:
         int realRow;
         TCellProperties* props;
     };
-    void repairBlock(std::vector<TBlockCell>& cells);
+    // `taken`: every block's cells as (real row, store column), sorted.
+    void repairBlock(std::vector<TBlockCell>& cells, const std::vector<std::pair<int, int>>& taken);
     static int NewBlockId();
     void joinHiddenCells(int col, int realRow, const TCellProperties& base);
     void doPaintCell(platform::Canvas& canvas, int col, int row, Rect rect, TGridDrawState state, bool full);

@@ -226,6 +226,38 @@ TEST(MergedBlockTest, ABlockFollowsItsCellsWhenRowsOrColumnsMove)
     }
 }
 
+// A row moved in between a block's rows joins the block only when it brings nothing of its own: a
+// row that carries a cell of another block splits it, whichever of the two blocks was merged
+// first. The other block, its base no longer at its top, is split as well.
+TEST(MergedBlockTest, ARowOfAnotherBlockMovedIntoABlockSplitsIt)
+{
+    for (const bool upperFirst : {true, false}) {
+        SCOPED_TRACE(upperFirst ? "the upper block merged first" : "the lower block merged first");
+        TExtStringGrid g;
+        g.SetColCount(4);
+        g.SetRowCount(11);
+        const auto upper = [&] { g.MergeCells(2, 2, 1, 2); }; // rows 2-3
+        const auto lower = [&] { g.MergeCells(2, 6, 1, 4); }; // rows 6-9
+        if (upperFirst) {
+            upper();
+            lower();
+        } else {
+            lower();
+            upper();
+        }
+        ASSERT_EQ(g.MergeCount(), 2);
+        // The lower block's last row and the empty row under it go between the upper block's rows.
+        g.MoveRows(9, 3, 2);
+        EXPECT_EQ(g.MergeCount(), 0);
+        for (int r = 0; r < g.RowCount(); ++r) {
+            EXPECT_FALSE(g.IsMergedCell(2, r)) << r;
+            EXPECT_EQ(g.CellSpan(2, r), QPoint(0, 0)) << r;
+        }
+        g.SetSelection(TGridRect{2, 3, 2, 4});
+        EXPECT_EQ(g.SelectedRowCount(), 2);
+    }
+}
+
 // Rows hidden between the rows a block is merged over belong to it: shown again, they stand under
 // the block, read and write its base and are painted as part of it, and a split gives them back
 // their own texts. A hidden row below the block's last shown row stays out of it.
