@@ -99,6 +99,18 @@ QString declaredEncoding(const QString& encoding)
     return QStringLiteral("UTF-8");
 }
 
+// Whether a cell (real column, shown row) of a merged block only repeats the block's text
+// where every real column of the save range is written.
+bool repeatsBlockTextOfReal(TExtStringGridPaint& g, int col, int row)
+{
+    TGridRect shown;
+    if (!g.ShownBlock(col, row, shown))
+        return false;
+    const std::optional<GridBlock> b = g.Geometry().block(StoreCell{RealCol(col), ShownRow(row)});
+    const int firstCol = std::max(b ? b->base.col.value() : col, g.SaveStartCol());
+    return col != firstCol || row != std::max(shown.Top, g.SaveStartRow());
+}
+
 } // namespace
 
 QByteArray SaveToXMLBytes(TExtStringGridPaint& g, const QString& listDescr, const QString& recordDescr,
@@ -120,9 +132,10 @@ QByteArray SaveToXMLBytes(TExtStringGridPaint& g, const QString& listDescr, cons
             const int rc = FileColumn(g, b);
             // A cell a merged block covers has no text of its own: it is written as an empty
             // cell, so that the fields after it keep their columns when the record is read back.
-            // Where only shown cells are written, the block's text goes to the first cell of it
-            // the range shows, also where its base column or row is hidden.
-            const bool covered = g.SaveHiddenCells ? g.IsMergedNonBaseCell(rc, r) : RepeatsBlockText(g, rc, r, shownRange);
+            // The block's text goes to the first cell of it the writer writes: its first column
+            // in the range (a hidden one too when hidden cells are written) and its first row
+            // the range shows, also where its base row is hidden.
+            const bool covered = g.SaveHiddenCells ? repeatsBlockTextOfReal(g, rc, r) : RepeatsBlockText(g, rc, r, shownRange);
             QString t;
             if (!covered)
                 g.SaveCell(rc, r, t);

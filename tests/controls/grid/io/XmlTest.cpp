@@ -113,6 +113,26 @@ TEST(Xml, CellsBesideMergedBlocksKeepTheirColumns)
     }
 }
 
+// A merged block whose base row is hidden writes its text in the first row of it that shows,
+// whether hidden cells are written or not.
+TEST(Xml, ABlockWhoseBaseRowIsHiddenWritesItsTextWhereItShows)
+{
+    for (const bool saveHidden : {false, true}) {
+        SCOPED_TRACE(saveHidden ? "hidden cells written" : "shown cells only");
+        auto g = plainGrid(3, 3);
+        g->MergeCells(1, 0, 1, 2);
+        g->SetCells(1, 0, QStringLiteral("m"));
+        g->SetCells(2, 1, QStringLiteral("c1"));
+        g->HideRow(0);
+        g->SaveHiddenCells = saveHidden;
+        auto b = plainGrid(1, 1);
+        LoadFromXMLData(*b, SaveToXMLBytes(*g, "L", "R", nullptr, true));
+        EXPECT_EQ(b->Cells(1, 0), "m");
+        EXPECT_EQ(b->Cells(2, 0), "c1");
+        EXPECT_EQ(b->Cells(1, 1), "");
+    }
+}
+
 TEST(Xml, RandomGridsRoundTripAndXmllintAcceptsThem)
 {
     TempDir dir;
