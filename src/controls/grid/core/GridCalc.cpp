@@ -96,6 +96,10 @@ double TExtStringGrid::columnFold(int c, int fromRow, int toRow, int mode, bool 
     dataRows(*this, fromRow, toRow);
     const bool beyond = beyondRows(*this, toRow);
     return reportedWalk(*this, fromRow, report, [&](const auto& reportRow) {
+        // An empty range has no first value: its minimum and maximum are 0, as its sum is (the
+        // row at fromRow lies outside it, under a floating footer the footer row itself).
+        if (toRow < fromRow)
+            return 0.0;
         double result = mode == 0 ? 0 : calcValue(c, fromRow, beyond);
         for (int r = fromRow; r <= toRow; ++r) {
             if (!calcCounts(c, r, beyond))

@@ -799,6 +799,21 @@ TEST(Calc, AFooterOverHiddenRowsNeverCountsItself)
     }
 }
 
+// With no data row left the footer's minimum and maximum are 0, as its sum and average are,
+// never the value the footer row itself held.
+TEST(Calc, AFooterOverNoDataRowsNeverReadsItself)
+{
+    for (TColumnCalcType type : {acMIN, acMAX, acSUM, acAVG}) {
+        SCOPED_TRACE(int(type));
+        auto g = gridOf({{"7"}});
+        g->FloatingFooter.SetVisible(true);
+        ASSERT_EQ(g->RowCount() - g->FixedRows() - g->FixedFooters(), 0);
+        g->FloatingFooter.SetColumnCalc(1, type);
+        EXPECT_EQ(g->Cells(1, 1), QStringLiteral("0.00"));
+        EXPECT_EQ(g->ColumnMin(1, 3, 2), 0.0) << "an empty range";
+    }
+}
+
 TEST(Calc, AFooterThatCannotBeComputedKeepsItsValueAndLetsTheGridWork)
 {
     auto g = gridOf({{"1", "text", "3", "total"}});
