@@ -228,34 +228,39 @@ void TColorBoxModel::SelectLast()
         SetItemIndex(int(Items.size()) - 1);
 }
 
+// A chosen or hot box taken away since counts as none: the steps go on from no box.
 void TColorBoxModel::SelectNext()
 {
-    if (ItemIndex < 0)
+    const int from = Valid(ItemIndex) ? ItemIndex : -1;
+    if (from < 0)
         SelectFirst();
-    else if (Valid(ItemIndex + 1))
-        SetItemIndex(ItemIndex + 1);
+    else if (Valid(from + 1))
+        SetItemIndex(from + 1);
 }
 
 void TColorBoxModel::SelectPrevious()
 {
-    if (ItemIndex - 1 >= 0)
-        SetItemIndex(ItemIndex - 1);
+    const int from = Valid(ItemIndex) ? ItemIndex : -1;
+    if (from - 1 >= 0)
+        SetItemIndex(from - 1);
 }
 
 void TColorBoxModel::HotNext()
 {
-    if (ItemHot < 0) {
+    const int from = Valid(ItemHot) ? ItemHot : -1;
+    if (from < 0) {
         if (!Items.empty())
             SetItemHot(0);
-    } else if (Valid(ItemHot + 1)) {
-        SetItemHot(ItemHot + 1);
+    } else if (Valid(from + 1)) {
+        SetItemHot(from + 1);
     }
 }
 
 void TColorBoxModel::HotPrevious()
 {
-    if (ItemHot - 1 >= 0)
-        SetItemHot(ItemHot - 1);
+    const int from = Valid(ItemHot) ? ItemHot : -1;
+    if (from - 1 >= 0)
+        SetItemHot(from - 1);
 }
 
 void TColorBoxModel::HandleKey(quint16 key, bool editorEnabled, bool droppedDown)
@@ -287,7 +292,7 @@ void TColorBoxModel::HandleKey(quint16 key, bool editorEnabled, bool droppedDown
                 SelectNext();
             break;
         }
-        const int target = ItemIndex < 0 ? 0 : ItemIndex + (up ? -Columns : Columns);
+        const int target = !Valid(ItemIndex) ? 0 : ItemIndex + (up ? -Columns : Columns);
         if (Valid(target))
             SetItemIndex(target);
         break;

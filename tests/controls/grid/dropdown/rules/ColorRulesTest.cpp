@@ -246,4 +246,33 @@ TEST(ColorBoxes, NumbersPastTheLastBoxAreIgnored)
     EXPECT_TRUE(touched.empty());
 }
 
+// Boxes taken away under the chosen one: the keys that step go on as from no box chosen (to the
+// first box) instead of standing still on a box that is not there.
+TEST(ColorBoxes, StepKeysAfterTheChosenBoxWasTakenAwayStartAtTheFirstBox)
+{
+    struct Case {
+        const char* name;
+        quint16 key;
+        bool editorEnabled, droppedDown;
+    };
+    for (const Case k : {Case{"Right, open", VK_RIGHT, false, true}, Case{"Down, open", VK_DOWN, false, true},
+                         Case{"Up, open", VK_UP, false, true}, Case{"Down, closed", VK_DOWN, true, false}}) {
+        TColorBoxModel m;
+        m.AddThemeColors();
+        m.ArrangeBoxes();
+        m.SetItemIndex(58);
+        m.Items.resize(5);
+        m.HandleKey(k.key, k.editorEnabled, k.droppedDown);
+        EXPECT_EQ(m.ItemIndex, 0) << k.name;
+        EXPECT_EQ(m.SelectedColor, m.Items[0].color) << k.name;
+    }
+    TColorBoxModel m;
+    m.AddThemeColors();
+    m.ArrangeBoxes();
+    m.SetItemHot(58);
+    m.Items.resize(5);
+    m.HotNext();
+    EXPECT_EQ(m.ItemHot, 0);
+}
+
 } // namespace
