@@ -310,8 +310,9 @@ void TExtMultiColumnDropDown::SetItemIndex(int index)
 
 void TExtMultiColumnDropDown::UpdateLookupItems()
 {
-    if (LookupColumn < 0 || m_items.Count() == 0)
+    if (LookupColumn < 0)
         return;
+    // With no items left nothing completes: the texts of items taken away go too.
     m_completion.LookupItems.clear();
     for (int i = 0; i < m_items.Count(); ++i)
         m_completion.LookupItems << m_items[i]->TextAt(LookupColumn);
@@ -570,10 +571,13 @@ void TExtMultiColumnDropDown::StepTo(int index)
         SetItemIndex(index);
 }
 
-void TExtMultiColumnDropDown::SelectNext() { StepTo(StepNext(m_itemIndex, m_items.Count())); }
-void TExtMultiColumnDropDown::SelectPrevious() { StepTo(StepPrevious(m_itemIndex, m_items.Count())); }
-void TExtMultiColumnDropDown::SelectPageDown() { StepTo(StepPageDown(m_itemIndex, m_items.Count())); }
-void TExtMultiColumnDropDown::SelectPageUp() { StepTo(StepPageUp(m_itemIndex, m_items.Count())); }
+// The chosen item taken away since counts as none: the steps start from the first item.
+int TExtMultiColumnDropDown::StepFrom() const { return m_itemIndex < m_items.Count() ? m_itemIndex : -1; }
+
+void TExtMultiColumnDropDown::SelectNext() { StepTo(StepNext(StepFrom(), m_items.Count())); }
+void TExtMultiColumnDropDown::SelectPrevious() { StepTo(StepPrevious(StepFrom(), m_items.Count())); }
+void TExtMultiColumnDropDown::SelectPageDown() { StepTo(StepPageDown(StepFrom(), m_items.Count())); }
+void TExtMultiColumnDropDown::SelectPageUp() { StepTo(StepPageUp(StepFrom(), m_items.Count())); }
 
 void TExtMultiColumnDropDown::SelectFirst()
 {

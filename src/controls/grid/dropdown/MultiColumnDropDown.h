@@ -136,6 +136,7 @@ private:
     void GridSelectCell(int row);
     void GridSelect();
     void StepTo(int index);
+    int StepFrom() const;
 
     TDropDownColumns m_columns;
     TDropDownItems m_items;

@@ -190,6 +190,37 @@ TEST_F(MultiColumnTest, ItemsTakenAwayUnderTheChosenOneOpenThePopupOnItsFirstRow
     }
 }
 
+// The chosen item taken away: the keys that step through the items start from none chosen, as
+// the popup does, instead of standing still on an item that is not there.
+TEST_F(MultiColumnTest, StepKeysAfterTheChosenItemWasTakenAwayStartAtTheFirstItem)
+{
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
+        SCOPED_TRACE(int(key));
+        mc->Items().Clear();
+        AddItems({"Red", "Green", "Blue", "Black"});
+        mc->SetItemIndex(3);
+        mc->Items().Delete(3);
+        mc->Items().Delete(2);
+        mc->EndUpdate();
+        Key(mc, key);
+        EXPECT_EQ(mc->ItemIndex(), 0);
+        EXPECT_EQ(mc->GetText(), QStringLiteral("Red"));
+    }
+}
+
+// All items taken away: typing completes from no item that was there before.
+TEST_F(MultiColumnTest, TypingAfterAllItemsWereTakenAwayCompletesNothing)
+{
+    AddItems({"Red", "Green"});
+    mc->Items().Clear();
+    mc->EndUpdate();
+    mc->SetEditText(QString());
+    Type(mc, QStringLiteral("r"));
+    EXPECT_EQ(mc->GetText(), QStringLiteral("r"));
+    EXPECT_EQ(mc->ItemIndex(), -1);
+    EXPECT_TRUE(mc->LookupItems().isEmpty());
+}
+
 TEST_F(MultiColumnTest, PopupRowsMouseAndKeys)
 {
     AddItems({"Red", "Green", "Blue", "Black"});
