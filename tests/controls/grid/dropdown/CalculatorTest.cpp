@@ -39,6 +39,36 @@ TEST_F(CalculatorTest, TypedIntoTheEdit)
     EXPECT_DOUBLE_EQ(calc->Value(), 36);
 }
 
+// A new calculator shows 0 in its number format; the first digit typed where the user clicked
+// (before the zero) starts the number instead of joining that zero, which made 7 read 70.00.
+TEST_F(CalculatorTest, FirstDigitReplacesTheZeroShown)
+{
+    const struct {
+        int precision;
+        bool thousands;
+        const char* shown;
+        const char* after75;
+    } cases[] = {
+        {2, false, "0.00", "75.00"},
+        {3, false, "0.000", "75.000"},
+        {2, true, "0.00", "75.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.after75);
+        auto* fresh = new TExtCalculatorDropdown(&window);
+        fresh->SetPrecision(c.precision);
+        fresh->SetShowThousandSeparator(c.thousands);
+        Put(fresh, 300, 360);
+        ASSERT_EQ(fresh->GetText(), QString::fromLatin1(c.shown));
+        Click(fresh, QPoint(3, 10));
+        Type(fresh, QStringLiteral("75"));
+        EXPECT_EQ(fresh->GetText(), QString::fromLatin1(c.after75));
+        Type(fresh, QStringLiteral("+5="));
+        EXPECT_DOUBLE_EQ(fresh->Value(), 80);
+        delete fresh;
+    }
+}
+
 TEST_F(CalculatorTest, KeypadByMouse)
 {
     Key(calc, Qt::Key_F4);

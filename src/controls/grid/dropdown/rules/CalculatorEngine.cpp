@@ -12,6 +12,16 @@ namespace {
 QChar DS() { return platform::FormatSettings().DecimalSeparator; }
 QChar TS() { return platform::FormatSettings().ThousandSeparator; }
 const QString kError = QStringLiteral("Error");
+
+// The edit shows 0: "0" as typed, or 0 as the edit writes it in its number format ("0.00" with
+// two decimals), which is how a new calculator, "C" and a Backspace down to nothing show it. A
+// digit typed then starts the number instead of joining the zero.
+bool ShowsZero(const TDropDownInput& edit, const QString& text)
+{
+    if (text == QLatin1String("0"))
+        return true;
+    return edit.Precision() > 0 && text == platform::FloatToStrF(0.0, platform::ffFixed, 18, qMin(edit.Precision(), 18));
+}
 } // namespace
 
 const std::array<TCalcButtonDef, 28> kCalculatorButtons{{
@@ -349,7 +359,7 @@ void TCalculatorEngine::PopupKeyPress(QChar key)
         Prevop = -1;
         break;
     default:
-        if (key.isDigit() && (m_edit.GetText() == QLatin1String("0") || Newval))
+        if (key.isDigit() && (ShowsZero(m_edit, m_edit.GetText()) || Newval))
             Newval = false;
         break;
     }
@@ -424,7 +434,7 @@ void TCalculatorEngine::EditKeyPress(QChar& key, const std::function<void(QChar&
     const QString text = m_edit.GetText();
     const int prefixLength = m_edit.Prefix.length();
     // A digit after "Error" starts a new number too, as it does on the keypad.
-    if (digit && (text == QLatin1String("0") || text == kError || Newval)) {
+    if (digit && (ShowsZero(m_edit, text) || text == kError || Newval)) {
         m_edit.SetText(QString(key));
         m_edit.InputSetCaret(prefixLength + 1);
         Newval = false;
