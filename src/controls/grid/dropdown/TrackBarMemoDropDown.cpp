@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QTextCursor>
 #include <QRegularExpression>
+#include <algorithm>
+#include <limits>
 
 namespace controls::grid::dropdown {
 
@@ -113,10 +115,14 @@ void TExtTrackBarDropDown::WMKeyDown(TWMKey& msg, TShiftState shift)
     TExtCustomDropDown::WMKeyDown(msg, shift);
     if (EditorEnabled() || AltDown() || (shift & ssAlt))
         return;
-    if (key == VK_UP && m_position - m_frequency >= m_min)
-        SetPosition(m_position - m_frequency);
-    else if (key == VK_DOWN && m_position + m_frequency <= m_max)
-        SetPosition(m_position + m_frequency);
+    // In 64 bits: a step past the end of the int range would wrap round to the other end and
+    // pass the limit test.
+    const qint64 up = qint64(m_position) - m_frequency;
+    const qint64 down = qint64(m_position) + m_frequency;
+    if (key == VK_UP && up >= m_min)
+        SetPosition(int(up));
+    else if (key == VK_DOWN && down <= m_max)
+        SetPosition(int(down));
 }
 
 void TExtTrackBarDropDown::ControlKeyDown(quint16& key, TShiftState shift)
@@ -153,7 +159,8 @@ void TExtTrackBarDropDown::DragMove(Qt::MouseButtons buttons, int x)
     if (!m_dragging)
         return;
     const int step = m_pageSize > 0 ? m_pageSize : 1;
-    SetPosition(m_position + (x - m_mouseX) / step);
+    const qint64 moved = qint64(m_position) + (qint64(x) - m_mouseX) / step;
+    SetPosition(int(std::clamp<qint64>(moved, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
     m_mouseX = x;
 }
 

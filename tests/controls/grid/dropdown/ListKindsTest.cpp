@@ -20,6 +20,7 @@
 #include <QWindow>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 
 using namespace dropdown_test;
 using namespace platform;
@@ -77,6 +78,39 @@ TEST_F(KindsTest, TrackBarKeysDragAndTypedText)
     EXPECT_EQ(t->Position(), 6);
     QTest::mouseRelease(win, Qt::LeftButton, Qt::NoModifier, at + QPoint(-2, 0));
     UserKey(window, Qt::Key_Return);
+}
+
+// Up and Down at the ends of the int range: a step past it is no step, where it wrapped round
+// to the other end, passed the limit test and sent the position to the far limit.
+TEST_F(KindsTest, TrackBarKeysAtTheEndsOfTheIntRange)
+{
+    constexpr int lo = std::numeric_limits<int>::min();
+    constexpr int hi = std::numeric_limits<int>::max();
+    const struct {
+        int min, max, frequency, position;
+        Qt::Key key;
+        int expected;
+    } cases[] = {
+        {lo, 0, 1, lo, Qt::Key_Up, lo},
+        {lo, 0, 1, lo + 1, Qt::Key_Up, lo},
+        {0, hi, 1, hi, Qt::Key_Down, hi},
+        {0, hi, 1, hi - 1, Qt::Key_Down, hi},
+        {0, 10, hi, 5, Qt::Key_Down, 5},
+        {-10, 10, hi, -5, Qt::Key_Up, -5},
+    };
+    for (const auto& c : cases) {
+        auto* t = new TExtTrackBarDropDown(&window);
+        t->SetMin(c.min);
+        t->SetMax(c.max);
+        t->SetFrequency(c.frequency);
+        t->SetPosition(c.position);
+        Put(t, 100, 100);
+        ASSERT_EQ(t->Position(), c.position);
+        UserKey(window, c.key);
+        EXPECT_EQ(t->Position(), c.expected) << c.min << " " << c.max << " " << c.position;
+        EXPECT_EQ(t->GetText(), QString::number(c.expected));
+        delete t;
+    }
 }
 
 // A press on the edit opens the popup, which takes the mouse: the release lands there, not on
