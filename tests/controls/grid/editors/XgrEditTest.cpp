@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
@@ -76,6 +78,32 @@ TEST_F(EditBtnTest, WithoutTheEditorNothingIsTypedPastedOrCut)
     edit->setCursorPosition(3);
     QTest::keyClicks(edit, "d");
     EXPECT_EQ(edit->text(), "abcd");
+}
+
+// Text dropped on the edit is pasted by mouse: refused without typing, taken with it.
+TEST_F(EditBtnTest, WithoutTheEditorNothingIsDropped)
+{
+    // What the window system delivers when the user drags text over the edit and lets it go.
+    auto dropOn = [](TXgrEditBtn* target, const QString& text) {
+        QMimeData data;
+        data.setText(text);
+        const QPoint at(5, target->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+    };
+    for (TXgrEditBtn* target : {edit, static_cast<TXgrEditBtn*>(unit)}) {
+        target->setText("12");
+        target->SetEditorEnabled(false);
+        dropOn(target, "99");
+        EXPECT_EQ(target->text(), "12");
+        target->SetEditorEnabled(true);
+        dropOn(target, "9");
+        EXPECT_EQ(target->text().count(u'9'), 1) << target->text().toStdString();
+    }
 }
 
 TEST_F(EditBtnTest, TextAndUnitSplitAndJoin)
