@@ -300,35 +300,14 @@ bool TExtStringGridAux::HitTestCellText(int col, int row, int x, int y, THTMLDra
     const QString text = Cells(rc, row);
     if (GetTextKind(text, EnableHTML) != 1)
         return false;
-    Rect tr = CellRect(col, row);
+    // The text is laid out where the painter draws it.
+    TCellFormat format;
+    const Rect tr = PaintedHTMLRect(col, row, format);
     if (tr.isEmpty())
         return false;
     const bool fixedCell = col < FixedCols() || row < FixedRows();
-    if (fixedCell) {
-        tr.left += GridLineWidth();
-        tr.top += GridLineWidth();
-    }
-    // The text rectangle as the painter lays the text out.
-    if (!XYOffsetTopLeftOnly)
-        tr.right -= XYOffset.x();
-    tr.left += XYOffset.x() - 1;
-    tr.top += XYOffset.y();
-    if (HasCheckBox(rc, row))
-        tr.left += ControlLook.CheckSize();
-    // A scroll bar stands in the cell, and moves its text, only while there is more to show
-    // than its page.
-    if (HasScrollBar(rc, row)) {
-        const TScrollProp prop = GetScrollProp(rc, row);
-        if (prop.PageSize < prop.Range) {
-            tr.right -= 17;
-            tr.top -= GetScrollPosition(rc, row);
-        }
-    }
     platform::Bitmap scratch(1, 1);
     platform::Canvas canvas(scratch);
-    TCellFormat format;
-    TGridDrawState state;
-    GetVisualProperties(col, row, state, false, false, true, format);
     canvas.font() = format.font;
     if (fixedCell)
         canvas.font().font = FixedFont();
@@ -340,7 +319,8 @@ bool TExtStringGridAux::HitTestCellText(int col, int row, int x, int y, THTMLDra
     p.Container = PictureContainer;
     p.ImageCache = &ImageCache();
     p.AnchorColor = URLColor();
-    p.WordWrap = format.wordWrap && Multilinecells;
+    p.WordWrap = format.wordWrap;
+    p.BiDiMode = rightToLeft() ? 1 : 0;
     p.Window = this;
     result.ControlID = controlID;
     return HTMLDrawText(canvas, text, tr, p, result);

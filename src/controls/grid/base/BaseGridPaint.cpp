@@ -3,6 +3,7 @@
 // pass through their base cell; then the content painter draws into the cell.
 #include "controls/grid/base/BaseGrid.h"
 
+#include "controls/grid/base/CellContent.h"
 #include "controls/grid/base/UndoRedo.h"
 #include "controls/grid/util/ExtDraw.h"
 
@@ -220,14 +221,7 @@ void TBaseGrid::doPaintCell(Canvas& canvas, int col, int row, Rect rect, TGridDr
     }
 
     if (full) {
-        Rect content = rect;
-        if (fixedCell) {
-            content.right -= 1;
-            content.bottom -= 2;
-        } else {
-            content = rect.inflated(-m_gridLineWidth, -m_gridLineWidth);
-        }
-        DrawCellContents(canvas, col, row, content, state);
+        DrawCellContents(canvas, col, row, CellContentRect(rect, fixedCell, m_gridLineWidth), state);
     }
 
     if (clipped)

@@ -2,6 +2,7 @@
 // graphic, the drawing events and the focus rectangle, in that order.
 #include "controls/grid/paint/GridPaint.h"
 #include "controls/grid/paint/CellPaintState.h"
+#include "controls/grid/base/CellContent.h"
 
 #include "controls/grid/html/HTMLDraw.h"
 #include "controls/grid/html/HTMLUtil.h"
@@ -63,9 +64,8 @@ Rect FirstLinePlace(const Canvas& canvas, const QString& text, const Rect& r, un
 
 } // namespace
 
-void TExtStringGridPaint::DrawCellContents(Canvas& canvas, int col, int row, const Rect& rect, TGridDrawState state)
+void TExtStringGridPaint::PrepareCellPaint(CellPaint& p, int col, int row, const Rect& rect, TGridDrawState state)
 {
-    CellPaint p;
     p.ACol = col;
     p.ARow = row;
     p.State = state;
@@ -75,21 +75,28 @@ void TExtStringGridPaint::DrawCellContents(Canvas& canvas, int col, int row, con
     // The filter button shows wherever the column offers a filter list: filled by the grid
     // (FilterDropDownAuto), by the column or by OnGetColumnFilter.
     p.FilterGlyph = row == FilterDropDownRow && HasColumnFilter(p.RCol);
-    DrawCellScrollBar(canvas, p);
+    TakeCellScrollRoom(p);
 
-    // The colours and font the cell is drawn in.
-    p.Format.font = canvas.font();
-    p.Format.brush = canvas.brush();
     p.Format.wordWrap = WordWrap();
     GetVisualProperties(col, row, p.State, false, false, true, p.Format);
-    canvas.font() = p.Format.font;
-    canvas.brush() = p.Format.brush;
 
     p.Graphic = GetCellGraphicInfo(p.RCol, row);
     // The text of a node row's first column starts after the node's button, which stands a
     // level's indent further in per level.
     if (p.RCol == 0 && p.Graphic.Graphic && IsNode(row))
         p.Graphic.Width = GetGridObject(0, row)->NodeLevel * 12 + 4;
+}
+
+void TExtStringGridPaint::DrawCellContents(Canvas& canvas, int col, int row, const Rect& rect, TGridDrawState state)
+{
+    CellPaint p;
+    // The colours and font the cell is drawn in start from the canvas's.
+    p.Format.font = canvas.font();
+    p.Format.brush = canvas.brush();
+    PrepareCellPaint(p, col, row, rect, state);
+    DrawCellScrollBar(canvas, p);
+    canvas.font() = p.Format.font;
+    canvas.brush() = p.Format.brush;
 
     if (state.testFlag(platform::gdSelected) && !state.testFlag(platform::gdFocused) && SelectionColor() == clNone)
         canvas.brush().color = platform::clHighlight;
@@ -531,18 +538,14 @@ void TExtStringGridPaint::DrawCellText(Canvas& canvas, CellPaint& p)
     if (password)
         text = QString(text.size(), PasswordChar);
 
-    Rect tr = p.CellRect;
-    // Fixed cells are told by the shown column, as everywhere in the painter.
-    if (IsFixed(col, row)) {
-        tr.left += GridLineWidth();
-        tr.top += GridLineWidth();
-    }
-
     // Filter button of the filter row.
     if (p.FilterGlyph) {
         const platform::Bitmap& glyph = Filter.HasFilter(p.RCol) ? FilterDropDown.GlyphActive() : FilterDropDown.Glyph();
-        // At the cell's end: its right, or its left right to left.
-        const Rect place = mirroredIn(Rect{tr.right - 16, tr.top, tr.right, tr.bottom}, p.CellRect);
+        // At the cell's end: its right, or its left right to left; below the grid line of a
+        // fixed cell.
+        const Rect& c = p.CellRect;
+        const int top = IsFixed(col, row) ? c.top + GridLineWidth() : c.top;
+        const Rect place = mirroredIn(Rect{c.right - 16, top, c.right, c.bottom}, p.CellRect);
         if (glyph.isEmpty()) {
             DrawBitmapTransparent(canvas, GridGlyph(QStringLiteral("XGRFILT")), fixedColor(), place);
         } else {
@@ -550,10 +553,7 @@ void TExtStringGridPaint::DrawCellText(Canvas& canvas, CellPaint& p)
             g.setTransparent(true);
             canvas.draw(place.left, place.top, g);
         }
-        tr = p.CellRect;
     }
-
-    tr.top -= p.ScrollOffset;
 
     // A disjunct selection that does not take this cell gives it back its own colours.
     const bool fixedCell = IsFixed(col, row);
@@ -628,31 +628,10 @@ void TExtStringGridPaint::DrawCellText(Canvas& canvas, CellPaint& p)
     if (!p.Graphic.ShowText)
         return;
 
-    // The text rectangle: offsets, room for the graphic, node indent.
-    if (!XYOffsetTopLeftOnly)
-        tr.right -= XYOffset.x();
-    tr.left += XYOffset.x();
-    tr.top += XYOffset.y();
-    const int lineHeight = canvas.textHeight(QStringLiteral("hg"));
     int graphicIndent = 0;
+    Rect tr = CellTextRect(p, graphicIndent);
     const TCellGraphicInfo& g = p.Graphic;
-    if (g.Graphic) {
-        if (g.HAlign == haBeforeText) {
-            tr.left += g.Width;
-            if (p.Format.alignment == Alignment::taLeftJustify)
-                graphicIndent = g.Width;
-        } else if (g.HAlign == haLeft) {
-            graphicIndent = g.Width;
-        } else if (g.HAlign == haAfterText) {
-            tr.right -= g.Width;
-        }
-        if (g.VAlign == vaAboveText)
-            tr.top += g.Height;
-        else if (g.VAlign == vaUnderText)
-            tr.bottom -= g.Height;
-    }
-    if (p.RCol == 0 && HasNodes() && !(HasCellProperties(0, row) && GetCellType(0, row) == ctNode))
-        tr.left += GetNodeIndent(row);
+    const int lineHeight = canvas.textHeight(QStringLiteral("hg"));
     // Right to left the text rectangle is the mirror image inside the cell (the offsets, the
     // graphic's room and the indent on the other side) and the alignment turns with it.
     auto shown = [&](const Rect& r) { return mirroredIn(r, p.CellRect); };
@@ -668,11 +647,7 @@ void TExtStringGridPaint::DrawCellText(Canvas& canvas, CellPaint& p)
     };
 
     if (kind == 1) {
-        if (p.FilterGlyph)
-            tr.right -= 18;
-        tr.left -= 1;
-        if (sortCell)
-            tr.right -= 10;
+        tr = CellHTMLRect(p, tr);
         THTMLDrawParams params;
         params.Images = GetGridImageList();
         params.Container = PictureContainer;
@@ -883,6 +858,71 @@ bool TExtStringGridPaint::IsSortGlyphCell(int realCol, int row) const
 bool TExtStringGridPaint::SortGlyphDrawn(int realCol) const
 {
     return !(SortIndexPosition(realCol) >= 1 && !SortSettings.IndexShow);
+}
+
+Rect TExtStringGridPaint::CellTextRect(const CellPaint& p, int& graphicIndent)
+{
+    Rect tr = p.CellRect;
+    // Fixed cells are told by the shown column, as everywhere in the painter; the filter row's
+    // text starts at the cell's edge, beside its button.
+    if (IsFixed(p.ACol, p.ARow) && !p.FilterGlyph) {
+        tr.left += GridLineWidth();
+        tr.top += GridLineWidth();
+    }
+    tr.top -= p.ScrollOffset;
+    if (!XYOffsetTopLeftOnly)
+        tr.right -= XYOffset.x();
+    tr.left += XYOffset.x();
+    tr.top += XYOffset.y();
+    graphicIndent = 0;
+    const TCellGraphicInfo& g = p.Graphic;
+    if (g.Graphic) {
+        if (g.HAlign == haBeforeText) {
+            tr.left += g.Width;
+            if (p.Format.alignment == Alignment::taLeftJustify)
+                graphicIndent = g.Width;
+        } else if (g.HAlign == haLeft) {
+            graphicIndent = g.Width;
+        } else if (g.HAlign == haAfterText) {
+            tr.right -= g.Width;
+        }
+        if (g.VAlign == vaAboveText)
+            tr.top += g.Height;
+        else if (g.VAlign == vaUnderText)
+            tr.bottom -= g.Height;
+    }
+    const int row = p.ARow;
+    if (p.RCol == 0 && HasNodes() && !(HasCellProperties(0, row) && GetCellType(0, row) == ctNode))
+        tr.left += GetNodeIndent(row);
+    return tr;
+}
+
+Rect TExtStringGridPaint::CellHTMLRect(const CellPaint& p, Rect tr)
+{
+    if (p.FilterGlyph)
+        tr.right -= 18;
+    tr.left -= 1;
+    if (IsSortGlyphCell(p.RCol, p.ARow))
+        tr.right -= 10;
+    return tr;
+}
+
+Rect TExtStringGridPaint::PaintedHTMLRect(int col, int row, TCellFormat& format)
+{
+    const Rect cell = CellRect(col, row);
+    if (cell.isEmpty())
+        return Rect{};
+    const bool fixedCell = IsFixed(col, row) || col < FixedCols() || row < FixedRows();
+    TGridDrawState state;
+    if (fixedCell)
+        state |= platform::gdFixed;
+    CellPaint p;
+    p.Format = format;
+    PrepareCellPaint(p, col, row, CellContentRect(cell, fixedCell, GridLineWidth()), state);
+    format = p.Format;
+    int graphicIndent = 0;
+    // Right to left the text stands in the mirror image inside the cell, as painted.
+    return mirroredIn(CellHTMLRect(p, CellTextRect(p, graphicIndent)), p.CellRect);
 }
 
 } // namespace controls::grid

@@ -14,6 +14,17 @@ namespace {
 constexpr int kCellScrollBarWidth = 17;
 } // namespace
 
+void TExtStringGridPaint::TakeCellScrollRoom(CellPaint& p)
+{
+    if (!HasScrollBar(p.RCol, p.ARow))
+        return;
+    const TScrollProp prop = GetScrollProp(p.RCol, p.ARow);
+    if (prop.PageSize >= prop.Range || p.CellRect.height() <= 0)
+        return;
+    p.ScrollOffset = GetScrollPosition(p.RCol, p.ARow);
+    p.CellRect.right -= kCellScrollBarWidth;
+}
+
 void TExtStringGridPaint::DrawCellScrollBar(Canvas& canvas, CellPaint& p)
 {
     if (!HasScrollBar(p.RCol, p.ARow))
@@ -21,9 +32,8 @@ void TExtStringGridPaint::DrawCellScrollBar(Canvas& canvas, CellPaint& p)
     const TScrollProp prop = GetScrollProp(p.RCol, p.ARow);
     if (prop.PageSize >= prop.Range || p.CellRect.height() <= 0)
         return;
+    // The room at the right is taken already (TakeCellScrollRoom): the bar stands in it.
     const int pos = GetScrollPosition(p.RCol, p.ARow);
-    p.ScrollOffset = pos;
-    p.CellRect.right -= kCellScrollBarWidth;
 
     // The bar as the style draws a vertical scroll bar of this page and range.
     QStyleOptionSlider opt;

@@ -87,6 +87,9 @@ public:
     void GetVisualProperties(int col, int row, TGridDrawState& state, bool print, bool select, bool remap,
                              TCellFormat& format) override;
     TCellGraphicInfo GetCellGraphicInfo(int col, int row);
+    // Where the HTML text of shown cell (col, row) stands as it is painted now, in viewport
+    // coordinates, with the format it is drawn in: links are found under the mouse there.
+    Rect PaintedHTMLRect(int col, int row, TCellFormat& format);
     // The value a cell's picture shows (a progress bar, a rating, a range indicator, an image
     // of the grid's list): the cell's number, 0 for a text that holds none, so that no text
     // stops the grid painting or printing.
@@ -361,6 +364,16 @@ private:
     QPointer<TGridFocusWindow> m_focusWindow; // made on first show
 
     struct CellPaint; // the working values of one DrawCellContents call
+    // The working values a cell's text is laid out from, without drawing anything: its
+    // rectangle as the painter gets it, its format, graphic, filter button and scroll room.
+    void PrepareCellPaint(CellPaint& p, int col, int row, const Rect& rect, TGridDrawState state);
+    // Room a shown in-cell scroll bar takes at the cell's right, and how far it moves the text up.
+    void TakeCellScrollRoom(CellPaint& p);
+    // The rectangle the cell's text is laid out in, left to right (offsets, room for the
+    // graphic, node indent); graphicIndent takes the room a haLeft graphic keeps.
+    Rect CellTextRect(const CellPaint& p, int& graphicIndent);
+    // An HTML text's own rectangle inside it (the filter and sort glyphs keep their room).
+    Rect CellHTMLRect(const CellPaint& p, Rect tr);
     void DrawFixedLook(Canvas& canvas, CellPaint& p);
     void DrawFixedEdges(Canvas& canvas, CellPaint& p);
     void DrawCellText(Canvas& canvas, CellPaint& p);

@@ -308,6 +308,95 @@ TEST_F(GridAuxTest, AnchorsAreEnteredAndLeft)
     EXPECT_TRUE(grid->HoveredAnchor().isNull());
 }
 
+// A link is found under the mouse where the cell shows it: wrapped onto the next line, after
+// a picture standing before the text, right to left after a picture standing after it (the
+// picture then at the text's left) and after a child row's indent. Hovering there enters it
+// and a click there follows it; where the link would stand without wrapping, picture or
+// indent, nothing of it is shown and nothing is found.
+TEST_F(GridAuxTest, ALinkIsFoundWhereTheCellShowsIt)
+{
+    const QFontMetrics fm(grid->font());
+    const int line = fm.height();
+    const QPoint offset = grid->XYOffset;
+    const int firstLine = offset.y() + line / 2;
+    platform::Bitmap picture(40, 10, platform::rgb(0, 120, 0));
+    QString word = QStringLiteral("m");
+    while (fm.horizontalAdvance(word) < 80)
+        word += u'm';
+    const int wordWidth = fm.horizontalAdvance(word);
+    using Place = std::function<QPoint(const platform::Rect&)>;
+    struct Case {
+        const char* name;
+        int col;
+        std::function<QString()> setUp; // gives the cell's text
+        Place shown; // on the painted link
+        Place stale; // where the link would stand laid out otherwise
+    };
+    const std::vector<Case> cases{
+        {"wrapped onto its second line", 2,
+         [&] {
+             grid->setColWidths(2, wordWidth + 40);
+             grid->setRowHeights(3, 3 * line + 10);
+             grid->SetWordWrap(true);
+             return word + QStringLiteral(" <a href=\"go\">linklinklink</a>");
+         },
+         [&](const platform::Rect& c) { return QPoint(c.left + offset.x() + 6, c.top + firstLine + line); },
+         [&](const platform::Rect& c) { return QPoint(c.left + offset.x() + wordWidth + 12, c.top + firstLine); }},
+        {"after a picture before the text", 2,
+         [&] {
+             grid->setColWidths(2, 200);
+             grid->AddBitmap(2, 3, &picture, false, haBeforeText, vaTop);
+             return QStringLiteral("<a href=\"go\">link</a>");
+         },
+         [&](const platform::Rect& c) { return QPoint(c.left + 40 + offset.x() + 6, c.top + firstLine); },
+         [&](const platform::Rect& c) { return QPoint(c.left + 5, c.top + firstLine); }},
+        {"right to left, a picture after the text at its left", 2,
+         [&] {
+             grid->setColWidths(2, 200);
+             grid->setLayoutDirection(Qt::RightToLeft);
+             grid->AddBitmap(2, 3, &picture, false, haAfterText, vaTop);
+             return QStringLiteral("<a href=\"go\">link</a>");
+         },
+         [&](const platform::Rect& c) { return QPoint(c.left + 40 + offset.x() + 6, c.top + firstLine); },
+         [&](const platform::Rect& c) { return QPoint(c.left + 5, c.top + firstLine); }},
+        {"in a child row of a node", 0,
+         [&] {
+             grid->SetFixedCols(0); // the nodes' column takes data
+             grid->setColWidths(0, 200);
+             grid->AddNode(2, 3);
+             EXPECT_GE(grid->GetNodeIndent(3), 10);
+             return QStringLiteral("<a href=\"go\">link</a>");
+         },
+         [&](const platform::Rect& c) { return QPoint(c.left + grid->GetNodeIndent(3) + offset.x() + 6, c.top + firstLine); },
+         [&](const platform::Rect& c) { return QPoint(c.left + 5, c.top + firstLine); }},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        delete grid; // each case on a grid of its own
+        SetUp();
+        const QString text = t.setUp();
+        grid->SetCells(t.col, 3, text);
+        QCoreApplication::processEvents();
+        std::vector<QString> clicked;
+        grid->OnAnchorClick = [&](TExtStringGridInput*, int, int, const QString& a, bool& autoHandle) {
+            clicked.push_back(a);
+            autoHandle = false;
+        };
+        const platform::Rect cell = grid->CellRect(t.col, 3);
+        move(t.stale(cell));
+        EXPECT_TRUE(grid->HoveredAnchor().isNull());
+        const QPoint at = t.shown(cell);
+        ASSERT_TRUE(cell.contains(at.x(), at.y()));
+        move(at);
+        EXPECT_EQ(grid->HoveredAnchor(), QStringLiteral("go"));
+        EXPECT_EQ(grid->viewport()->cursor().shape(), Qt::PointingHandCursor);
+        if (t.col == 0)
+            continue; // a press in the nodes' column is the node column's own
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        EXPECT_EQ(clicked, std::vector<QString>{QStringLiteral("go")});
+    }
+}
+
 TEST_F(GridAuxTest, HTMLHintsShowInTheHintWindow)
 {
     grid->HintShowCells = true;
