@@ -296,6 +296,18 @@ bool TExtStringGridAux::PressOnCellText(int c, int r, int x, int y)
     return false;
 }
 
+bool TExtStringGridAux::LinkInCellTextAt(int c, int r, int x, int y)
+{
+    const QPoint base = BaseCell(RealColIndex(c), r);
+    const QString text = Cells(base.x(), base.y());
+    if (!EnableHTML || GetTextKind(text, EnableHTML) != 1)
+        return TExtStringGridInput::LinkInCellTextAt(c, r, x, y);
+    // What PressOnCellText takes: an anchor, or a form control that has an ID.
+    THTMLDrawResult res;
+    return HitTestCellText(DisplColIndex(base.x()), base.y(), x, y, res)
+           && (res.AnchorVal != QLatin1String("ctrl") || !res.ControlID.isEmpty());
+}
+
 // --- the messages that start them ------------------------------------------------------------------------
 
 void TExtStringGridAux::wmKeyDown(TWMKey& msg)

@@ -305,12 +305,9 @@ bool TExtStringGridAux::HitTestCellText(int col, int row, int x, int y, THTMLDra
     const Rect tr = PaintedHTMLRect(col, row, format);
     if (tr.isEmpty())
         return false;
-    const bool fixedCell = col < FixedCols() || row < FixedRows();
     platform::Bitmap scratch(1, 1);
     platform::Canvas canvas(scratch);
     canvas.font() = format.font;
-    if (fixedCell)
-        canvas.font().font = FixedFont();
     THTMLDrawParams p;
     p.NoDraw = true;
     p.PointX = x;

@@ -183,6 +183,7 @@ protected:
     bool FixedCellPressEdit(platform::TMouseButton button, int col, int row, int x, int y) override;
     // Anchors and form controls of HTML texts under a press; true when the press was taken.
     bool PressOnCellText(int col, int row, int x, int y) override;
+    bool LinkInCellTextAt(int col, int row, int x, int y) override;
 
 private:
     // Lets go of a held form button and repaints its cell.

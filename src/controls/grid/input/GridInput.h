@@ -242,8 +242,9 @@ protected:
     bool FollowAnchor(int col, int row, const QString& anchor);
     // The node column's press: a node glyph in a fixed row expands or contracts every node
     // (MouseActions.NodeAllExpandContract), in a data row it expands or contracts its node with
-    // the node events; any other press in the node column only reports the click. True when
-    // the press ends there.
+    // the node events; a press on a link or form control of the cell's text goes on to the
+    // cell text as in any other column; any other press in the node column only reports the
+    // click. True when the press ends there.
     bool NodePress(int dc, int r, int x, int y, const Rect& cell, platform::TShiftState shift);
     // A press on a cell that OnCanClickCell allowed, before the grid looks at the cell's parts:
     // a descendant may take it here (true: the press ends). Nothing in the grid.
@@ -256,6 +257,9 @@ protected:
     // adds the anchors and form controls of HTML texts. (col, row) is the pressed cell in display
     // columns; of a merged cell the text is its base cell's. True when the press ends there.
     virtual bool PressOnCellText(int col, int row, int x, int y);
+    // Whether (x, y) lies on what PressOnCellText follows or edits in the cell's text: a URL
+    // shown as a link here, an anchor or a form control of an HTML text in a descendant.
+    virtual bool LinkInCellTextAt(int col, int row, int x, int y);
     // A click on the floating footer's strip: OnClick, then OnClickCell of the last row.
     void FooterPanelClick(int col) override;
     void SetCellSelectorMode(bool on) { m_cellSelectorMode = on; }

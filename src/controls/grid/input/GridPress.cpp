@@ -751,6 +751,13 @@ bool TExtStringGridInput::PressOnCellText(int col, int row, int, int)
     return false;
 }
 
+bool TExtStringGridInput::LinkInCellTextAt(int col, int row, int, int)
+{
+    const QPoint base = BaseCell(RealColIndex(col), row);
+    const QString text = Cells(base.x(), base.y());
+    return URLShow() && GetTextKind(text, EnableHTML) != 1 && IsURL(text);
+}
+
 void TExtStringGridInput::wmMButtonDown(TWMMouse& msg)
 {
     if (m_panning) {

@@ -1,5 +1,6 @@
 // Presses in the node column: the node glyph contracts and expands its node (the header
-// glyph of a fixed row every node), and any other press there only reports the click.
+// glyph of a fixed row every node), a link in the cell's text is followed as in any other
+// column, and any other press there only reports the click.
 #include "controls/grid/input/GridInput.h"
 
 namespace controls::grid {
@@ -53,6 +54,9 @@ bool TExtStringGridInput::NodePress(int dc, int r, int x, int y, const Rect& cel
         invalidate();
         return true;
     }
+    // A link shows the hand over the node column's text too: pressing it follows it.
+    if (LinkInCellTextAt(dc, r, x, y))
+        return false;
     if (!MouseActions.RowSelect && !options().testFlag(platform::goRowSizing)) {
         if (onMouseDown)
             onMouseDown(this, TMouseButton::mbLeft, shift, x, y);

@@ -95,13 +95,12 @@ void TExtStringGridPaint::DrawCellContents(Canvas& canvas, int col, int row, con
     p.Format.brush = canvas.brush();
     PrepareCellPaint(p, col, row, rect, state);
     DrawCellScrollBar(canvas, p);
-    canvas.font() = p.Format.font;
+    canvas.font() = CellTextFont(p);
     canvas.brush() = p.Format.brush;
 
     if (state.testFlag(platform::gdSelected) && !state.testFlag(platform::gdFocused) && SelectionColor() == clNone)
         canvas.brush().color = platform::clHighlight;
 
-    AddFontPoints(canvas.font().font, ZoomFactor());
     p.SavedBrushColor = canvas.brush().color;
     p.SavedFontColor = canvas.font().color;
     p.IsFixedCell = IsFixed(col, row) || col < FixedCols() || row < FixedRows();
@@ -860,6 +859,13 @@ bool TExtStringGridPaint::SortGlyphDrawn(int realCol) const
     return !(SortIndexPosition(realCol) >= 1 && !SortSettings.IndexShow);
 }
 
+platform::Font TExtStringGridPaint::CellTextFont(const CellPaint& p) const
+{
+    platform::Font font = p.Format.font;
+    AddFontPoints(font.font, ZoomFactor());
+    return font;
+}
+
 Rect TExtStringGridPaint::CellTextRect(const CellPaint& p, int& graphicIndent)
 {
     Rect tr = p.CellRect;
@@ -920,6 +926,7 @@ Rect TExtStringGridPaint::PaintedHTMLRect(int col, int row, TCellFormat& format)
     p.Format = format;
     PrepareCellPaint(p, col, row, CellContentRect(cell, fixedCell, GridLineWidth()), state);
     format = p.Format;
+    format.font = CellTextFont(p);
     int graphicIndent = 0;
     // Right to left the text stands in the mirror image inside the cell, as painted.
     return mirroredIn(CellHTMLRect(p, CellTextRect(p, graphicIndent)), p.CellRect);

@@ -88,7 +88,8 @@ public:
                              TCellFormat& format) override;
     TCellGraphicInfo GetCellGraphicInfo(int col, int row);
     // Where the HTML text of shown cell (col, row) stands as it is painted now, in viewport
-    // coordinates, with the format it is drawn in: links are found under the mouse there.
+    // coordinates, with the format it is drawn in (its font zoomed as painted): links are
+    // found under the mouse there.
     Rect PaintedHTMLRect(int col, int row, TCellFormat& format);
     // The value a cell's picture shows (a progress bar, a rating, a range indicator, an image
     // of the grid's list): the cell's number, 0 for a text that holds none, so that no text
@@ -369,6 +370,8 @@ private:
     void PrepareCellPaint(CellPaint& p, int col, int row, const Rect& rect, TGridDrawState state);
     // Room a shown in-cell scroll bar takes at the cell's right, and how far it moves the text up.
     void TakeCellScrollRoom(CellPaint& p);
+    // The font the cell's text is drawn in: its format's, with the zoom's points added.
+    platform::Font CellTextFont(const CellPaint& p) const;
     // The rectangle the cell's text is laid out in, left to right (offsets, room for the
     // graphic, node indent); graphicIndent takes the room a haLeft graphic keeps.
     Rect CellTextRect(const CellPaint& p, int& graphicIndent);

@@ -310,9 +310,10 @@ TEST_F(GridAuxTest, AnchorsAreEnteredAndLeft)
 
 // A link is found under the mouse where the cell shows it: wrapped onto the next line, after
 // a picture standing before the text, right to left after a picture standing after it (the
-// picture then at the text's left) and after a child row's indent. Hovering there enters it
-// and a click there follows it; where the link would stand without wrapping, picture or
-// indent, nothing of it is shown and nothing is found.
+// picture then at the text's left), after a child row's indent (in the nodes' column) and in
+// the larger font of a zoom. Hovering there enters it and a click there follows it; where the
+// link would stand without wrapping, picture, indent or zoom, nothing of it is shown and
+// nothing is found.
 TEST_F(GridAuxTest, ALinkIsFoundWhereTheCellShowsIt)
 {
     const QFontMetrics fm(grid->font());
@@ -324,6 +325,13 @@ TEST_F(GridAuxTest, ALinkIsFoundWhereTheCellShowsIt)
     while (fm.horizontalAdvance(word) < 80)
         word += u'm';
     const int wordWidth = fm.horizontalAdvance(word);
+    // The grid's font six points larger, as a zoom of 6 shows it.
+    QFont zoomedFont = grid->font();
+    if (zoomedFont.pointSize() > 0)
+        zoomedFont.setPointSize(zoomedFont.pointSize() + 6);
+    else
+        zoomedFont.setPixelSize(zoomedFont.pixelSize() + 8);
+    const QFontMetrics zoomed(zoomedFont);
     using Place = std::function<QPoint(const platform::Rect&)>;
     struct Case {
         const char* name;
@@ -369,6 +377,20 @@ TEST_F(GridAuxTest, ALinkIsFoundWhereTheCellShowsIt)
          },
          [&](const platform::Rect& c) { return QPoint(c.left + grid->GetNodeIndent(3) + offset.x() + 6, c.top + firstLine); },
          [&](const platform::Rect& c) { return QPoint(c.left + 5, c.top + firstLine); }},
+        {"zoomed, after a word in the larger font", 2,
+         [&] {
+             grid->setColWidths(2, 400);
+             grid->Zoom(6);
+             return QStringLiteral("mmmmmmmm <a href=\"go\">link</a>");
+         },
+         [&](const platform::Rect& c) {
+             return QPoint(c.left + offset.x() + zoomed.horizontalAdvance(QStringLiteral("mmmmmmmm link")) - 4,
+                           c.top + offset.y() + zoomed.height() / 2);
+         },
+         [&](const platform::Rect& c) {
+             return QPoint(c.left + offset.x() + fm.horizontalAdvance(QStringLiteral("mmmmmmmm l")),
+                           c.top + offset.y() + zoomed.height() / 2);
+         }},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.name);
@@ -390,8 +412,6 @@ TEST_F(GridAuxTest, ALinkIsFoundWhereTheCellShowsIt)
         move(at);
         EXPECT_EQ(grid->HoveredAnchor(), QStringLiteral("go"));
         EXPECT_EQ(grid->viewport()->cursor().shape(), Qt::PointingHandCursor);
-        if (t.col == 0)
-            continue; // a press in the nodes' column is the node column's own
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         EXPECT_EQ(clicked, std::vector<QString>{QStringLiteral("go")});
     }
