@@ -279,6 +279,9 @@ std::optional<ShownCell> scanLine(const GridGeometry& g, ShownCell line, bool ho
                                          const ShownRect& area)
 {
     const Axis ax{horizontal};
+    const Axis across{!horizontal};
+    if (ax.across(line) < across.lo(area) || ax.across(line) > across.hi(area))
+        return std::nullopt;
     const int lo = ax.lo(area), hi = ax.hi(area);
     if (forward)
         p = std::max(p, lo);
@@ -337,6 +340,24 @@ std::optional<ShownCell> GridGeometry::nextCell(ShownCell from, GridStep dir, co
         if (std::optional<ShownCell> n = firstInLine(start, dir, area))
             return n;
     }
+    return std::nullopt;
+}
+
+std::optional<ShownCell> GridGeometry::firstCell(GridStep dir, const ShownRect& area) const
+{
+    if (area.empty())
+        return std::nullopt;
+    const bool horizontal = dir == GridStep::Right || dir == GridStep::Left;
+    const bool forward = dir == GridStep::Right || dir == GridStep::Down;
+    const ShownCell corner = forward ? ShownCell{area.left, area.top} : ShownCell{area.right, area.bottom};
+    if (std::optional<ShownCell> c = firstInLine(corner, dir, area))
+        return c;
+    // The corner's line holds no cell to stop on: the lines after it.
+    const gd::Axis across{!horizontal};
+    const int lo = across.lo(area), hi = across.hi(area);
+    for (int line = across.along(corner) + (forward ? 1 : -1); line >= lo && line <= hi; line += forward ? 1 : -1)
+        if (std::optional<ShownCell> c = firstInLine(across.at(corner, line), dir, area))
+            return c;
     return std::nullopt;
 }
 

@@ -242,7 +242,7 @@ public:
     // Up): past the shown extent of from's block, over cells of blocks that begin before the
     // line's part looked at, to the next cell a walk stops on inside `area`. Going back
     // (Left, Up) into a block that starts in this line lands on its first shown cell. None at
-    // the area's edge.
+    // the area's edge, and none for a line outside the area.
     std::optional<ShownCell> stepInLine(ShownCell from, GridStep dir, const ShownRect& area) const;
     // The first cell a walk stops on in a line, from the edge the direction starts at (Right:
     // the area's left edge of row `line.row`; Down: the top of column `line.col` ...).
@@ -250,6 +250,9 @@ public:
     // stepInLine, going on at the start of the following lines (rows for Right and Left,
     // columns for Down and Up) when the line ends; none past the area's last line.
     std::optional<ShownCell> nextCell(ShownCell from, GridStep dir, const ShownRect& area) const;
+    // The first cell a walk in a direction stops on in the area: Right starts at its top left,
+    // Left at its bottom right, Down at its top left, Up at its bottom right.
+    std::optional<ShownCell> firstCell(GridStep dir, const ShownRect& area) const;
 
     // --- iteration ----------------------------------------------------------------------------------
     // fn(ShownCell) for each cell of r, row by row.

@@ -319,6 +319,8 @@ TEST(GridGeometry, WalksStepPastTheShownExtentAndStopOnlyWhereABlockStarts)
         {"up into a block over two rows lands on its top", {}, {}, {{2, 1, 2, 2}}, at(2, 3), GridStep::Up, at(2, 1),
          at(2, 1)},
         {"the last cell has no next", {}, {}, {}, at(4, 4), GridStep::Right, std::nullopt, std::nullopt},
+        {"from the header row above the area the walk starts at the area's first row", {}, {}, {}, at(2, 0),
+         GridStep::Right, std::nullopt, at(1, 1)},
     };
     for (const WalkCase& wc : cases) {
         SCOPED_TRACE(wc.name);
@@ -354,6 +356,13 @@ TEST(GridGeometry, NextCellWalkVisitsEveryStartOnceInRowOrder)
     EXPECT_EQ(walked, (std::vector<ShownCell>{at(0, 0), at(1, 0), at(2, 0), at(3, 0), at(0, 1), at(2, 1), at(3, 1),
                                               at(0, 2), at(1, 2), at(2, 2), at(0, 3), at(1, 3), at(2, 3), at(3, 3),
                                               at(0, 4), at(1, 4), at(2, 4), at(3, 4)}));
+    EXPECT_EQ(g.firstCell(GridStep::Right, area), at(0, 0));
+    EXPECT_EQ(g.firstCell(GridStep::Down, area), at(0, 0));
+    EXPECT_EQ(g.firstCell(GridStep::Left, area), at(3, 4));
+    EXPECT_EQ(g.firstCell(GridStep::Up, area), at(3, 4));
+    // A block that begins above the area is met at its first cell inside it.
+    EXPECT_EQ(g.firstCell(GridStep::Right, rect(1, 1, 1, 4)), at(1, 1));
+    EXPECT_EQ(g.nextCell(at(1, 1), GridStep::Right, rect(1, 1, 1, 4)), at(1, 2));
     // Going back walks the same cells the other way.
     std::vector<ShownCell> back{walked.back()};
     while (auto n = g.nextCell(back.back(), GridStep::Left, area))

@@ -12,14 +12,10 @@ using G = Grids;
 
 const std::vector<KnownDifference> kKnownDifferences = {
     // Tab and Shift+Tab.
-    {"Tab walks", C::HiddenColInBlock, S::Off, G::Both, "Tab from a block adds its real span to a shown column: e2 is skipped"},
-    {"Tab walks", C::HiddenColInBlock, S::On, G::Both, "Tab from a block adds its real span to a shown column: e2 is skipped"},
     {"Tab walks", C::HiddenFooterRow, S::Off, G::Both, "a hidden footer row makes the last data row a footer: row 6 is never reached"},
     {"Tab walks", C::HiddenFooterRow, S::On, G::Both, "a hidden footer row makes the last data row a footer: row 6 is never reached"},
 
     // Enter with AdvanceOnEnter.
-    {"Enter walks", C::HiddenColInBlock, S::Off, G::Both, "Enter after a block adds its real span to a shown column: e2 is skipped"},
-    {"Enter walks", C::HiddenColInBlock, S::On, G::Both, "Enter after a block adds its real span to a shown column: e2 is skipped"},
     {"Enter walks", C::HiddenFooterRow, S::Off, G::Both, "a hidden footer row makes the last data row a footer: row 6 is never reached"},
     {"Enter walks", C::HiddenFooterRow, S::On, G::Both, "a hidden footer row makes the last data row a footer: row 6 is never reached"},
 
