@@ -109,7 +109,11 @@ RealRow GridGeometry::leadEndRealRow() const { return RealRow(gd::leadEnd(checke
 
 RealRow GridGeometry::firstFooterRealRow() const
 {
-    return RealRow(gd::trailStart(checked().shownRows, m_s.hiddenRows, m_s.fixedFooters));
+    if (checked().footersShown && m_s.fixedFooters > 0) {
+        const int first = m_s.shownRows - m_s.fixedFooters;
+        return RealRow(first <= 0 ? 0 : gd::realOfShown(m_s.hiddenRows, first));
+    }
+    return RealRow(gd::trailStart(m_s.shownRows, m_s.hiddenRows, m_s.fixedFooters));
 }
 
 // Where the frames meet (fewer columns or rows than both ask for), the trailing one keeps its

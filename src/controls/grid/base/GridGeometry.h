@@ -15,8 +15,10 @@
 // The frame is decided on real indexes, the same way on both axes: the fixed right columns are
 // the last FixedRightCols real columns and the footer rows the last FixedFooters real rows,
 // hidden ones among them. Hiding a footer row leaves one footer row fewer shown; it never makes
-// a data row a footer. The leading fixed columns and rows are the first FixedCols / FixedRows
-// shown ones (the grid draws that many), with the hidden ones between them.
+// a data row a footer. A floating footer's row is the exception: the floating footer keeps the
+// last shown row as its row, so that row is the footer. The leading fixed columns and rows are
+// the first FixedCols / FixedRows shown ones (the grid draws that many), with the hidden ones
+// between them.
 //
 // Merged blocks keep their spans in real units. The shown extent of a block - its first to its
 // last shown column and row - is the only way to widen a cell into its block: a span is never
@@ -148,6 +150,9 @@ struct GridShape {
     int fixedFooters = 0;
     std::span<const int> hiddenCols;
     std::span<const int> hiddenRows;
+    // The footer rows are the last fixedFooters shown rows, with any hidden after them: a
+    // floating footer's row, which is always the last row shown.
+    bool footersShown = false;
     using BlockAtFn = bool (*)(const void* context, StoreCell cell, RealCell& base, RealCell& last);
     BlockAtFn blockAt = nullptr;
     const void* blockContext = nullptr;

@@ -406,8 +406,11 @@ int TExtStringGrid::FirstFixedRightCol() const { return Geometry().shownCols(Gri
 
 bool TExtStringGrid::IsFixed(int c, int r) const
 {
-    bool f = (m_fixedRightCols > 0 && c >= FirstFixedRightCol()) ||
-             (m_fixedFooters > 0 && r >= rowCount() - m_fixedFooters);
+    // The fixed right columns and the footer rows as they show (a hidden footer row leaves the
+    // rows before it data rows).
+    const GridGeometry geo = Geometry();
+    bool f = (m_fixedRightCols > 0 && c >= geo.shownCols(GridZone::Trail).first.value())
+             || (m_fixedFooters > 0 && r >= geo.shownRows(GridZone::Trail).first.value());
     IsFixedCell(c, r, f);
     return f;
 }

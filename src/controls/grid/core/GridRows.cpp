@@ -346,13 +346,23 @@ void TExtStringGrid::shiftHiddenForRemoval(int displayRow, int count)
         idx[i] -= std::clamp(idx[i] - int(i) - displayRow, 0, count);
 }
 
-void TExtStringGrid::shiftHiddenForInsertion(int displayRow, int count)
+int TExtStringGrid::shiftHiddenForInsertion(int displayRow, int count, int firstFooter)
 {
-    // Rows inserted before display row d stand after the hidden rows in front of d.
+    // Rows inserted before display row d stand after the hidden rows in front of d, except
+    // hidden footer rows (real index firstFooter on): the footer rows are the last rows, so rows
+    // inserted among or after them go in before them. Answers how many hidden footer rows in
+    // front of d moved.
+    const int footers = firstFooter;
     std::vector<int>& idx = m_hidden.Idx;
-    for (size_t i = 0; i < idx.size(); ++i)
-        if (idx[i] - int(i) > displayRow)
+    int moved = 0;
+    for (size_t i = 0; i < idx.size(); ++i) {
+        const bool inFront = idx[i] - int(i) <= displayRow;
+        if (!inFront || idx[i] >= footers) {
+            moved += inFront ? 1 : 0;
             idx[i] += count;
+        }
+    }
+    return moved;
 }
 
 void TExtStringGrid::keepRowAndTop(int current, int top, bool toLastDataRow)
@@ -403,14 +413,18 @@ void TExtStringGrid::InsertRows(int rowIndex, int count, bool updateCellControls
     const TStructureScope structure(*this, TStructureKind::Insert);
     if (m_selHidden || col() >= colCount() || row() >= rowCount())
         UnHideSelection();
-    const int realIndex = RealRowIndex(rowIndex);
+    int realIndex = RealRowIndex(rowIndex);
     const bool footer = FloatingFooter.Visible;
     if (footer && rowIndex >= rowCount())
         rowIndex = rowCount() - 1;
     rowIndex = std::min(rowIndex, rowCount());
-    const int realAt = RealRowIndex(rowIndex);
-    if (!m_hidden.Idx.empty())
-        shiftHiddenForInsertion(rowIndex, count);
+    int realAt = RealRowIndex(rowIndex);
+    if (!m_hidden.Idx.empty()) {
+        // Hidden footer rows in front of the place stay after the new rows.
+        const int moved = shiftHiddenForInsertion(rowIndex, count, Geometry().realRows(GridZone::Trail).first.value());
+        realAt -= moved;
+        realIndex -= moved;
+    }
     insertRowsCore(rowIndex, count);
     rowFlagsForInsertion(std::vector<int>(size_t(count), rowIndex), std::vector<int>(size_t(count), realAt));
     if (updateCellControls) {
@@ -635,6 +649,11 @@ void TExtStringGrid::AddRow()
         InsertRows(rowCount() - 1, 1);
         if (FloatingFooter.FooterStyle == fsFixedLastRow)
             ClearRowCells(rowCount() - 2, false);
+    } else if (m_fixedFooters > 0) {
+        // The new row is a data row: it goes in above the footer rows, which stay last.
+        const int at = Geometry().newDataRow().value();
+        InsertRows(at, 1);
+        ClearRowCells(at, false);
     } else {
         SetRowCount(rowCount() + 1);
         ClearRowCells(rowCount() - 1, false);

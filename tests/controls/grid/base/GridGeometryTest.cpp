@@ -240,6 +240,23 @@ TEST(GridGeometry, HiddenRowsPastTheEndStayLastAndKeepTheFooter)
     EXPECT_EQ(g.shownRows(GridZone::Data), (ShownRowSpan{ShownRow(1), ShownRow(5)}));
 }
 
+TEST(GridGeometry, AFloatingFootersRowIsTheLastShownRow)
+{
+    Model m;
+    m.cols = 2;
+    m.rows = 6;
+    m.hiddenRows = {5, 2};
+    std::sort(m.hiddenRows.begin(), m.hiddenRows.end());
+    Shaped s(m, 0, 1, 0, 1);
+    s.shape.footersShown = true;
+    const GridGeometry g = s.geometry();
+    // Shown rows 0, 1, 3, 4: row 4 (shown 3) is the footer, with the hidden row 5 after it; the
+    // hidden row 2 stays data.
+    EXPECT_EQ(g.realRows(GridZone::Trail), (RealRowSpan{RealRow(4), RealRow(6)}));
+    EXPECT_EQ(g.shownRows(GridZone::Data), (ShownRowSpan{ShownRow(1), ShownRow(3)}));
+    EXPECT_EQ(g.zone(RealRow(2)), GridZone::Data);
+}
+
 TEST(GridGeometry, SaveRangeAndFileColumns)
 {
     Model m;
