@@ -330,6 +330,43 @@ std::optional<ShownCell> GridGeometry::firstInLine(ShownCell line, GridStep dir,
     return gd::scanLine(*this, line, horizontal, forward, forward ? ax.lo(area) : ax.hi(area), area);
 }
 
+RealCol afterMoves(std::span<const RealColMove> moves, RealCol c)
+{
+    for (const RealColMove& m : moves) {
+        if (c == m.from)
+            c = m.to;
+        else if (m.from < m.to && c > m.from && c <= m.to)
+            c = c - 1;
+        else if (m.to < m.from && c >= m.to && c < m.from)
+            c = c + 1;
+    }
+    return c;
+}
+
+std::vector<RealColMove> GridGeometry::columnMoves(ShownCol from, ShownCol to) const
+{
+    std::vector<RealColMove> moves;
+    if (from == to)
+        return moves;
+    const RealCol rf = real(from), rt = real(to);
+    const std::span<const int> hidden = checked().hiddenCols;
+    const auto first = std::upper_bound(hidden.begin(), hidden.end(), std::min(rf, rt).value());
+    const auto last = std::lower_bound(hidden.begin(), hidden.end(), std::max(rf, rt).value());
+    // Each hidden column between first steps one place toward `to`, past the shown column
+    // beside it; the move of `from` then shifts it back to its own index.
+    if (rf < rt) {
+        for (auto it = last; it != first;) {
+            --it;
+            moves.push_back({RealCol(*it), RealCol(*it + 1)});
+        }
+    } else {
+        for (auto it = first; it != last; ++it)
+            moves.push_back({RealCol(*it), RealCol(*it - 1)});
+    }
+    moves.push_back({rf, rt});
+    return moves;
+}
+
 std::optional<ShownCell> GridGeometry::nextCell(ShownCell from, GridStep dir, const ShownRect& area) const
 {
     if (std::optional<ShownCell> n = stepInLine(from, dir, area))

@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace controls::grid {
 
@@ -134,6 +135,16 @@ struct GridBlock {
     ShownRect shown;
 };
 
+// One real column taken out at `from` and put in at `to`, the columns between shifting one
+// place toward `from`.
+struct RealColMove {
+    RealCol from;
+    RealCol to;
+    bool operator==(const RealColMove&) const = default;
+};
+// Where real column c stands after the moves, made in order.
+RealCol afterMoves(std::span<const RealColMove> moves, RealCol c);
+
 // The direction of one step of a walk.
 enum class GridStep { Right, Left, Down, Up };
 
@@ -218,6 +229,14 @@ public:
     RealCol newDataCol() const { return realCols(GridZone::Trail).first; }
     // Where a new data row goes: before the footer rows (a shown row, where InsertRows takes it).
     ShownRow newDataRow() const { return shownRows(GridZone::Trail).first; }
+
+    // --- moves --------------------------------------------------------------------------------------
+    // Shown column `from` moved to shown place `to` as moves of single real columns, in the order
+    // they are made; the last one carries `from`'s real column to `to`'s. The shown columns
+    // between shift one shown place toward `from`, and every hidden column keeps its real index,
+    // as a hidden row keeps its own through a row move: a move and its inverse leave every
+    // column where it was. None when from and to are the same.
+    std::vector<RealColMove> columnMoves(ShownCol from, ShownCol to) const;
 
     // --- saving -------------------------------------------------------------------------------------
     // The shown columns and rows a save covers: all of them, or the data ones only.

@@ -180,12 +180,19 @@ void TExtStringGrid::rowFlagsForPermutation(int first, const std::vector<int>& o
 void TExtStringGrid::columnMoved(int fromIndex, int toIndex)
 {
     StructureChanged();
-    const int realFrom = RealColIndex(fromIndex);
-    const int realTo = RealColIndex(toIndex);
-    if (realFrom < m_columnOrder.Count() && realTo < m_columnOrder.Count()) {
-        const int entry = m_columnOrder[realFrom];
-        m_columnOrder.Delete(realFrom);
-        m_columnOrder.Insert(realTo, entry);
+    // The hidden columns between keep their real indexes: the move is made of moves of single
+    // real columns, the last of which carries the column itself.
+    const std::vector<RealColMove> moves = Geometry().columnMoves(ShownCol(fromIndex), ShownCol(toIndex));
+    const int realFrom = moves.empty() ? RealColIndex(fromIndex) : moves.back().from.value();
+    const int realTo = moves.empty() ? realFrom : moves.back().to.value();
+    const auto movedTo = [&moves](int c) { return afterMoves(moves, grid::RealCol(c)).value(); };
+    for (const RealColMove& m : moves) {
+        const int f = m.from.value(), t = m.to.value();
+        if (f < m_columnOrder.Count() && t < m_columnOrder.Count()) {
+            const int entry = m_columnOrder[f];
+            m_columnOrder.Delete(f);
+            m_columnOrder.Insert(t, entry);
+        }
     }
     if (EnhRowColMove) {
         const int w = colWidths(fromIndex);
@@ -196,35 +203,42 @@ void TExtStringGrid::columnMoved(int fromIndex, int toIndex)
         setColWidths(toIndex, w);
         m_colMoveFlg = true;
     }
-    // Hidden columns keep their place among the real columns that move: their flags and kept
-    // widths move the same way.
+    // The hidden columns' flags and kept widths go where their columns go.
     if (!m_hiddenCols.empty()) {
         for (int& h : m_hiddenCols)
-            h = movedIndex(h, realFrom, realTo);
+            h = movedTo(h);
         std::sort(m_hiddenCols.begin(), m_hiddenCols.end());
         if (!m_allColWidths.empty()) {
             if (int(m_allColWidths.size()) <= std::max(realFrom, realTo))
                 m_allColWidths.resize(size_t(std::max(realFrom, realTo) + 1), 0);
-            moveEntry(m_allColWidths, realFrom, realTo);
+            for (const RealColMove& m : moves)
+                moveEntry(m_allColWidths, m.from.value(), m.to.value());
         }
     }
+    // The cells: the hidden columns' steps first, then the column itself, which the base grid
+    // moves and reports.
+    for (size_t i = 0; i + 1 < moves.size(); ++i)
+        cellStoreForWrite().moveColumn(moves[i].from.value(), moves[i].to.value());
     TBaseGrid::columnMoved(realFrom, realTo);
-    colsFollow([realFrom, realTo](int c) { return movedIndex(c, realFrom, realTo); });
+    colsFollow(movedTo);
     // The stored cells of hidden rows.
     for (platform::GridRowPtr& cells : m_hidden.Cells) {
-        if (!cells || realFrom == realTo)
+        if (!cells)
             continue;
-        if (realFrom < realTo)
-            cells->rotateColumns(realFrom, realFrom + 1, realTo + 1);
-        else
-            cells->rotateColumns(realTo, realFrom, realFrom + 1);
+        for (const RealColMove& m : moves) {
+            const int f = m.from.value(), t = m.to.value();
+            if (f < t)
+                cells->rotateColumns(f, f + 1, t + 1);
+            else if (t < f)
+                cells->rotateColumns(t, f, f + 1);
+        }
     }
     // The sort column and the columns of the sort index.
     if (SortSettings.Column >= 0)
-        SortSettings.Column = movedIndex(SortSettings.Column, realFrom, realTo);
+        SortSettings.Column = movedTo(SortSettings.Column);
     if (SortSettings.IndexShow)
         for (int i = 0; i < SortIndexes.Count(); ++i)
-            SortIndexes.SetSortColumns(i, movedIndex(SortIndexes.GetSortColumns(i), realFrom, realTo));
+            SortIndexes.SetSortColumns(i, movedTo(SortIndexes.GetSortColumns(i)));
     if (FloatingFooter.Visible)
         invalidate();
     // A synchronised partner follows once, without coming back.
@@ -908,12 +922,13 @@ void TExtStringGrid::MoveColumn(int fromIndex, int toIndex)
         SetColumnOrder();
     // The controls list holds store columns: they follow the store columns that move, which
     // differ from the shown from/to beside a hidden column.
-    const int realFrom = RealColIndex(fromIndex);
-    const int realTo = RealColIndex(toIndex);
+    const std::vector<RealColMove> moves = fromIndex >= 0 && toIndex >= 0
+                                               ? Geometry().columnMoves(ShownCol(fromIndex), ShownCol(toIndex))
+                                               : std::vector<RealColMove>();
     moveColumn(fromIndex, toIndex);
     for (int i = 0; i < m_controlList.Count(); ++i) {
         TControlItem& item = m_controlList.GetControl(i);
-        item.X = movedIndex(item.X, realFrom, realTo);
+        item.X = afterMoves(moves, grid::RealCol(item.X)).value();
     }
     LayoutCellControls();
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -132,6 +133,60 @@ TEST(GridGeometry, MapsBothWaysAsTheListOfShownIndexesOverRandomHiddenSets)
             ASSERT_TRUE(g.isHidden(RealRow(h)));
             ASSERT_FALSE(g.store(RealCell{RealCol(0), RealRow(h)}));
         }
+    }
+}
+
+// A shown column moved to another shown place, as single real moves applied to a list of the
+// real columns: the shown ones come in the order of a plain move of the shown list, every hidden
+// one stays at its real index, and the inverse move gives the list back.
+TEST(GridGeometry, ColumnMovesLeaveHiddenColumnsAtTheirRealIndexes)
+{
+    auto apply = [](std::vector<int> list, const std::vector<RealColMove>& moves) {
+        for (const RealColMove& mv : moves) {
+            const int entry = list[size_t(mv.from.value())];
+            list.erase(list.begin() + mv.from.value());
+            list.insert(list.begin() + mv.to.value(), entry);
+        }
+        return list;
+    };
+    // By hand: a b x c d e with x hidden; b to d's place and back.
+    {
+        Model m;
+        m.cols = 6;
+        m.hiddenCols = {2};
+        const Shaped s(m, 0, 0, 0, 0);
+        const std::vector<int> start{0, 1, 2, 3, 4, 5};
+        const std::vector<int> there = apply(start, s.geometry().columnMoves(ShownCol(1), ShownCol(3)));
+        EXPECT_EQ(there, (std::vector<int>{0, 3, 2, 4, 1, 5}));
+        EXPECT_EQ(apply(there, s.geometry().columnMoves(ShownCol(3), ShownCol(1))), start);
+        EXPECT_TRUE(s.geometry().columnMoves(ShownCol(2), ShownCol(2)).empty());
+    }
+    std::mt19937 rng(131);
+    for (int round = 0; round < 400; ++round) {
+        Model m;
+        m.cols = 2 + int(rng() % 14);
+        m.hiddenCols = randomSubset(rng, m.cols, m.cols - 2);
+        const Shaped s(m, 0, 0, 0, 0);
+        const GridGeometry g = s.geometry();
+        const std::vector<int> shown = m.shownCols();
+        const int from = int(rng() % shown.size()), to = int(rng() % shown.size());
+        std::vector<int> start(size_t(m.cols));
+        std::iota(start.begin(), start.end(), 0);
+        const std::vector<RealColMove> moves = g.columnMoves(ShownCol(from), ShownCol(to));
+        const std::vector<int> moved = apply(start, moves);
+        for (int h : m.hiddenCols)
+            ASSERT_EQ(moved[size_t(h)], h) << "round " << round;
+        std::vector<int> expected = shown;
+        const int entry = expected[size_t(from)];
+        expected.erase(expected.begin() + from);
+        expected.insert(expected.begin() + to, entry);
+        for (size_t i = 0; i < shown.size(); ++i)
+            ASSERT_EQ(moved[size_t(shown[i])], expected[i]) << "round " << round;
+        // afterMoves follows each column to its new place.
+        for (int c = 0; c < m.cols; ++c)
+            ASSERT_EQ(moved[size_t(afterMoves(moves, RealCol(c)).value())], c) << "round " << round;
+        // The hidden set is the same, so the inverse move is asked of the same geometry.
+        ASSERT_EQ(apply(moved, g.columnMoves(ShownCol(to), ShownCol(from))), start) << "round " << round;
     }
 }
 

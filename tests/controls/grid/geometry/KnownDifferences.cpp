@@ -65,16 +65,6 @@ const std::vector<KnownDifference> kKnownDifferences = {
     {"Growth", C::HiddenFooterRow, S::On, G::Both,
      "AddRow adds its row after the hidden footer row"},
 
-    // Moves, hidden and shown.
-    {"Moves, hidden and shown", C::HiddenCol, S::Off, G::Both,
-     "a hidden column keeps its real index while MoveColumn moves b past it and back: x ends before b"},
-    {"Moves, hidden and shown", C::HiddenCol, S::On, G::Both,
-     "a hidden column keeps its real index while MoveColumn moves b past it and back: x ends before b"},
-    {"Moves, hidden and shown", C::HiddenColInBlock, S::Off, G::Both,
-     "a hidden column keeps its real index while MoveColumn moves b past it and back: x ends before b"},
-    {"Moves, hidden and shown", C::HiddenColInBlock, S::On, G::Both,
-     "a hidden column keeps its real index while MoveColumn moves b past it and back: x ends before b"},
-
     // Round trips.
     {"Round trips", C::HiddenFooterRow, S::Off, G::Both,
      "a hidden footer row makes the last data row a footer: the CSV reader leaves row 6"},
