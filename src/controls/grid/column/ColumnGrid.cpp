@@ -434,7 +434,7 @@ TGridColumnItem* TExtColumnGrid::ItemAt(int col) const
 bool TExtColumnGrid::IsNormalCell(int col, int row) const
 {
     return col < m_columns->Count() && col >= FixedCols() && col < ColCount() + NumHiddenColumns() - FixedRightCols()
-           && row >= FixedRows() && row < RowCount() - FixedFooters();
+           && row >= FixedRows() && row < FirstFooterRow();
 }
 
 void TExtColumnGrid::SynchColumns()
@@ -628,7 +628,7 @@ void TExtColumnGrid::GetCellColor(int col, int row, TGridDrawState state, platfo
 {
     TGridColumnItem* item = ItemAt(col);
     if (item && col >= FixedCols() && col < ColCount() + NumHiddenColumns() - FixedRightCols()
-        && row < RowCount() - FixedFooters()) {
+        && row < FirstFooterRow()) {
         if (item->Fixed())
             brush.color = fixedColor();
         else if (row >= FixedRows() && !(item->ShowBands() && Bands.Active()))
@@ -650,7 +650,7 @@ void TExtColumnGrid::GetCellPrintColor(int col, int row, TGridDrawState state, p
 {
     if (TGridColumnItem* item = ItemAt(col)) {
         const bool fixed = col < FixedCols() || row < FixedRows() || col >= ColCount() + NumHiddenColumns() - FixedRightCols()
-                           || row >= RowCount() - FixedFooters();
+                           || row >= FirstFooterRow();
         const TCellProperties* p = HasCellProperties(col, row) ? GetGridObject(col, row) : nullptr;
         if (fixed) {
             font.font = PrintSettings.FixedFont;

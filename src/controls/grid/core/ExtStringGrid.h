@@ -244,6 +244,10 @@ public:
     // of them shows). The shown columns before it are the data columns.
     int FirstFixedRightRealCol() const;
     int FirstFixedRightCol() const;
+    // The footer rows are the last FixedFooters real rows, hidden ones included: the shown row
+    // they start at (RowCount when none of them shows). The shown rows from FixedRows to before
+    // it are the data rows; hiding a footer row never makes a data row a footer.
+    int FirstFooterRow() const;
     bool FixedRowAlways() const { return m_fixedRowAlways; }
     void SetFixedRowAlways(bool on) { m_fixedRowAlways = on; }
     bool FixedColAlways() const { return m_fixedColAlways; }

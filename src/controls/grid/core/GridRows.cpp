@@ -383,10 +383,10 @@ void TExtStringGrid::keepRowAndTop(int current, int top, bool toLastDataRow)
 {
     // After rows left: the current row and the top row stay where they were when they still
     // can; a current row past the data rows goes to the last one when asked.
-    if (current < rowCount() - m_fixedFooters && current >= fixedRows())
+    if (current < FirstFooterRow() && current >= fixedRows())
         setRow(current);
-    else if (toLastDataRow && rowCount() - m_fixedFooters - 1 >= fixedRows())
-        setRow(rowCount() - m_fixedFooters - 1);
+    else if (toLastDataRow && FirstFooterRow() - 1 >= fixedRows())
+        setRow(FirstFooterRow() - 1);
     if (top < rowCount())
         setTopRow(top);
 }
@@ -495,13 +495,13 @@ void TExtStringGrid::RemoveRows(int rowIndex, int count)
     cellStoreForWrite().clearRows(old - count, old + 1);
     TBaseGrid::SetNormalRowCount(rowCount());
     m_maxRowCount = std::max(rowCount(), m_maxRowCount - count);
-    if (current < rowCount() - m_fixedFooters) {
+    if (current < FirstFooterRow()) {
         if (!MouseActions.DisjunctRowSelect() && current >= fixedRows())
             setRow(current);
         if (top < rowCount())
             setTopRow(top);
-    } else if (rowCount() - m_fixedFooters - 1 >= fixedRows()) {
-        setRow(rowCount() - m_fixedFooters - 1);
+    } else if (FirstFooterRow() - 1 >= fixedRows()) {
+        setRow(FirstFooterRow() - 1);
     } else {
         HideSelection();
     }
@@ -1161,7 +1161,7 @@ void TExtStringGrid::RemoveDuplicates(int c, bool doCase)
     const int real = RealColIndex(c);
     std::set<QString> seen;
     std::vector<int> rows;
-    for (int r = fixedRows(); r < rowCount() - m_fixedFooters; ++r) {
+    for (int r = fixedRows(); r < FirstFooterRow(); ++r) {
         QString t = Cells(real, r);
         if (!doCase)
             t = t.toUpper();
@@ -1176,7 +1176,7 @@ void TExtStringGrid::RemoveCheckedRows(int checkBoxCol, bool removeChecked)
     const TStructureScope structure(*this, TStructureKind::Remove);
     // Check box states are asked by real row: with rows hidden, display row r is another row.
     // The footer rows are no data rows, whatever their boxes say.
-    const std::vector<int> shown = rowlists::range(fixedRows(), rowCount() - m_fixedFooters - fixedRows());
+    const std::vector<int> shown = rowlists::range(fixedRows(), FirstFooterRow() - fixedRows());
     const std::vector<int> reals = realIndexesOf(shown);
     std::vector<int> rows;
     for (size_t i = 0; i < shown.size(); ++i) {
@@ -1192,7 +1192,7 @@ void TExtStringGrid::RemoveSelectedRows()
     const TStructureScope structure(*this, TStructureKind::Remove);
     std::vector<int> rows;
     if (MouseActions.DisjunctRowSelect()) {
-        for (int r = fixedRows(); r < rowCount() - m_fixedFooters; ++r)
+        for (int r = fixedRows(); r < FirstFooterRow(); ++r)
             if (RowSelect(MouseActions.RowSelectPersistent ? RealRowIndex(r) : r))
                 rows.push_back(r);
         deleteDisplayRows(rows);
@@ -1208,12 +1208,12 @@ void TExtStringGrid::RemoveUnSelectedRows()
 {
     const TStructureScope structure(*this, TStructureKind::Remove);
     std::vector<int> rows;
-    for (int r = fixedRows(); r < rowCount() - m_fixedFooters; ++r)
+    for (int r = fixedRows(); r < FirstFooterRow(); ++r)
         if (!RowSelect(MouseActions.RowSelectPersistent ? RealRowIndex(r) : r))
             rows.push_back(r);
     deleteDisplayRows(rows);
     if (MouseActions.RowSelectPersistent) {
-        for (int r = fixedRows(); r < rowCount() - m_fixedFooters; ++r)
+        for (int r = fixedRows(); r < FirstFooterRow(); ++r)
             SetRowSelect(RealRowIndex(r), true);
     } else {
         ClearRowSelect();
@@ -1267,7 +1267,7 @@ void TExtStringGrid::HideSelectedRows()
     const TStructureScope structure(*this, TStructureKind::Hide);
     // The footer rows stay in view, whatever their flags say.
     std::vector<int> rows;
-    for (int r = fixedRows(); r < rowCount() - m_fixedFooters; ++r)
+    for (int r = fixedRows(); r < FirstFooterRow(); ++r)
         if (RowSelect(MouseActions.RowSelectPersistent ? RealRowIndex(r) : r))
             rows.push_back(r);
     hideDisplayRows(rows, 1);
@@ -1277,7 +1277,7 @@ void TExtStringGrid::HideUnSelectedRows()
 {
     const TStructureScope structure(*this, TStructureKind::Hide);
     std::vector<int> rows;
-    for (int r = fixedRows(); r < rowCount() - m_fixedFooters; ++r)
+    for (int r = fixedRows(); r < FirstFooterRow(); ++r)
         if (!RowSelect(MouseActions.RowSelectPersistent ? RealRowIndex(r) : r))
             rows.push_back(r);
     hideDisplayRows(rows, fixedRows() + 1);

@@ -363,7 +363,7 @@ void ReadCSVData(TExtStringGridPaint& grid, const QByteArray& bytes, bool insert
         else
             grid.SetRowCount(rows + grid.FixedFooters());
     };
-    int t = insert ? (aboveFooters ? std::max(0, grid.RowCount() - grid.FixedFooters()) : grid.RowCount())
+    int t = insert ? (aboveFooters ? std::max(0, grid.FirstFooterRow()) : grid.RowCount())
                    : grid.SaveStartRow();
     QStringList footer;
     if (insert && floating) {
@@ -387,7 +387,7 @@ void ReadCSVData(TExtStringGridPaint& grid, const QByteArray& bytes, bool insert
     int last = -1;
     for (; index < records.size() && (maxRows <= 0 || read < maxRows); ++index, ++read) {
         const QString& line = records[index];
-        if (t >= grid.RowCount() - grid.FixedFooters()) {
+        if (t >= grid.FirstFooterRow()) {
             if (aboveFooters)
                 SetRowsAboveFooters(grid, t + 1000);
             else

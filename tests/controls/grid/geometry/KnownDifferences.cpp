@@ -11,19 +11,9 @@ using S = Setting;
 using G = Grids;
 
 const std::vector<KnownDifference> kKnownDifferences = {
-    // Tab and Shift+Tab.
-    {"Tab walks", C::HiddenFooterRow, S::Off, G::Both, "a hidden footer row makes the last data row a footer: row 6 is never reached"},
-    {"Tab walks", C::HiddenFooterRow, S::On, G::Both, "a hidden footer row makes the last data row a footer: row 6 is never reached"},
-
-    // Enter with AdvanceOnEnter.
-    {"Enter walks", C::HiddenFooterRow, S::Off, G::Both, "a hidden footer row makes the last data row a footer: row 6 is never reached"},
-    {"Enter walks", C::HiddenFooterRow, S::On, G::Both, "a hidden footer row makes the last data row a footer: row 6 is never reached"},
-
     // Arrows, Home and End.
     {"Arrow walks", C::StackedBlocks, S::Off, G::Both, "Right out of a block entered on its lower row leaves from its base row: b6, block, d5"},
     {"Arrow walks", C::StackedBlocks, S::On, G::Both, "Right out of a block entered on its lower row leaves from its base row: b6, block, d5"},
-    {"Arrow walks", C::HiddenFooterRow, S::Off, G::Both, "a hidden footer row makes the last data row a footer: a click on row 6 is refused"},
-    {"Arrow walks", C::HiddenFooterRow, S::On, G::Both, "a hidden footer row makes the last data row a footer: a click on row 6 is refused"},
 
     // Paste.
     {"Paste", C::HiddenFooterRow, S::Off, G::Both,
@@ -41,41 +31,11 @@ const std::vector<KnownDifference> kKnownDifferences = {
     {"Save range", C::HiddenFixedRightCol, S::On, G::Both,
      "SaveColCount leaves out the hidden fixed right column the writers write: a text cell file loses a column"},
 
-    // Search and replace.
-    {"Search and replace", C::HiddenFooterRow, S::Off, G::Both,
-     "a hidden footer row makes the last data row a footer: the search never reaches row 6"},
-    {"Search and replace", C::HiddenFooterRow, S::On, G::Both,
-     "a hidden footer row makes the last data row a footer: the search never reaches row 6"},
-
-    // Highlight.
-    {"Highlight", C::HiddenFooterRow, S::Off, G::Both,
-     "a hidden footer row makes the last data row a footer: row 6 is not highlighted"},
-    {"Highlight", C::HiddenFooterRow, S::On, G::Both,
-     "a hidden footer row makes the last data row a footer: row 6 is not highlighted"},
-
-    // Highlight, hidden between.
-    {"Highlight, hidden between", C::HiddenFooterRow, S::Off, G::Both,
-     "a hidden footer row makes row 6 a footer, so the removal leaves its <hi> tags"},
-    {"Highlight, hidden between", C::HiddenFooterRow, S::On, G::Both,
-     "a hidden footer row makes row 6 a footer, so the removal leaves its <hi> tags"},
-
-    // Growth.
-    {"Growth", C::HiddenFooterRow, S::Off, G::Both,
-     "AddRow adds its row after the hidden footer row"},
-    {"Growth", C::HiddenFooterRow, S::On, G::Both,
-     "AddRow adds its row after the hidden footer row"},
-
     // Round trips.
     {"Round trips", C::HiddenFooterRow, S::Off, G::Both,
      "a hidden footer row makes the last data row a footer: the CSV reader leaves row 6"},
     {"Round trips", C::HiddenFooterRow, S::On, G::Both,
      "a hidden footer row makes the last data row a footer: the CSV reader leaves row 6"},
-
-    // Footer strip.
-    {"Footer strip", C::HiddenFooterRow, S::Off, G::String,
-     "with the last real row hidden the strip paints the last shown data row as the footer"},
-    {"Footer strip", C::HiddenFooterRow, S::On, G::String,
-     "with the last real row hidden the strip paints the last shown data row as the footer"},
 };
 
 const std::vector<const char*> kFamilies = {
