@@ -669,6 +669,8 @@ struct Run {
             r.cells.erase(r.cells.begin() + at, r.cells.begin() + at + k);
     }
 
+    // The shown columns from a to b rotate among their own places; the hidden columns between
+    // keep their real indexes, as hidden rows keep theirs through a row move.
     void moveColumn(Side& s)
     {
         const int first = s.m.displCol(firstMovable(s.m));
@@ -676,19 +678,20 @@ struct Run {
             return;
         const int a = in.range(first, s.m.endDataCol() - 1);
         const int b = in.range(first, s.m.endDataCol() - 1);
-        const int ra = s.m.realCol(a), rb = s.m.realCol(b);
         s.grid->MoveColumn(a, b);
-        if (ra == rb)
+        if (a == b)
             return;
+        std::vector<int> places;
+        for (int d = std::min(a, b); d <= std::max(a, b); ++d)
+            places.push_back(s.m.realCol(d));
         auto move = [&](auto& v) {
-            auto e = v[size_t(ra)];
-            v.erase(v.begin() + ra);
-            v.insert(v.begin() + rb, e);
+            if (a < b)
+                for (size_t i = 0; i + 1 < places.size(); ++i)
+                    std::swap(v[size_t(places[i])], v[size_t(places[i + 1])]);
+            else
+                for (size_t i = places.size() - 1; i > 0; --i)
+                    std::swap(v[size_t(places[i])], v[size_t(places[i - 1])]);
         };
-        std::vector<bool>& h = s.m.colHidden;
-        const bool e = h[size_t(ra)];
-        h.erase(h.begin() + ra);
-        h.insert(h.begin() + rb, e);
         move(s.m.colIds);
         for (MRow& r : s.m.rows)
             move(r.cells);

@@ -24,7 +24,7 @@ enum { kUp, kDown, kLeft, kRight };
 // and a fixed one data.
 bool TExtStringGridAux::MovableCol(int col) const { return col >= FixedCols() && col < FirstFixedRightCol(); }
 
-bool TExtStringGridAux::MovableRow(int row) const { return row >= FixedRows() && row < RowCount() - FixedFooters(); }
+bool TExtStringGridAux::MovableRow(int row) const { return row >= FixedRows() && row < FirstFooterRow(); }
 
 void TExtStringGridAux::EndMoveWindows()
 {

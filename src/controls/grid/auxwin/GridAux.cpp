@@ -134,7 +134,7 @@ QString TExtStringGridAux::BuildCellHint(QPoint pos, QPoint& hintPos, bool& html
         }
     }
     const bool dataCell = c >= FixedCols() && r >= FixedRows() && c < FirstFixedRightCol()
-                          && r < RowCount() - FixedFooters();
+                          && r < FirstFooterRow();
     if (HintShowCells && dataCell) {
         hintPos.setY(cell.top);
         hint = kind == 5 ? text : (HTMLHint ? text : StripHTMLTags(text));

@@ -109,7 +109,11 @@ RealRow GridGeometry::leadEndRealRow() const { return RealRow(gd::leadEnd(checke
 
 RealRow GridGeometry::firstFooterRealRow() const
 {
-    return RealRow(gd::trailStart(checked().shownRows, m_s.hiddenRows, m_s.fixedFooters));
+    if (checked().footersShown && m_s.fixedFooters > 0) {
+        const int first = m_s.shownRows - m_s.fixedFooters;
+        return RealRow(first <= 0 ? 0 : gd::realOfShown(m_s.hiddenRows, first));
+    }
+    return RealRow(gd::trailStart(m_s.shownRows, m_s.hiddenRows, m_s.fixedFooters));
 }
 
 // Where the frames meet (fewer columns or rows than both ask for), the trailing one keeps its
@@ -279,6 +283,9 @@ std::optional<ShownCell> scanLine(const GridGeometry& g, ShownCell line, bool ho
                                          const ShownRect& area)
 {
     const Axis ax{horizontal};
+    const Axis across{!horizontal};
+    if (ax.across(line) < across.lo(area) || ax.across(line) > across.hi(area))
+        return std::nullopt;
     const int lo = ax.lo(area), hi = ax.hi(area);
     if (forward)
         p = std::max(p, lo);
@@ -323,6 +330,43 @@ std::optional<ShownCell> GridGeometry::firstInLine(ShownCell line, GridStep dir,
     return gd::scanLine(*this, line, horizontal, forward, forward ? ax.lo(area) : ax.hi(area), area);
 }
 
+RealCol afterMoves(std::span<const RealColMove> moves, RealCol c)
+{
+    for (const RealColMove& m : moves) {
+        if (c == m.from)
+            c = m.to;
+        else if (m.from < m.to && c > m.from && c <= m.to)
+            c = c - 1;
+        else if (m.to < m.from && c >= m.to && c < m.from)
+            c = c + 1;
+    }
+    return c;
+}
+
+std::vector<RealColMove> GridGeometry::columnMoves(ShownCol from, ShownCol to) const
+{
+    std::vector<RealColMove> moves;
+    if (from == to)
+        return moves;
+    const RealCol rf = real(from), rt = real(to);
+    const std::span<const int> hidden = checked().hiddenCols;
+    const auto first = std::upper_bound(hidden.begin(), hidden.end(), std::min(rf, rt).value());
+    const auto last = std::lower_bound(hidden.begin(), hidden.end(), std::max(rf, rt).value());
+    // Each hidden column between first steps one place toward `to`, past the shown column
+    // beside it; the move of `from` then shifts it back to its own index.
+    if (rf < rt) {
+        for (auto it = last; it != first;) {
+            --it;
+            moves.push_back({RealCol(*it), RealCol(*it + 1)});
+        }
+    } else {
+        for (auto it = first; it != last; ++it)
+            moves.push_back({RealCol(*it), RealCol(*it - 1)});
+    }
+    moves.push_back({rf, rt});
+    return moves;
+}
+
 std::optional<ShownCell> GridGeometry::nextCell(ShownCell from, GridStep dir, const ShownRect& area) const
 {
     if (std::optional<ShownCell> n = stepInLine(from, dir, area))
@@ -337,6 +381,24 @@ std::optional<ShownCell> GridGeometry::nextCell(ShownCell from, GridStep dir, co
         if (std::optional<ShownCell> n = firstInLine(start, dir, area))
             return n;
     }
+    return std::nullopt;
+}
+
+std::optional<ShownCell> GridGeometry::firstCell(GridStep dir, const ShownRect& area) const
+{
+    if (area.empty())
+        return std::nullopt;
+    const bool horizontal = dir == GridStep::Right || dir == GridStep::Left;
+    const bool forward = dir == GridStep::Right || dir == GridStep::Down;
+    const ShownCell corner = forward ? ShownCell{area.left, area.top} : ShownCell{area.right, area.bottom};
+    if (std::optional<ShownCell> c = firstInLine(corner, dir, area))
+        return c;
+    // The corner's line holds no cell to stop on: the lines after it.
+    const gd::Axis across{!horizontal};
+    const int lo = across.lo(area), hi = across.hi(area);
+    for (int line = across.along(corner) + (forward ? 1 : -1); line >= lo && line <= hi; line += forward ? 1 : -1)
+        if (std::optional<ShownCell> c = firstInLine(across.at(corner, line), dir, area))
+            return c;
     return std::nullopt;
 }
 

@@ -15,8 +15,10 @@
 // The frame is decided on real indexes, the same way on both axes: the fixed right columns are
 // the last FixedRightCols real columns and the footer rows the last FixedFooters real rows,
 // hidden ones among them. Hiding a footer row leaves one footer row fewer shown; it never makes
-// a data row a footer. The leading fixed columns and rows are the first FixedCols / FixedRows
-// shown ones (the grid draws that many), with the hidden ones between them.
+// a data row a footer. A floating footer's row is the exception: the floating footer keeps the
+// last shown row as its row, so that row is the footer. The leading fixed columns and rows are
+// the first FixedCols / FixedRows shown ones (the grid draws that many), with the hidden ones
+// between them.
 //
 // Merged blocks keep their spans in real units. The shown extent of a block - its first to its
 // last shown column and row - is the only way to widen a cell into its block: a span is never
@@ -32,6 +34,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace controls::grid {
 
@@ -132,6 +135,16 @@ struct GridBlock {
     ShownRect shown;
 };
 
+// One real column taken out at `from` and put in at `to`, the columns between shifting one
+// place toward `from`.
+struct RealColMove {
+    RealCol from;
+    RealCol to;
+    bool operator==(const RealColMove&) const = default;
+};
+// Where real column c stands after the moves, made in order.
+RealCol afterMoves(std::span<const RealColMove> moves, RealCol c);
+
 // The direction of one step of a walk.
 enum class GridStep { Right, Left, Down, Up };
 
@@ -148,6 +161,9 @@ struct GridShape {
     int fixedFooters = 0;
     std::span<const int> hiddenCols;
     std::span<const int> hiddenRows;
+    // The footer rows are the last fixedFooters shown rows, with any hidden after them: a
+    // floating footer's row, which is always the last row shown.
+    bool footersShown = false;
     using BlockAtFn = bool (*)(const void* context, StoreCell cell, RealCell& base, RealCell& last);
     BlockAtFn blockAt = nullptr;
     const void* blockContext = nullptr;
@@ -214,6 +230,14 @@ public:
     // Where a new data row goes: before the footer rows (a shown row, where InsertRows takes it).
     ShownRow newDataRow() const { return shownRows(GridZone::Trail).first; }
 
+    // --- moves --------------------------------------------------------------------------------------
+    // Shown column `from` moved to shown place `to` as moves of single real columns, in the order
+    // they are made; the last one carries `from`'s real column to `to`'s. The shown columns
+    // between shift one shown place toward `from`, and every hidden column keeps its real index,
+    // as a hidden row keeps its own through a row move: a move and its inverse leave every
+    // column where it was. None when from and to are the same.
+    std::vector<RealColMove> columnMoves(ShownCol from, ShownCol to) const;
+
     // --- saving -------------------------------------------------------------------------------------
     // The shown columns and rows a save covers: all of them, or the data ones only.
     ShownColSpan saveCols(bool withFixed) const;
@@ -242,7 +266,7 @@ public:
     // Up): past the shown extent of from's block, over cells of blocks that begin before the
     // line's part looked at, to the next cell a walk stops on inside `area`. Going back
     // (Left, Up) into a block that starts in this line lands on its first shown cell. None at
-    // the area's edge.
+    // the area's edge, and none for a line outside the area.
     std::optional<ShownCell> stepInLine(ShownCell from, GridStep dir, const ShownRect& area) const;
     // The first cell a walk stops on in a line, from the edge the direction starts at (Right:
     // the area's left edge of row `line.row`; Down: the top of column `line.col` ...).
@@ -250,6 +274,9 @@ public:
     // stepInLine, going on at the start of the following lines (rows for Right and Left,
     // columns for Down and Up) when the line ends; none past the area's last line.
     std::optional<ShownCell> nextCell(ShownCell from, GridStep dir, const ShownRect& area) const;
+    // The first cell a walk in a direction stops on in the area: Right starts at its top left,
+    // Left at its bottom right, Down at its top left, Up at its bottom right.
+    std::optional<ShownCell> firstCell(GridStep dir, const ShownRect& area) const;
 
     // --- iteration ----------------------------------------------------------------------------------
     // fn(ShownCell) for each cell of r, row by row.

@@ -434,7 +434,7 @@ TGridColumnItem* TExtColumnGrid::ItemAt(int col) const
 bool TExtColumnGrid::IsNormalCell(int col, int row) const
 {
     return col < m_columns->Count() && col >= FixedCols() && col < ColCount() + NumHiddenColumns() - FixedRightCols()
-           && row >= FixedRows() && row < RowCount() - FixedFooters();
+           && row >= FixedRows() && row < FirstFooterRow();
 }
 
 void TExtColumnGrid::SynchColumns()
@@ -543,17 +543,22 @@ void TExtColumnGrid::columnMoved(int fromIndex, int toIndex)
 {
     m_columns->NoRecursiveUpdate = true;
     const int top = TopRow();
-    const int from = RealColIndex(fromIndex);
-    const int to = RealColIndex(toIndex);
+    // The items go where their columns go: hidden columns between keep their places.
+    const std::vector<RealColMove> moves = Geometry().columnMoves(ShownCol(fromIndex), ShownCol(toIndex));
+    const int from = moves.empty() ? RealColIndex(fromIndex) : moves.back().from.value();
+    const int to = moves.empty() ? from : moves.back().to.value();
     TExtStringGridAux::columnMoved(fromIndex, toIndex);
-    if (from < m_columns->Count() && to < m_columns->Count() && from != to) {
+    for (const RealColMove& m : moves) {
+        const int f = m.from.value(), t = m.to.value();
+        if (f >= m_columns->Count() || t >= m_columns->Count() || f == t)
+            continue;
         m_colMoving = true;
         m_columns->BeginUpdate();
         // The item goes along with its column; a copy keeps what Assign copies.
         TGridColumnItem* moved = m_columns->Add();
-        moved->Assign(m_columns->Items(from));
-        m_columns->m_items.erase(m_columns->m_items.begin() + from);
-        TGridColumnItem* placed = m_columns->Insert(to);
+        moved->Assign(m_columns->Items(f));
+        m_columns->m_items.erase(m_columns->m_items.begin() + f);
+        TGridColumnItem* placed = m_columns->Insert(t);
         placed->Assign(moved);
         m_columns->m_items.pop_back();
         m_columns->m_updateCount = std::max(0, m_columns->m_updateCount - 1);
@@ -623,7 +628,7 @@ void TExtColumnGrid::GetCellColor(int col, int row, TGridDrawState state, platfo
 {
     TGridColumnItem* item = ItemAt(col);
     if (item && col >= FixedCols() && col < ColCount() + NumHiddenColumns() - FixedRightCols()
-        && row < RowCount() - FixedFooters()) {
+        && row < FirstFooterRow()) {
         if (item->Fixed())
             brush.color = fixedColor();
         else if (row >= FixedRows() && !(item->ShowBands() && Bands.Active()))
@@ -645,7 +650,7 @@ void TExtColumnGrid::GetCellPrintColor(int col, int row, TGridDrawState state, p
 {
     if (TGridColumnItem* item = ItemAt(col)) {
         const bool fixed = col < FixedCols() || row < FixedRows() || col >= ColCount() + NumHiddenColumns() - FixedRightCols()
-                           || row >= RowCount() - FixedFooters();
+                           || row >= FirstFooterRow();
         const TCellProperties* p = HasCellProperties(col, row) ? GetGridObject(col, row) : nullptr;
         if (fixed) {
             font.font = PrintSettings.FixedFont;

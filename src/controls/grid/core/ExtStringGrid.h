@@ -43,6 +43,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <climits>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -243,6 +244,10 @@ public:
     // of them shows). The shown columns before it are the data columns.
     int FirstFixedRightRealCol() const;
     int FirstFixedRightCol() const;
+    // The footer rows are the last FixedFooters real rows, hidden ones included: the shown row
+    // they start at (RowCount when none of them shows). The shown rows from FixedRows to before
+    // it are the data rows; hiding a footer row never makes a data row a footer.
+    int FirstFooterRow() const;
     bool FixedRowAlways() const { return m_fixedRowAlways; }
     void SetFixedRowAlways(bool on) { m_fixedRowAlways = on; }
     bool FixedColAlways() const { return m_fixedColAlways; }
@@ -803,8 +808,9 @@ public:
     virtual void FreeAndDeleteRows(int row, int count);
     virtual void InsertCols(int colIndex, int count);
     virtual void RemoveCols(int colIndex, int count);
+    // One row or column more, before the footer rows or the fixed right columns.
     void AddRow();
-    void AddColumn() { InsertCols(ColCount(), 1); }
+    void AddColumn() { InsertCols(Geometry().newDataCol().value(), 1); }
     void MoveRow(int fromIndex, int toIndex);
     void MoveRows(int fromIndex, int toIndex, int count);
     // Reorders display rows first .. first + n - 1: row first + i takes the row that stood at
@@ -1618,7 +1624,9 @@ private:
     void putDisplayRows(const std::vector<int>& positions, platform::TTakenRows rows);
     // The real indexes of hidden rows when display rows are removed or inserted.
     void shiftHiddenForRemoval(int displayRow, int count);
-    void shiftHiddenForInsertion(int displayRow, int count);
+    // Hidden rows from real index firstFooter on (footer rows) stay after rows inserted in
+    // front of them; answers how many of those in front of displayRow moved.
+    int shiftHiddenForInsertion(int displayRow, int count, int firstFooter = INT_MAX);
     void hideRealRange(int fromRow, int toRow, int level = -1);
     // Lists of display rows leave the grid in one pass: deleted (their properties freed, like
     // FreeAndDeleteRows; their flags go with them)
@@ -1707,6 +1715,9 @@ private:
     int m_fixedRowsMin = 0;
     int m_fixedColsMin = 0;
     int m_fixedFooters = 0;
+    // While a floating footer makes the last row the footer: the footer rows the program had set.
+    bool m_footerRowFloating = false;
+    int m_programFooters = 0;
     int m_fixedRightCols = 0;
     int m_fixedRowHeight = 22;
     int m_maxRowCount = 0;

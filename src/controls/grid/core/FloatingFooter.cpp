@@ -119,12 +119,20 @@ QWidget* TExtStringGrid::FooterPanel() const { return m_footerPanel; }
 
 void TExtStringGrid::FloatingFooterChanged()
 {
+    // A floating footer shown over the last row makes that row the footer; when it goes, the
+    // program's own footer rows are back. A change that leaves it as it was (its height, a
+    // style while it is hidden) leaves the footer rows alone.
     const bool lastRow = FloatingFooter.Visible && FloatingFooter.FooterStyle == fsFixedLastRow;
     // The last row becomes a footer row or a data row again.
     std::optional<TStructureScope> structure;
-    if (lastRow != HideLastRow() || (lastRow ? 1 : 0) != FixedFooters())
+    if (lastRow != m_footerRowFloating || lastRow != HideLastRow())
         structure.emplace(*this, TStructureKind::Footer);
-    SetFixedFooters(lastRow ? 1 : 0);
+    if (lastRow != m_footerRowFloating) {
+        if (lastRow)
+            m_programFooters = m_fixedFooters;
+        m_footerRowFloating = lastRow;
+        SetFixedFooters(lastRow ? 1 : m_programFooters);
+    }
     SetHideLastRow(lastRow);
     if (FloatingFooter.Visible && !m_footerPanel) {
         m_footerPanel = new TFooterPanel(this);

@@ -20,7 +20,7 @@ void dataRows(const TExtStringGrid& g, int& fromRow, int& toRow)
 {
     if (fromRow == -1 || toRow == -1) {
         fromRow = g.FixedRows();
-        toRow = g.RowCount() - g.FixedFooters() - 1;
+        toRow = g.FirstFooterRow() - 1;
     }
 }
 
@@ -365,13 +365,13 @@ void TExtStringGrid::AutoNumberCol(int c)
 {
     if (RowCount() <= 0)
         return;
-    const int last = RowCount() - FixedFooters() - 1;
+    const int last = FirstFooterRow() - 1;
     for (int r = FixedRows() + AutoNumberStart; r <= last; ++r) {
         const int n = r - FixedRows() + 1 + AutoNumberOffset;
         if (AutoNumberDirection == sdAscending)
             SetInts(c, r, n);
         else
-            SetInts(c, FixedRows() + (RowCount() - 1 - FixedFooters() - r), n);
+            SetInts(c, FixedRows() + (FirstFooterRow() - 1 - r), n);
     }
 }
 

@@ -673,7 +673,7 @@ void TExtStringGrid::FocusCell(int c, int r) { setSelection(TGridRect{c, r, c, r
 void TExtStringGrid::MoveToCell(int c, int r) { moveCurrent(c, r, true, true); }
 
 int TExtStringGrid::fillFirstRow(bool doFixed) const { return doFixed ? 0 : fixedRows(); }
-int TExtStringGrid::fillLastRow(bool doFixed) const { return doFixed ? rowCount() - 1 : rowCount() - m_fixedFooters - 1; }
+int TExtStringGrid::fillLastRow(bool doFixed) const { return doFixed ? rowCount() - 1 : FirstFooterRow() - 1; }
 int TExtStringGrid::fillFirstCol(bool doFixed) const { return doFixed ? 0 : fixedCols(); }
 int TExtStringGrid::fillLastCol(bool doFixed) const { return doFixed ? colCount() - 1 : FirstFixedRightCol() - 1; }
 

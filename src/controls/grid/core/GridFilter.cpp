@@ -347,8 +347,8 @@ void TExtStringGrid::ApplyFilter()
     const TStructureScope structure(*this, TStructureKind::Hide);
     m_filterFixedRows = FixedRows();
     const int first = FixedRows();
-    const int last = RowCount() - FixedFooters() - 1;
-    const int total = RowCount() - FixedFooters() - FixedRows();
+    const int last = FirstFooterRow() - 1;
+    const int total = FirstFooterRow() - FixedRows();
     TFilterRun run;
     prepareFilterRun(run, first, last);
     m_filterRun = &run;

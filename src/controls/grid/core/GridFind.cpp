@@ -65,7 +65,7 @@ QPoint TExtStringGrid::FindCells(QPoint startCell, const QString& s, TFindParams
         c0 = FixedCols();
         c1 = FirstFixedRightCol() - 1;
         r0 = FixedRows();
-        r1 = RowCount() - FixedFooters() - 1;
+        r1 = FirstFooterRow() - 1;
     }
     if (params.Has(fnIncludeHiddenColumns)) {
         const RealColSpan cols =

@@ -83,7 +83,7 @@ void TExtStringGrid::Group(int colIndex)
     const TStructureScope structure(*this, TStructureKind::Insert);
     if (m_groupColumn != -1)
         UnGroup();
-    if (RowCount() - FixedRows() - FixedFooters() <= 0)
+    if (FirstFooterRow() - FixedRows() <= 0)
         return;
     {
         const TUpdateBracket update(*this);
@@ -114,7 +114,7 @@ void TExtStringGrid::Group(int colIndex)
             QString value;
         };
         std::vector<Run> runs;
-        for (int r = FixedRows(); r < RowCount() - FixedFooters(); ++r) {
+        for (int r = FixedRows(); r < FirstFooterRow(); ++r) {
             QString v = Cells(colIndex, r);
             if (runs.empty() || v != runs.back().value)
                 runs.push_back({r, r + 1, std::move(v)});
@@ -159,7 +159,7 @@ void TExtStringGrid::Group(int colIndex)
         }
         RemoveCols(colIndex, 1);
         if (Grouping.MergeHeader || (Grouping.MergeSummary && Grouping.Summary)) {
-            for (int b = FixedRows(); b < RowCount() - FixedFooters(); ++b) {
+            for (int b = FixedRows(); b < FirstFooterRow(); ++b) {
                 if (Grouping.MergeHeader && isGroupNode(b, -1))
                     mergeGroupRow(b, mergeFrom, Grouping.HeaderColor, Grouping.HeaderColorTo,
                                   Grouping.HeaderTextColor);
@@ -283,7 +283,7 @@ void TExtStringGrid::UnGroup()
         // One walk writes each header's text into its rows (the hidden ones among them too) and
         // collects the header and summary rows; they leave the grid together.
         std::vector<int> gone;
-        for (int r = FixedRows(); r < RowCount() - FixedFooters(); ++r) {
+        for (int r = FixedRows(); r < FirstFooterRow(); ++r) {
             if (!isGroupNode(r, -1))
                 continue;
             const int end = nodeEndDisplay(r);
@@ -353,7 +353,7 @@ void TExtStringGrid::SubGroup(int colIndex)
         };
         std::vector<Open> open;
         int limit = 0; // where the current run must stop (real)
-        const int data = RowCount() - FixedFooters();
+        const int data = FirstFooterRow();
         for (int r = FixedRows(); r < data; ++r) {
             const int real = RealRowIndex(r);
             open.erase(std::remove_if(open.begin(), open.end(), [real](const Open& o) { return o.end <= real; }),
@@ -453,7 +453,7 @@ void TExtStringGrid::SubUnGroup(int colIndex)
         // One walk gives each sub-group's rows its text back and takes its header (and the
         // second level's summary row) down; the nodes around them shrink by them in one pass.
         std::vector<int> gone;
-        for (int r = FixedRows(); r < RowCount() - FixedFooters(); ++r) {
+        for (int r = FixedRows(); r < FirstFooterRow(); ++r) {
             const bool header = isGroupNode(r, colIndex);
             const bool summary = IsSummary(r) && graphicAt(0, r)->CellValue == kGroupNodeMark
                                  && graphicAt(0, r)->CellVar.toInt() == colIndex;

@@ -22,6 +22,7 @@ GridGeometry TExtStringGrid::Geometry() const
     s.fixedRows = FixedRows();
     s.fixedRightCols = m_fixedRightCols;
     s.fixedFooters = m_fixedFooters;
+    s.footersShown = m_footerRowFloating;
     s.hiddenCols = m_hiddenCols;
     s.hiddenRows = m_hidden.Idx;
     return GridGeometry(s);

@@ -150,7 +150,7 @@ struct TSpan {
 
 TSpan RowSpan(const TExtStringGrid& g, bool doFixed)
 {
-    return doFixed ? TSpan{0, g.RowCount() - 1} : TSpan{g.FixedRows(), g.RowCount() - g.FixedFooters() - 1};
+    return doFixed ? TSpan{0, g.RowCount() - 1} : TSpan{g.FixedRows(), g.FirstFooterRow() - 1};
 }
 
 TSpan ColSpan(const TExtStringGrid& g, bool doFixed, bool withHidden)

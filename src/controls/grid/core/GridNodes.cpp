@@ -112,8 +112,7 @@ int TExtStringGrid::nodeEndReal(int r)
 {
     // Footer rows belong to no node: a node reaching down to them (made before the footer, or
     // of span 0 in the last block) ends above them, so contracting it never hides the footer.
-    const int footer = RowCount() - FixedFooters();
-    const int limit = FixedFooters() > 0 && footer > r && footer < RowCount() ? RealRowIndex(footer) : TotalRowCount();
+    const int limit = FixedFooters() > 0 && FirstFooterRow() > r ? Geometry().realRows(GridZone::Trail).first.value() : TotalRowCount();
     const int span = GetNodeSpan(r);
     if (span > 0)
         return std::min(RealRowIndex(r) + span, limit);
@@ -356,8 +355,7 @@ void TExtStringGrid::ContractNode(int realRow)
             continue;
         g->CellBoolean = false;
         // Its span in real rows, or up to the next node row, above the footer rows.
-        const int footer = RowCount() - FixedFooters();
-        const int limit = FixedFooters() > 0 && footer < RowCount() ? RealRowIndex(footer) : TotalRowCount();
+        const int limit = FixedFooters() > 0 ? Geometry().realRows(GridZone::Trail).first.value() : TotalRowCount();
         int end = g->CellIndex > 0 ? std::min(q + g->CellIndex, limit) : q + 1;
         if (g->CellIndex <= 0)
             while (end < limit && !nodeRowAt(end))
@@ -752,7 +750,7 @@ int TExtStringGrid::GetNodeSpanType(int r)
 {
     if (IsNode(r))
         return 0;
-    if (r >= RowCount() - FixedFooters() - 1)
+    if (r >= FirstFooterRow() - 1)
         return 1;
     const int own = HasCellProperties(0, r) ? GetGridObject(0, r)->NodeLevel : 0;
     if (HasCellProperties(0, r + 1) && GetGridObject(0, r + 1)->NodeLevel >= own)

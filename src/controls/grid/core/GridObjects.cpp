@@ -61,7 +61,7 @@ TCellGraphic* TExtStringGrid::GetCellGraphic(int c, int r)
         if (r == 0) {
             // Only the data rows count: a flag a header or footer row holds (its own box pressed,
             // or set in code) selects none of them.
-            const int data = rowCount() - fixedRows() - m_fixedFooters;
+            const int data = FirstFooterRow() - fixedRows();
             int n = RowSelectCount();
             const auto dropSelected = [&](int from, int to) {
                 for (int dr = from; dr < to; ++dr) {
@@ -70,7 +70,7 @@ TCellGraphic* TExtStringGrid::GetCellGraphic(int c, int r)
                 }
             };
             dropSelected(0, fixedRows());
-            dropSelected(std::max(fixedRows(), rowCount() - m_fixedFooters), rowCount());
+            dropSelected(std::max(fixedRows(), FirstFooterRow()), rowCount());
             m_rowGraphic.CellAngle = n > 0 && n < data ? 1 : 0;
             m_rowGraphic.CellBoolean = data <= n;
         } else {
@@ -404,10 +404,15 @@ int TExtStringGrid::FirstFixedRightRealCol() const { return Geometry().realCols(
 
 int TExtStringGrid::FirstFixedRightCol() const { return Geometry().shownCols(GridZone::Trail).first.value(); }
 
+int TExtStringGrid::FirstFooterRow() const { return Geometry().shownRows(GridZone::Trail).first.value(); }
+
 bool TExtStringGrid::IsFixed(int c, int r) const
 {
-    bool f = (m_fixedRightCols > 0 && c >= FirstFixedRightCol()) ||
-             (m_fixedFooters > 0 && r >= rowCount() - m_fixedFooters);
+    // The fixed right columns and the footer rows as they show (a hidden footer row leaves the
+    // rows before it data rows).
+    const GridGeometry geo = Geometry();
+    bool f = (m_fixedRightCols > 0 && c >= geo.shownCols(GridZone::Trail).first.value())
+             || (m_fixedFooters > 0 && r >= geo.shownRows(GridZone::Trail).first.value());
     IsFixedCell(c, r, f);
     return f;
 }
@@ -501,8 +506,8 @@ bool TExtStringGrid::GetColumnFilter(int c)
         // though the plain grid then counts it as a row of data.
         const int first = FixedRows();
         QStringList values;
-        values.reserve(std::max(0, rowCount() - m_fixedFooters - first) + NumHiddenRows());
-        for (int r = first; r < rowCount() - m_fixedFooters; ++r)
+        values.reserve(std::max(0, FirstFooterRow() - first) + NumHiddenRows());
+        for (int r = first; r < FirstFooterRow(); ++r)
             values << entry(platform::trim(Cells(c, r)));
         if (!FilterIncremental)
             for (int h = 0; h < NumHiddenRows(); ++h)
@@ -525,7 +530,7 @@ bool TExtStringGrid::HasColumnFilter(int c)
     if (!FilterDropDownAuto || (c < fixedCols() && FilterDropDownColumns != fdAll))
         return false;
     // Any value, even an empty one, makes an entry, and so does the clear entry.
-    return !FilterDropDownClear.isEmpty() || rowCount() - m_fixedFooters > FixedRows()
+    return !FilterDropDownClear.isEmpty() || FirstFooterRow() > FixedRows()
            || (!FilterIncremental && NumHiddenRows() > 0);
 }
 

@@ -180,12 +180,19 @@ void TExtStringGrid::rowFlagsForPermutation(int first, const std::vector<int>& o
 void TExtStringGrid::columnMoved(int fromIndex, int toIndex)
 {
     StructureChanged();
-    const int realFrom = RealColIndex(fromIndex);
-    const int realTo = RealColIndex(toIndex);
-    if (realFrom < m_columnOrder.Count() && realTo < m_columnOrder.Count()) {
-        const int entry = m_columnOrder[realFrom];
-        m_columnOrder.Delete(realFrom);
-        m_columnOrder.Insert(realTo, entry);
+    // The hidden columns between keep their real indexes: the move is made of moves of single
+    // real columns, the last of which carries the column itself.
+    const std::vector<RealColMove> moves = Geometry().columnMoves(ShownCol(fromIndex), ShownCol(toIndex));
+    const int realFrom = moves.empty() ? RealColIndex(fromIndex) : moves.back().from.value();
+    const int realTo = moves.empty() ? realFrom : moves.back().to.value();
+    const auto movedTo = [&moves](int c) { return afterMoves(moves, grid::RealCol(c)).value(); };
+    for (const RealColMove& m : moves) {
+        const int f = m.from.value(), t = m.to.value();
+        if (f < m_columnOrder.Count() && t < m_columnOrder.Count()) {
+            const int entry = m_columnOrder[f];
+            m_columnOrder.Delete(f);
+            m_columnOrder.Insert(t, entry);
+        }
     }
     if (EnhRowColMove) {
         const int w = colWidths(fromIndex);
@@ -196,35 +203,42 @@ void TExtStringGrid::columnMoved(int fromIndex, int toIndex)
         setColWidths(toIndex, w);
         m_colMoveFlg = true;
     }
-    // Hidden columns keep their place among the real columns that move: their flags and kept
-    // widths move the same way.
+    // The hidden columns' flags and kept widths go where their columns go.
     if (!m_hiddenCols.empty()) {
         for (int& h : m_hiddenCols)
-            h = movedIndex(h, realFrom, realTo);
+            h = movedTo(h);
         std::sort(m_hiddenCols.begin(), m_hiddenCols.end());
         if (!m_allColWidths.empty()) {
             if (int(m_allColWidths.size()) <= std::max(realFrom, realTo))
                 m_allColWidths.resize(size_t(std::max(realFrom, realTo) + 1), 0);
-            moveEntry(m_allColWidths, realFrom, realTo);
+            for (const RealColMove& m : moves)
+                moveEntry(m_allColWidths, m.from.value(), m.to.value());
         }
     }
+    // The cells: the hidden columns' steps first, then the column itself, which the base grid
+    // moves and reports.
+    for (size_t i = 0; i + 1 < moves.size(); ++i)
+        cellStoreForWrite().moveColumn(moves[i].from.value(), moves[i].to.value());
     TBaseGrid::columnMoved(realFrom, realTo);
-    colsFollow([realFrom, realTo](int c) { return movedIndex(c, realFrom, realTo); });
+    colsFollow(movedTo);
     // The stored cells of hidden rows.
     for (platform::GridRowPtr& cells : m_hidden.Cells) {
-        if (!cells || realFrom == realTo)
+        if (!cells)
             continue;
-        if (realFrom < realTo)
-            cells->rotateColumns(realFrom, realFrom + 1, realTo + 1);
-        else
-            cells->rotateColumns(realTo, realFrom, realFrom + 1);
+        for (const RealColMove& m : moves) {
+            const int f = m.from.value(), t = m.to.value();
+            if (f < t)
+                cells->rotateColumns(f, f + 1, t + 1);
+            else if (t < f)
+                cells->rotateColumns(t, f, f + 1);
+        }
     }
     // The sort column and the columns of the sort index.
     if (SortSettings.Column >= 0)
-        SortSettings.Column = movedIndex(SortSettings.Column, realFrom, realTo);
+        SortSettings.Column = movedTo(SortSettings.Column);
     if (SortSettings.IndexShow)
         for (int i = 0; i < SortIndexes.Count(); ++i)
-            SortIndexes.SetSortColumns(i, movedIndex(SortIndexes.GetSortColumns(i), realFrom, realTo));
+            SortIndexes.SetSortColumns(i, movedTo(SortIndexes.GetSortColumns(i)));
     if (FloatingFooter.Visible)
         invalidate();
     // A synchronised partner follows once, without coming back.
@@ -346,23 +360,33 @@ void TExtStringGrid::shiftHiddenForRemoval(int displayRow, int count)
         idx[i] -= std::clamp(idx[i] - int(i) - displayRow, 0, count);
 }
 
-void TExtStringGrid::shiftHiddenForInsertion(int displayRow, int count)
+int TExtStringGrid::shiftHiddenForInsertion(int displayRow, int count, int firstFooter)
 {
-    // Rows inserted before display row d stand after the hidden rows in front of d.
+    // Rows inserted before display row d stand after the hidden rows in front of d, except
+    // hidden footer rows (real index firstFooter on): the footer rows are the last rows, so rows
+    // inserted among or after them go in before them. Answers how many hidden footer rows in
+    // front of d moved.
+    const int footers = firstFooter;
     std::vector<int>& idx = m_hidden.Idx;
-    for (size_t i = 0; i < idx.size(); ++i)
-        if (idx[i] - int(i) > displayRow)
+    int moved = 0;
+    for (size_t i = 0; i < idx.size(); ++i) {
+        const bool inFront = idx[i] - int(i) <= displayRow;
+        if (!inFront || idx[i] >= footers) {
+            moved += inFront ? 1 : 0;
             idx[i] += count;
+        }
+    }
+    return moved;
 }
 
 void TExtStringGrid::keepRowAndTop(int current, int top, bool toLastDataRow)
 {
     // After rows left: the current row and the top row stay where they were when they still
     // can; a current row past the data rows goes to the last one when asked.
-    if (current < rowCount() - m_fixedFooters && current >= fixedRows())
+    if (current < FirstFooterRow() && current >= fixedRows())
         setRow(current);
-    else if (toLastDataRow && rowCount() - m_fixedFooters - 1 >= fixedRows())
-        setRow(rowCount() - m_fixedFooters - 1);
+    else if (toLastDataRow && FirstFooterRow() - 1 >= fixedRows())
+        setRow(FirstFooterRow() - 1);
     if (top < rowCount())
         setTopRow(top);
 }
@@ -403,14 +427,18 @@ void TExtStringGrid::InsertRows(int rowIndex, int count, bool updateCellControls
     const TStructureScope structure(*this, TStructureKind::Insert);
     if (m_selHidden || col() >= colCount() || row() >= rowCount())
         UnHideSelection();
-    const int realIndex = RealRowIndex(rowIndex);
+    int realIndex = RealRowIndex(rowIndex);
     const bool footer = FloatingFooter.Visible;
     if (footer && rowIndex >= rowCount())
         rowIndex = rowCount() - 1;
     rowIndex = std::min(rowIndex, rowCount());
-    const int realAt = RealRowIndex(rowIndex);
-    if (!m_hidden.Idx.empty())
-        shiftHiddenForInsertion(rowIndex, count);
+    int realAt = RealRowIndex(rowIndex);
+    if (!m_hidden.Idx.empty()) {
+        // Hidden footer rows in front of the place stay after the new rows.
+        const int moved = shiftHiddenForInsertion(rowIndex, count, Geometry().realRows(GridZone::Trail).first.value());
+        realAt -= moved;
+        realIndex -= moved;
+    }
     insertRowsCore(rowIndex, count);
     rowFlagsForInsertion(std::vector<int>(size_t(count), rowIndex), std::vector<int>(size_t(count), realAt));
     if (updateCellControls) {
@@ -467,13 +495,13 @@ void TExtStringGrid::RemoveRows(int rowIndex, int count)
     cellStoreForWrite().clearRows(old - count, old + 1);
     TBaseGrid::SetNormalRowCount(rowCount());
     m_maxRowCount = std::max(rowCount(), m_maxRowCount - count);
-    if (current < rowCount() - m_fixedFooters) {
+    if (current < FirstFooterRow()) {
         if (!MouseActions.DisjunctRowSelect() && current >= fixedRows())
             setRow(current);
         if (top < rowCount())
             setTopRow(top);
-    } else if (rowCount() - m_fixedFooters - 1 >= fixedRows()) {
-        setRow(rowCount() - m_fixedFooters - 1);
+    } else if (FirstFooterRow() - 1 >= fixedRows()) {
+        setRow(FirstFooterRow() - 1);
     } else {
         HideSelection();
     }
@@ -635,6 +663,11 @@ void TExtStringGrid::AddRow()
         InsertRows(rowCount() - 1, 1);
         if (FloatingFooter.FooterStyle == fsFixedLastRow)
             ClearRowCells(rowCount() - 2, false);
+    } else if (m_fixedFooters > 0) {
+        // The new row is a data row: it goes in above the footer rows, which stay last.
+        const int at = Geometry().newDataRow().value();
+        InsertRows(at, 1);
+        ClearRowCells(at, false);
     } else {
         SetRowCount(rowCount() + 1);
         ClearRowCells(rowCount() - 1, false);
@@ -889,12 +922,13 @@ void TExtStringGrid::MoveColumn(int fromIndex, int toIndex)
         SetColumnOrder();
     // The controls list holds store columns: they follow the store columns that move, which
     // differ from the shown from/to beside a hidden column.
-    const int realFrom = RealColIndex(fromIndex);
-    const int realTo = RealColIndex(toIndex);
+    const std::vector<RealColMove> moves = fromIndex >= 0 && toIndex >= 0
+                                               ? Geometry().columnMoves(ShownCol(fromIndex), ShownCol(toIndex))
+                                               : std::vector<RealColMove>();
     moveColumn(fromIndex, toIndex);
     for (int i = 0; i < m_controlList.Count(); ++i) {
         TControlItem& item = m_controlList.GetControl(i);
-        item.X = movedIndex(item.X, realFrom, realTo);
+        item.X = afterMoves(moves, grid::RealCol(item.X)).value();
     }
     LayoutCellControls();
 }
@@ -1127,7 +1161,7 @@ void TExtStringGrid::RemoveDuplicates(int c, bool doCase)
     const int real = RealColIndex(c);
     std::set<QString> seen;
     std::vector<int> rows;
-    for (int r = fixedRows(); r < rowCount() - m_fixedFooters; ++r) {
+    for (int r = fixedRows(); r < FirstFooterRow(); ++r) {
         QString t = Cells(real, r);
         if (!doCase)
             t = t.toUpper();
@@ -1142,7 +1176,7 @@ void TExtStringGrid::RemoveCheckedRows(int checkBoxCol, bool removeChecked)
     const TStructureScope structure(*this, TStructureKind::Remove);
     // Check box states are asked by real row: with rows hidden, display row r is another row.
     // The footer rows are no data rows, whatever their boxes say.
-    const std::vector<int> shown = rowlists::range(fixedRows(), rowCount() - m_fixedFooters - fixedRows());
+    const std::vector<int> shown = rowlists::range(fixedRows(), FirstFooterRow() - fixedRows());
     const std::vector<int> reals = realIndexesOf(shown);
     std::vector<int> rows;
     for (size_t i = 0; i < shown.size(); ++i) {
@@ -1158,7 +1192,7 @@ void TExtStringGrid::RemoveSelectedRows()
     const TStructureScope structure(*this, TStructureKind::Remove);
     std::vector<int> rows;
     if (MouseActions.DisjunctRowSelect()) {
-        for (int r = fixedRows(); r < rowCount() - m_fixedFooters; ++r)
+        for (int r = fixedRows(); r < FirstFooterRow(); ++r)
             if (RowSelect(MouseActions.RowSelectPersistent ? RealRowIndex(r) : r))
                 rows.push_back(r);
         deleteDisplayRows(rows);
@@ -1174,12 +1208,12 @@ void TExtStringGrid::RemoveUnSelectedRows()
 {
     const TStructureScope structure(*this, TStructureKind::Remove);
     std::vector<int> rows;
-    for (int r = fixedRows(); r < rowCount() - m_fixedFooters; ++r)
+    for (int r = fixedRows(); r < FirstFooterRow(); ++r)
         if (!RowSelect(MouseActions.RowSelectPersistent ? RealRowIndex(r) : r))
             rows.push_back(r);
     deleteDisplayRows(rows);
     if (MouseActions.RowSelectPersistent) {
-        for (int r = fixedRows(); r < rowCount() - m_fixedFooters; ++r)
+        for (int r = fixedRows(); r < FirstFooterRow(); ++r)
             SetRowSelect(RealRowIndex(r), true);
     } else {
         ClearRowSelect();
@@ -1233,7 +1267,7 @@ void TExtStringGrid::HideSelectedRows()
     const TStructureScope structure(*this, TStructureKind::Hide);
     // The footer rows stay in view, whatever their flags say.
     std::vector<int> rows;
-    for (int r = fixedRows(); r < rowCount() - m_fixedFooters; ++r)
+    for (int r = fixedRows(); r < FirstFooterRow(); ++r)
         if (RowSelect(MouseActions.RowSelectPersistent ? RealRowIndex(r) : r))
             rows.push_back(r);
     hideDisplayRows(rows, 1);
@@ -1243,7 +1277,7 @@ void TExtStringGrid::HideUnSelectedRows()
 {
     const TStructureScope structure(*this, TStructureKind::Hide);
     std::vector<int> rows;
-    for (int r = fixedRows(); r < rowCount() - m_fixedFooters; ++r)
+    for (int r = fixedRows(); r < FirstFooterRow(); ++r)
         if (!RowSelect(MouseActions.RowSelectPersistent ? RealRowIndex(r) : r))
             rows.push_back(r);
     hideDisplayRows(rows, fixedRows() + 1);

@@ -397,7 +397,7 @@ void TExtStringGrid::ClearColSelect()
 void TExtStringGrid::SelectionToRowSelect(bool all)
 {
     TGridRect s = Selection();
-    s.Bottom = std::min(s.Bottom, rowCount() - m_fixedFooters - 1);
+    s.Bottom = std::min(s.Bottom, FirstFooterRow() - 1);
     for (int r = fixedRows(); r < rowCount(); ++r) {
         const bool inside = r >= s.Top && r <= s.Bottom;
         if (all || inside)

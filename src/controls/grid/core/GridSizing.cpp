@@ -117,7 +117,7 @@ void TExtStringGrid::DoAutoSizeCol(int c, bool growOnly)
     int first = 0, last = rowCount() - 1;
     if (ColumnSize.Rows == arNormal) {
         first = fixedRows();
-        last = rowCount() - m_fixedFooters - 1;
+        last = FirstFooterRow() - 1;
     } else if (ColumnSize.Rows == arFixed) {
         last = fixedRows() - 1;
     }

@@ -756,7 +756,7 @@ void TExtStringGrid::sortGroups(bool indexed)
 {
     // Merged blocks follow their cells once, after every group is sorted.
     const TStructureScope structure(*this, TStructureKind::Sort);
-    const int last = RowCount() - FixedFooters() - 1;
+    const int last = FirstFooterRow() - 1;
     int deepest = -1;
     for (int r = FixedRows(); r <= last; ++r)
         if (IsNode(r))
@@ -830,7 +830,7 @@ void TExtStringGrid::QSort()
     // The event names shown rows, as every report of the current row does.
     const int shownRow = Row();
     framedSort(*this, Navigation.KeepScrollOnSort, !MouseActions.DisjunctRowSelect(),
-               [&] { sortRows(FixedRows(), RowCount() - FixedFooters() - 1, false); });
+               [&] { sortRows(FixedRows(), FirstFooterRow() - 1, false); });
     if (OnRowChanged && !Navigation.MoveRowOnSort)
         OnRowChanged(this, shownRow, Row());
 }
@@ -840,7 +840,7 @@ void TExtStringGrid::QSortIndexed()
     if (SortIndexes.Count() == 0)
         throw platform::EExtGridError(QStringLiteral("No indexes specified for indexed sort"));
     framedSort(*this, Navigation.KeepScrollOnSort, true,
-               [&] { sortRows(FixedRows(), RowCount() - FixedFooters() - 1, true); });
+               [&] { sortRows(FixedRows(), FirstFooterRow() - 1, true); });
 }
 
 void TExtStringGrid::QSortGroup()

@@ -137,79 +137,65 @@ std::optional<QString> PastedEditorText(TEditorType kind, const QString& editorT
     }
 }
 
-TAdvanceStep AdvanceStep(const TAdvanceGrid& g, int col, int row, int spanX, TAdvanceDirection direction,
-                         bool forward, bool advanceInsert, bool advanceOnEnterLoop)
+TAdvanceStep AdvanceStep(const TAdvanceGrid& g, int col, int row, TAdvanceDirection direction, bool forward,
+                         bool advanceInsert, bool advanceOnEnterLoop)
 {
+    const GridGeometry& geo = g.Geometry;
+    const ShownRect area = g.Area();
+    const ShownCell from{ShownCol(col), ShownRow(row)};
     TAdvanceStep s{col, row, TAdvanceAction::Move, false};
-    const int lastDataRow = g.LastDataRow();
+    auto to = [&s](std::optional<ShownCell> c) {
+        if (c) {
+            s.Col = c->col.value();
+            s.Row = c->row.value();
+        } else {
+            s.Action = TAdvanceAction::Stay;
+        }
+        return s;
+    };
     if (forward) {
         if (direction == adLeftRight || direction == adLeftRightInRow) {
-            if (col + spanX < g.ColCount - g.VisibleFixedRightCols - 1) {
-                s.Col = col + spanX + 1;
-            } else if (direction == adLeftRightInRow) {
-                if (advanceOnEnterLoop)
-                    s.Col = g.FirstNavigableCol;
-                else
-                    s.Action = TAdvanceAction::Stay;
-            } else if (row + 1 != g.RowCount - g.FixedFooters) {
-                s.Row = row + 1;
-                s.Col = g.FirstNavigableCol;
-            } else if (advanceInsert) {
-                s.Col = g.FirstNavigableCol;
-                s.Row = row + 1;
+            if (std::optional<ShownCell> n = geo.stepInLine(from, GridStep::Right, area))
+                return to(n);
+            if (direction == adLeftRightInRow)
+                return advanceOnEnterLoop ? to(geo.firstInLine(from, GridStep::Right, area)) : to(std::nullopt);
+            // On in the rows below; past the last data row a row is added, or the walk begins
+            // again at the first cell.
+            if (std::optional<ShownCell> n = geo.nextCell(from, GridStep::Right, area))
+                return to(n);
+            if (advanceInsert) {
+                s.Col = area.left.value();
+                s.Row = area.bottom.value() + 1;
                 s.Action = TAdvanceAction::AddRow;
-            } else if (advanceOnEnterLoop) {
-                s.Row = g.FixedRows;
-                s.Col = g.FirstNavigableCol;
-            } else {
-                s.Action = TAdvanceAction::Stay;
+                return s;
             }
-            return s;
+            return to(advanceOnEnterLoop ? geo.firstCell(GridStep::Right, area) : std::nullopt);
         }
         // Down the column.
-        if (row != lastDataRow) {
-            s.Row = row + 1;
-            return s;
-        }
-        if (direction == adTopBottomInCol) {
-            s.Row = g.FixedRows;
-            return s;
-        }
+        if (std::optional<ShownCell> n = geo.stepInLine(from, GridStep::Down, area))
+            return to(n);
+        if (direction == adTopBottomInCol)
+            return to(geo.firstInLine(from, GridStep::Down, area));
         s.Repaint = true;
-        if (col + 1 != g.ColCount - g.VisibleFixedRightCols) {
-            s.Row = g.FixedRows;
-            s.Col = col + 1 >= g.ColCount ? g.FirstNavigableCol : col + 1;
-        } else if (advanceInsert) {
-            s.Col = col + spanX + 1;
-            s.Row = g.FixedRows;
+        if (std::optional<ShownCell> n = geo.nextCell(from, GridStep::Down, area))
+            return to(n);
+        if (advanceInsert) {
+            // The new column goes in after the last data column.
+            s.Col = area.right.value() + 1;
+            s.Row = area.top.value();
             s.Action = TAdvanceAction::AddColumn;
-        } else {
-            s.Row = g.FixedRows;
-            s.Col = g.FirstNavigableCol;
+            return s;
         }
-        return s;
+        return to(geo.firstCell(GridStep::Down, area));
     }
-    // Backward: only the two plain directions move.
-    if (direction == adLeftRight) {
-        if (col > g.FirstNavigableCol) {
-            s.Col = col - 1;
-        } else {
-            s.Col = g.ColCount - g.VisibleFixedRightCols - 1;
-            s.Row = row == g.FixedRows ? lastDataRow : row - 1;
-        }
-        return s;
+    // Backward: only the two plain directions move, wrapping to the last cell.
+    if (direction == adLeftRight || direction == adTopBottom) {
+        const GridStep back = direction == adLeftRight ? GridStep::Left : GridStep::Up;
+        if (std::optional<ShownCell> n = geo.nextCell(from, back, area))
+            return to(n);
+        return to(geo.firstCell(back, area));
     }
-    if (direction == adTopBottom) {
-        if (row > g.FixedRows) {
-            s.Row = row - 1;
-        } else {
-            s.Row = lastDataRow;
-            s.Col = col == g.FirstNavigableCol ? g.ColCount - g.VisibleFixedRightCols - 1 : col - 1;
-        }
-        return s;
-    }
-    s.Action = TAdvanceAction::Stay;
-    return s;
+    return to(std::nullopt);
 }
 
 bool ComboKeyLeaves(quint16 key, bool listStyleOrDropped)

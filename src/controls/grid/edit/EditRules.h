@@ -3,6 +3,7 @@
 // edited as text, what a typed character does in the text editor of each kind, what a pasted
 // text becomes, where an advance after an edit goes, and which keys leave the combo editor.
 #include "platform/grid/StringGrid.h" // before GridLists.h, whose links hold grid pointers
+#include "controls/grid/base/GridGeometry.h"
 #include "controls/grid/base/GridLists.h"
 #include "controls/grid/base/GridTypes.h"
 
@@ -49,17 +50,17 @@ TCharAction FilterEditorChar(TEditorType kind, QChar& ch, const TCharContext& ct
 std::optional<QString> PastedEditorText(TEditorType kind, const QString& editorText, int selStart, int selLength,
                                         QString s, int limit, const QString& validChars);
 
-// The grid's shape as an advance after an edit sees it.
+// The grid as an advance after an edit sees it: its geometry, and the first column keyboard
+// navigation reaches (FirstNavigableCol). The advance walks the data cells from that column on.
 struct TAdvanceGrid {
-    int ColCount = 0;
-    int RowCount = 0;
-    int FixedCols = 0;
-    int FixedRows = 0;
-    int FixedFooters = 0;
-    // The fixed right columns shown (a hidden one leaves the data columns as they are).
-    int VisibleFixedRightCols = 0;
+    const GridGeometry& Geometry;
     int FirstNavigableCol = 0;
-    int LastDataRow() const { return RowCount - FixedFooters - 1; }
+    ShownRect Area() const
+    {
+        ShownRect a = Geometry.dataArea();
+        a.left = ShownCol(FirstNavigableCol);
+        return a;
+    }
 };
 
 enum class TAdvanceAction {
@@ -77,9 +78,10 @@ struct TAdvanceStep {
     bool operator==(const TAdvanceStep&) const = default;
 };
 
-// One step of the advance from (col, row), whose merged span covers spanX further columns.
-TAdvanceStep AdvanceStep(const TAdvanceGrid& g, int col, int row, int spanX, TAdvanceDirection direction,
-                         bool forward, bool advanceInsert, bool advanceOnEnterLoop);
+// One step of the advance from (col, row): past the shown extent of the cell's merged block,
+// to a cell that starts what it shows (a block's member cells are passed).
+TAdvanceStep AdvanceStep(const TAdvanceGrid& g, int col, int row, TAdvanceDirection direction, bool forward,
+                         bool advanceInsert, bool advanceOnEnterLoop);
 
 // Whether a key leaves the combo editor: with a pick list or an open list Tab, Enter, Esc, Left and
 // Right; otherwise Tab, Enter, Esc, Page Up, Page Down, End, Up and Down.

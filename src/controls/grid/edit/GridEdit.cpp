@@ -704,7 +704,7 @@ bool TExtStringGridEdit::selectCell(int col, int row)
     if (FloatingFooter.Visible && FloatingFooter.FooterStyle == fsFixedLastRow && row == RowCount() - 1)
         return false;
     // Nor is a fixed footer row ever current, in row select mode neither.
-    if (FixedFooters() > 0 && row >= RowCount() - FixedFooters() && row >= FixedRows())
+    if (FixedFooters() > 0 && row >= FirstFooterRow() && row >= FixedRows())
         return false;
     if (IsMergedNonBaseCell(c, row) && !options().testFlag(goRangeSelect)) {
         const QPoint b = BaseCell(c, row);

@@ -13,7 +13,7 @@ using platform::goEditing;
 
 int TExtStringGridEdit::FirstNavigableCol() const { return FixedCols() > 0 || !HasNodes() ? FixedCols() : 1; }
 
-int TExtStringGridEdit::VisibleFixedRightCols() const { return ColCount() - FirstFixedRightCol(); }
+int TExtStringGridEdit::VisibleFixedRightCols() const { return Geometry().shownCols(GridZone::Trail).count(); }
 
 bool TExtStringGridEdit::CanTabToCell(int col, int row)
 {
@@ -44,7 +44,7 @@ int TExtStringGridEdit::LastTabCol(int row)
 
 bool TExtStringGridEdit::IsLastDataRow() const
 {
-    return row() + 1 == RowCount() - FixedFooters() || (FloatingFooter.Visible && row() + 2 == RowCount());
+    return row() == Geometry().lastDataRow().value() || (FloatingFooter.Visible && row() + 2 == RowCount());
 }
 
 void TExtStringGridEdit::GotoFirstRow() { SetRow(FixedRows()); }
@@ -54,7 +54,7 @@ void TExtStringGridEdit::AddDataRow()
     // The new row goes in above the footer rows: a floating footer and fixed footers keep their
     // texts, their calculations and their place at the end, with an empty data row above them.
     if (FixedFooters() > 0 && !FloatingFooter.Visible)
-        InsertRows(RowCount() - FixedFooters(), 1);
+        InsertRows(Geometry().newDataRow().value(), 1);
     else
         AddRow();
 }
@@ -71,7 +71,7 @@ void TExtStringGridEdit::AppendRowByKey()
     if (FloatingFooter.Visible)
         CalcFooter(-1);
     if (OnAutoAddRow)
-        OnAutoAddRow(this, RowCount() - FixedFooters() - 1);
+        OnAutoAddRow(this, Geometry().lastDataRow().value());
 }
 
 void TExtStringGridEdit::ClickCell(int col, int row)
@@ -112,33 +112,22 @@ void TExtStringGridEdit::AdvanceEdit(int col, int row, bool showEditor, bool con
         m_aeRow = row;
     }
     m_startEditChar = QChar();
-
-    TAdvanceGrid g;
-    g.ColCount = ColCount();
-    g.RowCount = RowCount();
-    g.FixedCols = FixedCols();
-    g.FixedRows = FixedRows();
-    g.FixedFooters = FixedFooters();
-    g.VisibleFixedRightCols = VisibleFixedRightCols();
-    g.FirstNavigableCol = FirstNavigableCol();
-
     // Walk on over cells that cannot be edited; a walk that comes back to where it started, or
     // cannot move, ends there.
     const int start[2] = {col, row};
     int c = col, r = row;
     const long long limit = (long long)(ColCount()) * RowCount() + 1;
     for (long long steps = 0;; ++steps) {
-        const int span = CellSpan(RealColIndex(c), r).x();
-        TAdvanceStep step = AdvanceStep(g, c, r, span, Navigation.AdvanceDirection(), forward, Navigation.AdvanceInsert(),
-                                        Navigation.AdvanceOnEnterLoop);
+        const GridGeometry geo = Geometry();
+        TAdvanceStep step = AdvanceStep(TAdvanceGrid{geo, FirstNavigableCol()}, c, r, Navigation.AdvanceDirection(),
+                                        forward, Navigation.AdvanceInsert(), Navigation.AdvanceOnEnterLoop);
         if (step.Action == TAdvanceAction::AddRow) {
             bool canAdd = true;
             CanAddRow(canAdd);
             if (canAdd) {
                 AddDataRow();
-                g.RowCount = RowCount();
                 if (OnAutoAddRow)
-                    OnAutoAddRow(this, RowCount() - FixedFooters() - 1);
+                    OnAutoAddRow(this, Geometry().lastDataRow().value());
                 bool any = false;
                 for (int cc = FixedCols(); cc < ColCount() && !any; ++cc)
                     any = IsEditable(RealColIndex(cc), step.Row);
@@ -148,10 +137,12 @@ void TExtStringGridEdit::AdvanceEdit(int col, int row, bool showEditor, bool con
                 step.Row = r;
             }
         } else if (step.Action == TAdvanceAction::AddColumn) {
-            SetColCount(ColCount() + 1);
-            g.ColCount = ColCount();
+            // A new data column, before the fixed right columns.
+            const int at = geo.newDataCol().value();
+            InsertCols(at, 1);
+            step.Col = DisplColIndex(at);
             if (OnAutoInsertCol)
-                OnAutoInsertCol(this, FirstFixedRightCol() - 1);
+                OnAutoInsertCol(this, step.Col);
         }
         if (step.Repaint)
             invalidate();
@@ -216,15 +207,26 @@ void TExtStringGridEdit::AdvanceEdit(int col, int row, bool showEditor, bool con
 
 bool TExtStringGridEdit::TabWalk(bool backward, int fromCol, int fromRow)
 {
-    const int lastDataRow = RowCount() - FixedFooters() - 1;
+    // Taken before the walk changes anything (a row added at the end): not used after that.
+    const GridGeometry geo = Geometry();
+    const int lastDataRow = geo.lastDataRow().value();
+    const int lastDataCol = geo.lastDataCol().value();
     const int fnc = FirstNavigableCol();
-    const int vfrc = VisibleFixedRightCols();
     const int col = fromCol >= 0 ? fromCol : this->col();
     const int row = fromRow >= 0 ? fromRow : this->row();
+    const ShownCell from{ShownCol(col), ShownRow(row)};
+    // The data cells a walk down the columns goes through; a walk along a row looks at the
+    // row's data columns, whichever row it is in.
+    const ShownRect area{ShownCol(fnc), ShownRow(FixedRows()), ShownCol(lastDataCol), ShownRow(lastDataRow)};
+    const ShownRect rowArea{ShownCol(fnc), ShownRow(0), ShownCol(lastDataCol), ShownRow(RowCount() - 1)};
     auto moveTo = [&](int c, int r) {
         if (c < 0 || r < 0 || c >= ColCount() || r >= RowCount())
             return;
         focusCell(c, r, true);
+    };
+    auto moveToCell = [&](std::optional<ShownCell> c) {
+        if (c)
+            moveTo(c->col.value(), c->row.value());
     };
     auto endOfGrid = [&]() -> bool {
         if (parentWidget() && Navigation.TabToNextAtEnd) {
@@ -237,34 +239,29 @@ bool TExtStringGridEdit::TabWalk(bool backward, int fromCol, int fromRow)
     };
 
     if (Navigation.TabAdvanceDirection != adLeftRight) {
+        // Down (up) the column past the block the walk is in, then on at the top (bottom) of the
+        // next (previous) column.
         if (backward) {
-            if (row > FixedRows())
-                moveTo(col, row - 1);
-            else
-                moveTo(col > fnc ? col - 1 : ColCount() - vfrc - 1, lastDataRow);
+            const std::optional<ShownCell> n = geo.nextCell(from, GridStep::Up, area);
+            moveToCell(n ? n : geo.firstCell(GridStep::Up, area));
+        } else if (const std::optional<ShownCell> n = geo.nextCell(from, GridStep::Down, area)) {
+            moveToCell(n);
         } else {
-            const int sy = CellSpan(RealColIndex(col), row).y();
-            if (row + sy + 1 < RowCount() - FixedFooters()) {
-                moveTo(col, row + sy + 1);
-            } else if (col < ColCount() - vfrc - 1) {
-                moveTo(col + 1, FixedRows());
-            } else {
-                moveTo(fnc, FixedRows());
-                return endOfGrid();
-            }
+            moveToCell(geo.firstCell(GridStep::Down, area));
+            return endOfGrid();
         }
         return true;
     }
     if (backward) {
         if (col > fnc) {
-            int target = -1;
-            for (int c = col - 1; c >= fnc; --c)
-                if (CanTabToCell(c, row) && IsBaseCell(RealColIndex(c), row)) {
-                    target = c;
-                    break;
-                }
-            if (target >= 0) {
-                moveTo(target, row);
+            // Left along the row, into a block at its first shown cell.
+            std::optional<ShownCell> target;
+            for (std::optional<ShownCell> n = geo.stepInLine(from, GridStep::Left, rowArea); n && !target;
+                 n = geo.stepInLine(*n, GridStep::Left, rowArea))
+                if (CanTabToCell(n->col.value(), n->row.value()))
+                    target = n;
+            if (target) {
+                moveToCell(target);
             } else if (row > FixedRows()) {
                 moveTo(LastTabCol(row - 1), row - 1);
             } else {
@@ -275,7 +272,7 @@ bool TExtStringGridEdit::TabWalk(bool backward, int fromCol, int fromRow)
                 }
             }
         } else {
-            int c = ColCount() - vfrc - 1;
+            int c = lastDataCol;
             while (c > FixedCols() && !CanTabToCell(c, row))
                 --c;
             moveTo(c, row > FixedRows() ? row - 1 : lastDataRow);
@@ -287,14 +284,15 @@ bool TExtStringGridEdit::TabWalk(bool backward, int fromCol, int fromRow)
     // A cell that a merged area from a row above covers is no place to stop: the walk goes on
     // from it, past the area.
     auto land = [&](int c, int r) -> bool {
-        if (c >= 0 && r >= 0 && c < ColCount() && r < RowCount() && !IsBaseCell(RealColIndex(c), r))
+        if (c >= 0 && r >= 0 && c < ColCount() && r < RowCount() && !geo.startsBlock(ShownCell{ShownCol(c), ShownRow(r)}))
             return TabWalk(backward, c, r);
         moveTo(c, r);
         return true;
     };
-    const int sx = CellSpan(RealColIndex(col), row).x();
-    if (col + sx + 1 < ColCount() - vfrc) {
-        for (int c = col + sx + 1; c < ColCount() - vfrc; ++c)
+    // On from the column after the block's last shown one.
+    const int next = geo.extent(from).right.value() + 1;
+    if (next <= lastDataCol) {
+        for (int c = next; c <= lastDataCol; ++c)
             if (CanTabToCell(c, row))
                 return land(c, row);
         // Nothing to stop on in the rest of the row.
@@ -309,7 +307,7 @@ bool TExtStringGridEdit::TabWalk(bool backward, int fromCol, int fromRow)
     }
     if (row < lastDataRow) {
         for (int c = fnc; c < ColCount(); ++c)
-            if (IsBaseCell(RealColIndex(c), row + 1) && CanTabToCell(c, row + 1)) {
+            if (geo.startsBlock(ShownCell{ShownCol(c), ShownRow(row + 1)}) && CanTabToCell(c, row + 1)) {
                 moveTo(c, row + 1);
                 return true;
             }
@@ -333,14 +331,14 @@ bool TExtStringGridEdit::TabWalk(bool backward, int fromCol, int fromRow)
             // The new row goes in above the footer rows (fixed ones, or the floating footer's
             // last row), which keep their texts and their place at the end.
             if (FixedFooters() > 0) {
-                InsertRows(RowCount() - FixedFooters(), 1);
-                SetRow(RowCount() - FixedFooters() - 1);
+                InsertRows(geo.newDataRow().value(), 1);
+                SetRow(Geometry().lastDataRow().value());
             } else {
                 SetRowCount(RowCount() + 1);
                 SetRow(RowCount() - 1);
             }
             if (OnAutoAddRow)
-                OnAutoAddRow(this, RowCount() - FixedFooters() - 1);
+                OnAutoAddRow(this, Geometry().lastDataRow().value());
         } else {
             GotoFirstRow();
         }

@@ -316,7 +316,7 @@ QString TExtStringGridInput::BuildCellHint(QPoint pos)
     // A password cell shows its text masked: no hint shows it or hands it to the hint events.
     const bool password = QueryPasswordCell(b.x(), b.y());
     const bool dataCell = c >= FixedCols() && r >= FixedRows() && c < FirstFixedRightCol()
-                          && r < RowCount() - FixedFooters();
+                          && r < FirstFooterRow();
     if (HintShowCells && dataCell && !password)
         hint = HTMLHint ? Cells(b.x(), b.y()) : StripHTMLTags(Cells(b.x(), b.y()));
     if (HintShowLargeText && !password) {

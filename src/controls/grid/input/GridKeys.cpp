@@ -46,7 +46,7 @@ bool TExtStringGridInput::HandleHomeEnd(quint16 key, TShiftState shift, int left
     const bool ctrl = shift.testFlag(ssCtrl);
     const bool rowSelect = options().testFlag(goRowSelect);
     const bool onlyFixedRow = FixedRowAlways() && RowCount() == 1;
-    const int lastDataRow = RowCount() - FixedFooters() - 1;
+    const int lastDataRow = FirstFooterRow() - 1;
     auto done = [&]() {
         if (onKeyDown) {
             quint16 copy = key;
@@ -151,7 +151,7 @@ bool TExtStringGridInput::SkipFixed(quint16 key, TShiftState shift)
         return false;
     if (options().testFlag(goRowSelect) && dr != 0)
         return false;
-    const int lastDataRow = RowCount() - FixedFooters() - 1;
+    const int lastDataRow = FirstFooterRow() - 1;
     int c = col() + dc, r = row() + dr;
     const bool inData = c >= FixedCols() && c < FirstFixedRightCol() && r >= FixedRows() && r <= lastDataRow;
     if (!inData || !IsFixed(c, r))
@@ -180,7 +180,7 @@ void TExtStringGridInput::InsertRowByKey()
     const bool filter = FilterActive();
     SetFilterActive(false);
     int index = rr;
-    if (RowCount() - FixedRows() - FixedFooters() <= 0) {
+    if (FirstFooterRow() - FixedRows() <= 0) {
         // No data row to insert at: the current cell stands on a header or footer row, which
         // keep their texts; the new row becomes the first data row, between them.
         index = FixedRows();
@@ -202,7 +202,7 @@ void TExtStringGridInput::InsertRowByKey()
 
 void TExtStringGridInput::DeleteRowByKey()
 {
-    if (RowCount() - FixedRows() - FixedFooters() <= 0)
+    if (FirstFooterRow() - FixedRows() <= 0)
         return;
     const int rr = RealRowIndex(row());
     const bool filter = FilterActive();
@@ -217,7 +217,7 @@ void TExtStringGridInput::DeleteRowByKey()
     if (FloatingFooter.Visible && row() == RowCount() - 1)
         SetRow(RowCount() - 2);
     // After the last data row the current cell goes to the row above, not into a footer row.
-    const int lastDataRow = RowCount() - FixedFooters() - 1;
+    const int lastDataRow = FirstFooterRow() - 1;
     if (row() > lastDataRow && lastDataRow >= FixedRows())
         SetRow(lastDataRow);
     RememberCellValue(col(), row());
@@ -229,7 +229,7 @@ void TExtStringGridInput::SelectAllByKey()
 {
     if (!(options() & (goRowSelect | goRangeSelect)))
         return;
-    TGridRect r{FirstNavigableCol(), FixedRows(), FirstFixedRightCol() - 1, RowCount() - FixedFooters() - 1};
+    TGridRect r{FirstNavigableCol(), FixedRows(), FirstFixedRightCol() - 1, FirstFooterRow() - 1};
     if (MouseActions.DisjunctRowSelect())
         for (int i = r.Top; i <= r.Bottom; ++i)
             SetRowSelect(RowSelectIndex(i), true);
@@ -442,7 +442,7 @@ void TExtStringGridInput::keyDown(quint16& key, TShiftState shift)
     // The fixed footer rows and fixed right columns are no place for the current cell: a page down
     // or a jump to the end that would go into them ends on the last data row (with the footer rows
     // shown below it) or the last data column.
-    const int lastDataRow = RowCount() - FixedFooters() - 1;
+    const int lastDataRow = FirstFooterRow() - 1;
     const int lastDataCol = FirstFixedRightCol() - 1;
     {
         const bool ctrl = shift.testFlag(ssCtrl);

@@ -76,7 +76,7 @@ void TExtStringGridInput::mouseMove(TShiftState shift, int x, int y)
     }
     // Rows (columns) dragged through their headers.
     if (buttonDown && m_mouseSelectStart >= 0 && MouseActions.RowSelect && m_mouseSelectMode == msRowSelect) {
-        if (r >= FixedRows() && r < RowCount() - FixedFooters()) {
+        if (r >= FixedRows() && r < FirstFooterRow()) {
             const int from = std::min(m_mouseSelectStart, r), to = std::max(m_mouseSelectStart, r);
             SetSelection(TGridRect{FirstNavigableCol(), std::max(from, FixedRows()), ColCount() - 1, to});
         }
@@ -87,7 +87,7 @@ void TExtStringGridInput::mouseMove(TShiftState shift, int x, int y)
     } else if (buttonDown && m_mouseSelectStart >= 0 && MouseActions.ColSelect && m_mouseSelectMode == msColumnSelect
                && c >= 0) {
         const int from = std::max(FixedCols(), std::min(m_mouseSelectStart, c));
-        SetSelection(TGridRect{from, FixedRows(), std::max(m_mouseSelectStart, c), RowCount() - FixedFooters() - 1});
+        SetSelection(TGridRect{from, FixedRows(), std::max(m_mouseSelectStart, c), FirstFooterRow() - 1});
     }
     // The borders of fixed columns (rows) size them; the dotted line follows while it runs.
     if (!m_designing) {
@@ -311,7 +311,7 @@ void TExtStringGridInput::PanStep()
         {Qt::SizeBDiagCursor, Qt::SizeVerCursor, Qt::SizeFDiagCursor},
     };
     viewport()->setCursor(shapes[dy + 1][dx + 1]);
-    const int lastDataRow = RowCount() - FixedFooters() - 1;
+    const int lastDataRow = FirstFooterRow() - 1;
     const int lastDataCol = FirstFixedRightCol() - 1;
     // The current cell moves as a key moves it: the cell selection may refuse, an open editor
     // ends on its own cell first, and the view follows the cell.

@@ -284,7 +284,7 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
         ExportNotification(esExportNewRow, RowCount() - 1);
         ExportNotification(esExportFail, -1);
         // Every data row: the fixed footer rows below them are not selectable cells.
-        TGridRect all{FirstNavigableCol(), FixedRows(), ColCount() - 1, RowCount() - FixedFooters() - 1};
+        TGridRect all{FirstNavigableCol(), FixedRows(), ColCount() - 1, FirstFooterRow() - 1};
         CornerSelectAll(all);
         SetSelection(all);
         HeaderSelectionDone(oldCurrent);
@@ -309,7 +309,7 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
             from = dc < s0.Left ? dc : s0.Left;
             to = dc < s0.Left ? s0.Right : dc;
         }
-        SetSelection(TGridRect{from, FixedRows(), to, RowCount() - FixedFooters() - 1});
+        SetSelection(TGridRect{from, FixedRows(), to, FirstFooterRow() - 1});
         HeaderSelectionDone(oldCurrent);
         m_mouseSelectStart = dc;
     }
@@ -359,7 +359,7 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
             // The header's check box checks or clears the whole column (with HotmailRowSelect:
             // selects or deselects every row), the footer rows left alone.
             if (r < FixedRows() && MouseActions.CheckAllCheck) {
-                for (int dr = FixedRows(); dr < RowCount() - FixedFooters(); ++dr) {
+                for (int dr = FixedRows(); dr < FirstFooterRow(); ++dr) {
                     if (MouseActions.HotmailRowSelect())
                         SetRowSelect(RowSelectIndex(dr), state);
                     else if (HasCheckBox(rc, dr))
@@ -578,7 +578,7 @@ void TExtStringGridInput::wmRButtonDown(TWMMouse& msg)
                 EndUpdate();
             }
         }
-        if (MouseActions.DisjunctRowSelect() && r < RowCount() - FixedFooters()) {
+        if (MouseActions.DisjunctRowSelect() && r < FirstFooterRow()) {
             const int flag = MouseActions.RowSelectPersistent ? RealRowIndex(r) : r;
             if (msg.Keys.testFlag(ssCtrl) || MouseActions.DisjunctRowSelectNoCtrl) {
                 SetRowSelect(flag, !RowSelect(flag));

@@ -133,7 +133,7 @@ void TExtStringGridInput::wmLButtonUp(TWMMouse& msg)
     if (moving) {
         const bool cols = gridState() == TGridState::gsColMoving;
         const int first = cols ? FixedCols() : FixedRows();
-        const int end = cols ? FirstFixedRightCol() : RowCount() - FixedFooters();
+        const int end = cols ? FirstFixedRightCol() : FirstFooterRow();
         if (moveIndex() < first || moveIndex() >= end || movePos() < first || movePos() >= end)
             cancelMode();
     }
@@ -176,7 +176,7 @@ void TExtStringGridInput::wmLButtonUp(TWMMouse& msg)
     if (MouseActions.DisjunctRowSelect() && c >= 0 && r >= 0) {
         if (!(c == 0 && MouseActions.HotmailRowSelect()) && !m_deselectState)
             SelectionToRowSelect(false);
-        if (m_deselectState && r >= FixedRows() && r < RowCount() - FixedFooters()) {
+        if (m_deselectState && r >= FixedRows() && r < FirstFooterRow()) {
             SetRowSelect(MouseActions.RowSelectPersistent ? RealRowIndex(r) : r, false);
             m_selChange = false;
         }

@@ -30,7 +30,7 @@ void TExtStringGridInput::wmMouseWheel(TWMMouseWheel& msg)
     if (!EnableWheel || (FixedRowAlways() && RowCount() == 1))
         return;
     const int step = (MouseActions.WheelIncrement > 0 ? MouseActions.WheelIncrement : lines) * count;
-    const int lastDataRow = RowCount() - FixedFooters() - 1;
+    const int lastDataRow = FirstFooterRow() - 1;
     int target = row();
     if (MouseActions.WheelAction() == waMoveSelection) {
         target = towardsUser ? row() + step : row() - step;

@@ -363,7 +363,7 @@ void ReadCSVData(TExtStringGridPaint& grid, const QByteArray& bytes, bool insert
         else
             grid.SetRowCount(rows + grid.FixedFooters());
     };
-    int t = insert ? (aboveFooters ? std::max(0, grid.RowCount() - grid.FixedFooters()) : grid.RowCount())
+    int t = insert ? (aboveFooters ? std::max(0, grid.FirstFooterRow()) : grid.RowCount())
                    : grid.SaveStartRow();
     QStringList footer;
     if (insert && floating) {
@@ -383,12 +383,11 @@ void ReadCSVData(TExtStringGridPaint& grid, const QByteArray& bytes, bool insert
             grid.SetRowCount(insert ? grid.RowCount() + int(records.size())
                                     : grid.SaveStartRow() + int(records.size()) + grid.FixedFooters());
     }
-    const int h = grid.SaveHiddenCells ? grid.NumHiddenColumns() : 0;
     int read = 0;
     int last = -1;
     for (; index < records.size() && (maxRows <= 0 || read < maxRows); ++index, ++read) {
         const QString& line = records[index];
-        if (t >= grid.RowCount() - grid.FixedFooters()) {
+        if (t >= grid.FirstFooterRow()) {
             if (aboveFooters)
                 SetRowsAboveFooters(grid, t + 1000);
             else
@@ -401,18 +400,13 @@ void ReadCSVData(TExtStringGridPaint& grid, const QByteArray& bytes, bool insert
             else
                 VTToCRLF(field);
             // The field goes where the writer took it from: a real column when hidden cells
-            // are saved, else a shown one, whose real column lies past the hidden ones.
-            if (grid.SaveHiddenCells) {
-                if (c >= grid.AllColCount())
-                    grid.SetColCount(c + 1 - h);
-                if (c < grid.AllColCount())
-                    grid.LoadCell(c, t, field);
-            } else {
-                if (c >= grid.ColCount())
-                    grid.SetColCount(c + 1);
-                if (c < grid.ColCount())
-                    grid.LoadCell(grid.RealColIndex(c), t, field);
-            }
+            // are saved, else a shown one, whose real column lies past the hidden ones. More
+            // fields than columns add data columns, before the fixed right columns the save
+            // range leaves out, which keep their texts.
+            if (c >= LoadedFileCols(grid))
+                SetLoadedColCount(grid, FileColCount(grid, c + 1));
+            if (c < LoadedFileCols(grid))
+                grid.LoadCell(FileColumn(grid, c), t, field);
             ++c;
         }
         ++t;
@@ -657,7 +651,9 @@ void LoadFromFixed(TExtStringGridPaint& grid, const QString& fileName, QList<int
     // The fields fill the columns the writer took them from: with hidden cells saved, real
     // columns, the hidden ones among them; else shown ones.
     const int fields = int(positions.size()) - 1;
-    grid.SetColCount(FileColCount(grid, grid.FixedCols() + fields));
+    // The fields fill the data columns; fixed right columns the save range leaves out stay
+    // after them with their texts.
+    SetLoadedColCount(grid, FileColCount(grid, grid.FixedCols() + fields));
     const QStringList lines = platform::splitLines(DecodeGridText(*bytes));
     // Where the save range leaves the footer rows out, the lines fill the rows above them: the
     // footer rows keep their texts and stay last. Those rows grow in blocks and end at the last

@@ -249,7 +249,7 @@ void TExtStringGridPaint::AutoDeleteRow(int row)
         int shown = 0;
         for (int r = d; r < RowCount() && RealRowIndex(r) < realEnd; ++r)
             ++shown;
-        return RowCount() - FixedRows() - FixedFooters() <= shown;
+        return FirstFooterRow() - FixedRows() <= shown;
     };
     if (HasNodes()) {
         const int parent = GetParentRow(d);
@@ -263,7 +263,7 @@ void TExtStringGridPaint::AutoDeleteRow(int row)
         } else {
             RemoveChildRow(row);
         }
-    } else if (RowCount() - FixedRows() - FixedFooters() != 1 || FixedRowAlways()) {
+    } else if (FirstFooterRow() - FixedRows() != 1 || FixedRowAlways()) {
         FreeAndDeleteRows(d, 1);
     } else {
         ClearRows(d, 1);

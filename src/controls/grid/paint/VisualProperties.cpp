@@ -78,12 +78,12 @@ void TExtStringGridPaint::GetVisualProperties(int col, int row, TGridDrawState& 
     if (f.brush.color == clNone) {
         f.brush.color = color();
         const bool inBandArea = col >= FixedCols() && col < FirstFixedRightCol()
-                                && row >= FixedRows() && row < RowCount() - FixedFooters();
+                                && row >= FixedRows() && row < FirstFooterRow();
         if (Bands.Active() && (!print || Bands.Print) && inBandArea)
             f.brush.color = BandColor(row, FixedRows(), Bands.TotalLength(), Bands.PrimaryLength(),
                                       Bands.PrimaryColor(), Bands.SecondaryColor(), color());
         if (col < FixedCols() || row < FixedRows() || col >= FirstFixedRightCol()
-            || row >= RowCount() - FixedFooters())
+            || row >= FirstFooterRow())
             f.brush.color = fixedColor();
     }
 
@@ -489,7 +489,7 @@ int TExtStringGridPaint::PlainTextWidth(int col, int realCol, int row, const QSt
         return -1;
     if (EnableHTML && text.contains(u'<'))
         return -1;
-    const int rowClass = row < FixedRows() ? 0 : row >= RowCount() - FixedFooters() ? 2 : 1;
+    const int rowClass = row < FixedRows() ? 0 : row >= FirstFooterRow() ? 2 : 1;
     std::optional<platform::TextFit>& fm = cache.Metrics[rowClass];
     if (!fm) {
         // The first plain cell of its class sets the class's font the way CalcCellTextSize sets

@@ -1442,7 +1442,7 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
     // counted, nor again on further column pages); whole rows or a part of them.
     const bool notify = drawing();
     const TGridExportState rowState = m_rect.Top <= m_grid.FixedRows()
-                                              && m_rect.Bottom >= m_grid.RowCount() - 1 - m_grid.FixedFooters()
+                                              && m_rect.Bottom >= m_grid.FirstFooterRow() - 1
                                           ? esExportNewRow
                                           : esExportSelRow;
     auto beginPage = [&](int nr) {

@@ -88,13 +88,15 @@ TEST_F(MoveStateTest, HiddenColumnsKeepTheirPlaceAndData)
     grid->HideColumn(3);
     ASSERT_EQ(grid->ColCount(), 6);
     EXPECT_EQ(row(grid, 1), (QStringList{"0.1", "1.1", "2.1", "4.1", "5.1", "6.1"}));
-    // Display column 1 to display column 4, across the hidden one.
+    // Display column 1 to display column 4, across the hidden one, which stays at its real
+    // index with its cells and kept width while the shown columns shift past it.
     grid->MoveColumn(1, 4);
     EXPECT_EQ(row(grid, 1), (QStringList{"0.1", "2.1", "4.1", "5.1", "1.1", "6.1"}));
-    EXPECT_TRUE(grid->IsHiddenColumn(2));
+    EXPECT_TRUE(grid->IsHiddenColumn(3));
+    EXPECT_EQ(grid->NumHiddenColumns(), 1);
     grid->UnHideColumnsAll();
-    EXPECT_EQ(row(grid, 1), (QStringList{"0.1", "2.1", "3.1", "4.1", "5.1", "1.1", "6.1"}));
-    EXPECT_EQ(grid->colWidths(2), 77);
+    EXPECT_EQ(row(grid, 1), (QStringList{"0.1", "2.1", "4.1", "3.1", "5.1", "1.1", "6.1"}));
+    EXPECT_EQ(grid->colWidths(3), 77);
 }
 
 TEST_F(MoveStateTest, HiddenRowsMoveTheirStoredCells)

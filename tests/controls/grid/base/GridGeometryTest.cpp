@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -135,6 +136,60 @@ TEST(GridGeometry, MapsBothWaysAsTheListOfShownIndexesOverRandomHiddenSets)
     }
 }
 
+// A shown column moved to another shown place, as single real moves applied to a list of the
+// real columns: the shown ones come in the order of a plain move of the shown list, every hidden
+// one stays at its real index, and the inverse move gives the list back.
+TEST(GridGeometry, ColumnMovesLeaveHiddenColumnsAtTheirRealIndexes)
+{
+    auto apply = [](std::vector<int> list, const std::vector<RealColMove>& moves) {
+        for (const RealColMove& mv : moves) {
+            const int entry = list[size_t(mv.from.value())];
+            list.erase(list.begin() + mv.from.value());
+            list.insert(list.begin() + mv.to.value(), entry);
+        }
+        return list;
+    };
+    // By hand: a b x c d e with x hidden; b to d's place and back.
+    {
+        Model m;
+        m.cols = 6;
+        m.hiddenCols = {2};
+        const Shaped s(m, 0, 0, 0, 0);
+        const std::vector<int> start{0, 1, 2, 3, 4, 5};
+        const std::vector<int> there = apply(start, s.geometry().columnMoves(ShownCol(1), ShownCol(3)));
+        EXPECT_EQ(there, (std::vector<int>{0, 3, 2, 4, 1, 5}));
+        EXPECT_EQ(apply(there, s.geometry().columnMoves(ShownCol(3), ShownCol(1))), start);
+        EXPECT_TRUE(s.geometry().columnMoves(ShownCol(2), ShownCol(2)).empty());
+    }
+    std::mt19937 rng(131);
+    for (int round = 0; round < 400; ++round) {
+        Model m;
+        m.cols = 2 + int(rng() % 14);
+        m.hiddenCols = randomSubset(rng, m.cols, m.cols - 2);
+        const Shaped s(m, 0, 0, 0, 0);
+        const GridGeometry g = s.geometry();
+        const std::vector<int> shown = m.shownCols();
+        const int from = int(rng() % shown.size()), to = int(rng() % shown.size());
+        std::vector<int> start(size_t(m.cols));
+        std::iota(start.begin(), start.end(), 0);
+        const std::vector<RealColMove> moves = g.columnMoves(ShownCol(from), ShownCol(to));
+        const std::vector<int> moved = apply(start, moves);
+        for (int h : m.hiddenCols)
+            ASSERT_EQ(moved[size_t(h)], h) << "round " << round;
+        std::vector<int> expected = shown;
+        const int entry = expected[size_t(from)];
+        expected.erase(expected.begin() + from);
+        expected.insert(expected.begin() + to, entry);
+        for (size_t i = 0; i < shown.size(); ++i)
+            ASSERT_EQ(moved[size_t(shown[i])], expected[i]) << "round " << round;
+        // afterMoves follows each column to its new place.
+        for (int c = 0; c < m.cols; ++c)
+            ASSERT_EQ(moved[size_t(afterMoves(moves, RealCol(c)).value())], c) << "round " << round;
+        // The hidden set is the same, so the inverse move is asked of the same geometry.
+        ASSERT_EQ(apply(moved, g.columnMoves(ShownCol(to), ShownCol(from))), start) << "round " << round;
+    }
+}
+
 // The frame of one axis for a table of shapes: the real spans, the shown spans.
 struct FrameCase {
     const char* name;
@@ -240,6 +295,23 @@ TEST(GridGeometry, HiddenRowsPastTheEndStayLastAndKeepTheFooter)
     EXPECT_EQ(g.shownRows(GridZone::Data), (ShownRowSpan{ShownRow(1), ShownRow(5)}));
 }
 
+TEST(GridGeometry, AFloatingFootersRowIsTheLastShownRow)
+{
+    Model m;
+    m.cols = 2;
+    m.rows = 6;
+    m.hiddenRows = {5, 2};
+    std::sort(m.hiddenRows.begin(), m.hiddenRows.end());
+    Shaped s(m, 0, 1, 0, 1);
+    s.shape.footersShown = true;
+    const GridGeometry g = s.geometry();
+    // Shown rows 0, 1, 3, 4: row 4 (shown 3) is the footer, with the hidden row 5 after it; the
+    // hidden row 2 stays data.
+    EXPECT_EQ(g.realRows(GridZone::Trail), (RealRowSpan{RealRow(4), RealRow(6)}));
+    EXPECT_EQ(g.shownRows(GridZone::Data), (ShownRowSpan{ShownRow(1), ShownRow(3)}));
+    EXPECT_EQ(g.zone(RealRow(2)), GridZone::Data);
+}
+
 TEST(GridGeometry, SaveRangeAndFileColumns)
 {
     Model m;
@@ -319,6 +391,8 @@ TEST(GridGeometry, WalksStepPastTheShownExtentAndStopOnlyWhereABlockStarts)
         {"up into a block over two rows lands on its top", {}, {}, {{2, 1, 2, 2}}, at(2, 3), GridStep::Up, at(2, 1),
          at(2, 1)},
         {"the last cell has no next", {}, {}, {}, at(4, 4), GridStep::Right, std::nullopt, std::nullopt},
+        {"from the header row above the area the walk starts at the area's first row", {}, {}, {}, at(2, 0),
+         GridStep::Right, std::nullopt, at(1, 1)},
     };
     for (const WalkCase& wc : cases) {
         SCOPED_TRACE(wc.name);
@@ -354,6 +428,13 @@ TEST(GridGeometry, NextCellWalkVisitsEveryStartOnceInRowOrder)
     EXPECT_EQ(walked, (std::vector<ShownCell>{at(0, 0), at(1, 0), at(2, 0), at(3, 0), at(0, 1), at(2, 1), at(3, 1),
                                               at(0, 2), at(1, 2), at(2, 2), at(0, 3), at(1, 3), at(2, 3), at(3, 3),
                                               at(0, 4), at(1, 4), at(2, 4), at(3, 4)}));
+    EXPECT_EQ(g.firstCell(GridStep::Right, area), at(0, 0));
+    EXPECT_EQ(g.firstCell(GridStep::Down, area), at(0, 0));
+    EXPECT_EQ(g.firstCell(GridStep::Left, area), at(3, 4));
+    EXPECT_EQ(g.firstCell(GridStep::Up, area), at(3, 4));
+    // A block that begins above the area is met at its first cell inside it.
+    EXPECT_EQ(g.firstCell(GridStep::Right, rect(1, 1, 1, 4)), at(1, 1));
+    EXPECT_EQ(g.nextCell(at(1, 1), GridStep::Right, rect(1, 1, 1, 4)), at(1, 2));
     // Going back walks the same cells the other way.
     std::vector<ShownCell> back{walked.back()};
     while (auto n = g.nextCell(back.back(), GridStep::Left, area))

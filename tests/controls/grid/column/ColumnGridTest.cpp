@@ -181,6 +181,38 @@ TEST_F(ColumnGridTest, MovingAColumnMovesItsItem)
     EXPECT_EQ(grid->Columns().Count(), 6);
 }
 
+// A column moved past a hidden one: the hidden column's item stays at its real index with its
+// column, the moved item goes with its cells, and the move back restores the items' order.
+TEST_F(ColumnGridTest, AColumnMovedPastAHiddenOneLeavesTheHiddenItemInPlace)
+{
+    for (int i = 0; i < 6; ++i) {
+        grid->Columns().Items(i)->Name = QStringLiteral("n%1").arg(i);
+        grid->SetCells(i, 3, QStringLiteral("c%1").arg(i));
+    }
+    grid->HideColumn(2);
+    int from = -1, to = -1;
+    grid->OnAfterColumnMoved = [&](TExtColumnGrid*, int f, int t) {
+        from = f;
+        to = t;
+    };
+    auto names = [&] {
+        QStringList n;
+        for (int i = 0; i < 6; ++i)
+            n << grid->Columns().Items(i)->Name + QLatin1Char('=') + grid->Cells(i, 3);
+        return n.join(u',');
+    };
+    grid->MoveColumn(1, 3); // shown places: n1 past n2 (hidden) and n3, to n4's place
+    EXPECT_EQ(from, 1);
+    EXPECT_EQ(to, 4);
+    EXPECT_EQ(names(), QStringLiteral("n0=c0,n3=c3,n2=c2,n4=c4,n1=c1,n5=c5"));
+    EXPECT_TRUE(grid->IsHiddenColumn(2));
+    grid->MoveColumn(3, 1);
+    EXPECT_EQ(from, 4);
+    EXPECT_EQ(to, 1);
+    EXPECT_EQ(names(), QStringLiteral("n0=c0,n1=c1,n2=c2,n3=c3,n4=c4,n5=c5"));
+    EXPECT_TRUE(grid->IsHiddenColumn(2));
+}
+
 // Going back to the designed column order works beside a hidden column: every item returns to
 // its place, and the hidden column stays hidden, as the same column.
 TEST_F(ColumnGridTest, TheDesignedOrderComesBackBesideAHiddenColumn)

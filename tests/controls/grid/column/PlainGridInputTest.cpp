@@ -276,6 +276,32 @@ TEST_F(PlainGridTest, InsertIntoAGridWithoutDataRowsKeepsHeaderAndFooter)
     }
 }
 
+// Enter in the last cell of the last data column with AdvanceInsert down the columns adds the
+// column before the fixed right column, which keeps its texts; the keys after it fill the new one.
+TEST_F(PlainGridTest, EnterWithAdvanceInsertDownTheColumnsAddsTheColumnBeforeTheFixedRightOne)
+{
+    grid->SetColCount(4); // a fixed column, data columns 1-2, the fixed right column 3
+    grid->SetFixedRightCols(1);
+    grid->SetCells(3, 1, QStringLiteral("TOTAL1"));
+    grid->setOptions(grid->options() | platform::goEditing);
+    grid->Navigation.AdvanceOnEnter = true;
+    grid->Navigation.SetAdvanceDirection(adTopBottom);
+    grid->Navigation.SetAdvanceInsert(true);
+    int inserted = -1;
+    grid->OnAutoInsertCol = [&](TExtStringGrid*, int col) { inserted = col; };
+    goTo(2, 11);
+    type("x");
+    key(Qt::Key_Return);
+    ASSERT_EQ(grid->ColCount(), 5);
+    EXPECT_EQ(inserted, 3);
+    EXPECT_EQ(grid->FirstFixedRightCol(), 4);
+    EXPECT_EQ(QPoint(grid->col(), grid->row()), QPoint(3, 1));
+    type("new");
+    key(Qt::Key_Return);
+    EXPECT_EQ(grid->Cells(3, 1), QStringLiteral("new"));
+    EXPECT_EQ(grid->Cells(4, 1), QStringLiteral("TOTAL1"));
+}
+
 // Enter in the last cell of the last data row with AdvanceInsert adds the row above the footer
 // rows, as Down does: the footer keeps its texts and its place, and the new row takes the edit.
 TEST_F(PlainGridTest, EnterWithAdvanceInsertAddsTheRowAboveTheFooter)

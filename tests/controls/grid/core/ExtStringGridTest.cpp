@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QStyle>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -311,6 +312,52 @@ TEST(ExtStringGridTest, AVisibleFloatingFooterTakesTheNewDefaultRowHeight)
     // The rows' area gives the strip its room: nothing of the last rows hides under it.
     EXPECT_EQ(g.viewport()->height(), viewportBefore - (40 - 22));
     EXPECT_EQ(g.FooterPanel()->geometry().top(), g.viewport()->geometry().bottom() + 1);
+}
+
+// Settings of a floating footer that is not shown leave the program's footer rows alone: the
+// totals row stays a footer, and a sort leaves it last.
+TEST(ExtStringGridTest, FooterSettingsLeaveTheProgramsFooterRowsWhileNoFloatingFooterShows)
+{
+    const std::vector<std::pair<const char*, std::function<void(TExtStringGrid&)>>> changes = {
+        {"SetDefaultRowHeight", [](TExtStringGrid& g) { g.SetDefaultRowHeight(30); }},
+        {"FloatingFooter.SetHeight", [](TExtStringGrid& g) { g.FloatingFooter.SetHeight(25); }},
+        {"FloatingFooter.SetFooterStyle", [](TExtStringGrid& g) { g.FloatingFooter.SetFooterStyle(fsColumnPreview); }},
+        {"Assign", [](TExtStringGrid& g) {
+             TExtStringGrid other;
+             other.SetColCount(2);
+             other.SetRowCount(5);
+             g.Assign(&other);
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        TExtStringGrid g;
+        g.SetColCount(2);
+        g.SetRowCount(5);
+        g.SetFixedFooters(1);
+        change(g);
+        EXPECT_EQ(g.FixedFooters(), 1);
+        const QStringList texts{"head", "30", "10", "20", "sum"};
+        for (int r = 0; r < 5; ++r)
+            g.SetCells(1, r, texts[r]);
+        g.Sort(1, sdAscending);
+        EXPECT_EQ(g.Cells(1, 4), QStringLiteral("sum"));
+        EXPECT_EQ(g.Cells(1, 1), QStringLiteral("10"));
+    }
+}
+
+// A floating footer shown over the last row makes that row the footer; hidden again, the program's
+// own footer rows are back.
+TEST(ExtStringGridTest, AFloatingFooterHiddenAgainGivesBackTheProgramsFooterRows)
+{
+    TExtStringGrid g;
+    g.SetColCount(2);
+    g.SetRowCount(6);
+    g.SetFixedFooters(2);
+    g.FloatingFooter.SetVisible(true);
+    EXPECT_EQ(g.FixedFooters(), 1);
+    g.FloatingFooter.SetVisible(false);
+    EXPECT_EQ(g.FixedFooters(), 2);
 }
 
 TEST(ExtStringGridTest, RowChangedOnceForTwoEqualWrites)

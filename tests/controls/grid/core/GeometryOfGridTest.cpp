@@ -114,6 +114,12 @@ TEST(GridGeometryOfGrid, AFooterRowHiddenLeavesTheDataRowsData)
     EXPECT_EQ(geo.newDataRow().value(), 4);
     EXPECT_EQ(geo.zone(RealRow(3)), GridZone::Data);
     EXPECT_EQ(geo.zone(ShownRow(4)), GridZone::Trail);
+    // A floating footer over the last row makes the last row shown its footer.
+    g.FloatingFooter.SetVisible(true);
+    const GridGeometry floating = g.Geometry();
+    EXPECT_EQ(floating.lastDataRow().value(), 3);
+    EXPECT_EQ(floating.zone(ShownRow(4)), GridZone::Trail);
+    EXPECT_EQ(floating.zone(RealRow(5)), GridZone::Trail);
 }
 
 TEST(GridGeometryOfGrid, BlocksOfTheGridShowOverHiddenColumnsAndRows)

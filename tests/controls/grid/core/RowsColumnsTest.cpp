@@ -391,6 +391,56 @@ TEST(RowsTest, AMoveBesideAHiddenColumnIsRecordedInTheColumnOrder)
         EXPECT_EQ(g.Cells(c, 0), QStringLiteral("%1/0").arg(c)) << c;
 }
 
+// A column moved past hidden columns leaves them at their real indexes, as a row move leaves
+// the hidden rows: the shown columns between shift one place, and the move back puts every
+// column, its cells, those of a hidden row, the sort column and the hidden flags where they were.
+TEST(RowsTest, AColumnMovedPastHiddenColumnsAndBackLeavesThemWhereTheyWere)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> hidden; // real
+        int from, to;            // shown
+        QStringList after;       // the first row's texts by real column after the move
+    };
+    const Case cases[] = {
+        {"right past one", {2}, 1, 3, {"0", "3", "2", "4", "1", "5", "6"}},
+        {"left past one", {2}, 3, 1, {"0", "4", "2", "1", "3", "5", "6"}},
+        {"right past two together", {2, 3}, 1, 3, {"0", "4", "2", "3", "5", "1", "6"}},
+        {"left past two apart", {2, 4}, 4, 1, {"0", "6", "2", "1", "4", "3", "5"}},
+        {"to the last shown, a hidden one before it", {5}, 1, 5, {"0", "2", "3", "4", "6", "5", "1"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TExtStringGrid g;
+        g.SetColCount(7);
+        g.SetRowCount(4);
+        label(g);
+        g.HideRow(2);
+        for (int h : k.hidden)
+            g.HideColumn(h);
+        const int movedReal = g.RealColIndex(k.from);
+        g.SortSettings.Column = movedReal;
+        g.MoveColumn(k.from, k.to);
+        QStringList first, hiddenRow;
+        for (int c = 0; c < 7; ++c) {
+            first << g.Cells(c, 0).section(u'/', 0, 0);
+            hiddenRow << g.AllCells(c, 2).section(u'/', 0, 0);
+        }
+        EXPECT_EQ(first, k.after);
+        EXPECT_EQ(hiddenRow, k.after);
+        for (int h : k.hidden)
+            EXPECT_TRUE(g.IsHiddenColumn(h)) << h;
+        EXPECT_EQ(g.NumHiddenColumns(), int(k.hidden.size()));
+        EXPECT_EQ(g.Cells(g.SortSettings.Column, 0).section(u'/', 0, 0), QString::number(movedReal));
+        g.MoveColumn(k.to, k.from);
+        g.UnHideColumnsAll();
+        g.UnHideRowsAll();
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 7; ++c)
+                EXPECT_EQ(g.Cells(c, r), QStringLiteral("%1/%2").arg(c).arg(r));
+    }
+}
+
 TEST(RowsTest, RemoveDuplicatesKeepsTheFirstOfEachGroup)
 {
     for (bool doCase : {false, true}) {

@@ -3,6 +3,8 @@
 #include "platform/grid/Keys.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <vector>
 
 using namespace controls::grid;
 
@@ -136,56 +138,138 @@ TEST(PastedEditorTextTest, KindsAndLimits)
             << "kind " << c.kind << " paste '" << c.paste.toStdString() << "'";
 }
 
+namespace {
+
+// A grid shape for the advance: counts of real columns and rows, the hidden ones, the frame, and
+// merged blocks in real cells (found through the test's own list of shown rows).
+struct AdvanceShape {
+    struct Block {
+        int col, row, lastCol, lastRow;
+    };
+    std::vector<int> hiddenCols, hiddenRows, shownRows;
+    std::vector<Block> blocks;
+    GridShape shape;
+
+    AdvanceShape(int cols, int rows, int rightCols, int footers, std::vector<Block> b = {},
+                 std::vector<int> hideCols = {}, std::vector<int> hideRows = {})
+        : hiddenCols(std::move(hideCols))
+        , hiddenRows(std::move(hideRows))
+        , blocks(std::move(b))
+    {
+        for (int r = 0; r < rows; ++r)
+            if (std::find(hiddenRows.begin(), hiddenRows.end(), r) == hiddenRows.end())
+                shownRows.push_back(r);
+        shape.shownCols = cols - int(hiddenCols.size());
+        shape.shownRows = int(shownRows.size());
+        shape.fixedCols = 1;
+        shape.fixedRows = 1;
+        shape.fixedRightCols = rightCols;
+        shape.fixedFooters = footers;
+        shape.hiddenCols = hiddenCols;
+        shape.hiddenRows = hiddenRows;
+        shape.blockContext = this;
+        shape.blockAt = [](const void* context, StoreCell cell, RealCell& base, RealCell& last) {
+            const auto* self = static_cast<const AdvanceShape*>(context);
+            const int r = self->shownRows.at(size_t(cell.row.value()));
+            for (const Block& b : self->blocks)
+                if (cell.col.value() >= b.col && cell.col.value() <= b.lastCol && r >= b.row && r <= b.lastRow) {
+                    base = RealCell{RealCol(b.col), RealRow(b.row)};
+                    last = RealCell{RealCol(b.lastCol), RealRow(b.lastRow)};
+                    return true;
+                }
+            return false;
+        };
+    }
+    AdvanceShape(const AdvanceShape&) = delete;
+};
+
+} // namespace
+
 TEST(AdvanceStepTest, Table)
 {
-    // 6 columns (1 fixed), 5 rows (1 fixed): data cells 1..5 x 1..4.
-    TAdvanceGrid g;
-    g.ColCount = 6;
-    g.RowCount = 5;
-    g.FixedCols = 1;
-    g.FixedRows = 1;
-    g.FirstNavigableCol = 1;
+    // 6 columns (1 fixed), 5 rows (1 fixed): data cells 1..5 x 1..4; a block over columns 2-3
+    // of row 2.
+    const AdvanceShape shape(6, 5, 0, 0, {{2, 2, 3, 2}});
+    const GridGeometry geo(shape.shape);
+    const TAdvanceGrid g{geo, 1};
     using A = TAdvanceAction;
     const struct {
-        int col, row, spanX;
+        int col, row;
         TAdvanceDirection dir;
         bool forward, insert, loop;
         TAdvanceStep expected;
     } cases[] = {
         // Along the row.
-        {2, 2, 0, adLeftRight, true, false, true, {3, 2, A::Move, false}},
-        {2, 2, 1, adLeftRight, true, false, true, {4, 2, A::Move, false}}, // a merged cell is passed whole
-        {5, 2, 0, adLeftRight, true, false, true, {1, 3, A::Move, false}}, // last column of a middle row
-        {5, 4, 0, adLeftRight, true, false, true, {1, 1, A::Move, false}}, // last cell: back to the first
-        {5, 4, 0, adLeftRight, true, false, false, {5, 4, A::Stay, false}},
-        {5, 4, 0, adLeftRight, true, true, true, {1, 5, A::AddRow, false}},
-        {5, 3, 0, adLeftRightInRow, true, false, true, {1, 3, A::Move, false}},
-        {5, 3, 0, adLeftRightInRow, true, false, false, {5, 3, A::Stay, false}},
+        {1, 2, adLeftRight, true, false, true, {2, 2, A::Move, false}},
+        {2, 2, adLeftRight, true, false, true, {4, 2, A::Move, false}}, // a merged cell is passed whole
+        {3, 2, adLeftRight, true, false, true, {4, 2, A::Move, false}}, // also from its member cell
+        {5, 2, adLeftRight, true, false, true, {1, 3, A::Move, false}}, // last column of a middle row
+        {5, 4, adLeftRight, true, false, true, {1, 1, A::Move, false}}, // last cell: back to the first
+        {5, 4, adLeftRight, true, false, false, {5, 4, A::Stay, false}},
+        {5, 4, adLeftRight, true, true, true, {1, 5, A::AddRow, false}},
+        {5, 3, adLeftRightInRow, true, false, true, {1, 3, A::Move, false}},
+        {5, 3, adLeftRightInRow, true, false, false, {5, 3, A::Stay, false}},
         // Down the column.
-        {2, 2, 0, adTopBottom, true, false, true, {2, 3, A::Move, false}},
-        {2, 4, 0, adTopBottom, true, false, true, {3, 1, A::Move, true}},
-        {5, 4, 0, adTopBottom, true, false, true, {1, 1, A::Move, true}},
-        {5, 4, 0, adTopBottom, true, true, true, {6, 1, A::AddColumn, true}},
-        {3, 4, 0, adTopBottomInCol, true, false, true, {3, 1, A::Move, false}},
+        {2, 1, adTopBottom, true, false, true, {2, 2, A::Move, false}},
+        {4, 2, adTopBottom, true, false, true, {4, 3, A::Move, false}},
+        {2, 4, adTopBottom, true, false, true, {3, 1, A::Move, true}},
+        {5, 4, adTopBottom, true, false, true, {1, 1, A::Move, true}},
+        {5, 4, adTopBottom, true, true, true, {6, 1, A::AddColumn, true}},
+        {3, 4, adTopBottomInCol, true, false, true, {3, 1, A::Move, false}},
         // Backward.
-        {3, 2, 0, adLeftRight, false, false, true, {2, 2, A::Move, false}},
-        {1, 2, 0, adLeftRight, false, false, true, {5, 1, A::Move, false}},
-        {1, 1, 0, adLeftRight, false, false, true, {5, 4, A::Move, false}}, // first data cell: the last cell
-        {3, 2, 0, adTopBottom, false, false, true, {3, 1, A::Move, false}},
-        {3, 1, 0, adTopBottom, false, false, true, {2, 4, A::Move, false}},
-        {1, 1, 0, adTopBottom, false, false, true, {5, 4, A::Move, false}},
-        {3, 2, 0, adLeftRightInRow, false, false, true, {3, 2, A::Stay, false}},
+        {5, 2, adLeftRight, false, false, true, {4, 2, A::Move, false}},
+        {4, 2, adLeftRight, false, false, true, {2, 2, A::Move, false}}, // into the block at its base
+        {1, 2, adLeftRight, false, false, true, {5, 1, A::Move, false}},
+        {1, 1, adLeftRight, false, false, true, {5, 4, A::Move, false}}, // first data cell: the last cell
+        {3, 3, adTopBottom, false, false, true, {3, 1, A::Move, false}}, // over the block's member cell
+        {3, 1, adTopBottom, false, false, true, {2, 4, A::Move, false}},
+        {1, 1, adTopBottom, false, false, true, {5, 4, A::Move, false}},
+        {3, 2, adLeftRightInRow, false, false, true, {3, 2, A::Stay, false}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(AdvanceStep(g, c.col, c.row, c.spanX, c.dir, c.forward, c.insert, c.loop), c.expected)
+        EXPECT_EQ(AdvanceStep(g, c.col, c.row, c.dir, c.forward, c.insert, c.loop), c.expected)
             << c.col << "," << c.row << " dir " << c.dir << (c.forward ? " fwd" : " back");
 
     // Fixed right columns and footers bound the walk.
-    g.VisibleFixedRightCols = 1;
-    g.FixedFooters = 1;
-    EXPECT_EQ(AdvanceStep(g, 4, 2, 0, adLeftRight, true, false, true), (TAdvanceStep{1, 3, A::Move, false}));
-    EXPECT_EQ(AdvanceStep(g, 4, 3, 0, adLeftRight, true, false, true), (TAdvanceStep{1, 1, A::Move, false}));
-    EXPECT_EQ(AdvanceStep(g, 2, 3, 0, adTopBottom, true, false, true), (TAdvanceStep{3, 1, A::Move, true}));
+    const AdvanceShape framed(6, 5, 1, 1);
+    const GridGeometry fg(framed.shape);
+    const TAdvanceGrid f{fg, 1};
+    EXPECT_EQ(AdvanceStep(f, 4, 2, adLeftRight, true, false, true), (TAdvanceStep{1, 3, A::Move, false}));
+    EXPECT_EQ(AdvanceStep(f, 4, 3, adLeftRight, true, false, true), (TAdvanceStep{1, 1, A::Move, false}));
+    EXPECT_EQ(AdvanceStep(f, 2, 3, adTopBottom, true, false, true), (TAdvanceStep{3, 1, A::Move, true}));
+    // The new column of an advance that adds one goes before the fixed right column.
+    EXPECT_EQ(AdvanceStep(f, 4, 3, adTopBottom, true, true, true), (TAdvanceStep{5, 1, A::AddColumn, true}));
+}
+
+// Blocks over hidden columns and rows, and over two rows, are passed as they show.
+TEST(AdvanceStepTest, PassesBlocksAsTheyShow)
+{
+    using A = TAdvanceAction;
+    struct Case {
+        const char* name;
+        std::vector<AdvanceShape::Block> blocks;
+        std::vector<int> hideCols, hideRows;
+        int col, row;
+        TAdvanceDirection dir;
+        TAdvanceStep expected;
+    };
+    const Case cases[] = {
+        {"right of a block with a hidden column inside", {{2, 2, 3, 2}}, {3}, {}, 2, 2, adLeftRight,
+         {3, 2, A::Move, false}},
+        {"down past a block with a hidden row inside", {{2, 1, 2, 3}}, {}, {2}, 2, 1, adTopBottom,
+         {2, 3, A::Move, false}},
+        {"along the next row past a member covered from above", {{1, 2, 1, 3}}, {}, {}, 5, 2, adLeftRight,
+         {2, 3, A::Move, false}},
+        {"down from a block over two rows", {{3, 1, 3, 2}}, {}, {}, 3, 1, adTopBottom, {3, 3, A::Move, false}},
+        {"down from its member cell", {{3, 1, 3, 2}}, {}, {}, 3, 2, adTopBottom, {3, 3, A::Move, false}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const AdvanceShape shape(6 + int(k.hideCols.size()), 5 + int(k.hideRows.size()), 0, 0, k.blocks, k.hideCols,
+                                 k.hideRows);
+        const GridGeometry geo(shape.shape);
+        EXPECT_EQ(AdvanceStep(TAdvanceGrid{geo, 1}, k.col, k.row, k.dir, true, false, true), k.expected);
+    }
 }
 
 TEST(ComboKeyLeavesTest, ByStyle)

@@ -9,6 +9,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <functional>
 
 using namespace iotest;
 using namespace controls::grid::io;
@@ -314,6 +315,40 @@ TEST(Csv, FixedWidthLinesStandAboveTheFooterRow)
         for (int i = 0; i < lines; ++i)
             EXPECT_EQ(g->Cells(1, 1 + i), "L" + QString::number(i)) << i;
         EXPECT_EQ(g->Cells(1, g->RowCount() - 1), "TOTAL");
+    }
+}
+
+// A grid whose save range leaves its fixed right column out reads more fields than it has data
+// columns into new data columns before that column, which keeps its texts and stays last.
+TEST(Csv, FieldsBeyondTheDataColumnsGoBeforeTheFixedRightColumn)
+{
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::function<void(TExtStringGridInput&)> read;
+    };
+    const Case cases[] = {
+        {"CSV", [](TExtStringGridInput& g) { ReadCSVData(g, "a,b,c\r\nd,e,f\r\n", false, 0); }},
+        {"fixed width", [&dir](TExtStringGridInput& g) {
+             dir.write("fields.txt", "a b c \r\nd e f \r\n");
+             LoadFromFixed(g, dir.file("fields.txt"), {1, 3, 5, 7}, -1, true);
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto g = makeGrid(4, 3); // a fixed column, data columns 1-2, the fixed right column 3
+        g->SetFixedRightCols(1);
+        g->SaveFixedCells = false;
+        g->LoadFirstRow = true;
+        g->SetCells(3, 1, QStringLiteral("TOTAL1"));
+        g->SetCells(3, 2, QStringLiteral("TOTAL2"));
+        k.read(*g);
+        ASSERT_EQ(g->ColCount(), 5);
+        EXPECT_EQ(g->FirstFixedRightCol(), 4);
+        EXPECT_EQ((QStringList{g->Cells(1, 1), g->Cells(2, 1), g->Cells(3, 1), g->Cells(4, 1)}),
+                  (QStringList{"a", "b", "c", "TOTAL1"}));
+        EXPECT_EQ((QStringList{g->Cells(1, 2), g->Cells(2, 2), g->Cells(3, 2), g->Cells(4, 2)}),
+                  (QStringList{"d", "e", "f", "TOTAL2"}));
     }
 }
 

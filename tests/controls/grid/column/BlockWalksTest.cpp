@@ -1,0 +1,142 @@
+// Tab and Enter walk over merged blocks as they show: past a block's last shown column or row
+// (hidden ones inside it add nothing), over the cells a block covers from a row above, and into
+// a block whose base column is hidden at its first shown cell.
+#include "GridKeyDriver.h"
+
+#include "controls/grid/auxwin/GridAux.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QPoint>
+#include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace gridtest {
+namespace {
+
+using namespace controls::grid;
+
+class BlockWalksTest : public ::testing::Test, protected GridKeyDriverOf<TExtStringGridAux> {
+protected:
+    // 8 columns and 8 rows, one fixed of each: data cells 1..7 x 1..7.
+    void makeGrid()
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(760, 480);
+        grid = new TExtStringGridAux(window.get());
+        grid->setGeometry(0, 0, 740, 460);
+        grid->SetColCount(8);
+        grid->SetRowCount(8);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        grid->setFocus();
+        QCoreApplication::processEvents();
+    }
+    QPoint current() const { return QPoint(grid->col(), grid->row()); }
+
+    std::unique_ptr<QWidget> window;
+};
+
+struct WalkCase {
+    const char* name;
+    TAdvanceDirection direction;
+    std::function<void(TExtStringGridAux&)> shape;
+    QPoint from;
+    std::vector<QPoint> path;
+};
+
+TEST_F(BlockWalksTest, TabStepsPastTheBlockAsItShows)
+{
+    const WalkCase cases[] = {
+        {"along a row past a block with a hidden column inside", adLeftRight,
+         [](TExtStringGridAux& g) {
+             g.MergeCells(2, 2, 2, 1); // real columns 2-3
+             g.HideColumn(3);
+         },
+         {2, 2},
+         {{3, 2}, {4, 2}}},
+        {"down a column past a block with a hidden row inside", adTopBottom,
+         [](TExtStringGridAux& g) {
+             g.MergeCells(2, 2, 1, 3); // rows 2-4
+             g.HideRow(3);
+         },
+         {2, 2},
+         {{2, 4}, {2, 5}}},
+        {"down a column past a block over two rows", adTopBottom, [](TExtStringGridAux& g) { g.MergeCells(2, 2, 1, 2); },
+         {2, 1},
+         {{2, 2}, {2, 4}}},
+    };
+    for (const WalkCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        makeGrid();
+        grid->setOptions(grid->options() | platform::goTabs);
+        grid->Navigation.AdvanceAutoEdit = false;
+        grid->Navigation.TabAdvanceDirection = k.direction;
+        k.shape(*grid);
+        goTo(k.from.x(), k.from.y());
+        for (const QPoint& next : k.path) {
+            key(Qt::Key_Tab);
+            EXPECT_EQ(current(), next);
+        }
+    }
+}
+
+TEST_F(BlockWalksTest, ShiftTabIntoABlockWhoseBaseColumnIsHiddenStopsAtItsShownCell)
+{
+    makeGrid();
+    grid->setOptions(grid->options() | platform::goTabs);
+    grid->Navigation.AdvanceAutoEdit = false;
+    grid->MergeCells(2, 2, 2, 1); // real columns 2-3; column 2 hidden, the block shows at column 2
+    grid->HideColumn(2);
+    goTo(3, 2);
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(current(), QPoint(2, 2));
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(current(), QPoint(1, 2));
+}
+
+TEST_F(BlockWalksTest, EnterAdvancesPastTheBlockAsItShows)
+{
+    const WalkCase cases[] = {
+        {"along the rows over a block of two rows", adLeftRight, [](TExtStringGridAux& g) { g.MergeCells(3, 2, 1, 2); },
+         {5, 2},
+         {{6, 2}, {7, 2}, {1, 3}, {2, 3}, {4, 3}, {5, 3}}},
+        {"down the column over a block of two rows", adTopBottom, [](TExtStringGridAux& g) { g.MergeCells(3, 2, 1, 2); },
+         {3, 1},
+         {{3, 2}, {3, 4}, {3, 5}}},
+        {"along a row past a block with a hidden column inside", adLeftRight,
+         [](TExtStringGridAux& g) {
+             g.MergeCells(2, 2, 2, 1); // real columns 2-3
+             g.HideColumn(3);
+         },
+         {1, 2},
+         {{2, 2}, {3, 2}, {4, 2}}},
+        {"down past a block with a hidden row inside", adTopBottom,
+         [](TExtStringGridAux& g) {
+             g.MergeCells(2, 2, 1, 3); // rows 2-4
+             g.HideRow(3);
+         },
+         {2, 1},
+         {{2, 2}, {2, 4}, {2, 5}}},
+    };
+    for (const WalkCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        makeGrid();
+        grid->setOptions(grid->options() | platform::goEditing);
+        grid->Navigation.AdvanceOnEnter = true;
+        grid->Navigation.SetAdvanceDirection(k.direction);
+        k.shape(*grid);
+        goTo(k.from.x(), k.from.y());
+        for (const QPoint& next : k.path) {
+            type("x");
+            key(Qt::Key_Return);
+            EXPECT_EQ(current(), next);
+        }
+    }
+}
+
+} // namespace
+} // namespace gridtest
