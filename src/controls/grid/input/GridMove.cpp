@@ -86,8 +86,10 @@ void TExtStringGridInput::mouseMove(TShiftState shift, int x, int y)
             setTopRow(topRow() - 1);
     } else if (buttonDown && m_mouseSelectStart >= 0 && MouseActions.ColSelect && m_mouseSelectMode == msColumnSelect
                && c >= 0) {
+        // Dragged onto a fixed right column's header the columns end at the last data column.
         const int from = std::max(FixedCols(), std::min(m_mouseSelectStart, c));
-        SetSelection(TGridRect{from, FixedRows(), std::max(m_mouseSelectStart, c), FirstFooterRow() - 1});
+        const int to = std::min(FirstFixedRightCol() - 1, std::max(m_mouseSelectStart, c));
+        SetSelection(TGridRect{from, FixedRows(), to, FirstFooterRow() - 1});
     }
     // The borders of fixed columns (rows) size them; the dotted line follows while it runs.
     if (!m_designing) {
@@ -156,11 +158,14 @@ void TExtStringGridInput::UpdateSelectMode(int x, int y, int c, int r)
         if (MouseActions.AllSelect)
             mode = msAllSelect;
     } else if (c >= FixedCols() && r >= 0 && r < FixedRows()) {
-        if (MouseActions.ColSelect && !InSizingZone(x, y))
+        // The headers of data columns choose columns: a fixed right column is no data column.
+        if (MouseActions.ColSelect && c < FirstFixedRightCol() && !InSizingZone(x, y))
             mode = msColumnSelect;
     } else if (c >= 0 && c < FixedCols() && r >= FixedRows()) {
-        const int lastRow = FloatingFooter.Visible && FloatingFooter.FooterStyle == fsFixedLastRow ? RowCount() - 2
-                                                                                                 : RowCount() - 1;
+        // Data rows only: the footer rows are fixed, as is a floating footer's last row.
+        const int lastRow = FloatingFooter.Visible && FloatingFooter.FooterStyle == fsFixedLastRow
+                                ? std::min(RowCount() - 2, FirstFooterRow() - 1)
+                                : FirstFooterRow() - 1;
         // The node glyph contracts and expands its node: no row selection there.
         const bool onNodeGlyph = c == 0 && IsNode(r) && IsInNodeGlyph(r, x - cellRect(c, r).left);
         if (MouseActions.RowSelect && r <= lastRow && !InSizingZone(x, y) && !onNodeGlyph)

@@ -283,12 +283,14 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
         ExportNotification(esExportStart, -1);
         ExportNotification(esExportNewRow, RowCount() - 1);
         ExportNotification(esExportFail, -1);
-        // Every data row: the fixed footer rows below them are not selectable cells.
-        TGridRect all{FirstNavigableCol(), FixedRows(), ColCount() - 1, FirstFooterRow() - 1};
+        // Every data cell, as Ctrl+A selects: the fixed footer rows below them and the fixed right
+        // columns beside them are not selectable cells.
+        TGridRect all{FirstNavigableCol(), FixedRows(), FirstFixedRightCol() - 1, FirstFooterRow() - 1};
         CornerSelectAll(all);
         SetSelection(all);
         HeaderSelectionDone(oldCurrent);
-    } else if (dc < FixedCols() && r >= FixedRows() && MouseActions.RowSelect && m_mouseSelectMode == msRowSelect) {
+    } else if (dc < FixedCols() && r >= FixedRows() && r < FirstFooterRow() && MouseActions.RowSelect
+               && m_mouseSelectMode == msRowSelect) {
         if (m_editing)
             setFocus(Qt::MouseFocusReason);
         if (MouseActions.DisjunctCellSelect())
@@ -299,8 +301,8 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
         HeaderSelectionDone(oldCurrent);
         m_mouseSelectStart = r;
         RepaintCol(0);
-    } else if (r < FixedRows() && dc >= FixedCols() && MouseActions.ColSelect && options().testFlag(goRangeSelect)
-               && m_mouseSelectMode == msColumnSelect) {
+    } else if (r < FixedRows() && dc >= FixedCols() && dc < FirstFixedRightCol() && MouseActions.ColSelect
+               && options().testFlag(goRangeSelect) && m_mouseSelectMode == msColumnSelect) {
         setFocus(Qt::MouseFocusReason);
         if (MouseActions.DisjunctCellSelect())
             ClearSelectedCells();

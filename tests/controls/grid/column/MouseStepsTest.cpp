@@ -152,6 +152,49 @@ TEST_F(MouseStepsTest, HeaderSelectionsLeaveOutFooterRowsAndNodeGlyphs)
     EXPECT_EQ(grid->MouseSelectMode(), msRowSelect);
 }
 
+// The fixed right columns and the fixed footer row are no data: the corner and the column headers
+// choose the data cells beside them, and their own headers choose nothing.
+TEST_F(MouseStepsTest, HeaderSelectionsLeaveOutTheFixedRightColumnsAndTheFooterRows)
+{
+    grid->MouseActions.RowSelect = true;
+    grid->MouseActions.ColSelect = true;
+    grid->MouseActions.AllSelect = true;
+    grid->SetRowCount(10);
+    grid->SetFixedRightCols(3); // the hook of the fixture narrows the corner's choice to column 3
+    grid->SetFixedFooters(1);
+    ASSERT_EQ(grid->FirstFixedRightCol(), 3);
+    ASSERT_EQ(grid->FirstFooterRow(), 9);
+
+    move(centre(0, 0));
+    click(centre(0, 0));
+    EXPECT_EQ(grid->cornerRect, (TGridRect{1, 1, 2, 8})) << "the corner, as Ctrl+A";
+    EXPECT_EQ(grid->Selection(), (TGridRect{1, 1, 2, 8})) << "the corner, as Ctrl+A";
+
+    move(centre(0, 3));
+    press(centre(0, 3));
+    move(centre(0, 5));
+    release(centre(0, 5));
+    const TGridRect rows = grid->Selection();
+    EXPECT_EQ(rows.Top, 3);
+    EXPECT_EQ(rows.Bottom, 5);
+    move(centre(0, 9));
+    EXPECT_EQ(grid->MouseSelectMode(), msNormalSelect) << "over the footer row's header";
+    click(centre(0, 9));
+    EXPECT_EQ(grid->Selection(), rows) << "the footer row's header";
+
+    move(centre(4, 0));
+    EXPECT_EQ(grid->MouseSelectMode(), msNormalSelect) << "over a fixed right column's header";
+    click(centre(4, 0));
+    EXPECT_EQ(grid->Selection(), rows) << "a fixed right column's header";
+
+    move(centre(1, 0));
+    press(centre(1, 0));
+    EXPECT_EQ(grid->Selection(), (TGridRect{1, 1, 1, 8})) << "a column header";
+    move(centre(4, 0));
+    release(centre(4, 0));
+    EXPECT_EQ(grid->Selection(), (TGridRect{1, 1, 2, 8})) << "dragged onto a fixed right column's header";
+}
+
 TEST_F(MouseStepsTest, TheCornerSelectsAllThroughItsHook)
 {
     grid->MouseActions.AllSelect = true;
