@@ -473,7 +473,12 @@ void TExtStringGridInput::keyDown(quint16& key, TShiftState shift)
     TExtStringGridEdit::keyDown(key, shift);
     if (Navigation.CursorMoveRows && shift.testFlag(ssCtrl) && (key == VK_UP || key == VK_DOWN)) {
         const TGridRect s = Selection();
-        if (key == VK_DOWN && s.Bottom < RowCount() - 1) {
+        // Data rows change places with data rows only: the footer rows (fixed ones, or the last
+        // row a floating footer shows) stay at the end.
+        const int lastMovable = FloatingFooter.Visible && FloatingFooter.FooterStyle == fsFixedLastRow
+                                    ? std::min(lastDataRow, RowCount() - 2)
+                                    : lastDataRow;
+        if (key == VK_DOWN && s.Bottom < lastMovable) {
             if (s.Top == s.Bottom) {
                 MoveRow(s.Top, s.Top + 1);
                 SetRow(s.Top + 1);
@@ -496,7 +501,12 @@ void TExtStringGridInput::keyDown(quint16& key, TShiftState shift)
         const quint16 towardsFirst = rightToLeft() ? VK_RIGHT : VK_LEFT;
         const quint16 towardsLast = rightToLeft() ? VK_LEFT : VK_RIGHT;
         const bool snake = Navigation.CursorAdvance == caSnake;
-        const TGridCoord was = m_lastKeyCell;
+        // The cell before the move, as far as its merged block reaches: a block at the edge
+        // goes round as its edge cell would.
+        const GridGeometry geo = Geometry();
+        const ShownRect wasBlock = geo.extent(ShownCell{ShownCol(m_lastKeyCell.X), ShownRow(m_lastKeyCell.Y)});
+        const TGridCoord was{wasBlock.left.value(), wasBlock.top.value()};
+        const TGridCoord wasEnd{wasBlock.right.value(), wasBlock.bottom.value()};
         int c = col(), r = row();
         bool wrap = false;
         if (key == towardsFirst && was.X == FixedCols()) {
@@ -509,12 +519,12 @@ void TExtStringGridInput::keyDown(quint16& key, TShiftState shift)
             if (snake && c > FixedCols())
                 --c;
             wrap = true;
-        } else if (key == towardsLast && was.X == lastDataCol) {
+        } else if (key == towardsLast && wasEnd.X == lastDataCol) {
             c = FixedCols();
             if (snake && r < lastDataRow)
                 ++r;
             wrap = true;
-        } else if (key == VK_DOWN && was.Y == lastDataRow) {
+        } else if (key == VK_DOWN && wasEnd.Y == lastDataRow) {
             r = FixedRows();
             if (snake && c < FirstFixedRightCol() - 1)
                 ++c;

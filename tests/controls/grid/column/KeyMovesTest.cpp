@@ -1,0 +1,290 @@
+// The navigation settings of a plain string grid as the user meets them with the keys: moving
+// rows with Ctrl+Up and Ctrl+Down, the cursor going round at the edges past merged blocks,
+// keys that only scroll, rows that may not be entered, the keypad's decimal key and the
+// row-select mode's Left and Right.
+#include "GridKeyDriver.h"
+
+#include "controls/grid/auxwin/GridAux.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/grid/InplaceEdit.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace gridtest {
+namespace {
+
+using namespace controls::grid;
+
+class KeyMovesTest : public ::testing::Test, protected GridKeyDriverOf<TExtStringGridAux> {
+protected:
+    void SetUp() override { makeGrid(3, 12); }
+    void TearDown() override { platform::ResetFormatSettings(); }
+
+    // A fresh grid of `cols` columns and `rows` rows ("r<row>" in column 1) in place of the last.
+    void makeGrid(int cols, int rows)
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(640, 480);
+        grid = new TExtStringGridAux(window.get());
+        grid->setGeometry(0, 0, 620, 460);
+        grid->SetColCount(cols);
+        grid->SetRowCount(rows);
+        for (int r = 0; r < rows; ++r)
+            grid->SetCells(1, r, QStringLiteral("r%1").arg(r));
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        grid->setFocus();
+        QCoreApplication::processEvents();
+    }
+
+    // Column 1 of every row.
+    QStringList column1() const
+    {
+        QStringList out;
+        for (int r = 0; r < grid->RowCount(); ++r)
+            out << grid->Cells(1, r);
+        return out;
+    }
+
+    std::unique_ptr<QWidget> window;
+};
+
+QStringList rowsNamed(std::initializer_list<int> rows)
+{
+    QStringList out;
+    for (int r : rows)
+        out << QStringLiteral("r%1").arg(r);
+    return out;
+}
+
+// Ctrl+Down and Ctrl+Up move the current row one row and the current cell goes with it; a row
+// never changes places with a footer row below the data rows.
+TEST_F(KeyMovesTest, CtrlUpAndDownMoveTheRow)
+{
+    const struct {
+        const char* name;
+        int footers; // 0, 1 fixed footer row, or -1 for a floating footer
+        int from;
+        Qt::Key key;
+        QStringList expected;
+        int toRow;
+    } cases[] = {
+        {"down", 0, 3, Qt::Key_Down, rowsNamed({0, 1, 2, 4, 3, 5, 6, 7, 8, 9, 10, 11}), 4},
+        {"up", 0, 3, Qt::Key_Up, rowsNamed({0, 1, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11}), 2},
+        {"up at the first data row", 0, 1, Qt::Key_Up, rowsNamed({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), 1},
+        {"down above a fixed footer row", 1, 10, Qt::Key_Down, rowsNamed({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), 10},
+        {"down above a floating footer", -1, 10, Qt::Key_Down, rowsNamed({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), 10},
+        {"down to the last data row", 1, 9, Qt::Key_Down, rowsNamed({0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 9, 11}), 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeGrid(3, 12);
+        grid->Navigation.CursorMoveRows = true;
+        if (c.footers > 0)
+            grid->SetFixedFooters(c.footers);
+        else if (c.footers < 0)
+            grid->FloatingFooter.SetVisible(true);
+        goTo(1, c.from);
+        key(c.key, Qt::ControlModifier);
+        EXPECT_EQ(column1(), c.expected);
+        EXPECT_EQ(grid->row(), c.toRow);
+    }
+}
+
+// With the cursor going round, Right from a block that reaches the last data column and Down
+// from one that reaches the last data row go round as from that column or row.
+TEST_F(KeyMovesTest, TheCursorGoesRoundFromABlockAtTheEdge)
+{
+    const struct {
+        const char* name;
+        TCursorAdvance advance;
+        QPoint block, span, from;
+        Qt::Key key;
+        QPoint to;
+    } cases[] = {
+        {"Right looping", caLoop, {2, 3}, {2, 1}, {2, 3}, Qt::Key_Right, {1, 3}},
+        {"Right snaking", caSnake, {2, 3}, {2, 1}, {2, 3}, Qt::Key_Right, {1, 4}},
+        {"Down looping", caLoop, {1, 10}, {1, 2}, {1, 10}, Qt::Key_Down, {1, 1}},
+        {"Down snaking", caSnake, {1, 10}, {1, 2}, {1, 10}, Qt::Key_Down, {2, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeGrid(4, 12);
+        grid->Navigation.CursorAdvance = c.advance;
+        grid->MergeCells(c.block.x(), c.block.y(), c.span.x(), c.span.y());
+        goTo(c.from.x(), c.from.y());
+        key(c.key);
+        EXPECT_EQ(QPoint(grid->col(), grid->row()), c.to);
+    }
+}
+
+// With MoveScrollOnly the vertical keys scroll the rows and leave the current cell; the top row
+// stays within the rows there are.
+TEST_F(KeyMovesTest, ScrollOnlyKeysLeaveTheCurrentCell)
+{
+    const struct {
+        const char* name;
+        int rows;
+        Qt::Key key;
+        int top0, top;
+    } cases[] = {
+        {"End", 60, Qt::Key_End, 1, -1},
+        {"Home", 60, Qt::Key_Home, 20, 1},
+        {"Down", 60, Qt::Key_Down, 1, 2},
+        {"Up at the top", 60, Qt::Key_Up, 1, 1},
+        {"End in a short grid", 5, Qt::Key_End, 1, 1},
+        {"PgDn in a short grid", 5, Qt::Key_PageDown, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeGrid(3, c.rows);
+        grid->Navigation.MoveScrollOnly = true;
+        goTo(1, 2);
+        grid->setTopRow(c.top0);
+        key(c.key);
+        EXPECT_EQ(grid->row(), 2);
+        EXPECT_EQ(grid->col(), 1);
+        EXPECT_EQ(grid->TopRow(), c.top < 0 ? c.rows - grid->visibleRowCount() : c.top);
+        EXPECT_GE(grid->TopRow(), grid->FixedRows());
+    }
+}
+
+// Up and Down step over rows that may not be entered; with none to go to the current row stays.
+TEST_F(KeyMovesTest, UpAndDownStepOverDisabledRows)
+{
+    const struct {
+        const char* name;
+        std::vector<int> disabled;
+        int footers;
+        int from;
+        Qt::Key key;
+        int to;
+    } cases[] = {
+        {"down over one", {4}, 0, 3, Qt::Key_Down, 5},
+        {"down over two", {4, 5}, 0, 3, Qt::Key_Down, 6},
+        {"up over one", {4}, 0, 5, Qt::Key_Up, 3},
+        {"up with none above", {1, 2}, 0, 3, Qt::Key_Up, 3},
+        {"down with none below but a footer row", {10}, 1, 9, Qt::Key_Down, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeGrid(3, 12);
+        if (c.footers)
+            grid->SetFixedFooters(c.footers);
+        for (int r : c.disabled)
+            grid->SetRowEnabled(r, false);
+        goTo(1, c.from);
+        key(c.key);
+        EXPECT_EQ(grid->row(), c.to);
+    }
+}
+
+// The keypad's decimal key types the decimal separator of the number formats when the grid asks
+// for it; the main keyboard's full stop stays a full stop.
+TEST_F(KeyMovesTest, TheKeypadDecimalKeyTypesTheDecimalSeparator)
+{
+    const struct {
+        const char* name;
+        bool excelStyle;
+        Qt::KeyboardModifiers modifiers;
+        QString typed;
+    } cases[] = {
+        {"keypad", true, Qt::KeypadModifier, QStringLiteral(",")},
+        {"main keyboard", true, Qt::NoModifier, QStringLiteral(".")},
+        {"keypad, setting off", false, Qt::KeypadModifier, QStringLiteral(".")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::TFormatSettings fs = platform::DefaultFormatSettings();
+        fs.DecimalSeparator = u',';
+        fs.ThousandSeparator = u' ';
+        platform::SetFormatSettings(fs);
+        makeGrid(3, 12);
+        grid->setOptions(grid->options() | platform::goEditing);
+        grid->ExcelStyleDecimalSeparator = c.excelStyle;
+        goTo(2, 3);
+        QTest::keyClick(focused() ? focused() : grid, Qt::Key_Period, c.modifiers);
+        settle();
+        ASSERT_TRUE(grid->editorMode());
+        key(Qt::Key_Return);
+        EXPECT_EQ(grid->Cells(2, 3), c.typed);
+    }
+}
+
+// In row-select mode, with LeftRightRowSelect off, plain Left and Right scroll the columns and
+// the row stays; with it on Ctrl+Left and Ctrl+Right scroll.
+TEST_F(KeyMovesTest, LeftAndRightScrollTheColumnsInRowSelectMode)
+{
+    const struct {
+        const char* name;
+        bool leftRight;
+        Qt::KeyboardModifiers modifiers;
+        int leftCol;
+    } cases[] = {
+        {"Right, setting off", false, Qt::NoModifier, 2},
+        {"Ctrl+Right, setting on", true, Qt::ControlModifier, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeGrid(30, 12);
+        grid->setOptions(grid->options() | platform::goRowSelect);
+        grid->Navigation.LeftRightRowSelect = c.leftRight;
+        goTo(1, 3);
+        key(Qt::Key_Right, c.modifiers);
+        EXPECT_EQ(grid->leftCol(), c.leftCol);
+        EXPECT_EQ(grid->row(), 3);
+        key(Qt::Key_Left, c.modifiers);
+        EXPECT_EQ(grid->leftCol(), 1);
+        EXPECT_EQ(grid->row(), 3);
+    }
+}
+
+// Enter with AdvanceOnEnter: OnAutoAdvance sends the advance elsewhere or keeps the current
+// cell; a cell that may not be edited is passed over, or taken with AdvanceSkipReadOnlyCells off.
+TEST_F(KeyMovesTest, EnterAdvancesWhereTheProgramSays)
+{
+    const struct {
+        const char* name;
+        bool redirect, refuse, skipReadOnly;
+        QPoint to;
+    } cases[] = {
+        {"plain", false, false, true, {3, 3}},
+        {"read-only taken", false, false, false, {2, 3}},
+        {"redirected", true, false, true, {1, 6}},
+        {"refused", false, true, true, {1, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeGrid(4, 12);
+        grid->setOptions(grid->options() | platform::goEditing);
+        grid->Navigation.AdvanceOnEnter = true;
+        grid->Navigation.AdvanceSkipReadOnlyCells = c.skipReadOnly;
+        grid->OnCanEditCell = [](TExtStringGrid*, int, int col, bool& can) { can = can && col != 2; };
+        QStringList advances;
+        grid->OnAutoAdvance = [&](TExtStringGridEdit*, int oldRow, int oldCol, int& newRow, int& newCol, bool& allow) {
+            advances << QStringLiteral("%1,%2 -> %3,%4").arg(oldCol).arg(oldRow).arg(newCol).arg(newRow);
+            if (c.redirect) {
+                newRow = 6;
+                newCol = 1;
+            }
+            if (c.refuse)
+                allow = false;
+        };
+        goTo(1, 3);
+        type("x");
+        key(Qt::Key_Return);
+        EXPECT_EQ(grid->Cells(1, 3), QStringLiteral("x"));
+        EXPECT_EQ(QPoint(grid->col(), grid->row()), c.to);
+        if (c.skipReadOnly) {
+            EXPECT_EQ(advances, QStringList{QStringLiteral("1,3 -> 3,3")});
+        }
+    }
+}
+
+} // namespace
+} // namespace gridtest
