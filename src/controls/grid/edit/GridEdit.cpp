@@ -483,10 +483,12 @@ bool TExtStringGridEdit::ValidateCell(const QString& typed)
     const int c = RealColIndex(m_oldCol < 0 ? col() : m_oldCol);
     const int r = m_oldRow < 0 ? row() : m_oldRow;
     m_newCellText = newValue;
+    // Off while the value is checked, so nothing the handler does moves the current cell on;
+    // back as it was however the check ends.
+    const bool advanceOnEnter = Navigation.AdvanceOnEnter;
     try {
         const bool changed = newValue != m_oldCellText;
         if (changed || AlwaysValidate) {
-            const bool advanceOnEnter = Navigation.AdvanceOnEnter;
             Navigation.AdvanceOnEnter = false;
             QString w = newValue;
             if (CellChecker && CellChecker->AutoCorrect)
@@ -548,6 +550,7 @@ bool TExtStringGridEdit::ValidateCell(const QString& typed)
             m_oldCellText = GetGridCell(c, r);
         }
     } catch (...) {
+        Navigation.AdvanceOnEnter = advanceOnEnter;
         RememberCellValue(col(), row());
         m_validating = false;
         throw;
@@ -569,33 +572,40 @@ bool TExtStringGridEdit::ValidateCellWide(const QString& newValue)
     const int c = RealColIndex(m_oldCol < 0 ? col() : m_oldCol);
     const int r = m_oldRow < 0 ? row() : m_oldRow;
     m_newCellText = newValue;
-    const bool changed = newValue != m_oldCellText;
-    if (changed || AlwaysValidate) {
-        ColumnValueChanged(c);
-        QString w = newValue;
-        if (OnCellValidateWide)
-            OnCellValidateWide(this, c, r, w, valid);
-        if (changed) {
-            m_gridModified = true;
-            if (ShowModified.Enabled && FixedCols() > 0) {
-                SetRowModified(RealRowIndex(r), true);
-                RepaintCell(0, r);
+    // A handler that throws leaves the grid out of the check, ready for the next one.
+    try {
+        const bool changed = newValue != m_oldCellText;
+        if (changed || AlwaysValidate) {
+            ColumnValueChanged(c);
+            QString w = newValue;
+            if (OnCellValidateWide)
+                OnCellValidateWide(this, c, r, w, valid);
+            if (changed) {
+                m_gridModified = true;
+                if (ShowModified.Enabled && FixedCols() > 0) {
+                    SetRowModified(RealRowIndex(r), true);
+                    RepaintCell(0, r);
+                }
             }
+            if (valid) {
+                SetWideCells(c, r, w);
+                if (changed)
+                    CellsChanged(QRect(QPoint(c, r), QPoint(c, r)));
+            } else {
+                hideEditor();
+                SetWideCells(c, r, w != newValue ? w : m_oldCellText);
+                focusCell(m_oldCol < 0 ? col() : m_oldCol, r, true);
+                m_validating = false;
+                m_editing = true;
+                ShowInplaceEdit();
+                m_modified = m_oldModifiedValue;
+            }
+            m_oldCellText = GetGridCell(c, r);
         }
-        if (valid) {
-            SetWideCells(c, r, w);
-            if (changed)
-                CellsChanged(QRect(QPoint(c, r), QPoint(c, r)));
-        } else {
-            hideEditor();
-            SetWideCells(c, r, w != newValue ? w : m_oldCellText);
-            focusCell(m_oldCol < 0 ? col() : m_oldCol, r, true);
-            m_validating = false;
-            m_editing = true;
-            ShowInplaceEdit();
-            m_modified = m_oldModifiedValue;
-        }
-        m_oldCellText = GetGridCell(c, r);
+    } catch (...) {
+        RememberCellValue(col(), row());
+        m_validating = false;
+        throw;
     }
     RememberCellValue(col(), row());
     m_validating = false;
