@@ -172,8 +172,9 @@ void recycle(PoolEntry& e)
     }
     g.RemoveAllFilters();
     g.Filter.Clear();
-    g.RemoveAllNodes();
+    // Every row shows before the nodes go: RemoveAllNodes reaches the shown rows only.
     g.UnHideRowsAll();
+    g.RemoveAllNodes();
     g.UnHideColumnsAll();
     g.SplitAllCells();
     g.SetFixedFooters(0);
@@ -279,6 +280,11 @@ void check(const Side& s, const char* step, int n)
                  + (row.isNode ? "a node" : "no node") + ", " + (row.contracted ? "contracted" : "expanded") + ", span "
                  + num(row.span));
     }
+    // The grid's count of node rows (which decides, among others, whether column 0 may hold the
+    // current cell) counts the node rows there are, shown or hidden.
+    const int nodes = int(std::count_if(m.rows.begin(), m.rows.end(), [](const MRow& r) { return r.isNode; }));
+    if (g.NumNodes() != nodes)
+        fail(where("node count") + ": grid " + num(g.NumNodes()) + ", model " + num(nodes));
     // Each block with its base shown spans the real columns and rows of its cells.
     for (const MBlock& b : m.blocks) {
         const auto [bc, br] = m.base(b);
@@ -311,16 +317,7 @@ struct Edit {
     bool refused = false;
 };
 
-// Steps the grid still gets wrong, each a known open fault, are left out until it is mended (so
-// that a run looks for new faults): set VN_GRID_MODEL_ALL=1 to run them too.
-struct Held {
-    // The frame (fixed rows or columns, fixed right columns, footer rows) changed while an edit
-    // is open: the grid should end the edit first, validated in its cell.
-    bool frameUnderEdit = true;
-};
-
 struct Run {
-    const Held held = std::getenv("VN_GRID_MODEL_ALL") ? Held{false} : Held{};
     // VN_GRID_MODEL_TRACE=1 names each step on the error output (to read a reproducer).
     const bool trace = std::getenv("VN_GRID_MODEL_TRACE") != nullptr;
     Input in;
@@ -1901,9 +1898,6 @@ struct Run {
         // (what they do to the edit is no part of this model).
         if (edit && edit->side == &s && (op == opUndo || op == opRedo))
             return;
-        const bool frame = op == opFooters || op == opFixedRight || op == opFixedRows || op == opFixedCols;
-        if (edit && edit->side == &s && frame && held.frameUnderEdit)
-            return;
         // A step that may end the edit ends it first: the typed text is validated in its cell
         // (where it stands while typed) and the change recorded before anything of the step; a
         // value refused there is dropped, the cell keeps its value. The model does so before
@@ -2053,5 +2047,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 recycle(e);
             }
         }
+    // Nor does a grid keep the keyboard focus into the next input: a new grid has none.
+    if (QWidget* focused = QApplication::focusWidget())
+        focused->clearFocus();
     return 0;
 }
