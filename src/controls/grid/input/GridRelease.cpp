@@ -124,6 +124,11 @@ void TExtStringGridInput::wmLButtonUp(TWMMouse& msg)
         onClick(this);
     m_doOnClick = false;
 
+    // A border let go beyond the grid's far side (where the columns run to, or below the rows)
+    // drops the sizing: the column (row) keeps its size and no end of a sizing is reported.
+    if ((gridState() == TGridState::gsColSizing && (rightToLeft() ? x < 0 : x > viewport()->width()))
+        || (gridState() == TGridState::gsRowSizing && y > viewport()->height()))
+        cancelMode();
     const bool moving = gridState() == TGridState::gsColMoving || gridState() == TGridState::gsRowMoving;
     const bool sized = gridState() == TGridState::gsColSizing || gridState() == TGridState::gsRowSizing;
     const int sizedIndex = sizingIndex();

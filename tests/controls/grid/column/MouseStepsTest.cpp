@@ -550,6 +550,61 @@ TEST_F(MouseStepsTest, SizingAColumnReportsTheLiveWidthAndItsEnd)
     EXPECT_FALSE(grid->GridHintShown());
 }
 
+// A border let go beyond the grid's far side (right of it, left of it right to left, below it for
+// rows) drops the sizing: the size stays and no end of a sizing is reported. Let go just inside,
+// the size is taken.
+TEST_F(MouseStepsTest, ASizingLetGoBeyondTheGridIsDropped)
+{
+    grid->setOptions(grid->options() | platform::goColSizing | platform::goRowSizing);
+    grid->SetColCount(3); // the last column ends well inside the grid
+    int ended = 0;
+    grid->OnEndColumnSize = [&](TExtStringGrid*, int) { ++ended; };
+    grid->OnEndRowSize = [&](TExtStringGrid*, int) { ++ended; };
+    const int w = vp()->width(), h = vp()->height();
+    const struct {
+        const char* name;
+        bool rows, rtl;
+        int to; // where the border is let go: x for columns, y for rows
+        bool dropped;
+    } cases[] = {
+        {"right of the grid", false, false, w + 20, true},
+        {"just inside its right side", false, false, w - 2, false},
+        {"left of the grid right to left", false, true, -20, true},
+        {"just inside its left side right to left", false, true, 2, false},
+        {"below the grid", true, false, h + 20, true},
+        {"just inside its bottom", true, false, h - 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->setLayoutDirection(c.rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        grid->setColWidths(1, 64);
+        grid->setRowHeights(2, 24);
+        QCoreApplication::processEvents();
+        ended = 0;
+        const platform::Rect cell = grid->CellRect(1, 2);
+        const platform::Rect rowHeader = grid->CellRect(0, 2);
+        const QPoint border = c.rows ? QPoint(rowHeader.left + 10, rowHeader.bottom)
+                                     : QPoint(c.rtl ? cell.left - 1 : cell.right, 5);
+        const QPoint end = c.rows ? QPoint(border.x(), c.to) : QPoint(c.to, border.y());
+        move(border);
+        press(border);
+        ASSERT_EQ(grid->gridState(), c.rows ? platform::TGridState::gsRowSizing : platform::TGridState::gsColSizing);
+        move(end);
+        release(end);
+        EXPECT_EQ(grid->gridState(), platform::TGridState::gsNormal);
+        const int size = c.rows ? grid->rowHeights(2) : grid->colWidths(1);
+        if (c.dropped) {
+            EXPECT_EQ(size, c.rows ? 24 : 64);
+            EXPECT_EQ(ended, 0);
+        } else {
+            EXPECT_GT(size, c.rows ? 24 : 64);
+            EXPECT_EQ(ended, 1);
+        }
+    }
+    grid->OnEndColumnSize = nullptr;
+    grid->OnEndRowSize = nullptr;
+}
+
 TEST_F(MouseStepsTest, TheSelectionHandleEnlargesAndFillsTheSelection)
 {
     grid->SetSelectionRectangle(true);
@@ -1808,3 +1863,4 @@ TEST_F(MouseStepsTest, RightToLeftTheCursorWrapsAtTheColumnsWhereTheKeysPoint)
 
 } // namespace
 } // namespace gridtest
+
