@@ -15,6 +15,7 @@
 
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QStyle>
@@ -870,14 +871,22 @@ void TFMeter_Bus::btn_Delete_ItemClick()
 void TFMeter_Bus::FxButton2Click()
 {
     // After a file that could not be read, OK without a change leaves that file for the user
-    // to mend, rather than putting an empty network in its place.
+    // to mend, rather than putting an empty network in its place; with a network built anew the
+    // user decides whether it replaces the file. No keeps the file and the window with its edits.
+    const QString path = workspace::ws().Path_M_Bus;
+    if (loadFailed_ && editor_.Is_Change &&
+        !platform::askYesNo(QStringLiteral("The file %1 could not be read when this window opened. Saving replaces it "
+                                           "with the network shown. Replace it?")
+                                .arg(QFileInfo(path).fileName())))
+        return;
     if (!(loadFailed_ && !editor_.Is_Change)) {
         try {
-            Write_MBus_Network(workspace::ws().Path_M_Bus, editor_.Nodi_List, editor_.converterType());
+            Write_MBus_Network(path, editor_.Nodi_List, editor_.converterType());
         } catch (const platform::UserError& e) {
             platform::showError(e.message());
             return;
         }
+        loadFailed_ = false;
     }
     treeQuiet_ = true;
     TW->clear();

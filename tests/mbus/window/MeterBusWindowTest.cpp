@@ -16,6 +16,7 @@
 #include "workspace/Workspace.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QTest>
@@ -466,11 +467,12 @@ TEST_F(MeterBusWindow, AFileThatCannotBeReadIsLeftForTheUserToMend)
     ASSERT_EQ(boxes_.texts().size(), 1);
     EXPECT_TRUE(boxes_.texts().at(0).contains(QStringLiteral("Descrizione")));
     EXPECT_EQ(file(), before);
-    // With a network built anew, OK writes it.
-    show([](TFMeter_Bus& w) {
+    // With a network built anew, OK writes it once the user agrees to replace the file.
+    show([this](TFMeter_Bus& w) {
         w.E_New_Node_Desc->setText(QStringLiteral("New"));
         w.E_New_Node_ID_Pri->setText(QStringLiteral("4"));
         w.btn_Add_Node->click();
+        boxes_.answer(MsgAnswer::Yes);
         w.Btn_OK->click();
     });
     EXPECT_TRUE(file().contains("Descrizione=\"New\""));
@@ -483,6 +485,68 @@ TEST_F(MeterBusWindow, AFileThatCannotBeReadIsLeftForTheUserToMend)
         EXPECT_EQ(w.modalResult(), platform::mrNone);
         w.Btn_Cancel->click();
     });
+}
+
+namespace {
+
+// A user's node typed on the node page of a shown window and added with its button.
+void addNodeByHand(TFMeter_Bus& w, const QString& description, const QString& primary)
+{
+    const auto type = [](QWidget* box, const QString& text) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, text);
+    };
+    type(w.E_New_Node_Desc, description);
+    type(w.E_New_Node_ID_Pri, primary);
+    QTest::mouseClick(w.btn_Add_Node, Qt::LeftButton);
+}
+
+} // namespace
+
+TEST_F(MeterBusWindow, ACutFileIsReplacedByABuiltNetworkOnlyWhenTheUserSaysSo)
+{
+    project(1, "mbus/M_Bus_1.xml");
+    ASSERT_TRUE(QFile::resize(path_, 700));
+    const QByteArray cut = file();
+    const QString question = QStringLiteral("The file M_Bus.xml could not be read when this window opened. Saving "
+                                            "replaces it with the network shown. Replace it?");
+    EXPECT_EQ(show([&](TFMeter_Bus& w) {
+                  w.show();
+                  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+                  ASSERT_EQ(boxes_.texts().size(), 1); // the reading's error, as the window opened
+                  boxes_.clear();
+                  addNodeByHand(w, QStringLiteral("Boiler"), QStringLiteral("9"));
+                  ASSERT_EQ(w.NODE_ORIG->childCount(), 1);
+
+                  // No: nothing written, the window open with the node.
+                  QTest::mouseClick(w.Btn_OK, Qt::LeftButton);
+                  EXPECT_EQ(boxes_.texts(), QStringList{question});
+                  EXPECT_EQ(file(), cut);
+                  ASSERT_EQ(w.modalResult(), platform::mrNone);
+                  EXPECT_EQ(captions(w.NODE_ORIG), QStringList{QStringLiteral("ID 9 - Boiler")});
+
+                  // Yes: the file holds the network shown.
+                  boxes_.clear();
+                  boxes_.answer(MsgAnswer::Yes);
+                  QTest::mouseClick(w.Btn_OK, Qt::LeftButton);
+                  EXPECT_EQ(boxes_.texts(), QStringList{question});
+              }),
+              platform::mrOk);
+    EXPECT_EQ(Read_MBus_Network(path_, 1).size(), 1u);
+    EXPECT_TRUE(file().contains("Descrizione=\"Boiler\""));
+
+    // The file read whole now: OK after a change replaces it without a question.
+    boxes_.clear();
+    EXPECT_EQ(show([&](TFMeter_Bus& w) {
+                  w.show();
+                  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+                  addNodeByHand(w, QStringLiteral("Pump"), QStringLiteral("8"));
+                  QTest::mouseClick(w.Btn_OK, Qt::LeftButton);
+              }),
+              platform::mrOk);
+    EXPECT_TRUE(boxes_.shown().empty()) << boxes_.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Read_MBus_Network(path_, 1).size(), 2u);
 }
 
 TEST_F(MeterBusWindow, PastingANodeAsksForItsAddress)
