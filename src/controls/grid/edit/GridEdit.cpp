@@ -154,8 +154,10 @@ bool TExtStringGridEdit::canEditShow()
 
 void TExtStringGridEdit::ShowCellEdit()
 {
-    quint16 key = platform::VK_F2;
-    keyDown(key, platform::TShiftState());
+    // The whole way of an F2 key-down, so the program opens what F2 opens (a range-select grid
+    // switches editing on, a cell that may not be edited reports the key and opens nothing).
+    platform::TWMKey msg{platform::VK_F2, 0, 0};
+    wmKeyDown(msg);
 }
 
 void TExtStringGridEdit::HideCellEdit()

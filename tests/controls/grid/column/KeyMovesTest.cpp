@@ -1,7 +1,7 @@
 // The navigation settings of a plain string grid as the user meets them with the keys: moving
 // rows with Ctrl+Up and Ctrl+Down, the cursor going round at the edges past merged blocks,
-// keys that only scroll, rows that may not be entered, the keypad's decimal key and the
-// row-select mode's Left and Right.
+// keys that only scroll, rows that may not be entered, the keypad's decimal key, the
+// row-select mode's Left and Right, Enter's advance and the program's F2 (ShowCellEdit).
 #include "GridKeyDriver.h"
 
 #include "controls/grid/auxwin/GridAux.h"
@@ -282,6 +282,44 @@ TEST_F(KeyMovesTest, EnterAdvancesWhereTheProgramSays)
         EXPECT_EQ(QPoint(grid->col(), grid->row()), c.to);
         if (c.skipReadOnly) {
             EXPECT_EQ(advances, QStringList{QStringLiteral("1,3 -> 3,3")});
+        }
+    }
+}
+
+// The program's ShowCellEdit does what F2 does: it opens the editor of a grid that edits on
+// range selection, and on a cell that may not be edited it opens nothing and reports the key.
+TEST_F(KeyMovesTest, ShowCellEditIsF2)
+{
+    const struct {
+        const char* name;
+        bool editing, rangeSelectAndEdit, readOnly;
+        bool editor;
+    } cases[] = {
+        {"editing grid", true, false, false, true},
+        {"edits on range selection", false, true, false, true},
+        {"read-only cell", true, false, true, false},
+    };
+    for (const auto& c : cases) {
+        for (bool program : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(c.name, program ? "ShowCellEdit" : "F2").toStdString());
+            makeGrid(3, 12);
+            if (c.editing)
+                grid->setOptions(grid->options() | platform::goEditing);
+            grid->MouseActions.RangeSelectAndEdit = c.rangeSelectAndEdit;
+            if (c.readOnly)
+                grid->OnCanEditCell = [](TExtStringGrid*, int, int col, bool& can) { can = can && col != 2; };
+            QList<quint16> keys;
+            grid->onKeyDown = [&](platform::TStringGrid*, quint16& k, platform::TShiftState) { keys << k; };
+            goTo(2, 3);
+            if (program)
+                grid->ShowCellEdit();
+            else
+                key(Qt::Key_F2);
+            settle();
+            EXPECT_EQ(grid->NormalEdit() && grid->NormalEdit()->isVisible(), c.editor);
+            if (!c.editor) {
+                EXPECT_EQ(keys, QList<quint16>{platform::VK_F2});
+            }
         }
     }
 }
