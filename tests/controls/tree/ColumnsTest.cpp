@@ -174,6 +174,34 @@ TEST(Columns, TheAutoSizeColumnTakesWhatTheOthersLeave)
     EXPECT_EQ(t.col(2)->Width(), client - 250);
 }
 
+TEST(Columns, TheAutoSizeColumnFillsTheClientWhenTheTreeIsFirstShownAndAfterLoading)
+{
+    // Settings made before the tree has a window measure the whole control, frame included;
+    // showing it fits the column to the client area it really has.
+    {
+        ColumnTree t(3, 400, false);
+        t.col(0)->SetWidth(100);
+        t.col(1)->SetWidth(100);
+        t.header().SetAutoSizeIndex(2);
+        t.header().SetOptions(t.header().Options() + hoVisible + hoAutoResize);
+        t.tree->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(t.tree.get()));
+        EXPECT_EQ(t.col(2)->Width(), t.tree->ClientWidth() - 200);
+    }
+    // Widths read while loading are fitted once the loading ends.
+    {
+        ColumnTree t(3, 400, true);
+        t.header().SetAutoSizeIndex(2);
+        t.header().SetOptions(t.header().Options() + hoAutoResize);
+        t.tree->BeginLoading();
+        t.col(0)->SetWidth(150);
+        t.col(1)->SetWidth(100);
+        t.col(2)->SetWidth(20);
+        t.tree->Loaded();
+        EXPECT_EQ(t.col(2)->Width(), t.tree->ClientWidth() - 250);
+    }
+}
+
 TEST(Columns, ScrollWidthDisplayNameAndFixedWidth)
 {
     ColumnTree t(3, 400, false);
