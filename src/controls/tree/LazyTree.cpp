@@ -529,21 +529,11 @@ void TBaseLazyTree::SetCheckImageKind(TCheckImageKind value)
         Invalidate();
 }
 
-TCheckImageKind TBaseLazyTree::CheckImageKind() const
-{
-    if (FCheckImageKind == ckCustom && FCustomCheckImagesHeld && !FCustomCheckImages)
-        return ckSystemDefault;
-    return FCheckImageKind;
-}
+TCheckImageKind TBaseLazyTree::CheckImageKind() const { return FCheckImageKind; }
 
 platform::TImageList* TBaseLazyTree::CheckImages() const
 {
-    if (FCheckImages)
-        return FCheckImages;
-    if (platform::TImageList* custom = FCustomCheckImages)
-        return custom;
-    // A custom list that went away leaves the system's check images.
-    return FCheckImageKind == ckCustom && FCustomCheckImagesHeld ? SharedCheckImages(ckSystemDefault) : nullptr;
+    return FCheckImages ? FCheckImages : FCustomCheckImages.get();
 }
 
 platform::TImageList* TBaseLazyTree::GetCheckImageListFor(TCheckImageKind Kind)
@@ -553,10 +543,19 @@ platform::TImageList* TBaseLazyTree::GetCheckImageListFor(TCheckImageKind Kind)
 
 void TBaseLazyTree::SetCustomCheckImages(platform::TImageList* value)
 {
-    if (value == FCustomCheckImages.get() && (value || !FCustomCheckImagesHeld))
+    if (value == FCustomCheckImages.get())
         return;
-    FCustomCheckImages = WatchImageList(value);
-    FCustomCheckImagesHeld = value != nullptr;
+    FCustomCheckImages = {value, [this] {
+                              if (FDestroying)
+                                  return;
+                              // A custom list that goes leaves the system's check images, also
+                              // when another custom list is given later.
+                              if (FCheckImageKind == ckCustom) {
+                                  FCheckImageKind = ckSystemDefault;
+                                  FCheckImages = GetCheckImageListFor(ckSystemDefault);
+                              }
+                              Invalidate();
+                          }};
     if (!FLoading)
         Invalidate();
 }

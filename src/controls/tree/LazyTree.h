@@ -1415,8 +1415,6 @@ protected:
     // watched: once one is destroyed it reads as none and the tree is painted again.
     platform::TImageList* FCheckImages = nullptr;
     platform::TImageListRef<platform::TImageList> FCustomCheckImages;
-    // A custom list was given and not taken back (it may have gone since).
-    bool FCustomCheckImagesHeld = false;
     platform::TImageListRef<platform::TImageList> FImages;
     platform::TImageListRef<platform::TImageList> FStateImages;
     platform::TImageListRef<platform::TImageList> WatchImageList(platform::TImageList* List);

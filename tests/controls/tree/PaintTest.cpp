@@ -446,6 +446,18 @@ TEST(TreePainting, ImageListsThatGoAwayAreNoLongerDrawnFrom)
     EXPECT_EQ(without.left, withImages.left - 2 * (16 + 2) - (13 + 2) + (tree->CheckImages()->Width() + 2));
     const QImage after = grab(tree.get());
     EXPECT_NE(at(after, 21 + 8, 9), green);
+
+    // The kind the list's end left stays: a list assigned later is used only once the kind is
+    // set to custom again.
+    platform::TImageList another(13, 13);
+    for (int i = 0; i < 25; ++i)
+        another.Add(platform::Bitmap(13, 13, platform::rgb(0, 0, 220)));
+    tree->SetCustomCheckImages(&another);
+    EXPECT_EQ(tree->CheckImageKind(), ckSystemDefault);
+    EXPECT_EQ(tree->CheckImages(), tree->GetCheckImageListFor(ckSystemDefault));
+    tree->SetCheckImageKind(ckCustom);
+    EXPECT_EQ(tree->CheckImages(), &another);
+    tree->SetCustomCheckImages(nullptr);
 }
 
 // A list that goes while the tree shows it makes the tree (or, for the header's list, the
