@@ -32,8 +32,6 @@ EdgeStyle edgeStyle(TLTHeaderStyle style)
 
 } // namespace
 
-// The shared images of the header: 0 left drop mark, 1 right drop mark, 2 sort descending,
-// 3 sort ascending, 4 and 5 the same two sort glyphs in the themed look; 16 x 16 each.
 TImageList& HeaderUtilityImages()
 {
     static TImageList* list = [] {

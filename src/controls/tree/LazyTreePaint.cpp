@@ -1042,6 +1042,9 @@ void TBaseLazyTree::PaintCheckImage(Canvas& Canvas, const CellImageInfo& ImageIn
             DrawThemeBackground(theme, Canvas, part, state,
                                 Rect{ImageInfo.XPos, ImageInfo.YPos, ImageInfo.XPos + size, ImageInfo.YPos + size});
             CloseThemeData(theme);
+            // The style's push button has no arrow of its own, as the image lists' buttons have.
+            if (part == BP_PUSHBUTTON)
+                HeaderUtilityImages().Draw(Canvas, ImageInfo.XPos, ImageInfo.YPos, 4);
             return;
         }
     }

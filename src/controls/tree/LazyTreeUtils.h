@@ -16,6 +16,11 @@ namespace controls {
 
 enum TAlphaBlendMode : uint8_t { abmConstantAlpha, abmPerPixelAlpha, abmMasterAlpha, abmConstantAlphaAndColor };
 
+// The shared utility images, 16 x 16: 0 left drop mark, 1 right drop mark, 2 sort descending,
+// 3 sort ascending, 4 and 5 the same two sort glyphs in the themed look (4 is also the arrow
+// of a push button that the widget style draws).
+platform::TImageList& HeaderUtilityImages();
+
 // Left <= right and top <= bottom.
 platform::Rect NormalizeRect(const platform::Rect& R);
 

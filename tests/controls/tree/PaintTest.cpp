@@ -631,6 +631,35 @@ TEST(TreePainting, ThemedGlyphAndCheckStayInsideTheirRectangles)
     EXPECT_GT(changedInCheck, 0);
 }
 
+// A push button drawn by the widget style carries the drop-down arrow of the utility images,
+// which the image lists draw into their own buttons.
+TEST(TreePainting, AThemedPushButtonCarriesItsArrow)
+{
+    auto tree = std::unique_ptr<ProbeTree>(TBaseLazyTree::create<ProbeTree>());
+    tree->resize(220, 120);
+    tree->TreeOptions().SetPaintOptions(tree->TreeOptions().PaintOptions() - toShowTreeLines);
+    tree->TreeOptions().SetMiscOptions(tree->TreeOptions().MiscOptions() + toCheckSupport);
+    for (TCheckType type : {ctButton, ctCheckBox})
+        tree->AddChild(nullptr)->CheckType = type;
+    tree->show();
+    ASSERT_TRUE(tree->TreeStates().contains(tsUseThemes));
+    const QImage drawn = grab(tree.get());
+    const int size = tree->CheckImages()->Height();
+    const Color arrow = rgbOf(platform::clGrayText);
+    // The arrow's upper edge runs 6 pixels below the image's top, from x 4 to 11 of the image.
+    for (int row : {0, 1}) {
+        const int x = 21;
+        const int y = row * 18 + 9 - size / 2;
+        int edge = 0;
+        for (int dx = 5; dx <= 10; ++dx)
+            edge += at(drawn, x + dx, y + 6) == arrow;
+        EXPECT_EQ(edge, row == 0 ? 6 : 0) << (row == 0 ? "the button" : "the check box");
+    }
+    for (int y = 0; y < 18; ++y)
+        for (int x = 0; x < 60; ++x)
+            ASSERT_NE(at(drawn, x, y), platform::clFuchsia) << "the arrow's transparent colour at " << x << "," << y;
+}
+
 // --- the drawing utilities ----------------------------------------------------------------------
 
 TEST(DrawingUtilities, ShortenTextWithEllipsis)
