@@ -421,6 +421,10 @@ void TLTHeader::LoadFromStream(QIODevice& Stream)
         throw;
     }
     FStates -= hsLoading;
+    // The widths read were those of the tree that saved them: the auto-size column takes what
+    // this tree's client leaves, also when the option was on before the load.
+    if (FOptions.contains(hoAutoResize))
+        FColumns->FitAutoSizeColumn();
     FOwner->DoColumnResize(NoColumn);
 }
 

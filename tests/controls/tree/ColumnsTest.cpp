@@ -642,6 +642,29 @@ TEST(HeaderStream, SavedHeadersLoadIntoAFreshTreeEqual)
     EXPECT_EQ(b.col(1)->CaptionAlignment(), platform::Alignment::taRightJustify);
 }
 
+TEST(HeaderStream, TheAutoSizeColumnOfALoadedHeaderFillsTheTreeItIsLoadedInto)
+{
+    ColumnTree a(2, 600, true);
+    a.header().SetAutoSizeIndex(1);
+    a.header().SetOptions(a.header().Options() + hoAutoResize);
+    a.col(0)->SetWidth(100);
+    ASSERT_EQ(a.col(1)->Width(), a.tree->ClientWidth() - 100);
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    a.header().SaveToStream(buffer);
+    // Into a narrower tree, with and without the option before the load.
+    for (bool before : {false, true}) {
+        SCOPED_TRACE(before);
+        ColumnTree b(0, 300, true);
+        if (before)
+            b.header().SetOptions(b.header().Options() + hoAutoResize);
+        buffer.seek(0);
+        b.header().LoadFromStream(buffer);
+        ASSERT_EQ(b.columns().Count(), 2);
+        EXPECT_EQ(b.col(1)->Width(), b.tree->ClientWidth() - 100);
+    }
+}
+
 TEST(HeaderStream, OlderVersionsAndBrokenStreams)
 {
     // A column record of version `version` with the given options.
