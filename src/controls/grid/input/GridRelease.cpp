@@ -177,8 +177,10 @@ void TExtStringGridInput::wmLButtonUp(TWMMouse& msg)
                 OnEndRowSize(this, sizedIndex);
         }
     }
-    // Disjunct rows and columns take the selection; a Ctrl press on a selected one drops it.
-    if (MouseActions.DisjunctRowSelect() && c >= 0 && r >= 0) {
+    // Disjunct rows and columns take the selection; a Ctrl press on a selected one drops it. A
+    // press in a node row's column 0 opens or closes the node or only reports the click: it
+    // chooses no row, and the flags stay as the user left them.
+    if (MouseActions.DisjunctRowSelect() && c >= 0 && r >= 0 && !(c == 0 && IsNode(r))) {
         if (!(c == 0 && MouseActions.HotmailRowSelect()) && !m_deselectState)
             SelectionToRowSelect(false);
         if (m_deselectState && r >= FixedRows() && r < FirstFooterRow()) {

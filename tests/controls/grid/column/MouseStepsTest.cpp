@@ -278,6 +278,44 @@ TEST_F(MouseStepsTest, DisjunctRowsAndColumnsToggleByCtrlAndStartAfreshWithout)
     EXPECT_TRUE(grid->ColSelect(4));
 }
 
+// Opening and closing a node by its glyph, or a press beside the glyph in the node row's column 0,
+// leaves the rows chosen with DisjunctRowSelect as the user left them: the row the user took out
+// by Ctrl stays out though the selection still stands on it.
+TEST_F(MouseStepsTest, ANodeGlyphPressLeavesTheDisjunctRowsAlone)
+{
+    grid->MouseActions.SetDisjunctRowSelect(true);
+    grid->AddNode(3, 2);
+    click(centre(2, 8));
+    click(centre(2, 10), Qt::ControlModifier);
+    click(centre(2, 10), Qt::ControlModifier); // taken out again, the selection staying on it
+    ASSERT_EQ(grid->Selection().Top, 10);
+    auto selectedRows = [this] {
+        std::vector<int> rows;
+        for (int r = 1; r < grid->RowCount(); ++r)
+            if (grid->RowSelect(r))
+                rows.push_back(r);
+        return rows;
+    };
+    ASSERT_EQ(selectedRows(), (std::vector<int>{8}));
+    const platform::Rect header = grid->CellRect(0, 3);
+    const int y = (header.top + header.bottom) / 2;
+    ASSERT_TRUE(grid->IsInNodeGlyph(3, 10));
+    const struct {
+        const char* name;
+        int x;
+        std::vector<int> rows; // row 8 shown one row higher while the node is closed
+    } cases[] = {
+        {"the glyph closes the node", header.left + 10, {7}},
+        {"beside the glyph", header.right - 6, {7}},
+        {"the glyph opens the node", header.left + 10, {8}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        click(QPoint(c.x, y));
+        EXPECT_EQ(selectedRows(), c.rows);
+    }
+}
+
 TEST_F(MouseStepsTest, AFixedColumnSizedByItsBorder)
 {
     grid->MouseActions.SizeFixedCol = true;
@@ -1863,4 +1901,5 @@ TEST_F(MouseStepsTest, RightToLeftTheCursorWrapsAtTheColumnsWhereTheKeysPoint)
 
 } // namespace
 } // namespace gridtest
+
 
