@@ -9,7 +9,8 @@
 // wrote, no text lost or doubled, hidden and filtered rows and columns coming back as they were,
 // and a refused or empty step changing nothing. The frame, the node rows and the merged blocks
 // the grid reports must be the model's too. Every cell text is unique, so a text in the wrong
-// cell is caught at once.
+// cell is caught at once. After each step one read-only call is answered by the model from its
+// own shown order as well: a search, a copy, the selection's counts, the CSV text or a Tab walk.
 //
 // The model (GridModel.h) never asks the grid: the frame counts, the node rows, the filter
 // levels, the blocks and the order a sort gives are worked out by the model's own rules.
@@ -1849,12 +1850,78 @@ struct Run {
             fail("the CSV text is \"" + str(got) + "\", the model's \"" + str(want) + "\", after step " + num(step));
     }
 
+    // The Tab walk over the data cells, along the rows or down the columns: from a cell where
+    // it may stop to the next one in the model's shown order, a merged block one stop at its
+    // first shown cell, hidden rows and columns passed, the fixed right columns and the footer
+    // rows left out (and column 0 of a grid with nodes and no fixed column, where the node
+    // glyphs are). The walk's wrap at the end of the data is no part of this check. The current
+    // cell is given back after.
+    void checkTabWalk(Side& s)
+    {
+        const Model& m = s.m;
+        TExtStringGridAux& g = *s.grid;
+        // An edit open in either grid is left alone: the editor a Tab may open takes the focus
+        // from it, which ends it.
+        if (edit || !m.hasData() || !m.hasDataCols() || editorOpen(s)
+            || !g.options().testFlag(platform::goEditing))
+            return;
+        const bool nodes = std::any_of(m.rows.begin(), m.rows.end(), [](const MRow& r) { return r.isNode; });
+        const int first = m.fixedCols() > 0 || !nodes ? m.fixedCols() : 1;
+        const bool down = roll(2);
+        std::vector<QPoint> stops;
+        const int lines = down ? m.endDataCol() - first : m.endData() - m.firstData();
+        const int along = down ? m.endData() - m.firstData() : m.endDataCol() - first;
+        for (int l = 0; l < lines; ++l)
+            for (int a = 0; a < along; ++a) {
+                const int c = down ? first + l : first + a, d = down ? m.firstData() + a : m.firstData() + l;
+                if (const int b = m.blockAt(m.realCol(c), m.realRow(d)); b >= 0) {
+                    const Model::Extent e = m.shownExtent(m.blocks[size_t(b)]);
+                    if (e.left != c || e.top != d)
+                        continue;
+                }
+                stops.emplace_back(c, d);
+            }
+        if (stops.size() < 2)
+            return;
+        const int from = roll(int(stops.size()) - 1);
+        const int presses = 1 + roll(std::min(4, int(stops.size()) - 1 - from));
+        const int wasCol = g.Col(), wasRow = g.Row();
+        g.MoveToCell(stops[size_t(from)].x(), stops[size_t(from)].y());
+        if (g.Col() != stops[size_t(from)].x() || g.Row() != stops[size_t(from)].y())
+            fail("the current cell went to (" + num(g.Col()) + "," + num(g.Row()) + ") for (" + num(stops[size_t(from)].x())
+                 + "," + num(stops[size_t(from)].y()) + "), after step " + num(step));
+        const platform::TGridOptions options = g.options();
+        const TAdvanceDirection direction = g.Navigation.TabAdvanceDirection;
+        g.setOptions(options | platform::goTabs);
+        g.Navigation.TabAdvanceDirection = down ? adTopBottom : adLeftRight;
+        std::string walked = "(" + num(g.Col()) + "," + num(g.Row()) + ")";
+        for (int k = 1; k <= presses; ++k) {
+            key(&g, Qt::Key_Tab);
+            // A Tab may open the editor on the cell it reaches: Escape puts it away unchanged.
+            if (editorOpen(s))
+                key(s.grid->NormalEdit()->editWidget(), Qt::Key_Escape);
+            walked += " (" + num(g.Col()) + "," + num(g.Row()) + ")";
+            const QPoint want = stops[size_t(from + k)];
+            if (g.Col() != want.x() || g.Row() != want.y())
+                fail(std::string("the Tab walk ") + (down ? "down the columns " : "along the rows ") + walked
+                     + " reached (" + num(g.Col()) + "," + num(g.Row()) + "), the model (" + num(want.x()) + ","
+                     + num(want.y()) + "), after step " + num(step));
+        }
+        if (trace)
+            std::fprintf(stderr, "  Tab walk %s\n", walked.c_str());
+        g.Navigation.TabAdvanceDirection = direction;
+        g.setOptions(options);
+        if (wasCol >= 0 && wasRow >= 0 && wasCol < g.ColCount() && wasRow < g.RowCount())
+            g.MoveToCell(wasCol, wasRow);
+    }
+
     void checkReadOnly(Side& s)
     {
-        switch (roll(4)) {
+        switch (roll(5)) {
         case 0: checkFind(s); break;
         case 1: checkCopy(s); break;
         case 2: checkSelectionCounts(s); break;
+        case 3: checkTabWalk(s); break;
         default: checkCsv(s); break;
         }
     }
