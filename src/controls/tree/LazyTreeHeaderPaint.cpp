@@ -244,8 +244,18 @@ void TLazyTreeColumns::PaintHeader(Canvas& TargetCanvas, Rect R, QPoint Target, 
                 DrawCaption(TargetCanvas, caption, info.TextRectangle, info.IsEnabled, hot, drawFormat,
                             c->FOptions.contains(coWrapCaption));
             if (!columnRequested.contains(hpeSortGlyph) && info.ShowSortGlyph) {
-                const int index = FHeader->SortDirection() == sdAscending ? (useThemes ? 5 : 3) : (useThemes ? 4 : 2);
-                utility.Draw(TargetCanvas, info.SortGlyphPos.x(), info.SortGlyphPos.y(), index);
+                const bool ascending = FHeader->SortDirection() == sdAscending;
+                if (tree->TreeStates().contains(tsUseExplorerTheme)) {
+                    // The style's own arrow, in the box the layout gave the glyph.
+                    HTHEME theme = OpenThemeData(tree, QStringLiteral("header"));
+                    const QPoint p = info.SortGlyphPos;
+                    DrawThemeBackground(theme, TargetCanvas, HP_HEADERSORTARROW, ascending ? HSAS_SORTEDUP : HSAS_SORTEDDOWN,
+                                        Rect{p.x(), p.y(), p.x() + utility.Width(), p.y() + utility.Height()});
+                    CloseThemeData(theme);
+                } else {
+                    const int index = ascending ? (useThemes ? 5 : 3) : (useThemes ? 4 : 2);
+                    utility.Draw(TargetCanvas, info.SortGlyphPos.x(), info.SortGlyphPos.y(), index);
+                }
             }
             if (!columnRequested.contains(hpeDropMark) && info.DropMark != dmmNone) {
                 const int y = (pr.top + pr.bottom - utility.Height()) / 2;

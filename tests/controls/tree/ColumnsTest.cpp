@@ -7,6 +7,7 @@
 #include "controls/tree/LazyStringTree.h"
 #include "controls/tree/LazyTreeHeaderPopup.h"
 #include "controls/tree/LazyTreeStream.h"
+#include "platform/draw/Theme.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -501,6 +502,51 @@ TEST(HeaderMouse, AClickSortsTheTreeAndShowsTheSortGlyph)
         for (int x = glyph.x(); x < glyph.x() + 16; ++x)
             ink = ink || image.pixel(x, y) != face;
     EXPECT_TRUE(ink);
+}
+
+// Under the explorer look the sort column shows the style's own sort arrow, up for ascending
+// and down for descending, where the glyph is laid out.
+TEST(HeaderPainting, TheExplorerLookDrawsTheStylesSortArrow)
+{
+    for (auto [direction, state] : {std::pair{sdAscending, int(platform::HSAS_SORTEDUP)},
+                                    std::pair{sdDescending, int(platform::HSAS_SORTEDDOWN)}}) {
+        SCOPED_TRACE(int(direction));
+        ColumnTree t(2, 400, true);
+        t.tree->TreeOptions().SetPaintOptions(t.tree->TreeOptions().PaintOptions() + toUseExplorerTheme);
+        ASSERT_TRUE(t.tree->TreeStates().contains(tsUseExplorerTheme));
+        t.header().SetSortColumn(1);
+        t.header().SetSortDirection(direction);
+        // The owner asks for an element it leaves alone, so that it hears where the glyph went.
+        QPoint glyph(-1, -1);
+        t.header().SetOptions(t.header().Options() + hoOwnerDraw);
+        t.tree->OnHeaderDrawQueryElements = [](TBaseLazyTree*, THeaderPaintInfo& info, THeaderPaintElements& elements) {
+            if (info.Column)
+                elements = hpeDropMark;
+        };
+        t.tree->OnAdvancedHeaderDraw = [&](TBaseLazyTree*, THeaderPaintInfo& info, THeaderPaintElements) {
+            if (info.ShowSortGlyph)
+                glyph = info.SortGlyphPos;
+        };
+        const QImage drawn = t.tree->HeaderStrip()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_GE(glyph.x(), 50);
+        t.header().SetOptions(t.header().Options() - hoShowSortGlyphs);
+        platform::Bitmap expected(t.tree->HeaderStrip()->grab().toImage().convertToFormat(QImage::Format_RGB32));
+        {
+            platform::Canvas canvas(expected);
+            const platform::HTHEME theme = platform::OpenThemeData(t.tree.get(), QStringLiteral("header"));
+            platform::DrawThemeBackground(theme, canvas, platform::HP_HEADERSORTARROW, state,
+                                          platform::Rect{glyph.x(), glyph.y(), glyph.x() + 16, glyph.y() + 16});
+            platform::CloseThemeData(theme);
+        }
+        const QImage wanted = expected.image().convertToFormat(QImage::Format_RGB32);
+        int differing = 0;
+        for (int y = std::max(glyph.y(), 0); y < glyph.y() + 16 && y < drawn.height(); ++y)
+            for (int x = glyph.x(); x < glyph.x() + 16; ++x)
+                differing += drawn.pixel(x, y) != wanted.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+        t.tree->OnHeaderDrawQueryElements = nullptr;
+        t.tree->OnAdvancedHeaderDraw = nullptr;
+    }
 }
 
 namespace {
