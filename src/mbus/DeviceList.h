@@ -59,17 +59,6 @@ struct TDevice_QV {
 TVar_Dev deviceVariable(const TemplateVariable& variable, const QString& msb, const QString& sst,
                         const QString& thirdField);
 
-struct KeptDevice;
-
-// The bytes of the file for the devices and the converter variant's index; `kept` devices go
-// back to their places among them, as the file held them.
-QByteArray deviceListXml(const std::vector<TDevice_QV>& devices, int32_t converterIndex,
-                         const std::vector<KeptDevice>& kept = {});
-// Writes the file whole; throws platform::UserError when it cannot be written (or would be longer
-// than its readers read).
-void Save_Configuration(const QString& path, const std::vector<TDevice_QV>& devices, int32_t converterIndex,
-                        const std::vector<KeptDevice>& kept = {});
-
 // The device list as its texts; readers apply their own defaults and checks.
 struct DeviceTexts {
     ElementTexts values; // Template, Description, ID_Type, ID_MBus ...
@@ -82,13 +71,6 @@ struct DeviceListTexts {
     std::vector<DeviceTexts> devices;
 };
 
-// Parses the bytes of a device list; throws platform::UserError with the parser's message when
-// they are not well-formed XML.
-DeviceListTexts parseDeviceListTexts(const QByteArray& bytes, const QString& fileName);
-// Reads the file; nothing at `path` gives no value, what cannot be read (a folder in the file's
-// place included) or parsed throws.
-std::optional<DeviceListTexts> readDeviceListTexts(const QString& path);
-
 // A device of the list whose template is in the folder but cannot be read (damaged, too large, a
 // folder in its place): neither shown nor dropped, it is written back as the file held it.
 struct KeptDevice {
@@ -97,6 +79,22 @@ struct KeptDevice {
     DeviceTexts texts;
     QString error;     // "The template Pump_0.xml cannot be read: it is larger than 64 MiB"
 };
+
+// The bytes of the file for the devices and the converter variant's index; `kept` devices go
+// back to their places among them, as the file held them.
+QByteArray deviceListXml(const std::vector<TDevice_QV>& devices, int32_t converterIndex,
+                         const std::vector<KeptDevice>& kept = {});
+// Writes the file whole; throws platform::UserError when it cannot be written (or would be longer
+// than its readers read).
+void Save_Configuration(const QString& path, const std::vector<TDevice_QV>& devices, int32_t converterIndex,
+                        const std::vector<KeptDevice>& kept = {});
+
+// Parses the bytes of a device list; throws platform::UserError with the parser's message when
+// they are not well-formed XML.
+DeviceListTexts parseDeviceListTexts(const QByteArray& bytes, const QString& fileName);
+// Reads the file; nothing at `path` gives no value, what cannot be read (a folder in the file's
+// place included) or parsed throws.
+std::optional<DeviceListTexts> readDeviceListTexts(const QString& path);
 
 struct DeviceList {
     // The converter variant: no value when there is no file (the window keeps its choice),
