@@ -598,6 +598,9 @@ void TExtStringGrid::InsertCols(int colIndex, int count)
     for (int& h : m_hiddenCols)
         if (h >= colIndex)
             h += count;
+    // A hidden column keeps the width it comes back with when it moves right.
+    if (int(m_allColWidths.size()) > colIndex)
+        m_allColWidths.insert(m_allColWidths.begin() + colIndex, size_t(count), defaultColWidth());
     const int d = DisplColIndex(colIndex);
     for (int i = colCount() - 1; i >= d + count; --i)
         if (colWidths(i) != colWidths(i - count))
@@ -647,6 +650,9 @@ void TExtStringGrid::RemoveCols(int colIndex, int count)
             hidden.push_back(h - count);
     }
     m_hiddenCols = hidden;
+    if (int(m_allColWidths.size()) > colIndex)
+        m_allColWidths.erase(m_allColWidths.begin() + colIndex,
+                             m_allColWidths.begin() + std::min(colIndex + count, int(m_allColWidths.size())));
     for (int i = d; i < colCount() - shownRemoved; ++i)
         if (colWidths(i) != colWidths(i + shownRemoved))
             setColWidths(i, colWidths(i + shownRemoved));

@@ -4,6 +4,7 @@
 #include "support/QtPrinters.h"
 
 #include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace controls::grid;
@@ -206,6 +207,41 @@ TEST(HiddenTest, SwappedColumnsTakeTheirWidthsAlong)
     EXPECT_EQ(g.colWidths(3), 50);
     EXPECT_EQ(g.colWidths(2), 60);
     EXPECT_EQ(g.colWidths(4), 80);
+}
+
+// Columns inserted or removed left of a hidden column move it: it keeps its texts and comes
+// back with its own width, not with the width kept for the real index it had before.
+TEST(HiddenTest, AHiddenColumnMovedByInsertsAndRemovesComesBackWithItsWidth)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TExtStringGrid&)> change;
+        int hiddenAfter;
+    };
+    const std::vector<Case> cases = {
+        {"one inserted before it", [](TExtStringGrid& g) { g.InsertCols(1, 1); }, 4},
+        {"two inserted before it", [](TExtStringGrid& g) { g.InsertCols(1, 2); }, 5},
+        {"one inserted at its place", [](TExtStringGrid& g) { g.InsertCols(3, 1); }, 4},
+        {"one removed before it", [](TExtStringGrid& g) { g.RemoveCols(1, 1); }, 2},
+        {"one inserted after it", [](TExtStringGrid& g) { g.InsertCols(4, 1); }, 3},
+        {"one removed after it", [](TExtStringGrid& g) { g.RemoveCols(4, 1); }, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TExtStringGrid g;
+        g.SetColCount(6);
+        g.setColWidths(3, 99);
+        g.setColWidths(4, 77);
+        g.SetCells(3, 1, QStringLiteral("kept"));
+        g.HideColumn(3);
+        c.change(g);
+        ASSERT_TRUE(g.IsHiddenColumn(c.hiddenAfter));
+        EXPECT_EQ(g.NumHiddenColumns(), 1);
+        EXPECT_EQ(g.AllColWidths(c.hiddenAfter), 99);
+        EXPECT_EQ(g.Cells(c.hiddenAfter, 1), QStringLiteral("kept"));
+        g.UnHideColumn(c.hiddenAfter);
+        EXPECT_EQ(g.colWidths(g.DisplColIndex(c.hiddenAfter)), 99);
+    }
 }
 
 TEST(HiddenTest, HiddenColumnsBeyondFiveHundredTwelve)
