@@ -1640,7 +1640,7 @@ private:
     // lists and go to their display places; the others stay hidden in order and count for the
     // places of the rows after them.
     void showItemsOfLevel(size_t first, size_t last, int level);
-    void keepRowAndTop(int current, int top, bool toLastDataRow);
+    void keepRowAndTop(int current, int top);
     // Rows that change places, leave or enter are announced (AnnounceCellsFollow): `realTo(r)` is
     // the new real index of the row that stood at real index r (-1: it left); `displTo` the same
     // for display rows; an empty function leaves that space as it is. The per-row flags are the

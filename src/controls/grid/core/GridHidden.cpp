@@ -194,7 +194,7 @@ void TExtStringGrid::hideRealRange(int fromRow, int toRow, int level)
     const int top = topRow();
     const int current = row();
     mergeItems(std::move(reals), takeDisplayRows(rows), level);
-    keepRowAndTop(current, top, false);
+    keepRowAndTop(current, top);
     CellsChanged(QRect(QPoint(0, f), QPoint(ColCount() - 1, f + int(rows.size()))));
     LayoutCellControls();
 }

@@ -379,13 +379,13 @@ int TExtStringGrid::shiftHiddenForInsertion(int displayRow, int count, int first
     return moved;
 }
 
-void TExtStringGrid::keepRowAndTop(int current, int top, bool toLastDataRow)
+void TExtStringGrid::keepRowAndTop(int current, int top)
 {
     // After rows left: the current row and the top row stay where they were when they still
-    // can; a current row past the data rows goes to the last one when asked.
+    // can; a current row past the data rows goes to the last one, never onto a footer row.
     if (current < FirstFooterRow() && current >= fixedRows())
         setRow(current);
-    else if (toLastDataRow && FirstFooterRow() - 1 >= fixedRows())
+    else if (current >= FirstFooterRow() && FirstFooterRow() - 1 >= fixedRows())
         setRow(FirstFooterRow() - 1);
     if (top < rowCount())
         setTopRow(top);
@@ -404,7 +404,7 @@ void TExtStringGrid::deleteRowsCore(int index, int count)
     const int current = row();
     deleteRowBlock(index, count);
     TBaseGrid::SetNormalRowCount(rowCount());
-    keepRowAndTop(current, top, false);
+    keepRowAndTop(current, top);
     CellsChanged(QRect(QPoint(0, index), QPoint(ColCount() - 1, index + count)));
 }
 
@@ -1139,7 +1139,7 @@ void TExtStringGrid::deleteDisplayRows(const std::vector<int>& listed)
     const int top = topRow();
     const int current = row();
     takeDisplayRows(rows); // the rows' texts go with them; their properties were freed above
-    keepRowAndTop(current, top, true);
+    keepRowAndTop(current, top);
     CellsChanged(QRect(QPoint(0, rows.front()), QPoint(ColCount() - 1, rows.back() + 1)));
     LayoutCellControls();
 }
@@ -1154,7 +1154,7 @@ void TExtStringGrid::hideDisplayRows(const std::vector<int>& listed, int keep, i
     const int top = topRow();
     const int current = row();
     mergeItems(std::move(reals), takeDisplayRows(rows), level);
-    keepRowAndTop(current, top, false);
+    keepRowAndTop(current, top);
     CellsChanged(QRect(QPoint(0, rows.front()), QPoint(ColCount() - 1, rows.back() + 1)));
     LayoutCellControls();
 }

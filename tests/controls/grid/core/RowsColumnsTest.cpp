@@ -4,6 +4,7 @@
 #include "support/QtPrinters.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 #include <gtest/gtest.h>
 
@@ -630,6 +631,44 @@ TEST(RowsTest, RemovingAndHidingByConditionKeepTheFooterRow)
         EXPECT_EQ(g.RowCount(), c.rowsLeft);
         EXPECT_EQ(g.Cells(0, g.RowCount() - 1), QStringLiteral("0/7"));
         EXPECT_FALSE(g.IsHiddenRow(7));
+    }
+}
+
+// The last data row leaving while it is current, by removal or hiding: the row above it becomes
+// current, never the footer row that moves up into its place.
+TEST(RowsTest, TheCurrentLastDataRowLeavingMakesTheRowAboveCurrentNotTheFooterRow)
+{
+    const struct {
+        const char* name;
+        std::function<void(TExtStringGrid&, int real)> act; // real: the last data row's real index
+    } cases[] = {
+        {"RemoveRows", [](TExtStringGrid& g, int) { g.RemoveRows(8, 1); }},
+        {"FreeAndDeleteRows", [](TExtStringGrid& g, int) { g.FreeAndDeleteRows(8, 1); }},
+        {"HideRow", [](TExtStringGrid& g, int real) { g.HideRow(real); }},
+        {"HideRows", [](TExtStringGrid& g, int real) { g.HideRows(real - 1, real); }},
+        {"RemoveDuplicates", [](TExtStringGrid& g, int) {
+             g.SetCells(2, 8, g.Cells(2, 1));
+             g.RemoveDuplicates(2, true);
+         }},
+    };
+    for (const bool hiddenAbove : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (hiddenAbove ? ", a row hidden above" : ""));
+            TExtStringGrid g;
+            g.SetColCount(3);
+            g.SetRowCount(hiddenAbove ? 11 : 10);
+            label(g);
+            g.SetFixedFooters(1);
+            if (hiddenAbove)
+                g.HideRow(3);
+            g.SetRow(8);
+            ASSERT_EQ(g.FirstFooterRow(), 9);
+            const int rowsBefore = g.RowCount();
+            c.act(g, g.RealRowIndex(8));
+            ASSERT_LT(g.RowCount(), rowsBefore);
+            EXPECT_EQ(g.Row(), g.FirstFooterRow() - 1);
+            EXPECT_EQ(g.Cells(0, g.RowCount() - 1), hiddenAbove ? QStringLiteral("0/10") : QStringLiteral("0/9"));
+        }
     }
 }
 
