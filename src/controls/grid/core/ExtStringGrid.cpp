@@ -400,6 +400,15 @@ void TExtStringGrid::ownerResized(bool formWasShown)
         }
     }
     if (ColumnSize.Stretch())
+        stretchSetColumn();
+}
+
+void TExtStringGrid::stretchSetColumn()
+{
+    // A stretch column the grid no longer shows (columns hidden or removed under it) is not
+    // stretched: the hide or removal that made the grid narrower must not fail halfway. Asked
+    // for by the program, StretchColumn still refuses it.
+    if (ColumnSize.StretchColumn < colCount())
         StretchColumn(ColumnSize.StretchColumn);
 }
 
@@ -630,7 +639,7 @@ void TExtStringGrid::sizeChanged(int oldColCount, int oldRowCount)
     if (!parentWidget() || IsLoading() || Destroying())
         return;
     if (ColumnSize.Stretch())
-        StretchColumn(ColumnSize.StretchColumn);
+        stretchSetColumn();
 }
 
 // --- looks -------------------------------------------------------------------------------------------------

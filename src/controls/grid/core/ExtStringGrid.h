@@ -1586,6 +1586,8 @@ private:
     mutable platform::TRichEdit* m_richEdit = nullptr;
     void wireSettings();
     void ownerResized(bool formWasShown);
+    // Stretches the set stretch column after a change of size or widths, when the grid has it.
+    void stretchSetColumn();
     TCellGraphic* graphicAt(int col, int row) const;
     TCellGraphic* baseGraphic(int col, int row);
     // CreateCellGraphic for the adding operations: a negative place raises the grid's index

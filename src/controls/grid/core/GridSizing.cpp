@@ -411,7 +411,7 @@ void TExtStringGrid::SetAutoSize(bool on)
 void TExtStringGrid::colWidthsChanged()
 {
     if (m_colChgFlg && ColumnSize.Stretch() && !m_isColChanging && !IsLoading() && !Destroying())
-        StretchColumn(ColumnSize.StretchColumn);
+        stretchSetColumn();
     TBaseGrid::colWidthsChanged();
     LayoutCellControls();
 }

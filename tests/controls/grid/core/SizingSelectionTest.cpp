@@ -4,6 +4,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/FormatSettings.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace controls::grid;
@@ -88,6 +89,45 @@ TEST(SizingTest, StretchGivesTheColumnTheRestOfTheClientArea)
     g.StretchColumn(-1);
     const int others = g.colWidths(0) + g.colWidths(1) + g.colWidths(2);
     EXPECT_EQ(g.colWidths(3), g.clientWidth() - others - 1);
+}
+
+// The stretch column set as the last of five: hiding or removing a column leaves it beyond the
+// shown columns. The grid gets narrower as asked and stretches nothing until the column is
+// back; only the program asking for that column by itself is refused.
+TEST(SizingTest, HidingOrRemovingAColumnUnderTheStretchColumnNeitherFailsNorStretches)
+{
+    const struct {
+        const char* name;
+        std::function<void(TExtStringGrid&)> act;
+        int colsAfter;
+        int hiddenAfter;
+    } cases[] = {
+        {"HideColumn", [](TExtStringGrid& g) { g.HideColumn(1); }, 4, 1},
+        {"HideColumns", [](TExtStringGrid& g) { g.HideColumns(1, 2); }, 3, 2},
+        {"RemoveCols", [](TExtStringGrid& g) { g.RemoveCols(1, 1); }, 4, 0},
+        {"SetColCount", [](TExtStringGrid& g) { g.SetColCount(4); }, 4, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShownGrid s(5, 5, 500, 300);
+        TExtStringGrid& g = *s.grid;
+        g.ColumnSize.StretchColumn = 4;
+        g.ColumnSize.SetStretch(true);
+        ASSERT_EQ(g.colWidths(4), g.clientWidth() - 4 * g.colWidths(0) - 1);
+        EXPECT_NO_THROW(c.act(g));
+        EXPECT_EQ(g.ColCount(), c.colsAfter);
+        EXPECT_EQ(g.NumHiddenColumns(), c.hiddenAfter);
+        EXPECT_NO_THROW(g.setColWidths(1, 40));
+        EXPECT_EQ(g.colWidths(1), 40);
+        EXPECT_THROW(g.StretchColumn(4), platform::Exception);
+        if (c.hiddenAfter > 0) {
+            g.UnHideColumnsAll();
+            int others = 0;
+            for (int i = 0; i < 4; ++i)
+                others += g.colWidths(i);
+            EXPECT_EQ(g.colWidths(4), g.clientWidth() - others - 1);
+        }
+    }
 }
 
 // Switching Stretch on stretches the column of a grid in a window at once; a grid not yet placed
