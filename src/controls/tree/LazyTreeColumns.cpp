@@ -870,6 +870,11 @@ void TLazyTreeColumns::AnimatedResize(TColumnIndex Column, int NewWidth)
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             QThread::msleep(1);
         }
+        // What slid is painted again: the new width repaints only what it moved, which in
+        // right-to-left reading or beside fixed columns is not all the slide moved.
+        rows->update();
+        if (strip)
+            strip->update();
     }
     column->SetWidth(NewWidth);
 }

@@ -971,6 +971,33 @@ TEST(ColumnResize, ADraggedBorderRepaintsAtOnceFromTheColumnOn)
     t.tree->viewport()->removeEventFilter(&paints);
 }
 
+// The animated resize slides the picture beside the moving border; in right-to-left reading
+// the columns before the border move instead, so nothing the slide moved may stay unpainted.
+TEST(ColumnResize, AnAnimatedResizeInRightToLeftReadingRepaintsWhatItSlid)
+{
+    ColumnTree t(3, 400, true);
+    t.tree->SetRootNodeCount(3);
+    t.tree->SetBiDiMode(bdRightToLeft);
+    struct Painted : QObject {
+        QRegion region;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                region += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } painted;
+    QCoreApplication::processEvents();
+    t.tree->viewport()->installEventFilter(&painted);
+    t.columns().AnimatedResize(1, 150);
+    ASSERT_EQ(t.col(1)->Width(), 150);
+    ASSERT_NE(t.columns().LastAnimationStep(), 0);
+    painted.region = QRegion();
+    QCoreApplication::processEvents();
+    const QRect client = t.tree->viewport()->rect();
+    EXPECT_EQ(painted.region.intersected(client), QRegion(client));
+}
+
 TEST(ColumnResize, OnlyInitialisedMultiLineNodesAreMeasuredAgain)
 {
     ColumnTree t(2, 400, true);
