@@ -26,9 +26,11 @@ bool TExtStringGridEdit::CanTabToCell(int col, int row)
     return can;
 }
 
+// The node column of a grid without fixed columns is no place for the current cell: the search
+// starts, or ends, at the first column the keys reach.
 int TExtStringGridEdit::FirstTabCol(int row)
 {
-    for (int c = 0; c < ColCount(); ++c)
+    for (int c = FirstNavigableCol(); c < ColCount(); ++c)
         if (CanTabToCell(c, row))
             return c;
     return -1;
@@ -36,7 +38,7 @@ int TExtStringGridEdit::FirstTabCol(int row)
 
 int TExtStringGridEdit::LastTabCol(int row)
 {
-    for (int c = ColCount() - 1; c >= 0; --c)
+    for (int c = ColCount() - 1; c >= FirstNavigableCol(); --c)
         if (CanTabToCell(c, row))
             return c;
     return -1;

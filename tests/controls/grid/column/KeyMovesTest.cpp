@@ -1,7 +1,8 @@
 // The navigation settings of a plain string grid as the user meets them with the keys: moving
 // rows with Ctrl+Up and Ctrl+Down, the cursor going round at the edges past merged blocks,
 // keys that only scroll, rows that may not be entered, the keypad's decimal key, the
-// row-select mode's Left and Right, Enter's advance and the program's F2 (ShowCellEdit).
+// row-select mode's Left and Right, Enter's advance, the program's F2 (ShowCellEdit) and the
+// node column of a grid without fixed columns.
 #include "GridKeyDriver.h"
 
 #include "controls/grid/auxwin/GridAux.h"
@@ -321,6 +322,38 @@ TEST_F(KeyMovesTest, ShowCellEditIsF2)
                 EXPECT_EQ(keys, QList<quint16>{platform::VK_F2});
             }
         }
+    }
+}
+
+// In a grid with nodes and no fixed columns, column 0 holds the node buttons: Home, Ctrl+Home and
+// the Tab walk go to column 1, the first column the keys reach.
+TEST_F(KeyMovesTest, KeysPassTheNodeColumn)
+{
+    const struct {
+        const char* name;
+        bool editing;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        QPoint from, to;
+    } cases[] = {
+        {"Home", false, Qt::Key_Home, Qt::NoModifier, {2, 3}, {1, 3}},
+        {"Ctrl+Home", false, Qt::Key_Home, Qt::ControlModifier, {2, 3}, {1, 1}},
+        {"Tab at the end of a row", false, Qt::Key_Tab, Qt::NoModifier, {2, 3}, {1, 4}},
+        {"Shift+Tab at the start of a row", false, Qt::Key_Tab, Qt::ShiftModifier, {1, 3}, {2, 2}},
+        {"Home editing", true, Qt::Key_Home, Qt::NoModifier, {2, 3}, {1, 3}},
+        {"Tab at the end of a row editing", true, Qt::Key_Tab, Qt::NoModifier, {2, 3}, {1, 4}},
+        {"Shift+Tab at the first cell", false, Qt::Key_Tab, Qt::ShiftModifier, {1, 1}, {2, 11}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeGrid(3, 12);
+        grid->SetFixedCols(0);
+        grid->setOptions(grid->options() | platform::goTabs | (c.editing ? platform::goEditing : platform::TGridOptions()));
+        grid->Navigation.AdvanceAutoEdit = false;
+        grid->AddNode(5, 2);
+        goTo(c.from.x(), c.from.y());
+        key(c.key, c.mods);
+        EXPECT_EQ(QPoint(grid->col(), grid->row()), c.to);
     }
 }
 
