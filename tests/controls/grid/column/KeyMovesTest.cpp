@@ -2,7 +2,7 @@
 // rows with Ctrl+Up and Ctrl+Down, the cursor going round at the edges past merged blocks,
 // keys that only scroll, rows that may not be entered, the keypad's decimal key, the
 // row-select mode's Left and Right, Enter's advance, the program's F2 (ShowCellEdit) and the
-// node column of a grid without fixed columns.
+// node column of a grid without fixed columns; a cell without an editor.
 #include "GridKeyDriver.h"
 
 #include "controls/grid/auxwin/GridAux.h"
@@ -354,6 +354,55 @@ TEST_F(KeyMovesTest, KeysPassTheNodeColumn)
         goTo(c.from.x(), c.from.y());
         key(c.key, c.mods);
         EXPECT_EQ(QPoint(grid->col(), grid->row()), c.to);
+    }
+}
+
+// A cell whose editor kind the program answers as edNone is not edited: F2, typing, a click and a
+// double click open nothing, in a grid that edits, edits on range selection or edits directly,
+// and the cell keeps its text.
+TEST_F(KeyMovesTest, ACellWithoutEditorOpensNothing)
+{
+    enum How { F2, Type, Click, DoubleClick };
+    const struct {
+        const char* name;
+        bool editing, rangeSelect, directEdit;
+        How how;
+    } cases[] = {
+        {"F2", true, false, false, F2},
+        {"typing", true, false, false, Type},
+        {"click", true, false, false, Click},
+        {"double click", true, false, false, DoubleClick},
+        {"typing, range select", false, true, false, Type},
+        {"F2, range select", false, true, false, F2},
+        {"click, direct edit", true, false, true, Click},
+        {"typing, direct edit", true, false, true, Type},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeGrid(3, 12);
+        if (c.editing)
+            grid->setOptions(grid->options() | platform::goEditing);
+        grid->MouseActions.RangeSelectAndEdit = c.rangeSelect;
+        grid->MouseActions.DirectEdit = c.directEdit;
+        grid->SetCells(2, 3, "keep");
+        grid->OnGetEditorType = [](TExtStringGrid*, int col, int, TEditorType& e) {
+            if (col == 2)
+                e = edNone;
+        };
+        goTo(1, 3);
+        const platform::Rect r = grid->CellRect(2, 3);
+        const QPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        switch (c.how) {
+        case F2: goTo(2, 3); key(Qt::Key_F2); break;
+        case Type: goTo(2, 3); type("x"); break;
+        case Click: QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at); settle(); break;
+        case DoubleClick: QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at); settle(); break;
+        }
+        EXPECT_FALSE(grid->NormalEdit() && grid->NormalEdit()->isVisible());
+        EXPECT_FALSE(grid->EditMode());
+        key(Qt::Key_Return);
+        key(Qt::Key_Down);
+        EXPECT_EQ(grid->Cells(2, 3), "keep");
     }
 }
 
