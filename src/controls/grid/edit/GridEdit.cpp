@@ -512,7 +512,8 @@ bool TExtStringGridEdit::ValidateCell(const QString& typed)
                 w = CellChecker->MarkError(c, r, w);
             if (valid && UndoRedo())
                 UndoRedo()->RegisterChange(c, r, m_oldCellText, w);
-            if (valid && changed)
+            // A value the handler corrected changes the cell even where the typed one did not.
+            if (valid && (changed || w != m_oldCellText))
                 CellsChanged(QRect(QPoint(c, r), QPoint(c, r)));
             Navigation.AdvanceOnEnter = advanceOnEnter;
             m_newCellText = w;
@@ -591,7 +592,7 @@ bool TExtStringGridEdit::ValidateCellWide(const QString& newValue)
             }
             if (valid) {
                 SetWideCells(c, r, w);
-                if (changed)
+                if (changed || w != m_oldCellText)
                     CellsChanged(QRect(QPoint(c, r), QPoint(c, r)));
             } else {
                 hideEditor();

@@ -1,5 +1,6 @@
-// The check of an edited value whose handler throws: the grid checks the next value and advances
-// on Enter as before.
+// The check of an edited value: a handler that throws leaves the grid checking the next value
+// and advancing on Enter as before; AlwaysValidate checks an unchanged value, and a correction
+// is reported as a change.
 #include "ColumnGridFixture.h"
 
 #include <QLineEdit>
@@ -56,6 +57,60 @@ TEST_F(ColumnGridTest, AThrowingCheckLeavesTheGridAsItWas)
         grid->OnCellValidateWide = nullptr;
         if (grid->NormalEdit() && grid->NormalEdit()->isVisible())
             key(Qt::Key_Escape);
+    }
+}
+
+// With AlwaysValidate an unchanged value is checked too; a correction the handler makes is
+// written and reported as a change of the cell, for text and for wide text.
+TEST_F(ColumnGridTest, AlwaysValidateChecksAnUnchangedValue)
+{
+    const struct {
+        const char* name;
+        bool wide;
+        bool always;
+        bool correct;
+        QStringList validated;
+        QString cell;
+        int changes;
+    } cases[] = {
+        {"off", false, false, false, {}, "abc", 0},
+        {"on", false, true, false, {"abc"}, "abc", 0},
+        {"on, corrected", false, true, true, {"abc"}, "ABC", 1},
+        {"wide, on", true, true, false, {"abc"}, "abc", 0},
+        {"wide, on, corrected", true, true, true, {"abc"}, "ABC", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->SetCells(cText, 4, "abc");
+        grid->AlwaysValidate = c.always;
+        QStringList validated;
+        auto check = [&](TExtStringGridEdit*, int, int, QString& value, bool&) {
+            validated << value;
+            if (c.correct)
+                value = value.toUpper();
+        };
+        if (c.wide)
+            grid->OnCellValidateWide = check;
+        else
+            grid->OnCellValidate = check;
+        int changes = 0;
+        grid->OnCellsChanged = [&](TExtStringGrid*, const QRect&) { ++changes; };
+        goTo(cText, 4);
+        key(Qt::Key_F2);
+        if (c.wide) {
+            // The program checks the wide text the editor holds, then the editor is put away.
+            EXPECT_TRUE(grid->ValidateCellWide(grid->NormalEdit()->text()));
+            key(Qt::Key_Escape);
+        } else {
+            key(Qt::Key_Return);
+        }
+        EXPECT_EQ(validated, c.validated);
+        EXPECT_EQ(grid->Cells(cText, 4), c.cell);
+        EXPECT_EQ(changes, c.changes);
+        grid->OnCellValidate = nullptr;
+        grid->OnCellValidateWide = nullptr;
+        grid->OnCellsChanged = nullptr;
+        grid->AlwaysValidate = false;
     }
 }
 
