@@ -408,3 +408,32 @@ TEST(Header, NoColumnMode)
     h.SetDefaultHeight(25);
     EXPECT_EQ(h.Height(), 10) << "the height was not the old default";
 }
+
+// The height limits of the fixed-area constraints: a share of the tree's height above and below.
+TEST(Header, HeightWithinTheShareOfTheTreesHeight)
+{
+    struct Row {
+        TLTFixedAreaConstraints::Index constraint;
+        int percent;
+        int set;
+        int expectedPercentOfTotal; // the height is total * this / 100
+    };
+    const Row rows[] = {
+        {TLTFixedAreaConstraints::MaxHeightPercentIndex, 10, 30, 10},
+        {TLTFixedAreaConstraints::MinHeightPercentIndex, 50, 19, 50},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.percent);
+        std::unique_ptr<TBaseLazyTree> tree(TBaseLazyTree::create<TBaseLazyTree>());
+        tree->resize(200, 150);
+        tree->show();
+        TLTHeader& h = tree->Header();
+        h.SetOptions(h.Options() + hoVisible);
+        const int total = tree->ClientHeight() + h.Height();
+        h.FixedAreaConstraints().SetConstraint(r.constraint, r.percent);
+        h.SetHeight(r.set);
+        EXPECT_EQ(h.Height(), total * r.expectedPercentOfTotal / 100);
+        EXPECT_EQ(tree->ClientHeight() + h.Height(), total) << "the strip takes its height from the rows";
+        EXPECT_EQ(tree->HeaderRect().height(), h.Height());
+    }
+}
