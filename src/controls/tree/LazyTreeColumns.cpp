@@ -193,8 +193,11 @@ void TLazyTreeColumn::SetOptions(TLTColumnOptions Value)
     const bool visibility = toBeSet.contains(coVisible) || toBeCleared.contains(coVisible);
     if ((visibility || toBeSet.contains(coParentColor)) && tree->UpdateCount() == 0 && tree->HandleAllocated()) {
         tree->Invalidate();
-        if (visibility)
+        if (visibility) {
             tree->UpdateHorizontalScrollBar(false);
+            // The columns after this one moved in the strip too.
+            Header()->Invalidate();
+        }
     }
     // An open editor goes with its cell; the cell gone from view ends the edit, as a move does.
     if (visibility && tree->IsEditing()) {
@@ -229,7 +232,8 @@ void TLazyTreeColumn::SetPosition(TColumnPosition Value)
     FPosition = Value;
     Changed();
     if (!FOwner->Updating() && tree->HandleAllocated()) {
-        Header()->Invalidate(FIndex);
+        // The columns between the old and the new position moved as well.
+        Header()->Invalidate();
         tree->Invalidate();
     }
     // A column takes the fixed state of the neighbour it joins.

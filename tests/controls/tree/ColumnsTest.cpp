@@ -998,6 +998,41 @@ TEST(ColumnResize, AnAnimatedResizeInRightToLeftReadingRepaintsWhatItSlid)
     EXPECT_EQ(painted.region.intersected(client), QRegion(client));
 }
 
+// Hiding, showing or moving a column moves the columns after it in the strip: they are painted
+// again at their new places, not only the column that changed.
+TEST(HeaderPainting, ColumnsThatMoveWithAHiddenShownOrMovedColumnArePaintedAgain)
+{
+    struct Row {
+        const char* name;
+        std::function<void(ColumnTree&)> change;
+    };
+    const Row rows[] = {
+        {"hidden", [](ColumnTree& t) { t.col(0)->SetOptions(t.col(0)->Options() - coVisible); }},
+        {"shown", [](ColumnTree& t) { t.col(0)->SetOptions(t.col(0)->Options() + coVisible); }},
+        {"moved", [](ColumnTree& t) { t.col(2)->SetPosition(0); }},
+    };
+    ColumnTree t(3, 400, true);
+    struct Painted : QObject {
+        QRegion region;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                region += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } painted;
+    QCoreApplication::processEvents();
+    t.tree->HeaderStrip()->installEventFilter(&painted);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        painted.region = QRegion();
+        r.change(t);
+        QCoreApplication::processEvents();
+        const QRect columns(0, 0, 150, t.tree->HeaderStrip()->height());
+        EXPECT_EQ(painted.region.intersected(columns), QRegion(columns));
+    }
+}
+
 TEST(ColumnResize, OnlyInitialisedMultiLineNodesAreMeasuredAgain)
 {
     ColumnTree t(2, 400, true);
