@@ -22,6 +22,7 @@
 #include "mbus/master/CustomerConfig.h"
 #include "platform/fs/Files.h"
 #include "platform/text/UserError.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
@@ -122,6 +123,14 @@ constexpr int kUpdateCheckIntervalMs = 7200000;
 QString name(const char* n) { return QLatin1String(n); }
 
 void showUnavailable() { platform::showError(notAvailableText()); }
+
+// A companion file writer that asks its own questions (overwrite the file?) before it writes: the
+// busy cursor over its work; a question it opens shows the ordinary one.
+void writeBusy(const std::function<void()>& writer)
+{
+    const platform::BusyCursor busy;
+    writer();
+}
 
 } // namespace
 
@@ -502,9 +511,9 @@ void TFVarnetoreFirmWare::runCommand(const QString& n)
     if (n == QLatin1String("Btn_PROFINET_Map"))
         return PROFINET_Map_130();
     if (n == QLatin1String("Btn_PROFIBUS_GSD"))
-        return services_.Create_GSD_File ? services_.Create_GSD_File() : showUnavailable();
+        return services_.Create_GSD_File ? writeBusy(services_.Create_GSD_File) : showUnavailable();
     if (n == QLatin1String("Btn_SNMP_MIB"))
-        return services_.Create_MIB_File ? services_.Create_MIB_File() : showUnavailable();
+        return services_.Create_MIB_File ? writeBusy(services_.Create_MIB_File) : showUnavailable();
     if (n == QLatin1String("Btn_CANopen_EDS"))
         return Build_EDS_File();
     if (n == QLatin1String("Btn_PROFINET_XML"))
@@ -594,7 +603,11 @@ void TFVarnetoreFirmWare::Update_Device()
     if (hasConfigurationImage(type)) {
         if (!services_.buildImages)
             return platform::showError(QStringLiteral("Error! The configuration image builder is not available in this build."));
-        const QStringList written = services_.buildImages();
+        QStringList written;
+        {
+            const platform::BusyCursor busy;
+            written = services_.buildImages();
+        }
         // The wizard sends what is in the bin folder: it must be what was just built.
         const QString expected = platform::joinPath(platform::joinPath(w.Project_Dir, QStringLiteral("bin")),
                                                     QStringLiteral("bank1.bin"));
@@ -640,6 +653,7 @@ void TFVarnetoreFirmWare::exportCsv(const std::function<void(const QString&)>& w
     if (platform::fileExists(file) &&
         platform::messageBoxes().show(platform::MsgKind::ConfirmCancel, text(txt::FileExists)) != platform::MsgAnswer::Yes)
         return;
+    const platform::BusyCursor busy;
     writer(file);
 }
 
@@ -656,8 +670,10 @@ void TFVarnetoreFirmWare::Build_EDS_File()
     r.filter = QStringLiteral("Electronic Data Sheet (*.eds)");
     r.defaultExtension = QStringLiteral("eds");
     const QString chosen = platform::fileDialogs().saveFile(r);
-    if (!chosen.isEmpty())
-        services_.Write_EDS_File(chosen);
+    if (chosen.isEmpty())
+        return;
+    const platform::BusyCursor busy;
+    services_.Write_EDS_File(chosen);
 }
 
 void TFVarnetoreFirmWare::PROFINET_XML()
@@ -665,8 +681,10 @@ void TFVarnetoreFirmWare::PROFINET_XML()
     platform::Form* dialog = window(WindowId::FProfinetFileName);
     if (!dialog || !services_.profinetFileName || !services_.Create_PROFINET_XML)
         return showUnavailable();
-    if (dialog->showModal() == platform::mrOk)
-        services_.Create_PROFINET_XML(services_.profinetFileName());
+    if (dialog->showModal() != platform::mrOk)
+        return;
+    const platform::BusyCursor busy;
+    services_.Create_PROFINET_XML(services_.profinetFileName());
 }
 
 void TFVarnetoreFirmWare::L_OstrelClick()

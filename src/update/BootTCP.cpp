@@ -5,6 +5,7 @@
 #include "platform/net/Ping.h"
 #include "platform/process/Clock.h"
 #include "platform/text/UserError.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StartProgram.h"
@@ -227,6 +228,8 @@ void TFBootTCP::startCommonUpdater(bool is102, const Ipv4Address& address)
     try {
         if (settings.isEmpty())
             throw platform::UserError(QStringLiteral("The program folder is not known."));
+        // The project's parameters and device list are read for the updater's settings.
+        const platform::BusyCursor busy;
         if (is102)
             Compile_XML_Parameter_102(r, settings);
         else

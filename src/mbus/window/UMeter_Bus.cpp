@@ -7,6 +7,7 @@
 #include "mbus/window/WideComboBox.h"
 #include "platform/fs/Files.h"
 #include "platform/text/UserError.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/controls/TreeView.h"
@@ -522,6 +523,7 @@ void TFMeter_Bus::FormShow()
     MBusNetwork network;
     loadFailed_ = false;
     try {
+        const platform::BusyCursor busy;
         network = Read_MBus_Network(workspace::ws().Path_M_Bus, editor_.converterType());
     } catch (const platform::UserError& e) {
         // The window opens on an empty network; the file stays as it is unless the user builds
@@ -881,6 +883,7 @@ void TFMeter_Bus::FxButton2Click()
         return;
     if (!(loadFailed_ && !editor_.Is_Change)) {
         try {
+            const platform::BusyCursor busy;
             Write_MBus_Network(path, editor_.Nodi_List, editor_.converterType());
         } catch (const platform::UserError& e) {
             platform::showError(e.message());
@@ -914,9 +917,14 @@ void TFMeter_Bus::Btn_ImportNet_Click()
     const QString target = workspace::ws().Path_M_Bus;
     try {
         // The chosen file must read as a network before it may replace the project's one.
-        const QByteArray bytes = readImportedNetwork(path, editor_.converterType());
+        QByteArray bytes;
+        {
+            const platform::BusyCursor busy;
+            bytes = readImportedNetwork(path, editor_.converterType());
+        }
         if (platform::fileExists(target) && !platform::askYesNo(text(326)))
             return;
+        const platform::BusyCursor busy;
         writeFileBytes(target, bytes);
     } catch (const platform::UserError& e) {
         platform::showError(e.message());

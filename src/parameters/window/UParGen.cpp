@@ -8,6 +8,7 @@
 #include "platform/fs/Files.h"
 #include "platform/text/Text.h"
 #include "platform/text/UserError.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/xml/XmlDom.h"
@@ -338,7 +339,10 @@ void TFParGen::FormShow()
 {
     const int32_t t = converterType();
     const QString path = workspace::ws().Path_ParGen;
-    const ParGenLoad loaded = loadParGen(path, t);
+    const ParGenLoad loaded = [&] {
+        const platform::BusyCursor busy;
+        return loadParGen(path, t);
+    }();
     // A damaged file shows as a project without the file; it stays on disk until OK.
     showValues(loaded.values);
     Is_Change = false;
@@ -424,7 +428,12 @@ void TFParGen::Btn_OK_Click()
         return;
     }
     QString error;
-    if (!saveParGen(workspace::ws().Path_ParGen, p, t, &error)) {
+    bool written = false;
+    {
+        const platform::BusyCursor busy;
+        written = saveParGen(workspace::ws().Path_ParGen, p, t, &error);
+    }
+    if (!written) {
         platform::showError(error);
         return;
     }
@@ -506,6 +515,8 @@ void TFParGen::On_Click(QObject* sender)
             // A device list or template that cannot be read gives no count: the box keeps its
             // number and the user is told which file is at fault, as Update Device tells it.
             try {
+                // The device list and every template it names are read.
+                const platform::BusyCursor busy;
                 out->setText(QString::number(Used_Bytes_Configuration()));
             } catch (const platform::UserError& e) {
                 platform::showError(e.message());

@@ -210,8 +210,13 @@ QString sizeText(qint64 bytes)
 
 } // namespace
 
+namespace {
+void runAccessHook(const QString& path);
+}
+
 std::optional<QByteArray> readWholeFile(const QString& path, QString* error, qint64 maxBytes)
 {
+    runAccessHook(path);
     if (path.isEmpty()) {
         if (error)
             *error = QStringLiteral("no file name");
@@ -319,6 +324,17 @@ std::function<void(int)>& renameHook()
     return h;
 }
 
+QMutex& accessHookMutex()
+{
+    static QMutex m;
+    return m;
+}
+std::function<void(const QString&)>& accessHook()
+{
+    static std::function<void(const QString&)> h;
+    return h;
+}
+
 } // namespace
 
 std::optional<QString> writeLimitRefusal(qint64 bytes, qint64 maxBytes)
@@ -330,6 +346,7 @@ std::optional<QString> writeLimitRefusal(qint64 bytes, qint64 maxBytes)
 
 bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error, qint64 maxBytes)
 {
+    runAccessHook(path);
     if (const std::optional<QString> why = writeLimitRefusal(bytes.size(), maxBytes)) {
         if (error)
             *error = *why;
@@ -370,6 +387,8 @@ bool writeFileSet(const std::vector<FileToWrite>& files, QString* error, int* fa
     };
     if (files.empty())
         return true;
+    for (const FileToWrite& f : files)
+        runAccessHook(f.path);
     const QString folder = QFileInfo(files[0].path).path();
     for (size_t i = 0; i < files.size(); ++i) {
         if (const std::optional<QString> why = refusalToReplace(files[i].path))
@@ -443,6 +462,25 @@ void setFileSetRenameHook(std::function<void(int renamed)> hook)
 {
     const QMutexLocker lock(&renameHookMutex());
     renameHook() = std::move(hook);
+}
+
+namespace {
+void runAccessHook(const QString& path)
+{
+    std::function<void(const QString&)> hook;
+    {
+        const QMutexLocker lock(&accessHookMutex());
+        hook = accessHook();
+    }
+    if (hook)
+        hook(path);
+}
+} // namespace
+
+void setFileAccessHook(std::function<void(const QString& path)> hook)
+{
+    const QMutexLocker lock(&accessHookMutex());
+    accessHook() = std::move(hook);
 }
 
 bool fileExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }

@@ -61,6 +61,10 @@ bool writeFileSet(const std::vector<FileToWrite>& files, QString* error = nullpt
 // For tests of a kill part way: runs after each rename of writeFileSet with the number of files
 // put in place so far. An empty function removes it.
 void setFileSetRenameHook(std::function<void(int renamed)> hook);
+// For tests of what a window shows while it works on a file: runs as a whole-file read or write
+// (writeWholeFile, each file of writeFileSet) begins, with the file's path. An empty function
+// removes it.
+void setFileAccessHook(std::function<void(const QString& path)> hook);
 
 bool fileExists(const QString& path);   // a file, not a folder
 // Whether anything stands at the path: a file, a folder, any other entry, a link that leads

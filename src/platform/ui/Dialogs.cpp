@@ -1,5 +1,6 @@
 #include "platform/ui/Dialogs.h"
 
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/Form.h"
 
 #include <QApplication>
@@ -102,6 +103,7 @@ class QtMessageBoxes final : public MessageBoxes {
 public:
     MsgAnswer show(MsgKind kind, const QString& text, const QString& caption) override
     {
+        const OrdinaryCursor cursor;
         const FocusReturn focusReturn;
         QMessageBox box(focusReturn.window());
         keepRestored(&box);
@@ -171,6 +173,7 @@ public:
 private:
     static QString run(const FileDialogRequest& r, QFileDialog::AcceptMode mode)
     {
+        const OrdinaryCursor cursor;
         const FocusReturn focusReturn;
         QFileDialog d(focusReturn.window(), r.caption, r.initialFolder, r.filter);
         d.setAcceptMode(mode);

@@ -1,5 +1,7 @@
 #include "platform/ui/Form.h"
 
+#include "platform/ui/BusyCursor.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -151,6 +153,7 @@ int Form::showModal()
         ModalDriver d = driver(); // a copy: the driver may install another one
         d(*this);
     } else if (result() == mrNone) {
+        const OrdinaryCursor cursor; // opened in the middle of a long save, it waits for the user
         exec();
     }
     showingModal_ = false;

@@ -7,6 +7,7 @@
 #include "mbus/window/UMeter_Bus.h"
 #include "mbus/window/UNewIDNode.h"
 #include "mbus/window/WideComboBox.h"
+#include "platform/fs/Files.h"
 #include "platform/ui/controls/TreeView.h"
 #include "platform/xml/XmlDom.h"
 #include "support/FakeDialogs.h"
@@ -16,7 +17,10 @@
 #include "workspace/Workspace.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QTest>
@@ -547,6 +551,51 @@ TEST_F(MeterBusWindow, ACutFileIsReplacedByABuiltNetworkOnlyWhenTheUserSaysSo)
               platform::mrOk);
     EXPECT_TRUE(boxes_.shown().empty()) << boxes_.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Read_MBus_Network(path_, 1).size(), 2u);
+}
+
+TEST_F(MeterBusWindow, TheBusyCursorShowsWhileTheNetworkIsReadAndWritten)
+{
+    project(1, "mbus/M_Bus_1.xml");
+    const auto shape = [] {
+        const QCursor* c = QGuiApplication::overrideCursor();
+        return c ? int(c->shape()) : -1;
+    };
+    // Each read or write of the network, with the cursor as that work begins.
+    std::vector<int> seen;
+    platform::setFileAccessHook([&](const QString& path) {
+        if (QFileInfo(path).fileName() == QLatin1String("M_Bus.xml"))
+            seen.push_back(shape());
+    });
+    struct Unhook {
+        ~Unhook() { platform::setFileAccessHook({}); }
+    } unhook;
+    const int wait = int(Qt::WaitCursor);
+    int whileShown = -2;
+    EXPECT_EQ(show([&](TFMeter_Bus& w) {
+                  whileShown = shape();
+                  w.show();
+                  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+                  QTest::mouseClick(w.Btn_OK, Qt::LeftButton);
+              }),
+              platform::mrOk);
+    EXPECT_EQ(seen, (std::vector<int>{wait, wait}));
+    EXPECT_EQ(whileShown, -1);
+    EXPECT_EQ(shape(), -1);
+
+    // A file that cannot be read: the cursor is the ordinary one again for its error.
+    ASSERT_TRUE(QFile::resize(path_, 700));
+    seen.clear();
+    EXPECT_EQ(show([&](TFMeter_Bus& w) {
+                  whileShown = shape();
+                  w.show();
+                  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+                  QTest::mouseClick(w.Btn_Cancel, Qt::LeftButton);
+              }),
+              platform::mrCancel);
+    EXPECT_EQ(boxes_.texts().size(), 1);
+    EXPECT_EQ(seen, std::vector<int>{wait});
+    EXPECT_EQ(whileShown, -1);
+    EXPECT_EQ(shape(), -1);
 }
 
 TEST_F(MeterBusWindow, PastingANodeAsksForItsAddress)

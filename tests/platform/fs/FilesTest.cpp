@@ -2,6 +2,7 @@
 #include "support/TempDir.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QDir>
 #include <gtest/gtest.h>
 
@@ -329,4 +330,27 @@ TEST(Files, ReadingASmallFileUnderALargeLimitReservesLittle)
     ASSERT_TRUE(data.has_value());
     EXPECT_EQ(*data, QByteArray("STR0 =Begin\r\n"));
     EXPECT_LT(data->capacity(), 4096);
+}
+
+TEST(FilesTest, TheAccessHookSeesEveryWholeFileReadAndWriteAsItBegins)
+{
+    TempDir t;
+    const QString a = t.file(QStringLiteral("a.xml"));
+    const QString b = t.file(QStringLiteral("b.xml"));
+    QStringList seen;
+    // What the hook sees is the file as it was before the write: the hook runs first.
+    std::optional<bool> existedWhenWriteBegan;
+    setFileAccessHook([&](const QString& path) {
+        seen << QFileInfo(path).fileName();
+        if (!existedWhenWriteBegan)
+            existedWhenWriteBegan = QFileInfo::exists(path);
+    });
+    ASSERT_TRUE(writeWholeFile(a, "one"));
+    ASSERT_TRUE(readWholeFile(a).has_value());
+    EXPECT_FALSE(readWholeFile(t.file(QStringLiteral("missing.xml"))).has_value()); // a failed read too
+    ASSERT_TRUE(writeFileSet({{a, "two"}, {b, "three"}}));
+    setFileAccessHook({});
+    ASSERT_TRUE(readWholeFile(b).has_value());
+    EXPECT_EQ(seen, (QStringList{"a.xml", "a.xml", "missing.xml", "a.xml", "b.xml"}));
+    EXPECT_EQ(existedWhenWriteBegan, false);
 }

@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -7,6 +8,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/Dialogs.h"
 #include "support/FakeDialogs.h"
 
@@ -173,4 +175,32 @@ TEST(QtMessageBoxesTest, AVeryLongLineIsCutWithAnEllipsis)
     };
     for (const Case& c : cases)
         EXPECT_EQ(boundedMessageText(c.text, 8), c.shown) << c.text.toStdString();
+}
+
+TEST(QtMessageBoxesTest, ABoxAskedUnderTheBusyCursorShowsTheOrdinaryOne)
+{
+    const auto shape = [] {
+        const QCursor* c = QGuiApplication::overrideCursor();
+        return c ? int(c->shape()) : -1;
+    };
+    int inBox = -2;
+    {
+        const BusyCursor busy;
+        onNextBox([&](QMessageBox& box) {
+            inBox = shape();
+            QTest::mouseClick(box.button(QMessageBox::Yes), Qt::LeftButton);
+        });
+        EXPECT_EQ(messageBoxes().show(MsgKind::Confirm, QStringLiteral("Replace it?")), MsgAnswer::Yes);
+        EXPECT_EQ(inBox, int(Qt::ArrowCursor));
+        // Back to work: the busy cursor again.
+        EXPECT_EQ(shape(), int(Qt::WaitCursor));
+    }
+    EXPECT_EQ(shape(), -1);
+    // Without work going on, a box sets no cursor of its own.
+    onNextBox([&](QMessageBox& box) {
+        inBox = shape();
+        QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    messageBoxes().show(MsgKind::Information, QStringLiteral("Done."));
+    EXPECT_EQ(inBox, -1);
 }

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -6,6 +7,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 
@@ -95,6 +97,33 @@ TEST(FormTest, EscapeAndCloseBoxAnswerCancel)
 
     QTimer::singleShot(0, &f, [&] { f.close(); });
     EXPECT_EQ(f.showModal(), mrCancel);
+}
+
+TEST(FormTest, AWindowOpenedUnderTheBusyCursorWaitsForTheUserWithTheOrdinaryOne)
+{
+    ProbeForm f;
+    const auto shape = [] {
+        const QCursor* c = QGuiApplication::overrideCursor();
+        return c ? int(c->shape()) : -1;
+    };
+    int shown = -2;
+    {
+        const BusyCursor busy;
+        QTimer::singleShot(0, &f, [&] {
+            shown = shape();
+            QTest::keyClick(&f, Qt::Key_Escape);
+        });
+        EXPECT_EQ(f.showModal(), mrCancel);
+        EXPECT_EQ(shown, int(Qt::ArrowCursor));
+        EXPECT_EQ(shape(), int(Qt::WaitCursor));
+    }
+    EXPECT_EQ(shape(), -1);
+    QTimer::singleShot(0, &f, [&] {
+        shown = shape();
+        QTest::keyClick(&f, Qt::Key_Escape);
+    });
+    f.showModal();
+    EXPECT_EQ(shown, -1);
 }
 
 TEST(FormTest, AResultSetWhileShowingEndsTheShowingAtOnce)

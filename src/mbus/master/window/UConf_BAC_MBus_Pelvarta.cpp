@@ -4,6 +4,7 @@
 #include "controls/grid/column/ColumnGrid.h"
 #include "mbus/master/window/WindowParts.h"
 #include "platform/text/UserError.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/controls/Controls.h"
@@ -249,6 +250,8 @@ void TFConf_BAC_MBus_Pelvarta::Load_Configuration()
     const workspace::Workspace& w = ws();
     QStringList missing;
     try {
+        // The list and the template of every device it names: seconds for a large network.
+        const platform::BusyCursor busy;
         const std::optional<DeviceListTexts> texts = readDeviceListTexts(w.Path_M_Bus_Custom_QV);
         if (!texts)
             return; // no list yet: the variant stays as it was
@@ -521,6 +524,7 @@ void TFConf_BAC_MBus_Pelvarta::Btn_OKClick()
                                 .arg(QFileInfo(ws().Path_M_Bus_Custom_QV).fileName())))
         return;
     try {
+        const platform::BusyCursor busy;
         Save_Configuration();
         loadError_.clear();
         if (isProfinet())

@@ -7,6 +7,7 @@
 #include "mbus/master/window/WindowParts.h"
 #include "platform/fs/Files.h"
 #include "platform/text/UserError.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "workspace/Workspace.h"
@@ -233,6 +234,7 @@ bool TFTemplate_Creation::Import_CSV(TExtColumnGrid* g, const QString& FileName,
 {
     std::vector<CsvRow> rows;
     try {
+        const platform::BusyCursor busy;
         rows = csvRows(readTextInput(FileName));
     } catch (const platform::UserError& e) {
         platform::showError(e.message());
@@ -293,6 +295,7 @@ void TFTemplate_Creation::Btn_Create_TemplateClick()
         const std::optional<QString> name = askTemplateName ? askTemplateName() : std::nullopt;
         if (name) {
             try {
+                const platform::BusyCursor busy;
                 Create_Template_XML_File(*name);
             } catch (const platform::UserError& e) {
                 platform::showError(e.message());

@@ -12,6 +12,7 @@
 #include "platform/fs/Files.h"
 #include "platform/serial/CommInt.h"
 #include "platform/text/UserError.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Timer.h"
@@ -1169,7 +1170,12 @@ void TFScanDecode::SaveXML(bool Append, int Start_Modbus, int Start_Modbus_node)
         return n->CheckState == controls::csCheckedNormal;
     };
     try {
-        if (engine().Save_XML_Conf_Wired(d, CB_Opt_Check_BCD_to_Int->checked(), checks))
+        bool saved = false;
+        {
+            const platform::BusyCursor busy;
+            saved = engine().Save_XML_Conf_Wired(d, CB_Opt_Check_BCD_to_Int->checked(), checks);
+        }
+        if (saved)
             platform::messageBoxes().show(platform::MsgKind::Information, text(1330));
     } catch (const platform::UserError& e) {
         platform::showError(e.message());
@@ -1181,7 +1187,12 @@ void TFScanDecode::SaveXMLWireless(bool Append, int Start_Modbus, int Start_Modb
     TSaveConfXML d = saveData(Append, Start_Modbus, Start_Modbus_node, XML_Code_Dev, FileName_MBus, perNodeDialog_);
     d.Cut_After = 3;
     try {
-        if (engine().Save_XML_Conf_Wireless(d, CB_Opt_Check_BCD_to_Int->checked()))
+        bool saved = false;
+        {
+            const platform::BusyCursor busy;
+            saved = engine().Save_XML_Conf_Wireless(d, CB_Opt_Check_BCD_to_Int->checked());
+        }
+        if (saved)
             platform::messageBoxes().show(platform::MsgKind::Information, text(1330));
     } catch (const platform::UserError& e) {
         platform::showError(e.message());

@@ -1,6 +1,7 @@
 #include "tables/can/window/CanDialogs.h"
 
 #include "controls/button/FxButton.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/controls/Controls.h"
@@ -131,8 +132,11 @@ void TByteMapDialog::FormShow()
     ensureControls();
     Num_Byte_Max = kNumByteMax;
     const bool rec = direction_ == Direction::Receive;
-    const ByteMap map = loadByteMap(direction_, rec ? ws().Path_CAN_Rec_Frames : ws().Path_CAN_Send_Frames,
-                                    rec ? ws().Path_CAN_Rec_Info : ws().Path_CAN_Send_Info);
+    const ByteMap map = [&] {
+        const platform::BusyCursor busy;
+        return loadByteMap(direction_, rec ? ws().Path_CAN_Rec_Frames : ws().Path_CAN_Send_Frames,
+                           rec ? ws().Path_CAN_Rec_Info : ws().Path_CAN_Send_Info);
+    }();
     Data_arr = map.Data_arr;
     cobIds_ = map.cobIds;
     loadError_ = map.error;
@@ -270,7 +274,12 @@ void TByteMapDialog::bitbtn1Click()
                                 .arg(QFileInfo(path).fileName())))
         return;
     QString error;
-    if (!saveByteMap(direction_, Data_arr, path, ws().Converter_Type, &error)) {
+    bool written = false;
+    {
+        const platform::BusyCursor busy;
+        written = saveByteMap(direction_, Data_arr, path, ws().Converter_Type, &error);
+    }
+    if (!written) {
         platform::showError(error);
         return;
     }

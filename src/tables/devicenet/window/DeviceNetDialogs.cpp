@@ -2,6 +2,7 @@
 
 #include "controls/button/FxButton.h"
 #include "controls/grid/column/ColumnGrid.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "tables/devicenet/DeviceNetTables.h"
@@ -224,12 +225,16 @@ void TFDefOffset::FormShow()
     Slave_Before_Select = -1;
     loadError_.clear();
     countWarning_.clear();
-    // Filling the slave grid may move its current row: no slave is shown before the offsets are in.
-    loading_ = true;
-    Load_Slave_DN();
-    Load_Offset_Slave_DN();
-    loading_ = false;
-    Select_First();
+    {
+        // A network of many slaves takes seconds to read and show.
+        const platform::BusyCursor busy;
+        // Filling the slave grid may move its current row: no slave is shown before the offsets are in.
+        loading_ = true;
+        Load_Slave_DN();
+        Load_Offset_Slave_DN();
+        loading_ = false;
+        Select_First();
+    }
     if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     if (!loadError_.isEmpty())
@@ -358,7 +363,12 @@ bool TFDefOffset::Check_Data()
 bool TFDefOffset::Save_Offset_Slave_DN()
 {
     QString error;
-    if (tables::devicenet::Save_Offset_Slave_DN(List_Slaves_DN, ws().Path_DNETM_DefOff, &error))
+    bool saved = false;
+    {
+        const platform::BusyCursor busy;
+        saved = tables::devicenet::Save_Offset_Slave_DN(List_Slaves_DN, ws().Path_DNETM_DefOff, &error);
+    }
+    if (saved)
         return true;
     platform::showError(error);
     return false;

@@ -3,6 +3,7 @@
 #include "controls/button/FormButton.h"
 #include "controls/grid/column/ColumnGrid.h"
 #include "platform/text/Text.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "tables/frame/window/Panels.h"
@@ -317,13 +318,17 @@ void TTableDialog::FormShow()
         setCurrentSection(0);
     fillByteLists();
     const QString path = desc_.path ? desc_.path() : QString();
-    lastLoad_ = loadFile(path);
-    setModel(lastLoad_.model);
-    // The grids hold the rows from here on (model() reads them back); a second copy kept with
-    // the load's outcome would only double what a full table holds.
-    lastLoad_.model = TableModel{};
-    copyFlags_.clear();
-    afterLoad();
+    {
+        // A table of thousands of rows takes seconds to read and show.
+        const platform::BusyCursor busy;
+        lastLoad_ = loadFile(path);
+        setModel(lastLoad_.model);
+        // The grids hold the rows from here on (model() reads them back); a second copy kept with
+        // the load's outcome would only double what a full table holds.
+        lastLoad_.model = TableModel{};
+        copyFlags_.clear();
+        afterLoad();
+    }
     // The keys go to the grid of the page shown: a person types into its current cell and moves
     // with the arrows without clicking into it first, at every showing.
     if (TExtColumnGrid* g = grid(currentSection()); g->isVisibleTo(this))
@@ -398,7 +403,12 @@ void TTableDialog::Btn_OKClick()
     if (!askBeforeSaving(m))
         return;
     QString error;
-    if (!saveTable(desc_, m, desc_.path ? desc_.path() : QString(), ws().Converter_Type, &error)) {
+    bool written = false;
+    {
+        const platform::BusyCursor busy;
+        written = saveTable(desc_, m, desc_.path ? desc_.path() : QString(), ws().Converter_Type, &error);
+    }
+    if (!written) {
         platform::showError(error);
         return;
     }

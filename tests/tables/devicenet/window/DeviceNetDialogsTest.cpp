@@ -6,10 +6,15 @@
 #include "support/WindowEvents.h"
 #include "tables/devicenet/window/DeviceNetDialogs.h"
 #include "workspace/LangTexts.h"
+#include "platform/fs/Files.h"
 #include "workspace/Workspace.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTest>
 #include <QLabel>
 #include <QTabBar>
 #include <QSplitter>
@@ -188,6 +193,53 @@ TEST_F(DeviceNetDialogsTest, LoadFaultsAndACountMismatchAreToldBeforeTheOffsetsS
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].kind, platform::MsgKind::Information);
     EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("Warning! DNETM_DefOff.xml holds the offsets of 3 slaves, but DNETM_Net.xml lists 2.")));
+}
+
+TEST_F(DeviceNetDialogsTest, TheBusyCursorShowsWhileTheFilesAreReadAndWritten)
+{
+    const auto shape = [] {
+        const QCursor* c = QGuiApplication::overrideCursor();
+        return c ? int(c->shape()) : -1;
+    };
+    // Each file the window reads or writes, with the cursor as that work begins.
+    QStringList seen;
+    platform::setFileAccessHook([&](const QString& path) {
+        seen << QStringLiteral("%1 %2").arg(QFileInfo(path).fileName()).arg(shape());
+    });
+    struct Unhook {
+        ~Unhook() { platform::setFileAccessHook({}); }
+    } unhook;
+    const QString wait = QString::number(int(Qt::WaitCursor));
+    dir.write(QStringLiteral("DNETM_Net.xml"), tf::dnetNetXml({tf::dnetSlaveRow("1", "1", "1")}));
+    dir.write(QStringLiteral("DNETM_DefOff.xml"), tf::dnetDefOffXml({{{tf::dnetOffsetRow("3")}, {}}}));
+    TFDefOffset d;
+    int whileShown = -2;
+    user<TFDefOffset>([&](TFDefOffset& t) {
+        whileShown = shape();
+        t.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
+        QTest::mouseClick(t.Btn_OK, Qt::LeftButton);
+    });
+    EXPECT_EQ(d.showModal(), platform::mrOk);
+    EXPECT_EQ(seen, (QStringList{"DNETM_Net.xml " + wait, "DNETM_DefOff.xml " + wait, "DNETM_DefOff.xml " + wait}));
+    EXPECT_EQ(whileShown, -1);
+    EXPECT_EQ(shape(), -1);
+
+    // A file that cannot be read: its error shows after the reading, with the ordinary cursor.
+    dir.write(QStringLiteral("DNETM_DefOff.xml"), "<Define_Offset><Nodo_DNET>");
+    seen.clear();
+    boxes.clear();
+    user<TFDefOffset>([&](TFDefOffset& t) {
+        whileShown = shape();
+        t.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
+        QTest::mouseClick(t.Btn_Cancel, Qt::LeftButton);
+    });
+    EXPECT_EQ(d.showModal(), platform::mrCancel);
+    EXPECT_EQ(boxes.texts().size(), 1);
+    EXPECT_EQ(seen, (QStringList{"DNETM_Net.xml " + wait, "DNETM_DefOff.xml " + wait}));
+    EXPECT_EQ(whileShown, -1);
+    EXPECT_EQ(shape(), -1);
 }
 
 // The offsets filled by a fast typist on a busy machine: every click and key reaches the window
