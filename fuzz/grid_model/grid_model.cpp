@@ -1892,14 +1892,15 @@ struct Run {
                  + "," + num(stops[size_t(from)].y()) + "), after step " + num(step));
         const platform::TGridOptions options = g.options();
         const TAdvanceDirection direction = g.Navigation.TabAdvanceDirection;
+        const bool autoEdit = g.Navigation.AdvanceAutoEdit;
         g.setOptions(options | platform::goTabs);
         g.Navigation.TabAdvanceDirection = down ? adTopBottom : adLeftRight;
+        // No editor opens on the cells reached (a click on each, which costs more than the rest
+        // of an input).
+        g.Navigation.AdvanceAutoEdit = false;
         std::string walked = "(" + num(g.Col()) + "," + num(g.Row()) + ")";
         for (int k = 1; k <= presses; ++k) {
             key(&g, Qt::Key_Tab);
-            // A Tab may open the editor on the cell it reaches: Escape puts it away unchanged.
-            if (editorOpen(s))
-                key(s.grid->NormalEdit()->editWidget(), Qt::Key_Escape);
             walked += " (" + num(g.Col()) + "," + num(g.Row()) + ")";
             const QPoint want = stops[size_t(from + k)];
             if (g.Col() != want.x() || g.Row() != want.y())
@@ -1910,6 +1911,7 @@ struct Run {
         if (trace)
             std::fprintf(stderr, "  Tab walk %s\n", walked.c_str());
         g.Navigation.TabAdvanceDirection = direction;
+        g.Navigation.AdvanceAutoEdit = autoEdit;
         g.setOptions(options);
         if (wasCol >= 0 && wasRow >= 0 && wasCol < g.ColCount() && wasRow < g.RowCount())
             g.MoveToCell(wasCol, wasRow);
