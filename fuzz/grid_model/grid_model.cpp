@@ -1903,10 +1903,14 @@ struct Run {
             key(&g, Qt::Key_Tab);
             walked += " (" + num(g.Col()) + "," + num(g.Row()) + ")";
             const QPoint want = stops[size_t(from + k)];
-            if (g.Col() != want.x() || g.Row() != want.y())
+            if (g.Col() != want.x() || g.Row() != want.y()) {
+                std::string order;
+                for (const QPoint& p : stops)
+                    order += " (" + num(p.x()) + "," + num(p.y()) + ")";
                 fail(std::string("the Tab walk ") + (down ? "down the columns " : "along the rows ") + walked
                      + " reached (" + num(g.Col()) + "," + num(g.Row()) + "), the model (" + num(want.x()) + ","
-                     + num(want.y()) + "), after step " + num(step));
+                     + num(want.y()) + ") of its stops" + order + ", after step " + num(step));
+            }
         }
         if (trace)
             std::fprintf(stderr, "  Tab walk %s\n", walked.c_str());
