@@ -636,6 +636,10 @@ void TExtStringGrid::sizeChanged(int oldColCount, int oldRowCount)
     // a data row that sorts move and the user types into.
     if (!IsLoading() && rowCount() > oldRowCount && oldRowCount <= m_fixedRowsMin && fixedRows() < m_fixedRowsMin)
         setFixedRows(std::min(m_fixedRowsMin, rowCount() - 1));
+    // The same for fixed columns given up while the grid had too few columns for them (its data
+    // columns hidden or removed): the row headers stay headers when the columns come back.
+    if (!IsLoading() && colCount() > oldColCount && oldColCount <= m_fixedColsMin && fixedCols() < m_fixedColsMin)
+        setFixedCols(std::min(m_fixedColsMin, colCount() - 1));
     if (!parentWidget() || IsLoading() || Destroying())
         return;
     if (ColumnSize.Stretch())

@@ -245,6 +245,36 @@ TEST(HiddenTest, AHiddenColumnMovedByInsertsAndRemovesComesBackWithItsWidth)
     }
 }
 
+// The row header column gives way while no data column is shown, and is a header again when
+// one comes back; a program that asked for no fixed column keeps none.
+TEST(HiddenTest, TheFixedColumnGivenUpWhileNoDataColumnShowsComesBackWithTheColumns)
+{
+    const struct {
+        const char* name;
+        std::function<void(TExtStringGrid&)> narrow, widen;
+    } cases[] = {
+        {"hidden and shown", [](TExtStringGrid& g) { g.HideColumn(1); }, [](TExtStringGrid& g) { g.UnHideColumn(1); }},
+        {"removed and added", [](TExtStringGrid& g) { g.RemoveCols(1, 1); }, [](TExtStringGrid& g) { g.AddColumn(); }},
+        {"counted away and back", [](TExtStringGrid& g) { g.SetColCount(1); }, [](TExtStringGrid& g) { g.SetColCount(2); }},
+    };
+    for (const bool askedNone : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (askedNone ? ", no fixed column asked for" : ""));
+            TExtStringGrid g;
+            g.SetColCount(2);
+            g.SetCells(0, 1, QStringLiteral("title"));
+            c.narrow(g);
+            ASSERT_EQ(g.ColCount(), 1);
+            if (askedNone)
+                g.SetFixedCols(0);
+            c.widen(g);
+            EXPECT_EQ(g.ColCount(), 2);
+            EXPECT_EQ(g.FixedCols(), askedNone ? 0 : 1);
+            EXPECT_EQ(g.Cells(0, 1), QStringLiteral("title"));
+        }
+    }
+}
+
 TEST(HiddenTest, HiddenColumnsBeyondFiveHundredTwelve)
 {
     TExtStringGrid g;
