@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <numeric>
 #include <set>
 
@@ -587,10 +588,22 @@ void TExtStringGrid::InsertCols(int colIndex, int count)
     colIndex = std::min(colIndex, oldTotal);
     setColCount(colCount() + count);
     const int total = TotalColCount();
-    for (int r = 0; r < rowCount(); ++r)
+    // The new columns come in empty in every stored row, also in the rows beyond the row count:
+    // a column cut off by a lower column count keeps its texts there, and they must not turn up
+    // in the column inserted once the rows come back.
+    std::vector<int> held;
+    cellStore().forEachRow(0, std::numeric_limits<int>::max(), [&](int r, const platform::GridRow& cells) {
+        for (int c = oldTotal; c < total; ++c)
+            if (cells.findText(c) || cells.object(c)) {
+                held.push_back(r);
+                break;
+            }
+        return true;
+    });
+    for (const int r : held)
         for (int c = oldTotal; c < total; ++c) {
-            setObjects(c, r, nullptr);
-            setCells(c, r, QString());
+            cellStoreForWrite().setObject(c, r, nullptr);
+            cellStoreForWrite().setText(c, r, QString());
         }
     cellStoreForWrite().rotateColumns(colIndex, total - count, total);
     colsFollow([colIndex, count](int c) { return c >= colIndex ? c + count : c; });

@@ -275,6 +275,34 @@ TEST(HiddenTest, TheFixedColumnGivenUpWhileNoDataColumnShowsComesBackWithTheColu
     }
 }
 
+// A new column is empty in every row, also in the rows beyond the row count where a column cut
+// off by a lower column count kept its texts; raising the column count brings those back.
+TEST(HiddenTest, ANewColumnIsEmptyAlsoInTheRowsBeyondTheRowCount)
+{
+    const struct {
+        const char* name;
+        std::function<void(TExtStringGrid&)> widen;
+        int col;
+        const char* expected;
+    } cases[] = {
+        {"AddColumn", [](TExtStringGrid& g) { g.AddColumn(); }, 4, ""},
+        {"InsertCols before it", [](TExtStringGrid& g) { g.InsertCols(1, 1); }, 1, ""},
+        {"SetColCount", [](TExtStringGrid& g) { g.SetColCount(5); }, 4, "cut off"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TExtStringGrid g;
+        g.SetColCount(5);
+        g.SetRowCount(10);
+        g.SetCells(4, 8, QStringLiteral("cut off"));
+        g.SetRowCount(5);
+        g.SetColCount(4);
+        c.widen(g);
+        g.SetRowCount(10);
+        EXPECT_EQ(g.Cells(c.col, 8), QString::fromLatin1(c.expected));
+    }
+}
+
 TEST(HiddenTest, HiddenColumnsBeyondFiveHundredTwelve)
 {
     TExtStringGrid g;
