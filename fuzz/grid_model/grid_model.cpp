@@ -1883,6 +1883,10 @@ struct Run {
             }
         if (stops.size() < 2)
             return;
+        // Shift+Tab walks the same stops the other way.
+        const bool back = roll(3) == 0;
+        if (back)
+            std::reverse(stops.begin(), stops.end());
         const int from = roll(int(stops.size()) - 1);
         const int presses = 1 + roll(std::min(4, int(stops.size()) - 1 - from));
         const int wasCol = g.Col(), wasRow = g.Row();
@@ -1900,20 +1904,28 @@ struct Run {
         g.Navigation.AdvanceAutoEdit = false;
         std::string walked = "(" + num(g.Col()) + "," + num(g.Row()) + ")";
         for (int k = 1; k <= presses; ++k) {
-            key(&g, Qt::Key_Tab);
+            if (back) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+                QApplication::sendEvent(&g, &press);
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_Backtab, Qt::ShiftModifier);
+                QApplication::sendEvent(&g, &release);
+                settle();
+            } else {
+                key(&g, Qt::Key_Tab);
+            }
             walked += " (" + num(g.Col()) + "," + num(g.Row()) + ")";
             const QPoint want = stops[size_t(from + k)];
             if (g.Col() != want.x() || g.Row() != want.y()) {
                 std::string order;
                 for (const QPoint& p : stops)
                     order += " (" + num(p.x()) + "," + num(p.y()) + ")";
-                fail(std::string("the Tab walk ") + (down ? "down the columns " : "along the rows ") + walked
+                fail(std::string(back ? "the Shift+Tab walk " : "the Tab walk ") + (down ? "down the columns " : "along the rows ") + walked
                      + " reached (" + num(g.Col()) + "," + num(g.Row()) + "), the model (" + num(want.x()) + ","
                      + num(want.y()) + ") of its stops" + order + ", after step " + num(step));
             }
         }
         if (trace)
-            std::fprintf(stderr, "  Tab walk %s\n", walked.c_str());
+            std::fprintf(stderr, "  %s walk %s\n", back ? "Shift+Tab" : "Tab", walked.c_str());
         g.Navigation.TabAdvanceDirection = direction;
         g.Navigation.AdvanceAutoEdit = autoEdit;
         g.setOptions(options);
