@@ -311,16 +311,17 @@ void TTableDialog::FormShow()
 {
     capacity_ = desc_.capacity;
     limits_ = desc_.limits;
-    showing();
-    for (TExtColumnGrid* g : grids_)
-        g->MoveToCell(1, 1);
-    if (desc_.firstPageOnShow)
-        setCurrentSection(0);
-    fillByteLists();
-    const QString path = desc_.path ? desc_.path() : QString();
     {
-        // A table of thousands of rows takes seconds to read and show.
+        // A table of thousands of rows takes seconds to read and show; a window's own reads
+        // before it (the parameters that set its size) go with it.
         const platform::BusyCursor busy;
+        showing();
+        for (TExtColumnGrid* g : grids_)
+            g->MoveToCell(1, 1);
+        if (desc_.firstPageOnShow)
+            setCurrentSection(0);
+        fillByteLists();
+        const QString path = desc_.path ? desc_.path() : QString();
         lastLoad_ = loadFile(path);
         setModel(lastLoad_.model);
         // The grids hold the rows from here on (model() reads them back); a second copy kept with

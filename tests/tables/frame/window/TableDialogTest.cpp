@@ -1,5 +1,6 @@
 #include "controls/button/FxButton.h"
 #include "controls/grid/column/ColumnGrid.h"
+#include "platform/fs/Files.h"
 #include "support/FakeDialogs.h"
 #include "support/TempDir.h"
 #include "support/WindowEvents.h"
@@ -9,7 +10,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTest>
 #include <QLabel>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -303,6 +308,61 @@ TEST_F(TableDialogTest, ADamagedFileIsReportedAndReplacedOnlyWhenTheUserAgrees)
     d.Btn_OKClick();
     EXPECT_EQ(d.modalResult(), platform::mrOk);
     EXPECT_TRUE(dir.read(QStringLiteral("t.xml")).startsWith("<Root>\n  <Read>\n    <row Key=\"1\""));
+}
+
+TEST_F(TableDialogTest, TheBusyCursorShowsWhileTheTableIsReadAndWritten)
+{
+    const auto shape = [] {
+        const QCursor* c = QGuiApplication::overrideCursor();
+        return c ? int(c->shape()) : -1;
+    };
+    // A window whose showing reads what sets its size first, as the BACnet and DMX tables do.
+    class ReadingDialog : public TestDialog {
+    public:
+        using TestDialog::TestDialog;
+        std::function<void()> onShowing;
+
+    protected:
+        void showing() override { onShowing(); }
+    };
+    QStringList seen;
+    platform::setFileAccessHook([&](const QString& path) {
+        seen << QStringLiteral("%1 %2").arg(QFileInfo(path).fileName()).arg(shape());
+    });
+    struct Unhook {
+        ~Unhook() { platform::setFileAccessHook({}); }
+    } unhook;
+    const QString wait = QString::number(int(Qt::WaitCursor));
+    dir.write(QStringLiteral("t.xml"), "<Root><Read><row Key=\"1\" Position=\"3\" Flag=\"Y\"/></Read><Write/></Root>");
+    ReadingDialog d(testTable(file()));
+    d.onShowing = [&] { seen << QStringLiteral("showing %1").arg(shape()); };
+    int whileShown = -2;
+    const platform::ModalDriver previous = platform::setModalDriver([&](platform::Form& f) {
+        whileShown = shape();
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        QTest::mouseClick(d.Btn_OK, Qt::LeftButton);
+    });
+    EXPECT_EQ(d.showModal(), platform::mrOk) << boxes.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(seen, (QStringList{"showing " + wait, "t.xml " + wait, "t.xml " + wait}));
+    EXPECT_EQ(whileShown, -1);
+    EXPECT_EQ(shape(), -1);
+
+    // A file that cannot be read: its error shows with the ordinary cursor.
+    dir.write(QStringLiteral("t.xml"), "<Root><Read>");
+    seen.clear();
+    platform::setModalDriver([&](platform::Form& f) {
+        whileShown = shape();
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        QTest::mouseClick(d.Btn_Cancel, Qt::LeftButton);
+    });
+    EXPECT_EQ(d.showModal(), platform::mrCancel);
+    platform::setModalDriver(previous);
+    EXPECT_EQ(boxes.texts().size(), 1);
+    EXPECT_EQ(seen, (QStringList{"showing " + wait, "t.xml " + wait}));
+    EXPECT_EQ(whileShown, -1);
+    EXPECT_EQ(shape(), -1);
 }
 
 TEST_F(TableDialogTest, TheCloseBoxAndCancelLeaveTheFileAlone)
