@@ -413,12 +413,17 @@ void TExtStringGrid::colWidthsChanged()
     if (m_colChgFlg && ColumnSize.Stretch() && !m_isColChanging && !IsLoading() && !Destroying())
         stretchSetColumn();
     TBaseGrid::colWidthsChanged();
+    // The plain range the bars were given: the thumbs show again how much is in view.
+    UpdateProportionalHScroll();
+    UpdateProportionalVScroll();
     LayoutCellControls();
 }
 
 void TExtStringGrid::rowHeightsChanged()
 {
     TBaseGrid::rowHeightsChanged();
+    UpdateProportionalVScroll();
+    UpdateProportionalHScroll();
     LayoutCellControls();
 }
 

@@ -11,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QMenu>
+#include <QScrollBar>
 #include <functional>
 
 namespace gridtest {
@@ -701,6 +702,33 @@ TEST_F(MouseStepsTest, ThumbDragsShowTheirRowAndScrollAlongWithScrollSynch)
     grid->ScrollHints = shBoth;
     grid->wmHScroll(TScrollCode::SB_THUMBTRACK, 0);
     EXPECT_EQ(grid->GridHintText(), QStringLiteral("at 1"));
+}
+
+// Proportional thumbs stay proportional when the program sizes a row or a column: the plain range
+// the bars get from the new sizes is followed by the thumbs that show how much is in view.
+TEST_F(MouseStepsTest, ProportionalThumbsFollowTheProgramsSizes)
+{
+    using platform::TScrollBarKind;
+    grid->SetScrollProportional(true);
+    ASSERT_GT(grid->getScrollInfo(TScrollBarKind::sbVertical).nPage, 0);
+    const struct {
+        const char* name;
+        std::function<void()> size;
+        TScrollBarKind bar;
+    } cases[] = {
+        {"a row grows", [this] { grid->setRowHeights(3, 60); }, TScrollBarKind::sbVertical},
+        {"a column grows past the grid's width", [this] { grid->setColWidths(1, 400); }, TScrollBarKind::sbHorizontal},
+        {"and the rows keep theirs", [this] { grid->setColWidths(2, 90); }, TScrollBarKind::sbVertical},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.size();
+        const int page = grid->getScrollInfo(c.bar).nPage;
+        EXPECT_GT(page, 0);
+        QScrollBar* qtBar = c.bar == TScrollBarKind::sbVertical ? grid->verticalScrollBar() : grid->horizontalScrollBar();
+        EXPECT_EQ(qtBar->pageStep(), page);
+    }
+    grid->SetScrollProportional(false);
 }
 
 TEST_F(MouseStepsTest, ADragNearTheEdgesScrollsStepByStep)
@@ -1901,5 +1929,6 @@ TEST_F(MouseStepsTest, RightToLeftTheCursorWrapsAtTheColumnsWhereTheKeysPoint)
 
 } // namespace
 } // namespace gridtest
+
 
 
