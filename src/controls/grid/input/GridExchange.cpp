@@ -25,28 +25,34 @@ void TExtStringGridInput::AssignCells(TExtStringGrid* source)
 
 namespace controls::grid {
 
-bool TExtStringGridInput::ClipboardShortCut(quint16& key, platform::TShiftState shift)
+char TExtStringGridInput::ClipboardShortCutOf(quint16 key, platform::TShiftState shift) const
 {
     using platform::ssAlt;
     using platform::ssCtrl;
     using platform::ssShift;
     if (!Navigation.AllowClipboardShortCuts || shift.testFlag(ssAlt))
-        return false;
+        return 0;
     const bool ctrl = shift.testFlag(ssCtrl);
     const bool shiftOnly = shift.testFlag(ssShift) && !ctrl;
-    enum { None, Cut, Copy, Paste } op = None;
     if (ctrl && key == 'X')
-        op = Cut;
-    else if (ctrl && key == 'V')
-        op = Paste;
-    else if (ctrl && (key == 'C' || key == platform::VK_INSERT))
-        op = Copy;
-    else if (shiftOnly && key == platform::VK_INSERT)
-        op = Paste;
-    else if (shiftOnly && key == platform::VK_DELETE)
-        op = Cut;
-    if (op == None)
+        return 'X';
+    if (ctrl && key == 'V')
+        return 'V';
+    if (ctrl && (key == 'C' || key == platform::VK_INSERT))
+        return 'C';
+    if (shiftOnly && key == platform::VK_INSERT)
+        return 'V';
+    if (shiftOnly && key == platform::VK_DELETE)
+        return 'X';
+    return 0;
+}
+
+bool TExtStringGridInput::ClipboardShortCut(quint16& key, platform::TShiftState shift)
+{
+    const char which = ClipboardShortCutOf(key, shift);
+    if (which == 0)
         return false;
+    enum { Cut, Copy, Paste } op = which == 'X' ? Cut : which == 'C' ? Copy : Paste;
     bool allow = true;
     const AllowEvent& event = op == Cut ? OnClipboardCut : op == Copy ? OnClipboardCopy : OnClipboardPaste;
     if (event)

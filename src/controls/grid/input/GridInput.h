@@ -296,6 +296,8 @@ private:
     // selection with Navigation.AllowClipboardShortCuts, each after its event allows it; true
     // when the key was one of them (it is then consumed).
     bool ClipboardShortCut(quint16& key, platform::TShiftState shift);
+    // Which of those the key is (0 none, else 'X', 'C' or 'V' for cut, copy or paste).
+    char ClipboardShortCutOf(quint16 key, platform::TShiftState shift) const;
     // The start of a drag from the selection or a column header (OleDropSource); true when a
     // drag ran.
     bool OleDragFromMove(platform::TShiftState shift, int x, int y);

@@ -384,12 +384,17 @@ void TExtStringGridInput::wmKeyDown(TWMKey& msg)
     }
     if (keepH)
         BeginUpdate();
+    // A clipboard key ends the handler once its command ran: Shift+Delete cuts and deletes no
+    // row.
+    const bool clipboardKey = ClipboardShortCutOf(key, shift) != 0;
     TExtStringGridEdit::wmKeyDown(msg);
     key = msg.CharCode == 0 ? key : msg.CharCode;
     if (keepH) {
         setLeftCol(leftCol0);
         EndUpdate();
     }
+    if (clipboardKey && msg.CharCode == 0)
+        return;
     const int rs = MouseActions.DisjunctRowSelect() && MouseActions.RowSelectPersistent ? RealRowIndex(row()) : row();
     const bool noAlt = !shift.testFlag(ssAlt);
     if (key == VK_INSERT && Navigation.AllowInsertRow && !(shift & (ssCtrl | ssShift | ssAlt))) {

@@ -10,6 +10,8 @@
 #include "platform/grid/InplaceEdit.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QTest>
 #include <QWidget>
@@ -403,6 +405,33 @@ TEST_F(KeyMovesTest, ACellWithoutEditorOpensNothing)
         key(Qt::Key_Return);
         key(Qt::Key_Down);
         EXPECT_EQ(grid->Cells(2, 3), "keep");
+    }
+}
+
+// Shift+Delete with the clipboard keys on cuts the selection and nothing more: the row stays,
+// also where Delete deletes rows. Without the clipboard keys it deletes the row as Delete does.
+TEST_F(KeyMovesTest, ShiftDeleteCutsWithoutDeletingTheRow)
+{
+    const struct {
+        const char* name;
+        bool clipboardKeys;
+        int rows;
+        QString cell, clipboard;
+    } cases[] = {
+        {"clipboard keys", true, 12, QStringLiteral("r3"), QStringLiteral("r3")},
+        {"no clipboard keys", false, 11, QStringLiteral("r4"), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeGrid(3, 12);
+        QGuiApplication::clipboard()->clear();
+        grid->Navigation.AllowDeleteRow = true;
+        grid->Navigation.AllowClipboardShortCuts = c.clipboardKeys;
+        goTo(1, 3);
+        key(Qt::Key_Delete, Qt::ShiftModifier);
+        EXPECT_EQ(grid->RowCount(), c.rows);
+        EXPECT_EQ(grid->Cells(1, 3), c.cell);
+        EXPECT_EQ(QGuiApplication::clipboard()->text().trimmed(), c.clipboard);
     }
 }
 
