@@ -362,7 +362,8 @@ void TLTHeader::ApplyFixedAreaConstraints()
     SetHeight(FHeight);
     RecalculateHeader();
     const TLTFixedAreaConstraints& c = *FFixedAreaConstraints;
-    if (c.MinHeightPercent() > 0 || c.MaxHeightPercent() > 0) {
+    // The width limits of the fixed columns (the height ones took effect through SetHeight).
+    if (c.MinWidthPercent() > 0 || c.MaxWidthPercent() > 0) {
         int fixedWidth = 0;
         for (TLazyTreeColumn* column : FColumns->GetVisibleColumns())
             if (column->Options().contains(coFixed)) {

@@ -235,6 +235,45 @@ TEST(Columns, AFixedColumnStaysWithinItsShareOfTheClient)
     EXPECT_EQ(t.col(0)->Width(), 70);
 }
 
+// The fixed columns together keep to their share of the client width: setting a limit narrows
+// or widens the fixed columns at once, and so does the window growing or shrinking under it.
+TEST(Columns, TheFixedColumnsFollowTheirWidthLimits)
+{
+    struct Row {
+        const char* name;
+        TLTFixedAreaConstraints::Index constraint;
+        int percent;
+        int startWidth;  // of each of the two fixed columns
+        int clientAfter; // the window made to give this client width (0: unchanged)
+        int fixedAfter;  // the two fixed columns' total width
+    };
+    const Row rows[] = {
+        {"a maximum narrows them", TLTFixedAreaConstraints::MaxWidthPercentIndex, 20, 150, 0, 100},
+        {"a minimum widens them", TLTFixedAreaConstraints::MinWidthPercentIndex, 60, 50, 0, 300},
+        {"a smaller window narrows them", TLTFixedAreaConstraints::MaxWidthPercentIndex, 40, 100, 300, 120},
+        {"no limit leaves them", TLTFixedAreaConstraints::MaxWidthPercentIndex, 0, 150, 300, 300},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ColumnTree t(3, 500, true);
+        t.tree->resize(500 + (500 - t.tree->ClientWidth()), 200);
+        ASSERT_EQ(t.tree->ClientWidth(), 500);
+        for (int i = 0; i < 2; ++i) {
+            t.col(i)->SetWidth(r.startWidth);
+            t.col(i)->SetOptions(t.col(i)->Options() + coFixed);
+        }
+        ASSERT_EQ(t.header().Columns().GetVisibleFixedWidth(), 2 * r.startWidth);
+        t.header().FixedAreaConstraints().SetConstraint(r.constraint, r.percent);
+        if (r.clientAfter > 0) {
+            t.tree->resize(t.tree->width() + r.clientAfter - t.tree->ClientWidth(), 200);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(t.tree->ClientWidth(), r.clientAfter);
+        }
+        EXPECT_EQ(t.header().Columns().GetVisibleFixedWidth(), r.fixedAfter);
+        EXPECT_EQ(t.col(2)->UnscrolledLeft(), r.fixedAfter) << "the next column starts where they end";
+    }
+}
+
 TEST(Columns, ProportionalResizingAndSpringColumns)
 {
     ColumnTree t(3, 400, false);
