@@ -38,7 +38,11 @@ Color TLTColors::NodeFontColor() const { return clWindowText; }
 void TLTColors::Assign(const TPersistent* source)
 {
     if (const auto* other = dynamic_cast<const TLTColors*>(source)) {
+        const bool newLineColor = other->FColors[TreeLineColorIndex] != FColors[TreeLineColorIndex];
         FColors = other->FColors;
+        // The button frames are drawn in the tree-line colour from bitmaps made beforehand.
+        if (newLineColor && FOwner && !FOwner->IsLoading() && FOwner->HandleAllocated())
+            FOwner->BuildButtonAndLineBitmaps(true, false);
         if (FOwner && FOwner->UpdateCount() == 0)
             FOwner->Invalidate();
         return;

@@ -163,6 +163,59 @@ TEST(TreePainting, GlyphSitsAtButtonXAndButtonY)
     EXPECT_EQ(at(img, 6, top + 5), rgbOf(tree->Colors().BackGroundColor())) << "inside the frame";
 }
 
+// The button frames take the tree-line colour however the colour reaches the tree: set alone or
+// copied with a whole colour set.
+TEST(TreePainting, ButtonFramesFollowANewTreeLineColour)
+{
+    for (const bool assigned : {false, true}) {
+        SCOPED_TRACE(assigned ? "assigned" : "set");
+        auto tree = classicTree(3);
+        tree->AddChild(tree->RootNode()->FirstChild->NextSibling);
+        ASSERT_EQ(at(grab(tree.get()), 5, 18 + 4), rgbOf(tree->Colors().TreeLineColor()));
+        if (assigned) {
+            auto source = classicTree(0);
+            source->Colors().SetColor(TLTColors::TreeLineColorIndex, platform::clRed);
+            tree->Colors().Assign(&source->Colors());
+        } else {
+            tree->Colors().SetColor(TLTColors::TreeLineColorIndex, platform::clRed);
+        }
+        const QImage img = grab(tree.get());
+        EXPECT_EQ(at(img, 5, 18 + 4), rgbOf(platform::clRed)) << "the button's frame";
+        EXPECT_EQ(at(img, 13, 18 + 12), rgbOf(platform::clRed));
+    }
+}
+
+// A colour change repaints what shows it: nothing for the same value, only the frame for the
+// border colour, the rows for a row colour.
+TEST(TreePainting, AColourChangeRepaintsWhatShowsIt)
+{
+    struct Row {
+        const char* name;
+        TLTColors::Index index;
+        bool changed;
+        bool rowsRepainted;
+    };
+    const Row rows[] = {
+        {"same grid line colour", TLTColors::GridLineColorIndex, false, false},
+        {"new grid line colour", TLTColors::GridLineColorIndex, true, true},
+        {"new border colour", TLTColors::BorderColorIndex, true, false},
+        {"new tree line colour", TLTColors::TreeLineColorIndex, true, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto tree = classicTree(3);
+        QApplication::processEvents();
+        int paints = 0;
+        EventCounter counter(QEvent::Paint, paints);
+        tree->viewport()->installEventFilter(&counter);
+        const Color old = tree->Colors().GetColor(r.index);
+        tree->Colors().SetColor(r.index, r.changed ? platform::clRed : old);
+        QApplication::processEvents();
+        tree->viewport()->removeEventFilter(&counter);
+        EXPECT_EQ(paints > 0, r.rowsRepainted) << paints;
+    }
+}
+
 // The six button bitmaps a handler prepares: each state of a node draws its own, and the
 // transparent colour of a bitmap lets the row show through.
 TEST(TreePainting, EachButtonStateDrawsItsOwnPreparedBitmap)
