@@ -10,8 +10,10 @@
 #include "platform/draw/Theme.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QFontMetrics>
+#include <QMenu>
 #include <QPaintEvent>
 #include <QTest>
 #include <QtEndian>
@@ -354,6 +356,62 @@ TEST(HeaderMenu, TheLastVisibleColumnCannotBeHidden)
     empty.SetPopupComponent(none.tree.get());
     empty.RebuildItems();
     EXPECT_TRUE(empty.actions().isEmpty());
+}
+
+namespace {
+// The menu shown now (a popup opened by the header), or nullptr.
+QMenu* shownMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+// "A+,B,C+-": each item's text, + when checked, - when disabled.
+QString menuSummary(QMenu* menu)
+{
+    QStringList out;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator())
+            out << a->text() + (a->isChecked() ? QStringLiteral("+") : QString()) +
+                       (a->isEnabled() ? QString() : QStringLiteral("-"));
+    return out.join(QLatin1Char(','));
+}
+void clickItem(QMenu* menu, const QString& text)
+{
+    for (QAction* a : menu->actions())
+        if (a->text() == text) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+            return;
+        }
+    ADD_FAILURE() << "no item " << text.toStdString();
+}
+} // namespace
+
+// The header's own column menu: a right click in the strip shows it, a click on an item shows or
+// hides that column and tells the tree's handler.
+TEST(HeaderMenu, TheRightClickMenuShowsAndHidesColumns)
+{
+    ColumnTree t(3, 400, true);
+    t.header().SetOptions(t.header().Options() + hoAutoColumnPopupMenu);
+    std::vector<std::pair<TColumnIndex, bool>> changes;
+    t.tree->OnColumnVisibilityChanged = [&](TBaseLazyTree*, TColumnIndex column, bool visible) {
+        changes.emplace_back(column, visible);
+    };
+    QWidget* strip = t.tree->HeaderStrip();
+    auto rightClick = [&] {
+        QTest::mouseClick(strip, Qt::RightButton, {}, QPoint(75, strip->height() / 2));
+        QMenu* menu = shownMenu();
+        EXPECT_NE(menu, nullptr);
+        return menu;
+    };
+    QMenu* menu = rightClick();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menuSummary(menu), QStringLiteral("A+,B+,C+"));
+    clickItem(menu, QStringLiteral("A"));
+    EXPECT_FALSE(t.col(0)->Options().contains(coVisible));
+    clickItem(rightClick(), QStringLiteral("C"));
+    EXPECT_FALSE(t.col(2)->Options().contains(coVisible));
+    menu = rightClick();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menuSummary(menu), QStringLiteral("A,B+-,C")) << "the last one shown stays";
+    clickItem(menu, QStringLiteral("A"));
+    EXPECT_TRUE(t.col(0)->Options().contains(coVisible));
+    EXPECT_EQ(changes, (std::vector<std::pair<TColumnIndex, bool>>{{0, false}, {2, false}, {0, true}}));
 }
 
 TEST(HeaderMouse, BordersAreGrabbedWithinTheTolerance)
