@@ -413,9 +413,11 @@ void TExtStringGrid::colWidthsChanged()
     if (m_colChgFlg && ColumnSize.Stretch() && !m_isColChanging && !IsLoading() && !Destroying())
         stretchSetColumn();
     TBaseGrid::colWidthsChanged();
-    // The plain range the bars were given: the thumbs show again how much is in view.
+    // The plain range the bars were given: the thumbs show again how much is in view, and bars
+    // that stay visible show again.
     UpdateProportionalHScroll();
     UpdateProportionalVScroll();
+    UpdateScrollBarsAlways(false);
     LayoutCellControls();
 }
 
@@ -424,6 +426,7 @@ void TExtStringGrid::rowHeightsChanged()
     TBaseGrid::rowHeightsChanged();
     UpdateProportionalVScroll();
     UpdateProportionalHScroll();
+    UpdateScrollBarsAlways(false);
     LayoutCellControls();
 }
 

@@ -731,6 +731,43 @@ TEST_F(MouseStepsTest, ProportionalThumbsFollowTheProgramsSizes)
     grid->SetScrollProportional(false);
 }
 
+// Scroll bars that stay visible (ScrollBarAlways) stay so, disabled, when a column or a row of a
+// grid with nothing to scroll is sized, by the user's drag or by the program.
+TEST_F(MouseStepsTest, BarsThatStayVisibleStaySoWhenAColumnOrRowIsSized)
+{
+    using platform::TScrollBarKind;
+    grid->setOptions(grid->options() | platform::goColSizing);
+    grid->SetRowCount(4);
+    grid->SetScrollBarAlways(saBoth);
+    QCoreApplication::processEvents();
+    const struct {
+        const char* name;
+        std::function<void()> size;
+    } cases[] = {
+        {"a column's border dragged",
+         [this] {
+             const QPoint border(grid->CellRect(2, 0).right, 5);
+             move(border);
+             press(border);
+             move(border + QPoint(30, 0));
+             release(border + QPoint(30, 0));
+         }},
+        {"a row's height set by the program", [this] { grid->setRowHeights(2, 40); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.size();
+        QCoreApplication::processEvents();
+        for (TScrollBarKind bar : {TScrollBarKind::sbVertical, TScrollBarKind::sbHorizontal}) {
+            SCOPED_TRACE(bar == TScrollBarKind::sbVertical ? "vertical" : "horizontal");
+            EXPECT_TRUE(grid->scrollBarVisible(bar));
+            EXPECT_FALSE(grid->scrollBarEnabled(bar));
+        }
+        EXPECT_TRUE(grid->verticalScrollBar()->isVisible());
+        EXPECT_TRUE(grid->horizontalScrollBar()->isVisible());
+    }
+}
+
 TEST_F(MouseStepsTest, ADragNearTheEdgesScrollsStepByStep)
 {
     grid->SetTopRow(10);
@@ -1929,6 +1966,7 @@ TEST_F(MouseStepsTest, RightToLeftTheCursorWrapsAtTheColumnsWhereTheKeysPoint)
 
 } // namespace
 } // namespace gridtest
+
 
 
 
