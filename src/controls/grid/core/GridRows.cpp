@@ -753,6 +753,12 @@ void TExtStringGrid::MoveRows(int fromIndex, int toIndex, int count)
     toIndex = std::min(toIndex, rowCount() - count);
     if (toIndex == fromIndex)
         return;
+    // The last row stays where it is while a floating footer shows it, as with MoveRow: a block
+    // neither takes it along nor lands on it (the footer's totals would be written over a data
+    // row).
+    if (FloatingFooter.Visible && FloatingFooter.FooterStyle == fsFixedLastRow
+        && std::max(fromIndex, toIndex) + count > rowCount() - 1)
+        return;
     const int current = row();
     const int top = topRow();
     const int first = std::min(fromIndex, toIndex);

@@ -730,6 +730,38 @@ TEST(RowsTest, TheCurrentLastDataRowLeavingMakesTheRowAboveCurrentNotTheFooterRo
     }
 }
 
+// While a floating footer shows the last row, a block of rows moved by the program neither lands
+// on that row nor takes it along, as a single row moved there does not.
+TEST(RowsTest, ABlockOfRowsMovedLeavesTheFloatingFootersRowLast)
+{
+    const struct {
+        const char* name;
+        int from, to;
+        const char* order; // column 1 of rows 1 .. 9 afterwards
+    } cases[] = {
+        {"to the end", 1, 10, "123456789"},
+        {"onto the footer's row", 6, 8, "123456789"},
+        {"with the footer's row", 8, 2, "123456789"},
+        {"down to just above it", 1, 9, "345678129"},
+        {"up", 6, 2, "167234589"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TExtStringGrid g;
+        g.SetColCount(3);
+        g.SetRowCount(10);
+        for (int r = 0; r < 10; ++r)
+            g.SetCells(1, r, QString::number(r));
+        g.FloatingFooter.SetVisible(true);
+        g.FloatingFooter.SetFooterStyle(fsFixedLastRow);
+        g.MoveRows(c.from, c.to, 2);
+        QString order;
+        for (int r = 1; r < 10; ++r)
+            order += g.Cells(1, r);
+        EXPECT_EQ(order, QString::fromLatin1(c.order));
+    }
+}
+
 TEST(RowsTest, CheckedRowsAndSelectedColumnsGoInOnePass)
 {
     TExtStringGrid g;
