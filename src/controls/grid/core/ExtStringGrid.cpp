@@ -458,8 +458,11 @@ void TExtStringGrid::SetColCount(int n)
 
 void TExtStringGrid::SetRow(int r)
 {
+    // From a selection parked outside the cells the row has no column to move along: the cell
+    // is taken in the first column that may hold it (not column 0 of a grid with nodes and no
+    // fixed column, whose node glyphs it holds).
     if (col() < 0 || col() >= colCount())
-        moveCurrent(fixedCols(), r, true, true);
+        moveCurrent(fixedCols() == 0 && HasNodes() && colCount() > 1 ? 1 : fixedCols(), r, true, true);
     setRow(r);
     ReportRowChange(row());
     if (MouseActions.DisjunctRowSelect()) {

@@ -70,5 +70,46 @@ TEST(EditCellTarget, TheEditorOpensOnTheCellAskedForAlsoFromAFixedRightColumn)
         }
 }
 
+// A selection the program parked outside the cells (HideSelection) leaves no current column for
+// the row to move along: the editor still opens on the cell asked for. In a grid with nodes and
+// no fixed column, column 0 (the node glyphs') never takes the current cell, and the row's move
+// from there raised an index error out of EditCell.
+TEST(EditCellTarget, TheEditorOpensFromASelectionParkedOutsideTheCells)
+{
+    for (const bool nodes : {false, true})
+        for (const bool columnGrid : {false, true}) {
+            SCOPED_TRACE(std::string(nodes ? "with nodes" : "without nodes") + (columnGrid ? ", column grid" : ", string grid"));
+            QWidget window;
+            window.resize(640, 400);
+            TExtStringGridAux* grid = columnGrid ? new TExtColumnGrid(&window) : new TExtStringGridAux(&window);
+            grid->setGeometry(0, 0, 620, 380);
+            if (auto* cg = dynamic_cast<TExtColumnGrid*>(grid))
+                cg->SetColCount(4);
+            else
+                grid->SetColCount(4);
+            grid->SetRowCount(7);
+            grid->setOptions(grid->options() | platform::goEditing);
+            for (int c = 0; c < 4; ++c)
+                for (int r = 0; r < 7; ++r)
+                    grid->SetCells(c, r, QStringLiteral("c%1r%2").arg(c).arg(r));
+            grid->SetFixedCols(0);
+            if (nodes)
+                grid->AddNode(1, 2);
+            window.show();
+            QApplication::setActiveWindow(&window);
+            GridKeyDriverOf<TExtStringGridAux> keys{grid};
+            grid->HideSelection();
+
+            EXPECT_NO_THROW(grid->EditCell(2, 4));
+            keys.settle();
+            EXPECT_EQ(grid->Col(), 2);
+            EXPECT_EQ(grid->Row(), 4);
+            ASSERT_TRUE(grid->EditMode());
+            keys.type(QStringLiteral("x"));
+            keys.key(Qt::Key_Return);
+            EXPECT_EQ(grid->AllCells(2, 4), QStringLiteral("x"));
+        }
+}
+
 } // namespace
 } // namespace gridtest
