@@ -662,6 +662,10 @@ void TExtStringGrid::GotoCell(int c, int r)
     // fixed right column no other row may be taken, in a footer row no other column) would
     // leave the cell reached in another row or column: the cell is then taken in one move.
     const int d = DisplRowIndex(r);
+    // A hidden row after the last shown one has no shown place to go to: the current cell stays
+    // (a row past the real rows is no row of the grid, and raises the index error below).
+    if (d >= RowCount() && r < RowCount() + NumHiddenRows())
+        return;
     SetRow(d);
     SetCol(c);
     if ((row() != d || col() != c) && d >= 0 && d < RowCount() && c >= 0 && c < ColCount())

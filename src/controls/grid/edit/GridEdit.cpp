@@ -185,6 +185,10 @@ void TExtStringGridEdit::EditCell(int col, int row)
 {
     setFocus();
     GotoCell(col, row);
+    // A hidden row after the last shown one left the current cell where it was: the editor
+    // would open on another row than the one asked for.
+    if (DisplRowIndex(row) >= RowCount())
+        return;
     ShowInplaceEdit();
 }
 

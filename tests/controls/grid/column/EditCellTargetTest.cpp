@@ -111,5 +111,56 @@ TEST(EditCellTarget, TheEditorOpensFromASelectionParkedOutsideTheCells)
         }
 }
 
+// The program asks for a cell of a hidden row below the last shown one (a real row, as EditCell
+// takes it): there is no shown cell to go to, so the current cell stays, no editor opens and no
+// index error escapes; keys then act where the user stands. A hidden row above a shown one goes
+// to the shown row after it, as before.
+TEST(EditCellTarget, AHiddenRowBelowTheLastShownOneOpensNoEditor)
+{
+    for (const bool columnGrid : {false, true}) {
+        SCOPED_TRACE(columnGrid ? "column grid" : "string grid");
+        QWidget window;
+        window.resize(640, 400);
+        TExtStringGridAux* grid = columnGrid ? new TExtColumnGrid(&window) : new TExtStringGridAux(&window);
+        grid->setGeometry(0, 0, 620, 380);
+        if (auto* cg = dynamic_cast<TExtColumnGrid*>(grid))
+            cg->SetColCount(5);
+        else
+            grid->SetColCount(5);
+        grid->SetRowCount(7);
+        grid->setOptions(grid->options() | platform::goEditing);
+        for (int c = 0; c < 5; ++c)
+            for (int r = 0; r < 7; ++r)
+                grid->SetCells(c, r, QStringLiteral("c%1r%2").arg(c).arg(r));
+        window.show();
+        QApplication::setActiveWindow(&window);
+        GridKeyDriverOf<TExtStringGridAux> keys{grid};
+        keys.goTo(2, 2);
+        grid->SetFixedRightCols(1);
+        grid->HideColumn(1);
+        grid->HideRow(6);
+        grid->HideRow(5);
+        grid->HideRow(3);
+
+        EXPECT_NO_THROW(grid->EditCell(2, 6));
+        keys.settle();
+        EXPECT_FALSE(grid->EditMode());
+        EXPECT_EQ(grid->Col(), 2);
+        EXPECT_EQ(grid->Row(), 2);
+        EXPECT_NO_THROW(grid->GotoCell(1, 5));
+        EXPECT_EQ(grid->Row(), 2);
+        keys.type(QStringLiteral("x"));
+        keys.key(Qt::Key_Return);
+        EXPECT_EQ(grid->AllCells(3, 2), QStringLiteral("x")) << "typed where the user stands";
+        EXPECT_EQ(grid->AllCells(3, 6), QStringLiteral("c3r6")) << "the hidden row keeps its text";
+        EXPECT_EQ(grid->AllCells(3, 5), QStringLiteral("c3r5"));
+
+        grid->EditCell(2, 3); // hidden, above shown row 3 (real row 4)
+        keys.settle();
+        EXPECT_EQ(grid->Row(), 3);
+        EXPECT_TRUE(grid->EditMode());
+    }
+}
+
 } // namespace
 } // namespace gridtest
