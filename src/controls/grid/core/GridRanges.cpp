@@ -330,7 +330,11 @@ int TExtStringGrid::SaveEndCol() const
 }
 int TExtStringGrid::SaveColCount() const
 {
-    // The columns the range holds: a hidden fixed right column is no shown one to leave out.
+    // The columns the writers write: with SaveHiddenCells every real column of the range, the
+    // hidden ones among them; else the shown ones (a hidden fixed right column is no shown one
+    // to leave out).
+    if (SaveHiddenCells)
+        return Geometry().saveRealCols(SaveFixedCells || SaveFixedCols).count();
     return SaveEndCol() - SaveStartCol() + 1;
 }
 int TExtStringGrid::SaveStartRow() const { return SaveFixedCells || SaveFixedRows ? 0 : fixedRows(); }

@@ -237,7 +237,7 @@ void SaveRectToBinStream(TExtStringGridPaint& grid, const TGridRect& r, QByteArr
     h.RowCount = r.Bottom - r.Top + 1;
     // The whole save range: with SaveFixedCells the whole grid, else the part between the fixed
     // rows and columns at either end (footers and fixed right columns too).
-    h.FullGrid = h.RowCount == grid.SaveRowCount() && h.ColCount == grid.SaveColCount();
+    h.FullGrid = h.RowCount == grid.SaveRowCount() && h.ColCount == grid.SaveEndCol() - grid.SaveStartCol() + 1;
     std::vector<int> widths, heights;
     for (int c = r.Left; c <= r.Right; ++c)
         widths.push_back(grid.colWidths(c));

@@ -126,6 +126,7 @@ QStringList firstRecordsUnquoted(const QString& text, QChar d, int count)
 
 QString SaveToCSVString(TExtStringGridPaint& grid)
 {
+    const int firstCol = FirstFileCol(grid);
     const int lastCol = LastFileCol(grid);
     const QChar d = writeDelimiter(grid);
     QString out;
@@ -133,8 +134,8 @@ QString SaveToCSVString(TExtStringGridPaint& grid)
     int last = -1;
     for (int r = grid.SaveStartRow(); r <= grid.SaveEndRow(); ++r) {
         grid.ExportNotification(esExportNextRow, r);
-        for (int c = grid.SaveStartCol(); c <= lastCol; ++c) {
-            if (c > grid.SaveStartCol())
+        for (int c = firstCol; c <= lastCol; ++c) {
+            if (c > firstCol)
                 out += d;
             QString t;
             grid.SaveCell(FileColumn(grid, c), r, t);
@@ -393,7 +394,7 @@ void ReadCSVData(TExtStringGridPaint& grid, const QByteArray& bytes, bool insert
             else
                 grid.SetRowCount(t + 1000);
         }
-        int c = grid.SaveStartCol();
+        int c = FirstFileCol(grid);
         for (QString field : SplitCSVFields(line, d)) {
             if (grid.JavaCSV)
                 field = TildeToCRLF(field);
@@ -615,7 +616,7 @@ void AppendToASCII(TExtStringGridPaint& grid, const QString& fileName, bool unic
 
 void SaveToFixed(TExtStringGridPaint& grid, const QString& fileName, QList<int>& widths)
 {
-    const int first = grid.SaveStartCol();
+    const int first = FirstFileCol(grid);
     const int lastCol = LastFileCol(grid);
     for (int c = first + int(widths.size()); c <= lastCol; ++c)
         widths << longestLine(grid, FileColumn(grid, c), false) + 1;
@@ -653,7 +654,7 @@ void LoadFromFixed(TExtStringGridPaint& grid, const QString& fileName, QList<int
     const int fields = int(positions.size()) - 1;
     // The fields fill the data columns; fixed right columns the save range leaves out stay
     // after them with their texts.
-    SetLoadedColCount(grid, FileColCount(grid, grid.FixedCols() + fields));
+    SetLoadedColCount(grid, FileColCount(grid, std::max(grid.FixedCols(), FirstFileCol(grid)) + fields));
     const QStringList lines = platform::splitLines(DecodeGridText(*bytes));
     // Where the save range leaves the footer rows out, the lines fill the rows above them: the
     // footer rows keep their texts and stay last. Those rows grow in blocks and end at the last
@@ -674,7 +675,7 @@ void LoadFromFixed(TExtStringGridPaint& grid, const QString& fileName, QList<int
             QString field = midChars(lines[i], from - 1, len);
             if (doTrim)
                 field = field.trimmed();
-            const int c = grid.SaveStartCol() + int(k);
+            const int c = FirstFileCol(grid) + int(k);
             grid.LoadCell(FileColumn(grid, c), t, field);
         }
         filled = t + 1;

@@ -46,6 +46,13 @@ int FileColCount(const TExtStringGrid& grid, int count)
     return grid.SaveHiddenCells ? grid.DisplColIndex(count) : count;
 }
 
+int FirstFileCol(const TExtStringGrid& grid)
+{
+    if (!grid.SaveHiddenCells)
+        return grid.SaveStartCol();
+    return grid.Geometry().saveRealCols(grid.SaveFixedCells || grid.SaveFixedCols).first.value();
+}
+
 int LastFileCol(const TExtStringGrid& grid)
 {
     if (!grid.SaveHiddenCells)

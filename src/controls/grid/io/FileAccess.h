@@ -21,14 +21,16 @@ void WriteFileOrThrow(const QString& fileName, const QByteArray& bytes);
 void ReportProgress(TExtStringGrid& grid, int& last, double fraction);
 
 // The columns the writers cover and the readers fill: with SaveHiddenCells the real columns,
-// hidden ones among them (SaveStartCol .. SaveEndCol + the hidden count), else the shown ones,
+// hidden ones among them (FirstFileCol .. LastFileCol), else the shown ones,
 // each standing for the real column behind it. Cells are stored by real column, so every
 // field goes through FileColumn. A file of `count` such columns needs FileColCount shown ones.
 int FileColumn(const TExtStringGrid& grid, int col);
 int FileColCount(const TExtStringGrid& grid, int count);
-// The last column the writers cover, numbered as FileColumn takes it: with SaveHiddenCells the
-// last real column of the save range (a hidden fixed right column is none of its data
-// columns), else SaveEndCol.
+// The first and last column the writers cover, numbered as FileColumn takes it: with
+// SaveHiddenCells the first and last real column of the save range (a hidden column among the
+// leading fixed ones is none of its data columns, nor is a hidden fixed right column), else
+// SaveStartCol and SaveEndCol. SaveColCount is the number of columns between them.
+int FirstFileCol(const TExtStringGrid& grid);
 int LastFileCol(const TExtStringGrid& grid);
 
 // The footer rows a load keeps: a grid whose save range leaves them out writes files without

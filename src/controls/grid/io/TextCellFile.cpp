@@ -154,16 +154,17 @@ int LenientStrToInt(const QString& text)
 void SaveToFile(TExtStringGridPaint& grid, const QString& fileName, bool unicode)
 {
     // The first line counts the file's columns from the save range's first to its last.
+    const int firstCol = FirstFileCol(grid);
     const int lastCol = LastFileCol(grid);
     QStringList lines;
-    lines << QStringLiteral("%1,%2").arg(lastCol + 1 - grid.SaveStartCol()).arg(grid.SaveRowCount());
-    for (int i = grid.SaveStartCol(); i <= lastCol; ++i)
+    lines << QStringLiteral("%1,%2").arg(lastCol + 1 - firstCol).arg(grid.SaveRowCount());
+    for (int i = firstCol; i <= lastCol; ++i)
         lines << widthLine(i, grid.AllColWidths(FileColumn(grid, i)));
     grid.ExportNotification(esExportStart, grid.SaveStartRow());
     int last = -1;
     for (int r = grid.SaveStartRow(); r <= grid.SaveEndRow(); ++r) {
         grid.ExportNotification(esExportNextRow, r);
-        for (int c = grid.SaveStartCol(); c <= lastCol; ++c) {
+        for (int c = firstCol; c <= lastCol; ++c) {
             QString t;
             grid.SaveCell(FileColumn(grid, c), r, t);
             if (!t.isEmpty())
@@ -187,7 +188,7 @@ void LoadFromFileData(TExtStringGridPaint& grid, const QByteArray& bytes, const 
 {
     const TBaseGrid::TStructureScope load(grid, TStructureKind::Load);
     const QStringList lines = platform::splitLines(DecodeGridText(bytes));
-    const int a = grid.SaveFixedCells || grid.SaveFixedCols ? 0 : grid.FixedCols();
+    const int a = FirstFileCol(grid);
     const int b = grid.SaveFixedCells || grid.SaveFixedRows ? 0 : grid.FixedRows();
     const QString corrupt = QStringLiteral("File contains no data or corrupt file ") + fileName;
     if (!lines.isEmpty() && !lines[0].isEmpty()) {
@@ -231,7 +232,8 @@ void SaveToStream(TExtStringGridPaint& grid, QByteArray& out)
         out.append(reinterpret_cast<const char*>(line.utf16()), line.size() * 2);
         out.append("\x0D\x00\x0A\x00", 4);
     };
-    put(QStringLiteral("%1,%2").arg(grid.SaveColCount()).arg(grid.SaveRowCount()));
+    // The stream holds the shown columns of the save range.
+    put(QStringLiteral("%1,%2").arg(grid.SaveEndCol() - grid.SaveStartCol() + 1).arg(grid.SaveRowCount()));
     for (int i = 0; i < grid.ColCount(); ++i)
         put(widthLine(i, grid.colWidths(i)));
     grid.ExportNotification(esExportStart, grid.SaveStartRow());

@@ -107,7 +107,7 @@ bool repeatsBlockTextOfReal(TExtStringGridPaint& g, int col, int row)
     if (!g.ShownBlock(col, row, shown))
         return false;
     const std::optional<GridBlock> b = g.Geometry().block(StoreCell{RealCol(col), ShownRow(row)});
-    const int firstCol = std::max(b ? b->base.col.value() : col, g.SaveStartCol());
+    const int firstCol = std::max(b ? b->base.col.value() : col, FirstFileCol(g));
     return col != firstCol || row != std::max(shown.Top, g.SaveStartRow());
 }
 
@@ -122,13 +122,14 @@ QByteArray SaveToXMLBytes(TExtStringGridPaint& g, const QString& listDescr, cons
     QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\" ?>\r\n").arg(encoding);
     out += QStringLiteral("<%1>\r\n").arg(listDescr);
     g.ExportNotification(esExportStart, g.SaveStartRow());
+    const int firstCol = FirstFileCol(g);
     const int lastCol = LastFileCol(g);
     const TGridRect shownRange{g.SaveStartCol(), g.SaveStartRow(), g.SaveEndCol(), g.SaveEndRow()};
     int last = -1;
     for (int r = g.SaveStartRow(); r <= g.SaveEndRow(); ++r) {
         g.ExportNotification(esExportNextRow, r);
         out += QStringLiteral("<%1>\r\n").arg(recordDescr);
-        for (int b = g.SaveStartCol(); b <= lastCol; ++b) {
+        for (int b = firstCol; b <= lastCol; ++b) {
             const int rc = FileColumn(g, b);
             // A cell a merged block covers has no text of its own: it is written as an empty
             // cell, so that the fields after it keep their columns when the record is read back.
@@ -143,7 +144,7 @@ QByteArray SaveToXMLBytes(TExtStringGridPaint& g, const QString& listDescr, cons
                 continue;
             if (t.isEmpty() && g.QuoteEmptyCells)
                 t = QStringLiteral("\"\"");
-            const int pos = b - g.SaveStartCol();
+            const int pos = b - firstCol;
             QString name = fieldDescr && pos < fieldDescr->size() ? fieldDescr->at(pos) : QString();
             if (!isXmlName(name))
                 name = QStringLiteral("FIELD%1").arg(pos);
@@ -307,7 +308,7 @@ void LoadFromXMLData(TExtStringGridPaint& g, const QByteArray& bytes, bool level
         throw platform::Exception(QStringLiteral("XMLDOM Parsing error %1 on line %2").arg(error).arg(line));
     }
     const TBaseGrid::TStructureScope load(g, TStructureKind::Load);
-    Reader rd{g, levelToRow, loadFieldDescr, g.SaveStartCol(),
+    Reader rd{g, levelToRow, loadFieldDescr, FirstFileCol(g),
               (g.SaveFixedCells || g.SaveFixedRows) && !loadFieldDescr ? 0 : g.FixedRows(), 0, 0, 0, 0, 1, 0};
     rd.mc = rd.sc;
     rd.mr = rd.sr;

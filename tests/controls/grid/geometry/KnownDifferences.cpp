@@ -21,16 +21,6 @@ const std::vector<KnownDifference> kKnownDifferences = {
     {"Paste", C::HiddenFooterRow, S::On, G::Both,
      "a hidden footer row makes the last data row a footer: a paste into e6 is refused"},
 
-    // Save range.
-    {"Save range", C::HiddenCol, S::On, G::Both,
-     "SaveColCount leaves out the hidden column the writers write with SaveHiddenCells on"},
-    {"Save range", C::HiddenColInBlock, S::On, G::Both,
-     "SaveColCount leaves out the hidden column the writers write with SaveHiddenCells on"},
-    {"Save range", C::HiddenColBeforeFixedRight, S::On, G::Both,
-     "SaveColCount leaves out the hidden column the writers write with SaveHiddenCells on"},
-    {"Save range", C::HiddenFixedRightCol, S::On, G::Both,
-     "SaveColCount leaves out the hidden fixed right column the writers write: a text cell file loses a column"},
-
     // Round trips.
     {"Round trips", C::HiddenFooterRow, S::Off, G::Both,
      "a hidden footer row makes the last data row a footer: the CSV reader leaves row 6"},

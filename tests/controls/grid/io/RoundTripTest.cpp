@@ -691,6 +691,86 @@ TEST(RoundTrip, AHiddenFixedRightColumnIsNotWrittenAsData)
     }
 }
 
+// With hidden cells saved and the fixed columns left out, the file starts at the first data
+// column, also where a hidden column stands before the shown fixed one: the fixed column's
+// texts are no field of it, the header counts the columns written, and a grid laid out the same
+// way reads every field back into its own column with the fixed column left alone.
+TEST(RoundTrip, AHiddenColumnBeforeTheFixedOneLeavesTheFixedColumnOutOfTheFile)
+{
+    using Write = std::function<QString(TExtStringGridInput&, const TempDir&)>;
+    using Read = std::function<void(TExtStringGridInput&, const TempDir&)>;
+    auto text = [](const TempDir& dir, const char* name) { return QString::fromUtf8(dir.read(name)); };
+    struct Format {
+        const char* name;
+        Write write;
+        Read read; // none: the format needs more than the file to be read
+    };
+    const Format formats[] = {
+        {"CSV", [&](TExtStringGridInput& g, const TempDir& dir) {
+             SaveToCSV(g, dir.file("cells.csv"), false);
+             return text(dir, "cells.csv");
+         },
+         [](TExtStringGridInput& g, const TempDir& dir) { LoadFromCSV(g, dir.file("cells.csv")); }},
+        {"text cell file",
+         [&](TExtStringGridInput& g, const TempDir& dir) {
+             SaveToFile(g, dir.file("cells.txt"), false);
+             return text(dir, "cells.txt");
+         },
+         [](TExtStringGridInput& g, const TempDir& dir) { LoadFromFile(g, dir.file("cells.txt")); }},
+        {"XML",
+         [&](TExtStringGridInput& g, const TempDir& dir) {
+             SaveToXML(g, dir.file("cells.xml"), "LIST", "ROW");
+             return text(dir, "cells.xml");
+         },
+         [](TExtStringGridInput& g, const TempDir& dir) { LoadFromXML(g, dir.file("cells.xml")); }},
+        {"fixed-width text",
+         [&](TExtStringGridInput& g, const TempDir& dir) {
+             QList<int> widths;
+             SaveToFixed(g, dir.file("fixed.txt"), widths);
+             return text(dir, "fixed.txt");
+         },
+         {}},
+    };
+    // Column 0 hidden, column 1 the shown fixed one, data columns 2-4; one header row.
+    auto laidOut = [](const QString& data) {
+        auto g = makeGrid(5, 3);
+        g->SaveFixedCells = false;
+        g->SaveHiddenCells = true;
+        for (int r = 0; r < 3; ++r) {
+            g->SetCells(0, r, QStringLiteral("gone%1").arg(r));
+            g->SetCells(1, r, QStringLiteral("FIX%1").arg(r));
+            for (int c = 2; c <= 4; ++c)
+                g->SetCells(c, r, data.isEmpty() ? QStringLiteral("%1%2").arg(QChar(u'a' + c)).arg(r) : data);
+        }
+        g->HideColumn(0);
+        return g;
+    };
+    for (const Format& f : formats) {
+        SCOPED_TRACE(f.name);
+        TempDir dir;
+        auto from = laidOut(QString());
+        EXPECT_EQ(from->SaveColCount(), 3);
+        const QString written = f.write(*from, dir);
+        for (const char* data : {"c1", "d1", "e1", "c2", "d2", "e2"})
+            EXPECT_TRUE(written.contains(QLatin1String(data))) << data;
+        EXPECT_FALSE(written.contains(QStringLiteral("FIX"))) << written.toStdString();
+        EXPECT_FALSE(written.contains(QStringLiteral("gone"))) << written.toStdString();
+        if (QLatin1String(f.name) == QLatin1String("text cell file")) {
+            EXPECT_TRUE(written.startsWith(QStringLiteral("3,2\r\n"))) << written.toStdString();
+        }
+        if (!f.read)
+            continue;
+        auto to = laidOut(QStringLiteral("old"));
+        f.read(*to, dir);
+        EXPECT_EQ(to->TotalColCount(), 5);
+        for (int r = 1; r < 3; ++r) {
+            EXPECT_EQ(to->Cells(1, r), QStringLiteral("FIX%1").arg(r)) << r;
+            for (int c = 2; c <= 4; ++c)
+                EXPECT_EQ(to->Cells(c, r), from->Cells(c, r)) << c << "," << r;
+        }
+    }
+}
+
 // A text cell file or stream made elsewhere may name cells past the counts its first line gives:
 // they never reach the footer row, and a stream's column (it counts shown columns) never reaches
 // past the last one, also where a column is hidden and hidden cells are saved.
