@@ -85,11 +85,13 @@ void rangeModified(TExtStringGridEdit& g, QPoint from, const TGridRect& to, int 
 }
 
 // The footer rows at the end (fixed footers, a floating footer in the last row) are no place
-// for pasted data: a paste writes and grows the rows above them.
-int footerRows(TExtStringGridEdit& g)
+// for pasted data: a paste writes and grows the rows above them. The fixed footer rows are the
+// last real rows, so a hidden one leaves the last shown row a data row.
+int firstFooterRow(TExtStringGridEdit& g)
 {
     const bool floatingLastRow = g.FloatingFooter.Visible && g.FloatingFooter.FooterStyle == fsFixedLastRow;
-    return std::max(g.FixedFooters(), floatingLastRow ? 1 : 0);
+    const int first = g.FixedFooters() > 0 ? g.FirstFooterRow() : g.RowCount();
+    return std::min(first, g.RowCount() - (floatingLastRow ? 1 : 0));
 }
 
 // The text a cell (store column, shown row) holds, before any display-text hook: a merged
@@ -154,7 +156,7 @@ bool atTextEnd(const std::vector<TPasteLine>& lines, size_t index)
 
 } // namespace
 
-int UsableRows(TExtStringGridEdit& g) { return g.RowCount() - footerRows(g); }
+int UsableRows(TExtStringGridEdit& g) { return firstFooterRow(g); }
 
 int UsableCols(TExtStringGridEdit& g) { return g.FirstFixedRightCol(); }
 

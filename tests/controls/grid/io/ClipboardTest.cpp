@@ -418,6 +418,57 @@ TEST(Clipboard, PastedRowsGrowTheGridAboveItsFooterRow)
     EXPECT_EQ(g->Cells(1, 3), "TOTAL");
 }
 
+// The footer row is the last real row: with it hidden, the last shown row is a data row that a
+// paste writes and grows below, as text, in the grid's own format and from a program's text;
+// the hidden footer row keeps its text and stays last.
+TEST(Clipboard, AHiddenFooterRowLeavesTheLastShownRowToThePaste)
+{
+    struct Case {
+        const char* name;
+        const char* text;  // the clipboard's text, or the program's
+        bool gridFormat;
+        bool fromProgram;
+        QStringList column; // column 1 by real row afterwards
+    };
+    const Case cases[] = {
+        {"one cell as text", "x1", false, false, {"b0", "b1", "b2", "x1", "TOTAL"}},
+        {"one cell in the grid's format", "x1", true, false, {"b0", "b1", "b2", "x1", "TOTAL"}},
+        {"rows that grow the grid", "x1\r\nx2\r\n", false, false, {"b0", "b1", "b2", "x1", "x2", "TOTAL"}},
+        {"rows in the grid's format", "x1\r\nx2\r\n", true, false, {"b0", "b1", "b2", "x1", "x2", "TOTAL"}},
+        {"the program's text", "x1\r\nx2", false, true, {"b0", "b1", "b2", "x1", "x2", "TOTAL"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (k.gridFormat) {
+            const QStringList values = QString::fromLatin1(k.text).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+            auto src = editingGrid(1, int(values.size()));
+            src->Navigation.AllowFmtClipboard = true;
+            for (int r = 0; r < values.size(); ++r)
+                src->SetCells(0, r, values[r]);
+            src->SetSelection(TGridRect{0, 0, 0, int(values.size()) - 1});
+            CopySelectionToClipboard(*src);
+        } else if (!k.fromProgram) {
+            platform::setClipboardText(QString::fromLatin1(k.text));
+        }
+        auto g = editingGrid(2, 5);
+        fillNames(*g);
+        g->Navigation.AllowFmtClipboard = k.gridFormat;
+        g->SetFixedFooters(1);
+        g->SetCells(1, 4, QStringLiteral("TOTAL"));
+        g->HideRow(4);
+        g->SetSelection(TGridRect{1, 3, 1, 3}); // the last shown row
+        if (k.fromProgram)
+            SetSelectionAsText(*g, QString::fromLatin1(k.text));
+        else
+            PasteSelectionFromClipboard(*g);
+        QStringList column;
+        for (int r = 0; r < g->RowCount() + g->NumHiddenRows(); ++r)
+            column << g->AllCells(1, r);
+        EXPECT_EQ(column, k.column);
+        EXPECT_TRUE(g->IsHiddenRow(int(k.column.size()) - 1));
+    }
+}
+
 // Right of a hidden column the selection's display columns stand for the real ones behind them:
 // a cut of selected columns empties those, and a copy widens over a merged block to where the
 // block is shown.
