@@ -338,13 +338,14 @@ int TExtStringGrid::SaveColCount() const
     return SaveEndCol() - SaveStartCol() + 1;
 }
 int TExtStringGrid::SaveStartRow() const { return SaveFixedCells || SaveFixedRows ? 0 : fixedRows(); }
+// The footer rows are the last real rows: a hidden one leaves the last shown row in the range.
 int TExtStringGrid::SaveEndRow() const
 {
-    return SaveFixedCells || SaveFixedRows ? rowCount() - 1 : rowCount() - m_fixedFooters - 1;
+    return SaveFixedCells || SaveFixedRows ? rowCount() - 1 : FirstFooterRow() - 1;
 }
 int TExtStringGrid::SaveRowCount() const
 {
-    return SaveFixedCells || SaveFixedRows ? rowCount() : rowCount() - fixedRows() - m_fixedFooters;
+    return SaveFixedCells || SaveFixedRows ? rowCount() : FirstFooterRow() - fixedRows();
 }
 
 } // namespace controls::grid

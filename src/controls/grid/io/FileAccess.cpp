@@ -84,7 +84,8 @@ void SetRowsAboveFooters(TExtStringGrid& grid, int rows)
         grid.SetRowCount(rows + footers);
         return;
     }
-    const int top = grid.RowCount() - footers;
+    // The footer rows are the last real rows: a hidden one leaves the last shown row above it.
+    const int top = grid.FirstFooterRow();
     if (rows > top)
         grid.InsertRows(top, rows - top);
     else if (rows < top)
@@ -101,7 +102,7 @@ void SetLoadedRowCount(TExtStringGrid& grid, int rows)
 
 int LoadedRows(const TExtStringGrid& grid)
 {
-    return savesFooterRows(grid) ? grid.RowCount() : grid.RowCount() - std::clamp(grid.FixedFooters(), 0, grid.RowCount());
+    return savesFooterRows(grid) || grid.FixedFooters() <= 0 ? grid.RowCount() : grid.FirstFooterRow();
 }
 
 void SetColsBeforeFixedRight(TExtStringGrid& grid, int cols)

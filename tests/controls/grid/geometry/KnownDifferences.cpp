@@ -14,12 +14,6 @@ const std::vector<KnownDifference> kKnownDifferences = {
     // Arrows, Home and End.
     {"Arrow walks", C::StackedBlocks, S::Off, G::Both, "Right out of a block entered on its lower row leaves from its base row: b6, block, d5"},
     {"Arrow walks", C::StackedBlocks, S::On, G::Both, "Right out of a block entered on its lower row leaves from its base row: b6, block, d5"},
-
-    // Round trips.
-    {"Round trips", C::HiddenFooterRow, S::Off, G::Both,
-     "a hidden footer row makes the last data row a footer: the CSV reader leaves row 6"},
-    {"Round trips", C::HiddenFooterRow, S::On, G::Both,
-     "a hidden footer row makes the last data row a footer: the CSV reader leaves row 6"},
 };
 
 const std::vector<const char*> kFamilies = {

@@ -537,6 +537,57 @@ TEST(RoundTrip, FilesWithoutFixedCellsLoadAboveTheFooterRow)
         }
 }
 
+// The footer row is the last real row: hidden, it leaves the last shown row a data row that the
+// files without fixed cells hold and their readers fill, the hidden footer row keeping its text.
+TEST(RoundTrip, AHiddenFooterRowLeavesTheLastShownRowInTheFile)
+{
+    using Trip = std::function<void(TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir)>;
+    const std::pair<const char*, Trip> formats[] = {
+        {"CSV",
+         [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
+             SaveToCSV(from, dir.file("cells.csv"), false);
+             LoadFromCSV(to, dir.file("cells.csv"));
+         }},
+        {"text cell file",
+         [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
+             SaveToFile(from, dir.file("cells.txt"), false);
+             LoadFromFile(to, dir.file("cells.txt"));
+         }},
+        {"XML",
+         [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
+             SaveToXML(from, dir.file("cells.xml"), "LIST", "ROW");
+             LoadFromXML(to, dir.file("cells.xml"));
+         }},
+    };
+    // One header row and column; data rows 1-4, then the footer row, hidden.
+    auto withHiddenFooter = [](int rows, const QString& data, const QString& footer) {
+        auto g = makeGrid(4, rows);
+        g->SetFixedFooters(1);
+        g->SaveFixedCells = false;
+        for (int r = 1; r < rows - 1; ++r)
+            for (int c = 1; c < 4; ++c)
+                g->SetCells(c, r, data.isEmpty() ? QStringLiteral("%1%2").arg(QChar(u'a' + c)).arg(r) : data);
+        g->SetCells(1, rows - 1, footer);
+        g->HideRow(rows - 1);
+        return g;
+    };
+    for (const auto& [name, roundTrip] : formats)
+        for (int targetRows : {4, 6, 8}) {
+            SCOPED_TRACE(QStringLiteral("%1 into %2 rows").arg(QLatin1String(name)).arg(targetRows).toStdString());
+            TempDir dir;
+            auto from = withHiddenFooter(6, QString(), QStringLiteral("TOTAL"));
+            EXPECT_EQ(from->SaveRowCount(), 4);
+            auto to = withHiddenFooter(targetRows, QStringLiteral("old"), QStringLiteral("SUM"));
+            roundTrip(*from, *to, dir);
+            ASSERT_EQ(to->RowCount() + to->NumHiddenRows(), 6);
+            for (int r = 1; r <= 4; ++r)
+                for (int c = 1; c < 4; ++c)
+                    EXPECT_EQ(to->AllCells(c, r), from->AllCells(c, r)) << c << "," << r;
+            EXPECT_EQ(to->AllCells(1, 5), "SUM");
+            EXPECT_TRUE(to->IsHiddenRow(5));
+        }
+}
+
 // The same for a fixed right column: the file holds the columns between the fixed ones, and a
 // grid laid out the same way reads them into the columns before its fixed right column, which
 // keeps its text and stays last.
