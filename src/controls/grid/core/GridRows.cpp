@@ -260,12 +260,15 @@ void TExtStringGrid::mouseMoveDropped(bool column, int fromIndex, int toIndex)
         return MoveRow(fromIndex, toIndex);
     // The column order the program keeps is left as the user's moves leave it (columnMoved).
     const TStructureScope structure(*this, TStructureKind::Move, TStructureAxis::Cols);
-    const int realFrom = RealColIndex(fromIndex);
-    const int realTo = RealColIndex(toIndex);
+    // The controls sit on store columns: they follow the store columns that move, as MoveColumn
+    // has them; a hidden column between keeps its place and its controls.
+    const std::vector<RealColMove> moves = fromIndex >= 0 && toIndex >= 0
+                                               ? Geometry().columnMoves(ShownCol(fromIndex), ShownCol(toIndex))
+                                               : std::vector<RealColMove>();
     TBaseGrid::mouseMoveDropped(column, fromIndex, toIndex);
     for (int i = 0; i < m_controlList.Count(); ++i) {
         TControlItem& item = m_controlList.GetControl(i);
-        item.X = movedIndex(item.X, realFrom, realTo);
+        item.X = afterMoves(moves, grid::RealCol(item.X)).value();
     }
     LayoutCellControls();
 }

@@ -2,7 +2,10 @@
 // inserting, removing, hiding, showing, moving, swapping and sizing.
 #include "GridFixture.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -111,4 +114,66 @@ TEST(CellControls, AGridChangedBeforeItIsShownLaysItsControlsOutWhenShown)
     QApplication::processEvents();
     EXPECT_TRUE(label->isVisible());
     EXPECT_EQ(label->geometry(), onCell(*grid, 2, 8));
+}
+
+// A column the user drags by its header beside hidden columns: every control stays with the
+// texts of its cell, a control of a hidden column between too (it stays on its hidden column,
+// which keeps its place), as a move by the program has them.
+TEST(CellControls, StayWithTheirCellWhenTheUserDragsAColumnPastAHiddenOne)
+{
+    struct DragCase {
+        const char* name;
+        int controlCol; // real column of the control
+        int hidden;     // real column hidden before the drag
+        int from, to;   // shown columns of the drag
+    };
+    const DragCase cases[] = {
+        {"its column dragged right past a hidden one", 2, 1, 1, 4},
+        {"another column dragged right past its hidden column", 3, 3, 2, 5},
+        {"another column dragged left past its hidden column", 3, 3, 5, 1},
+        {"a column dragged right past a hidden one before it", 5, 2, 1, 5},
+    };
+    for (const DragCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        ShownGrid s{8, 12};
+        TExtStringGrid& g = *s.grid;
+        g.setOptions(g.options() | platform::goColMoving);
+        for (int c = 0; c < 8; ++c)
+            g.SetCells(c, 0, QStringLiteral("col%1").arg(c));
+        auto* label = new QLabel(QStringLiteral("control"));
+        g.SetCellControls(k.controlCol, 5, label);
+        g.HideColumn(k.hidden);
+        const auto centre = [&g](int c) {
+            const platform::Rect r = g.CellRect(c, 0);
+            return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        };
+        const QString dragged = g.Cells(g.RealColIndex(k.from), 0);
+        QTest::mousePress(g.viewport(), Qt::LeftButton, Qt::NoModifier, centre(k.from));
+        ASSERT_EQ(g.gridState(), platform::TGridState::gsColMoving);
+        const int steps = 4;
+        for (int i = 1; i <= steps; ++i) {
+            const QPoint at = centre(k.from) + (centre(k.to) - centre(k.from)) * i / steps;
+            QMouseEvent move(QEvent::MouseMove, at, g.viewport()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(g.viewport(), &move);
+        }
+        QTest::mouseRelease(g.viewport(), Qt::LeftButton, Qt::NoModifier, centre(k.to));
+        ASSERT_EQ(g.Cells(g.RealColIndex(k.to), 0), dragged) << "the drag moved the column";
+        int textCol = -1;
+        for (int c = 0; c < g.TotalColCount(); ++c)
+            if (g.Cells(c, 0) == QStringLiteral("col%1").arg(k.controlCol))
+                textCol = c;
+        ASSERT_GE(textCol, 0);
+        EXPECT_EQ(g.CellControls(textCol, 5), label);
+        // The control stands on its cell, or stays hidden with its hidden column.
+        if (g.IsHiddenColumn(textCol)) {
+            EXPECT_FALSE(label->isVisible());
+        } else {
+            EXPECT_TRUE(label->isVisible());
+            EXPECT_EQ(label->geometry(), onCell(g, g.DisplColIndex(textCol), 5));
+        }
+        g.UnHideColumn(k.hidden);
+        EXPECT_EQ(label->geometry(), onCell(g, g.DisplColIndex(textCol), 5));
+        EXPECT_EQ(g.NumCellControls(), 1);
+    }
 }
