@@ -17,6 +17,24 @@ namespace {
 
 using namespace controls::grid;
 
+// A string or column grid of cols x 7 editable cells labelled "c<col>r<row>", in the window.
+TExtStringGridAux* LabelledGrid(QWidget& window, bool columnGrid, int cols)
+{
+    window.resize(640, 400);
+    TExtStringGridAux* grid = columnGrid ? new TExtColumnGrid(&window) : new TExtStringGridAux(&window);
+    grid->setGeometry(0, 0, 620, 380);
+    if (auto* cg = dynamic_cast<TExtColumnGrid*>(grid))
+        cg->SetColCount(cols);
+    else
+        grid->SetColCount(cols);
+    grid->SetRowCount(7);
+    grid->setOptions(grid->options() | platform::goEditing);
+    for (int c = 0; c < cols; ++c)
+        for (int r = 0; r < 7; ++r)
+            grid->SetCells(c, r, QStringLiteral("c%1r%2").arg(c).arg(r));
+    return grid;
+}
+
 TEST(EditCellTarget, TheEditorOpensOnTheCellAskedForAlsoFromAFixedRightColumn)
 {
     struct Case {
@@ -32,18 +50,7 @@ TEST(EditCellTarget, TheEditorOpensOnTheCellAskedForAlsoFromAFixedRightColumn)
         for (const bool columnGrid : {false, true}) {
             SCOPED_TRACE(std::string(k.name) + (columnGrid ? ", column grid" : ", string grid"));
             QWidget window;
-            window.resize(640, 400);
-            TExtStringGridAux* grid = columnGrid ? new TExtColumnGrid(&window) : new TExtStringGridAux(&window);
-            grid->setGeometry(0, 0, 620, 380);
-            if (auto* cg = dynamic_cast<TExtColumnGrid*>(grid))
-                cg->SetColCount(4);
-            else
-                grid->SetColCount(4);
-            grid->SetRowCount(7);
-            grid->setOptions(grid->options() | platform::goEditing);
-            for (int c = 0; c < 4; ++c)
-                for (int r = 0; r < 7; ++r)
-                    grid->SetCells(c, r, QStringLiteral("c%1r%2").arg(c).arg(r));
+            TExtStringGridAux* grid = LabelledGrid(window, columnGrid, 4);
             window.show();
             QApplication::setActiveWindow(&window);
             GridKeyDriverOf<TExtStringGridAux> keys{grid};
@@ -80,18 +87,7 @@ TEST(EditCellTarget, TheEditorOpensFromASelectionParkedOutsideTheCells)
         for (const bool columnGrid : {false, true}) {
             SCOPED_TRACE(std::string(nodes ? "with nodes" : "without nodes") + (columnGrid ? ", column grid" : ", string grid"));
             QWidget window;
-            window.resize(640, 400);
-            TExtStringGridAux* grid = columnGrid ? new TExtColumnGrid(&window) : new TExtStringGridAux(&window);
-            grid->setGeometry(0, 0, 620, 380);
-            if (auto* cg = dynamic_cast<TExtColumnGrid*>(grid))
-                cg->SetColCount(4);
-            else
-                grid->SetColCount(4);
-            grid->SetRowCount(7);
-            grid->setOptions(grid->options() | platform::goEditing);
-            for (int c = 0; c < 4; ++c)
-                for (int r = 0; r < 7; ++r)
-                    grid->SetCells(c, r, QStringLiteral("c%1r%2").arg(c).arg(r));
+            TExtStringGridAux* grid = LabelledGrid(window, columnGrid, 4);
             grid->SetFixedCols(0);
             if (nodes)
                 grid->AddNode(1, 2);
@@ -120,18 +116,7 @@ TEST(EditCellTarget, AHiddenRowBelowTheLastShownOneOpensNoEditor)
     for (const bool columnGrid : {false, true}) {
         SCOPED_TRACE(columnGrid ? "column grid" : "string grid");
         QWidget window;
-        window.resize(640, 400);
-        TExtStringGridAux* grid = columnGrid ? new TExtColumnGrid(&window) : new TExtStringGridAux(&window);
-        grid->setGeometry(0, 0, 620, 380);
-        if (auto* cg = dynamic_cast<TExtColumnGrid*>(grid))
-            cg->SetColCount(5);
-        else
-            grid->SetColCount(5);
-        grid->SetRowCount(7);
-        grid->setOptions(grid->options() | platform::goEditing);
-        for (int c = 0; c < 5; ++c)
-            for (int r = 0; r < 7; ++r)
-                grid->SetCells(c, r, QStringLiteral("c%1r%2").arg(c).arg(r));
+        TExtStringGridAux* grid = LabelledGrid(window, columnGrid, 5);
         window.show();
         QApplication::setActiveWindow(&window);
         GridKeyDriverOf<TExtStringGridAux> keys{grid};
