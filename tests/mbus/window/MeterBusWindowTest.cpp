@@ -11,6 +11,7 @@
 #include "platform/ui/controls/TreeView.h"
 #include "platform/xml/XmlDom.h"
 #include "support/FakeDialogs.h"
+#include "support/FileAccessLog.h"
 #include "support/TempDir.h"
 #include "tables/bacnet/window/EngUnitPicker.h"
 #include "workspace/LangTexts.h"
@@ -556,20 +557,11 @@ TEST_F(MeterBusWindow, ACutFileIsReplacedByABuiltNetworkOnlyWhenTheUserSaysSo)
 TEST_F(MeterBusWindow, TheBusyCursorShowsWhileTheNetworkIsReadAndWritten)
 {
     project(1, "mbus/M_Bus_1.xml");
-    const auto shape = [] {
-        const QCursor* c = QGuiApplication::overrideCursor();
-        return c ? int(c->shape()) : -1;
-    };
+    const auto shape = testing_support::overrideCursorShape;
     // Each read or write of the network, with the cursor as that work begins.
-    std::vector<int> seen;
-    platform::setFileAccessHook([&](const QString& path) {
-        if (QFileInfo(path).fileName() == QLatin1String("M_Bus.xml"))
-            seen.push_back(shape());
-    });
-    struct Unhook {
-        ~Unhook() { platform::setFileAccessHook({}); }
-    } unhook;
-    const int wait = int(Qt::WaitCursor);
+    testing_support::FileAccessLog files;
+    const auto seen = [&files] { return files.seen.filter(QStringLiteral("M_Bus.xml ")); };
+    const QString wait = QStringLiteral("M_Bus.xml %1").arg(int(Qt::WaitCursor));
     int whileShown = -2;
     EXPECT_EQ(show([&](TFMeter_Bus& w) {
                   whileShown = shape();
@@ -578,13 +570,13 @@ TEST_F(MeterBusWindow, TheBusyCursorShowsWhileTheNetworkIsReadAndWritten)
                   QTest::mouseClick(w.Btn_OK, Qt::LeftButton);
               }),
               platform::mrOk);
-    EXPECT_EQ(seen, (std::vector<int>{wait, wait}));
+    EXPECT_EQ(seen(), (QStringList{wait, wait}));
     EXPECT_EQ(whileShown, -1);
     EXPECT_EQ(shape(), -1);
 
     // A file that cannot be read: the cursor is the ordinary one again for its error.
     ASSERT_TRUE(QFile::resize(path_, 700));
-    seen.clear();
+    files.seen.clear();
     EXPECT_EQ(show([&](TFMeter_Bus& w) {
                   whileShown = shape();
                   w.show();
@@ -593,7 +585,7 @@ TEST_F(MeterBusWindow, TheBusyCursorShowsWhileTheNetworkIsReadAndWritten)
               }),
               platform::mrCancel);
     EXPECT_EQ(boxes_.texts().size(), 1);
-    EXPECT_EQ(seen, std::vector<int>{wait});
+    EXPECT_EQ(seen(), QStringList{wait});
     EXPECT_EQ(whileShown, -1);
     EXPECT_EQ(shape(), -1);
 }

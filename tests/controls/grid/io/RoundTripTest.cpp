@@ -177,6 +177,21 @@ QString vtAsLineBreak(QString t)
     return t.replace(QChar(11), QStringLiteral("\r\n"));
 }
 
+// Four columns, one of them fixed, and `rows` rows, the last a footer row holding `footer` in
+// column 1; the data cells hold `data`, or their own names ("b1", "c2", ...) when it is empty;
+// the fixed cells are not saved.
+auto gridWithFooter(int rows, const QString& data, const QString& footer)
+{
+    auto g = makeGrid(4, rows);
+    g->SetFixedFooters(1);
+    g->SaveFixedCells = false;
+    for (int r = 1; r < rows - 1; ++r)
+        for (int c = 1; c < 4; ++c)
+            g->SetCells(c, r, data.isEmpty() ? QStringLiteral("%1%2").arg(QChar(u'a' + c)).arg(r) : data);
+    g->SetCells(1, rows - 1, footer);
+    return g;
+}
+
 } // namespace
 
 TEST(RoundTrip, CsvKeepsEveryValueWithEveryDelimiterAndQuoting)
@@ -511,23 +526,12 @@ TEST(RoundTrip, FilesWithoutFixedCellsLoadAboveTheFooterRow)
              LoadFromBinFile(to, dir.file("cells.bin"));
          }},
     };
-    // One header row and column; four data rows, then the footer row.
-    auto withFooter = [](int rows, const QString& data, const QString& footer) {
-        auto g = makeGrid(4, rows);
-        g->SetFixedFooters(1);
-        g->SaveFixedCells = false;
-        for (int r = 1; r < rows - 1; ++r)
-            for (int c = 1; c < 4; ++c)
-                g->SetCells(c, r, data.isEmpty() ? QStringLiteral("%1%2").arg(QChar(u'a' + c)).arg(r) : data);
-        g->SetCells(1, rows - 1, footer);
-        return g;
-    };
     for (const Format& f : formats)
         for (int targetRows : {3, 6, 9}) {
             SCOPED_TRACE(QStringLiteral("%1 into %2 rows").arg(f.name).arg(targetRows).toStdString());
             TempDir dir;
-            auto from = withFooter(6, QString(), QStringLiteral("TOTAL"));
-            auto to = withFooter(targetRows, QStringLiteral("old"), QStringLiteral("SUM"));
+            auto from = gridWithFooter(6, QString(), QStringLiteral("TOTAL"));
+            auto to = gridWithFooter(targetRows, QStringLiteral("old"), QStringLiteral("SUM"));
             f.roundTrip(*from, *to, dir);
             EXPECT_EQ(to->RowCount(), 6);
             for (int r = 1; r <= 4; ++r)
@@ -561,13 +565,7 @@ TEST(RoundTrip, AHiddenFooterRowLeavesTheLastShownRowInTheFile)
     };
     // One header row and column; data rows 1-4, then the footer row, hidden.
     auto withHiddenFooter = [](int rows, const QString& data, const QString& footer) {
-        auto g = makeGrid(4, rows);
-        g->SetFixedFooters(1);
-        g->SaveFixedCells = false;
-        for (int r = 1; r < rows - 1; ++r)
-            for (int c = 1; c < 4; ++c)
-                g->SetCells(c, r, data.isEmpty() ? QStringLiteral("%1%2").arg(QChar(u'a' + c)).arg(r) : data);
-        g->SetCells(1, rows - 1, footer);
+        auto g = gridWithFooter(rows, data, footer);
         g->HideRow(rows - 1);
         return g;
     };

@@ -1,6 +1,7 @@
 #include "controls/button/FxButton.h"
 #include "controls/grid/column/ColumnGrid.h"
 #include "support/FakeDialogs.h"
+#include "support/FileAccessLog.h"
 #include "support/TableFiles.h"
 #include "support/TempDir.h"
 #include "support/WindowEvents.h"
@@ -197,18 +198,10 @@ TEST_F(DeviceNetDialogsTest, LoadFaultsAndACountMismatchAreToldBeforeTheOffsetsS
 
 TEST_F(DeviceNetDialogsTest, TheBusyCursorShowsWhileTheFilesAreReadAndWritten)
 {
-    const auto shape = [] {
-        const QCursor* c = QGuiApplication::overrideCursor();
-        return c ? int(c->shape()) : -1;
-    };
+    const auto shape = testing_support::overrideCursorShape;
     // Each file the window reads or writes, with the cursor as that work begins.
-    QStringList seen;
-    platform::setFileAccessHook([&](const QString& path) {
-        seen << QStringLiteral("%1 %2").arg(QFileInfo(path).fileName()).arg(shape());
-    });
-    struct Unhook {
-        ~Unhook() { platform::setFileAccessHook({}); }
-    } unhook;
+    testing_support::FileAccessLog files;
+    QStringList& seen = files.seen;
     const QString wait = QString::number(int(Qt::WaitCursor));
     dir.write(QStringLiteral("DNETM_Net.xml"), tf::dnetNetXml({tf::dnetSlaveRow("1", "1", "1")}));
     dir.write(QStringLiteral("DNETM_DefOff.xml"), tf::dnetDefOffXml({{{tf::dnetOffsetRow("3")}, {}}}));

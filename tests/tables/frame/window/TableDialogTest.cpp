@@ -2,6 +2,7 @@
 #include "controls/grid/column/ColumnGrid.h"
 #include "platform/fs/Files.h"
 #include "support/FakeDialogs.h"
+#include "support/FileAccessLog.h"
 #include "support/TempDir.h"
 #include "support/WindowEvents.h"
 #include "tables/frame/window/TableDialog.h"
@@ -312,10 +313,7 @@ TEST_F(TableDialogTest, ADamagedFileIsReportedAndReplacedOnlyWhenTheUserAgrees)
 
 TEST_F(TableDialogTest, TheBusyCursorShowsWhileTheTableIsReadAndWritten)
 {
-    const auto shape = [] {
-        const QCursor* c = QGuiApplication::overrideCursor();
-        return c ? int(c->shape()) : -1;
-    };
+    const auto shape = testing_support::overrideCursorShape;
     // A window whose showing reads what sets its size first, as the BACnet and DMX tables do.
     class ReadingDialog : public TestDialog {
     public:
@@ -325,13 +323,8 @@ TEST_F(TableDialogTest, TheBusyCursorShowsWhileTheTableIsReadAndWritten)
     protected:
         void showing() override { onShowing(); }
     };
-    QStringList seen;
-    platform::setFileAccessHook([&](const QString& path) {
-        seen << QStringLiteral("%1 %2").arg(QFileInfo(path).fileName()).arg(shape());
-    });
-    struct Unhook {
-        ~Unhook() { platform::setFileAccessHook({}); }
-    } unhook;
+    testing_support::FileAccessLog files;
+    QStringList& seen = files.seen;
     const QString wait = QString::number(int(Qt::WaitCursor));
     dir.write(QStringLiteral("t.xml"), "<Root><Read><row Key=\"1\" Position=\"3\" Flag=\"Y\"/></Read><Write/></Root>");
     ReadingDialog d(testTable(file()));
