@@ -995,15 +995,18 @@ TEST(TreeBiDi, TheReadingDirectionReachesTheColumnsThatFollowTheTree)
 
 namespace {
 
-// Counts the viewport's paint events and remembers the last painted rectangle.
+// Counts a widget's paint events, remembers the last painted rectangle and joins every painted
+// region.
 struct PaintCounter : QObject {
     int count = 0;
     QRect last;
+    QRegion region;
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Paint) {
             ++count;
             last = static_cast<QPaintEvent*>(event)->rect();
+            region += static_cast<QPaintEvent*>(event)->region();
         }
         return false;
     }
@@ -1075,15 +1078,7 @@ TEST(ColumnResize, AnAnimatedResizeInRightToLeftReadingRepaintsWhatItSlid)
     ColumnTree t(3, 400, true);
     t.tree->SetRootNodeCount(3);
     t.tree->SetBiDiMode(bdRightToLeft);
-    struct Painted : QObject {
-        QRegion region;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint)
-                region += static_cast<QPaintEvent*>(event)->region();
-            return false;
-        }
-    } painted;
+    PaintCounter painted;
     QCoreApplication::processEvents();
     t.tree->viewport()->installEventFilter(&painted);
     t.columns().AnimatedResize(1, 150);
@@ -1109,15 +1104,7 @@ TEST(HeaderPainting, ColumnsThatMoveWithAHiddenShownOrMovedColumnArePaintedAgain
         {"moved", [](ColumnTree& t) { t.col(2)->SetPosition(0); }},
     };
     ColumnTree t(3, 400, true);
-    struct Painted : QObject {
-        QRegion region;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint)
-                region += static_cast<QPaintEvent*>(event)->region();
-            return false;
-        }
-    } painted;
+    PaintCounter painted;
     QCoreApplication::processEvents();
     t.tree->HeaderStrip()->installEventFilter(&painted);
     for (const Row& r : rows) {
