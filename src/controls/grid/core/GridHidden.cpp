@@ -355,9 +355,14 @@ void TExtStringGrid::hideRowList(std::vector<int>&& rows)
     }
     // With nothing hidden yet the display rows are the real ones: the list itself goes over.
     std::vector<int> reals = m_hidden.Idx.empty() ? std::vector<int>() : realIndexesOf(rows);
+    const bool onData = row() < FirstFooterRow();
     platform::TTakenRows taken = takeDisplayRows(rows);
     mergeItems(reals.empty() ? std::move(rows) : std::move(reals), std::move(taken), m_filterLevel);
     ++m_filterLevel;
+    // The last data rows hidden under the current row: it goes to the last data row left, never
+    // onto the footer row that moved up into its place.
+    if (onData && row() >= FirstFooterRow() && row() < rowCount() && FirstFooterRow() - 1 >= fixedRows())
+        setRow(FirstFooterRow() - 1);
     LayoutCellControls();
 }
 

@@ -528,6 +528,7 @@ void TExtStringGrid::RemoveRowsEx(int rowIndex, int count)
         return;
     const int current = row();
     const int top = topRow();
+    const bool onData = current < FirstFooterRow();
     nodesGone(nodeRowsIn(rowIndex, rowIndex + count));
     if (CellsFollowHeard()) {
         const std::vector<int> gone = rowlists::range(rowIndex, count);
@@ -539,7 +540,14 @@ void TExtStringGrid::RemoveRowsEx(int rowIndex, int count)
     deleteRowBlock(rowIndex, count);
     TBaseGrid::SetNormalRowCount(rowCount());
     m_maxRowCount = std::max(rowCount(), m_maxRowCount - count);
-    if (current < rowCount()) {
+    if (onData && current < rowCount() && current >= FirstFooterRow()) {
+        // The last data rows went: a footer row moved up under the current row, which goes to
+        // the last data row left instead.
+        if (FirstFooterRow() - 1 >= fixedRows())
+            setRow(FirstFooterRow() - 1);
+        if (top < rowCount())
+            setTopRow(top);
+    } else if (current < rowCount()) {
         setRow(current);
         setTopRow(top);
     } else if (rowCount() > fixedRows()) {

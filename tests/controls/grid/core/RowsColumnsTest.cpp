@@ -701,9 +701,12 @@ TEST(RowsTest, TheCurrentLastDataRowLeavingMakesTheRowAboveCurrentNotTheFooterRo
         std::function<void(TExtStringGrid&, int real)> act; // real: the last data row's real index
     } cases[] = {
         {"RemoveRows", [](TExtStringGrid& g, int) { g.RemoveRows(8, 1); }},
+        {"RemoveRowsEx", [](TExtStringGrid& g, int) { g.RemoveRowsEx(8, 1); }},
         {"FreeAndDeleteRows", [](TExtStringGrid& g, int) { g.FreeAndDeleteRows(8, 1); }},
         {"HideRow", [](TExtStringGrid& g, int real) { g.HideRow(real); }},
         {"HideRows", [](TExtStringGrid& g, int real) { g.HideRows(real - 1, real); }},
+        {"HideRowList", [](TExtStringGrid& g, int) { g.HideRowList({8}); }},
+        {"HideRowList of two", [](TExtStringGrid& g, int) { g.HideRowList({7, 8}); }},
         {"RemoveDuplicates", [](TExtStringGrid& g, int) {
              g.SetCells(2, 8, g.Cells(2, 1));
              g.RemoveDuplicates(2, true);
