@@ -13,6 +13,9 @@
 #include "controls/grid/html/HTMLUtil.h"
 #include "controls/grid/util/FilterExpression.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace controls::grid {
 
 namespace {
@@ -141,6 +144,31 @@ QPoint TExtStringGrid::FindCells(QPoint startCell, const QString& s, TFindParams
         }
     }
 
+    // A merged block shows one text over all its cells: it is examined once, at the first of its
+    // cells within the range that the walk meets (its top left going forwards, its bottom right
+    // going backwards), so that FindNext does not stop on it again and Replace does not rewrite
+    // its text once for every cell. Its extent is taken in the index space of the walk.
+    const bool realCols = params.Has(fnIncludeHiddenColumns);
+    const bool realRows = params.Has(fnIncludeHiddenRows);
+    auto coveredByBlockBefore = [&](int x, int y, int real) {
+        if (MergeCount() == 0)
+            return false;
+        if (realRows && IsHiddenRow(y))
+            return false; // a hidden row's cells are read where the row is kept
+        const int shownRow = realRows ? DisplRowIndex(y) : y;
+        const std::optional<GridBlock> b = geometry.block(StoreCell{grid::RealCol(real), grid::ShownRow(shownRow)});
+        if (!b)
+            return false;
+        if (backward) {
+            const int lastX = std::min(realCols ? b->last.col.value() : b->shown.right.value(), c1);
+            const int lastY = std::min(realRows ? b->last.row.value() : b->shown.bottom.value(), r1);
+            return x != lastX || y != lastY;
+        }
+        const int firstX = std::max(realCols ? b->base.col.value() : b->shown.left.value(), c0);
+        const int firstY = std::max(realRows ? b->base.row.value() : b->shown.top.value(), r0);
+        return x != firstX || y != firstY;
+    };
+
     const int d = backward ? -1 : 1;
     for (int o = outer; o >= o0 && o <= o1; o += d) {
         for (int i = inner; i >= i0 && i <= i1; i += d) {
@@ -148,7 +176,7 @@ QPoint TExtStringGrid::FindCells(QPoint startCell, const QString& s, TFindParams
             const int y = rowWise ? o : i;
             ExportNotification(esExportNewRow, y);
             const int real = params.Has(fnIncludeHiddenColumns) ? x : RealColIndex(x);
-            if (!IsIgnoredColumn(real) && CellMatches(x, y, wide)) {
+            if (!IsIgnoredColumn(real) && !coveredByBlockBefore(x, y, real) && CellMatches(x, y, wide)) {
                 SearchCell = QPoint(x, y);
                 if (params.Has(fnAutoGoto))
                     AfterHit(x, y);

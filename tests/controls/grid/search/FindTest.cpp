@@ -4,6 +4,8 @@
 #include "controls/grid/core/ExtStringGrid.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -404,4 +406,51 @@ TEST(FindTest, FilterExpressionsAndContractedNodes)
     EXPECT_FALSE(g.GetNodeState(1));
     EXPECT_FALSE(g.IsHiddenRow(4));
     EXPECT_EQ(QPoint(g.Col(), g.Row()), QPoint(1, 4));
+}
+
+// A merged block shows its text in every cell it covers; a search meets it once, at the first of
+// its cells within the range that the walk meets, and Replace rewrites it once.
+TEST(FindTest, AMergedBlockIsFoundAndReplacedOnce)
+{
+    struct Case {
+        const char* name;
+        QPoint base;
+        int spanX, spanY;
+        std::function<void(TExtStringGrid&)> setup;
+        TFindParams params;
+        const char* hits;
+    };
+    const std::vector<Case> cases = {
+        {"three columns, row by row", {1, 1}, 3, 1, {}, {fnDirectionLeftRight}, "(1,1)(4,3)"},
+        {"three columns, column by column", {1, 1}, 3, 1, {}, {}, "(1,1)(4,3)"},
+        {"three rows, column by column", {1, 1}, 1, 3, {}, {}, "(1,1)(4,3)"},
+        {"two by two, backwards", {1, 1}, 2, 2, {}, {fnBackward}, "(4,3)(2,2)"},
+        {"backwards, hidden columns searched: the block's last real column", {1, 1}, 3, 1,
+         [](TExtStringGrid& g) { g.HideColumn(3); }, {fnBackward, fnIncludeHiddenColumns}, "(4,3)(3,1)"},
+        {"base column hidden: its first shown cell", {1, 1}, 3, 1, [](TExtStringGrid& g) { g.HideColumn(1); },
+         {fnDirectionLeftRight}, "(1,1)(3,3)"},
+        {"hidden columns searched: the base's real column", {1, 1}, 3, 1, [](TExtStringGrid& g) { g.HideColumn(2); },
+         {fnDirectionLeftRight, fnIncludeHiddenColumns}, "(1,1)(4,3)"},
+        {"base row hidden: its first shown row", {1, 1}, 1, 3, [](TExtStringGrid& g) { g.HideRow(1); }, {},
+         "(1,1)(4,2)"},
+        {"range starting inside the block", {1, 1}, 1, 3,
+         [](TExtStringGrid& g) {
+             g.FindRow = 2;
+         },
+         {fnFindInPresetRow, fnDirectionLeftRight}, "(1,2)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TExtStringGrid g;
+        g.SetColCount(6);
+        g.SetRowCount(5);
+        g.SetCells(c.base.x(), c.base.y(), "x");
+        g.SetCells(4, 3, "x");
+        g.MergeCells(c.base.x(), c.base.y(), c.spanX, c.spanY);
+        if (c.setup)
+            c.setup(g);
+        EXPECT_EQ(Show(AllHits(g, "x", c.params)), c.hits);
+        EXPECT_EQ(g.Replace("x", "xy", c.params), int(std::count(c.hits, c.hits + strlen(c.hits), '(')));
+        EXPECT_EQ(g.AllCells(c.base.x(), c.base.y()), "xy") << "the block's text rewritten once";
+    }
 }
