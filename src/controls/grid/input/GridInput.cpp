@@ -153,7 +153,10 @@ void TExtStringGridInput::wmTimer(int id)
         const QPoint p = viewport()->mapFromGlobal(QCursor::pos());
         int c = -1, r = -1;
         mouseToCell(p.x(), p.y(), c, r);
-        if (QApplication::widgetAt(QCursor::pos()) == viewport() && c >= FixedCols() && r >= FixedRows()) {
+        // Only a data cell takes the focus: a footer row or a fixed right column refuses to be
+        // current, and moving to it would move the other half of the cursor alone.
+        if (QApplication::widgetAt(QCursor::pos()) == viewport() && c >= 0 && r >= 0
+            && Geometry().isData(ShownCell{ShownCol(c), ShownRow(r)})) {
             setFocus(Qt::OtherFocusReason);
             SetRow(r);
             SetCol(c);

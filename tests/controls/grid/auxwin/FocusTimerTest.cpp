@@ -3,6 +3,7 @@
 #include "controls/grid/auxwin/GridAux.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QPoint>
 #include <QTest>
 #include <algorithm>
@@ -84,4 +85,49 @@ TEST_F(FocusTimerTest, AFormButtonHeldDownIsLetGoWhenTheFocusLeaves)
     QCoreApplication::processEvents();
     EXPECT_FALSE(grid->ControlDown());
     QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, onButton);
+}
+
+TEST_F(FocusTimerTest, HoverFocusMakesOnlyADataCellUnderTheMouseCurrent)
+{
+    struct Case {
+        const char* name;
+        int footers, fixedRight, hiddenCol;
+        bool rightToLeft;
+        int col, row;          // the displayed cell under the mouse
+        int wantCol, wantRow;  // the current cell after one tick
+    };
+    // The grid: 6 columns (column 0 fixed), 10 rows (row 0 fixed); current cell (1, 1).
+    const Case cases[] = {
+        {"data cell", 0, 0, -1, false, 3, 4, 3, 4},
+        {"data cell right to left", 0, 0, -1, true, 3, 4, 3, 4},
+        {"data cell right of a hidden column", 0, 0, 2, false, 3, 4, 3, 4},
+        {"footer row", 1, 0, -1, false, 3, 9, 1, 1},
+        {"fixed right column", 0, 1, -1, false, 5, 4, 1, 1},
+        {"fixed right column right to left", 0, 1, -1, true, 5, 4, 1, 1},
+        {"row header", 0, 0, -1, false, 0, 4, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->SetFixedFooters(c.footers);
+        grid->SetFixedRightCols(c.fixedRight);
+        if (c.hiddenCol >= 0)
+            grid->HideColumn(c.hiddenCol);
+        grid->setLayoutDirection(c.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        grid->Hovering = true;
+        grid->SetRow(1);
+        grid->SetCol(1);
+        QCoreApplication::processEvents();
+        const platform::Rect cell = grid->CellRect(c.col, c.row);
+        const QPoint inside((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+        QTest::mouseMove(grid->viewport(), inside);
+        QCursor::setPos(grid->viewport()->mapToGlobal(inside));
+        grid->wmTimer(TExtStringGridInput::kGridTimerId);
+        EXPECT_EQ(grid->col(), c.wantCol);
+        EXPECT_EQ(grid->row(), c.wantRow);
+        grid->Hovering = false;
+        grid->UnHideColumnsAll();
+        grid->setLayoutDirection(Qt::LeftToRight);
+        grid->SetFixedRightCols(0);
+        grid->SetFixedFooters(0);
+    }
 }
