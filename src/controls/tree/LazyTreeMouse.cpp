@@ -675,6 +675,15 @@ void TBaseLazyTree::UpdateCursor(int X, int Y)
 {
     if (FStates.contains(tsWheelPanning) || FStates.contains(tsWheelScrolling))
         return;
+    // The header's grips reach over the rows (its bottom edge, the border between the fixed and
+    // the scrolling columns): where a press grabs one, the pointer shows it as over the strip.
+    TLTHeaderMessage headerCursor;
+    headerCursor.Msg = THeaderMessage::SetCursor;
+    headerCursor.Pos = QPoint(X, Y);
+    if (FHeader->HandleMessage(headerCursor)) {
+        viewport()->setCursor(FHeader->Cursor());
+        return;
+    }
     QCursor cursor = FCursor;
     bool overSplitter = false;
     if (FOptions->MiscOptions().contains(toNodeHeightResize)) {

@@ -707,6 +707,38 @@ TEST(HeaderMouse, ACheckBoxClickChangesTheStateAndDoesNotSort)
     EXPECT_EQ(t.header().SortColumn(), NoColumn);
 }
 
+// Over the rows the pointer shows what a press there would do: the border between the fixed
+// and the scrolling columns, and the header's bottom edge, split as they do over the strip.
+TEST(HeaderMouse, TheCursorOverTheRowsSplitsWhereAPressGrabsTheHeader)
+{
+    struct Case {
+        const char* name;
+        QPoint at; // client point over the rows
+        Qt::CursorShape shape;
+        THeaderState grabbed; // what a press there starts
+    };
+    // Column A (0..50) is fixed, B and C scroll; the header's bottom edge runs along y = 0.
+    const Case cases[] = {
+        {"on the fixed border", QPoint(50, 30), Qt::SplitHCursor, hsColumnWidthTrackPending},
+        {"on the header's bottom edge", QPoint(120, 1), Qt::SizeVerCursor, hsHeightTrackPending},
+        {"in a row", QPoint(120, 30), Qt::ArrowCursor, hsDragging},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ColumnTree t(3, 400, true);
+        t.tree->SetRootNodeCount(10);
+        t.col(0)->SetOptions(t.col(0)->Options() + coFixed);
+        t.header().SetOptions(t.header().Options() + hoHeightResize);
+        QWidget* rows = t.tree->viewport();
+        QTest::mouseMove(rows, c.at);
+        EXPECT_EQ(rows->cursor().shape(), c.shape);
+        QTest::mousePress(rows, Qt::LeftButton, {}, c.at);
+        EXPECT_EQ(t.header().States().contains(c.grabbed), c.grabbed != hsDragging);
+        QTest::mouseRelease(rows, Qt::LeftButton, {}, c.at);
+        EXPECT_TRUE(t.header().States().empty());
+    }
+}
+
 TEST(ColumnPainting, RowsArePaintedCellByCellWithFixedColumnsUnscrolled)
 {
     ColumnTree t(3, 200, true);
