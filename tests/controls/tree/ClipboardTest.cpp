@@ -389,3 +389,28 @@ TEST(Clipboard, ClearingATreeTakesItsPendingNodesOffTheClipboard)
     }
     clearClipboard();
 }
+// A new cut or copy replaces what the clipboard held: the marks and the pending state of the
+// earlier one go, in the same tree and in another, and only the new selection is marked.
+TEST(Clipboard, ANewCutOrCopyEndsTheOneItReplaces)
+{
+    ClipTree a;
+    ClipTree b;
+    a.select({"A", "B"});
+    a->CutToClipboard();
+    EXPECT_EQ(a.marked(), QStringLiteral("A,B"));
+    a.select({"C"});
+    a->CopyToClipboard();
+    EXPECT_EQ(a.marked(), QStringLiteral("C"));
+    EXPECT_TRUE(a->TreeStates().contains(tsCopyPending));
+    EXPECT_FALSE(a->TreeStates().contains(tsCutPending));
+    b.select({"B"});
+    b->CutToClipboard();
+    EXPECT_EQ(a.marked(), QString());
+    EXPECT_FALSE(a->TreeStates().contains(tsCopyPending));
+    EXPECT_EQ(b.marked(), QStringLiteral("B"));
+    // Only the last cut is carried out: B moves from b to a, a keeps all its nodes.
+    a->SetFocusedNode(nullptr);
+    EXPECT_TRUE(a->PasteFromClipboard());
+    EXPECT_EQ(a.shape(), QStringLiteral("A(A1,A2),B,C,B"));
+    EXPECT_EQ(b.shape(), QStringLiteral("A(A1,A2),C"));
+}
