@@ -222,6 +222,14 @@ void TSearchPanel::SetEditColor(platform::Color c)
 
 void TSearchPanel::resizeEvent(QResizeEvent*) { PlaceParts(); }
 
+void TSearchPanel::changeEvent(QEvent* e)
+{
+    // The grid turned to the other reading order: the parts change sides with it.
+    if (e->type() == QEvent::LayoutDirectionChange)
+        PlaceParts();
+    QWidget::changeEvent(e);
+}
+
 void TSearchPanel::paintEvent(QPaintEvent*)
 {
     platform::Canvas canvas(this);

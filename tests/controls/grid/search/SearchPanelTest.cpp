@@ -457,3 +457,26 @@ TEST(SearchPanelCreation, AShownGridLoadedAgainShowsTheBarAsRead)
     EXPECT_TRUE(grid->SearchPanel()->isVisible());
     EXPECT_EQ(grid->SearchPanel()->ForwardButton()->Caption(), "Next");
 }
+
+TEST_F(SearchPanelTest, TurningTheGridRightToLeftMirrorsTheShownBarsParts)
+{
+    grid->SearchFooter.SetVisible(true);
+    QCoreApplication::processEvents();
+    const int w = bar()->width();
+    struct Part {
+        const char* name;
+        QWidget* widget;
+        int left;
+    };
+    const std::vector<Part> parts = {{"edit", bar()->Edit(), 25},          {"next", bar()->ForwardButton(), 140},
+                                     {"previous", bar()->BackwardButton(), 235}, {"close", bar()->ExitButton(), 5},
+                                     {"highlight", bar()->HiliteButton(), 330},  {"match case", bar()->MatchCase(), 425}};
+    grid->setLayoutDirection(Qt::RightToLeft);
+    QCoreApplication::processEvents();
+    for (const Part& p : parts)
+        EXPECT_EQ(p.widget->geometry().left(), w - p.widget->width() - p.left) << p.name << " mirrored";
+    grid->setLayoutDirection(Qt::LeftToRight);
+    QCoreApplication::processEvents();
+    for (const Part& p : parts)
+        EXPECT_EQ(p.widget->geometry().left(), p.left) << p.name << " back in place";
+}
