@@ -739,6 +739,66 @@ TEST(HeaderMouse, TheCursorOverTheRowsSplitsWhereAPressGrabsTheHeader)
     }
 }
 
+// A border is grabbed where its column shows it: past a hidden column, after a move, scrolled,
+// beside the fixed columns, and in right-to-left reading, where a column is sized from its left
+// edge. The drag sets the width of the column whose border it holds.
+TEST(HeaderMouse, BordersAreGrabbedWhereTheColumnsShowThem)
+{
+    const auto wide = [](ColumnTree& t) {
+        for (int i = 0; i < 3; ++i)
+            t.col(i)->SetWidth(200);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(ColumnTree&)> setup;
+        int grab, drop; // strip x of the press and of the release; negative: from the client's right
+        int column, width;
+    };
+    const Case cases[] = {
+        {"C's right border, B hidden", [](ColumnTree& t) { t.col(1)->SetOptions(t.col(1)->Options() - coVisible); }, 100, 130, 2, 80},
+        {"A's right border, C moved first", [](ColumnTree& t) { t.col(2)->SetPosition(0); }, 100, 120, 0, 70},
+        {"scrolled by 50", [&](ColumnTree& t) { wide(t); t.tree->SetOffsetX(-50); }, 350, 370, 1, 220},
+        {"scrolled by 50 beside a fixed A",
+         [&](ColumnTree& t) {
+             wide(t);
+             t.col(0)->SetOptions(t.col(0)->Options() + coFixed);
+             t.tree->SetOffsetX(-50);
+         },
+         350, 370, 1, 220},
+        {"the fixed A's own border, scrolled",
+         [&](ColumnTree& t) {
+             wide(t);
+             t.col(0)->SetOptions(t.col(0)->Options() + coFixed);
+             t.tree->SetOffsetX(-50);
+         },
+         200, 180, 0, 180},
+        {"right to left: A's left edge", [](ColumnTree& t) { t.tree->SetBiDiMode(bdRightToLeft); }, -150, -170, 0, 70},
+        {"right to left, scrolled by 50: B's left edge",
+         [&](ColumnTree& t) {
+             wide(t);
+             t.tree->SetBiDiMode(bdRightToLeft);
+             t.tree->SetOffsetX(-50);
+         },
+         -350, -370, 1, 220},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ColumnTree t(3, 400, true);
+        t.tree->SetRootNodeCount(10);
+        c.setup(t);
+        QCoreApplication::processEvents();
+        const int w = t.tree->ClientWidth();
+        const int grab = c.grab < 0 ? w + c.grab : c.grab;
+        const int drop = c.drop < 0 ? w + c.drop : c.drop;
+        t.send(THeaderMessage::NCLButtonDown, t.strip(grab));
+        EXPECT_TRUE(t.header().States().contains(hsColumnWidthTrackPending));
+        t.send(THeaderMessage::MouseMove, t.strip(grab + 1));
+        t.send(THeaderMessage::MouseMove, t.strip(drop));
+        t.send(THeaderMessage::NCLButtonUp, t.strip(drop));
+        EXPECT_EQ(t.col(c.column)->Width(), c.width);
+    }
+}
+
 TEST(ColumnPainting, RowsArePaintedCellByCellWithFixedColumnsUnscrolled)
 {
     ColumnTree t(3, 200, true);
