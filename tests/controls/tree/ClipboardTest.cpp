@@ -414,3 +414,18 @@ TEST(Clipboard, ANewCutOrCopyEndsTheOneItReplaces)
     EXPECT_EQ(a.shape(), QStringLiteral("A(A1,A2),B,C,B"));
     EXPECT_EQ(b.shape(), QStringLiteral("A(A1,A2),C"));
 }
+
+// A cut pasted inside one of the cut nodes moves the others there and leaves that ancestor of
+// the target where it is, unmarked and not deleted.
+TEST(Clipboard, ACutPastedIntoItsOwnNodeMovesOnlyTheOthers)
+{
+    ClipTree t;
+    t.select({"A", "B"});
+    t->CutToClipboard();
+    t->SetFocusedNode(t.find(QStringLiteral("A1")));
+    t->SetDefaultPasteMode(amInsertAfter);
+    EXPECT_TRUE(t->PasteFromClipboard());
+    EXPECT_EQ(t.shape(), QStringLiteral("A(A1,B,A2),C"));
+    EXPECT_EQ(t.marked(), QString());
+    EXPECT_FALSE(t->TreeStates().contains(tsCutPending));
+}
