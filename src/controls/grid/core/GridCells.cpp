@@ -683,9 +683,24 @@ int TExtStringGrid::fillLastCol(bool doFixed) const { return doFixed ? colCount(
 
 void TExtStringGrid::fillRange(bool doFixed, const std::function<QString(int, int)>& text)
 {
-    for (int r = fillFirstRow(doFixed); r <= fillLastRow(doFixed); ++r)
-        for (int c = fillFirstCol(doFixed); c <= fillLastCol(doFixed); ++c)
-            SetCells(RealColIndex(c), r, text(c, r)); // the cell shown in column c
+    const int top = fillFirstRow(doFixed), bottom = fillLastRow(doFixed);
+    const int left = fillFirstCol(doFixed), right = fillLastCol(doFixed);
+    if (MergeCount() == 0) {
+        for (int r = top; r <= bottom; ++r)
+            for (int c = left; c <= right; ++c)
+                SetCells(RealColIndex(c), r, text(c, r)); // the cell shown in column c
+    } else {
+        // A merged block holds one text: it takes the fill of its first cell in the range, as
+        // each of its other cells would write over it. The cells are listed before any is
+        // written, so that a handler of the writes cannot change what the list means.
+        std::vector<std::pair<int, int>> starts;
+        if (right >= left && bottom >= top)
+            Geometry().forEachBlock(ShownRect{grid::ShownCol(left), grid::ShownRow(top), grid::ShownCol(right),
+                                              grid::ShownRow(bottom)},
+                                    [&](ShownCell c, const GridBlock*) { starts.emplace_back(c.col.value(), c.row.value()); });
+        for (const auto& [c, r] : starts)
+            SetCells(RealColIndex(c), r, text(c, r));
+    }
     CellsLoaded();
 }
 

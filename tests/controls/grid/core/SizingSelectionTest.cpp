@@ -333,3 +333,43 @@ TEST(ScrollTest, ProportionalThumbsShowTheVisibleShareAndGoBackToStandardOnes)
         EXPECT_EQ(g.getScrollInfo(bar).nPage, 0);
     }
 }
+
+// A merged block holds one text: a fill leaves it the text of the block's first cell in the
+// range, not that of whichever cell of it was written last.
+TEST(TypedTest, AFillGivesAMergedBlockTheTextOfItsFirstCell)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TExtStringGrid&)> setup;
+        bool doFixed;
+        QPoint block; // where the block shows (shown column, row)
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"block in the data", {}, false, {1, 1}, "1:1"},
+        {"the whole grid", {}, true, {1, 1}, "1:1"},
+        {"base column hidden", [](TExtStringGrid& g) { g.HideColumn(1); }, false, {1, 1}, "1:1"},
+        {"block reaching into the fixed row", [](TExtStringGrid& g) { g.MergeCells(4, 0, 1, 3); }, false, {4, 1},
+         "4:1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TExtStringGrid g;
+        g.SetColCount(6);
+        g.SetRowCount(5);
+        g.MergeCells(1, 1, 3, 2);
+        if (c.setup)
+            c.setup(g);
+        g.LinearFill(c.doFixed);
+        EXPECT_EQ(g.Cells(g.RealColIndex(c.block.x()), c.block.y()), QString::fromUtf8(c.text));
+        EXPECT_EQ(g.Cells(g.RealColIndex(1), 4), QStringLiteral("1:4"))
+            << "a cell of no block";
+    }
+    TExtStringGrid g;
+    g.SetColCount(6);
+    g.SetRowCount(5);
+    g.MergeCells(2, 1, 2, 3);
+    g.FormatFill(false, QStringLiteral("%d-%d"));
+    EXPECT_EQ(g.Cells(3, 3), QStringLiteral("2-1"));
+    EXPECT_EQ(g.Cells(1, 3), QStringLiteral("1-3"));
+}
