@@ -9,6 +9,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Format.h"
+#include "platform/grid/GridCellStore.h"
 #include "platform/richedit/RichEdit.h"
 #include "platform/richedit/Rtf.h"
 #include "platform/text/Text.h"
@@ -648,6 +649,11 @@ int TExtStringGrid::PrintColOffset(int c) const
 
 void TExtStringGrid::SwapCells(TGridCoord from, TGridCoord to)
 {
+    // A cell outside the grid would take the other cell's text and object where nothing shows
+    // or keeps them: the swap is refused and both stay.
+    auto inGrid = [this](TGridCoord c) { return c.X >= 0 && c.X < TotalColCount() && c.Y >= 0 && c.Y < rowCount(); };
+    if (!inGrid(from) || !inGrid(to))
+        throw platform::EInvalidGridOperation(QStringLiteral("Grid index out of range"));
     const QString t = cells(from.X, from.Y);
     void* o = objects(from.X, from.Y);
     setCells(from.X, from.Y, cells(to.X, to.Y));

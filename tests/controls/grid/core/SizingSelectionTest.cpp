@@ -3,6 +3,7 @@
 #include "GridFixture.h"
 #include "platform/core/Errors.h"
 #include "platform/core/FormatSettings.h"
+#include "platform/grid/GridCellStore.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -372,4 +373,29 @@ TEST(TypedTest, AFillGivesAMergedBlockTheTextOfItsFirstCell)
     g.FormatFill(false, QStringLiteral("%d-%d"));
     EXPECT_EQ(g.Cells(3, 3), QStringLiteral("2-1"));
     EXPECT_EQ(g.Cells(1, 3), QStringLiteral("1-3"));
+}
+
+// SwapCells exchanges two cells of the grid; a cell outside it is refused with the grid's index
+// error, and neither cell loses its text.
+TEST(TypedTest, SwapCellsExchangesTwoCellsAndRefusesOneOutsideTheGrid)
+{
+    TExtStringGrid g;
+    g.SetColCount(4);
+    g.SetRowCount(3);
+    g.SetCells(1, 1, QStringLiteral("a"));
+    g.SetCells(2, 2, QStringLiteral("b"));
+    g.SwapCells({1, 1}, {2, 2});
+    EXPECT_EQ(g.Cells(1, 1), QStringLiteral("b"));
+    EXPECT_EQ(g.Cells(2, 2), QStringLiteral("a"));
+    g.HideColumn(3);
+    g.SwapCells({3, 0}, {1, 1}); // a hidden column is a column of the grid
+    EXPECT_EQ(g.AllCells(3, 0), QStringLiteral("b"));
+    g.SwapCells({3, 0}, {1, 1});
+    for (auto [a, b] : std::vector<std::pair<TGridCoord, TGridCoord>>{
+             {{4, 1}, {1, 1}}, {{1, 1}, {1, 3}}, {{-1, 0}, {1, 1}}, {{1, 1}, {1, -3}}, {{99, 99}, {2, 2}}}) {
+        SCOPED_TRACE(QStringLiteral("(%1,%2) (%3,%4)").arg(a.X).arg(a.Y).arg(b.X).arg(b.Y).toStdString());
+        EXPECT_THROW(g.SwapCells(a, b), platform::EInvalidGridOperation);
+        EXPECT_EQ(g.Cells(1, 1), QStringLiteral("b"));
+        EXPECT_EQ(g.Cells(2, 2), QStringLiteral("a"));
+    }
 }
