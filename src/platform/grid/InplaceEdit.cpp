@@ -855,8 +855,9 @@ bool TInplaceEdit::eventFilter(QObject* watched, QEvent* e)
         return true;
     case QEvent::Wheel: {
         auto* w = static_cast<QWheelEvent*>(e);
+        // Through the screen: the editor is no ancestor of the viewport to map from.
         m_grid->doMouseWheel(shiftStateOf(w->modifiers(), w->buttons()), w->angleDelta().y(),
-                             m_grid->viewport()->mapFrom(static_cast<QWidget*>(watched), w->position().toPoint()));
+                             m_grid->viewport()->mapFromGlobal(w->globalPosition().toPoint()));
         return true;
     }
     case QEvent::ContextMenu: return true;

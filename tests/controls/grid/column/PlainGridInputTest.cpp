@@ -417,6 +417,46 @@ TEST_F(PlainGridTest, TheWheelRetreatsFromARefusedRowAndKeepsTheColumnsScrolled)
 }
 
 
+// The wheel turned over the open editor (where the mouse is while one types) takes the grid's
+// wheel step: with waMoveSelection the typed text is kept in its cell and the next row becomes
+// current; with waScroll the editor stays open with its text.
+TEST_F(PlainGridTest, TheWheelOverAnOpenEditorKeepsTheTypedText)
+{
+    struct Case {
+        const char* name;
+        TWheelAction action;
+        int row;
+        bool editing;
+    };
+    const Case cases[] = {
+        {"move selection", waMoveSelection, 4, false},
+        {"scroll", waScroll, 3, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        makeGrid();
+        grid->setOptions(grid->options() | platform::goEditing);
+        grid->MouseActions.WheelIncrement = 1;
+        grid->MouseActions.SetWheelAction(k.action);
+        goTo(1, 3);
+        type("abc");
+        QWidget* editor = focused();
+        ASSERT_TRUE(editor && editor != grid);
+        const QPointF at(5, 5);
+        QWheelEvent e(at, editor->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(editor, &e);
+        settle();
+        EXPECT_EQ(grid->row(), k.row);
+        EXPECT_EQ(grid->EditMode(), k.editing);
+        if (k.editing) {
+            key(Qt::Key_Return);
+            EXPECT_FALSE(grid->EditMode());
+        }
+        EXPECT_EQ(cell(1, 3), "abc");
+    }
+}
+
 // The wheel step of the platform's own dispatch (one row per notch): in row-select mode with
 // KeepHorizScroll the columns stay scrolled as they were.
 TEST(PlainGridWheelDispatch, KeepsTheColumnsScrolledInRowSelectMode)
