@@ -641,7 +641,9 @@ void THeaderStrip::paintEvent(QPaintEvent* event)
 {
     (void)event;
     platform::Canvas canvas(this);
-    FTree->Header().Columns().PaintHeader(canvas, Rect{0, 0, width(), height()}, FTree->EffectiveOffsetX());
+    // The scrolling columns start where the rows do: the offset is how far the image has moved
+    // against the window (negative once scrolled on).
+    FTree->Header().Columns().PaintHeader(canvas, Rect{0, 0, width(), height()}, -FTree->EffectiveOffsetX());
 }
 
 bool THeaderStrip::Send(THeaderMessage msg, QMouseEvent* event)

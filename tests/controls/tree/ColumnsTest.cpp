@@ -799,6 +799,44 @@ TEST(HeaderMouse, BordersAreGrabbedWhereTheColumnsShowThem)
     }
 }
 
+// The strip scrolls sideways with the rows: scrolled by 50, it shows what it showed 50 pixels
+// further on (further left in right-to-left reading), the fixed columns staying where they are.
+TEST(HeaderPainting, TheStripScrollsWithTheColumns)
+{
+    struct Case {
+        const char* name;
+        bool rightToLeft;
+        bool fixedFirst;
+    };
+    for (const Case& c : {Case{"left to right", false, false}, Case{"right to left", true, false},
+                          Case{"beside a fixed column", false, true}}) {
+        SCOPED_TRACE(c.name);
+        ColumnTree t(3, 400, true);
+        for (int i = 0; i < 3; ++i) {
+            t.col(i)->SetWidth(200);
+            t.col(i)->SetText(QStringLiteral("Caption %1").arg(i));
+        }
+        if (c.rightToLeft)
+            t.tree->SetBiDiMode(bdRightToLeft);
+        if (c.fixedFirst)
+            t.col(0)->SetOptions(t.col(0)->Options() + coFixed);
+        QCoreApplication::processEvents();
+        QWidget* strip = t.tree->HeaderStrip();
+        const QImage before = strip->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        t.tree->SetOffsetX(-50);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(t.tree->OffsetX(), -50);
+        const QImage after = strip->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int fixed = c.fixedFirst ? 200 : 0;
+        const int width = std::min(strip->width(), t.tree->ClientWidth()) - fixed - 50;
+        const int h = strip->height();
+        const QImage moved = c.rightToLeft ? after.copy(50, 0, width, h) : after.copy(fixed, 0, width, h);
+        const QImage was = c.rightToLeft ? before.copy(0, 0, width, h) : before.copy(fixed + 50, 0, width, h);
+        EXPECT_TRUE(moved == was);
+        EXPECT_TRUE(after.copy(0, 0, fixed, h) == before.copy(0, 0, fixed, h));
+    }
+}
+
 TEST(ColumnPainting, RowsArePaintedCellByCellWithFixedColumnsUnscrolled)
 {
     ColumnTree t(3, 200, true);
