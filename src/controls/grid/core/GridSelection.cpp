@@ -450,7 +450,8 @@ void TExtStringGrid::SetRowEnabled(int r, bool on)
     // The flag is kept by real row; the current row is a display row.
     const int shown = IsHiddenRow(r) ? -1 : DisplRowIndex(r);
     if (shown == row()) {
-        for (int i = fixedRows(); i < rowCount(); ++i) {
+        // Only a data row takes the current cell over, never a footer row.
+        for (int i = fixedRows(); i < FirstFooterRow(); ++i) {
             if (i != shown && RowEnabled(RealRowIndex(i))) {
                 SetRow(i);
                 break;

@@ -399,3 +399,37 @@ TEST(TypedTest, SwapCellsExchangesTwoCellsAndRefusesOneOutsideTheGrid)
         EXPECT_EQ(g.Cells(2, 2), QStringLiteral("a"));
     }
 }
+
+// Disabling (or enabling) the current row hands the current cell to the first other enabled
+// data row; a footer row never takes it, and with no such data row nothing moves.
+TEST(SelectionTest, TheCurrentRowDisabledGoesToAnEnabledDataRowNeverToAFooter)
+{
+    struct Case {
+        const char* name;
+        int footers;
+        std::vector<int> disabled; // real rows disabled first
+        std::function<void(TExtStringGrid&)> setup;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"no other enabled data row", 1, {2, 3, 4}, {}, 1},
+        {"the next enabled data row", 1, {2}, {}, 3},
+        {"two footer rows", 2, {2, 3}, {}, 1},
+        {"a hidden footer row", 2, {2, 3}, [](TExtStringGrid& g) { g.HideRow(5); }, 1},
+        {"a hidden data row", 1, {3, 4}, [](TExtStringGrid& g) { g.HideRow(2); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TExtStringGrid g;
+        g.SetColCount(3);
+        g.SetRowCount(6);
+        g.SetFixedFooters(c.footers);
+        for (int r : c.disabled)
+            g.SetRowEnabled(r, false);
+        if (c.setup)
+            c.setup(g);
+        g.SetRow(1);
+        g.SetRowEnabled(1, false);
+        EXPECT_EQ(g.Row(), c.expected);
+    }
+}
