@@ -378,7 +378,12 @@ void TExtStringGrid::ClearRowSelect()
     for (size_t r = 0; r < m_rowSelect.size(); ++r) {
         if (m_rowSelect[r]) {
             m_rowSelect[r] = 0;
-            RepaintRow(int(r));
+            // A flag kept by real row shows on the row's display place.
+            const int flag = int(r);
+            if (!MouseActions.RowSelectPersistent)
+                RepaintRow(flag);
+            else if (!IsHiddenRow(flag))
+                RepaintRow(DisplRowIndex(flag));
         }
     }
     m_selectedRows.Clear();

@@ -433,3 +433,26 @@ TEST(SelectionTest, TheCurrentRowDisabledGoesToAnEnabledDataRowNeverToAFooter)
         EXPECT_EQ(g.Row(), c.expected);
     }
 }
+
+// Clearing the row flags repaints each row where it shows: a flag kept by real row (persistent
+// selection) past a hidden row shows one row higher.
+TEST(SelectionTest, ClearingTheRowFlagsRepaintsTheRowsWhereTheyShow)
+{
+    for (bool persistent : {false, true}) {
+        SCOPED_TRACE(persistent);
+        ShownGrid s(4, 8);
+        TExtStringGrid& g = *s.grid;
+        g.MouseActions.SetDisjunctRowSelect(true);
+        g.MouseActions.RowSelectPersistent = persistent;
+        g.HideRow(2);
+        g.SelectRows(3, 1);
+        QApplication::processEvents();
+        QRegion painted;
+        ViewportPaints spy(painted);
+        g.viewport()->installEventFilter(&spy);
+        g.ClearRowSelect();
+        QApplication::processEvents();
+        g.viewport()->removeEventFilter(&spy);
+        EXPECT_TRUE(painted.contains(g.CellRect(1, 3).toQRect().center()));
+    }
+}
