@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QKeyEvent>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <utility>
@@ -275,7 +276,10 @@ bool TExtStringGridEdit::event(QEvent* e)
 
 void TExtStringGridEdit::DoneInplaceEdit(quint16 key, platform::TShiftState shift)
 {
+    // A handler that throws on the way (a new row, a move, the advance) must not leave the
+    // grid's enter and exit logic switched off for good.
     m_blockFocus = true;
+    const auto unblock = qScopeGuard([this] { m_blockFocus = false; });
     m_editing = false;
     HideInplaceEdit();
     if (Navigation.AppendOnArrowDown && key == platform::VK_DOWN && IsLastDataRow())
@@ -285,13 +289,12 @@ void TExtStringGridEdit::DoneInplaceEdit(quint16 key, platform::TShiftState shif
         quint16 k = key;
         keyDown(k, shift);
     }
-    const bool alwaysEdit = Navigation.AlwaysEdit;
-    Navigation.AlwaysEdit = false;
-    setFocus(Qt::OtherFocusReason);
-    Navigation.AlwaysEdit = alwaysEdit;
+    {
+        const QScopedValueRollback<bool> alwaysEdit(Navigation.AlwaysEdit, false);
+        setFocus(Qt::OtherFocusReason);
+    }
     if (key == platform::VK_RETURN)
         AdvanceEdit(col(), row(), true, false, true, true, false);
-    m_blockFocus = false;
 }
 
 // --- special editors ------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QLineEdit>
 #include <QWheelEvent>
+#include <stdexcept>
 
 namespace gridtest {
 namespace {
@@ -206,6 +207,32 @@ TEST_F(ComboEditorTest, TheWheelStepsTheItemsButATiltSidewaysDoesNot)
     EXPECT_EQ(changes, 1);
     key(Qt::Key_Escape);
     grid->OnComboChange = nullptr;
+}
+
+// A handler that throws while an editor hands its ending key to the grid (here the new row of
+// Down on the last data row; an editor link ends the same way) leaves the grid entered as
+// before: coming back to it from another control raises OnEnter again.
+TEST_F(ComboEditorTest, AThrowingHandlerWhileTheEditorEndsLeavesTheGridEnteredAsBefore)
+{
+    QLineEdit other(&window);
+    other.setGeometry(0, 385, 100, 14);
+    other.show();
+    grid->Navigation.AppendOnArrowDown = true;
+    grid->OnAutoAddRow = [](TExtStringGrid*, int) { throw std::runtime_error("no new row"); };
+    int entered = 0;
+    grid->onEnter = [&](platform::TStringGrid*) { ++entered; };
+    goTo(cEdit, grid->RowCount() - 1);
+    type("O");
+    ASSERT_TRUE(grid->EditMode());
+    EXPECT_THROW(grid->DoneInplaceEdit(platform::VK_DOWN, {}), std::runtime_error);
+    grid->OnAutoAddRow = nullptr;
+    QTest::mouseClick(&other, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), &other);
+    entered = 0;
+    click(cText, 2);
+    EXPECT_EQ(entered, 1);
+    grid->onEnter = nullptr;
 }
 
 } // namespace
