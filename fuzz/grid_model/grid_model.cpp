@@ -1850,6 +1850,44 @@ struct Run {
             fail("the CSV text is \"" + str(got) + "\", the model's \"" + str(want) + "\", after step " + num(step));
     }
 
+    // The first column a walk reaches: column 0 of a grid with nodes and no fixed column holds the
+    // node glyphs, and no walk stops there.
+    static int firstWalkCol(const Model& m)
+    {
+        const bool nodes = std::any_of(m.rows.begin(), m.rows.end(), [](const MRow& r) { return r.isNode; });
+        return m.fixedCols() > 0 || !nodes ? m.fixedCols() : 1;
+    }
+
+    // The stops of a walk over the data cells in the model's shown order, along the rows or down
+    // the columns: every shown cell from the first column a walk reaches, a merged block once at
+    // its first shown cell, the fixed right columns and the footer rows left out.
+    static std::vector<QPoint> walkStops(const Model& m, bool down)
+    {
+        const int first = firstWalkCol(m);
+        std::vector<QPoint> stops;
+        const int lines = down ? m.endDataCol() - first : m.endData() - m.firstData();
+        const int along = down ? m.endData() - m.firstData() : m.endDataCol() - first;
+        for (int l = 0; l < lines; ++l)
+            for (int a = 0; a < along; ++a) {
+                const int c = down ? first + l : first + a, d = down ? m.firstData() + a : m.firstData() + l;
+                if (const int b = m.blockAt(m.realCol(c), m.realRow(d)); b >= 0) {
+                    const Model::Extent e = m.shownExtent(m.blocks[size_t(b)]);
+                    if (e.left != c || e.top != d)
+                        continue;
+                }
+                stops.emplace_back(c, d);
+            }
+        return stops;
+    }
+
+    static std::string stopList(const std::vector<QPoint>& stops)
+    {
+        std::string order;
+        for (const QPoint& p : stops)
+            order += " (" + num(p.x()) + "," + num(p.y()) + ")";
+        return order;
+    }
+
     // The Tab walk over the data cells, along the rows or down the columns: from a cell where
     // it may stop to the next one in the model's shown order, a merged block one stop at its
     // first shown cell, hidden rows and columns passed, the fixed right columns and the footer
@@ -1865,22 +1903,8 @@ struct Run {
         if (edit || !m.hasData() || !m.hasDataCols() || editorOpen(s)
             || !g.options().testFlag(platform::goEditing))
             return;
-        const bool nodes = std::any_of(m.rows.begin(), m.rows.end(), [](const MRow& r) { return r.isNode; });
-        const int first = m.fixedCols() > 0 || !nodes ? m.fixedCols() : 1;
         const bool down = roll(2);
-        std::vector<QPoint> stops;
-        const int lines = down ? m.endDataCol() - first : m.endData() - m.firstData();
-        const int along = down ? m.endData() - m.firstData() : m.endDataCol() - first;
-        for (int l = 0; l < lines; ++l)
-            for (int a = 0; a < along; ++a) {
-                const int c = down ? first + l : first + a, d = down ? m.firstData() + a : m.firstData() + l;
-                if (const int b = m.blockAt(m.realCol(c), m.realRow(d)); b >= 0) {
-                    const Model::Extent e = m.shownExtent(m.blocks[size_t(b)]);
-                    if (e.left != c || e.top != d)
-                        continue;
-                }
-                stops.emplace_back(c, d);
-            }
+        std::vector<QPoint> stops = walkStops(m, down);
         if (stops.size() < 2)
             return;
         // Shift+Tab walks the same stops the other way.
@@ -1916,9 +1940,7 @@ struct Run {
             walked += " (" + num(g.Col()) + "," + num(g.Row()) + ")";
             const QPoint want = stops[size_t(from + k)];
             if (g.Col() != want.x() || g.Row() != want.y()) {
-                std::string order;
-                for (const QPoint& p : stops)
-                    order += " (" + num(p.x()) + "," + num(p.y()) + ")";
+                const std::string order = stopList(stops);
                 fail(std::string(back ? "the Shift+Tab walk " : "the Tab walk ") + (down ? "down the columns " : "along the rows ") + walked
                      + " reached (" + num(g.Col()) + "," + num(g.Row()) + "), the model (" + num(want.x()) + ","
                      + num(want.y()) + ") of its stops" + order + ", after step " + num(step));
@@ -1933,13 +1955,184 @@ struct Run {
             g.MoveToCell(wasCol, wasRow);
     }
 
+    // The shown extent of the cell (display column, display row): its merged block's, or the cell.
+    static Model::Extent extentAt(const Model& m, int c, int d)
+    {
+        if (const int b = m.blockAt(m.realCol(c), m.realRow(d)); b >= 0) {
+            const Model::Extent e = m.shownExtent(m.blocks[size_t(b)]);
+            if (!e.empty())
+                return e;
+        }
+        return Model::Extent{c, d, c, d};
+    }
+
+    // Sends a key with its modifiers to the grid, as a user's press and release.
+    static void pressKey(QWidget* to, int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QKeyEvent down(QEvent::KeyPress, k, mods);
+        QApplication::sendEvent(to, &down);
+        QKeyEvent up(QEvent::KeyRelease, k, mods);
+        QApplication::sendEvent(to, &up);
+        settle();
+    }
+
+    // The cursor keys over the data cells: Left, Right, Up and Down step past the shown extent
+    // of the current cell's merged block, from the row (for Left and Right) or the column (for
+    // Up and Down) the walk entered the block on, and stop at the edges of the data; Home and End
+    // go to the first and last data column of the row, Ctrl+Home and Ctrl+End to the first and
+    // the last data cell. A cell in a merged block is current at the block's first shown cell.
+    // The current cell is given back after.
+    void checkKeyWalk(Side& s)
+    {
+        const Model& m = s.m;
+        TExtStringGridAux& g = *s.grid;
+        if (edit || !m.hasData() || !m.hasDataCols() || editorOpen(s))
+            return;
+        const std::vector<QPoint> stops = walkStops(m, false);
+        if (stops.empty())
+            return;
+        const int first = firstWalkCol(m), last = m.endDataCol() - 1, top = m.firstData(), bottom = m.endData() - 1;
+        if (first > last)
+            return;
+        const QPoint from = stops[size_t(roll(int(stops.size())))];
+        const int wasCol = g.Col(), wasRow = g.Row();
+        g.MoveToCell(from.x(), from.y());
+        if (g.Col() != from.x() || g.Row() != from.y())
+            fail("the current cell went to (" + num(g.Col()) + "," + num(g.Row()) + ") for (" + num(from.x()) + ","
+                 + num(from.y()) + "), after step " + num(step));
+        // The cell the walk stands on (inside a block: the one it entered the block on) and the
+        // current cell the grid shows for it.
+        QPoint at = from, current = from;
+        std::string walked = "(" + num(from.x()) + "," + num(from.y()) + ")";
+        const int presses = 1 + roll(5);
+        for (int k = 0; k < presses; ++k) {
+            const Model::Extent e = extentAt(m, at.x(), at.y());
+            enum { Left, Right, Up, Down, Home, End, CtrlHome, CtrlEnd } const what = decltype(Left)(roll(8));
+            // Held while the grid leaves a block by its base row or column: a step sideways out of
+            // a block the walk entered below its first shown row, or up or down out of one entered
+            // right of its first shown column (and Home and End from such a block).
+            const bool sideways = what == Left || what == Right || what == Home || what == End;
+            if ((sideways && at.y() != e.top) || ((what == Up || what == Down) && at.x() != e.left))
+                break;
+            // Left and Right on a node row whose current cell is merged close and open the node:
+            // no walk.
+            if ((what == Left || what == Right) && m.isNode(current.y())
+                && m.blockAt(m.realCol(current.x()), m.realRow(current.y())) >= 0)
+                break;
+            QPoint to = at;
+            switch (what) {
+            case Left: to = e.left > first ? QPoint(e.left - 1, at.y()) : at; break;
+            case Right: to = e.right < last ? QPoint(e.right + 1, at.y()) : at; break;
+            case Up: to = e.top > top ? QPoint(at.x(), e.top - 1) : at; break;
+            case Down: to = e.bottom < bottom ? QPoint(at.x(), e.bottom + 1) : at; break;
+            case Home: to = QPoint(first, current.y()); break;
+            case End: to = QPoint(last, current.y()); break;
+            case CtrlHome: to = QPoint(first, top); break;
+            case CtrlEnd: to = QPoint(last, bottom); break;
+            }
+            const Model::Extent landed = extentAt(m, to.x(), to.y());
+            // A block that reaches into the node column is current at its first cell a walk
+            // reaches, which this model does not follow.
+            if (landed.left < first)
+                break;
+            static constexpr int kKeys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,   Qt::Key_Down,
+                                            Qt::Key_Home, Qt::Key_End,   Qt::Key_Home, Qt::Key_End};
+            static constexpr const char* kKeyNames[] = {"Left", "Right", "Up", "Down", "Home", "End", "Ctrl+Home", "Ctrl+End"};
+            pressKey(&g, kKeys[what], what == CtrlHome || what == CtrlEnd ? Qt::ControlModifier : Qt::NoModifier);
+            walked += std::string(" ") + kKeyNames[what] + " (" + num(g.Col()) + "," + num(g.Row()) + ")";
+            if (to != at) {
+                at = to;
+                current = QPoint(landed.left, landed.top);
+            }
+            if (g.Col() != current.x() || g.Row() != current.y())
+                fail("the cursor walk " + walked + " reached (" + num(g.Col()) + "," + num(g.Row()) + "), the model ("
+                     + num(current.x()) + "," + num(current.y()) + ") of the data cells (" + num(first) + ","
+                     + num(top) + ")-(" + num(last) + "," + num(bottom) + ") and stops" + stopList(stops)
+                     + ", after step " + num(step));
+        }
+        if (trace)
+            std::fprintf(stderr, "  cursor walk %s\n", walked.c_str());
+        if (wasCol >= 0 && wasRow >= 0 && wasCol < g.ColCount() && wasRow < g.RowCount())
+            g.MoveToCell(wasCol, wasRow);
+    }
+
+    // Enter with AdvanceOnEnter, along the rows or down the columns: from an editor opened on a
+    // stop, each Enter takes the unchanged text and opens the editor on the next stop of the
+    // model's shown order (the stops of the Tab walk). The walk's wrap at the end of the data is
+    // no part of this check. The editor is closed with Escape after, the current cell given back.
+    void checkEnterWalk(Side& s)
+    {
+        const Model& m = s.m;
+        TExtStringGridAux& g = *s.grid;
+        if (edit || !m.hasData() || !m.hasDataCols() || editorOpen(s)
+            || !g.options().testFlag(platform::goEditing))
+            return;
+        const bool down = roll(2);
+        const std::vector<QPoint> stops = walkStops(m, down);
+        if (stops.size() < 2)
+            return;
+        const int from = roll(int(stops.size()) - 1);
+        const int presses = 1 + roll(std::min(3, int(stops.size()) - 1 - from));
+        const int wasCol = g.Col(), wasRow = g.Row();
+        const bool onEnter = g.Navigation.AdvanceOnEnter, autoEdit = g.Navigation.AdvanceAutoEdit;
+        const TAdvanceDirection direction = g.Navigation.AdvanceDirection();
+        g.Navigation.AdvanceOnEnter = true;
+        g.Navigation.AdvanceAutoEdit = true;
+        g.Navigation.SetAdvanceDirection(down ? adTopBottom : adLeftRight);
+        auto giveBack = [&] {
+            g.Navigation.AdvanceOnEnter = onEnter;
+            g.Navigation.AdvanceAutoEdit = autoEdit;
+            g.Navigation.SetAdvanceDirection(direction);
+        };
+        const QPoint start = stops[size_t(from)];
+        g.EditCell(start.x(), m.realRow(start.y()));
+        settle();
+        if (!editorOpen(s) || g.Col() != start.x() || g.Row() != start.y()) {
+            // An editor the grid does not open here (a cell it holds editing back for) is no
+            // part of this check.
+            if (editorOpen(s))
+                pressKey(g.NormalEdit()->editWidget(), Qt::Key_Escape);
+            giveBack();
+            return;
+        }
+        std::string walked = "(" + num(g.Col()) + "," + num(g.Row()) + ")";
+        if (g.NormalEdit()->text() != m.read(m.realCol(start.x()), m.realRow(start.y())))
+            fail("the editor opened on (" + num(start.x()) + "," + num(start.y()) + ") holds \"" + str(g.NormalEdit()->text())
+                 + "\", the cell \"" + str(m.read(m.realCol(start.x()), m.realRow(start.y()))) + "\", after step " + num(step));
+        for (int k = 1; k <= presses; ++k) {
+            pressKey(g.NormalEdit()->editWidget(), Qt::Key_Return);
+            walked += " (" + num(g.Col()) + "," + num(g.Row()) + ")";
+            const QPoint want = stops[size_t(from + k)];
+            if (g.Col() != want.x() || g.Row() != want.y() || !editorOpen(s))
+                fail(std::string("the Enter walk ") + (down ? "down the columns " : "along the rows ") + walked
+                     + (editorOpen(s) ? "" : " (editor closed)") + " reached (" + num(g.Col()) + "," + num(g.Row())
+                     + "), the model (" + num(want.x()) + "," + num(want.y()) + ") of its stops" + stopList(stops)
+                     + ", after step " + num(step));
+            // The editor opens with the text of the cell it opens on.
+            const QString text = m.read(m.realCol(want.x()), m.realRow(want.y()));
+            if (g.NormalEdit()->text() != text)
+                fail("the Enter walk " + walked + " opened the editor with \"" + str(g.NormalEdit()->text())
+                     + "\" on a cell holding \"" + str(text) + "\", after step " + num(step));
+        }
+        if (trace)
+            std::fprintf(stderr, "  Enter walk %s\n", walked.c_str());
+        pressKey(g.NormalEdit()->editWidget(), Qt::Key_Escape);
+        if (editorOpen(s))
+            fail("the editor stays open after Escape at the end of the Enter walk " + walked + ", after step " + num(step));
+        giveBack();
+        if (wasCol >= 0 && wasRow >= 0 && wasCol < g.ColCount() && wasRow < g.RowCount())
+            g.MoveToCell(wasCol, wasRow);
+    }
+
     void checkReadOnly(Side& s)
     {
-        switch (roll(5)) {
+        switch (roll(7)) {
         case 0: checkFind(s); break;
         case 1: checkCopy(s); break;
         case 2: checkSelectionCounts(s); break;
         case 3: checkTabWalk(s); break;
+        case 4: checkKeyWalk(s); break;
+        case 5: checkEnterWalk(s); break;
         default: checkCsv(s); break;
         }
     }
