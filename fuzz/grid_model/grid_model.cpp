@@ -2073,6 +2073,17 @@ struct Run {
             return;
         const int from = roll(int(stops.size()) - 1);
         const int presses = 1 + roll(std::min(3, int(stops.size()) - 1 - from));
+        // Held: the editor opened on a merged block whose base row or column is hidden holds the
+        // shown cell's own text, not the block's (finds/harness-finds, "editor on a block with a
+        // hidden base").
+        for (int k = 0; k <= presses; ++k) {
+            const QPoint p = stops[size_t(from + k)];
+            if (const int b = m.blockAt(m.realCol(p.x()), m.realRow(p.y())); b >= 0) {
+                const auto [bc, br] = m.base(m.blocks[size_t(b)]);
+                if (m.colHidden[size_t(bc)] || m.rows[size_t(br)].hidden != Hidden::No)
+                    return;
+            }
+        }
         const int wasCol = g.Col(), wasRow = g.Row();
         const bool onEnter = g.Navigation.AdvanceOnEnter, autoEdit = g.Navigation.AdvanceAutoEdit;
         const TAdvanceDirection direction = g.Navigation.AdvanceDirection();
