@@ -1389,6 +1389,11 @@ struct Run {
                 line += " " + num(m.colById(cid)) + "," + num(m.rowById(rid));
             std::fprintf(stderr, "%s\n", line.c_str());
         }
+        std::string hiddenCols = "  hidden columns:";
+        for (int c = 0; c < m.cols(); ++c)
+            if (m.colHidden[size_t(c)])
+                hiddenCols += " " + num(c);
+        std::fprintf(stderr, "%s; fixed rows %d, fixed columns %d\n", hiddenCols.c_str(), m.fixedRows(), m.fixedCols());
         for (int r = 0; r < m.total(); ++r) {
             const MRow& row = m.rows[size_t(r)];
             const char* kind = row.hidden == Hidden::No       ? " "
