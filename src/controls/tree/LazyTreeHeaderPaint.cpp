@@ -135,7 +135,11 @@ void TLazyTreeColumns::PaintHeader(Canvas& TargetCanvas, Rect R, QPoint Target, 
     R.top = std::max(R.top, 0);
     R.right = std::min(R.right, TotalWidth());
     R.bottom = std::min(R.bottom, headerHeight);
-    const int maxX = Target.x() + R.right - R.left;
+    // Right-to-left the columns stand RTLOffset further right on the canvas (the buttons are
+    // placed so below): the part painted moves with them, or a header whose columns do not fill
+    // it, and a column's drag picture, would be cut off or left blank.
+    const int paintLeft = Target.x() + RTLOffset;
+    const int maxX = paintLeft + R.right - R.left;
     TColumnIndex column = ColumnFromPosition(QPoint(R.left + RTLOffset, 0), false);
     if (column < 0)
         return;
@@ -148,7 +152,7 @@ void TLazyTreeColumns::PaintHeader(Canvas& TargetCanvas, Rect R, QPoint Target, 
         TLazyTreeColumn* c = FItems[size_t(column)].get();
         button.right = button.left + c->FWidth;
         TargetCanvas.selectClipRegion(nullptr);
-        TargetCanvas.intersectClipRect(Rect{std::max(Target.x(), button.left), Target.y() + R.top, std::min(maxX, button.right), button.bottom});
+        TargetCanvas.intersectClipRect(Rect{std::max(paintLeft, button.left), Target.y() + R.top, std::min(maxX, button.right), button.bottom});
 
         info.Column = c;
         info.IsHoverIndex = column == FHoverIndex && options.contains(hoHotTrack) && c->FOptions.contains(coEnabled);

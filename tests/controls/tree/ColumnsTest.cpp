@@ -837,6 +837,104 @@ TEST(HeaderPainting, TheStripScrollsWithTheColumns)
     }
 }
 
+// A dragged column's picture is its button as the strip shows it, darkened: also scrolled,
+// beside a fixed column and in right-to-left reading, where the columns stand at the right.
+TEST(HeaderMouse, TheDraggedColumnsPictureIsItsButtonAsShown)
+{
+    const auto wide = [](ColumnTree& t) {
+        for (int i = 0; i < 3; ++i)
+            t.col(i)->SetWidth(200);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(ColumnTree&)> setup;
+        TColumnIndex column;
+    };
+    const Case cases[] = {
+        {"left to right", [](ColumnTree&) {}, 1},
+        {"right to left, the columns narrower than the tree",
+         [](ColumnTree& t) { t.tree->SetBiDiMode(bdRightToLeft); }, 1},
+        {"scrolled by 50", [&](ColumnTree& t) { wide(t); t.tree->SetOffsetX(-50); }, 1},
+        {"a fixed column, scrolled",
+         [&](ColumnTree& t) {
+             wide(t);
+             t.col(0)->SetOptions(t.col(0)->Options() + coFixed);
+             t.tree->SetOffsetX(-50);
+         },
+         0},
+        {"right to left, scrolled by 50",
+         [&](ColumnTree& t) {
+             wide(t);
+             t.tree->SetBiDiMode(bdRightToLeft);
+             t.tree->SetOffsetX(-50);
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ColumnTree t(3, 400, true);
+        for (int i = 0; i < 3; ++i)
+            t.col(i)->SetText(QStringLiteral("Caption %1").arg(i));
+        c.setup(t);
+        QCoreApplication::processEvents();
+        int left = 0;
+        int right = 0;
+        t.columns().GetColumnBounds(c.column, left, right);
+        const QImage shown = t.tree->HeaderStrip()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        // Only the part of the button inside the window is compared.
+        const int from = std::max(left, 0);
+        const int to = std::min(right, t.tree->ClientWidth());
+        ASSERT_LT(from, to);
+        const int at = (from + to) / 2;
+        t.send(THeaderMessage::NCLButtonDown, t.strip(at));
+        t.send(THeaderMessage::MouseMove, t.strip(at + 10));
+        ASSERT_TRUE(t.header().States().contains(hsDragging));
+        EXPECT_EQ(t.columns().DragIndex(), c.column);
+        const QImage picture = t.header().DragImage().Picture().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(picture.size(), QSize(right - left, shown.height()));
+        int differing = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = from; x < to; ++x) {
+                const QRgb s = shown.pixel(x, y);
+                const QRgb darker = qRgba(std::max(qRed(s) - 50, 0), std::max(qGreen(s) - 50, 0),
+                                          std::max(qBlue(s) - 50, 0), qAlpha(s));
+                differing += picture.pixel(x - left, y) != darker;
+            }
+        EXPECT_EQ(differing, 0);
+        t.send(THeaderMessage::NCLButtonUp, t.strip(at + 10));
+    }
+}
+
+// Right to left, columns narrower than the tree stand at its right edge: the strip draws their
+// buttons there and leaves the space left of them as bare background.
+TEST(HeaderPainting, ARightToLeftHeaderDrawsItsColumnsAtTheRight)
+{
+    ColumnTree t(3, 400, true);
+    t.tree->SetBiDiMode(bdRightToLeft);
+    QCoreApplication::processEvents();
+    const QImage shown = t.tree->HeaderStrip()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // A line of pixels from top to bottom that differs from the strip's first one: part of a button.
+    auto buttonBetween = [&](int from, int to) {
+        for (int x = from; x < to; ++x)
+            for (int y = 0; y < shown.height(); ++y)
+                if (shown.pixel(x, y) != shown.pixel(0, y))
+                    return true;
+        return false;
+    };
+    int firstLeft = t.tree->ClientWidth();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        int left = 0;
+        int right = 0;
+        t.columns().GetColumnBounds(i, left, right);
+        EXPECT_EQ(right - left, 50);
+        EXPECT_TRUE(buttonBetween(left, right));
+        firstLeft = std::min(firstLeft, left);
+    }
+    ASSERT_GT(firstLeft, 0);
+    EXPECT_FALSE(buttonBetween(0, firstLeft));
+}
+
 TEST(ColumnPainting, RowsArePaintedCellByCellWithFixedColumnsUnscrolled)
 {
     ColumnTree t(3, 200, true);
