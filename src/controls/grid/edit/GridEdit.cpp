@@ -715,6 +715,9 @@ bool TExtStringGridEdit::selectCell(int col, int row)
     }
     if (!parentWidget())
         return true;
+    // A preview in the floating footer shows the current row: it paints the row moved to.
+    if (FloatingFooter.Visible && FloatingFooter.FooterStyle != fsFixedLastRow)
+        UpdateFooter();
     bool answer = false;
     if (col < 0 || row < 0)
         return false;
