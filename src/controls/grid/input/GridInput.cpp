@@ -106,6 +106,9 @@ void TExtStringGridInput::paint()
 
 void TExtStringGridInput::ResetFixedCellHighlight()
 {
+    // The border the mouse was over is let go too: a press before the next move starts no
+    // sizing of a border that may have moved away meanwhile.
+    m_sizeFixed = m_sizeFixedR = false;
     m_noMouseLeave = false;
     if (HoverFixedCells != hfNone && m_hoverFixed.X != -1) {
         const TGridCoord old = m_hoverFixed;

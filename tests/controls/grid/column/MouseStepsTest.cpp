@@ -347,6 +347,30 @@ TEST_F(MouseStepsTest, AFixedColumnSizedByItsBorder)
     EXPECT_EQ(grid->colWidths(0), 30);
 }
 
+// The program moves a fixed column's (row's) border away from the resting mouse and lets go of
+// the border the mouse was over: a press there, without a move in between, sizes nothing.
+TEST_F(MouseStepsTest, AFixedBorderTheProgramLetGoOfStartsNoSizing)
+{
+    for (bool column : {true, false}) {
+        SCOPED_TRACE(column ? "column" : "row");
+        grid->MouseActions.SizeFixedCol = column;
+        grid->MouseActions.SizeFixedRow = !column;
+        const int size = column ? grid->colWidths(0) : grid->rowHeights(0);
+        const QPoint onBorder = column ? QPoint(size + 1, 30) : QPoint(30, size + 1);
+        move(onBorder);
+        ASSERT_EQ(vp()->cursor().shape(), column ? Qt::SplitHCursor : Qt::SplitVCursor);
+        if (column)
+            grid->setColWidths(0, size + 40);
+        else
+            grid->setRowHeights(0, size + 40);
+        grid->ResetFixedCellHighlight();
+        press(onBorder);
+        EXPECT_FALSE(grid->SizingFixed());
+        release(onBorder);
+        EXPECT_EQ(column ? grid->colWidths(0) : grid->rowHeights(0), size + 40);
+    }
+}
+
 TEST_F(MouseStepsTest, AFixedCellAsAButtonClicksWhenReleasedOnItself)
 {
     grid->FixedAsButtons = true;
