@@ -488,10 +488,23 @@ void TExtStringGrid::GetCheckFalse(int c, int r, QString& value)
         OnGetCheckFalse(this, c, r, value);
 }
 
+namespace {
+
+// Whether the store column is one of the leading fixed columns, as it shows: the hidden columns
+// before it do not count.
+bool isLeadingFixedCol(const TExtStringGrid& g, int c)
+{
+    if (c < 0 || c >= g.TotalColCount())
+        return c < g.FixedCols();
+    return g.Geometry().zone(grid::RealCol(c)) == GridZone::Lead;
+}
+
+} // namespace
+
 bool TExtStringGrid::GetColumnFilter(int c)
 {
     m_filterList.Clear();
-    if (FilterDropDownAuto && (c >= fixedCols() || FilterDropDownColumns == fdAll)) {
+    if (FilterDropDownAuto && (!isLeadingFixedCol(*this, c) || FilterDropDownColumns == fdAll)) {
         m_filterList.SetSorted(true);
         m_filterList.SetDuplicates(platform::dupIgnore);
         auto entry = [](const QString& t) {
@@ -527,7 +540,7 @@ bool TExtStringGrid::HasColumnFilter(int c)
     // The application's event may change the list: it is asked with the list it changes.
     if (OnGetColumnFilter)
         return GetColumnFilter(c);
-    if (!FilterDropDownAuto || (c < fixedCols() && FilterDropDownColumns != fdAll))
+    if (!FilterDropDownAuto || (isLeadingFixedCol(*this, c) && FilterDropDownColumns != fdAll))
         return false;
     // Any value, even an empty one, makes an entry, and so does the clear entry.
     return !FilterDropDownClear.isEmpty() || FirstFooterRow() > FixedRows()

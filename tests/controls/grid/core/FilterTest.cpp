@@ -494,3 +494,46 @@ TEST_F(FilterTest, TheCurrentCellStaysInTheDataRowsWhenAFilterGoes)
     EXPECT_EQ(g.Col(), 1);
     EXPECT_FALSE(g.SelectionHidden());
 }
+
+// Without fdAll a fixed column offers no filter list of its own values: a column is fixed where
+// it shows, whichever hidden column stands before it.
+TEST(FilterDropDownColumnsTest, AFixedColumnOffersNoListWhereverItsRealIndex)
+{
+    struct Case {
+        const char* name;
+        int fixedCols;
+        int hiddenCol;
+        std::vector<bool> offered; // by real column
+    };
+    const std::vector<Case> cases = {
+        {"no hidden column", 1, -1, {false, true, true, true, true}},
+        {"hidden column before the fixed one", 1, 0, {false, false, true, true, true}},
+        {"hidden column between two fixed ones", 2, 1, {false, false, false, true, true}},
+        {"hidden data column", 1, 2, {false, true, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TExtStringGrid g;
+        g.SetColCount(5);
+        g.SetRowCount(4);
+        g.setFixedCols(c.fixedCols);
+        for (int col = 0; col < 5; ++col)
+            g.SetCells(col, 1, QStringLiteral("v%1").arg(col));
+        g.FilterDropDownAuto = true;
+        if (c.hiddenCol >= 0)
+            g.HideColumn(c.hiddenCol);
+        for (int real = 0; real < 5; ++real) {
+            if (real == c.hiddenCol)
+                continue;
+            SCOPED_TRACE(real);
+            EXPECT_EQ(g.HasColumnFilter(real), c.offered[size_t(real)]);
+            EXPECT_EQ(g.GetColumnFilter(real), c.offered[size_t(real)]);
+        }
+        g.FilterDropDownColumns = fdAll;
+        for (int real = 0; real < 5; ++real) {
+            if (real != c.hiddenCol) {
+                EXPECT_TRUE(g.HasColumnFilter(real)) << "fdAll offers every column";
+            }
+        }
+    }
+}
