@@ -220,7 +220,9 @@ void TBaseLazyTree::UpdateHeaderRect()
     }
     setViewportMargins(0, stripHeight, 0, 0);
     if (FHeaderStrip) {
-        FHeaderStrip->setGeometry(FHeaderRect.left, FHeaderRect.top, viewport()->width(), stripHeight);
+        // Over the rows and as wide: a vertical bar at the left (right to left) keeps its own
+        // piece above it, so the strip's points are the rows' points.
+        FHeaderStrip->setGeometry(viewport()->x(), FHeaderRect.top, viewport()->width(), stripHeight);
         FHeaderStrip->setVisible(stripHeight > 0);
         if (stripHeight > 0)
             FHeaderStrip->update();

@@ -324,7 +324,7 @@ void TLTHeader::Invalidate(TColumnIndex column, bool expandToBorder)
     if (!c->Options().contains(coFixed))
         left -= FOwner->EffectiveOffsetX();
     if (FOwner->UseRightToLeftReading())
-        left += FOwner->ComputeRTLOffset(false);
+        left += FOwner->ComputeRTLOffset(true);
     int right = left + c->Width();
     if (expandToBorder) {
         if (FOptions.contains(hoFullRepaintOnResize)) {

@@ -209,7 +209,7 @@ void TLTHeader::StartColumnDrag(QPoint P)
     if (!IsValidColumn(dragged))
         return;
     TLazyTreeColumn* column = FColumns->Items(dragged);
-    const int rtl = FOwner->UseRightToLeftReading() ? FOwner->ComputeRTLOffset(false) : 0;
+    const int rtl = FOwner->UseRightToLeftReading() ? FOwner->ComputeRTLOffset(true) : 0;
     platform::Bitmap picture(std::max(column->Width(), 1), std::max(FHeight, 1), platform::clBtnFace, platform::PixelFormat::pf32bit);
     {
         platform::Canvas canvas(picture);

@@ -78,7 +78,8 @@ void TLazyTreeColumns::PaintHeader(Canvas& Target, const Rect& R, int HOffset)
     if (FHeaderBitmap.width() != width || FHeaderBitmap.height() != height)
         FHeaderBitmap = Bitmap(std::max(width, 1), height, clBtnFace, PixelFormat::pf32bit);
     const int fixedWidth = GetVisibleFixedWidth();
-    const int rtl = tree->UseRightToLeftReading() ? tree->ComputeRTLOffset(false) : 0;
+    // The strip stands over the rows only, beside the vertical bar: its columns are offset as the rows' are.
+    const int rtl = tree->UseRightToLeftReading() ? tree->ComputeRTLOffset(true) : 0;
     {
         Canvas canvas(FHeaderBitmap);
         canvas.font().font = FHeader->Font();

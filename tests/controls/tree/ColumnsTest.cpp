@@ -15,6 +15,7 @@
 #include <QFontMetrics>
 #include <QMenu>
 #include <QPaintEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <QtEndian>
 #include <functional>
@@ -869,6 +870,20 @@ TEST(HeaderMouse, TheDraggedColumnsPictureIsItsButtonAsShown)
              t.tree->SetOffsetX(-50);
          },
          1},
+        {"right to left beside a vertical bar",
+         [](ColumnTree& t) {
+             t.tree->SetRootNodeCount(60);
+             t.tree->SetBiDiMode(bdRightToLeft);
+         },
+         1},
+        {"right to left beside a vertical bar, scrolled by 50",
+         [&](ColumnTree& t) {
+             wide(t);
+             t.tree->SetRootNodeCount(60);
+             t.tree->SetBiDiMode(bdRightToLeft);
+             t.tree->SetOffsetX(-50);
+         },
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -906,33 +921,48 @@ TEST(HeaderMouse, TheDraggedColumnsPictureIsItsButtonAsShown)
 }
 
 // Right to left, columns narrower than the tree stand at its right edge: the strip draws their
-// buttons there and leaves the space left of them as bare background.
+// buttons there and leaves the space left of them as bare background. The strip stands over the
+// rows, also where the vertical bar is at the left.
 TEST(HeaderPainting, ARightToLeftHeaderDrawsItsColumnsAtTheRight)
 {
-    ColumnTree t(3, 400, true);
-    t.tree->SetBiDiMode(bdRightToLeft);
-    QCoreApplication::processEvents();
-    const QImage shown = t.tree->HeaderStrip()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    // A line of pixels from top to bottom that differs from the strip's first one: part of a button.
-    auto buttonBetween = [&](int from, int to) {
-        for (int x = from; x < to; ++x)
-            for (int y = 0; y < shown.height(); ++y)
-                if (shown.pixel(x, y) != shown.pixel(0, y))
-                    return true;
-        return false;
+    struct Case {
+        const char* name;
+        int rows;
+        Qt::LayoutDirection layout;
     };
-    int firstLeft = t.tree->ClientWidth();
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(i);
-        int left = 0;
-        int right = 0;
-        t.columns().GetColumnBounds(i, left, right);
-        EXPECT_EQ(right - left, 50);
-        EXPECT_TRUE(buttonBetween(left, right));
-        firstLeft = std::min(firstLeft, left);
+    for (const Case& c : {Case{"no vertical bar", 0, Qt::LeftToRight}, Case{"a vertical bar at the right", 60, Qt::LeftToRight},
+                          Case{"a vertical bar at the left", 60, Qt::RightToLeft}}) {
+        SCOPED_TRACE(c.name);
+        ColumnTree t(3, 400, true);
+        t.tree->setLayoutDirection(c.layout);
+        t.tree->SetRootNodeCount(c.rows);
+        t.tree->SetBiDiMode(bdRightToLeft);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(t.tree->verticalScrollBar()->isVisible(), c.rows > 0);
+        EXPECT_EQ(t.tree->HeaderStrip()->geometry().left(), t.tree->viewport()->geometry().left());
+        EXPECT_EQ(t.tree->HeaderStrip()->width(), t.tree->viewport()->width());
+        const QImage shown = t.tree->HeaderStrip()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // A line of pixels from top to bottom that differs from the strip's first one: part of a button.
+        auto buttonBetween = [&](int from, int to) {
+            for (int x = from; x < to; ++x)
+                for (int y = 0; y < shown.height(); ++y)
+                    if (shown.pixel(x, y) != shown.pixel(0, y))
+                        return true;
+            return false;
+        };
+        int firstLeft = t.tree->ClientWidth();
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            int left = 0;
+            int right = 0;
+            t.columns().GetColumnBounds(i, left, right);
+            EXPECT_EQ(right - left, 50);
+            EXPECT_TRUE(buttonBetween(left, right));
+            firstLeft = std::min(firstLeft, left);
+        }
+        ASSERT_GT(firstLeft, 0);
+        EXPECT_FALSE(buttonBetween(0, firstLeft));
     }
-    ASSERT_GT(firstLeft, 0);
-    EXPECT_FALSE(buttonBetween(0, firstLeft));
 }
 
 TEST(ColumnPainting, RowsArePaintedCellByCellWithFixedColumnsUnscrolled)
