@@ -538,6 +538,25 @@ TEST(HeaderMouse, DraggedColumnsLandBeforeOrAfterTheDropTarget)
     EXPECT_EQ(t.positions(), QStringLiteral("0,1,2"));
 }
 
+// The dragged column's picture follows the pointer, keeping its offset from it; with
+// hoRestrictDrag it moves sideways only, whatever the pointer does up and down.
+TEST(HeaderMouse, TheDragPictureFollowsThePointerSidewaysOnlyWhenRestricted)
+{
+    for (const bool restricted : {false, true}) {
+        SCOPED_TRACE(restricted);
+        ColumnTree t(3, 400, true);
+        if (restricted)
+            t.header().SetOptions(t.header().Options() + hoRestrictDrag);
+        t.send(THeaderMessage::NCLButtonDown, t.strip(20));
+        t.send(THeaderMessage::MouseMove, t.strip(30));
+        ASSERT_TRUE(t.header().DragImage().Visible());
+        const QPoint start = t.header().DragImage().ImagePosition();
+        t.send(THeaderMessage::MouseMove, QPoint(70, 25));
+        EXPECT_EQ(t.header().DragImage().ImagePosition(), start + QPoint(40, restricted ? 0 : 30));
+        t.send(THeaderMessage::NCLButtonUp, QPoint(70, 25));
+    }
+}
+
 TEST(HeaderMouse, AClickSortsTheTreeAndShowsTheSortGlyph)
 {
     ColumnTree t(3, 400, true);
