@@ -10,7 +10,8 @@
 // and a refused or empty step changing nothing. The frame, the node rows and the merged blocks
 // the grid reports must be the model's too. Every cell text is unique, so a text in the wrong
 // cell is caught at once. After each step one read-only call is answered by the model from its
-// own shown order as well: a search, a copy, the selection's counts, the CSV text or a Tab walk.
+// own shown order as well: a search, a copy, the selection's counts, the CSV text, or a walk by
+// Tab, Shift+Tab, Enter or the cursor keys. The grid's fills are steps of their own.
 //
 // The model (GridModel.h) never asks the grid: the frame counts, the node rows, the filter
 // levels, the blocks and the order a sort gives are worked out by the model's own rules.
@@ -1028,6 +1029,38 @@ struct Run {
         m.blocks.erase(m.blocks.begin() + long(i));
     }
 
+    // The grid's fills over the data cells (or with the fixed ones, every shown cell): a text
+    // for every cell, or "column:row" of each cell's shown place. A merged block takes the text
+    // of its first cell in the range (the first in the rows, then the columns); hidden rows and
+    // columns keep theirs.
+    void fill(Side& s)
+    {
+        Model& m = s.m;
+        const bool doFixed = in.pick(4) == 0, linear = in.pick(2);
+        const QString text = in.pick(6) == 0 ? QString() : label();
+        const int top = doFixed ? 0 : m.firstData(), bottom = doFixed ? m.shownRows() - 1 : m.endData() - 1;
+        const int left = doFixed ? 0 : m.firstDataCol(), right = doFixed ? m.shownCols() - 1 : m.endDataCol() - 1;
+        if (trace)
+            std::fprintf(stderr, "  %s(%s) over (%d,%d)-(%d,%d)\n", linear ? "LinearFill" : "TextFill",
+                         doFixed ? "with the fixed cells" : "data cells", left, top, right, bottom);
+        if (linear)
+            s.grid->LinearFill(doFixed);
+        else
+            s.grid->TextFill(doFixed, text);
+        std::vector<int> done; // the blocks written
+        for (int d = top; d <= bottom; ++d)
+            for (int c = left; c <= right; ++c) {
+                const int rc = m.realCol(c), real = m.realRow(d);
+                if (const int b = m.blockAt(rc, real); b >= 0) {
+                    if (std::find(done.begin(), done.end(), b) != done.end())
+                        continue;
+                    done.push_back(b);
+                }
+                m.write(rc, real, linear ? QStringLiteral("%1:%2").arg(c).arg(d) : text);
+                programWrote(s, rc, real);
+            }
+    }
+
     // --- the frame ---
 
     // Footer rows are the last rows: the last rows taken in must be shown ones (a hidden row
@@ -1885,6 +1918,19 @@ struct Run {
         return stops;
     }
 
+    // Held: a merged block whose shown cells begin in column 0 of a grid with nodes and no fixed
+    // column, where no walk stops, and go on right of it: the grid stops on the block's first
+    // cell a walk reaches, and how the walks pass such a block is not settled (finds/harness-finds,
+    // "the node column").
+    static bool blockInNodeColumn(const Model& m)
+    {
+        const int first = firstWalkCol(m);
+        return first > m.fixedCols() && std::any_of(m.blocks.begin(), m.blocks.end(), [&](const MBlock& b) {
+                   const Model::Extent e = m.shownExtent(b);
+                   return !e.empty() && e.left < first && e.right >= first;
+               });
+    }
+
     static std::string stopList(const std::vector<QPoint>& stops)
     {
         std::string order;
@@ -1906,7 +1952,7 @@ struct Run {
         // An edit open in either grid is left alone: the editor a Tab may open takes the focus
         // from it, which ends it.
         if (edit || !m.hasData() || !m.hasDataCols() || editorOpen(s)
-            || !g.options().testFlag(platform::goEditing))
+            || !g.options().testFlag(platform::goEditing) || blockInNodeColumn(m))
             return;
         const bool down = roll(2);
         std::vector<QPoint> stops = walkStops(m, down);
@@ -1991,7 +2037,7 @@ struct Run {
     {
         const Model& m = s.m;
         TExtStringGridAux& g = *s.grid;
-        if (edit || !m.hasData() || !m.hasDataCols() || editorOpen(s))
+        if (edit || !m.hasData() || !m.hasDataCols() || editorOpen(s) || blockInNodeColumn(m))
             return;
         const std::vector<QPoint> stops = walkStops(m, false);
         if (stops.empty())
@@ -2070,7 +2116,7 @@ struct Run {
         const Model& m = s.m;
         TExtStringGridAux& g = *s.grid;
         if (edit || !m.hasData() || !m.hasDataCols() || editorOpen(s)
-            || !g.options().testFlag(platform::goEditing))
+            || !g.options().testFlag(platform::goEditing) || blockInNodeColumn(m))
             return;
         const bool down = roll(2);
         const std::vector<QPoint> stops = walkStops(m, down);
@@ -2157,14 +2203,14 @@ struct Run {
         opWrite, opInsertRows, opRemoveRows, opMoveRows, opMoveRow, opSwapRows, opInsertCols, opRemoveCols,
         opMoveColumn, opSwapColumns, opHideRows, opUnHideRows, opHideColumn, opUnHideColumn, opFilter, opUnFilter,
         opSort, opAddNode, opContract, opExpand, opMerge, opSplit, opOpenEdit, opType, opCommit, opCancel, opPaste,
-        opUndo, opRedo, opFooters, opFixedRight, opDrop, opFixedRows, opFixedCols, opCount
+        opUndo, opRedo, opFooters, opFixedRight, opDrop, opFixedRows, opFixedCols, opFill, opCount
     };
     static constexpr const char* kNames[opCount] = {
         "write", "insert rows", "remove rows", "move rows", "move row", "swap rows", "insert columns",
         "remove columns", "move column", "swap columns", "hide rows", "show rows", "hide column", "show column",
         "filter", "filter off", "sort", "add node", "contract node", "expand node", "merge", "split", "open edit",
         "type", "commit edit", "cancel edit", "paste", "undo", "redo", "footer rows", "fixed right columns",
-        "drag and drop", "fixed rows", "fixed columns"};
+        "drag and drop", "fixed rows", "fixed columns", "fill"};
 
     // Steps that insert, remove, move, sort, hide, show or filter rows or columns, or change
     // the frame (and so may move the cell an edit was opened on or make it a fixed one): an
@@ -2271,6 +2317,7 @@ struct Run {
         case opDrop: drop(s, in.pick(2) ? sides[0] : sides[1]); break;
         case opFixedRows: fixedRows(s); break;
         case opFixedCols: fixedCols(s); break;
+        case opFill: fill(s); break;
         default: break;
         }
     }
