@@ -2053,35 +2053,42 @@ struct Run {
                  + num(from.y()) + "), after step " + num(step));
         // The cell the walk stands on (inside a block: the one it entered the block on) and the
         // current cell the grid shows for it.
-        QPoint at = from, current = from;
+        // The current cell the grid shows (a block's first shown cell), and the line an arrow
+        // came into the current block on: the row of a step across, the column of a step down or
+        // up (-1 for none: the walk leaves the block from its first shown row or column).
+        QPoint current = from;
+        int entryRow = -1, entryCol = -1;
         std::string walked = "(" + num(from.x()) + "," + num(from.y()) + ")";
         const int presses = 1 + roll(5);
         for (int k = 0; k < presses; ++k) {
-            const Model::Extent e = extentAt(m, at.x(), at.y());
+            const Model::Extent e = extentAt(m, current.x(), current.y());
             enum { Left, Right, Up, Down, Home, End, CtrlHome, CtrlEnd } const what = decltype(Left)(roll(8));
-            // Held while the grid leaves a block by its base row or column: a step sideways out of
-            // a block the walk entered below its first shown row, or up or down out of one entered
-            // right of its first shown column (and Home and End from such a block).
-            const bool sideways = what == Left || what == Right || what == Home || what == End;
-            if ((sideways && at.y() != e.top) || ((what == Up || what == Down) && at.x() != e.left))
+            const bool across = what == Left || what == Right, upDown = what == Up || what == Down;
+            // Held while the grid leaves a block by its first shown row or column, also where an
+            // arrow came into it on another one.
+            if ((across && entryRow >= 0) || (upDown && entryCol >= 0))
                 break;
             // Left and Right on a node row whose current cell is merged close and open the node:
             // no walk.
-            if ((what == Left || what == Right) && m.isNode(current.y())
-                && m.blockAt(m.realCol(current.x()), m.realRow(current.y())) >= 0)
+            if (across && m.isNode(current.y()) && m.blockAt(m.realCol(current.x()), m.realRow(current.y())) >= 0)
                 break;
-            QPoint to = at;
+            const int fromRow = entryRow >= 0 ? entryRow : e.top, fromCol = entryCol >= 0 ? entryCol : e.left;
+            std::optional<QPoint> to;
             switch (what) {
-            case Left: to = e.left > first ? QPoint(e.left - 1, at.y()) : at; break;
-            case Right: to = e.right < last ? QPoint(e.right + 1, at.y()) : at; break;
-            case Up: to = e.top > top ? QPoint(at.x(), e.top - 1) : at; break;
-            case Down: to = e.bottom < bottom ? QPoint(at.x(), e.bottom + 1) : at; break;
+            case Left: to = e.left > first ? std::optional(QPoint(e.left - 1, fromRow)) : std::nullopt; break;
+            case Right: to = e.right < last ? std::optional(QPoint(e.right + 1, fromRow)) : std::nullopt; break;
+            case Up: to = e.top > top ? std::optional(QPoint(fromCol, e.top - 1)) : std::nullopt; break;
+            case Down: to = e.bottom < bottom ? std::optional(QPoint(fromCol, e.bottom + 1)) : std::nullopt; break;
             case Home: to = QPoint(first, current.y()); break;
             case End: to = QPoint(last, current.y()); break;
             case CtrlHome: to = QPoint(first, top); break;
             case CtrlEnd: to = QPoint(last, bottom); break;
             }
-            const Model::Extent landed = extentAt(m, to.x(), to.y());
+            // An arrow at the edge of the data stays; what the block remembers then is not
+            // followed.
+            if (!to && (entryRow >= 0 || entryCol >= 0))
+                break;
+            const Model::Extent landed = to ? extentAt(m, to->x(), to->y()) : e;
             // A block that reaches into the node column is current at its first cell a walk
             // reaches, which this model does not follow.
             if (landed.left < first)
@@ -2091,9 +2098,10 @@ struct Run {
             static constexpr const char* kKeyNames[] = {"Left", "Right", "Up", "Down", "Home", "End", "Ctrl+Home", "Ctrl+End"};
             pressKey(&g, kKeys[what], what == CtrlHome || what == CtrlEnd ? Qt::ControlModifier : Qt::NoModifier);
             walked += std::string(" ") + kKeyNames[what] + " (" + num(g.Col()) + "," + num(g.Row()) + ")";
-            if (to != at) {
-                at = to;
+            if (to) {
                 current = QPoint(landed.left, landed.top);
+                entryRow = across && to->y() != landed.top ? to->y() : -1;
+                entryCol = upDown && to->x() != landed.left ? to->x() : -1;
             }
             if (g.Col() != current.x() || g.Row() != current.y())
                 fail("the cursor walk " + walked + " reached (" + num(g.Col()) + "," + num(g.Row()) + "), the model ("
