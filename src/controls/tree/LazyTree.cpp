@@ -66,6 +66,7 @@ TBaseLazyTree::TBaseLazyTree(QWidget* parent, OptionsFactory makeOptions)
     connect(horizontalScrollBar(), &QAbstractSlider::valueChanged, this, [this](int value) { ScrollBarValueChanged(SB_HORZ, value); });
     RegisterTreeStyleHooks();
     FStyleListener = platform::AddStyleChangeListener([this]() { UpdateStyleHook(); });
+    FThemeListener = platform::AddThemeChangeListener([this]() { WMThemeChanged(); });
 }
 
 TBaseLazyTree::~TBaseLazyTree()
@@ -74,6 +75,7 @@ TBaseLazyTree::~TBaseLazyTree()
     FlushClipboard();
     FDestroying = true;
     platform::RemoveStyleChangeListener(FStyleListener);
+    platform::RemoveThemeChangeListener(FThemeListener);
     FStyleHook.reset();
     RegisterLiveTree(this, false);
     if (TLazyTreeHintWindow* window = HintWindow())
@@ -167,6 +169,30 @@ void TBaseLazyTree::CreateWnd()
     UpdateHeaderRect();
     viewport()->setAcceptDrops(FOptions->MiscOptions().contains(toAcceptOLEDrop));
     UpdateStyleHook();
+}
+
+void TBaseLazyTree::WMThemeChanged()
+{
+    // A tree without a window reads the switch when its window is made.
+    if (!FHandleAllocated || FDestroying)
+        return;
+    if (FOptions->PaintOptions().contains(toThemeAware) && platform::IsThemeActive())
+        DoStateChange({tsUseThemes});
+    else
+        DoStateChange({}, {tsUseThemes});
+    SetWindowTimer(8, 500);
+}
+
+void TBaseLazyTree::RecreateWnd()
+{
+    if (!FHandleAllocated || FDestroying)
+        return;
+    // The window's own resources are made again from the options and the theme in force; the
+    // nodes, the pending change notifications and an open editor stay as they are.
+    CreateWnd();
+    RedrawFrame();
+    FHeader->Invalidate(NoColumn);
+    Invalidate();
 }
 
 void TBaseLazyTree::UpdateStyleHook()
@@ -344,8 +370,7 @@ void TBaseLazyTree::WMTimer(int id)
         break;
     case 8:
         StopTimer(8);
-        BuildButtonAndLineBitmaps(true, true);
-        Invalidate();
+        RecreateWnd();
         break;
     case 3: {
         TLTHeaderMessage timer;

@@ -1455,6 +1455,12 @@ protected:
     platform::TStyleElements FStyleElements = platform::AllStyleElements;
     std::unique_ptr<QObject> FStyleHook;
     int FStyleListener = 0;
+    int FThemeListener = 0;
+    // The platform's themes were switched on or off: the tree follows at once in what it draws
+    // with, and builds its window anew a moment later (timer 8), as a switch usually comes with
+    // more of them.
+    void WMThemeChanged();
+    void RecreateWnd();
     // Makes or drops the custom style's hook as the style in force asks.
     void UpdateStyleHook();
     platform::Rect FHeaderRect;

@@ -6,7 +6,9 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QWidget>
+#include <map>
 #include <unordered_map>
+#include <vector>
 
 namespace platform {
 
@@ -26,6 +28,8 @@ struct Registry {
     bool styleSet = false;
     HTHEME next = 1;
     std::unordered_map<HTHEME, OpenTheme> open;
+    std::map<int, std::function<void()>> listeners;
+    int nextListener = 1;
 };
 
 Registry& registry()
@@ -199,7 +203,33 @@ ThemeLibrary& ThemeApi()
 
 bool IsThemeActive() { return registry().active; }
 
-void SetThemeActive(bool on) { registry().active = on; }
+void SetThemeActive(bool on)
+{
+    Registry& reg = registry();
+    if (reg.active == on)
+        return;
+    reg.active = on;
+    std::vector<int> ids;
+    for (const auto& [id, fn] : reg.listeners)
+        ids.push_back(id);
+    for (int id : ids) {
+        const auto it = reg.listeners.find(id);
+        if (it != reg.listeners.end()) {
+            const auto fn = it->second; // the listener may remove itself while it runs
+            fn();
+        }
+    }
+}
+
+int AddThemeChangeListener(std::function<void()> listener)
+{
+    Registry& reg = registry();
+    const int id = reg.nextListener++;
+    reg.listeners.emplace(id, std::move(listener));
+    return id;
+}
+
+void RemoveThemeChangeListener(int id) { registry().listeners.erase(id); }
 
 void SetThemeStyle(QStyle* style)
 {

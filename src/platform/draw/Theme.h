@@ -24,6 +24,7 @@
 #include "platform/draw/Canvas.h"
 
 #include <QString>
+#include <functional>
 
 class QStyle;
 class QWidget;
@@ -65,7 +66,13 @@ private:
 ThemeLibrary& ThemeApi();
 
 bool IsThemeActive();
+// Switching the themes on or off tells every listener, as the platform tells its windows that
+// the theme changed; setting the value in force tells no one.
 void SetThemeActive(bool on);
+// Listeners hear of every switch of the themes; the number identifies the listener. A listener
+// may add or remove listeners, itself included.
+int AddThemeChangeListener(std::function<void()> listener);
+void RemoveThemeChangeListener(int id);
 // The style that draws the parts of windows without one (and of no window); nullptr is the
 // application's style.
 void SetThemeStyle(QStyle* style);

@@ -57,16 +57,15 @@ Color at(const QImage& img, int x, int y) { return platform::fromQColor(QColor(i
 
 Color rgbOf(Color c) { return platform::colorToRgb(c); }
 
-// A shown tree with themes off (classic glyphs and frames).
+// A shown tree that does not follow the themes (classic glyphs and frames).
 template <typename T = ProbeTree>
 std::unique_ptr<T> classicTree(int count, int width = 220, int height = 120)
 {
-    platform::SetThemeActive(false);
     auto tree = std::unique_ptr<T>(TBaseLazyTree::create<T>());
+    tree->TreeOptions().SetPaintOptions(tree->TreeOptions().PaintOptions() - toThemeAware);
     tree->resize(width, height);
     tree->SetRootNodeCount(uint32_t(count));
     tree->show();
-    platform::SetThemeActive(true);
     return tree;
 }
 
@@ -380,10 +379,11 @@ TEST(TreePainting, BlendedSelectionAndRubberBandShowTheirColour)
     };
     for (const bool themes : {false, true}) {
         SCOPED_TRACE(themes ? "themes on" : "themes off");
-        platform::SetThemeActive(themes);
         std::unique_ptr<ProbeTree> tree(TBaseLazyTree::create<ProbeTree>());
         auto& o = tree->TreeOptions();
         o.SetPaintOptions(o.PaintOptions() + toUseBlendedSelection + toThemeAware);
+        if (!themes)
+            o.SetPaintOptions(o.PaintOptions() - toThemeAware);
         o.SetSelectionOptions({toMultiSelect, toFullRowSelect});
         tree->SetDrawSelectionMode(smBlendedRectangle);
         // A dark tree: rows that let through what lies below them would show it.
@@ -391,7 +391,6 @@ TEST(TreePainting, BlendedSelectionAndRubberBandShowTheirColour)
         tree->resize(220, 200);
         tree->SetRootNodeCount(4);
         tree->show();
-        platform::SetThemeActive(true);
         ASSERT_EQ(tree->TreeStates().contains(tsUseThemes), themes);
         QApplication::setActiveWindow(tree.get());
         QWidget* view = tree->viewport();

@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace controls;
 using namespace treetest;
@@ -436,4 +437,63 @@ TEST(Header, HeightWithinTheShareOfTheTreesHeight)
         EXPECT_EQ(tree->ClientHeight() + h.Height(), total) << "the strip takes its height from the rows";
         EXPECT_EQ(tree->HeaderRect().height(), h.Height());
     }
+}
+
+// Switching the platform's themes off and on again: the tree leaves or enters its themed state
+// at once and builds its window anew half a second later, its rows then drawn as those of a tree
+// made under the new setting; the explorer look goes and comes back with the themes.
+TEST(Window, ThemeSwitchBuildsTheWindowAnew)
+{
+    testing_support::FakeClock clock;
+    platform::ManualTimers manual;
+    struct ThemesBackOn {
+        ~ThemesBackOn() { platform::SetThemeActive(true); }
+    } themesBackOn;
+    auto build = [](bool explorer) {
+        std::unique_ptr<TBaseLazyTree> tree(TBaseLazyTree::create<WideTree>());
+        tree->resize(200, 100);
+        tree->SetRootNodeCount(3);
+        tree->SetChildCount(tree->RootNode()->FirstChild, 2);
+        if (explorer)
+            tree->TreeOptions().SetPaintOptions(tree->TreeOptions().PaintOptions() + toUseExplorerTheme);
+        tree->show();
+        return tree;
+    };
+    auto picture = [](TBaseLazyTree& tree) { return tree.viewport()->grab().toImage(); };
+    auto tree = build(false);
+    auto explorer = build(true);
+    ASSERT_TRUE(tree->TreeStates().contains(tsUseThemes));
+    ASSERT_TRUE(explorer->TreeStates().contains(tsUseExplorerTheme));
+    const QImage themed = picture(*tree);
+
+    platform::SetThemeActive(false);
+    EXPECT_FALSE(tree->TreeStates().contains(tsUseThemes));
+    EXPECT_FALSE(explorer->TreeStates().contains(tsUseThemes));
+    clock.advance(499);
+    platform::fireDueTimers();
+    EXPECT_TRUE(explorer->TreeStates().contains(tsUseExplorerTheme)) << "built anew too early";
+    clock.advance(1);
+    platform::fireDueTimers();
+    EXPECT_FALSE(explorer->TreeStates().contains(tsUseExplorerTheme));
+    const auto classic = build(false);
+    ASSERT_NE(picture(*classic), themed) << "the themes show in the rows";
+    EXPECT_EQ(picture(*tree), picture(*classic));
+
+    platform::SetThemeActive(true);
+    EXPECT_TRUE(tree->TreeStates().contains(tsUseThemes));
+    clock.advance(500);
+    platform::fireDueTimers();
+    EXPECT_TRUE(explorer->TreeStates().contains(tsUseExplorerTheme));
+    EXPECT_EQ(picture(*tree), themed);
+
+    // A tree that does not follow the themes stays as it is.
+    auto plain = build(false);
+    plain->TreeOptions().SetPaintOptions(plain->TreeOptions().PaintOptions() - toThemeAware);
+    const QImage plainBefore = picture(*plain);
+    platform::SetThemeActive(false);
+    platform::SetThemeActive(true);
+    clock.advance(500);
+    platform::fireDueTimers();
+    EXPECT_FALSE(plain->TreeStates().contains(tsUseThemes));
+    EXPECT_EQ(picture(*plain), plainBefore);
 }

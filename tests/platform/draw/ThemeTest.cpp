@@ -153,3 +153,32 @@ TEST(Theme, HandlesTheSwitchAndTheLoaderFlag)
     CloseThemeData(h);
     EXPECT_EQ(log.calls(), QStringList({"DrawThemeBackground spin 1/2 0,0,10,5"}));
 }
+
+// Every real switch of the themes reaches every listener once; a listener may remove itself
+// (or another) while it hears of a switch, and one removed hears nothing more.
+TEST(Theme, ListenersHearEverySwitch)
+{
+    struct ThemesBackOn {
+        ~ThemesBackOn() { SetThemeActive(true); }
+    } themesBackOn;
+    QStringList heard;
+    int second = 0;
+    const int first = AddThemeChangeListener([&] { heard << QStringLiteral("first %1").arg(int(IsThemeActive())); });
+    const int once = AddThemeChangeListener([&] {
+        heard << QStringLiteral("once");
+        RemoveThemeChangeListener(second);
+        RemoveThemeChangeListener(second - 1);
+    });
+    second = AddThemeChangeListener([&] { heard << QStringLiteral("second"); });
+    ASSERT_EQ(once, second - 1);
+    SetThemeActive(true); // the value in force: nothing to tell
+    EXPECT_TRUE(heard.isEmpty());
+    SetThemeActive(false);
+    EXPECT_EQ(heard, QStringList({"first 0", "once"}));
+    SetThemeActive(false);
+    SetThemeActive(true);
+    EXPECT_EQ(heard, QStringList({"first 0", "once", "first 1"}));
+    RemoveThemeChangeListener(first);
+    SetThemeActive(false);
+    EXPECT_EQ(heard.size(), 3);
+}
