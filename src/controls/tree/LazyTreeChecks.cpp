@@ -1,10 +1,9 @@
 // Check boxes, tri-state boxes, radio buttons and buttons of the nodes: states, the click
 // transition and the propagation between parents and children.
 #include "controls/tree/LazyTree.h"
+#include "platform/ui/BusyCursor.h"
 
 #include <QAccessible>
-#include <QApplication>
-#include <QCursor>
 
 namespace controls {
 
@@ -277,7 +276,7 @@ uint32_t TBaseLazyTree::CheckedCount()
 
 void TBaseLazyTree::SetCheckStateForAll(TCheckState aCheckState, bool pSelectedOnly, bool pExcludeDisabled)
 {
-    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    const platform::BusyCursor busy;
     BeginUpdate();
     try {
         PLazyNode n = pSelectedOnly ? GetFirstSelected() : GetFirst();
@@ -287,11 +286,9 @@ void TBaseLazyTree::SetCheckStateForAll(TCheckState aCheckState, bool pSelectedO
             n = pSelectedOnly ? GetNextSelected(n) : GetNext(n);
         }
     } catch (...) {
-        QApplication::restoreOverrideCursor();
         EndUpdate();
         throw;
     }
-    QApplication::restoreOverrideCursor();
     EndUpdate();
 }
 

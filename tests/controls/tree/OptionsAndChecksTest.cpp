@@ -8,9 +8,12 @@
 
 #include <QAccessible>
 #include <QBuffer>
+#include <QGuiApplication>
+#include <QCursor>
 #include <QImage>
 #include <QAccessibleWidget>
 #include <functional>
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 using namespace controls;
@@ -431,6 +434,32 @@ TEST(CheckStates, TypesCountsAndBulkOperations)
     c.n("L2")->CheckState = csCheckedDisabled;
     c.t->SetCheckStateForAll(csCheckedNormal, false, true);
     EXPECT_EQ(c.s("L2"), csCheckedDisabled) << "disabled states excluded";
+}
+
+// Checking every node shows the wait cursor while it walks and takes it away afterwards, also
+// when a handler gives up with an exception half-way; the update bracket ends with it.
+TEST(CheckStates, SetCheckStateForAllShowsTheWaitCursorWhileItWorks)
+{
+    for (const bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "a handler throws" : "every node");
+        CheckTree c;
+        QStringList cursors;
+        c.t->OnChecked = [&](TBaseLazyTree*, PLazyNode node) {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            cursors << QStringLiteral("%1 %2").arg(c.t.nameOf(node)).arg(cursor ? int(cursor->shape()) : -1);
+            if (failing && c.t.nameOf(node) == QLatin1String("P"))
+                throw std::runtime_error("gave up");
+        };
+        if (failing)
+            EXPECT_THROW(c.t->SetCheckStateForAll(csCheckedNormal, false, false), std::runtime_error);
+        else
+            c.t->SetCheckStateForAll(csCheckedNormal, false, false);
+        ASSERT_FALSE(cursors.isEmpty());
+        for (const QString& seen : cursors)
+            EXPECT_TRUE(seen.endsWith(QStringLiteral(" %1").arg(int(Qt::WaitCursor)))) << seen.toStdString();
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(c.t->UpdateCount(), 0u);
+    }
 }
 
 // --- accessibility registry -------------------------------------------------------------------
