@@ -419,13 +419,11 @@ namespace {
 
 // Collapses the expanded nodes below `node` from the last to the first in document order (each
 // node after everything that follows it), or, with children above their parents, each node
-// before its children. Groups of leaves are passed over whole: a node whose TotalCount is its
-// ChildCount + 1 has only leaves below it.
+// before its children. A leaf is looked at too: one whose children were deleted with its
+// button kept, or read so from a stream, is still expanded.
 template <typename Toggle>
 void collapseBelow(PLazyNode node, bool childrenAbove, const Toggle& toggle)
 {
-    if (node->TotalCount == node->ChildCount + 1)
-        return;
     for (PLazyNode c = node->LastChild; c;) {
         PLazyNode previous = c->PrevSibling;
         const bool collapsible = c->States.contains(vsExpanded) && c->States.contains(vsHasChildren);

@@ -335,6 +335,39 @@ TEST(TreeStream, ADamagedCheckTypeOrStateIsReadAsTheFirstOfItsKind)
     }
 }
 
+// A stream may mark a node expanded that has no children (its button kept for children made on
+// demand): a full collapse closes it too, also where it is one of a group of leaves.
+TEST(TreeStream, AFullCollapseClosesALeafReadAsExpanded)
+{
+    const QByteArray golden = dataFile(QStringLiteral("tree/three_levels_captions.tree"));
+    std::vector<qsizetype> counts;
+    childCountOffsets(golden, 16, golden.size(), counts);
+    ASSERT_EQ(counts.size(), 5u);
+    // The states follow the child count and the height; "Volume" (third) and "Other" (fifth)
+    // are leaves, "Volume" among the leaves of "Meter 1".
+    const uint32_t expandedWithButton = (1u << vsExpanded) | (1u << vsHasChildren);
+    for (const int leaf : {2, 4}) {
+        SCOPED_TRACE(leaf);
+        QByteArray crafted = golden;
+        const qsizetype at = counts[size_t(leaf)] + 8;
+        qToLittleEndian(qFromLittleEndian<uint32_t>(crafted.constData() + at) | expandedWithButton, crafted.data() + at);
+        CaptionTree t;
+        ASSERT_EQ(load(*t.tree, crafted), 0);
+        QStringList expanded;
+        for (PLazyNode n = t.tree->GetFirstNoInit(); n; n = t.tree->GetNextNoInit(n))
+            if (n->States.contains(vsExpanded))
+                expanded << CaptionTree::textOf(n);
+        ASSERT_EQ(expanded.size(), 3) << expanded.join(QLatin1Char(',')).toStdString();
+        t.tree->FullCollapse();
+        expanded.clear();
+        for (PLazyNode n = t.tree->GetFirstNoInit(); n; n = t.tree->GetNextNoInit(n))
+            if (n->States.contains(vsExpanded))
+                expanded << CaptionTree::textOf(n);
+        EXPECT_EQ(expanded, QStringList());
+        EXPECT_EQ(checkInvariants(*t.tree), QString());
+    }
+}
+
 TEST(TreeStream, ANodeNeverInitialisedKeepsItsChildrenInTheStream)
 {
     auto* tree = TBaseLazyTree::create<TBaseLazyTree>();
