@@ -186,23 +186,25 @@ void TBaseLazyTree::StructureChange(PLazyNode Node, TChangeReason Reason)
         DoStructureChange(Node, Reason);
 }
 
+// The notification is no longer pending once it is being delivered: a change the handler makes
+// is pending anew and has its own notification.
 void TBaseLazyTree::DoChange(PLazyNode Node)
 {
     StopTimer(ChangeTimer);
-    if (OnChange)
-        OnChange(this, Node);
     DoStateChange({}, {tsChangePending});
     FLastChangedNode = nullptr;
+    if (OnChange)
+        OnChange(this, Node);
 }
 
 void TBaseLazyTree::DoStructureChange(PLazyNode Node, TChangeReason Reason)
 {
     StopTimer(StructureChangeTimer);
-    if (OnStructureChange)
-        OnStructureChange(this, Node, Reason);
     DoStateChange({}, {tsStructureChangePending});
     FLastStructureChangeNode = nullptr;
     FLastStructureChangeReason = crIgnore;
+    if (OnStructureChange)
+        OnStructureChange(this, Node, Reason);
 }
 
 // --- long operations ----------------------------------------------------------------------------

@@ -377,6 +377,54 @@ TEST(NodeModel, ChangeDelayDeliversOneChangeForTheLastNode)
     EXPECT_EQ(changes.size(), 5);
 }
 
+// A change made by the OnChange or OnStructureChange handler of a delayed notification is one
+// of its own: it is delivered after the delay with its node (and reason), not swallowed by the
+// end of the notification that was running.
+TEST(NodeModel, AChangeMadeInsideADelayedNotificationIsDeliveredToo)
+{
+    testing_support::FakeClock clock;
+    platform::ManualTimers manual;
+    NamedTree t;
+    t->TreeOptions().SetSelectionOptions({toMultiSelect});
+    for (int i = 0; i < 4; ++i)
+        t.add(QString::number(i));
+    t->HandleNeeded(); // delays need the window's timers
+    t->SetChangeDelay(300);
+    QStringList heard;
+    t->OnChange = [&](TBaseLazyTree*, PLazyNode n) {
+        heard << QStringLiteral("change ") + t.nameOf(n);
+        if (heard.size() == 1)
+            t->SetSelected(t.find(QStringLiteral("3")), true);
+    };
+    t->OnStructureChange = [&](TBaseLazyTree*, PLazyNode n, TChangeReason r) {
+        heard << QStringLiteral("structure %1 %2").arg(n ? t.nameOf(n) : QStringLiteral("-")).arg(int(r));
+        if (heard.size() == 1)
+            t.add(QStringLiteral("1/x"));
+    };
+    auto waitOut = [&] {
+        clock.advance(300);
+        platform::fireDueTimers();
+    };
+
+    t->SetSelected(t.find(QStringLiteral("0")), true);
+    waitOut();
+    EXPECT_EQ(heard, QStringList{QStringLiteral("change 0")});
+    waitOut();
+    EXPECT_EQ(heard, QStringList({QStringLiteral("change 0"), QStringLiteral("change 3")}));
+    waitOut();
+    EXPECT_EQ(heard.size(), 2) << "one event each";
+
+    heard.clear();
+    t.add(QStringLiteral("2/y"));
+    waitOut();
+    ASSERT_EQ(heard.size(), 1);
+    waitOut();
+    EXPECT_EQ(heard, QStringList({QStringLiteral("structure 2 %1").arg(int(crChildAdded)),
+                                  QStringLiteral("structure 1 %1").arg(int(crChildAdded))}));
+    waitOut();
+    EXPECT_EQ(heard.size(), 2);
+}
+
 TEST(NodeModel, DeletingTheLastChildCollapsesTheParent)
 {
     NamedTree t;
