@@ -211,7 +211,9 @@ void TBaseLazyTree::PaintTree(Canvas& TargetCanvas, const Rect& Window, QPoint T
                 buttonX = (indentSize - 1) * int(FIndent) + roundHalfEven((int(FIndent) - glyphWidth) / 2.0) + 1;
             if (!node->States.contains(vsInitialized))
                 InitNode(node);
-            if (node->States.contains(vsSelected) && !paint.contains(toChildrenAbove))
+            // A selected node is painted as its selected ancestors' descendants are, wherever its
+            // children stand.
+            if (node->States.contains(vsSelected))
                 ++selectLevel;
             MeasureItemHeight(rowCanvas ? rowCanvas.get() : &TargetCanvas, node);
             const int nodeHeight = node->NodeHeight;

@@ -396,6 +396,29 @@ TEST(DragDrop, TheDragImageShowsTheSelectedNodesFadingFromTheCentre)
     EXPECT_FALSE(fade.DragTo(QPoint(0, 0), false));
 }
 
+// A selected node is in its own drag image, also a leaf of a tree that shows children above
+// their parents (where that picture came out empty).
+TEST(DragDrop, TheDragImageShowsTheDraggedLeafWithChildrenAbove)
+{
+    for (const bool childrenAbove : {false, true}) {
+        SCOPED_TRACE(childrenAbove ? "children above" : "children below");
+        PlayedDrag drag;
+        DragTree t;
+        if (childrenAbove)
+            t->TreeOptions().SetPaintOptions(t->TreeOptions().PaintOptions() + toChildrenAbove);
+        t->SetDragWidth(120);
+        t->SetDragHeight(40);
+        QTest::mousePress(t->viewport(), Qt::LeftButton, {}, t.label("B"));
+        QTest::mouseMove(t->viewport(), t.label("B") + QPoint(0, 20));
+        ASSERT_EQ(drag.runs, 1);
+        const QImage image = drag.image.convertToFormat(QImage::Format_ARGB32);
+        int strongest = 0;
+        for (int x = 0; x < image.width(); ++x)
+            strongest = std::max(strongest, qAlpha(image.pixel(x, drag.hotSpot.y())));
+        EXPECT_GT(strongest, 100) << "the dragged row under the pointer";
+    }
+}
+
 // The drag image shows the dragged row around the pointer as the tree shows it, also where
 // a right-to-left tree puts its columns at the right edge of a wider window (beside a vertical
 // scroll bar too), and in a fixed column of a tree scrolled sideways.
