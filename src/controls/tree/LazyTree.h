@@ -1456,6 +1456,8 @@ protected:
     std::unique_ptr<QObject> FStyleHook;
     int FStyleListener = 0;
     int FThemeListener = 0;
+    // Set while the window paints its fixed columns apart from the rest.
+    bool FSkipEmptyListMessage = false;
     // The platform's themes were switched on or off: the tree follows at once in what it draws
     // with, and builds its window anew a moment later (timer 8), as a switch usually comes with
     // more of them.

@@ -119,7 +119,15 @@ void TBaseLazyTree::Paint()
     const Rect client = ClientRect();
     Rect fixed = client;
     fixed.right = std::min(fixedWidth, client.right);
-    PaintTree(*FTargetCanvas, fixed.offset(-rtl, -FOffsetY), QPoint(0, 0), kWindowPaintOptions);
+    // The empty-list message spans the client: the part painted last draws it, once.
+    FSkipEmptyListMessage = fixedWidth < client.right;
+    try {
+        PaintTree(*FTargetCanvas, fixed.offset(-rtl, -FOffsetY), QPoint(0, 0), kWindowPaintOptions);
+    } catch (...) {
+        FSkipEmptyListMessage = false;
+        throw;
+    }
+    FSkipEmptyListMessage = false;
     if (fixedWidth < client.right) {
         Rect rest = client;
         rest.left = fixedWidth;
@@ -441,7 +449,7 @@ void TBaseLazyTree::PaintTree(Canvas& TargetCanvas, const Rect& Window, QPoint T
         if (unbuffered)
             TargetCanvas.restoreState(savedState);
 
-        if (FRoot->ChildCount == 0 && !FEmptyListMessage.isEmpty()) {
+        if (FRoot->ChildCount == 0 && !FEmptyListMessage.isEmpty() && !FSkipEmptyListMessage) {
             TargetCanvas.font().font = font();
             TargetCanvas.font().color = clGrayText;
             TargetCanvas.setBkMode(BkMode::Transparent);

@@ -648,6 +648,27 @@ TEST(TreePainting, EmptyListMessageIsGrey)
     EXPECT_EQ(other, 0);
 }
 
+// A tree with a fixed column paints its columns in two parts; the empty-list message is drawn
+// once all the same, also when the fixed column fills the window.
+TEST(TreePainting, EmptyListMessageIsDrawnOnceWithFixedColumns)
+{
+    for (const int fixedWidth : {0, 80, 400}) {
+        SCOPED_TRACE(fixedWidth);
+        auto tree = classicTree(0);
+        auto& columns = tree->Header().Columns();
+        columns.Add()->SetWidth(fixedWidth > 0 ? fixedWidth : 80);
+        columns.Add()->SetWidth(100);
+        if (fixedWidth > 0)
+            columns.Items(0)->SetOptions(columns.Items(0)->Options() + coFixed);
+        tree->Header().SetOptions(tree->Header().Options() + hoVisible);
+        tree->SetEmptyListMessage(QStringLiteral("Nothing here yet"));
+        ASSERT_EQ(tree->Header().GetVisibleFixedWidth(), fixedWidth);
+        platform::CanvasCallLog log;
+        (void)grab(tree.get());
+        EXPECT_EQ(log.calls().filter(QStringLiteral("drawText \"Nothing here yet\"")).size(), 1) << log.calls().join(u'\n').toStdString();
+    }
+}
+
 TEST(TreePainting, ThemedGlyphAndCheckStayInsideTheirRectangles)
 {
     // Themes on: the glyph and the check box come from the widget style.
