@@ -87,6 +87,33 @@ TEST_F(TimePickerTest, ATypedFieldOutOfRangeIsReported)
     EXPECT_TRUE(boxes.shown().empty());
 }
 
+// Deleting the first digit of the hour leaves a one-digit hour, shown by the mask with a leading
+// blank: the time follows what the edit shows.
+TEST_F(TimePickerTest, AOneDigitHourIsReadAsShown)
+{
+    const struct {
+        bool seconds;
+        int hour, minute;
+        const char* shown;
+        const char* time;
+    } cases[] = {
+        {true, 19, 5, "9:05:00", "09:05:00"},
+        {false, 17, 45, "7:45", "07:45:00"},
+        {true, 13, 0, "03:00:00", "03:00:00"}, // a whole hour is written back in full
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        picker->SetShowSeconds(c.seconds);
+        picker->SetEditorEnabled(true);
+        picker->SetTime(EncodeTime(c.hour, c.minute, 0, 0));
+        picker->InputSetCaret(0);
+        Key(picker, Qt::Key_Delete);
+        EXPECT_EQ(picker->GetText(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(HMS(picker->Time()), QString::fromLatin1(c.time));
+        EXPECT_TRUE(boxes.shown().empty());
+    }
+}
+
 TEST_F(TimePickerTest, ClockInThePopup)
 {
     picker->SetTime(EncodeTime(9, 15, 0, 0));

@@ -54,6 +54,10 @@ int FieldValue(const QString& s)
 std::optional<TTimeFields> ParseTimeText(const QString& text, bool showSeconds, QChar sep)
 {
     QString t = platform::trim(text);
+    // The mask shows a one-digit hour with a leading blank (" 9:05:00"), which the trimming
+    // took away: the hour's place is counted as the mask shows it.
+    if (t.indexOf(sep) == 1)
+        t.prepend(u' ');
     if (t.length() != (showSeconds ? 8 : 5))
         return std::nullopt;
     const int first = t.indexOf(sep);

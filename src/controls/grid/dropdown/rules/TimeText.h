@@ -17,9 +17,9 @@ QString TimeEditMask(bool showSeconds, QChar separator);
 struct TTimeFields {
     int hour = 0, minute = 0, second = 0;
 };
-// The fields of a whole time text (blanks read as zeros), or nothing when the text is not one:
-// wrong length, wrong separators, other characters than digits. The fields are not checked
-// against their ranges.
+// The fields of a whole time text (blanks read as zeros; a one-digit hour may stand without its
+// leading blank), or nothing when the text is not one: wrong length, wrong separators, other
+// characters than digits. The fields are not checked against their ranges.
 std::optional<TTimeFields> ParseTimeText(const QString& text, bool showSeconds, QChar separator);
 
 enum TTimeField { tfHour, tfMinute, tfSecond };

@@ -241,8 +241,9 @@ TEST(TimeText, FormatParseAndFields)
     } cases[] = {
         {"12:34", false, true, 12, 34, 0},  {"12:34:56", true, true, 12, 34, 56}, {"12:3", false, false, 0, 0, 0},
         {"1a:34:56", true, false, 0, 0, 0}, {"12 34 56", true, false, 0, 0, 0},  {"25:00", false, true, 25, 0, 0},
-        {"12: 4: 6", true, true, 12, 4, 6}, {" 9:05:01", true, false, 0, 0, 0},   {"12:34:56", false, false, 0, 0, 0},
-        {"12:34", true, false, 0, 0, 0},
+        {"12: 4: 6", true, true, 12, 4, 6}, {" 9:05:01", true, true, 9, 5, 1},    {"12:34:56", false, false, 0, 0, 0},
+        {"12:34", true, false, 0, 0, 0},    {"9:05:01", true, true, 9, 5, 1},    {"9:05", false, true, 9, 5, 0},
+        {"9:5:01", true, false, 0, 0, 0},   {":05:01", true, false, 0, 0, 0},
     };
     for (const auto& c : cases) {
         const auto f = ParseTimeText(QString::fromUtf8(c.text), c.seconds, u':');
