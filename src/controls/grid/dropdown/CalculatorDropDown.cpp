@@ -365,6 +365,10 @@ void TExtCalculatorDropdown::WMChar(TWMKey& msg)
         msg.CharCode = 0;
         return;
     }
+    if (FEditorEnabled && !isReadOnly() && m_engine.NewNumberKey(QChar(msg.CharCode))) {
+        msg.CharCode = 0;
+        return;
+    }
     TExtCustomDropDown::WMChar(msg);
 }
 

@@ -69,6 +69,41 @@ TEST_F(CalculatorTest, FirstDigitReplacesTheZeroShown)
     }
 }
 
+// The caret at the end of the number shown, where a click in the edit or the last keypad click
+// leaves it: a digit that starts a new number replaces the zero, the "Error" or the result of the
+// operator before it, where the full decimals of "0.00" made the edit drop it.
+TEST_F(CalculatorTest, ADigitAtTheEndStartsTheNewNumber)
+{
+    const QPoint end(calc->width() - 30, 10);
+    Click(calc, end);
+    ASSERT_EQ(calc->InputSelStart(), 4);
+    Type(calc, QStringLiteral("4"));
+    EXPECT_EQ(calc->GetText(), QStringLiteral("4.00"));
+    EXPECT_TRUE(calc->GetIsModified());
+    Type(calc, QStringLiteral("+"));
+    ASSERT_EQ(calc->GetText(), QStringLiteral("4.00"));
+    Click(calc, end);
+    Type(calc, QStringLiteral("6="));
+    EXPECT_EQ(calc->GetText(), QStringLiteral("10.00"));
+    Type(calc, QStringLiteral("/0="));
+    ASSERT_EQ(calc->GetText(), QStringLiteral("Error"));
+    Click(calc, end);
+    Type(calc, QStringLiteral("8"));
+    EXPECT_EQ(calc->GetText(), QStringLiteral("8.00"));
+    // A digit that joins the number shown still keeps to its decimals.
+    Click(calc, end);
+    Type(calc, QStringLiteral("9"));
+    EXPECT_EQ(calc->GetText(), QStringLiteral("8.00"));
+
+    // In the popup: a keypad click, then a digit typed.
+    Key(calc, Qt::Key_F4);
+    ASSERT_TRUE(calc->DroppedDown());
+    Press(QStringLiteral("C"));
+    calc->InputSetCaret(4);
+    Type(calc->DropDownForm(), QStringLiteral("3"));
+    EXPECT_EQ(calc->GetText(), QStringLiteral("3.00"));
+}
+
 TEST_F(CalculatorTest, KeypadByMouse)
 {
     Key(calc, Qt::Key_F4);

@@ -421,6 +421,26 @@ bool TCalculatorEngine::ClosedEditKey(QChar key)
     return OperatorKey(key);
 }
 
+bool TCalculatorEngine::StartNumber(QChar digit)
+{
+    const QString text = m_edit.GetText();
+    // A digit after "Error" starts a new number too, as it does on the keypad.
+    if (!(ShowsZero(m_edit, text) || text == kError || Newval))
+        return false;
+    m_edit.SetText(QString(digit));
+    m_edit.InputSetCaret(m_edit.Prefix.length() + 1);
+    Newval = false;
+    return true;
+}
+
+bool TCalculatorEngine::NewNumberKey(QChar key)
+{
+    if (!key.isDigit() || !StartNumber(key))
+        return false;
+    m_edit.SetIsModified(true);
+    return true;
+}
+
 void TCalculatorEngine::EditKeyPress(QChar& key, const std::function<void(QChar&)>& baseKeyPress)
 {
     if (!PopupShown())
@@ -433,11 +453,7 @@ void TCalculatorEngine::EditKeyPress(QChar& key, const std::function<void(QChar&
     }
     const QString text = m_edit.GetText();
     const int prefixLength = m_edit.Prefix.length();
-    // A digit after "Error" starts a new number too, as it does on the keypad.
-    if (digit && (ShowsZero(m_edit, text) || text == kError || Newval)) {
-        m_edit.SetText(QString(key));
-        m_edit.InputSetCaret(prefixLength + 1);
-        Newval = false;
+    if (digit && StartNumber(key)) {
         key = QChar();
         return;
     }

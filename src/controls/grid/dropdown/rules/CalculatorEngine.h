@@ -74,6 +74,11 @@ public:
     // keys (Return, "=", "%", "*", "+", "-", "/", "C"): it works at once, before the input filter
     // (which would drop it). True when the character was such a key.
     bool ClosedEditKey(QChar key);
+    // A digit typed into the edit that starts a new number (the text shows 0 or "Error", or an
+    // operator has just run): it replaces the text at once, before the input filter, which would
+    // take it for one more decimal of the number shown and drop it at the end of "0.00". True
+    // when the digit was taken so.
+    bool NewNumberKey(QChar key);
     // After the edit's own key-down: Delete on an empty or "Error" text shows 0.
     void EditKeyDownAfter(quint16 key);
 
@@ -86,6 +91,8 @@ private:
     // Return, "=", "%", "*", "+", "-", "/", "C" and "c" of the closed edit.
     bool OperatorKey(QChar key);
     bool PopupShown() const;
+    // The digit replaces the text when it starts a new number; false when it does not.
+    bool StartNumber(QChar digit);
     bool AtMaxLength() const;
     void WriteNumber(double value);
 
