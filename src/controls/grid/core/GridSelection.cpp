@@ -349,6 +349,12 @@ void TExtStringGrid::UnSelectRows(int rowIndex, int count)
 void TExtStringGrid::SelectCols(int colIndex, int count)
 {
     if (!MouseActions.DisjunctColSelect()) {
+        // As SelectRows: a range past the last column ends there; one that does not start on a
+        // column of the grid selects nothing, where it left the selection outside the cells.
+        if (colIndex + count > colCount())
+            count = colCount() - colIndex;
+        if (count <= 0 || colIndex < 0)
+            return;
         setSelection(TGridRect{colIndex, fixedRows(), colIndex + count - 1, rowCount() - 1});
         return;
     }

@@ -5,6 +5,7 @@
 #include "platform/core/FormatSettings.h"
 #include "platform/grid/GridCellStore.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -454,5 +455,38 @@ TEST(SelectionTest, ClearingTheRowFlagsRepaintsTheRowsWhereTheyShow)
         QApplication::processEvents();
         g.viewport()->removeEventFilter(&spy);
         EXPECT_TRUE(painted.contains(g.CellRect(1, 3).toQRect().center()));
+    }
+}
+
+// SelectCols selects the columns of the grid in its range: a range past the last column ends
+// there, one that does not start on a column of the grid leaves the selection as it was (the
+// current cell's); with disjunct column selection each column of the grid in it is flagged.
+TEST(SelectionTest, SelectColsKeepsTheSelectionInsideTheGrid)
+{
+    struct Case {
+        int index, count;
+        int left, right;          // the selection's columns after
+        std::vector<int> flagged; // with disjunct column selection
+    };
+    const std::vector<Case> cases = {
+        {1, 2, 1, 2, {1, 2}}, {3, 10, 3, 4, {3, 4}}, {-5, 2, 1, 1, {}},  {2, 0, 1, 1, {}},
+        {2, -3, 1, 1, {}},    {5, 1, 1, 1, {}},      {-1, 3, 1, 1, {0, 1}},
+    };
+    for (bool disjunct : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 from %2, disjunct %3").arg(c.count).arg(c.index).arg(disjunct).toStdString());
+            TExtStringGrid g;
+            g.SetColCount(5);
+            g.SetRowCount(5);
+            g.MouseActions.SetDisjunctColSelect(disjunct);
+            ASSERT_NO_THROW(g.SelectCols(c.index, c.count));
+            if (!disjunct) {
+                EXPECT_EQ(g.Selection().Left, c.left);
+                EXPECT_EQ(g.Selection().Right, c.right);
+                continue;
+            }
+            for (int col = 0; col < 5; ++col)
+                EXPECT_EQ(g.ColSelect(col), std::find(c.flagged.begin(), c.flagged.end(), col) != c.flagged.end()) << col;
+        }
     }
 }
