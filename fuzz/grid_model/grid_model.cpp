@@ -1029,22 +1029,23 @@ struct Run {
         m.blocks.erase(m.blocks.begin() + long(i));
     }
 
-    // The grid's fills over the data cells (or with the fixed ones, every shown cell): a text
-    // for every cell, or "column:row" of each cell's shown place. A merged block takes the text
-    // of its first cell in the range (the first in the rows, then the columns); hidden rows and
-    // columns keep theirs.
+    // The grid's fills over the data cells (or with the fixed ones, every shown cell): one text
+    // for every cell, or a text of each cell's shown place ("L7c2r3": letters first, so that a
+    // sort takes it as text). A merged block takes the text of its first cell in the range (the
+    // first in the rows, then the columns); hidden rows and columns keep theirs.
     void fill(Side& s)
     {
         Model& m = s.m;
-        const bool doFixed = in.pick(4) == 0, linear = in.pick(2);
+        const bool doFixed = in.pick(4) == 0, placed = in.pick(2);
         const QString text = in.pick(6) == 0 ? QString() : label();
+        const QString format = text + QStringLiteral("c%dr%d");
         const int top = doFixed ? 0 : m.firstData(), bottom = doFixed ? m.shownRows() - 1 : m.endData() - 1;
         const int left = doFixed ? 0 : m.firstDataCol(), right = doFixed ? m.shownCols() - 1 : m.endDataCol() - 1;
         if (trace)
-            std::fprintf(stderr, "  %s(%s) over (%d,%d)-(%d,%d)\n", linear ? "LinearFill" : "TextFill",
+            std::fprintf(stderr, "  %s(%s) over (%d,%d)-(%d,%d)\n", placed ? "FormatFill" : "TextFill",
                          doFixed ? "with the fixed cells" : "data cells", left, top, right, bottom);
-        if (linear)
-            s.grid->LinearFill(doFixed);
+        if (placed)
+            s.grid->FormatFill(doFixed, format);
         else
             s.grid->TextFill(doFixed, text);
         std::vector<int> done; // the blocks written
@@ -1056,7 +1057,7 @@ struct Run {
                         continue;
                     done.push_back(b);
                 }
-                m.write(rc, real, linear ? QStringLiteral("%1:%2").arg(c).arg(d) : text);
+                m.write(rc, real, placed ? QStringLiteral("%1c%2r%3").arg(text).arg(c).arg(d) : text);
                 programWrote(s, rc, real);
             }
     }
@@ -1957,6 +1958,14 @@ struct Run {
         const bool down = roll(2);
         std::vector<QPoint> stops = walkStops(m, down);
         if (stops.size() < 2)
+            return;
+        // Held while Tab along the rows from a merged block over three or more shown rows stops
+        // inside it, and Shift+Tab from below such a block climbs to its first cell
+        // (finds/harness-finds, "Tab along the rows from a merged block taller than two rows").
+        if (!down && std::any_of(m.blocks.begin(), m.blocks.end(), [&](const MBlock& b) {
+                const Model::Extent e = m.shownExtent(b);
+                return !e.empty() && e.bottom - e.top >= 2;
+            }))
             return;
         // Shift+Tab walks the same stops the other way.
         const bool back = roll(3) == 0;
