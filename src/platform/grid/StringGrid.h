@@ -552,7 +552,9 @@ protected:
     void clampInView(TGridCoord coord);
     TGridCoord calcMaxTopLeft(TGridCoord coord, const TGridDrawInfo& info) const;
     void modifyScrollBar(TScrollBarKind bar, TScrollCode code, int pos);
-    void updateScrollRange();
+    // Gives the bars the plain range the sizes call for; a derived grid with bars of its own
+    // (other thumbs, bars that stay visible) puts them back after it.
+    virtual void updateScrollRange();
     void updateScrollPos();
     void showEditor();
     void hideEditor();

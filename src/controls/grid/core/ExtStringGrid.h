@@ -1536,6 +1536,7 @@ protected:
     void colWidthsChanged() override;
     void rowHeightsChanged() override;
     void resized() override;
+    void updateScrollRange() override;
     // The height fitted to whole rows with IntegralHeight, else the height itself.
     int integralHeight(int height) const;
     bool eventFilter(QObject* watched, QEvent* e) override;

@@ -255,6 +255,18 @@ void TExtStringGrid::SetScrollProportional(bool on)
     }
 }
 
+void TExtStringGrid::updateScrollRange()
+{
+    TBaseGrid::updateScrollRange();
+    if (Destroying())
+        return;
+    // Whatever asked for the plain range (an options change, a new grid line width, new
+    // counts), the thumbs keep showing how much is in view and the bars that stay visible stay.
+    UpdateProportionalVScroll();
+    UpdateProportionalHScroll();
+    UpdateScrollBarsAlways(false);
+}
+
 void TExtStringGrid::SetScrollBarAlways(TScrollBarAlways v)
 {
     m_scrollBarAlways = v;

@@ -6,6 +6,8 @@
 #include "platform/grid/GridCellStore.h"
 
 #include <algorithm>
+#include <QScrollBar>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -489,4 +491,52 @@ TEST(SelectionTest, SelectColsKeepsTheSelectionInsideTheGrid)
                 EXPECT_EQ(g.ColSelect(col), std::find(c.flagged.begin(), c.flagged.end(), col) != c.flagged.end()) << col;
         }
     }
+}
+
+// The thumbs and the bars that stay visible are the grid's own: a change of the options, by the
+// user's key or by the program, gives the bars their plain range and must not take them away.
+TEST(ScrollTest, ProportionalThumbsAndBarsThatStayVisibleOutliveAnOptionsChange)
+{
+    using platform::TScrollBarKind;
+    ShownGrid s(4, 10, 233, 128);
+    TExtStringGrid& g = *s.grid;
+    g.setColWidths(0, 64);
+    for (int c = 1; c < 4; ++c)
+        g.setColWidths(c, 110);
+    for (int r = 0; r < 10; ++r)
+        g.setRowHeights(r, 22);
+    g.SetScrollProportional(true);
+    QApplication::processEvents();
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"Down pressed on a cell", [&] {
+             const auto r = g.CellRect(1, 1);
+             QTest::mouseClick(g.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.left + 5, r.top + 5));
+             QTest::keyClick(g.viewport(), Qt::Key_Down);
+         }},
+        {"options set by the program", [&] { g.setOptions(g.options() | platform::goRowSelect); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        for (TScrollBarKind bar : {TScrollBarKind::sbHorizontal, TScrollBarKind::sbVertical}) {
+            SCOPED_TRACE(int(bar));
+            EXPECT_GT(g.getScrollInfo(bar).nPage, 0);
+            EXPECT_EQ(g.getScrollInfo(bar).nMax, g.getScrollInfo(bar).nPage + 126);
+        }
+    }
+
+    // A grid with nothing to scroll keeps its bars shown and disabled.
+    ShownGrid small(3, 3);
+    small.grid->SetScrollBarAlways(saBoth);
+    small.grid->setOptions(small.grid->options() | platform::goRowSelect);
+    QApplication::processEvents();
+    for (TScrollBarKind bar : {TScrollBarKind::sbHorizontal, TScrollBarKind::sbVertical}) {
+        SCOPED_TRACE(int(bar));
+        EXPECT_TRUE(small.grid->scrollBarVisible(bar));
+        EXPECT_FALSE(small.grid->scrollBarEnabled(bar));
+    }
+    EXPECT_TRUE(small.grid->verticalScrollBar()->isVisible());
 }
