@@ -152,10 +152,11 @@ void TExtStringGridInput::wmLButtonUp(TWMMouse& msg)
     if (sized && sizedIndex >= 0) {
         // The end of a sizing by mouse: reported, and the column's width may be changed.
         if (sizedCols && m_colSized && sizedIndex < ColCount()) {
-            // With AllColumnSize the other columns follow the user's sizing in proportion.
+            // With AllColumnSize the other data columns follow the user's sizing in proportion;
+            // the fixed columns on either side keep their widths.
             if (MouseActions.AllColumnSize && m_colClicked == sizedIndex && m_colClickedSize > 0) {
                 const double factor = double(colWidths(sizedIndex)) / double(m_colClickedSize);
-                for (int i = FixedCols(); i < ColCount(); ++i)
+                for (int i = FixedCols(); i < FirstFixedRightCol(); ++i)
                     if (i != sizedIndex)
                         setColWidths(i, int(std::nearbyint(colWidths(i) * factor)));
             }
@@ -169,7 +170,7 @@ void TExtStringGridInput::wmLButtonUp(TWMMouse& msg)
         } else if (!sizedCols && m_rowSized && sizedIndex < RowCount()) {
             if (MouseActions.AllRowSize && m_rowClicked == sizedIndex && m_rowClickedSize > 0) {
                 const double factor = double(rowHeights(sizedIndex)) / double(m_rowClickedSize);
-                for (int i = FixedRows(); i < RowCount(); ++i)
+                for (int i = FixedRows(); i < FirstFooterRow(); ++i)
                     if (i != sizedIndex)
                         setRowHeights(i, int(std::nearbyint(rowHeights(i) * factor)));
             }

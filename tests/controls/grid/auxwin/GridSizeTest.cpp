@@ -147,6 +147,35 @@ TEST_F(GridSizeTest, TheOtherColumnsOrRowsFollowASizingByMouse)
     }
 }
 
+// The fixed columns right of the data and the fixed footer rows are no data columns or rows:
+// they keep their sizes when all the others follow a sizing by mouse.
+TEST_F(GridSizeTest, FixedRightColumnsAndFooterRowsKeepTheirSizesWhenAllOthersFollow)
+{
+    grid->setOptions(grid->options() | platform::goColSizing | platform::goRowSizing);
+    grid->MouseActions.AllColumnSize = true;
+    grid->MouseActions.AllRowSize = true;
+    grid->SetFixedRightCols(1);
+    grid->SetFixedFooters(1);
+    for (int c = 0; c < 5; ++c)
+        grid->setColWidths(c, 40);
+    for (int r = 0; r < 12; ++r)
+        grid->setRowHeights(r, 20);
+    ASSERT_EQ(grid->FirstFixedRightCol(), 4);
+    ASSERT_EQ(grid->FirstFooterRow(), 11);
+
+    const platform::Rect col = grid->CellRect(2, 0);
+    drag(QPoint(col.right, 5), QPoint(col.right + 20, 5));
+    EXPECT_EQ(widths(), (std::vector<int>{40, 60, 60, 60, 40}));
+
+    const platform::Rect row = grid->CellRect(0, 3);
+    drag(QPoint(5, row.bottom), QPoint(5, row.bottom + 10));
+    EXPECT_EQ(grid->rowHeights(3), 30);
+    EXPECT_EQ(grid->rowHeights(1), 30);
+    EXPECT_EQ(grid->rowHeights(10), 30);
+    EXPECT_EQ(grid->rowHeights(0), 20);
+    EXPECT_EQ(grid->rowHeights(11), 20) << "the footer row keeps its height";
+}
+
 TEST_F(GridSizeTest, AClickOnAnExpandedNodeRowSelectsItsGroup)
 {
     struct Case {
