@@ -1125,7 +1125,8 @@ public:
     // maxWidth when it is wider (0: never wrapped).
     void ShowHintWindow(QPointer<QWidget>& window, const QString& text, bool richText, QPoint globalPos,
                         int maxWidth);
-    // The grid's small hint window (scroll hints, live sizes): its text while it is shown.
+    // The grid's small hint window (scroll hints, live sizes): its text while it is shown. The
+    // live sizes wrap at 200 pixels, the scroll hints at 100.
     void ShowGridHint(const QString& text, QPoint globalPos);
     void HideGridHint();
     bool GridHintShown() const;

@@ -60,7 +60,8 @@ void TExtStringGrid::thumbHint(platform::TScrollCode code, const QString& format
         QString hint = format.arg(index);
         if (OnScrollHint)
             OnScrollHint(this, index, hint);
-        ShowGridHint(hint, QCursor::pos() + QPoint(10, 0));
+        // A narrow window beside the cursor: a longer text wraps rather than covering the grid.
+        ShowHintWindow(m_gridHint, hint, true, QCursor::pos() + QPoint(10, 0), 100);
     }
 }
 

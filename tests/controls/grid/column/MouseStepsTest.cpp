@@ -10,8 +10,11 @@
 
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <functional>
 
 namespace gridtest {
@@ -726,6 +729,42 @@ TEST_F(MouseStepsTest, ThumbDragsShowTheirRowAndScrollAlongWithScrollSynch)
     grid->ScrollHints = shBoth;
     grid->wmHScroll(TScrollCode::SB_THUMBTRACK, 0);
     EXPECT_EQ(grid->GridHintText(), QStringLiteral("at 1"));
+}
+
+// The hint of a thumb drag is a narrow window beside the cursor: a long text (OnScrollHint's)
+// wraps at 100 pixels instead of running across the grid.
+TEST_F(MouseStepsTest, TheThumbDragsHintWrapsAtItsNarrowWidth)
+{
+    grid->SetRowCount(1000);
+    grid->ScrollHints = shVertical;
+    grid->OnScrollHint = [](TExtStringGrid*, int index, QString& hint) {
+        hint = QStringLiteral("Row %1 of the supply water temperatures of the north wing").arg(index);
+    };
+    QScrollBar* bar = grid->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Vertical;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.pageStep = bar->pageStep();
+    option.singleStep = bar->singleStep();
+    const QPoint thumb =
+        bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar).center();
+    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, thumb);
+    QTest::mouseMove(bar, thumb + QPoint(0, 40));
+    ASSERT_TRUE(grid->GridHintShown());
+    QLabel* hint = nullptr;
+    for (QLabel* label : grid->findChildren<QLabel*>())
+        if (label->isVisible() && label->text() == grid->GridHintText())
+            hint = label;
+    ASSERT_NE(hint, nullptr);
+    EXPECT_LE(hint->width(), 100);
+    EXPECT_GT(hint->height(), 2 * hint->fontMetrics().height()) << "the text runs over several lines";
+    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, thumb + QPoint(0, 40));
+    EXPECT_FALSE(grid->GridHintShown());
 }
 
 // Proportional thumbs stay proportional when the program sizes a row or a column: the plain range
