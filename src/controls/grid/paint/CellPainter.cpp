@@ -111,8 +111,7 @@ void TExtStringGridPaint::DrawCellContents(Canvas& canvas, int col, int row, con
         DrawFixedLook(canvas, p);
 
     // The row indicator of the current row.
-    const bool rowIndicator = p.RCol == 0 && row == this->row() && FixedCols() > 0 && !RowIndicator.isEmpty()
-                              && !(RowCount() == FixedRows() && FixedRowAlways());
+    const bool rowIndicator = ShowsRowIndicator(p.RCol, row);
     if (rowIndicator) {
         int y = p.CellRect.top;
         if (VAlignment() == vtaCenter)
@@ -163,20 +162,21 @@ void TExtStringGridPaint::DrawCellContents(Canvas& canvas, int col, int row, con
     const int rightEdge = p.CellRect.right;
     const int leftEdge = p.CellRect.left;
     const bool rtl = rightToLeft();
-    if (!p.IsFixedCell && (ControlLook.DropDownAlwaysVisible() || ControlLook.SpinButtonsAlwaysVisible())) {
+    if (const AlwaysVisibleButtons buttons = AlwaysVisibleButtonsOf(p.RCol, row, p.IsFixedCell);
+        buttons.dropDown || buttons.spin) {
         int look = ControlLook.FlatButton() ? blFlat : (platform::IsThemeActive() ? blTheme : blClassic);
         if (Flat() && Tones.Background.BrushColor != clNone)
             look = blTones;
         bool canEdit = true;
         CheckCanEdit(p.RCol, row, canEdit);
         const int buttonState = canEdit ? btsNormal : btsDisabled;
-        if (ControlLook.DropDownAlwaysVisible() && HasComboBox(p.RCol, row)) {
+        if (buttons.dropDown) {
             const Rect& c = p.CellRect;
             DrawDropDownButton(canvas, this, Rect{c.left - 2, c.top - 1, rtl ? c.left + 20 : c.right + 1, c.bottom},
                                look, buttonState, Tones);
             (rtl ? p.CellRect.left : p.CellRect.right) += rtl ? 16 : -16;
         }
-        if (ControlLook.SpinButtonsAlwaysVisible() && HasSpinEdit(p.RCol, row)) {
+        if (buttons.spin) {
             Rect at = p.CellRect;
             if (rtl)
                 at.right = at.left + 17;
@@ -927,9 +927,39 @@ Rect TExtStringGridPaint::PaintedHTMLRect(int col, int row, TCellFormat& format)
     PrepareCellPaint(p, col, row, CellContentRect(cell, fixedCell, GridLineWidth()), state);
     format = p.Format;
     format.font = CellTextFont(p);
+    p.IsFixedCell = fixedCell && !(HoverRow && row == HoverRowIdx && (HoverRowCells & hcFixed));
+    ReserveIndicatorAndButtons(p, row);
     int graphicIndent = 0;
     // Right to left the text stands in the mirror image inside the cell, as painted.
     return mirroredIn(CellHTMLRect(p, CellTextRect(p, graphicIndent)), p.CellRect);
+}
+
+bool TExtStringGridPaint::ShowsRowIndicator(int realCol, int row) const
+{
+    return realCol == 0 && row == this->row() && FixedCols() > 0 && !RowIndicator.isEmpty()
+           && !(RowCount() == FixedRows() && FixedRowAlways());
+}
+
+TExtStringGridPaint::AlwaysVisibleButtons TExtStringGridPaint::AlwaysVisibleButtonsOf(int realCol, int row,
+                                                                                      bool fixedCell)
+{
+    AlwaysVisibleButtons b;
+    if (fixedCell)
+        return b;
+    b.dropDown = ControlLook.DropDownAlwaysVisible() && HasComboBox(realCol, row);
+    b.spin = ControlLook.SpinButtonsAlwaysVisible() && HasSpinEdit(realCol, row);
+    return b;
+}
+
+void TExtStringGridPaint::ReserveIndicatorAndButtons(CellPaint& p, int row)
+{
+    const bool rtl = rightToLeft();
+    // The indicator at the cell's start (its right edge right to left), the buttons at its end.
+    if (ShowsRowIndicator(p.RCol, row))
+        (rtl ? p.CellRect.right : p.CellRect.left) += rtl ? -(RowIndicator.width() + 2) : RowIndicator.width() + 2;
+    const AlwaysVisibleButtons buttons = AlwaysVisibleButtonsOf(p.RCol, row, p.IsFixedCell);
+    const int end = (buttons.dropDown ? 16 : 0) + (buttons.spin ? 16 : 0);
+    (rtl ? p.CellRect.left : p.CellRect.right) += rtl ? end : -end;
 }
 
 } // namespace controls::grid

@@ -377,6 +377,15 @@ private:
     Rect CellTextRect(const CellPaint& p, int& graphicIndent);
     // An HTML text's own rectangle inside it (the filter and sort glyphs keep their room).
     Rect CellHTMLRect(const CellPaint& p, Rect tr);
+    // Whether the cell shows the row indicator of the current row at its start.
+    bool ShowsRowIndicator(int realCol, int row) const;
+    // The drop-down and spin buttons a data cell shows at its end in every cell.
+    struct AlwaysVisibleButtons {
+        bool dropDown = false, spin = false;
+    };
+    AlwaysVisibleButtons AlwaysVisibleButtonsOf(int realCol, int row, bool fixedCell);
+    // The text's room beside the row indicator and those buttons, as DrawCellContents leaves it.
+    void ReserveIndicatorAndButtons(CellPaint& p, int row);
     void DrawFixedLook(Canvas& canvas, CellPaint& p);
     void DrawFixedEdges(Canvas& canvas, CellPaint& p);
     void DrawCellText(Canvas& canvas, CellPaint& p);

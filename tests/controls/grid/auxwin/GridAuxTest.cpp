@@ -310,10 +310,11 @@ TEST_F(GridAuxTest, AnchorsAreEnteredAndLeft)
 
 // A link is found under the mouse where the cell shows it: wrapped onto the next line, after
 // a picture standing before the text, right to left after a picture standing after it (the
-// picture then at the text's left), after a child row's indent (in the nodes' column) and in
+// picture then at the text's left), after a child row's indent (in the nodes' column), beside
+// the current row's indicator, right to left after a drop-down button every cell shows, and in
 // the larger font of a zoom. Hovering there enters it and a click there follows it; where the
-// link would stand without wrapping, picture, indent or zoom, nothing of it is shown and
-// nothing is found.
+// link would stand without wrapping, picture, indent, indicator, button or zoom, nothing of it
+// is shown and nothing is found.
 TEST_F(GridAuxTest, ALinkIsFoundWhereTheCellShowsIt)
 {
     const QFontMetrics fm(grid->font());
@@ -377,6 +378,25 @@ TEST_F(GridAuxTest, ALinkIsFoundWhereTheCellShowsIt)
          },
          [&](const platform::Rect& c) { return QPoint(c.left + grid->GetNodeIndent(3) + offset.x() + 6, c.top + firstLine); },
          [&](const platform::Rect& c) { return QPoint(c.left + 5, c.top + firstLine); }},
+        {"beside the current row's indicator", 0,
+         [&] {
+             grid->setColWidths(0, 200);
+             grid->SetRowIndicator(platform::Bitmap(30, 10, platform::clRed));
+             grid->SetRow(3);
+             return QStringLiteral("<a href=\"go\">link</a>");
+         },
+         [&](const platform::Rect& c) { return QPoint(c.left + 32 + offset.x() + 6, c.top + firstLine); },
+         [&](const platform::Rect& c) { return QPoint(c.left + offset.x() + 3, c.top + firstLine); }},
+        {"right to left, after a drop-down button shown in every cell at its left", 2,
+         [&] {
+             grid->setColWidths(2, 200);
+             grid->setLayoutDirection(Qt::RightToLeft);
+             grid->ControlLook.SetDropDownAlwaysVisible(true);
+             grid->DefaultEditor = edComboList;
+             return QStringLiteral("<a href=\"go\">link</a>");
+         },
+         [&](const platform::Rect& c) { return QPoint(c.left + 16 + offset.x() + 6, c.top + firstLine); },
+         [&](const platform::Rect& c) { return QPoint(c.left + offset.x() + 3, c.top + firstLine); }},
         {"zoomed, after a word in the larger font", 2,
          [&] {
              grid->setColWidths(2, 400);
