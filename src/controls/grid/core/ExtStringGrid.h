@@ -791,6 +791,7 @@ private:
     bool m_nodeForceSel = false;
     bool m_isGrouping = false;
     int m_groupWidth = 0;
+    bool m_groupHidden = false; // the grouped column was hidden: it comes back hidden
     QString m_groupCaption;
     QString m_groupFooter;
     // Texts of the grouped column in rows hidden while grouping (by real index at grouping).

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace controls::grid {
 
@@ -90,6 +91,7 @@ void TExtStringGrid::Group(int colIndex)
         m_isGrouping = true;
         m_groupColumn = colIndex;
         m_groupWidth = AllColWidths(colIndex);
+        m_groupHidden = IsHiddenColumn(colIndex);
         m_groupCaption = FixedRows() > 0 ? Cells(colIndex, 0) : QString();
         m_groupFooter = FixedFooters() > 0 ? Cells(colIndex, RowCount() - 1) : QString();
         // Hidden rows are not grouped; their texts of the column come back with UnGroup.
@@ -304,6 +306,8 @@ void TExtStringGrid::UnGroup()
                 SetAllCells(col, idx, text);
         m_groupHiddenTexts.clear();
         closeApplicationNodes(closed);
+        if (std::exchange(m_groupHidden, false))
+            HideColumn(col);
         m_isGrouping = false;
         m_groupColumn = -1;
         CellNode.ExpandOne = expandOne;

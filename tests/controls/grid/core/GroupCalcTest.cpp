@@ -94,6 +94,29 @@ TEST(Grouping, RunsOfEqualTextsBecomeGroups)
     }
 }
 
+// A column hidden before grouping is hidden again once grouping is taken down, the grouped
+// one as any other, with its width and texts.
+TEST(Grouping, AColumnHiddenBeforeGroupingStaysHiddenAfterUnGroup)
+{
+    struct Case {
+        int hidden, grouped;
+    };
+    for (const Case k : {Case{2, 2}, Case{3, 1}, Case{1, 2}}) {
+        SCOPED_TRACE(testing::Message() << "hidden " << k.hidden << ", grouped " << k.grouped);
+        auto g = gridOf({{"A", "A", "B"}, {"x", "x", "y"}, {"1", "2", "3"}});
+        g->SetAllColWidths(k.hidden, 55);
+        g->HideColumn(k.hidden);
+        const std::vector<std::string> before = allCells(*g);
+        g->Group(k.grouped);
+        g->UnGroup();
+        EXPECT_TRUE(g->IsHiddenColumn(k.hidden));
+        EXPECT_EQ(g->NumHiddenColumns(), 1);
+        EXPECT_EQ(g->ColCount(), 3);
+        EXPECT_EQ(g->AllColWidths(k.hidden), 55);
+        EXPECT_EQ(allCells(*g), before);
+    }
+}
+
 TEST(Grouping, TheFirstDataRowStartsAGroupWhateverItsText)
 {
     // No text stands in for "before the first row": not even one that looks like a marker.
