@@ -259,7 +259,8 @@ int TGridColumnItem::Width() const
 void TGridColumnItem::SetWidth(int w)
 {
     m_width = w;
-    if (TExtColumnGrid* grid = Grid())
+    // An item a layout adds before the grid has its column keeps the width itself.
+    if (TExtColumnGrid* grid = Grid(); grid && Index() < grid->AllColCount())
         grid->SetAllColWidths(Index(), w);
 }
 

@@ -165,6 +165,10 @@ void TExtStringGrid::SetAllColWidths(int c, int width)
 {
     if (c < 0)
         return;
+    // Only the grid's own columns keep a width (a column added later starts with the default
+    // one): an index beyond them is refused before the widths are grown to it.
+    if (c >= TotalColCount())
+        throw platform::EInvalidGridOperation(QStringLiteral("Grid index out of range"));
     if (int(m_allColWidths.size()) <= c)
         m_allColWidths.resize(size_t(c) + 1, defaultColWidth());
     m_allColWidths[size_t(c)] = width;

@@ -3,6 +3,7 @@
 #include "GridFixture.h"
 #include "support/QtPrinters.h"
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -808,4 +809,22 @@ TEST(RowsTest, CheckedRowsAndSelectedColumnsGoInOnePass)
     EXPECT_EQ(d.ColCount(), 3);
     EXPECT_EQ(d.Cells(1, 0), QStringLiteral("1/0"));
     EXPECT_EQ(d.Cells(2, 0), QStringLiteral("4/0"));
+}
+
+// A width for a column the grid does not have is refused, however far off the index; the
+// widths the grid's columns keep are untouched by it.
+TEST(HiddenTest, AWidthForAColumnBeyondTheGridIsRefused)
+{
+    TExtStringGrid g;
+    g.SetColCount(5);
+    g.HideColumn(4);
+    g.SetAllColWidths(4, 33);
+    for (int c : {5, 6000, INT_MAX - 1, INT_MAX}) {
+        SCOPED_TRACE(c);
+        EXPECT_THROW(g.SetAllColWidths(c, 50), platform::EInvalidGridOperation);
+    }
+    EXPECT_EQ(g.AllColWidths(4), 33);
+    g.UnHideColumnsAll();
+    EXPECT_EQ(g.colWidths(4), 33);
+    EXPECT_EQ(g.TotalColCount(), 5);
 }
