@@ -210,9 +210,29 @@ bool TBaseGrid::FindBaseCell(int col, int row, int& baseCol, int& baseRow) const
     return false;
 }
 
+QString TBaseGrid::StoredCellEx(int col, int row) const
+{
+    int bc = col, br = row;
+    return storedCellEx(col, row, bc, br);
+}
+
 QString TBaseGrid::GetCellEx(int col, int row) const
 {
     int bc = col, br = row;
+    QString result = storedCellEx(col, row, bc, br);
+    if (br < m_normalRowCount) {
+        GetDisplText(bc, br, result);
+        if (OnGetDisplWideText) {
+            QString wide = DecodeWideCellText(result);
+            GetDisplWideText(bc, br, wide);
+            result = EncodeWideCellText(wide);
+        }
+    }
+    return result;
+}
+
+QString TBaseGrid::storedCellEx(int col, int row, int& bc, int& br) const
+{
     QString result;
     TBlockBase b;
     if (locateBase(col, row, b)) {
@@ -229,14 +249,6 @@ QString TBaseGrid::GetCellEx(int col, int row) const
             hiddenRowCells(b.realRow, hidden);
             result = hidden ? hidden->text(bc) : QString();
             br = blockShownRow(b.realRow);
-        }
-    }
-    if (br < m_normalRowCount) {
-        GetDisplText(bc, br, result);
-        if (OnGetDisplWideText) {
-            QString wide = DecodeWideCellText(result);
-            GetDisplWideText(bc, br, wide);
-            result = EncodeWideCellText(wide);
         }
     }
     return result;

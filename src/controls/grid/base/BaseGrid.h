@@ -185,6 +185,9 @@ public:
     QString Cells(int col, int row) const { return GetCellEx(col, row); }
     void SetCells(int col, int row, const QString& value) { SetCellEx(col, row, value); }
     QString GetCellEx(int col, int row) const;
+    // The text GetCellEx starts from: the cell's own, of a merged cell its base cell's, without
+    // what the display-text hooks make of it.
+    QString StoredCellEx(int col, int row) const;
     void SetCellEx(int col, int row, const QString& value);
     // Raw texts and object references of the store.
     QString GridCells(int col, int row) const { return GetGridCell(col, row); }
@@ -424,6 +427,9 @@ private:
     // True when the cell is its own base (not merged, a base, or a cell whose offset no longer
     // leads to the base of its block); false for the other cells of a block, with `base` set.
     bool locateBase(int col, int row, TBlockBase& base) const;
+    // StoredCellEx, telling the cell the display-text hooks are asked for (the base cell where
+    // it shows).
+    QString storedCellEx(int col, int row, int& baseCol, int& baseRow) const;
     // The same for a cell at a real row, shown or hidden, whose properties are p (none: its own
     // base).
     bool locateBaseOf(const TCellProperties* p, int col, int realRow, TBlockBase& base) const;

@@ -266,11 +266,12 @@ void SaveRectToBinStream(TExtStringGridPaint& grid, const TGridRect& r, QByteArr
             w.BeginObject(QLatin1String("TGridCellIO"));
             w.Integer(QLatin1String("Col"), c);
             w.Integer(QLatin1String("Row"), row);
-            // A cell without properties is its own base cell: its stored text is what GetCellEx
-            // gives outside the display-text rows (one lookup instead of three).
+            // The cell's own text (of a merged cell, its base cell's), not what the display-text
+            // hooks show for it: a load stores it back as the cell's text. A cell without
+            // properties is its own base cell (one lookup instead of three).
             w.Text(QLatin1String("Cell"), copy && p && RepeatsBlockText(grid, rc, row, r) ? QString()
-                                          : p || row < grid.NormalRowCount() ? grid.GetCellEx(rc, row)
-                                                                              : grid.GetGridCell(rc, row));
+                                          : p ? grid.StoredCellEx(rc, row)
+                                              : grid.GetGridCell(rc, row));
             w.Boolean(QLatin1String("HasProp"), p != nullptr);
             w.EndObject();
             if (!p)

@@ -212,6 +212,38 @@ TEST(CellStream, CoordinatesAboveSixteenBitsAreKeptWhole)
     EXPECT_EQ(b->Cells(1, 4464), "");
 }
 
+// A stream carries the cells' own texts: what a display-text hook shows in their place (a unit
+// after the number) is not stored into the cells a load fills, a merged block's base cell's
+// and a coloured cell's neither, nor doubled when the hook shows them again.
+TEST(CellStream, TheCellsOwnTextsTravelNotWhatTheHookShows)
+{
+    const auto withUnit = [](TBaseGrid*, int, int, QString& value) {
+        if (!value.isEmpty())
+            value += QStringLiteral(" kg");
+    };
+    auto a = plainGrid(4, 4);
+    a->SetCells(1, 1, QStringLiteral("42"));
+    a->SetCells(2, 1, QStringLiteral("7"));
+    a->SetColors(2, 1, 0x00FF00);
+    a->SetCells(0, 2, QStringLiteral("base"));
+    a->MergeCells(0, 2, 2, 2);
+    a->OnGetDisplText = withUnit;
+    ASSERT_EQ(a->GetCellEx(1, 1), QStringLiteral("42 kg"));
+    const QByteArray data = SaveToBinStream(*a);
+    auto b = plainGrid(4, 4);
+    b->OnGetDisplText = withUnit;
+    LoadAtPointFromBinStream(*b, QPoint(0, 0), data);
+    const struct {
+        int col, row;
+        const char* own;
+    } cells[] = {{1, 1, "42"}, {2, 1, "7"}, {0, 2, "base"}};
+    for (const auto& c : cells) {
+        SCOPED_TRACE(testing::Message() << c.col << "," << c.row);
+        EXPECT_EQ(b->Cells(c.col, c.row), QString::fromLatin1(c.own) + QStringLiteral(" kg"));
+        EXPECT_EQ(b->GridCells(c.col, c.row), QString::fromLatin1(c.own));
+    }
+}
+
 TEST(CellStream, AnEmptyTextAfterAFullOneStaysEmpty)
 {
     auto g = makeGrid(3, 1);
