@@ -984,6 +984,19 @@ TEST(HeaderPainting, ARightToLeftHeaderDrawsItsColumnsAtTheRight)
     }
 }
 
+// The column under the pointer is the hot one; once the pointer has left the strip, the
+// header's timer notices it and no column stays hot.
+TEST(HeaderMouse, TheHotColumnGoesWhenThePointerLeavesTheStrip)
+{
+    ColumnTree t(3, 400, true);
+    t.tree->SetRootNodeCount(10);
+    t.header().SetOptions(t.header().Options() + hoHotTrack);
+    QTest::mouseMove(t.tree->HeaderStrip(), QPoint(70, 5));
+    EXPECT_EQ(t.columns().HoverIndex(), 1);
+    QTest::mouseMove(t.tree->viewport(), QPoint(70, 50));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return t.columns().HoverIndex() == NoColumn; }, 2000));
+}
+
 TEST(ColumnPainting, RowsArePaintedCellByCellWithFixedColumnsUnscrolled)
 {
     ColumnTree t(3, 200, true);
