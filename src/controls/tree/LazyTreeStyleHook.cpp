@@ -662,6 +662,18 @@ bool TVclStyleScrollBarsHook::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     switch (type) {
+    case QEvent::ParentChange:
+        // The overlays are the tree's siblings: they go where the tree went.
+        if (watched == FTree) {
+            QWidget* parent = FTree->parentWidget() ? FTree->parentWidget() : FTree;
+            for (TVclStyleScrollBarWindow* w : {FVertScrollBarWindow.data(), FHorzScrollBarWindow.data()})
+                if (w && w->parentWidget() != parent) {
+                    w->hide();
+                    w->setParent(parent);
+                }
+            GeometryChanged();
+        }
+        break;
     case QEvent::Leave:
         if (watched == FTree)
             MouseLeave();

@@ -550,3 +550,31 @@ TEST_F(StyledScrollBars, RectanglesFollowTheBorderAndTheHeader)
 }
 
 } // namespace
+
+// A tree put into another window takes its overlays along: they lie over its bars there and
+// nothing of them stays behind in the window it left.
+TEST_F(StyledScrollBars, TheOverlaysGoWithTheTreeIntoAnotherWindow)
+{
+    styled();
+    ASSERT_NE(hook(), nullptr);
+    QWidget other;
+    other.resize(300, 240);
+    other.show();
+    // The tree goes back where the fixture takes it down, whatever the checks below find.
+    struct Back {
+        TLazyStringTree* tree;
+        QWidget* host;
+        ~Back() { tree->setParent(host); }
+    } back{tree, &host};
+    tree->setParent(&other);
+    tree->show();
+    QCoreApplication::processEvents();
+    for (QWidget* w : host.findChildren<QWidget*>())
+        EXPECT_EQ(dynamic_cast<TVclStyleScrollBarWindow*>(w), nullptr) << "an overlay stayed behind";
+    TVclStyleScrollBarWindow* overlay = hook()->VertScrollBarWindow();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->parentWidget(), &other);
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_EQ(overlay->geometry().topLeft(), vbar()->mapTo(&other, QPoint(0, 0)));
+    EXPECT_EQ(overlay->width(), vbar()->width());
+}
