@@ -2140,7 +2140,9 @@ struct Run {
         if (stops.size() < 2)
             return;
         const int from = roll(int(stops.size()) - 1);
-        const int presses = 1 + roll(std::min(3, int(stops.size()) - 1 - from));
+        // Each Enter opens the editor on the next stop, which costs more than the rest of a
+        // step: two at most.
+        const int presses = 1 + roll(std::min(2, int(stops.size()) - 1 - from));
         // Held: the editor opened on a merged block whose base row or column is hidden holds the
         // shown cell's own text, not the block's (finds/harness-finds, "editor on a block with a
         // hidden base").
@@ -2211,7 +2213,14 @@ struct Run {
         case 2: checkSelectionCounts(s); break;
         case 3: checkTabWalk(s); break;
         case 4: checkKeyWalk(s); break;
-        case 5: checkEnterWalk(s); break;
+        case 5:
+            // The Enter walk opens editors, which cost more than the other checks together: it
+            // takes every other turn of its own.
+            if (roll(2))
+                checkEnterWalk(s);
+            else
+                checkKeyWalk(s);
+            break;
         default: checkCsv(s); break;
         }
     }
