@@ -122,7 +122,13 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
     const Rect cell = CellRect(dc, r);
     if (MouseActions.CaretPositioning)
         m_lButFlg = true;
-    // A fixed column's (row's) border sizes it (MouseActions.SizeFixedCol / SizeFixedRow).
+    // A fixed column's (row's) border sizes it (MouseActions.SizeFixedCol / SizeFixedRow). The
+    // border noted at the last move may have gone from under the mouse since (a Ctrl+wheel zoom
+    // sizes every column and row): then the press is a press on the cell under it.
+    if (m_sizeFixed && FixedColBorderAt(x) < 0)
+        m_sizeFixed = false;
+    if (m_sizeFixedR && FixedRowBorderAt(y) < 0)
+        m_sizeFixedR = false;
     if (m_sizeFixed) {
         m_sizingFixed = true;
         m_sizeFixedX = x;

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QWheelEvent>
 #include <functional>
 
 namespace gridtest {
@@ -371,6 +372,41 @@ TEST_F(MouseStepsTest, AFixedBorderTheProgramLetGoOfStartsNoSizing)
         EXPECT_FALSE(grid->SizingFixed());
         release(onBorder);
         EXPECT_EQ(column ? grid->colWidths(0) : grid->rowHeights(0), size + 40);
+    }
+}
+
+// Ctrl+wheel zooms the grid under the resting mouse, so the fixed border it was over moves away:
+// the press that follows, without a move, is a press on the cell now under the mouse.
+TEST_F(MouseStepsTest, APressAfterAZoomMovedTheFixedBorderAwayPressesTheCellUnderIt)
+{
+    for (bool column : {true, false}) {
+        SCOPED_TRACE(column ? "column" : "row");
+        grid->MouseActions.SizeFixedCol = column;
+        grid->MouseActions.SizeFixedRow = !column;
+        grid->IntelliZoom = true;
+        // The zoom fits the columns to their texts: wide ones keep the grid over the mouse.
+        for (int c = 0; c < grid->ColCount(); ++c)
+            for (int r = 0; r < 6; ++r)
+                grid->SetCells(c, r, QStringLiteral("a rather wide text"));
+        std::vector<QPoint> clicks;
+        grid->OnClickCell = [&](TExtStringGridInput*, int r, int c) { clicks.emplace_back(c, r); };
+        const int size = column ? grid->colWidths(0) : grid->rowHeights(0);
+        const QPoint onBorder = column ? QPoint(size + 1, 30) : QPoint(30, size + 1);
+        move(onBorder);
+        ASSERT_EQ(vp()->cursor().shape(), column ? Qt::SplitHCursor : Qt::SplitVCursor);
+        QWheelEvent e(onBorder, vp()->mapToGlobal(onBorder), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(vp(), &e);
+        const int zoomed = column ? grid->colWidths(0) : grid->rowHeights(0);
+        ASSERT_NE(zoomed, size);
+        const platform::TGridCoord under = grid->mouseCoord(onBorder.x(), onBorder.y());
+        press(onBorder);
+        EXPECT_FALSE(grid->SizingFixed());
+        release(onBorder);
+        EXPECT_EQ(column ? grid->colWidths(0) : grid->rowHeights(0), zoomed);
+        ASSERT_EQ(clicks.size(), 1u);
+        EXPECT_EQ(clicks[0], QPoint(under.X, under.Y));
+        grid->OnClickCell = nullptr;
     }
 }
 
