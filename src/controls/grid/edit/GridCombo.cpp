@@ -429,8 +429,9 @@ void TGridCombo::wheelEvent(QWheelEvent* e)
     const int now = ItemIndex();
     const int col = m_grid->RealColIndex(m_grid->col());
     const QString s = now >= 0 ? Item(now) : Text();
+    // The edit change names the grid's current column, as a typed change does.
     if (m_grid->OnEditChange)
-        m_grid->OnEditChange(m_grid, col, m_grid->row(), s);
+        m_grid->OnEditChange(m_grid, m_grid->col(), m_grid->row(), s);
     if (m_grid->OnComboChange)
         m_grid->OnComboChange(m_grid, col, m_grid->row(), now, s);
     if (m_grid->OnComboObjectChange)

@@ -209,6 +209,32 @@ TEST_F(ComboEditorTest, TheWheelStepsTheItemsButATiltSidewaysDoesNot)
     grid->OnComboChange = nullptr;
 }
 
+// OnEditChange names the grid's current column, as every other editor does, whether the combo's
+// text changed by typing or by the wheel; a hidden column left of it tells the two apart.
+TEST_F(ComboEditorTest, TypingAndTheWheelReportTheSameColumnBesideAHiddenOne)
+{
+    grid->HideColumn(cText);
+    std::vector<int> cols;
+    grid->OnEditChange = [&](TExtStringGridEdit*, int col, int, const QString&) { cols.push_back(col); };
+    const int shown = grid->DisplColIndex(cEdit);
+    ASSERT_EQ(shown, cEdit - 1);
+    goTo(shown, 2);
+    key(Qt::Key_F2);
+    TGridCombo* combo = grid->EditCombo();
+    ASSERT_TRUE(combo->isVisible());
+    type(QStringLiteral("T"));
+    ASSERT_FALSE(cols.empty()) << "typing";
+    const QPointF at(combo->width() / 2.0, combo->height() / 2.0);
+    QWheelEvent e(at, combo->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(combo, &e);
+    ASSERT_GE(cols.size(), 2u) << "the wheel";
+    for (int c : cols)
+        EXPECT_EQ(c, shown);
+    key(Qt::Key_Escape);
+    grid->OnEditChange = nullptr;
+}
+
 // A handler that throws while an editor hands its ending key to the grid (here the new row of
 // Down on the last data row; an editor link ends the same way) leaves the grid entered as
 // before: coming back to it from another control raises OnEnter again.
