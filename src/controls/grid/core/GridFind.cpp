@@ -303,16 +303,21 @@ int TExtStringGrid::Search(const QString& s)
 {
     if (RowCount() < 2)
         return -1;
-    int col = FixedCols();
+    // The sort column is a real one; without one the first shown data column is looked up, a
+    // hidden column before it staying out. Footer rows are no rows to go to.
+    const GridGeometry geometry = Geometry();
+    const int firstData = geometry.real(ShownCol(FixedCols())).value();
+    int col = firstData;
     if (SortSettings.Show) {
         if (SortSettings.IndexShow)
-            col = SortIndexes.Count() > 0 ? SortIndexes.GetSortColumns(0) : FixedCols();
+            col = SortIndexes.Count() > 0 ? SortIndexes.GetSortColumns(0) : firstData;
         else
             col = SortSettings.Column;
     }
     if (col < 0)
         return -1;
-    for (int r = FixedRows(); r < RowCount(); ++r)
+    const ShownRowSpan rows = geometry.shownRows(GridZone::Data);
+    for (int r = rows.first.value(); r < rows.end.value(); ++r)
         if (StrippedCells(col, r).toUpper().left(s.size()) == s)
             return r;
     return -1;

@@ -319,6 +319,27 @@ TEST_F(SearchPanelTest, TypedCharactersLookUpTheSortColumn)
     EXPECT_TRUE(grid->SearchInc.isEmpty()) << "no match forgets the text";
 }
 
+// Without a sort column the typed characters look up the first data column the user sees: a
+// hidden column before it and the footer row stay out of the look-up.
+TEST_F(SearchPanelTest, TypedCharactersPassOverAHiddenColumnAndTheFooterRow)
+{
+    grid->SetCells(1, 10, "Oslo");
+    grid->SetCells(2, 12, "Ottawa");
+    grid->SetCells(1, 39, "Total");
+    grid->SetCells(2, 39, "Total");
+    grid->SetFixedFooters(1);
+    grid->HideColumn(1);
+    grid->Navigation.AutoGotoWhenSorted = true;
+    grid->Navigation.AutoGotoIncremental = true;
+    ASSERT_EQ(grid->Row(), 1);
+    key(grid, Qt::Key_O);
+    EXPECT_EQ(grid->Row(), 12) << "Oslo stands in the hidden column";
+    key(grid, Qt::Key_Backspace);
+    key(grid, Qt::Key_T);
+    EXPECT_EQ(grid->Row(), 12) << "Total stands in the footer row";
+    EXPECT_TRUE(grid->SearchInc.isEmpty());
+}
+
 TEST_F(SearchPanelTest, CaptionLettersWithAltRunTheirButtons)
 {
     grid->SearchFooter.SetVisible(true);
