@@ -426,7 +426,11 @@ void TExtStringGridEdit::HideEditControl(int col, int row)
     if (Destroying())
         return;
     m_specialEditor = false;
+    // The focus moves made while the editor is put away are no leaving of the grid. A write-back
+    // or handler that throws must not leave that state behind: every later kill of an editor
+    // would be ignored.
     m_blockKill = true;
+    const auto unblock = qScopeGuard([this] { m_blockKill = false; });
     const int realCol = RealColIndex(col);
     m_startEditChar = QChar();
     if ((m_editControl == edComboEdit || m_editControl == edComboList) && m_editMode) {
@@ -444,7 +448,6 @@ void TExtStringGridEdit::HideEditControl(int col, int row)
     HideOtherEditControl(realCol, row);
     if (m_editControl != edNormal && m_editActive)
         EditingDone(realCol, row);
-    m_blockKill = false;
     m_editActive = false;
 }
 

@@ -114,5 +114,41 @@ TEST_F(ColumnGridTest, AlwaysValidateChecksAnUnchangedValue)
     }
 }
 
+// A handler that throws while the program puts a spin editor away leaves the grid as it was
+// for the focus: the user leaving the grid is reported, and the next edit closes as the user
+// clicks another control of the form, its value written.
+TEST_F(ColumnGridTest, AThrowWhileAnEditorIsPutAwayLeavesTheFocusHandlingAsItWas)
+{
+    auto* other = new QLineEdit(&window);
+    other->setGeometry(0, 385, 100, 14);
+    other->show();
+    grid->Columns().Items(cEdit)->SetEditor(edSpinEdit);
+    grid->SetCells(cEdit, 3, QStringLiteral("1"));
+    grid->SetCells(cEdit, 5, QStringLiteral("2"));
+    grid->OnEditingDone = [](TExtStringGrid*) { throw std::runtime_error("done failed"); };
+    goTo(cEdit, 3);
+    key(Qt::Key_F2);
+    ASSERT_TRUE(grid->EditMode());
+    EXPECT_THROW(grid->HideCellEdit(), std::runtime_error);
+    grid->OnEditingDone = nullptr;
+    int exits = 0;
+    grid->onExit = [&](platform::TStringGrid*) { ++exits; };
+    QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(5, 5));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(other->hasFocus());
+    EXPECT_EQ(exits, 1) << "leaving the grid is reported";
+    grid->onExit = nullptr;
+
+    goTo(cEdit, 5);
+    key(Qt::Key_F2);
+    ASSERT_TRUE(grid->EditMode());
+    type("7");
+    QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(5, 5));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(other->hasFocus());
+    EXPECT_FALSE(grid->EditMode()) << "the editor closes as the focus leaves it";
+    EXPECT_EQ(grid->Cells(cEdit, 5), QStringLiteral("7"));
+}
+
 } // namespace
 } // namespace gridtest
