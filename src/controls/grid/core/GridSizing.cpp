@@ -178,20 +178,28 @@ void TExtStringGrid::DoAutoSizeCol(int c, bool growOnly)
 
 void TExtStringGrid::AutoSizeCol(int c, int padding)
 {
-    DoAutoSizeCol(c, SizeGrowOnly);
-    if (padding != 0 && c >= 0 && c < colCount())
-        setColWidths(c, ClampToLimits(colWidths(c) + padding, MinColWidth, MaxColWidth));
+    if (padding == 0 || !SizeGrowOnly) {
+        DoAutoSizeCol(c, SizeGrowOnly);
+        if (padding != 0 && c >= 0 && c < colCount())
+            setColWidths(c, ClampToLimits(colWidths(c) + padding, MinColWidth, MaxColWidth));
+        return;
+    }
+    if (c < 0 || c >= colCount())
+        return;
+    // Growing only, the padded width is the one wanted: a column already as wide keeps its
+    // width, so sizing it again for the same text does not widen it by the padding each time.
+    const int before = colWidths(c);
+    DoAutoSizeCol(c, false);
+    const int wanted = ClampToLimits(colWidths(c) + padding, MinColWidth, MaxColWidth);
+    setColWidths(c, std::max(before, wanted));
 }
 
 void TExtStringGrid::AutoSizeColumns(bool doFixedCols, int padding)
 {
     const int first = doFixedCols ? 0 : fixedCols();
     const int last = doFixedCols ? colCount() - 1 : FirstFixedRightCol() - 1;
-    for (int c = first; c <= last; ++c) {
-        AutoSizeCol(c, 0);
-        if (padding != 0)
-            setColWidths(c, ClampToLimits(colWidths(c) + padding, MinColWidth, MaxColWidth));
-    }
+    for (int c = first; c <= last; ++c)
+        AutoSizeCol(c, padding);
 }
 
 void TExtStringGrid::AutoSizeRow(int r, int padding)

@@ -61,6 +61,37 @@ TEST(SizingTest, AutoSizeColumnFollowsItsTextAndLimits)
     EXPECT_EQ(g.colWidths(1), 40);
 }
 
+// Growing only, sizing a column again for the same text leaves it as it is, with padding too,
+// one column or all; a column wider than the padded text keeps its width.
+TEST(SizingTest, AutoSizingAgainWithPaddingGrowingOnlyLeavesTheWidth)
+{
+    const struct {
+        const char* name;
+        std::function<void(TExtStringGrid&)> size;
+    } cases[] = {
+        {"AutoSizeCol", [](TExtStringGrid& g) { g.AutoSizeCol(1, 12); }},
+        {"AutoSizeColumns", [](TExtStringGrid& g) { g.AutoSizeColumns(false, 12); }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        TExtStringGrid g;
+        g.SetColCount(2);
+        g.SetCells(1, 1, QStringLiteral("a rather long cell text"));
+        g.AutoSizeCol(1);
+        const int fitted = g.colWidths(1);
+        g.setColWidths(1, 30);
+        g.SizeGrowOnly = true;
+        k.size(g);
+        EXPECT_EQ(g.colWidths(1), fitted + 12);
+        k.size(g);
+        k.size(g);
+        EXPECT_EQ(g.colWidths(1), fitted + 12) << "the same text sized again";
+        g.setColWidths(1, fitted + 40);
+        k.size(g);
+        EXPECT_EQ(g.colWidths(1), fitted + 40);
+    }
+}
+
 // The sorted column is sized with room for its sort glyph, also right of a hidden column; the
 // column that shows next to it gets none.
 TEST(SizingTest, AutoSizedSortColumnKeepsRoomForItsGlyphBesideAHiddenColumn)
