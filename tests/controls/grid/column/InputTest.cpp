@@ -135,6 +135,28 @@ TEST_F(ColumnGridTest, EnterAdvancesToTheNextEditableCell)
     EXPECT_EQ(grid->row(), 3);
 }
 
+// Enter in the cell before a check-box column lands on the check box and leaves it as it was:
+// only a press or Space on it toggles it.
+TEST_F(ColumnGridTest, EnterOntoACheckBoxCellLeavesItsCheckAsItWas)
+{
+    grid->Navigation.AdvanceOnEnter = true;
+    grid->Columns().Items(cEdit)->SetEditor(edNormal);
+    int clicks = 0;
+    grid->OnCheckBoxClick = [&](TExtStringGridEdit*, int, int, bool) { ++clicks; };
+    const QString before = grid->Cells(cCheck, 2);
+    goTo(cEdit, 2);
+    type("x");
+    key(Qt::Key_Return);
+    EXPECT_EQ(QPoint(grid->col(), grid->row()), QPoint(cCheck, 2));
+    EXPECT_EQ(grid->Cells(cEdit, 2), "x");
+    EXPECT_EQ(grid->Cells(cCheck, 2), before);
+    EXPECT_EQ(clicks, 0);
+    key(Qt::Key_Space);
+    EXPECT_NE(grid->Cells(cCheck, 2), before) << "Space toggles it";
+    EXPECT_EQ(clicks, 1);
+    grid->OnCheckBoxClick = nullptr;
+}
+
 TEST_F(ColumnGridTest, UpdateLockNestsAndRepaintsOnceAlsoAcrossHiding)
 {
     QCoreApplication::processEvents();
