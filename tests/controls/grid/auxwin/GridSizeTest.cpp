@@ -254,6 +254,40 @@ TEST_F(GridSizeTest, ARowGrowsForTheLineCtrlOrShiftEnterStarts)
     }
 }
 
+// Typing into the last row while every row shows: the row grows with the wrapped text until it
+// no longer fits, and the editor stays open over the grown cell with all the text typed and the
+// caret after it.
+TEST_F(GridSizeTest, AnEditorWhoseRowGrowsOutOfViewStaysOverItsCellWithTheCaretAtTheEnd)
+{
+    grid->SetRowCount(5);
+    grid->setOptions(grid->options() | platform::goEditing);
+    grid->SetWordWrap(true);
+    grid->SizeWhileTyping.Height = true;
+    QCoreApplication::processEvents();
+    const int shownBefore = grid->visibleRowCount();
+    ASSERT_EQ(shownBefore + grid->FixedRows(), grid->RowCount());
+    const platform::Rect cell = grid->CellRect(2, 4);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.left + 5, cell.top + 5));
+    const QString text = QStringLiteral("aaa bbb ccc ddd eee fff ggg hhh iii jjj kkk lll mmm nnn ooo ppp").repeated(3);
+    QTest::keyClicks(grid, text.left(1));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(grid->NormalEdit() && grid->NormalEdit()->isVisible());
+    QTest::keyClicks(grid->NormalEdit()->editWidget(), text.mid(1));
+    QCoreApplication::processEvents();
+    ASSERT_NE(grid->visibleRowCount(), shownBefore) << grid->rowHeights(4);
+    TExtInplaceEdit* edit = grid->NormalEdit();
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_EQ(edit->text(), text);
+    EXPECT_EQ(edit->selLength(), 0);
+    EXPECT_EQ(edit->selStart(), text.size());
+    const platform::Rect grown = grid->CellRect(2, 4);
+    EXPECT_EQ(edit->geometry().top(), grown.top);
+    EXPECT_EQ(edit->geometry().left(), grown.left);
+    EXPECT_GE(edit->geometry().bottom(), grid->viewport()->height() - 1);
+    QTest::keyClick(edit->editWidget(), Qt::Key_Return);
+    EXPECT_EQ(grid->Cells(2, 4), text);
+}
+
 TEST_F(GridSizeTest, AnEditorMadeBeforeTakesANewWordWrap)
 {
     grid->setOptions(grid->options() | platform::goEditing);
