@@ -625,6 +625,11 @@ void TExtStringGrid::InsertCols(int colIndex, int count)
     // A hidden column keeps the width it comes back with when it moves right.
     if (int(m_allColWidths.size()) > colIndex)
         m_allColWidths.insert(m_allColWidths.begin() + colIndex, size_t(count), defaultColWidth());
+    // The widths the columns had when the grid was loaded move with their columns; the new ones
+    // count with the width they come in with.
+    if (m_origColSizes.Count() > 0 && m_origColSizes.Count() >= colIndex)
+        for (int i = 0; i < count; ++i)
+            m_origColSizes.Insert(colIndex, defaultColWidth());
     const int d = DisplColIndex(colIndex);
     for (int i = colCount() - 1; i >= d + count; --i)
         if (colWidths(i) != colWidths(i - count))
@@ -677,6 +682,8 @@ void TExtStringGrid::RemoveCols(int colIndex, int count)
     if (int(m_allColWidths.size()) > colIndex)
         m_allColWidths.erase(m_allColWidths.begin() + colIndex,
                              m_allColWidths.begin() + std::min(colIndex + count, int(m_allColWidths.size())));
+    for (int i = std::min(colIndex + count, m_origColSizes.Count()) - 1; i >= colIndex; --i)
+        m_origColSizes.Delete(i);
     for (int i = d; i < colCount() - shownRemoved; ++i)
         if (colWidths(i) != colWidths(i + shownRemoved))
             setColWidths(i, colWidths(i + shownRemoved));

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 using namespace controls::grid;
@@ -103,6 +104,34 @@ TEST_F(GridSizeTest, ColumnsHiddenOrShownAfterLoadingKeepTheirOwnShare)
         EXPECT_EQ(widths(), (std::vector<int>{80, 100, 140, 160}));
         grid->UnHideColumn(2);
         EXPECT_EQ(widths(), (std::vector<int>{80, 100, 120, 140, 160}));
+    }
+}
+
+// A column inserted or removed after loading: the columns right of it keep their own share of
+// the width, not their neighbour's; a new column's share is the width it came in with.
+TEST_F(GridSizeTest, ColumnsInsertedOrRemovedAfterLoadingKeepTheirOwnShare)
+{
+    const struct {
+        const char* name;
+        std::function<void(TExtStringGridAux&)> change;
+        std::vector<int> widths;
+    } cases[] = {
+        {"inserted", [](TExtStringGridAux& g) { g.InsertCols(2, 1); }, {80, 100, 128, 120, 140, 160}},
+        {"removed", [](TExtStringGridAux& g) { g.RemoveCols(2, 1); }, {80, 100, 140, 160}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        grid->SetColCount(5);
+        grid->setGeometry(0, 0, 300, 300);
+        const int start[] = {40, 50, 60, 70, 80};
+        for (int c = 0; c < 5; ++c)
+            grid->setColWidths(c, start[c]);
+        grid->ColumnSize.SynchWithGrid = true;
+        grid->Loaded();
+        k.change(*grid);
+        grid->setGeometry(0, 0, 600, 300);
+        EXPECT_EQ(widths(), k.widths);
+        grid->ColumnSize.SynchWithGrid = false;
     }
 }
 
