@@ -1058,7 +1058,11 @@ void TBaseGrid::AnnounceCellsFollow(const TCellsFollow& moved)
         l->CellsFollow(this, moved);
 }
 
-void TBaseGrid::structureAboutToChange(const TStructureChange&) {}
+void TBaseGrid::structureAboutToChange(const TStructureChange&)
+{
+    // The cell the cursor came into a block on may be elsewhere, or gone, afterwards.
+    m_blockEntry = {};
+}
 
 void TBaseGrid::cellsFollow(const TCellsFollow&) {}
 
@@ -1166,6 +1170,10 @@ void TBaseGrid::MoveToBaseCell()
 
 bool TBaseGrid::selectCell(int c, int r)
 {
+    // The cursor going anywhere but the block's base ends what is remembered of how it came into
+    // the block.
+    if (c != m_blockEntry.baseCol || r != m_blockEntry.baseRow)
+        m_blockEntry = {};
     if (rightToLeft()) {
         const bool result = TObjStringGrid::selectCell(c, r);
         invalidate();
@@ -1197,6 +1205,15 @@ void TBaseGrid::keyDown(quint16& key, platform::TShiftState shift)
             lastY = s->CellSpanY >= 0 ? std::max(by, blockLastShownRow(b.realRow, s->CellSpanY)) : by;
         }
     }
+    // The row (for Right and Left) or column (for Down and Up) the cursor came into this block on,
+    // when it is still on the block's base: the step out of the block leaves from there.
+    int entryRow = -1, entryCol = -1;
+    if (s && col() == m_blockEntry.baseCol && row() == m_blockEntry.baseRow) {
+        if (m_blockEntry.row >= by && m_blockEntry.row <= lastY)
+            entryRow = m_blockEntry.row;
+        if (m_blockEntry.col >= bx && m_blockEntry.col <= lastX)
+            entryCol = m_blockEntry.col;
+    }
     switch (key) {
     case platform::VK_NEXT:
         // At the bottom the hidden last row is not a place to go: the key ends above it.
@@ -1208,31 +1225,51 @@ void TBaseGrid::keyDown(quint16& key, platform::TShiftState shift)
     case platform::VK_RIGHT:
         if (s && s->CellSpanX >= 0) {
             const int last = lastX;
-            if (last >= col() && col() < colCount() - 1 && bx < colCount() - 1 && last < colCount())
+            if (last >= col() && col() < colCount() - 1 && bx < colCount() - 1 && last < colCount()) {
                 setCol(last);
+                if (entryRow >= 0 && entryRow != row())
+                    setRow(entryRow);
+            }
         }
         break;
     case platform::VK_DOWN:
         if (s && s->CellSpanY >= 0) {
             const int last = lastY;
-            if (last >= row() && row() < rowCount() - 1 && by < rowCount() - 1)
+            if (last >= row() && row() < rowCount() - 1 && by < rowCount() - 1) {
                 setRow(last);
+                if (entryCol >= 0 && entryCol != col())
+                    setCol(entryCol);
+            }
         }
         break;
     case platform::VK_LEFT:
         // Step to the column just left of the block: the platform's step then lands on it.
         if (s && bx < col() && col() > fixedCols() && bx > 0)
             setCol(bx);
+        if (s && entryRow >= 0 && entryRow != row() && bx > fixedCols())
+            setRow(entryRow);
         break;
     case platform::VK_UP:
         if (s && by < row() && row() > fixedRows() && by > 0)
             setRow(by);
+        if (s && entryCol >= 0 && entryCol != col() && by > fixedRows())
+            setCol(entryCol);
         break;
     default:
         break;
     }
+    const quint16 arrow = key;
     TObjStringGrid::keyDown(key, shift);
+    const int steppedCol = col(), steppedRow = row();
     MoveToBaseCell();
+    // An arrow that stepped into a block onto a cell other than its base: the base row (column)
+    // is not the line a walk across (down) came in on, the cell it stepped on is.
+    if (col() != steppedCol || row() != steppedRow) {
+        if ((arrow == platform::VK_RIGHT || arrow == platform::VK_LEFT) && row() != steppedRow)
+            m_blockEntry = TBlockEntry{-1, steppedRow, col(), row()};
+        else if ((arrow == platform::VK_DOWN || arrow == platform::VK_UP) && col() != steppedCol)
+            m_blockEntry = TBlockEntry{steppedCol, -1, col(), row()};
+    }
 }
 
 bool TBaseGrid::doMouseWheelDown(platform::TShiftState shift, QPoint mousePos)

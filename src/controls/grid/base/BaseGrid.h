@@ -454,6 +454,17 @@ private:
     void link(TCellProperties* p);
     void unlink(TCellProperties* p);
 
+    // Where an arrow brought the cursor into a merged block before it was put on the block's base
+    // (baseCol, baseRow): the shown row of a step across (-1 for none), the shown column of a step
+    // down or up (-1 for none). The next arrow the same way leaves the block on that line.
+    // Forgotten when the cursor goes to any other cell and on any structure change.
+    struct TBlockEntry {
+        int col = -1;
+        int row = -1;
+        int baseCol = -1;
+        int baseRow = -1;
+    };
+    TBlockEntry m_blockEntry;
     bool m_defaultDrawing = false;
     int m_gridLineWidth = 1;
     Color m_gridLineColor = 0xC0C0C0;

@@ -268,8 +268,8 @@ TEST(BaseGridTest, KeysLeaveAMergedBlockAndLandOnBaseCells)
     EXPECT_EQ(QPoint(g.col(), g.row()), QPoint(3, 4));
     g.pressKey(platform::VK_UP);
     EXPECT_EQ(QPoint(g.col(), g.row()), QPoint(2, 2));
-    g.pressKey(platform::VK_UP);
-    EXPECT_EQ(QPoint(g.col(), g.row()), QPoint(2, 1));
+    g.pressKey(platform::VK_UP); // out on the column Up came into the block on
+    EXPECT_EQ(QPoint(g.col(), g.row()), QPoint(3, 1));
 }
 
 TEST(BaseGridTest, MergedBlockIsPaintedOncePerPass)

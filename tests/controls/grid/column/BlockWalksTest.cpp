@@ -12,6 +12,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace gridtest {
@@ -133,6 +134,55 @@ TEST_F(BlockWalksTest, EnterAdvancesPastTheBlockAsItShows)
         for (const QPoint& next : k.path) {
             type("x");
             key(Qt::Key_Return);
+            EXPECT_EQ(current(), next);
+        }
+    }
+}
+
+struct ArrowCase {
+    const char* name;
+    std::function<void(TExtStringGridAux&)> shape;
+    QPoint from;
+    std::vector<std::pair<Qt::Key, QPoint>> path;
+};
+
+// An arrow into a block puts the cursor on its base; the next arrow across leaves the block on the
+// row (or column) the cursor came in on, not the base's.
+TEST_F(BlockWalksTest, ArrowsLeaveABlockOnTheLineTheyEnteredOn)
+{
+    const auto tall = [](TExtStringGridAux& g) { g.MergeCells(3, 2, 1, 2); }; // column 3, rows 2-3
+    const auto wide = [](TExtStringGridAux& g) { g.MergeCells(2, 3, 2, 1); }; // columns 2-3, row 3
+    const ArrowCase cases[] = {
+        {"Right in on the lower row", tall, {2, 3}, {{Qt::Key_Right, {3, 2}}, {Qt::Key_Right, {4, 3}}}},
+        {"Left in on the lower row", tall, {4, 3}, {{Qt::Key_Left, {3, 2}}, {Qt::Key_Left, {2, 3}}}},
+        {"Right in on the base row", tall, {2, 2}, {{Qt::Key_Right, {3, 2}}, {Qt::Key_Right, {4, 2}}}},
+        {"Down in on the right column", wide, {3, 2}, {{Qt::Key_Down, {2, 3}}, {Qt::Key_Down, {3, 4}}}},
+        {"Up in on the right column", wide, {3, 4}, {{Qt::Key_Up, {2, 3}}, {Qt::Key_Up, {3, 2}}}},
+        {"Down in, then Right out on the row below", tall, {3, 1}, {{Qt::Key_Down, {3, 2}}, {Qt::Key_Right, {4, 2}}}},
+        {"Right in on a shown row below a hidden one",
+         [](TExtStringGridAux& g) {
+             g.MergeCells(3, 2, 1, 3); // rows 2-4
+             g.HideRow(3);             // the block shows on rows 2-3
+         },
+         {2, 3},
+         {{Qt::Key_Right, {3, 2}}, {Qt::Key_Right, {4, 3}}}},
+        {"Right in on the lower row, then Up and Right leave from the row above", tall, {2, 3},
+         {{Qt::Key_Right, {3, 2}}, {Qt::Key_Up, {3, 1}}, {Qt::Key_Down, {3, 2}}, {Qt::Key_Right, {4, 2}}}},
+        {"from one block into another on its lower row",
+         [](TExtStringGridAux& g) {
+             g.MergeCells(3, 2, 1, 2);
+             g.MergeCells(4, 2, 1, 2);
+         },
+         {2, 3},
+         {{Qt::Key_Right, {3, 2}}, {Qt::Key_Right, {4, 2}}, {Qt::Key_Right, {5, 3}}}},
+    };
+    for (const ArrowCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        makeGrid();
+        k.shape(*grid);
+        goTo(k.from.x(), k.from.y());
+        for (const auto& [arrow, next] : k.path) {
+            key(arrow);
             EXPECT_EQ(current(), next);
         }
     }

@@ -11,9 +11,6 @@ using S = Setting;
 using G = Grids;
 
 const std::vector<KnownDifference> kKnownDifferences = {
-    // Arrows, Home and End.
-    {"Arrow walks", C::StackedBlocks, S::Off, G::Both, "Right out of a block entered on its lower row leaves from its base row: b6, block, d5"},
-    {"Arrow walks", C::StackedBlocks, S::On, G::Both, "Right out of a block entered on its lower row leaves from its base row: b6, block, d5"},
 };
 
 const std::vector<const char*> kFamilies = {
