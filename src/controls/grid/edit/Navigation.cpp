@@ -308,18 +308,14 @@ bool TExtStringGridEdit::TabWalk(bool backward, int fromCol, int fromRow)
         return endOfGrid();
     }
     if (row < lastDataRow) {
-        for (int c = fnc; c < ColCount(); ++c)
-            if (geo.startsBlock(ShownCell{ShownCol(c), ShownRow(row + 1)}) && CanTabToCell(c, row + 1)) {
-                moveTo(c, row + 1);
-                return true;
-            }
-        for (int r = row + 2; r < RowCount(); ++r) {
-            const int v = FirstTabCol(r);
-            if (v >= 0) {
-                moveTo(v, r);
-                return true;
-            }
-        }
+        // On to the first cell below that starts a block or is in none: the rows the current
+        // block covers, however many, hold no stop in its columns.
+        for (int r = row + 1; r < RowCount(); ++r)
+            for (int c = fnc; c < ColCount(); ++c)
+                if (geo.startsBlock(ShownCell{ShownCol(c), ShownRow(r)}) && CanTabToCell(c, r)) {
+                    moveTo(c, r);
+                    return true;
+                }
         // No cell to stop on below: the walk goes on as from the grid's last cell.
         return TabWalk(backward, ColCount() - 1, RowCount() - 1);
     }

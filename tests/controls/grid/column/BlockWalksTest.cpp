@@ -85,6 +85,49 @@ TEST_F(BlockWalksTest, TabStepsPastTheBlockAsItShows)
     }
 }
 
+// Tab along the rows from a block that covers every data column of the rows under its base goes
+// on below the block, however many rows it spans; Shift+Tab from there comes back to its base.
+TEST_F(BlockWalksTest, TabLeavesABlockOverSeveralRowsBelowItsLastRow)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TExtStringGridAux&)> shape;
+        QPoint base, below;
+    };
+    const Case cases[] = {
+        {"over three rows", [](TExtStringGridAux& g) { g.MergeCells(1, 2, 7, 3); }, {1, 2}, {1, 5}},
+        {"over four rows", [](TExtStringGridAux& g) { g.MergeCells(1, 2, 7, 4); }, {1, 2}, {1, 6}},
+        {"over two rows", [](TExtStringGridAux& g) { g.MergeCells(1, 2, 7, 2); }, {1, 2}, {1, 4}},
+        {"beside a fixed right column with a hidden column before it",
+         [](TExtStringGridAux& g) {
+             g.SetFixedRightCols(1);
+             g.HideColumn(6);
+             g.MergeCells(1, 1, 5, 3); // the data columns 1-5, rows 1-3
+         },
+         {1, 1},
+         {1, 4}},
+        {"with a hidden row inside it",
+         [](TExtStringGridAux& g) {
+             g.MergeCells(1, 2, 7, 4); // rows 2-5
+             g.HideRow(3);             // it shows on rows 2-4
+         },
+         {1, 2},
+         {1, 5}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        makeGrid();
+        grid->setOptions(grid->options() | platform::goTabs);
+        grid->Navigation.AdvanceAutoEdit = false;
+        k.shape(*grid);
+        goTo(k.base.x(), k.base.y());
+        key(Qt::Key_Tab);
+        EXPECT_EQ(current(), k.below);
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(current(), k.base);
+    }
+}
+
 TEST_F(BlockWalksTest, ShiftTabIntoABlockWhoseBaseColumnIsHiddenStopsAtItsShownCell)
 {
     makeGrid();
