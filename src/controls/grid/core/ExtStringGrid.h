@@ -792,8 +792,9 @@ private:
     bool m_isGrouping = false;
     int m_groupWidth = 0;
     bool m_groupHidden = false; // the grouped column was hidden: it comes back hidden
-    QString m_groupCaption;
-    QString m_groupFooter;
+    // Texts of the grouped column in the leading fixed rows and in the shown footer rows.
+    std::vector<QString> m_groupCaptions;
+    std::vector<QString> m_groupFooters;
     // Texts of the grouped column in rows hidden while grouping (by real index at grouping).
     std::vector<std::pair<int, QString>> m_groupHiddenTexts;
     QPointer<QWidget> m_footerPanel;

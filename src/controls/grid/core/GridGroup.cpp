@@ -92,8 +92,12 @@ void TExtStringGrid::Group(int colIndex)
         m_groupColumn = colIndex;
         m_groupWidth = AllColWidths(colIndex);
         m_groupHidden = IsHiddenColumn(colIndex);
-        m_groupCaption = FixedRows() > 0 ? Cells(colIndex, 0) : QString();
-        m_groupFooter = FixedFooters() > 0 ? Cells(colIndex, RowCount() - 1) : QString();
+        m_groupCaptions.clear();
+        for (int r = 0; r < FixedRows(); ++r)
+            m_groupCaptions.push_back(Cells(colIndex, r));
+        m_groupFooters.clear();
+        for (int r = FirstFooterRow(); r < RowCount(); ++r)
+            m_groupFooters.push_back(Cells(colIndex, r));
         // Hidden rows are not grouped; their texts of the column come back with UnGroup.
         m_groupHiddenTexts.clear();
         for (int i = 0; i < NumHiddenRows(); ++i) {
@@ -277,10 +281,14 @@ void TExtStringGrid::UnGroup()
         const int col = m_groupColumn;
         InsertCols(col, 1);
         SetAllColWidths(col, m_groupWidth);
-        if (FixedRows() > 0)
-            SetCells(col, 0, m_groupCaption);
-        if (FixedFooters() > 0)
-            SetCells(col, RowCount() - 1, m_groupFooter);
+        for (int r = 0; r < std::min(FixedRows(), int(m_groupCaptions.size())); ++r)
+            SetCells(col, r, m_groupCaptions[size_t(r)]);
+        // The footer rows are the last ones: their texts go back from the end.
+        const int footers = std::min(RowCount() - FirstFooterRow(), int(m_groupFooters.size()));
+        for (int k = 1; k <= footers; ++k)
+            SetCells(col, RowCount() - k, m_groupFooters[m_groupFooters.size() - size_t(k)]);
+        m_groupCaptions.clear();
+        m_groupFooters.clear();
         m_isGrouping = true;
         // One walk writes each header's text into its rows (the hidden ones among them too) and
         // collects the header and summary rows; they leave the grid together.

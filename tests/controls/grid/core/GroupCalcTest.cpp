@@ -117,6 +117,38 @@ TEST(Grouping, AColumnHiddenBeforeGroupingStaysHiddenAfterUnGroup)
     }
 }
 
+// Every caption row and every footer row keeps its text of the grouped column through Group and
+// UnGroup, each in its own row; a hidden footer row keeps its own too.
+TEST(Grouping, UnGroupPutsBackTheColumnsTextInEveryCaptionAndFooterRow)
+{
+    struct Case {
+        int fixedRows, footers;
+        bool hideLastFooter;
+    };
+    const Case cases[] = {{1, 1, false}, {1, 2, false}, {2, 3, false}, {3, 0, false}, {1, 2, true}, {2, 3, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.fixedRows << " caption rows, " << k.footers << " footer rows"
+                                        << (k.hideLastFooter ? ", the last hidden" : ""));
+        auto g = gridOf({{"A", "A", "B"}, {"x1", "x2", "x3"}}, k.fixedRows);
+        const int data = g->RowCount();
+        g->SetRowCount(data + k.footers);
+        g->SetFixedFooters(k.footers);
+        for (int r = 0; r < k.fixedRows; ++r)
+            for (int c = 1; c <= 2; ++c)
+                g->SetCells(c, r, QStringLiteral("C%1.%2").arg(r).arg(c));
+        for (int r = data; r < data + k.footers; ++r)
+            for (int c = 1; c <= 2; ++c)
+                g->SetCells(c, r, QStringLiteral("F%1.%2").arg(r).arg(c));
+        if (k.hideLastFooter)
+            g->HideRow(g->RowCount() - 1);
+        const std::vector<std::string> before = allCells(*g);
+        g->Group(1);
+        ASSERT_EQ(g->GroupColumn(), 1);
+        g->UnGroup();
+        EXPECT_EQ(allCells(*g), before);
+    }
+}
+
 TEST(Grouping, TheFirstDataRowStartsAGroupWhateverItsText)
 {
     // No text stands in for "before the first row": not even one that looks like a marker.
