@@ -308,6 +308,8 @@ void TBaseGrid::SetCellProperties(int col, int row, TCellProperties* value)
     TCellProperties* old = GetGridObject(col, row);
     if (old == value)
         return;
+    if (old)
+        cellPropertiesGoing(col, row, *old);
     setObjects(col, row, value);
     delete old;
 }

@@ -376,6 +376,8 @@ protected:
     virtual void structureAboutToChange(const TStructureChange& change);
     virtual void cellsFollow(const TCellsFollow& moved);
     virtual void structureChanged(const TStructureChange& change);
+    // A cell's property object is about to be freed by SetCellProperties, with what it holds.
+    virtual void cellPropertiesGoing(int /*col*/, int /*row*/, const TCellProperties& /*props*/) {}
     void RepairBlocks();
     void StructureChanged() { ++m_structureVersion; }
     // The shape every geometry of this grid starts from: counts, leading fixed counts, the merged

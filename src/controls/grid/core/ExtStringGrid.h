@@ -1528,6 +1528,8 @@ protected:
     void GetVisualProperties(int col, int row, TGridDrawState& state, bool print, bool select, bool remap,
                              TCellFormat& format) override;
     void LastRowChanged() override;
+    // A node's graphic freed with its cell's properties takes the node from the count.
+    void cellPropertiesGoing(int col, int row, const TCellProperties& props) override;
     // The grid's own part of a structure change: the per-row flags and the rows a filter judged
     // so far follow their rows.
     void cellsFollow(const TCellsFollow& moved) override;

@@ -118,6 +118,14 @@ TCellGraphic* TExtStringGrid::CreateCellGraphic(int c, int r)
     return g;
 }
 
+void TExtStringGrid::cellPropertiesGoing(int c, int r, const TCellProperties& props)
+{
+    TBaseGrid::cellPropertiesGoing(c, r, props);
+    const auto* g = dynamic_cast<const TCellGraphic*>(props.GraphicObject);
+    if (c == 0 && g && g->CellType == ctNode)
+        nodesGone(1);
+}
+
 TCellGraphic* TExtStringGrid::NewCellGraphic(int c, int r)
 {
     TCellGraphic* g = CreateCellGraphic(c, r);

@@ -935,3 +935,39 @@ TEST(Nodes, ARowPutIntoANodeOfSpanZeroKeepsItReachingTheNextNode)
         EXPECT_EQ(g->Cells(1, 2), QStringLiteral("r6c1"));
     }
 }
+
+// Freeing a cell's properties frees what they hold: a node row's node goes with them, and the
+// count says so; another cell's properties leave the nodes alone.
+TEST(Nodes, FreeingANodeCellsPropertiesTakesTheNodeFromTheCount)
+{
+    struct Case {
+        const char* name;
+        int col, row;
+        bool replace; // new properties instead of none
+        int nodesAfter;
+    };
+    const Case cases[] = {
+        {"the node cell's, none put in", 0, 1, false, 1},
+        {"the node cell's, new ones put in", 0, 1, true, 1},
+        {"the other node's", 0, 4, false, 1},
+        {"a cell beside a node", 1, 1, false, 2},
+        {"a row's that holds no node", 0, 2, false, 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto g = makeGrid(3, 7);
+        g->AddNode(1, 2);
+        g->AddNode(4, 2);
+        (void)g->GetCellProperties(k.col, k.row); // the cell has properties to free
+        ASSERT_EQ(g->NumNodes(), 2);
+        g->SetCellProperties(k.col, k.row, k.replace ? new TCellProperties(g.get(), k.col, k.row) : nullptr);
+        EXPECT_EQ(g->NumNodes(), k.nodesAfter);
+        EXPECT_EQ(g->NumNodes(), nodeRows(*g));
+    }
+    // The last node gone: the grid has none.
+    auto g = makeGrid(3, 5);
+    g->AddNode(1, 2);
+    g->SetCellProperties(0, 1, nullptr);
+    EXPECT_FALSE(g->IsNode(1));
+    EXPECT_FALSE(g->HasNodes());
+}
