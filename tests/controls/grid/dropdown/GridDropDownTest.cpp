@@ -569,6 +569,26 @@ TEST_F(GridDropDownTest, AFooterRowUnderTheGridsOwnRowsIsNeverChosenNorSorted)
     gd->HideDropDown(true);
 }
 
+// A hidden footer row under the grid's own rows leaves every data row a choice: the last data
+// row is not taken for the footer.
+TEST_F(GridDropDownTest, AHiddenFooterRowLeavesTheLastDataRowAChoice)
+{
+    gd->SetStyle(dsDropDownList);
+    auto* g = OwnRows({"Lima", "Quito", "Accra", "Oslo", "Total"});
+    g->SetFixedFooters(1);
+    g->HideRow(5);
+    ASSERT_EQ(g->RowCount(), 5);
+    ASSERT_TRUE(gd->hasFocus());
+    Key(gd, Qt::Key_End);
+    EXPECT_EQ(gd->ItemIndex(), 3);
+    EXPECT_EQ(gd->GetText(), QStringLiteral("Oslo"));
+    QString text;
+    int index = 0;
+    EXPECT_TRUE(gd->LookupItem(QStringLiteral("Os"), text, index));
+    EXPECT_EQ(text, QStringLiteral("Oslo"));
+    EXPECT_FALSE(gd->LookupItem(QStringLiteral("T"), text, index));
+}
+
 // Without items the index counts the rows the popup shows. A row chosen among the narrowed rows
 // stays chosen when every row shows again, and Escape gives back the row the popup opened on,
 // also when the narrowing hides it.

@@ -70,7 +70,8 @@ public:
     // The grid column that holds each data row's item index.
     int ItemColumn() const { return PlaceOf(0); }
     // The row after the last data row: footer rows (a total, say) are no entry to choose.
-    int DataRowEnd() const { return std::max(FixedRows(), RowCount() - FixedFooters()); }
+    // The footer rows are the last real rows: a hidden one leaves the row above it a data row.
+    int DataRowEnd() const { return std::max(FixedRows(), Geometry().lastDataRow().value() + 1); }
     bool IsDataRow(int row) const { return row >= FixedRows() && row < DataRowEnd(); }
     bool CellsFollowHeard() const override;
     void AutoSizeColumn(int index);
