@@ -676,6 +676,13 @@ QImage classicStrip(ColumnTree& t)
     return t.tree->HeaderStrip()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// The three columns 200 wide, so the strip scrolls and a column's border stands past the window.
+void wide(ColumnTree& t)
+{
+    for (int i = 0; i < 3; ++i)
+        t.col(i)->SetWidth(200);
+}
+
 } // namespace
 
 TEST(HeaderPainting, CaptionsTakeTheHeaderFontColour)
@@ -764,10 +771,6 @@ TEST(HeaderMouse, TheCursorOverTheRowsSplitsWhereAPressGrabsTheHeader)
 // edge. The drag sets the width of the column whose border it holds.
 TEST(HeaderMouse, BordersAreGrabbedWhereTheColumnsShowThem)
 {
-    const auto wide = [](ColumnTree& t) {
-        for (int i = 0; i < 3; ++i)
-            t.col(i)->SetWidth(200);
-    };
     struct Case {
         const char* name;
         std::function<void(ColumnTree&)> setup;
@@ -861,10 +864,6 @@ TEST(HeaderPainting, TheStripScrollsWithTheColumns)
 // beside a fixed column and in right-to-left reading, where the columns stand at the right.
 TEST(HeaderMouse, TheDraggedColumnsPictureIsItsButtonAsShown)
 {
-    const auto wide = [](ColumnTree& t) {
-        for (int i = 0; i < 3; ++i)
-            t.col(i)->SetWidth(200);
-    };
     struct Case {
         const char* name;
         std::function<void(ColumnTree&)> setup;
