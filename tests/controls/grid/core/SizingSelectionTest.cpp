@@ -340,17 +340,23 @@ TEST(ScrollTest, ScrollInViewCentresTheCell)
     EXPECT_FALSE(TExtStringGrid::ProportionalThumb(1.0, nMax, nPage));
 }
 
+// A 4 x 10 grid of 233 x 128: half of the scrolling extent fits beside the fixed part both ways.
+static void halfOfTheExtentFits(TExtStringGrid& g)
+{
+    g.setColWidths(0, 64);
+    for (int c = 1; c < 4; ++c)
+        g.setColWidths(c, 110);
+    for (int r = 0; r < 10; ++r)
+        g.setRowHeights(r, 22);
+}
+
 TEST(ScrollTest, ProportionalThumbsShowTheVisibleShareAndGoBackToStandardOnes)
 {
     // Half of the scrolling extent fits beside the fixed part both ways: each bar spans 0..255
     // with a thumb of 129 (positions 0..127 as before).
     ShownGrid s(4, 10, 233, 128);
     TExtStringGrid& g = *s.grid;
-    g.setColWidths(0, 64);
-    for (int c = 1; c < 4; ++c)
-        g.setColWidths(c, 110);
-    for (int r = 0; r < 10; ++r)
-        g.setRowHeights(r, 22);
+    halfOfTheExtentFits(g);
     QApplication::processEvents();
     ASSERT_EQ(g.GridLineWidth(), 1);
     ASSERT_EQ(g.height(), 128);
@@ -531,11 +537,7 @@ TEST(ScrollTest, ProportionalThumbsAndBarsThatStayVisibleOutliveAnOptionsChange)
     using platform::TScrollBarKind;
     ShownGrid s(4, 10, 233, 128);
     TExtStringGrid& g = *s.grid;
-    g.setColWidths(0, 64);
-    for (int c = 1; c < 4; ++c)
-        g.setColWidths(c, 110);
-    for (int r = 0; r < 10; ++r)
-        g.setRowHeights(r, 22);
+    halfOfTheExtentFits(g);
     g.SetScrollProportional(true);
     QApplication::processEvents();
     const struct {
