@@ -1932,6 +1932,15 @@ struct Run {
                });
     }
 
+    // A Tab or Enter walk needs data cells, an editing grid and no edit open in either grid (the
+    // editor a walk opens takes the focus from it, which ends it).
+    bool walkable(const Side& s) const
+    {
+        const Model& m = s.m;
+        return !edit && m.hasData() && m.hasDataCols() && !editorOpen(s)
+               && s.grid->options().testFlag(platform::goEditing) && !blockInNodeColumn(m);
+    }
+
     static std::string stopList(const std::vector<QPoint>& stops)
     {
         std::string order;
@@ -1950,10 +1959,7 @@ struct Run {
     {
         const Model& m = s.m;
         TExtStringGridAux& g = *s.grid;
-        // An edit open in either grid is left alone: the editor a Tab may open takes the focus
-        // from it, which ends it.
-        if (edit || !m.hasData() || !m.hasDataCols() || editorOpen(s)
-            || !g.options().testFlag(platform::goEditing) || blockInNodeColumn(m))
+        if (!walkable(s))
             return;
         const bool down = roll(2);
         std::vector<QPoint> stops = walkStops(m, down);
@@ -2132,8 +2138,7 @@ struct Run {
     {
         const Model& m = s.m;
         TExtStringGridAux& g = *s.grid;
-        if (edit || !m.hasData() || !m.hasDataCols() || editorOpen(s)
-            || !g.options().testFlag(platform::goEditing) || blockInNodeColumn(m))
+        if (!walkable(s))
             return;
         const bool down = roll(2);
         const std::vector<QPoint> stops = walkStops(m, down);
