@@ -36,6 +36,16 @@ void buildAB(NamedTree& t)
 
 PLazyNode N(NamedTree& t, const char* name) { return t.find(QString::fromLatin1(name)); }
 
+// Nodes "0".."count-1" in a multi-select tree whose change notifications wait 300 ms.
+void delayedMultiSelect(NamedTree& t, int count)
+{
+    t->TreeOptions().SetSelectionOptions({toMultiSelect});
+    for (int i = 0; i < count; ++i)
+        t.add(QString::number(i));
+    t->HandleNeeded(); // delays need the window's timers
+    t->SetChangeDelay(300);
+}
+
 } // namespace
 
 TEST(NodeModel, NewTreeIsEmpty)
@@ -346,11 +356,7 @@ TEST(NodeModel, ChangeDelayDeliversOneChangeForTheLastNode)
     testing_support::FakeClock clock;
     platform::ManualTimers manual;
     NamedTree t;
-    t->TreeOptions().SetSelectionOptions({toMultiSelect});
-    for (int i = 0; i < 5; ++i)
-        t.add(QString::number(i));
-    t->HandleNeeded(); // delays need the window's timers
-    t->SetChangeDelay(300);
+    delayedMultiSelect(t, 5);
     QStringList changes;
     t->OnChange = [&](TBaseLazyTree*, PLazyNode n) { changes << t.nameOf(n); };
     for (int i = 0; i < 5; ++i) {
@@ -385,11 +391,7 @@ TEST(NodeModel, AChangeMadeInsideADelayedNotificationIsDeliveredToo)
     testing_support::FakeClock clock;
     platform::ManualTimers manual;
     NamedTree t;
-    t->TreeOptions().SetSelectionOptions({toMultiSelect});
-    for (int i = 0; i < 4; ++i)
-        t.add(QString::number(i));
-    t->HandleNeeded(); // delays need the window's timers
-    t->SetChangeDelay(300);
+    delayedMultiSelect(t, 4);
     QStringList heard;
     t->OnChange = [&](TBaseLazyTree*, PLazyNode n) {
         heard << QStringLiteral("change ") + t.nameOf(n);
