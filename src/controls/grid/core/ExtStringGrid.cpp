@@ -844,15 +844,16 @@ void TExtStringGrid::calcSizingState(int x, int y, platform::TGridState& state, 
                                      int& sizingOfs, const platform::TGridDrawInfo& info)
 {
     TBaseGrid::calcSizingState(x, y, state, index, sizingPos, sizingOfs, info);
-    int c = -1, r = -1;
-    mouseToCell(x - 6, y, c, r);
-    if (r >= 0 && r < fixedRows() && c >= 0 && state == platform::TGridState::gsColSizing) {
+    // The column asked about is the one the border sizes: right to left a column's border is its
+    // left line, so the cell a few pixels left of the mouse is the next column, not this one.
+    if (state == platform::TGridState::gsColSizing && index >= 0) {
         bool allow = true;
         if (OnColumnSize)
-            OnColumnSize(this, c, allow);
+            OnColumnSize(this, index, allow);
         if (!allow)
             state = platform::TGridState::gsNormal;
     }
+    int c = -1, r = -1;
     mouseToCell(x, y - 6, c, r);
     if (c >= 0 && c < fixedCols() && r >= 0 && state == platform::TGridState::gsRowSizing) {
         bool allow = true;

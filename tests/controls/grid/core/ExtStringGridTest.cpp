@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QStyle>
+#include <QTest>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -618,4 +619,36 @@ TEST(ExtStringGridTest, ResizingLaysOutTheControlsInCells)
     g.resize(300, 120);
     QApplication::processEvents();
     EXPECT_TRUE(control->isHidden());
+}
+
+TEST(ExtStringGridTest, OnColumnSizeVetoesTheColumnItsBorderSizes)
+{
+    // Right to left a column's sizing border is its left line: the veto is asked about that
+    // column, not about the one the mouse stands a few pixels into.
+    for (const Qt::LayoutDirection dir : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(dir == Qt::RightToLeft ? "right to left" : "left to right");
+        ShownGrid s(5, 6);
+        s.grid->setOptions(s.grid->options() | platform::goColSizing);
+        s.grid->setLayoutDirection(dir);
+        std::vector<int> asked;
+        s.grid->OnColumnSize = [&](TExtStringGrid*, int c, bool& allow) {
+            asked.push_back(c);
+            allow = c != 2;
+        };
+        QWidget* vp = s.grid->viewport();
+        for (const int col : {2, 3}) {
+            asked.clear();
+            const int before = s.grid->colWidths(col);
+            const platform::Rect r = s.grid->CellRect(col, 0);
+            const int out = dir == Qt::RightToLeft ? -16 : 16;
+            const QPoint border(dir == Qt::RightToLeft ? r.left - 1 : r.right - 1, 5);
+            QTest::mouseMove(vp, border);
+            QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, border);
+            QTest::mouseMove(vp, border + QPoint(out, 0));
+            QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, border + QPoint(out, 0));
+            ASSERT_FALSE(asked.empty()) << col;
+            EXPECT_EQ(asked.front(), col);
+            EXPECT_EQ(s.grid->colWidths(col), col == 2 ? before : before + 16) << col;
+        }
+    }
 }
