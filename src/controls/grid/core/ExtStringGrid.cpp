@@ -252,7 +252,11 @@ void TExtStringGrid::Assign(TExtStringGrid* s)
     SyncGrid.Assign(&s->SyncGrid);
     FocusHelper.Assign(&s->FocusHelper);
     m_fixedRowAlways = s->m_fixedRowAlways;
-    SetColCount(s->ColCount());
+    // The cells are copied by real column: the copy takes every column, shown or hidden, and
+    // hides the ones the source hides, so each text stands under the header it stood under and
+    // no column is cut off.
+    UnHideColumnsAll();
+    SetColCount(s->TotalColCount());
     SetRowCount(s->RowCount());
     SetFixedRows(s->fixedRows());
     SetFixedCols(s->fixedCols());
@@ -263,8 +267,15 @@ void TExtStringGrid::Assign(TExtStringGrid* s)
     InvalidEntryIcon = s->InvalidEntryIcon;
     InvalidEntryText = s->InvalidEntryText;
     setOptions(s->options());
-    for (int c = 0; c < s->ColCount(); ++c)
-        setColWidths(c, s->colWidths(c));
+    for (int c = 0; c < s->TotalColCount(); ++c) {
+        const bool hidden = s->IsHiddenColumn(c);
+        if (!hidden)
+            setColWidths(c, s->colWidths(s->DisplColIndex(c)));
+        else if (c < int(s->m_allColWidths.size()))
+            setColWidths(c, s->m_allColWidths[size_t(c)]);
+    }
+    for (auto it = s->m_hiddenCols.rbegin(); it != s->m_hiddenCols.rend(); ++it)
+        HideColumn(*it);
     m_columnHeaders.Assign(&s->m_columnHeaders);
     for (int r = 0; r < s->RowCount(); ++r)
         setRowHeights(r, s->rowHeights(r));

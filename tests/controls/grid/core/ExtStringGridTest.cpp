@@ -621,6 +621,35 @@ TEST(ExtStringGridTest, ResizingLaysOutTheControlsInCells)
     EXPECT_TRUE(control->isHidden());
 }
 
+TEST(ExtStringGridTest, AssignCopiesHiddenColumnsHidden)
+{
+    TExtStringGrid a, b;
+    a.SetColCount(6);
+    a.SetRowCount(4);
+    for (int c = 0; c < 6; ++c)
+        for (int r = 0; r < 4; ++r)
+            a.SetCells(c, r, QStringLiteral("%1/%2").arg(c).arg(r));
+    a.setColWidths(2, 77);
+    a.setColWidths(5, 33);
+    a.HideColumn(4);
+    a.HideColumn(2);
+    b.SetColCount(8);
+    b.HideColumn(1); // the copy's own hidden columns make way for the source's
+    b.Assign(&a);
+    ASSERT_EQ(b.ColCount(), 4);
+    ASSERT_EQ(b.TotalColCount(), 6);
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(b.RealColIndex(c), a.RealColIndex(c)) << c;
+        EXPECT_EQ(b.colWidths(c), a.colWidths(c)) << c;
+        for (int r = 0; r < 4; ++r)
+            EXPECT_EQ(b.Cells(b.RealColIndex(c), r), a.Cells(a.RealColIndex(c), r)) << c << "," << r;
+    }
+    // Shown again, a hidden column comes back with its text and width.
+    b.UnHideColumn(2);
+    EXPECT_EQ(b.Cells(2, 1), QStringLiteral("2/1"));
+    EXPECT_EQ(b.colWidths(b.DisplColIndex(2)), 77);
+}
+
 TEST(ExtStringGridTest, OnColumnSizeVetoesTheColumnItsBorderSizes)
 {
     // Right to left a column's sizing border is its left line: the veto is asked about that
