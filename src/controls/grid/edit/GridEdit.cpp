@@ -304,7 +304,8 @@ void TExtStringGridEdit::ShowEditControl(int col, int row)
     m_editing = true;
     m_specialEditor = true;
     m_editActive = true;
-    Rect r = cellRect(col, row);
+    // The whole block of a merged cell, as the text editor covers it.
+    Rect r = CellRect(col, row);
     if (layoutDirection() == Qt::RightToLeft)
         r.left += 1;
     const int w = r.width() - 1;

@@ -1,0 +1,87 @@
+// Where the grid's editor controls stand over the cell they edit: every kind covers what the cell
+// shows, a merged block whole, as the text editor does, also right to left.
+#include "GridKeyDriver.h"
+
+#include "controls/grid/column/ColumnGrid.h"
+
+#include "support/QtPrinters.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace gridtest {
+namespace {
+
+using namespace controls::grid;
+
+class EditorPlacingTest : public ::testing::Test, protected GridKeyDriver {
+protected:
+    void SetUp() override
+    {
+        window.resize(900, 400);
+        grid = new TExtColumnGrid(&window);
+        grid->setGeometry(0, 0, 880, 380);
+        grid->SetColCount(6);
+        grid->SetRowCount(8);
+        for (int c = 0; c < 6; ++c)
+            grid->Columns().Items(c)->SetWidth(90);
+        grid->Columns().Items(2)->ComboItems().AddStrings(QStringList{"Alpha", "Beta"});
+        window.show();
+        QApplication::setActiveWindow(&window);
+        grid->setFocus();
+        QCoreApplication::processEvents();
+    }
+    // The open editor control (the grid's own child, not the field inside it), in the
+    // viewport's coordinates.
+    QRect editorGeometry() const
+    {
+        QWidget* w = focused();
+        while (w && w->parentWidget() != grid->viewport() && w->parentWidget() != grid)
+            w = w->parentWidget();
+        if (!w)
+            return {};
+        QRect g = w->geometry();
+        if (w->parentWidget() == grid)
+            g.moveTopLeft(grid->viewport()->mapFrom(grid, g.topLeft()));
+        return g;
+    }
+    QWidget window;
+};
+
+TEST_F(EditorPlacingTest, EveryKindCoversTheWholeMergedBlockItOpensOn)
+{
+    struct Case {
+        TEditorType kind;
+        int around; // the push button covers the grid lines around the cell
+    };
+    const Case cases[] = {{edNormal, 0},   {edComboList, 0},    {edComboEdit, 0}, {edSpinEdit, 0},
+                          {edEditBtn, 0},  {edUnitEditBtn, 0},  {edCheckBox, 0},  {edMemoDropDown, 0},
+                          {edButton, 1}};
+    grid->MergeCells(2, 2, 2, 2);
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        grid->setLayoutDirection(direction);
+        const bool rtl = direction == Qt::RightToLeft;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << (rtl ? "right to left, " : "") << "kind " << int(c.kind));
+            grid->Columns().Items(2)->SetEditor(c.kind);
+            goTo(2, 2);
+            key(Qt::Key_F2);
+            const platform::Rect block = grid->CellRect(2, 2);
+            ASSERT_EQ(block.width(), 180);
+            ASSERT_EQ(block.height(), 2 * grid->rowHeights(2));
+            // One pixel of grid line stays free at the right and at the bottom (and at the left,
+            // right to left).
+            const int left = block.left + (rtl ? 1 : 0);
+            const QRect expected(left - c.around, block.top - c.around, block.right - left - 1 + 2 * c.around,
+                                 block.height() - 1 + 2 * c.around);
+            EXPECT_EQ(editorGeometry(), expected);
+            key(Qt::Key_Escape);
+            EXPECT_EQ(focused(), grid);
+        }
+    }
+}
+
+} // namespace
+} // namespace gridtest
