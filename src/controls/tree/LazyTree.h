@@ -1212,7 +1212,7 @@ protected:
     TColumnIndex FHeaderClickColumn = InvalidColumn;
     QCursor FCursor;
     int FLastHelpContext = 0;
-    platform::Canvas* FTargetCanvas = nullptr;
+    platform::Canvas* FTargetCanvas = nullptr; // the window's canvas while it is painted, else none
     QImage FMeasureImage;
     std::unique_ptr<platform::Canvas> FMeasureCanvas;
     platform::Color FLineColor = platform::clBtnShadow;

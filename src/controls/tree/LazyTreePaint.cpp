@@ -570,7 +570,11 @@ void TBaseLazyTree::PaintCell(TLTPaintInfo& info, const Rect& Window, TLTPaintOp
         PaintImage(info, ciState, false);
     if (normal.Index >= 0)
         PaintImage(info, ciNormal, true);
-    if (!(FStates.contains(tsEditing) && node == FFocusedNode && (info.Column == FEditColumn || !useColumns)))
+    // On the window the editor stands over the edited cell and shows the text being typed; a
+    // picture of the tree (paper, drag image) has no editor in it and shows the node's text.
+    const bool editorOverCell = FTargetCanvas && FStates.contains(tsEditing) && node == FFocusedNode &&
+                                (info.Column == FEditColumn || !useColumns);
+    if (!editorOverCell)
         DoPaintNode(info);
     DoAfterCellPaint(canvas, node, info.Column, info.CellRect);
 }

@@ -411,3 +411,39 @@ TEST(DrawTree, TheOwnerMeasuresWithTheTreesCanvasOutsidePainting)
     const int textLeft = tree->GetDisplayRect(tree->GetFirst(), 0, true).left;
     EXPECT_EQ(tree->GetMaxColumnWidth(0), textLeft + width + inTreeFont.textWidth(QStringLiteral("MM")));
 }
+
+// The editor stands over the edited cell on the screen only: on paper the cell shows its text,
+// and the page comes out as it did before the edit began.
+TEST(Print, ANodeBeingEditedPrintsItsText)
+{
+    for (const int columns : {3, 0}) {
+        SCOPED_TRACE(columns ? "columns" : "no columns");
+        TextTree t(columns);
+        for (int c = 0; c < columns; ++c)
+            t->Header().Columns()[c]->SetWidth(80);
+        for (int i = 0; i < 4; ++i)
+            t.add(nullptr, {QStringLiteral("node %1").arg(i), QStringLiteral("b%1").arg(i), QStringLiteral("c%1").arg(i)});
+        t->TreeOptions().SetMiscOptions(t->TreeOptions().MiscOptions() + toEditable);
+        t->resize(300, 150);
+        t->show();
+        QApplication::setActiveWindow(t->window());
+        PLazyNode edited = t->GetNext(t->GetFirst());
+        const platform::Rect label = t->GetDisplayRect(edited, columns ? 0 : NoColumn, true);
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, QPoint(label.left + 4, (label.top + label.bottom) / 2));
+        ASSERT_EQ(t->FocusedNode(), edited);
+        auto printed = [&] {
+            QImage page(500, 300, QImage::Format_RGB32);
+            page.fill(Qt::white);
+            QPainter painter(&page);
+            platform::PainterSurface surface(painter, page.rect());
+            t->Print(surface, false);
+            return page;
+        };
+        const QImage before = printed();
+        QTest::keyClick(t->viewport(), Qt::Key_F2);
+        ASSERT_TRUE(t->IsEditing());
+        EXPECT_TRUE(printed() == before) << "the edited node's text is missing on paper";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(t->IsEditing());
+    }
+}
