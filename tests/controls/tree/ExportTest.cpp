@@ -287,3 +287,40 @@ TEST(Export, CsvFileHoldsTheCaptionsAndEveryColumnOfTheTopLevelNodes)
     ASSERT_EQ(wide.size(), 2) << error.toStdString();
     EXPECT_EQ(wide[0].toArray()[2].toString(), QStringLiteral("\u4E2D\U0001F600"));
 }
+
+// The exports follow the columns as the header shows them: in display order, without the
+// hidden ones, the main column's indent where it stands, and a right-to-left tree's cells
+// mirrored (left-aligned text written as right-aligned).
+TEST(Export, ColumnsInDisplayOrderWithoutHiddenOnesAndMirroredRightToLeft)
+{
+    TextTree t(3);
+    t->Header().SetMainColumn(0);
+    for (int c = 0; c < 3; ++c)
+        t->Header().Columns()[c]->SetWidth(96 + 48 * c);
+    PLazyNode a = t.add(nullptr, {QStringLiteral("a"), QStringLiteral("a1"), QStringLiteral("a2")});
+    t.add(a, {QStringLiteral("b"), QStringLiteral("b1"), QStringLiteral("b2")});
+    t->FullExpand();
+    t->Header().Columns()[0]->SetPosition(2); // C1, C2, C0: the main column last
+    t->Header().Columns()[1]->SetOptions(t->Header().Columns()[1]->Options() - coVisible);
+    EXPECT_EQ(t->ContentToText(tstAll, QStringLiteral(";")), QStringLiteral("C2;C0\r\na2;a;\r\nb2;;b\r\n"));
+    const QString html = t->ContentToHTML(tstAll);
+    EXPECT_TRUE(html.contains(QLatin1String(">C2</th><th height=\"19px\" align=left colspan=\"2\"")));
+    EXPECT_FALSE(html.contains(QLatin1String("C1")));
+    EXPECT_TRUE(html.contains(QLatin1String(">b2</td> <td height=\"18px\" class=\"normalborder\">&nbsp;</td>")));
+    const int dpi = t->logicalDpiX();
+    const QByteArray cells = "\\cellx" + QByteArray::number(qRound(192 * 1440.0 / dpi)) + "\\cellx" +
+                             QByteArray::number(qRound(288 * 1440.0 / dpi)) + "\\pard";
+    EXPECT_TRUE(t->ContentToRTF(tstAll).contains(cells));
+
+    t->SetBiDiMode(bdRightToLeft);
+    const QString mirrored = t->ContentToHTML(tstAll);
+    EXPECT_EQ(mirrored.count(QLatin1String(" dir=\"rtl\" align=right")), 6);
+    EXPECT_FALSE(mirrored.contains(QLatin1String("align=left")));
+    const QByteArray rtf = t->ContentToRTF(tstAll);
+    EXPECT_TRUE(rtf.contains("\\pard\\intbl\\qr\\tab  \\u98\\'3f\\cell")) << rtf.constData();
+    TextTree flat;
+    flat.add(nullptr, {QStringLiteral("x")});
+    flat->SetBiDiMode(bdRightToLeft);
+    EXPECT_TRUE(flat->ContentToHTML(tstAll).contains(QLatin1String(" dir=\"rtl\" align=right>x</td>")));
+    EXPECT_TRUE(flat->ContentToRTF(tstAll).contains("\\pard\\intbl\\qr\\f0"));
+}
