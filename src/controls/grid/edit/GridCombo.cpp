@@ -246,24 +246,7 @@ void TGridCombo::KeyUp(quint16& key, TShiftState shift)
         const bool right = key == VK_RIGHT && SelStart() == int(Text().size());
         if (left || right) {
             key = 0;
-            const int c = m_grid->col(), r = m_grid->row();
-            const int step = right ? m_grid->CellSpan(m_grid->RealColIndex(c), r).x() + 1 : 1;
-            const int target = right ? c + step : c - 1;
-            const bool inRange = right ? c < m_grid->FirstFixedRightCol() - 1 : c > m_grid->FixedCols();
-            if (inRange && m_grid->HasControlGraphic(m_grid->RealColIndex(target), r)) {
-                if (m_grid->ValidateCell(Text())) {
-                    m_grid->HideInplaceEdit();
-                    m_grid->SetCol(target);
-                }
-            } else {
-                m_grid->setFocus(Qt::OtherFocusReason);
-                const TAdvanceDirection keep = m_grid->Navigation.AdvanceDirection();
-                m_grid->Navigation.SetAdvanceDirection(adLeftRight);
-                m_grid->AdvanceEdit(c, r, true, false, right, true, true);
-                m_grid->Navigation.SetAdvanceDirection(keep);
-                if (m_grid->Navigation.CursorWalkAlwaysEdit)
-                    m_grid->ShowInplaceEdit();
-            }
+            m_grid->EditorCursorWalk(right, Text());
         }
     }
     m_grid->m_noAutoAdvance = false;

@@ -577,9 +577,10 @@ void TExtStringGridEdit::EditorExit()
 void TExtStringGridEdit::EditorCursorWalk(bool right, const QString& text)
 {
     const int c = col(), r = row();
-    const int step = right ? CellSpan(RealColIndex(c), r).x() + 1 : 1;
-    const int target = right ? c + step : c - 1;
-    const bool inRange = right ? c < FirstFixedRightCol() - 1 : c > FixedCols();
+    // Right steps past all the block shows (a hidden column inside it is no step); a cell in the
+    // fixed right columns is no cell to walk to.
+    const int target = right ? Geometry().extent(ShownCell{ShownCol(c), ShownRow(r)}).right.value() + 1 : c - 1;
+    const bool inRange = right ? target < FirstFixedRightCol() : c > FixedCols();
     if (inRange && HasControlGraphic(RealColIndex(target), r)) {
         if (ValidateCell(text)) {
             HideInplaceEdit();
