@@ -67,7 +67,8 @@ bool TBaseLazyTree::event(QEvent* e)
 void TBaseLazyTree::keyPressEvent(QKeyEvent* e)
 {
     e->accept();
-    HideHint();
+    // A key leaves a shown hint alone: it goes when the pointer leaves it, or when what the key
+    // does moves or removes its node (scrolling, toggling, editing and deleting hide it).
     int key = e->key();
     TShiftState shift = ShiftStateOf(e->modifiers());
     if (key == Qt::Key_Escape && !FHeader->States().empty()) {

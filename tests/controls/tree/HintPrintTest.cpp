@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHelpEvent>
+#include <QKeySequence>
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
@@ -143,6 +144,26 @@ TEST(Hint, AShownHintGoesWithItsNodeItsRowOrTheView)
         EXPECT_EQ(window->HintData().Node, nullptr);
         EXPECT_FALSE(t->TreeStates().contains(tsHint));
     }
+}
+
+// Keys pressed while a tooltip shows leave it where it is: it goes when the pointer leaves its
+// text, not when the focus moves through the rows under it.
+TEST(Hint, KeysPressedWhileATooltipShowsLeaveIt)
+{
+    HintTree t;
+    QTest::mouseMove(t->viewport(), t.label(1));
+    TLazyTreeHintWindow* window = t->HintWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->isVisible());
+    PLazyNode cut = t->GetNext(t->GetFirst());
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Control, Qt::Key_Shift, Qt::Key_Space}) {
+        QTest::keyClick(t->viewport(), key);
+        EXPECT_TRUE(window->isVisible()) << QKeySequence(key).toString().toStdString();
+        EXPECT_EQ(t->HintData().Node, cut);
+    }
+    EXPECT_TRUE(t->TreeStates().contains(tsHint));
+    QTest::mouseMove(t->viewport(), t.label(0));
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST(Hint, AHintNearTheScreenCornerIsMovedOntoTheDesktop)
