@@ -1054,9 +1054,11 @@ bool TExtStringGrid::InSizingZone(int x, int y) const
         return false;
     const Rect rect = cellRect(c, r);
     bool result = false;
-    if (r <= fixedRows() && options().testFlag(platform::goColSizing))
+    // Columns are sized in the fixed rows and rows in the fixed columns: the first data row or
+    // column has no sizing border of the other kind.
+    if (r < fixedRows() && options().testFlag(platform::goColSizing))
         result = std::abs(x - rect.left) < 4 || std::abs(x - rect.right) < 4;
-    if (c <= fixedCols() && options().testFlag(platform::goRowSizing))
+    if (c < fixedCols() && options().testFlag(platform::goRowSizing))
         result = std::abs(y - rect.top) < 4 || std::abs(y - rect.bottom) < 4;
     return result;
 }

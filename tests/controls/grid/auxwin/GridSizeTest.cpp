@@ -358,3 +358,47 @@ TEST_F(GridSizeTest, ProportionalThumbsFollowANewSize)
     EXPECT_GT(h2.nPage, 0);
     EXPECT_LT(h2.nPage, h1.nPage);
 }
+
+TEST_F(GridSizeTest, AHeaderBorderDragSizesTheColumnWithoutSelectingColumns)
+{
+    // Row sizing is done in the fixed columns: it has no say at the border of a data column's
+    // header, the first one beside the fixed column included. Nor has column sizing in the
+    // first data row, whose fixed cell selects the row as the others do.
+    grid->MouseActions.ColSelect = true;
+    grid->MouseActions.RowSelect = true;
+    for (const Qt::LayoutDirection dir : {Qt::LeftToRight, Qt::RightToLeft}) {
+        grid->setLayoutDirection(dir);
+        for (const bool rowSizing : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (dir == Qt::RightToLeft ? "right to left" : "left to right")
+                                            << (rowSizing ? ", row sizing" : ""));
+            grid->setOptions((grid->options() | platform::goColSizing) & ~platform::TGridOptions(platform::goRowSizing));
+            if (rowSizing)
+                grid->setOptions(grid->options() | platform::goRowSizing);
+            for (const int col : {1, 2}) {
+                grid->FocusCell(3, 4);
+                grid->setColWidths(col, 50);
+                const platform::Rect r = grid->CellRect(col, 0);
+                const int out = dir == Qt::RightToLeft ? -20 : 20;
+                const QPoint border(dir == Qt::RightToLeft ? r.left : r.right - 1, 5);
+                EXPECT_TRUE(grid->InSizingZone(border.x(), border.y())) << col;
+                drag(border, border + QPoint(out, 0));
+                EXPECT_EQ(grid->colWidths(col), 70) << col;
+                const TGridRect sel = grid->selection();
+                EXPECT_EQ(QRect(QPoint(sel.Left, sel.Top), QPoint(sel.Right, sel.Bottom)), QRect(3, 4, 1, 1)) << col;
+            }
+        }
+        // Column sizing alone: a click near the side of a data row's fixed cell selects the
+        // row, in the first data row too.
+        grid->setOptions((grid->options() | platform::goColSizing) & ~platform::TGridOptions(platform::goRowSizing));
+        for (const int row : {1, 2}) {
+            grid->FocusCell(3, 4);
+            const platform::Rect r = grid->CellRect(0, row);
+            const QPoint edge(dir == Qt::RightToLeft ? r.left + 1 : r.right - 2, (r.top + r.bottom) / 2);
+            QTest::mouseMove(grid->viewport(), edge);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, edge);
+            const TGridRect sel = grid->selection();
+            EXPECT_EQ(QRect(QPoint(sel.Left, sel.Top), QPoint(sel.Right, sel.Bottom)), QRect(1, row, 4, 1)) << row;
+        }
+    }
+    grid->setLayoutDirection(Qt::LeftToRight);
+}
