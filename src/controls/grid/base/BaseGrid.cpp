@@ -36,7 +36,7 @@ TCellProperties::~TCellProperties()
 void TCellProperties::repaint()
 {
     if (m_owner && !m_owner->Destroying())
-        m_owner->RepaintCell(m_owner->DisplColIndex(OwnerCol), OwnerRow);
+        m_owner->repaintCellOf(*this);
 }
 
 void TCellProperties::SetBrushColor(Color c)
@@ -898,6 +898,20 @@ QPoint TBaseGrid::CellSize(int col, int row) const
     return QPoint(r.width(), r.height());
 }
 
+void TBaseGrid::repaintCellOf(const TCellProperties& props)
+{
+    if (m_destroying || !viewport()->isVisible())
+        return;
+    const int c = props.OwnerCol, r = props.OwnerRow;
+    if (HasCellProperties(c, r) && GetGridObject(c, r) == &props) {
+        RepaintCell(DisplColIndex(c), r);
+        return;
+    }
+    // Rows or columns moved (or were hidden) since the object was made for its cell: where the
+    // cell stands now is not kept, so the whole view shows the change.
+    viewport()->update();
+}
+
 void TBaseGrid::RepaintCell(int col, int row)
 {
     if (m_destroying || !viewport()->isVisible())
@@ -1261,7 +1275,9 @@ void TBaseGrid::keyDown(quint16& key, platform::TShiftState shift)
         break;
     }
     const quint16 arrow = key;
+    const int rowBefore = row();
     TObjStringGrid::keyDown(key, shift);
+    keepOffHiddenLastRow(rowBefore);
     const int steppedCol = col(), steppedRow = row();
     MoveToBaseCell();
     // An arrow that stepped into a block onto a cell other than its base: the base row (column)
@@ -1274,9 +1290,20 @@ void TBaseGrid::keyDown(quint16& key, platform::TShiftState shift)
     }
 }
 
+void TBaseGrid::keepOffHiddenLastRow(int rowBefore)
+{
+    // A step (a page, a jump to the end, an arrow, a notch) that ends on the hidden last row
+    // ends on the row above it.
+    const int last = rowCount() - 1;
+    if (m_hideLastRow && row() == last && rowBefore != last && last - 1 >= fixedRows())
+        setRow(last - 1);
+}
+
 bool TBaseGrid::doMouseWheelDown(platform::TShiftState shift, QPoint mousePos)
 {
+    const int rowBefore = row();
     const bool result = TObjStringGrid::doMouseWheelDown(shift, mousePos);
+    keepOffHiddenLastRow(rowBefore);
     if (row() > topRow() + visibleRowCount() && row() != rowCount() - 1 && m_hideLastRow)
         setTopRow(topRow() + 1);
     MoveToBaseCell();

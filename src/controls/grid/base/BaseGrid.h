@@ -126,7 +126,7 @@ public:
     // Remembers the font fields as they are now as the copy of the cell's screen font.
     void KeepScreenFont() { m_screenFont = {FontName, FontSize, FontStyle, FontColor}; }
 
-    // Setters with an effect beyond storing: they repaint the cell the object was made for.
+    // Setters with an effect beyond storing: they repaint the cell that holds the object.
     Color BrushColor() const { return m_brushColor; }
     void SetBrushColor(Color c);
     Color BrushColorTo() const { return m_brushColorTo; }
@@ -449,6 +449,10 @@ private:
     void repairBlock(std::vector<TBlockCell>& cells, const std::vector<std::pair<int, int>>& taken);
     static int NewBlockId();
     void joinHiddenCells(int col, int realRow, const TCellProperties& base);
+    // After a key or a wheel notch moved the current row from rowBefore: off the hidden last row.
+    void keepOffHiddenLastRow(int rowBefore);
+    // Repaints the cell that holds a property object whose look changed.
+    void repaintCellOf(const TCellProperties& props);
     void doPaintCell(platform::Canvas& canvas, int col, int row, Rect rect, TGridDrawState state, bool full);
     // The shown columns of a merged block: from its base column to its last column.
     int blockShownCol(int realCol) const { return DisplColIndex(realCol); }

@@ -4,9 +4,14 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPixmap>
+#include <QRegion>
+#include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 using namespace controls::grid;
@@ -353,3 +358,89 @@ TEST(BaseGridTest, GridLineWidthZeroDrawsLinesInTheBackground)
     const QImage img2 = s.snapshot();
     EXPECT_EQ(platform::fromQColor(img2.pixelColor(r.right - 1, r.top + 4)), 0xC0C0C0u);
 }
+
+namespace {
+struct CellRepaints : QObject {
+    QRegion& painted;
+    explicit CellRepaints(QRegion& r) : painted(r) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+} // namespace
+
+// A cell's colour set by the program after its row or column moved shows at once: the cell is
+// repainted where it stands now, not where its property object was made.
+TEST(BaseGridTest, ACellColouredAfterItsRowOrColumnMovedRepaintsWhereItStands)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ProbeGrid&)> move;
+        QPoint now; // where the cell made at (4, 5) stands afterwards
+    } cases[] = {
+        {"row moved up", [](ProbeGrid& g) { g.moveRow(5, 2); }, QPoint(4, 2)},
+        {"row above deleted", [](ProbeGrid& g) { g.deleteRow(1); }, QPoint(4, 4)},
+        {"column moved left", [](ProbeGrid& g) { g.moveColumn(4, 1); }, QPoint(1, 5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shown s(6, 8);
+        ProbeGrid& g = *s.grid;
+        g.CellProperties(4, 5);
+        c.move(g);
+        QApplication::processEvents();
+        TCellProperties* p = g.GridObjects(c.now.x(), c.now.y());
+        ASSERT_NE(p, nullptr);
+        QRegion painted;
+        CellRepaints spy(painted);
+        g.viewport()->installEventFilter(&spy);
+        p->SetBrushColor(platform::clRed);
+        QApplication::processEvents();
+        g.viewport()->removeEventFilter(&spy);
+        EXPECT_TRUE(painted.contains(g.CellRect(c.now.x(), c.now.y()).toQRect().center()));
+    }
+}
+
+// The hidden last row is no place for the cursor: no key and no wheel notch leaves the current
+// row on it, whatever the fixed rows and however far the grid scrolls.
+TEST(BaseGridTest, KeysAndTheWheelNeverLandOnTheHiddenLastRow)
+{
+    auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        return [k, m](ProbeGrid& g) { QTest::keyClick(&g, k, m); };
+    };
+    auto wheelDown = [](ProbeGrid& g) {
+        const QPointF at(g.CellRect(2, g.row()).toQRect().center());
+        QWheelEvent e(at, g.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(g.viewport(), &e);
+    };
+    struct Case {
+        const char* name;
+        int rows, fixedRows, startRow, presses;
+        std::function<void(ProbeGrid&)> act;
+    } cases[] = {
+        {"page down, one fixed row", 10, 1, 3, 1, key(Qt::Key_PageDown)},
+        {"page down, no fixed row", 10, 0, 3, 1, key(Qt::Key_PageDown)},
+        {"page down, two fixed rows", 10, 2, 3, 1, key(Qt::Key_PageDown)},
+        {"page down through a long grid", 40, 1, 1, 6, key(Qt::Key_PageDown)},
+        {"down from the row above", 10, 1, 8, 1, key(Qt::Key_Down)},
+        {"ctrl+end", 10, 1, 3, 1, key(Qt::Key_End, Qt::ControlModifier)},
+        {"wheel down from the row above", 10, 1, 8, 1, wheelDown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shown s(4, c.rows);
+        ProbeGrid& g = *s.grid;
+        g.setFixedRows(c.fixedRows);
+        g.SetHideLastRow(true);
+        QTest::mouseClick(g.viewport(), Qt::LeftButton, Qt::NoModifier, g.CellRect(1, c.fixedRows).toQRect().center());
+        g.setRow(c.startRow);
+        for (int i = 0; i < c.presses; ++i)
+            c.act(g);
+        EXPECT_EQ(g.row(), c.rows - 2);
+    }
+}
+
