@@ -4,6 +4,7 @@
 #include "controls/tree/LazyTree.h"
 #include "controls/tree/LazyTreeUtils.h"
 #include "platform/exchange/NamedFormats.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Timer.h"
 
@@ -53,6 +54,17 @@ Qt::DropAction dropAction(unsigned effect)
 }
 
 bool isFrameworkDrag(const QMimeData* data) { return data && data->hasFormat(platform::mimeTypeOfFormat(kFrameworkDrag)); }
+
+// An error of the owner's drop handler (the one being handled) is the user's to see; the drop
+// then ends as one that did nothing.
+void showDropError()
+{
+    const QString text = platform::escapedErrorText(std::current_exception());
+    try {
+        platform::showError(text);
+    } catch (...) {
+    }
+}
 
 } // namespace
 
@@ -498,10 +510,8 @@ HRESULT TBaseLazyTree::DragDrop(const QMimeData* DataObject, TShiftState KeyStat
         Effect &= ~DROPEFFECT_SCROLL;
         try {
             DoDragDrop(source, DataObject, formats, shift, p, Effect, FLastDropMode);
-        } catch (const platform::UserError& e) {
-            platform::showError(e.message());
-            result = E_UNEXPECTED;
         } catch (...) {
+            showDropError();
             result = E_UNEXPECTED;
         }
     }
@@ -588,8 +598,8 @@ bool TBaseLazyTree::HandleDragEvent(QEvent* e)
             try {
                 DoDragDrop(FrameworkDragSource(source), nullptr, {}, ShiftStateOf(de->modifiers()) + ssLeft, client, effect,
                            FLastDropMode);
-            } catch (const platform::UserError& error) {
-                platform::showError(error.message());
+            } catch (...) {
+                showDropError();
                 effect = DROPEFFECT_NONE;
             }
             if (FDropTargetNode)

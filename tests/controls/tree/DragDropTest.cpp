@@ -4,6 +4,7 @@
 // and the framework drag. The platform's drag loop is played by a test service that hands Qt's
 // drag events to the target.
 #include "TextTreeSupport.h"
+#include "support/FakeDialogs.h"
 #include "support/FakeProcess.h"
 
 #include "controls/tree/LazyTreeTransfer.h"
@@ -18,6 +19,7 @@
 #include <QtEndian>
 #include <cmath>
 #include <functional>
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 using namespace controls;
@@ -562,6 +564,29 @@ TEST(DragDrop, AFrameworkDragCarriesTheDragObjectItsStartGave)
     EXPECT_NE(dropped, f.a.tree.get());
     EXPECT_TRUE(parcel.isNull()) << "freed at the end of the drag";
     EXPECT_FALSE(f.a->TreeStates().contains(tsUserDragObject));
+}
+
+// An error in the owner's drop handler, of either kind of drag, is shown to the user and the
+// drop ends as one that did nothing: the target is forgotten and the trees leave the drag.
+TEST(DragDrop, AnErrorInTheDropHandlerIsShownAndTheDropEndsClean)
+{
+    for (const TLTDragType type : {dtOLE, dtVCL}) {
+        SCOPED_TRACE(type == dtOLE ? "platform drag" : "framework drag");
+        testing_support::FakeMessageBoxes boxes;
+        FrameworkDragOfC f;
+        f.a->SetDragType(type);
+        f.b->OnDragDrop = [](TBaseLazyTree*, QObject*, const QMimeData*, const std::vector<uint16_t>&, TShiftState, QPoint,
+                             unsigned&, TDropMode) { throw std::runtime_error("The disk is full."); };
+        EXPECT_NO_THROW(f.a->BeginDrag(true));
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("The disk is full.")});
+        EXPECT_EQ(f.b->DropTargetNode(), nullptr);
+        EXPECT_EQ(f.a.shape(), QStringLiteral("A(A1,A2),B,C"));
+        EXPECT_EQ(f.b.shape(), QStringLiteral("A(A1,A2),B,C"));
+        for (DragTree* t : {&f.a, &f.b}) {
+            EXPECT_FALSE((*t)->Dragging());
+            EXPECT_FALSE((*t)->TreeStates().contains(tsVCLDragFinished));
+        }
+    }
 }
 
 // A framework drag dropped on its own tree hands the button's release back to the tree as
