@@ -13,6 +13,7 @@
 #include <QMimeDatabase>
 #include <QPixmap>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace controls::grid {
@@ -208,6 +209,14 @@ private:
     int toCanvas(int pixels) const
     {
         return int(std::min<qint64>(kMaxExtent, qint64(pixels) * m_pixelsPerInch / 96));
+    }
+    // A size the text gives in screen pixels (an indent, a list's step, a picture's WIDTH) in
+    // the canvas' pixels: on paper the output's pixels of that many screen pixels.
+    int screenPixels(int pixels) const
+    {
+        if (!m_p.Printing || !(m_p.ResFactor > 0))
+            return pixels;
+        return int(std::clamp<double>(std::round(pixels * m_p.ResFactor), -kMaxExtent, kMaxExtent));
     }
     int chunkWidth(const QString& chunk);
     int mirrored(int x, int width) const { return m_rtl ? m_area.left + m_area.right - x - width : x; }
@@ -673,7 +682,7 @@ Renderer::Step Renderer::openTag(const QString& tag, bool layout, bool draw, qsi
         return Step::Go;
     }
     if (starts("IN")) {
-        const int indent = std::clamp(quotedIntAfter(tag, u'x'), 0, kMaxExtent);
+        const int indent = screenPixels(std::clamp(quotedIntAfter(tag, u'x'), 0, kMaxExtent));
         if (ln.width < indent) {
             ln.width = indent;
             x = m_area.left + indent;
@@ -686,17 +695,18 @@ Renderer::Step Renderer::openTag(const QString& tag, bool layout, bool draw, qsi
         if (liOnLine)
             return Step::EndBefore;
         liOnLine = true;
-        ln.width += m_s.listLevel * kListIndent;
-        x += m_s.listLevel * kListIndent - kListIndent;
+        const int step = screenPixels(kListIndent);
+        ln.width += m_s.listLevel * step;
+        x += m_s.listLevel * step - step;
         if (draw) {
             const Font keep = font;
             font.font.setFamily(QStringLiteral("Symbol"));
-            Rect r{mirrored(x, kListIndent), g.top, mirrored(x, kListIndent) + kListIndent, g.textBottom};
+            Rect r{mirrored(x, step), g.top, mirrored(x, step) + step, g.textBottom};
             m_c.drawText(m_s.listLevel % 2 == 1 ? QStringLiteral("\u00B7") : QStringLiteral("o"), r,
                          m_flags | platform::DT_NOCLIP);
             font = keep;
         }
-        x += kListIndent;
+        x += step;
         return Step::Go;
     }
     if (starts("P")) {
@@ -709,7 +719,7 @@ Renderer::Step Renderer::openTag(const QString& tag, bool layout, bool draw, qsi
             m_s.paraAlign = 2;
         const QString indent = attribute(u, u, 1, QLatin1String("INDENT"));
         if (!indent.isEmpty())
-            m_s.paraIndent = std::clamp(toIntOr(indent, 0), -kMaxExtent, kMaxExtent);
+            m_s.paraIndent = screenPixels(std::clamp(toIntOr(indent, 0), -kMaxExtent, kMaxExtent));
         const QString bg = attribute(u, u, 1, QLatin1String("BGCOLOR"));
         if (!bg.isEmpty() && draw && !m_p.KeepColors) {
             m_s.paraBrush = brushColor();
@@ -956,8 +966,8 @@ Renderer::Step Renderer::image(const QString& tag, const QString& upper, bool la
     QString source = attribute(tag, upper, 2, QLatin1String("SRC"));
     if (upper.indexOf(QLatin1String("ALT"), 2) >= 0 && m_hoveredImage == m_s.imageCount)
         source = attribute(tag, upper, 2, QLatin1String("ALT"));
-    const int width = std::clamp(toIntOr(attribute(upper, upper, 2, QLatin1String("WIDTH")), 0), 0, kMaxExtent);
-    const int height = std::clamp(toIntOr(attribute(upper, upper, 2, QLatin1String("HEIGHT")), 0), 0, kMaxExtent);
+    const int width = screenPixels(std::clamp(toIntOr(attribute(upper, upper, 2, QLatin1String("WIDTH")), 0), 0, kMaxExtent));
+    const int height = screenPixels(std::clamp(toIntOr(attribute(upper, upper, 2, QLatin1String("HEIGHT")), 0), 0, kMaxExtent));
 
     enum class Kind { None, List, Shell, Picture } kind = Kind::None;
     int w = 0, h = 0, listIndex = -1;

@@ -91,7 +91,7 @@ struct THTMLDrawParams {
     bool HoverUnderlineOnly = false;
     bool WordWrap = false;
     bool MouseDown = false;
-    double ResFactor = 1.0; // scale of printed image-list images
+    double ResFactor = 1.0; // printing: output pixels per screen pixel (images, indents, list steps, picture sizes)
     Color AnchorColor = platform::clBlue;
     Color HoverColor = platform::clNone;
     Color HoverFontColor = platform::clNone;

@@ -4,12 +4,14 @@
 // print dialog's choice prints.
 #include "PrintCheck.h"
 
+#include "controls/grid/html/PictureContainer.h"
 #include "controls/grid/print/GridPrint.h"
 #include "platform/draw/Graphics.h"
 #include "support/QtPrinters.h"
 #include "support/TempDir.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QPushButton>
 #include <QImage>
 #include <QPainter>
@@ -73,10 +75,11 @@ struct Recorded {
     }
 };
 
-Recorded record(TExtStringGridInput& g, TGridPrinter& printer, QSizeF paper = QSizeF(2100, 2970))
+Recorded record(TExtStringGridInput& g, TGridPrinter& printer, QSizeF paper = QSizeF(2100, 2970),
+                int dpi = RecordingDevice::kDpi)
 {
     Recorded out;
-    RecordingSurface surface(paper);
+    RecordingSurface surface(paper, dpi);
     RecordingEngine& engine = surface.engine();
     g.OnCustomCellDraw = [&](TExtStringGridPaint*, platform::Canvas&, int col, int row, TGridDrawState,
                              const platform::Rect& r, bool) {
@@ -181,6 +184,69 @@ TEST(GridPrintPlaces, ImageListPicturesInHtmlPrintAtTheirSizeOnPaper)
     }
     EXPECT_EQ(inCell, 1);
     EXPECT_EQ(inTitle, 1);
+}
+
+TEST(GridPrintPlaces, HtmlSizesGivenInScreenPixelsKeepTheirSizeOnPaperAtEveryResolution)
+{
+    // Indents, list bullets and picture sizes of HTML text are screen pixels: on paper each is
+    // its screen size in 0.1 mm, whatever the printer's resolution, as the cells around them are.
+    struct Case {
+        const char* name;
+        const char* html;
+    };
+    const Case cases[] = {
+        {"list item", "<ul><li>Level</ul>"},
+        {"indent tag", "<ind x=\"60\"><b>Level</b>"},
+        {"picture of a given size", "<img src=\"dot\" width=\"60\" height=\"30\"><b>Level</b>"},
+        {"picture of its own size", "<img src=\"dot\"><b>Level</b>"},
+    };
+    QImage red(24, 12, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        red.save(&buffer, "PNG");
+    }
+    TPictureContainer container;
+    TPictureItem* item = container.Items().Add();
+    item->Name = QStringLiteral("dot");
+    item->Picture().LoadFromStream(png);
+    // What a print shows of the cell, in 0.1 mm: where its text starts in the cell, the column's
+    // width, and the picture's size.
+    struct Seen {
+        double textInset = 0, column = 0, pictureWidth = 0, pictureHeight = 0;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Seen seen[2];
+        const int dpis[2] = {96, 600};
+        for (int i = 0; i < 2; ++i) {
+            auto g = smallTable(2, 3);
+            g->PictureContainer = &container;
+            g->SetCells(1, 1, QString::fromLatin1(c.html));
+            TGridPrinter printer(*g);
+            const Recorded out = record(*g, printer, QSizeF(2100, 2970), dpis[i]);
+            const double toPaper = 254.0 / dpis[i];
+            const QRectF cell = out.cell(1, 1);
+            ASSERT_FALSE(cell.isEmpty());
+            const TextRun* text = out.run(QStringLiteral("Level"));
+            ASSERT_TRUE(text) << dpis[i] << " dpi";
+            EXPECT_TRUE(cell.adjusted(-1, -1, 1, 1).contains(text->ink)) << "the text leaves its cell at " << dpis[i] << " dpi";
+            seen[i].textInset = (text->ink.left() - cell.left()) * toPaper;
+            seen[i].column = g->MaxWidths[1];
+            for (const PagePicture& p : out.pictures) {
+                seen[i].pictureWidth = p.target.width() * toPaper;
+                seen[i].pictureHeight = p.target.height() * toPaper;
+            }
+        }
+        // One 96-dpi pixel is 2.6 units; the renderer's whole pixels add as much again.
+        constexpr double tolerance = 6;
+        EXPECT_NEAR(seen[0].textInset, seen[1].textInset, tolerance) << "where the text starts";
+        EXPECT_NEAR(seen[0].column, seen[1].column, tolerance) << "the column's width";
+        EXPECT_NEAR(seen[0].pictureWidth, seen[1].pictureWidth, tolerance) << "the picture's width";
+        EXPECT_NEAR(seen[0].pictureHeight, seen[1].pictureHeight, tolerance) << "the picture's height";
+    }
 }
 
 TEST(GridPrintPlaces, AGraphicAboveOrBelowItsTextLeavesTheTextItsRoom)
