@@ -392,6 +392,9 @@ bool Renderer::run(const QString& input)
         else if (m_s.paraAlign == 2 && (available - ln.width) / 2 > 0)
             left += (available - ln.width) / 2;
         left += m_s.paraIndent;
+        // The indent moves the line to the right: the text needs its room as well.
+        if (m_s.paraIndent > 0)
+            m_res.TextWidth = std::max(m_res.TextWidth, int(std::min<qint64>(kMaxExtent, qint64(ln.width) + m_s.paraIndent)));
         const int bottom = top + ln.height + ln.subExtra + ln.supExtra;
 
         if (!m_p.CalcOnly) {

@@ -130,6 +130,9 @@ TEST_F(HTMLDrawTest, MeasuresTheTextsOfTheDialectsRules)
               12 + std::max(width(QStringLiteral("one")), width(QStringLiteral("two"))));
     EXPECT_EQ(calc(QStringLiteral("<ul><ul><li>x</ul></ul>")).TextWidth, 24 + width(QStringLiteral("x")));
     EXPECT_EQ(calc(QStringLiteral("<ind x=\"40\">abc")).TextWidth, 40 + width(QStringLiteral("abc")));
+    // A paragraph's indent moves its lines right: the text needs the room they are drawn in.
+    EXPECT_EQ(calc(QStringLiteral("<p indent=\"40\">abc<br>de</p>")).TextWidth, 40 + width(QStringLiteral("abc")));
+    EXPECT_EQ(calc(QStringLiteral("<p indent=\"-40\">abc")).TextWidth, width(QStringLiteral("abc")));
     // Hidden text is in the plain text but takes no room.
     const THTMLDrawResult hidden = calc(QStringLiteral("a<z>hidden</z>b"));
     EXPECT_EQ(hidden.StripVal, QStringLiteral("ahiddenb"));

@@ -199,6 +199,7 @@ TEST(GridPrintPlaces, HtmlSizesGivenInScreenPixelsKeepTheirSizeOnPaperAtEveryRes
         {"indent tag", "<ind x=\"60\"><b>Level</b>"},
         {"picture of a given size", "<img src=\"dot\" width=\"60\" height=\"30\"><b>Level</b>"},
         {"picture of its own size", "<img src=\"dot\"><b>Level</b>"},
+        {"paragraph indent", "<p indent=\"60\"><b>Level</b>"},
     };
     QImage red(24, 12, QImage::Format_RGB32);
     red.fill(Qt::red);
