@@ -247,6 +247,11 @@ void TGridSpin::KeyDown(quint16& key, TShiftState shift)
         else if (SpinType() == sptFloat)
             SetFloatValue(FloatValue());
         m_grid->m_escapeRestore = true;
+        // Escape ends the edit where it is: an advance that opens the editor again would give
+        // the user no key to leave it.
+        m_grid->DoneInplaceEdit(key, shift);
+        key = 0;
+        return;
     } else {
         if (!m_grid->EditorCommit(text())) {
             setText(m_grid->CurrentCell());

@@ -880,5 +880,25 @@ TEST_F(EditorsTest, ASpinColumnShowsItsSpinButtonsByItsOwnEditorKind)
     EXPECT_EQ(cell(cSpin, 2), "20");
 }
 
+// With the editor opening again on the cell an advance lands on, Escape still leaves the editor:
+// it ends the edit where it is, with the cell as it was.
+TEST_F(EditorsTest, EscapeLeavesEveryEditorAlsoWhenAnAdvanceReopensTheEditor)
+{
+    grid->Navigation.AdvanceOnEnter = true;
+    grid->Navigation.AdvanceAutoEdit = true;
+    for (const int c : {cSpin, cFloat, cDateSpin, cTimeSpin, cEditBtn, cUnit, cDate, cTime, cDateTime, cCheck, cText}) {
+        SCOPED_TRACE(c);
+        grid->SetCells(c, 3, "5");
+        goTo(c, 3);
+        key(Qt::Key_F2);
+        ASSERT_TRUE(grid->EditMode());
+        key(Qt::Key_Escape);
+        EXPECT_FALSE(grid->EditMode());
+        EXPECT_EQ(focused(), grid);
+        EXPECT_EQ(QPoint(grid->col(), grid->row()), QPoint(c, 3));
+        EXPECT_EQ(cell(c, 3), "5");
+    }
+}
+
 } // namespace
 } // namespace gridtest
