@@ -559,8 +559,12 @@ void TExtStringGrid::GetCellFormat(int c, int r, TCellFormat& format)
 {
     TBaseGrid::GetCellFormat(c, r, format);
     TGridDrawState state;
-    GetVisualProperties(c, r, state, false, false, false, format);
-    if (IsFixed(c, r) || Bands.Active() || BackGround.Display() == bdGradientHorz ||
+    // c is a store column; whether its cell is fixed goes by the place it shows at, so a data
+    // column beside the fixed right columns, right of a hidden one, is not taken for one of them.
+    const bool shown = !IsHiddenColumn(c);
+    const int at = shown ? DisplColIndex(c) : c;
+    GetVisualProperties(at, r, state, false, false, shown, format);
+    if (IsFixed(at, r) || Bands.Active() || BackGround.Display() == bdGradientHorz ||
         BackGround.Display() == bdGradientVert || state.testFlag(platform::gdSelected)) {
         format.brush.color = platform::clNone;
         format.colorTo = platform::clNone;

@@ -681,3 +681,30 @@ TEST(ExtStringGridTest, OnColumnSizeVetoesTheColumnItsBorderSizes)
         }
     }
 }
+
+TEST(ExtStringGridTest, ACellsNewPropertiesTakeTheFontOfThePlaceItShowsAt)
+{
+    // A cell's properties, made when the program first sets one of them, start from the look of
+    // the cell as it shows: the header font and no colour in the fixed columns, the grid's font
+    // and colour in the data columns, also right of a hidden column beside the fixed right ones.
+    for (const int hidden : {-1, 2, 0}) {
+        SCOPED_TRACE(testing::Message() << "hidden column " << hidden);
+        TExtStringGrid g;
+        g.SetColCount(6);
+        g.SetRowCount(6);
+        g.SetFixedRightCols(1);
+        if (hidden >= 0)
+            g.HideColumn(hidden);
+        for (int c = 0; c < g.TotalColCount(); ++c) {
+            if (g.IsHiddenColumn(c))
+                continue;
+            const int at = g.DisplColIndex(c);
+            const bool fixed = at < g.FixedCols() || at >= g.FirstFixedRightCol();
+            g.SetFontColors(c, 3, platform::clRed);
+            const TCellProperties* p = g.GetGridObject(c, 3);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->FontStyle != 0, fixed) << "column " << c;
+            EXPECT_EQ(p->BrushColor() == platform::clNone, fixed) << "column " << c;
+        }
+    }
+}
