@@ -322,7 +322,9 @@ void* TBaseGrid::GetObjectEx(int col, int row) const
 
 void TBaseGrid::SetObjectEx(int col, int row, void* value)
 {
-    const bool wasEmpty = GetCellEx(col, row).isEmpty();
+    // An empty cell is written (and notified) as the object goes in. Its own text decides, not
+    // what the display-text hook shows: a cell shown empty may hold a text, which stays.
+    const bool wasEmpty = StoredCellEx(col, row).isEmpty();
     if (wasEmpty)
         SetCellEx(col, row, QStringLiteral(" "));
     GetCellProperties(col, row)->CellObject = value;
@@ -340,7 +342,7 @@ void TBaseGrid::SetGraphicObjectEx(int col, int row, platform::TObject* value)
 {
     if (m_destroying)
         return;
-    const bool wasEmpty = GetCellEx(col, row).isEmpty();
+    const bool wasEmpty = StoredCellEx(col, row).isEmpty();
     if (wasEmpty)
         SetCellEx(col, row, QStringLiteral(" "));
     GetCellProperties(col, row)->GraphicObject = value;

@@ -444,3 +444,47 @@ TEST(BaseGridTest, KeysAndTheWheelNeverLandOnTheHiddenLastRow)
     }
 }
 
+// Giving a cell an object keeps its text also where the display-text hook shows the cell empty
+// (a program that hides zeros): only a cell whose own text is empty is written at all.
+TEST(BaseGridTest, AnObjectOnACellShownEmptyKeepsItsText)
+{
+    struct Case {
+        const char* name;
+        QPoint cell; // (2, 2) holds "0"; (1, 1) to (2, 2) is a block in the merged case
+        bool merged;
+        bool graphic;
+    } cases[] = {
+        {"object", {2, 2}, false, false},
+        {"graphic", {2, 2}, false, true},
+        {"object through a block's member", {2, 2}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::TObject picture; // the application's: outlives the grid
+        ProbeGrid g;
+        g.setColCount(4);
+        g.setRowCount(4);
+        g.SetNormalRowCount(4);
+        const QPoint base = c.merged ? QPoint(1, 1) : c.cell;
+        g.SetCells(base.x(), base.y(), QStringLiteral("0"));
+        if (c.merged)
+            g.MergeCells(1, 1, 2, 2);
+        g.OnGetDisplText = [](TBaseGrid*, int, int, QString& v) {
+            if (v == QStringLiteral("0"))
+                v.clear();
+        };
+        ASSERT_EQ(g.Cells(c.cell.x(), c.cell.y()), QString());
+        const int changedBefore = g.textChanged;
+        int app = 1;
+        if (c.graphic)
+            g.SetGraphicObjects(c.cell.x(), c.cell.y(), &picture);
+        else
+            g.SetObjects(c.cell.x(), c.cell.y(), &app);
+        EXPECT_EQ(g.GridCells(base.x(), base.y()), QStringLiteral("0"));
+        EXPECT_EQ(g.textChanged, changedBefore) << "a cell with a text of its own is not written";
+        if (c.graphic)
+            EXPECT_EQ(g.GraphicObjects(c.cell.x(), c.cell.y()), &picture);
+        else
+            EXPECT_EQ(g.Objects(c.cell.x(), c.cell.y()), &app);
+    }
+}
