@@ -1965,16 +1965,16 @@ struct Run {
         std::vector<QPoint> stops = walkStops(m, down);
         if (stops.size() < 2)
             return;
-        // Held while Tab along the rows from a merged block over three or more shown rows stops
-        // inside it, and Shift+Tab from below such a block climbs to its first cell
-        // (finds/harness-finds, "Tab along the rows from a merged block taller than two rows").
-        if (!down && std::any_of(m.blocks.begin(), m.blocks.end(), [&](const MBlock& b) {
+        // Shift+Tab walks the same stops the other way.
+        const bool back = roll(3) == 0;
+        // Held while Shift+Tab along the rows from below a merged block over three or more shown
+        // rows climbs to the block's first cell, past the cells left of it in the rows it covers
+        // (finds/harness-finds, "Shift+Tab side").
+        if (back && !down && std::any_of(m.blocks.begin(), m.blocks.end(), [&](const MBlock& b) {
                 const Model::Extent e = m.shownExtent(b);
                 return !e.empty() && e.bottom - e.top >= 2;
             }))
             return;
-        // Shift+Tab walks the same stops the other way.
-        const bool back = roll(3) == 0;
         if (back)
             std::reverse(stops.begin(), stops.end());
         const int from = roll(int(stops.size()) - 1);
@@ -2079,10 +2079,6 @@ struct Run {
             const Model::Extent e = extentAt(m, current.x(), current.y());
             enum { Left, Right, Up, Down, Home, End, CtrlHome, CtrlEnd } const what = decltype(Left)(roll(8));
             const bool across = what == Left || what == Right, upDown = what == Up || what == Down;
-            // Held while the grid leaves a block by its first shown row or column, also where an
-            // arrow came into it on another one.
-            if ((across && entryRow >= 0) || (upDown && entryCol >= 0))
-                break;
             // Left and Right on a node row whose current cell is merged close and open the node:
             // no walk.
             if (across && m.isNode(current.y()) && m.blockAt(m.realCol(current.x()), m.realRow(current.y())) >= 0)
