@@ -4,14 +4,16 @@
 // contracted and expanded, merged blocks carried along by all of these, footer rows, fixed rows,
 // columns and right columns changed also while an edit is open, edits opened, typed, committed
 // or cancelled with other calls between and a validation that refuses or corrects the value,
-// text pastes, drags within a grid and onto a second grid, undo and redo). After every step each
+// text pastes, one value filled over a selection, CSV and XML loads also while an edit is open,
+// drags within a grid and onto a second grid, undo and redo). After every step each
 // cell of the store, shown or hidden, must hold what the model says: no text in a cell nobody
 // wrote, no text lost or doubled, hidden and filtered rows and columns coming back as they were,
 // and a refused or empty step changing nothing. The frame, the node rows and the merged blocks
 // the grid reports must be the model's too. Every cell text is unique, so a text in the wrong
 // cell is caught at once. After each step one read-only call is answered by the model from its
-// own shown order as well: a search, a copy, the selection's counts, the CSV text, or a walk by
-// Tab, Shift+Tab, Enter or the cursor keys. The grid's fills are steps of their own.
+// own shown order as well: a search, a copy, the selection's counts, the CSV text, the CSV or
+// XML file the grid writes read back into a fresh grid, or a walk by Tab, Shift+Tab, Enter or the
+// cursor keys. The grid's fills are steps of their own.
 //
 // The model (GridModel.h) never asks the grid: the frame counts, the node rows, the filter
 // levels, the blocks and the order a sort gives are worked out by the model's own rules.
@@ -32,6 +34,7 @@
 #include "controls/grid/input/GridDropTarget.h"
 #include "controls/grid/io/Clipboard.h"
 #include "controls/grid/io/Csv.h"
+#include "controls/grid/io/Xml.h"
 #include "platform/core/Errors.h"
 #include "platform/exchange/Exchange.h"
 
@@ -134,6 +137,8 @@ struct PoolEntry {
     platform::TGridOptions options;
 };
 PoolEntry g_pool[2][2];
+// A grid of each class that files written by the others are read back into.
+PoolEntry g_scratch[2];
 
 PoolEntry makeGrid(bool column)
 {
@@ -1062,6 +1067,113 @@ struct Run {
             }
     }
 
+    // A CSV or XML text of fresh labels (and empty fields) read into the grid from its first
+    // cell: CSV lines for the rows above the footer rows (which stay, as the rows do), each
+    // reaching some of the shown columns (the others keep their texts); XML records for every
+    // shown row, each with every shown column. Each text lands in its own cell of the store,
+    // a merged block's other cells too. An edit open in the grid ends first (in its own cell),
+    // and a Return after the load, where the edit was, writes nothing over the loaded values.
+    void load(Side& s)
+    {
+        Model& m = s.m;
+        const bool xml = in.pick(2);
+        const int lines = xml ? m.shownRows() : m.endData();
+        if (lines < 1)
+            return;
+        const int width = xml ? m.shownCols() : in.range(1, m.shownCols());
+        QString text = xml ? QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<rows>\r\n") : QString();
+        std::vector<QStringList> fields;
+        for (int l = 0; l < lines; ++l) {
+            QStringList f;
+            for (int k = 0; k < width; ++k)
+                f << (in.pick(5) == 0 ? QString() : label());
+            fields.push_back(f);
+            if (!xml) {
+                QStringList quoted;
+                for (const QString& t : f)
+                    quoted << (t.isEmpty() ? QStringLiteral("\"\"") : t);
+                text += quoted.join(u',') + QStringLiteral("\r\n");
+                continue;
+            }
+            text += QStringLiteral("<row>\r\n");
+            for (int k = 0; k < width; ++k)
+                text += QStringLiteral("<F%1>%2</F%1>\r\n").arg(k).arg(f[k].isEmpty() ? QStringLiteral("\"\"") : f[k]);
+            text += QStringLiteral("</row>\r\n");
+        }
+        if (xml)
+            text += QStringLiteral("</rows>\r\n");
+        // The edit the load ends (the model ended it before the step).
+        const bool wasEditing = editorOpen(s);
+        if (trace)
+            std::fprintf(stderr, "  %s of %d lines of %d fields%s\n", xml ? "LoadFromXMLData" : "LoadFromCSVStream", lines,
+                         width, wasEditing ? " under an open edit" : "");
+        if (xml)
+            io::LoadFromXMLData(*s.grid, text.toUtf8());
+        else
+            io::LoadFromCSVStream(*s.grid, text.toUtf8());
+        settle();
+        for (int l = 0; l < lines; ++l)
+            for (int k = 0; k < width; ++k)
+                m.rows[size_t(m.realRow(l))].cells[size_t(m.realCol(k))] = fields[size_t(l)][k];
+        if (wasEditing) {
+            if (editorOpen(s))
+                fail("the edit stays open over a load, step " + num(step));
+            pressKey(s.grid, Qt::Key_Return);
+            if (editorOpen(s))
+                pressKey(s.grid->NormalEdit()->editWidget(), Qt::Key_Escape);
+        }
+    }
+
+    // One value pasted into a selection of data cells with AllowSmartClipboard: the selection
+    // widens to the merged blocks at its corners; the value is pasted at its top left (one
+    // undo sequence), then the value the top left cell holds goes into every cell of the
+    // selection a paste takes (data cells, a merged block at its base only), each one change.
+    void smartFill(Side& s)
+    {
+        Model& m = s.m;
+        TExtStringGridAux& g = *s.grid;
+        if ((edit && edit->side == &s) || !m.hasData() || !m.hasDataCols())
+            return;
+        const int top = in.range(m.firstData(), m.endData() - 1), left = in.range(m.firstDataCol(), m.endDataCol() - 1);
+        const int bottom = std::min(m.endData() - 1, top + in.pick(4)), right = std::min(m.endDataCol() - 1, left + in.pick(4));
+        const QString value = label();
+        const Model::Extent tl = extentAt(m, left, top), br = extentAt(m, right, bottom);
+        const TGridRect sel{std::min(left, tl.left), std::min(top, tl.top), std::max(right, br.right), std::max(bottom, br.bottom)};
+        if (sel.Left == sel.Right && sel.Top == sel.Bottom)
+            return;
+        if (trace)
+            std::fprintf(stderr, "  smart fill of \"%s\" over (%d,%d)-(%d,%d), widened to (%d,%d)-(%d,%d)\n", qPrintable(value),
+                         left, top, right, bottom, sel.Left, sel.Top, sel.Right, sel.Bottom);
+        const TGridRect before = g.Selection();
+        const bool smart = g.Navigation.AllowSmartClipboard;
+        g.SetSelection(TGridRect{left, top, right, bottom});
+        platform::setClipboardText(value);
+        g.Navigation.AllowSmartClipboard = true;
+        io::PasteSelectionFromClipboard(g);
+        g.Navigation.AllowSmartClipboard = smart;
+        g.SetSelection(before);
+        // The cells a paste takes: shown data cells, of a merged block its base only.
+        auto takes = [&m](int c, int d) {
+            const int rc = m.realCol(c), real = m.realRow(d);
+            const int b = m.blockAt(rc, real);
+            return b < 0 || m.base(m.blocks[size_t(b)]) == std::make_pair(rc, real);
+        };
+        auto put = [&](int c, int d, const QString& v) {
+            const int rc = m.realCol(c), real = m.realRow(d);
+            recordUndo(s, rc, d, v, m.read(rc, real));
+            m.write(rc, real, v);
+        };
+        marker(s, true);
+        if (takes(sel.Left, sel.Top))
+            put(sel.Left, sel.Top, value);
+        marker(s, false);
+        const QString v = m.read(m.realCol(sel.Left), m.realRow(sel.Top));
+        for (int c = sel.Left; c <= sel.Right; ++c)
+            for (int d = sel.Top; d <= sel.Bottom; ++d)
+                if (takes(c, d))
+                    put(c, d, v);
+    }
+
     // --- the frame ---
 
     // Footer rows are the last rows: the last rows taken in must be shown ones (a hidden row
@@ -1866,20 +1978,19 @@ struct Run {
                  + num(step));
     }
 
-    // The CSV text of a grid without merged blocks: every shown row, every shown column, as
-    // stored (the texts here need no quotes; an empty one is quoted as the grid is set to).
+    // The CSV text: every shown row, every shown column, as the grid reads each cell (a merged
+    // block's cells its text; the texts here need no quotes; an empty one is quoted as the grid
+    // is set to).
     void checkCsv(Side& s)
     {
         const Model& m = s.m;
-        if (!m.blocks.empty())
-            return;
         QString want;
         for (int d = 0; d < m.shownRows(); ++d) {
-            const MRow& row = m.shown(d);
+            const int real = m.realRow(d);
             for (int c = 0; c < m.shownCols(); ++c) {
                 if (c > 0)
                     want += u',';
-                const QString& t = row.cells[size_t(m.realCol(c))];
+                const QString t = m.read(m.realCol(c), real);
                 want += t.isEmpty() && s.grid->QuoteEmptyCells ? QStringLiteral("\"\"") : t;
             }
             want += QStringLiteral("\r\n");
@@ -1887,6 +1998,96 @@ struct Run {
         const QString got = io::SaveToCSVString(*s.grid);
         if (got != want)
             fail("the CSV text is \"" + str(got) + "\", the model's \"" + str(want) + "\", after step " + num(step));
+    }
+
+    // The fields of each line a writer writes, by the model: every shown row; every shown
+    // column, or with hidden cells every real column. The CSV writer gives each cell as the grid
+    // reads it (a merged block's cells its text); the XML writer gives a block's text once, in
+    // the first of its cells it writes (its first written column, its first shown row), and its
+    // other cells empty.
+    static std::vector<QStringList> written(const Model& m, bool xml, bool hiddenCells)
+    {
+        std::vector<QStringList> lines;
+        for (int d = 0; d < m.shownRows(); ++d) {
+            const int real = m.realRow(d);
+            QStringList fields;
+            for (int c = 0; c < (hiddenCells ? m.cols() : m.shownCols()); ++c) {
+                const int rc = hiddenCells ? c : m.realCol(c);
+                const int b = m.blockAt(rc, real);
+                if (!xml || b < 0) {
+                    fields << m.read(rc, real);
+                    continue;
+                }
+                // The block's first written cell.
+                int firstCol = m.cols(), firstRow = m.total();
+                for (const auto& [cid, rid] : m.blocks[size_t(b)].cells) {
+                    const int bc = m.colById(cid), br = m.rowById(rid);
+                    if (m.rows[size_t(br)].hidden != Hidden::No || (!hiddenCells && m.colHidden[size_t(bc)]))
+                        continue;
+                    firstCol = std::min(firstCol, bc);
+                    firstRow = std::min(firstRow, br);
+                }
+                fields << (rc == firstCol && real == firstRow ? m.read(rc, real) : QString());
+            }
+            lines.push_back(fields);
+        }
+        return lines;
+    }
+
+    // A file the grid writes (CSV or XML, hidden cells or not), read back into a fresh grid of
+    // the same frame: its cells hold the lines written, the model's; the CSV reader keeps the
+    // fresh grid's footer rows (empty) after the rows it read, the XML reader sizes the grid to
+    // the records.
+    void checkLoad(Side& s)
+    {
+        const Model& m = s.m;
+        TExtStringGridAux& g = *s.grid;
+        const bool xml = roll(2), hiddenCells = roll(3) == 0;
+        const std::vector<QStringList> lines = written(m, xml, hiddenCells);
+        if (lines.empty() || lines.front().isEmpty())
+            return;
+        g.SaveHiddenCells = hiddenCells;
+        const QByteArray bytes = xml ? io::SaveToXMLBytes(g, QStringLiteral("rows"), QStringLiteral("row"), nullptr, true)
+                                     : io::SaveToCSVBytes(g, true);
+        g.SaveHiddenCells = false;
+        PoolEntry& e = g_scratch[s.column ? 1 : 0];
+        if (!e.grid)
+            e = makeGrid(s.column);
+        else
+            recycle(e);
+        TExtStringGridAux& f = *e.grid;
+        const int n = int(lines.size()), w = int(lines.front().size());
+        setColCount(f, w);
+        f.SetRowCount(n);
+        f.SetFixedRows(std::min(m.fixedRows(), n - 1));
+        f.SetFixedCols(std::min(m.fixedCols(), w - 1));
+        const int right = m.fixedRight > 0 && w - 1 > f.FixedCols() ? 1 : 0;
+        const int footers = n - m.footers > f.FixedRows() ? m.footers : 0;
+        f.SetFixedRightCols(right);
+        f.SetFixedFooters(footers);
+        const char* what = xml ? "XML" : "CSV";
+        try {
+            if (xml)
+                io::LoadFromXMLData(f, bytes);
+            else
+                io::LoadFromCSVStream(f, bytes);
+        } catch (const platform::Exception& x) {
+            fail(std::string("reading back the ") + what + " the grid wrote raised " + x.what() + ", after step " + num(step));
+        }
+        const int rows = xml ? n : n + footers;
+        std::string where = std::string("the ") + what + (hiddenCells ? " with hidden cells" : "") + " read back into a "
+                            + num(w) + " x " + num(n) + " grid (" + num(footers) + " footers, " + num(right)
+                            + " fixed right)";
+        if (f.RowCount() != rows || f.ColCount() != w)
+            fail(where + " has " + num(f.ColCount()) + " x " + num(f.RowCount()) + ", the model " + num(w) + " x "
+                 + num(rows) + ", after step " + num(step) + "; the file: " + bytes.toStdString());
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < w; ++c) {
+                const QString want = r < n ? lines[size_t(r)][c] : QString();
+                if (f.Cells(c, r) != want)
+                    fail(where + " holds \"" + str(f.Cells(c, r)) + "\" at (" + num(c) + "," + num(r) + "), the model \""
+                         + str(want) + "\", after step " + num(step) + "; the file: " + bytes.toStdString());
+            }
     }
 
     // The first column a walk reaches: column 0 of a grid with nodes and no fixed column holds the
@@ -1967,12 +2168,12 @@ struct Run {
             return;
         // Shift+Tab walks the same stops the other way.
         const bool back = roll(3) == 0;
-        // Held while Shift+Tab along the rows from below a merged block over three or more shown
+        // Held while Shift+Tab along the rows from below a merged block over two or more shown
         // rows climbs to the block's first cell, past the cells left of it in the rows it covers
         // (finds/harness-finds, "Shift+Tab side").
         if (back && !down && std::any_of(m.blocks.begin(), m.blocks.end(), [&](const MBlock& b) {
                 const Model::Extent e = m.shownExtent(b);
-                return !e.empty() && e.bottom - e.top >= 2;
+                return !e.empty() && e.bottom > e.top;
             }))
             return;
         if (back)
@@ -2110,9 +2311,14 @@ struct Run {
             pressKey(&g, kKeys[what], what == CtrlHome || what == CtrlEnd ? Qt::ControlModifier : Qt::NoModifier);
             walked += std::string(" ") + kKeyNames[what] + " (" + num(g.Col()) + "," + num(g.Row()) + ")";
             if (to) {
-                current = QPoint(landed.left, landed.top);
-                entryRow = across && to->y() != landed.top ? to->y() : -1;
-                entryCol = upDown && to->x() != landed.left ? to->x() : -1;
+                // What the grid remembers of how an arrow came into a block lasts while the
+                // cursor stays on the block (Home or End within it too).
+                const QPoint next(landed.left, landed.top);
+                if (across || upDown || next != current) {
+                    entryRow = across && to->y() != landed.top ? to->y() : -1;
+                    entryCol = upDown && to->x() != landed.left ? to->x() : -1;
+                }
+                current = next;
             }
             if (g.Col() != current.x() || g.Row() != current.y())
                 fail("the cursor walk " + walked + " reached (" + num(g.Col()) + "," + num(g.Row()) + "), the model ("
@@ -2208,7 +2414,7 @@ struct Run {
 
     void checkReadOnly(Side& s)
     {
-        switch (roll(7)) {
+        switch (roll(8)) {
         case 0: checkFind(s); break;
         case 1: checkCopy(s); break;
         case 2: checkSelectionCounts(s); break;
@@ -2222,7 +2428,8 @@ struct Run {
             else
                 checkKeyWalk(s);
             break;
-        default: checkCsv(s); break;
+        case 6: checkCsv(s); break;
+        default: checkLoad(s); break;
         }
     }
 
@@ -2230,14 +2437,14 @@ struct Run {
         opWrite, opInsertRows, opRemoveRows, opMoveRows, opMoveRow, opSwapRows, opInsertCols, opRemoveCols,
         opMoveColumn, opSwapColumns, opHideRows, opUnHideRows, opHideColumn, opUnHideColumn, opFilter, opUnFilter,
         opSort, opAddNode, opContract, opExpand, opMerge, opSplit, opOpenEdit, opType, opCommit, opCancel, opPaste,
-        opUndo, opRedo, opFooters, opFixedRight, opDrop, opFixedRows, opFixedCols, opFill, opCount
+        opUndo, opRedo, opFooters, opFixedRight, opDrop, opFixedRows, opFixedCols, opFill, opLoad, opSmartFill, opCount
     };
     static constexpr const char* kNames[opCount] = {
         "write", "insert rows", "remove rows", "move rows", "move row", "swap rows", "insert columns",
         "remove columns", "move column", "swap columns", "hide rows", "show rows", "hide column", "show column",
         "filter", "filter off", "sort", "add node", "contract node", "expand node", "merge", "split", "open edit",
         "type", "commit edit", "cancel edit", "paste", "undo", "redo", "footer rows", "fixed right columns",
-        "drag and drop", "fixed rows", "fixed columns", "fill"};
+        "drag and drop", "fixed rows", "fixed columns", "fill", "load", "smart fill"};
 
     // Steps that insert, remove, move, sort, hide, show or filter rows or columns, or change
     // the frame (and so may move the cell an edit was opened on or make it a fixed one): an
@@ -2245,7 +2452,7 @@ struct Run {
     static bool endsEdit(int op)
     {
         return (op >= opInsertRows && op <= opExpand) || op == opDrop || op == opFooters || op == opFixedRight
-               || op == opFixedRows || op == opFixedCols;
+               || op == opFixedRows || op == opFixedCols || op == opLoad;
     }
     // Steps whose model carries merged blocks along: the blocks are made to fit after them.
     static bool carriesBlocks(int op)
@@ -2345,6 +2552,8 @@ struct Run {
         case opFixedRows: fixedRows(s); break;
         case opFixedCols: fixedCols(s); break;
         case opFill: fill(s); break;
+        case opLoad: load(s); break;
+        case opSmartFill: smartFill(s); break;
         default: break;
         }
     }
