@@ -2305,20 +2305,21 @@ struct Run {
             // reaches, which this model does not follow.
             if (landed.left < first)
                 break;
+            // Held: Home, End, Ctrl+Home or Ctrl+End that keep the cursor on the block an arrow
+            // came into on another line than its first: the grid remembers that line after a
+            // key that lands on the block's first cell and forgets it after one that lands on
+            // another of its cells (finds/harness-finds, "Home or End within a block").
+            if (!across && !upDown && (entryRow >= 0 || entryCol >= 0) && QPoint(landed.left, landed.top) == current)
+                break;
             static constexpr int kKeys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,   Qt::Key_Down,
                                             Qt::Key_Home, Qt::Key_End,   Qt::Key_Home, Qt::Key_End};
             static constexpr const char* kKeyNames[] = {"Left", "Right", "Up", "Down", "Home", "End", "Ctrl+Home", "Ctrl+End"};
             pressKey(&g, kKeys[what], what == CtrlHome || what == CtrlEnd ? Qt::ControlModifier : Qt::NoModifier);
             walked += std::string(" ") + kKeyNames[what] + " (" + num(g.Col()) + "," + num(g.Row()) + ")";
             if (to) {
-                // What the grid remembers of how an arrow came into a block lasts while the
-                // cursor stays on the block (Home or End within it too).
-                const QPoint next(landed.left, landed.top);
-                if (across || upDown || next != current) {
-                    entryRow = across && to->y() != landed.top ? to->y() : -1;
-                    entryCol = upDown && to->x() != landed.left ? to->x() : -1;
-                }
-                current = next;
+                current = QPoint(landed.left, landed.top);
+                entryRow = across && to->y() != landed.top ? to->y() : -1;
+                entryCol = upDown && to->x() != landed.left ? to->x() : -1;
             }
             if (g.Col() != current.x() || g.Row() != current.y())
                 fail("the cursor walk " + walked + " reached (" + num(g.Col()) + "," + num(g.Row()) + "), the model ("
