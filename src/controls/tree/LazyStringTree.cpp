@@ -516,13 +516,25 @@ void TCustomLazyStringTree::PaintStaticText(TLTPaintInfo& PaintInfo, const QStri
     DoPaintText(node, canvas, PaintInfo.Column, ttStatic);
     if (node->States.contains(vsDisabled) || !isEnabled())
         canvas.font().color = FColors->DisabledColor();
+    // The static text stands beside the text where the cell shows that: before a text on the
+    // right, after a text on the left or in the middle (never across the cell from it, or over
+    // a centred text).
     Rect r = PaintInfo.ContentRect;
-    if (PaintInfo.Alignment == platform::Alignment::taRightJustify)
+    unsigned format = platform::DT_NOPREFIX | platform::DT_VCENTER | platform::DT_SINGLELINE;
+    switch (PaintInfo.Alignment) {
+    case platform::Alignment::taRightJustify:
         r.right -= PaintInfo.NodeWidth + FTextMargin;
-    else
+        format |= platform::DT_RIGHT;
+        break;
+    case platform::Alignment::taCenter:
+        r.left += (r.width() + PaintInfo.NodeWidth) / 2 + FTextMargin;
+        break;
+    case platform::Alignment::taLeftJustify:
         r.left += PaintInfo.NodeWidth + FTextMargin;
+        break;
+    }
     canvas.setBkMode(platform::BkMode::Transparent);
-    canvas.drawText(Text, r, platform::DT_NOPREFIX | platform::DT_VCENTER | platform::DT_SINGLELINE);
+    canvas.drawText(Text, r, format);
 }
 
 void TCustomLazyStringTree::AdjustPaintCellRect(TLTPaintInfo& PaintInfo, TColumnIndex& NextNonEmpty)

@@ -4,6 +4,7 @@
 #include "TextTreeSupport.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
@@ -457,6 +458,34 @@ TEST(CellLayout, ATextIsPlacedAndHitWhereItsColumnShowsIt)
             EXPECT_EQ(hit.HitColumn, 1) << x;
             EXPECT_FALSE(hit.HitPositions.contains(hiOnItemLabel)) << x;
         }
+    }
+}
+
+// A static text stands beside its node's text wherever the column shows that: after it when the
+// text stands on the left or in the middle, before it when on the right; never across the cell
+// from it, never over it.
+TEST(CellLayout, AStaticTextStandsBesideItsText)
+{
+    for (const CellLayoutCase& r : kCellLayoutCases) {
+        SCOPED_TRACE(r.name);
+        GridTree t(2, 300);
+        t->Header().Columns()[1]->SetWidth(120);
+        t.setTexts(0, {QStringLiteral("a"), QStringLiteral("Meter")});
+        t->OnGetText = [&](TBaseLazyTree*, PLazyNode node, TColumnIndex column, TVSTTextType type, QString& text) {
+            text = type == ttNormal ? t.texts(node).value(column) : column == 1 ? QStringLiteral("(kWh)") : QString();
+        };
+        t.applyLayout(r, 1);
+        PLazyNode node = t.node(0);
+        const auto [textFirst, textLast] = t.inkOf(node, 1);
+        t->StringTreeOptions().SetStringOptions(t->StringTreeOptions().StringOptions() + toShowStaticText);
+        QApplication::processEvents();
+        const auto [first, last] = t.inkOf(node, 1);
+        const int staticWidth = QFontMetrics(t->font()).horizontalAdvance(QStringLiteral("(kWh)"));
+        const int textWidth = textLast - textFirst + 1;
+        // The text stays where it was; the static text's ink adds on one side of it.
+        EXPECT_TRUE(first == textFirst || last == textLast) << first << ".." << last;
+        EXPECT_GE(last - first + 1, textWidth + staticWidth - 4) << "the static text lies over the text";
+        EXPECT_LE(last - first + 1, textWidth + staticWidth + 3 * t->TextMargin()) << "the static text stands apart";
     }
 }
 
