@@ -844,6 +844,19 @@ void TExtStringGrid::Zoom(int x)
         if (h > 0 && h + x > 0)
             setRowHeights(r, h + x);
     }
+    // Hidden columns and rows keep the size they come back with: it zooms with the others, so
+    // one shown again after a zoom matches its neighbours and a zoom back leaves it as it was.
+    for (const int c : m_hiddenCols)
+        if (c < int(m_allColWidths.size()) && m_allColWidths[size_t(c)] > 0 && m_allColWidths[size_t(c)] + x > 0)
+            m_allColWidths[size_t(c)] += x;
+    // A hidden row kept without a height of its own comes back at the default height.
+    if (!m_hidden.Idx.empty())
+        m_hidden.Heights.resize(m_hidden.Idx.size(), 0);
+    for (int& h : m_hidden.Heights) {
+        const int was = h > 0 ? h : defaultRowHeight();
+        if (was > 0 && was + x > 0)
+            h = was + x;
+    }
     m_scrollLock = false;
     if (m_scrollProportional) {
         UpdateProportionalVScroll();

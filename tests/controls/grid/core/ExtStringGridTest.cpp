@@ -708,3 +708,28 @@ TEST(ExtStringGridTest, ACellsNewPropertiesTakeTheFontOfThePlaceItShowsAt)
         }
     }
 }
+
+TEST(ExtStringGridTest, AColumnOrRowHiddenWhileZoomedComesBackAtTheZoomOfTheOthers)
+{
+    TExtStringGrid g;
+    g.SetColCount(5);
+    g.SetRowCount(6);
+    const int width = g.colWidths(3), height = g.rowHeights(3);
+    g.HideColumn(2);
+    g.HideRow(2);
+    g.Zoom(4);
+    g.UnHideColumn(2);
+    g.UnHideRow(2);
+    EXPECT_EQ(g.colWidths(2), width + 4);
+    EXPECT_EQ(g.rowHeights(2), height + 4);
+    // Hidden again and zoomed back: every column and row has its first size.
+    g.HideColumn(2);
+    g.HideRow(2);
+    g.Zoom(-4);
+    g.UnHideColumn(2);
+    g.UnHideRow(2);
+    for (int c = 1; c < g.ColCount(); ++c)
+        EXPECT_EQ(g.colWidths(c), width) << c;
+    for (int r = 1; r < g.RowCount(); ++r)
+        EXPECT_EQ(g.rowHeights(r), height) << r;
+}
