@@ -516,6 +516,13 @@ void TGridPrinter::drawGraphic(Canvas& canvas, int col, int row, const TCellForm
         gh = r.height();
         break;
     }
+    if (m_rtl) {
+        // The mirror image inside the cell: the graphic at the other side, the text beside it.
+        x = r.left() + r.right() + 1 - (x + gw);
+        const int textLeft = text.left(), textRight = text.right();
+        text.setLeft(r.left() + r.right() - textRight);
+        text.setRight(r.left() + r.right() - textLeft);
+    }
     const Rect gr{x, y, x + gw, y + gh};
     const Color back = f.brush.color == platform::clNone ? platform::clWhite : f.brush.color;
     // A graphic drawn at its screen size on a bitmap in the cell's colour, then stretched.
@@ -744,7 +751,10 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
         // its text is aligned in the part that shows.
         if (right > m_pageWidth)
             right = std::max(left + 1, std::min(pageRight, m_pageWidth));
-        const QRect cell(QPoint(left, y), QPoint(right - 1, bottom - 1));
+        // Where the cell stands on paper (mirrored right to left); its lines are placed by
+        // their left-to-right edges, mirrored as they are drawn.
+        const QRect cell(QPoint(std::min(paperX(left), paperX(right)), y),
+                         QPoint(std::max(paperX(left), paperX(right)) - 1, bottom - 1));
 
         // The look in print mode.
         TCellFormat f;
@@ -755,7 +765,7 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
         m_grid.GetVisualProperties(baseCol, br, state, true, false, true, f);
         Rect back = Rect::fromQRect(cell);
         if (!(borders & cbLeft))
-            back.left += 2 * penWidth;
+            (m_rtl ? back.right : back.left) += m_rtl ? -2 * penWidth : 2 * penWidth;
         if (!(borders & cbTop))
             back.top += 2 * penWidth;
         if (f.brush.color != platform::clNone && f.brush.style != platform::BrushStyle::Clear) {
@@ -782,9 +792,9 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
             QRect area = textRect;
             if (kind == 1) {
                 // Two screen pixels from the left line, as wrapped text: a slanted first letter
-                // keeps its foot inside the cell.
-                area.setLeft(area.left() + f2);
-                area.setRight(area.right() - m_margin - f2);
+                // keeps its foot inside the cell (right to left the mirror image).
+                area.setLeft(area.left() + (m_rtl ? m_margin + f2 : f2));
+                area.setRight(area.right() - (m_rtl ? f2 : m_margin + f2));
                 area.setBottom(area.bottom() - int(std::lround(m_p * m_unit)));
             }
             const QRect cellInDevice = m_painter->transform().mapRect(textRect);
@@ -808,6 +818,7 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
                 params.ResFactor = resFactor();
                 params.WordWrap = f.wordWrap;
                 params.Window = &m_grid;
+                params.BiDiMode = m_rtl ? 1 : 0;
                 params.Container = m_grid.PictureContainer;
                 params.ImageCache = &m_grid.ImageCache();
                 // The text gets the width it was measured in, as far as its cell reaches: the
@@ -839,7 +850,12 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
             int angle = 0;
             const bool rotated = m_grid.IsRotated(bc, br, angle);
             const bool wrapped = f.wordWrap && s.NoAutoSize && !rotated;
-            const platform::Alignment al = f.alignment;
+            // Right to left the left and right alignments swap, as on screen.
+            platform::Alignment al = f.alignment;
+            if (m_rtl && al == platform::Alignment::taLeftJustify)
+                al = platform::Alignment::taRightJustify;
+            else if (m_rtl && al == platform::Alignment::taRightJustify)
+                al = platform::Alignment::taLeftJustify;
             unsigned align = al == platform::Alignment::taRightJustify ? platform::DT_RIGHT
                              : al == platform::Alignment::taCenter     ? platform::DT_CENTER
                                                                        : platform::DT_LEFT;
@@ -932,15 +948,15 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
                                                                 : pen.style == platform::PenStyle::Clear ? Qt::NoPen
                                                                                                           : Qt::SolidLine));
         if (borders & cbLeft) {
-            const int x = left - (c > firstCol ? penWidth : 0);
+            const int x = paperX(left - (c > firstCol ? penWidth : 0));
             m_painter->drawLine(x, y, x, bottom);
         }
         if (borders & cbRight)
-            m_painter->drawLine(right, y, right, bottom);
+            m_painter->drawLine(paperX(right), y, paperX(right), bottom);
         if (borders & cbTop)
-            m_painter->drawLine(left, y, right, y);
+            m_painter->drawLine(paperX(left), y, paperX(right), y);
         if (bottomLine)
-            m_painter->drawLine(left, bottom, right, bottom);
+            m_painter->drawLine(paperX(left), bottom, paperX(right), bottom);
     }
     return height;
 }
@@ -1182,8 +1198,9 @@ void TGridPrinter::frame(int y1, int y2, int firstCol, int lastCol, bool repeatC
         return;
     const TPrintSettings& s = m_grid.PrintSettings;
     QPainter& p = *m_painter;
-    const int x1 = repeatCols ? m_grid.Indents[0] : m_grid.Indents[size_t(firstCol)];
-    const int x2 = m_grid.Indents[size_t(lastCol) + 1];
+    const int left = repeatCols ? m_grid.Indents[0] : m_grid.Indents[size_t(firstCol)];
+    const int right = m_grid.Indents[size_t(lastCol) + 1];
+    const int x1 = std::min(paperX(left), paperX(right)), x2 = std::max(paperX(left), paperX(right));
     p.setPen(QPen(Qt::black, s.Borders == pbDouble ? 10 : 2, qtPenStyle(s.BorderStyle)));
     p.setBrush(Qt::NoBrush);
     const TPrintBorders b = s.Borders;
@@ -1193,7 +1210,7 @@ void TGridPrinter::frame(int y1, int y2, int firstCol, int lastCol, bool repeatC
         p.drawLine(x1, y2, x2, y2);
     if ((b == pbDouble || b == pbVertical || b == pbAroundVertical) && repeatCols)
         for (int c = 0; c < m_grid.FixedCols(); ++c)
-            p.drawLine(m_grid.Indents[size_t(c)], y1, m_grid.Indents[size_t(c)], y2);
+            p.drawLine(paperX(m_grid.Indents[size_t(c)]), y1, paperX(m_grid.Indents[size_t(c)]), y2);
 }
 
 // --- the layout engine ---------------------------------------------------------------------------
@@ -1219,6 +1236,7 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
         m_cachedRow = -1;
     }};
     m_gridDpi = m_grid.logicalDpiX() > 0 ? m_grid.logicalDpiX() : 96.0;
+    m_rtl = m_grid.rightToLeft();
     if (surface)
         m_deviceDpi = surface->Resolution() > 0 ? surface->Resolution() : m_gridDpi;
     m_unit = 254.0 / m_gridDpi;
@@ -1603,6 +1621,14 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
             m_grid.Indents[size_t(c)] += shift;
         for (int c = first; c <= last + 1; ++c)
             m_grid.Indents[size_t(c)] += shift + fixedWidth;
+        // Right to left the page is mirrored within the room its columns take: centred, their
+        // own; else from the left margin to the right margin, so that the first column stands
+        // at the right margin. A page wider than the paper is mirrored within the paper.
+        m_mirrorLeft = m_repeatCols ? m_grid.Indents[0] : m_grid.Indents[size_t(first)];
+        m_mirrorRight = std::min(m_grid.Indents[size_t(last) + 1], m_pageWidth);
+        if (!s.Centered)
+            m_mirrorRight = std::max(m_mirrorRight, m_pageWidth - s.RightSize);
+        m_mirrorRight = std::max(m_mirrorRight, m_mirrorLeft);
 
         int e = topHeight();
         int g = bottomHeight();

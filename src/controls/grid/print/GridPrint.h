@@ -28,6 +28,11 @@
 // reaches, each part with the range's content, open at the bottom where it goes on on the next
 // page.
 //
+// A grid shown right to left prints its columns as the mirror image of the left-to-right page
+// within the room they take (its first column at the right), each cell's content mirrored
+// inside it and its text aligned as on screen; the page header and footer keep their places.
+// Indents hold the left-to-right edges.
+//
 // There is no limit on the number of columns (the width and edge lists grow with the grid).
 #include "controls/grid/paint/GridPaint.h"
 #include "platform/print/Print.h"
@@ -161,6 +166,9 @@ private:
     // Draws them; the heights are those the page keeps for them.
     void headerFooter(const std::array<QStringList, 7>& items, int headerHeight, int footerHeight);
     void frame(int y1, int y2, int firstCol, int lastCol, bool repeatCols);
+    // An x of the left-to-right page where it stands on paper: mirrored within the room the
+    // page's columns take when the grid is right to left.
+    int paperX(int x) const { return m_rtl ? m_mirrorLeft + m_mirrorRight - x : x; }
     bool drawing() const { return m_painter && (m_mode == TPrintMode::Print || m_mode == TPrintMode::Preview); }
     // Whether a page is drawn: within the page range, and on a surface that took it.
     bool inRange(int pageNr) const
@@ -212,6 +220,8 @@ private:
     int m_firstCol = 0, m_lastCol = 0;
     int m_pageFirstRow = 0; // the first row of the page being laid out (after repeated fixed rows)
     bool m_repeatCols = false;
+    bool m_rtl = false;                         // the grid is shown right to left
+    int m_mirrorLeft = 0, m_mirrorRight = 0;    // the room the page's columns are mirrored in
     bool m_jobRepeatsCols = false; // the fixed columns are repeated on every column page
     bool m_selectedOnly = false;
     std::vector<std::pair<int, int>> m_userPages; // the pages chosen in the print dialog

@@ -446,6 +446,8 @@ std::unique_ptr<TExtStringGridInput> buildGrid(const PrintCase& c)
     s.FixedCellsAlways = c.fixedCellsAlways;
     g->Multilinecells = c.multiLine;
     g->SetWordWrap(c.wordWrap);
+    if (c.rightToLeft)
+        g->setLayoutDirection(Qt::RightToLeft);
 
     for (int r = 0; r < c.rows; ++r)
         for (int col = 0; col < c.cols; ++col)
@@ -1043,17 +1045,21 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
         }
     }
 
-    // Repeated, the fixed columns begin every page that holds other columns, before them.
+    // Repeated, the fixed columns begin every page that holds other columns, before them
+    // (right to left: at the right, the page read from its right edge).
     if (c.repeatCols && g->FixedCols() > 0) {
         std::map<int, std::set<int>> colsOn; // display columns
         std::map<int, double> fixedRight, otherLeft;
+        const double flip = c.rightToLeft ? -1 : 1;
         for (const DrawnCell& d : drawn) {
             const int dc = g->DisplColIndex(d.col);
             colsOn[d.page].insert(dc);
+            const double begin = c.rightToLeft ? -d.rect.right() : d.rect.left();
+            const double end = c.rightToLeft ? -d.rect.left() : d.rect.right();
             if (dc < g->FixedCols())
-                fixedRight[d.page] = std::max(fixedRight.count(d.page) ? fixedRight[d.page] : -1e9, d.rect.right());
+                fixedRight[d.page] = std::max(fixedRight.count(d.page) ? fixedRight[d.page] : -1e9, end);
             else
-                otherLeft[d.page] = std::min(otherLeft.count(d.page) ? otherLeft[d.page] : 1e9, d.rect.left());
+                otherLeft[d.page] = std::min(otherLeft.count(d.page) ? otherLeft[d.page] : 1e9, begin);
         }
         for (const auto& [p, cols] : colsOn) {
             if (*cols.rbegin() < g->FixedCols())
@@ -1064,8 +1070,8 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
             if (fixedRight.count(p) && otherLeft.count(p) && fixedRight[p] > otherLeft[p] + 1.5)
                 faults << QStringLiteral("page %1: the fixed columns end at %2, after the others begin at %3")
                               .arg(p)
-                              .arg(fixedRight[p])
-                              .arg(otherLeft[p]);
+                              .arg(fixedRight[p] * flip)
+                              .arg(otherLeft[p] * flip);
         }
     }
 
@@ -1378,6 +1384,10 @@ PrintCase caseFromBytes(const uint8_t* data, size_t size)
         if (col < c.cols && row < c.rows && !taken.count({col, row}))
             c.cells[size_t(row * c.cols + col)] = QStringLiteral("<img src=\"idx:0\"> <b>%1</b>").arg(QString::fromLatin1(kWords[in.pick(int(std::size(kWords)))]));
     }
+    // After a second marker: the grid shown right to left.
+    if (in.byte() != kMoreMarker)
+        return c;
+    c.rightToLeft = in.flag();
     return c;
 }
 

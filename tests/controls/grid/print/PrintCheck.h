@@ -16,7 +16,8 @@
 //   - a cell prints on one page of the job (repeated fixed cells and split merged ranges aside);
 //   - each page's header and footer places show their items, the page number as the job
 //     numbers the page, at their edges of the paper, above or below the cells;
-//   - with RepeatFixedCols every page that holds other columns begins with the fixed columns;
+//   - with RepeatFixedCols every page that holds other columns begins with the fixed columns
+//     (at its right edge for a right-to-left grid);
 //   - pictures (cell graphics, images in HTML) print at their size on paper, inside their cell
 //     and clear of its text.
 // The table test and the print layout fuzz harness share it.
@@ -168,6 +169,7 @@ struct PrintCase {
     bool fixedCellsAlways = false;
     int dpi = RecordingDevice::kDpi; // of the page printed on
     bool preview = false;            // drawn by the preview (every page) instead of printed
+    bool rightToLeft = false;        // the grid shown right to left: its columns print mirrored
 };
 
 // The grid of a case (texts, fonts, alignments, hidden rows and columns, merged cells,

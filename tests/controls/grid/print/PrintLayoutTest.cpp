@@ -431,6 +431,17 @@ TEST(GridPrintLayout, AGridOfManyKindsOfCellsPrintsWholeInEveryConfiguration)
             c.centered = centered;
             c.paper = QSizeF(1480, 2100);
         });
+    // Right to left, centred and between the margins, over column pages that repeat the fixed
+    // columns: mirrored, the fixed columns at each page's right.
+    for (bool centered : {true, false})
+        with("right to left", [&](PrintCase& c) {
+            c.rightToLeft = true;
+            c.leftSize = 300;
+            c.rightSize = 200;
+            c.centered = centered;
+            c.paper = QSizeF(1050, 1480);
+            c.repeatCols = true;
+        });
     // Titles of several lines, plain and HTML, at the top and the bottom, among the page
     // number, the date and the time.
     for (TPrintPosition pos : {ppTopLeft, ppTopCenter, ppTopRight, ppBottomLeft, ppBottomCenter, ppBottomRight})

@@ -250,6 +250,76 @@ TEST(GridPrintPlaces, HtmlSizesGivenInScreenPixelsKeepTheirSizeOnPaperAtEveryRes
     }
 }
 
+TEST(GridPrintPlaces, ARightToLeftGridPrintsItsColumnsMirrored)
+{
+    // The same grid printed left to right and right to left: every cell (the fixed column and a
+    // merged block among them) stands as the mirror image within the room the columns take,
+    // centred or from the left to the right margin; texts keep to the cell's side they start
+    // from on screen; the page items stay where they are.
+    for (bool centred : {true, false}) {
+        SCOPED_TRACE(centred ? "centred" : "from the margins");
+        auto g = smallTable(4, 5);
+        g->SetFixedCols(1);
+        g->MergeCells(1, 2, 2, 1);
+        g->SetCells(1, 2, QStringLiteral("merged"));
+        g->SetCells(2, 3, QStringLiteral("a much longer text than the others"));
+        TPrintSettings& s = g->PrintSettings;
+        s.Centered = centred;
+        s.LeftSize = 150;
+        s.RightSize = 100;
+        s.Borders = pbAround;
+        s.Title = ppTopLeft;
+        s.TitleText = QStringLiteral("Report");
+        s.PageNr = ppBottomRight;
+        TGridPrinter printer(*g);
+        const Recorded ltr = record(*g, printer);
+        g->setLayoutDirection(Qt::RightToLeft);
+        const Recorded rtl = record(*g, printer);
+        ASSERT_EQ(ltr.pages, 1);
+        ASSERT_EQ(rtl.pages, 1);
+        ASSERT_EQ(rtl.cells.size(), ltr.cells.size());
+        double left = 1e9, right = -1e9;
+        for (const auto& [key, r] : ltr.cells) {
+            left = std::min(left, r.left());
+            right = std::max(right, r.right());
+        }
+        const double axis = left + (centred ? right : ltr.page.width() - device(s.RightSize));
+        double rtlRight = -1e9;
+        for (const auto& [key, r] : ltr.cells) {
+            const QRectF m = rtl.cells.at(key);
+            SCOPED_TRACE(QStringLiteral("cell %1,%2").arg(std::get<1>(key)).arg(std::get<2>(key)).toStdString());
+            EXPECT_NEAR(m.left(), axis - r.right(), 2);
+            EXPECT_NEAR(m.right(), axis - r.left(), 2);
+            EXPECT_NEAR(m.top(), r.top(), 1);
+            EXPECT_NEAR(m.height(), r.height(), 1);
+            rtlRight = std::max(rtlRight, m.right());
+        }
+        // The first column at the right: the fixed one, and at the right margin when not centred.
+        EXPECT_NEAR(rtl.cell(0, 1).right(), rtlRight, 1);
+        if (!centred) {
+            EXPECT_NEAR(rtlRight, rtl.page.width() - device(s.RightSize), 2);
+        }
+        for (const TextRun& t : rtl.texts)
+            EXPECT_TRUE(QRectF(QPointF(0, 0), rtl.page).contains(t.ink)) << "\"" << t.text.toStdString() << "\" leaves the paper";
+        // A left-aligned text starts at the cell's right, as the screen shows it.
+        const TextRun* shortText = rtl.run(QStringLiteral("r1c2"));
+        ASSERT_TRUE(shortText);
+        const QRectF wide = rtl.cell(2, 1);
+        EXPECT_GT(shortText->ink.left(), wide.center().x());
+        EXPECT_LT(shortText->ink.right(), wide.right() + 1);
+        const TextRun* merged = rtl.run(QStringLiteral("merged"));
+        ASSERT_TRUE(merged);
+        EXPECT_TRUE(rtl.cell(1, 2).contains(merged->ink));
+        for (const char* item : {"Report", "1"}) {
+            const TextRun* a = ltr.run(QString::fromLatin1(item));
+            const TextRun* b = rtl.run(QString::fromLatin1(item));
+            ASSERT_TRUE(a && b) << item;
+            EXPECT_NEAR(a->ink.left(), b->ink.left(), 1) << item;
+            EXPECT_NEAR(a->ink.top(), b->ink.top(), 1) << item;
+        }
+    }
+}
+
 TEST(GridPrintPlaces, AGraphicAboveOrBelowItsTextLeavesTheTextItsRoom)
 {
     for (TCellVAlign v : {vaAboveText, vaUnderText}) {
