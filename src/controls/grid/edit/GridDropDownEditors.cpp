@@ -9,6 +9,9 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QTextCursor>
+
+#include <algorithm>
 
 namespace controls::grid {
 
@@ -437,8 +440,19 @@ bool TExtStringGridEdit::ShowDropDownEditor(int col, int row, const Rect& r, int
             p->SetItemIndex(found);
     }
     m_startCharTarget = d;
-    if (MouseActions.DirectComboDrop)
+    if (MouseActions.DirectComboDrop) {
+        // The key that opened the editor goes into its text first: the list opens with that
+        // text, and what the user types on goes where the first key went.
+        const bool typed = !m_startEditChar.isNull();
+        DeliverStartChar();
         d->ShowDropDown();
+        if (typed && kind == edMemoDropDown && d->DroppedDown()) {
+            QPlainTextEdit* memo = MemoDropDown()->Memo();
+            QTextCursor caret = memo->textCursor();
+            caret.setPosition(std::min(d->cursorPosition(), int(memo->document()->characterCount()) - 1));
+            memo->setTextCursor(caret);
+        }
+    }
     m_editCtrl = d;
     return true;
 }

@@ -394,6 +394,11 @@ void TExtStringGridEdit::ShowEditControl(int col, int row)
     }
     // The control is set up and filled: the character that opened it goes in now, before any
     // key that is already on its way.
+    DeliverStartChar();
+}
+
+void TExtStringGridEdit::DeliverStartChar()
+{
     const QChar start = std::exchange(m_startEditChar, QChar());
     const QPointer<QWidget> target = std::exchange(m_startCharTarget, nullptr);
     if (!start.isNull() && target && m_editMode)

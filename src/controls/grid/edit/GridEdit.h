@@ -512,8 +512,9 @@ protected:
     bool m_endingForStructure = false;
 
 private:
-    // Hands the character that opened an editor control to it, in the same event: a key typed
-    // next reaches the control (its focus widget) straight away and must come after it.
+    // Hands the character that opened an editor control to it (once), in the same event: a key
+    // typed next reaches the control (its focus widget) straight away and must come after it.
+    void DeliverStartChar();
     void DeliverStartChar(QWidget* target, QChar ch);
     // The live cell scroll bar (CellEditScrollBar.cpp).
     void CreateCellScrollBar();

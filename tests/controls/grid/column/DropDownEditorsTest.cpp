@@ -636,5 +636,21 @@ TEST(DropDownEditorsGrids, TheGridDropDownKindInTheGridWithItsWindowsAndBelowIt)
     EXPECT_TRUE(input->findChildren<TGridExtGridDropDown*>().isEmpty());
 }
 
+// With the list dropped down as the editor opens, the key that opened it is typed into the list
+// the user then sees and types on in, and goes into the cell with what follows.
+TEST_F(DropDownEditorsTest, ATypedKeyThatOpensADroppedMemoGoesIntoTheOpenMemo)
+{
+    grid->MouseActions.DirectComboDrop = true;
+    grid->SetCells(cMemo, 2, QStringLiteral("5\r\n"));
+    goTo(cMemo, 2);
+    type(QStringLiteral("7"));
+    ASSERT_TRUE(grid->EditMode());
+    ASSERT_TRUE(grid->MemoDropDown()->DroppedDown());
+    EXPECT_EQ(grid->MemoDropDown()->Memo()->toPlainText(), QStringLiteral("75"));
+    type(QStringLiteral("1"));
+    EXPECT_EQ(grid->MemoDropDown()->Memo()->toPlainText(), QStringLiteral("715"));
+    EXPECT_EQ(cell(cMemo, 2), QStringLiteral("715\r\n")) << "the memo writes into the cell as it is typed";
+}
+
 } // namespace
 } // namespace gridtest
