@@ -8,6 +8,19 @@ namespace controls::grid {
 
 TExtGridUndoRedo::TExtGridUndoRedo(QObject* owner) : QObject(owner) {}
 
+void TExtGridUndoRedo::SetGrid(TBaseGrid* grid)
+{
+    TBaseGrid* old = m_grid.data();
+    if (old && grid && grid != old) {
+        if (old->m_undoRedo == this)
+            old->m_undoRedo = nullptr;
+        // Changes of the other grid's cells: no undo of this grid's.
+        m_items.clear();
+        m_level = 0;
+    }
+    m_grid = grid;
+}
+
 void TExtGridUndoRedo::append(TUndoRedoItem item)
 {
     if (MaxLevel > 0 && Count() >= MaxLevel)

@@ -72,7 +72,9 @@ public:
     void SetLevel(int level) { m_level = level; }
     int MaxLevel = 0;
     TBaseGrid* Grid() const { return m_grid.data(); }
-    void SetGrid(TBaseGrid* grid) { m_grid = grid; }
+    // A component keeps the changes of one grid: linked to another grid, it leaves the one it
+    // was linked to (that grid no longer records into it) and forgets that grid's changes.
+    void SetGrid(TBaseGrid* grid);
 
     // Whether any change is kept: the grid need not tell where cells go otherwise.
     bool HasChanges() const;

@@ -270,3 +270,38 @@ TEST_F(Fixture, UndoAndRedoFromASelectionParkedOutsideTheGrid)
     EXPECT_EQ(grid.col(), 1);
     EXPECT_EQ(grid.row(), 3);
 }
+
+// A component keeps the changes of one grid. Linked to a second grid, it no longer hears the
+// first one, and what it kept of the first one's cells is never written into the second one.
+TEST(UndoRedoLinkTest, LinkedToAnotherGridItLeavesTheFirstOne)
+{
+    TBaseGrid first, second;
+    for (TBaseGrid* g : {&first, &second}) {
+        g->setColCount(4);
+        g->setRowCount(4);
+        g->SetCells(2, 2, QStringLiteral("kept"));
+    }
+    TExtGridUndoRedo undo;
+    // As the grids' editing registers a change: into the component the grid is linked to.
+    auto edit = [](TBaseGrid& g, const QString& value) {
+        if (TExtGridUndoRedo* u = g.UndoRedo())
+            u->RegisterChange(2, 2, g.Cells(2, 2), value);
+        g.SetCells(2, 2, value);
+    };
+    first.SetUndoRedo(&undo);
+    edit(first, QStringLiteral("typed before"));
+    second.SetUndoRedo(&undo);
+    EXPECT_EQ(first.UndoRedo(), nullptr);
+    EXPECT_EQ(second.UndoRedo(), &undo);
+    EXPECT_FALSE(undo.CanUndo());
+    edit(first, QStringLiteral("typed after"));
+    undo.Undo();
+    EXPECT_EQ(second.Cells(2, 2), QStringLiteral("kept"));
+    EXPECT_EQ(first.Cells(2, 2), QStringLiteral("typed after"));
+
+    // Linking the same grid again keeps what was kept.
+    edit(second, QStringLiteral("x"));
+    second.SetUndoRedo(&undo);
+    undo.Undo();
+    EXPECT_EQ(second.Cells(2, 2), QStringLiteral("kept"));
+}
