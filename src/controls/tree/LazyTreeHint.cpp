@@ -2,6 +2,7 @@
 #include "controls/tree/LazyTreeHint.h"
 #include "controls/tree/LazyStringTree.h"
 #include "controls/tree/LazyTreeUtils.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Timer.h"
 
 #include <QApplication>
@@ -359,10 +360,16 @@ Rect TLazyTreeHintWindow::CalcHintRect(int MaxWidth, const QString&, const TLTHi
 void TLazyTreeHintWindow::ActivateHint(Rect R, const QString&)
 {
     TBaseLazyTree* tree = FHintData.Tree;
-    const QPoint cursor = tree ? tree->ScreenToClient(QCursor::pos()) : QPoint();
-    Q_UNUSED(cursor);
     if (R.isEmpty() || !tree) {
         HideHint();
+        return;
+    }
+    // The pointer may have moved on since the hint was asked for: a hint for a place the
+    // pointer has left is not shown, and the tree forgets it.
+    const QPoint cursor = tree->ScreenToClient(platform::cursorPos());
+    if (!tree->LastHintRect().contains(cursor.x(), cursor.y())) {
+        HideHint();
+        tree->HideHint();
         return;
     }
     const bool wasAnimating = tree->TreeStates().contains(tsInAnimation);

@@ -3,7 +3,11 @@
 #include "platform/text/UserError.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QCursor>
+
 namespace platform {
+
+QPoint cursorPos() { return QCursor::pos(); }
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 

@@ -5,6 +5,7 @@
 // (The main window's command handler catches its own errors first; every other window relies
 // on this.)
 #include <QApplication>
+#include <QPoint>
 #include <QString>
 #include <exception>
 
@@ -16,6 +17,10 @@ public:
     Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };
+
+// The pointer's position on the screen, where the platform has it now (not where the last
+// mouse event a window received put it).
+QPoint cursorPos();
 
 // The text of the error box for an error that escaped a handler.
 QString escapedErrorText(const std::exception_ptr& error);

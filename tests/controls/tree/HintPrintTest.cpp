@@ -12,6 +12,7 @@
 #include "platform/print/Print.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QKeySequence>
@@ -173,6 +174,8 @@ TEST(Hint, AHintNearTheScreenCornerIsMovedOntoTheDesktop)
     t->OnGetHint = [](TBaseLazyTree*, PLazyNode, TColumnIndex, TLTHintLineBreakStyle&, QString& text) {
         text = QStringLiteral("A hint of the node");
     };
+    // The pointer rests on the node the hint is for.
+    QTest::mouseMove(t->viewport(), t.label(0));
     THintInfo info;
     ASSERT_TRUE(t->HintRequest(t.label(0), info));
     TLazyTreeHintWindow window;
@@ -188,6 +191,43 @@ TEST(Hint, AHintNearTheScreenCornerIsMovedOntoTheDesktop)
     window.ActivateHint(size.offset(desk.right() - 10, desk.bottom() - 5), QStringLiteral(" "));
     EXPECT_TRUE(desk.contains(window.geometry())) << window.geometry().x() << "," << window.geometry().y();
     EXPECT_EQ(window.geometry().bottomRight(), desk.bottomRight());
+}
+
+// The hint is asked for where the pointer rested; when it comes, the pointer may have gone.
+TEST(Hint, AHintShowsOnlyWhileThePointerIsStillOverItsPlace)
+{
+    struct Row {
+        const char* name;
+        QPoint pointerAt; // where the pointer is when the hint comes, in the tree's client
+        bool shown;
+    };
+    HintTree probe;
+    const QPoint rest = probe.label(0);
+    const Row rows[] = {
+        {"stays", rest, true},
+        {"moves within the node's text", rest + QPoint(4, 1), true},
+        {"moves to the next node", probe.label(1), false},
+        {"leaves the tree", rest + QPoint(0, 400), false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        HintTree t;
+        t->SetHintMode(hmHint);
+        t->OnGetHint = [](TBaseLazyTree*, PLazyNode, TColumnIndex, TLTHintLineBreakStyle&, QString& text) {
+            text = QStringLiteral("A hint of the node");
+        };
+        QTest::mouseMove(t->viewport(), rest);
+        // The pointer moves on before the hint's pause is over; the hint still comes for the place
+        // it rested at.
+        QCursor::setPos(t->viewport()->mapToGlobal(r.pointerAt));
+        QHelpEvent help(QEvent::ToolTip, rest, t->viewport()->mapToGlobal(rest));
+        QApplication::sendEvent(t->viewport(), &help);
+        TLazyTreeHintWindow* window = t->HintWindow();
+        EXPECT_EQ(window && window->isVisible(), r.shown);
+        EXPECT_EQ(t->TreeStates().contains(tsHint), r.shown);
+        EXPECT_EQ(t->HintData().Node != nullptr, r.shown);
+        QTest::mouseMove(t->viewport(), rest + QPoint(0, 400));
+    }
 }
 
 TEST(Hint, AHeaderColumnShowsItsOwnHint)
