@@ -626,7 +626,14 @@ TGridRect TBaseGrid::FullCell(int col, int row) const
 {
     const QPoint b = BaseCell(col, row);
     const QPoint span = CellSpan(col, row);
-    return TGridRect{b.x(), b.y(), b.x() + span.x(), b.y() + span.y()};
+    int bottom = b.y() + span.y();
+    if (span.y() > 0) {
+        // The span counts the block's hidden rows too: its rectangle ends at its last shown row.
+        TBlockBase base;
+        const int baseReal = locateBase(col, row, base) ? RealRowIndex(row) : base.realRow;
+        bottom = std::max(b.y(), blockLastShownRow(baseReal, span.y()));
+    }
+    return TGridRect{b.x(), b.y(), b.x() + span.x(), bottom};
 }
 
 // The spans of a row are those of every store column, hidden ones included.

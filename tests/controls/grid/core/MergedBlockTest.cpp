@@ -3,6 +3,7 @@
 #include "controls/grid/core/ExtStringGrid.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -81,6 +82,14 @@ TEST(MergedBlockTest, HiddenRowsAndColumnsOfABlockReadAndWriteItsBase)
             EXPECT_TRUE(g.IsMergedCell(c, r)) << c << "," << r;
             EXPECT_EQ(g.CellSpan(c, r), QPoint(1, 2)) << c << "," << r;
         }
+        // The block's rectangle: its store columns and the shown rows it covers, no row below.
+        int top = g.RowCount(), bottom = -1;
+        for (const auto& at : shown) {
+            top = std::min(top, at.second);
+            bottom = std::max(bottom, at.second);
+        }
+        for (const auto& [c, r] : shown)
+            EXPECT_EQ(g.FullCell(c, r), (TGridRect{2, top, 3, bottom})) << c << "," << r;
         for (const auto& [c, r] : shown) {
             const QString written = QStringLiteral("W%1.%2").arg(c).arg(r);
             g.SetCells(c, r, written);
