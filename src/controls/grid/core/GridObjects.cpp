@@ -467,7 +467,10 @@ bool TExtStringGrid::HasComboBox(int c, int r)
 
 bool TExtStringGrid::HasSpinEdit(int c, int r)
 {
-    if (c < fixedCols() || r < fixedRows())
+    // No fixed cell has spin buttons: not the header rows and columns, nor the footer rows and
+    // the fixed right columns (c is a store column: its zone is where it shows).
+    if (r < fixedRows() || r >= FirstFooterRow() || c < 0 || c >= TotalColCount()
+        || Geometry().zone(grid::RealCol(c)) != GridZone::Data)
         return false;
     if (OnHasSpinEdit) {
         bool has = false;

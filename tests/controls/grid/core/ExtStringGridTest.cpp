@@ -733,3 +733,30 @@ TEST(ExtStringGridTest, AColumnOrRowHiddenWhileZoomedComesBackAtTheZoomOfTheOthe
     for (int r = 1; r < g.RowCount(); ++r)
         EXPECT_EQ(g.rowHeights(r), height) << r;
 }
+
+TEST(ExtStringGridTest, NoFixedCellHasSpinButtonsWhateverTheEventSays)
+{
+    // 7 columns: column 0 fixed, column 6 fixed at the right, column 2 hidden; 8 rows: row 0
+    // fixed, row 7 a footer row. Columns are store columns.
+    TExtStringGrid g;
+    g.SetColCount(7);
+    g.SetRowCount(8);
+    g.SetFixedRightCols(1);
+    g.SetFixedFooters(1);
+    g.HideColumn(2);
+    g.OnHasSpinEdit = [](TExtStringGrid*, int, int, bool& has) { has = true; };
+    const struct {
+        const char* name;
+        int col, row;
+        bool spin;
+    } cases[] = {
+        {"data cell", 3, 3, true},
+        {"last data column", 5, 3, true},
+        {"fixed column", 0, 3, false},
+        {"header row", 3, 0, false},
+        {"footer row", 3, 7, false},
+        {"fixed right column", 6, 3, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(g.HasSpinEdit(c.col, c.row), c.spin) << c.name;
+}
