@@ -155,13 +155,20 @@ void TBaseGrid::doPaintCell(Canvas& canvas, int col, int row, Rect rect, TGridDr
         const TGridRect sel = selection();
         const int left = std::min(sel.Left, sel.Right);
         const int right = std::max(sel.Left, sel.Right);
-        int side = 0;
-        if (col == left && left < right)
+        // A merged block is painted once, through its first column: its last column tells
+        // whether it reaches the selection's right end.
+        int first = col, last = col;
+        if (TGridRect shownBlock; ShownBlock(rc, row, shownBlock)) {
+            first = shownBlock.Left;
+            last = shownBlock.Right;
+        }
+        int side = 3;
+        if (first <= left && last >= right)
+            side = 0;
+        else if (first <= left)
             side = 1;
-        else if (col == right && right > left)
+        else if (last >= right)
             side = 2;
-        else if (left < col && col < right)
-            side = 3;
         // Right to left the block is the mirror image: it reaches into the line on its left, and
         // the selection's first column is its right end.
         Rect block = rect;

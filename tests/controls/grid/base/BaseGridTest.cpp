@@ -488,3 +488,34 @@ TEST(BaseGridTest, AnObjectOnACellShownEmptyKeepsItsText)
             EXPECT_EQ(g.Objects(c.cell.x(), c.cell.y()), &app);
     }
 }
+
+// A merged block at an end of a Vista selection takes that end's border: the block is painted
+// once through its first column, and its last column decides the right end.
+TEST(BaseGridTest, VistaSelectionBorderFollowsAMergedBlockToTheSelectionsEnd)
+{
+    struct Case {
+        const char* name;
+        TGridRect selection;
+        bool leftEdge, rightEdge; // of the block (2..3, 2)
+    } cases[] = {
+        {"block at the right end", TGridRect{1, 2, 3, 2}, false, true},
+        {"block is the whole selection", TGridRect{2, 2, 3, 2}, true, true},
+        {"block at the left end", TGridRect{2, 2, 4, 2}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shown s(6, 6);
+        ProbeGrid& g = *s.grid;
+        g.setOptions(g.options() | platform::goDrawFocusSelected);
+        g.SetSelectionStyle(ssVista);
+        g.MergeCells(2, 2, 2, 1);
+        g.setSelection(c.selection);
+        const QImage img = s.snapshot();
+        const Color frame = 0xFDDE99;
+        const Rect block = g.CellRect(2, 2);
+        const int mid = block.top + block.height() / 2;
+        auto at = [&](int x) { return platform::fromQColor(img.pixelColor(x, mid)); };
+        EXPECT_EQ(at(block.left) == frame, c.leftEdge);
+        EXPECT_EQ(at(block.right - 2) == frame, c.rightEdge);
+    }
+}
