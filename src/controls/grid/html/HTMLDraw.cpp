@@ -1093,25 +1093,27 @@ Renderer::Step Renderer::control(const QString& tag, bool layout, bool draw, boo
     const TControlTag t = ParseControlTag(tag);
     if (t.Width.isEmpty())
         return Step::Go;
-    const int w = std::clamp(IntValue(t.Width), 0, kMaxExtent);
-    const int boxHeight = std::clamp(toIntOr(t.Height, 25), 0, kMaxExtent);
+    // Its sizes are screen pixels (on paper as many of the output's).
+    const auto px = [this](int pixels) { return screenPixels(pixels); };
+    const int w = px(std::clamp(IntValue(t.Width), 0, kMaxExtent));
+    const int boxHeight = px(std::clamp(toIntOr(t.Height, 25), 0, kMaxExtent));
     const bool check = t.Type == QLatin1String("CHECK") || t.Type == QLatin1String("RADIO");
     int h = 0;
     if (check)
-        h = 16;
+        h = px(16);
     else if (t.Type == QLatin1String("BUTTON"))
-        h = std::max(25, boxHeight); // its box stands on the line's bottom: the line holds it all
+        h = std::max(px(25), boxHeight); // its box stands on the line's bottom: the line holds it all
     else if (t.Type == QLatin1String("COMBO"))
-        h = 25;
+        h = px(25);
     else
-        h = lineHeightOfFont() + 10;
+        h = lineHeightOfFont() + px(10);
 
     const int available = m_area.right - (m_area.left + 1);
     if (layout && lineHasItems && ln.width + w > available && w <= available)
         return Step::EndBefore;
 
     if (layout) {
-        const int base = check ? 16 : (boxHeight > 25 ? boxHeight - 2 : 23);
+        const int base = check ? px(16) : (boxHeight > px(25) ? boxHeight - px(2) : px(23));
         ln.height = std::max({ln.height, base, h});
     }
     const int dx = mirrored(x, w);
@@ -1140,6 +1142,8 @@ void Renderer::drawControl(const TControlTag& t, int x, int w, int buttonHeight,
     const Brush keepBrush = m_c.brush();
     const Font keepFont = m_c.font();
     const bool checked = t.Value.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+    // Offsets in screen pixels (on paper as many of the output's).
+    const auto px = [this](int pixels) { return screenPixels(pixels); };
     auto box = [&](const Rect& r) {
         m_c.pen() = Pen{themed ? Color(0xB99D7F) : Color(0x808080), 1, PenStyle::Solid};
         m_c.brush() = Brush{platform::clWhite, BrushStyle::Solid};
@@ -1152,12 +1156,13 @@ void Renderer::drawControl(const TControlTag& t, int x, int w, int buttonHeight,
     };
 
     if (t.Type == QLatin1String("EDIT") || t.Type == QLatin1String("PASSWORD") || t.Type == QLatin1String("MASK")) {
-        box(Rect{x, b - s + 4, x + w, b + 2});
-        value(t.Type == QLatin1String("PASSWORD") ? PasswordMask(t.Value) : t.Value, Rect{x + 2, b - s + 4, x + w, b});
+        box(Rect{x, b - s + px(4), x + w, b + px(2)});
+        value(t.Type == QLatin1String("PASSWORD") ? PasswordMask(t.Value) : t.Value,
+              Rect{x + px(2), b - s + px(4), x + w, b});
     } else if (t.Type == QLatin1String("COMBO")) {
-        box(Rect{x, b - s + 4, x + w, b + 2});
-        value(t.Value, Rect{x + 4, b - s + 4, x + w - 18, b});
-        Rect button{x + w - 18, b - s + 5, x + w - 1, b + 1};
+        box(Rect{x, b - s + px(4), x + w, b + px(2)});
+        value(t.Value, Rect{x + px(4), b - s + px(4), x + w - px(18), b});
+        Rect button{x + w - px(18), b - s + px(5), x + w - px(1), b + px(1)};
         const platform::HTHEME theme = themed ? platform::OpenThemeData(m_p.Window, QStringLiteral("combobox")) : 0;
         if (theme) {
             platform::DrawThemeBackground(theme, m_c, platform::CP_DROPDOWNBUTTON,
@@ -1168,7 +1173,7 @@ void Renderer::drawControl(const TControlTag& t, int x, int w, int buttonHeight,
         }
     } else if (t.Type == QLatin1String("CHECK") || t.Type == QLatin1String("RADIO")) {
         const bool radio = t.Type == QLatin1String("RADIO");
-        Rect r = radio ? Rect{x + 2, b - 14, x + 14, b} : Rect{x + 2, b - 15, x + 15, b};
+        Rect r = radio ? Rect{x + px(2), b - px(14), x + px(14), b} : Rect{x + px(2), b - px(15), x + px(15), b};
         const platform::HTHEME theme = themed ? platform::OpenThemeData(m_p.Window, QStringLiteral("button")) : 0;
         if (theme) {
             const int state = radio ? int(checked ? platform::RBS_CHECKEDNORMAL : platform::RBS_UNCHECKEDNORMAL)
@@ -1181,7 +1186,7 @@ void Renderer::drawControl(const TControlTag& t, int x, int w, int buttonHeight,
                                        kind | platform::DFCS_FLAT | (checked ? platform::DFCS_CHECKED : 0u));
         }
     } else if (t.Type == QLatin1String("BUTTON")) {
-        Rect r{x + 2, b - buttonHeight, x + w - 2, b};
+        Rect r{x + px(2), b - buttonHeight, x + w - px(2), b};
         const bool pressed = hot && m_p.MouseDown;
         const platform::HTHEME theme = themed ? platform::OpenThemeData(m_p.Window, QStringLiteral("button")) : 0;
         if (theme) {
@@ -1193,7 +1198,7 @@ void Renderer::drawControl(const TControlTag& t, int x, int w, int buttonHeight,
             platform::DrawFrameControl(m_c, frame, platform::DFC_BUTTON,
                                        platform::DFCS_BUTTONPUSH | (pressed ? platform::DFCS_PUSHED : 0u));
         }
-        Rect caption = r.inflated(-2, -2);
+        Rect caption = r.inflated(-px(2), -px(2));
         m_c.brush().style = BrushStyle::Clear;
         m_c.font().color = platform::clBtnText;
         m_c.drawText(t.Value, caption,

@@ -188,8 +188,9 @@ TEST(GridPrintPlaces, ImageListPicturesInHtmlPrintAtTheirSizeOnPaper)
 
 TEST(GridPrintPlaces, HtmlSizesGivenInScreenPixelsKeepTheirSizeOnPaperAtEveryResolution)
 {
-    // Indents, list bullets and picture sizes of HTML text are screen pixels: on paper each is
-    // its screen size in 0.1 mm, whatever the printer's resolution, as the cells around them are.
+    // Indents, list bullets, pictures and controls of HTML text are sized in screen pixels: on
+    // paper each takes its screen size in 0.1 mm, whatever the printer's resolution, as the cells
+    // around them do.
     struct Case {
         const char* name;
         const char* html;
@@ -200,6 +201,8 @@ TEST(GridPrintPlaces, HtmlSizesGivenInScreenPixelsKeepTheirSizeOnPaperAtEveryRes
         {"picture of a given size", "<img src=\"dot\" width=\"60\" height=\"30\"><b>Level</b>"},
         {"picture of its own size", "<img src=\"dot\"><b>Level</b>"},
         {"paragraph indent", "<p indent=\"60\"><b>Level</b>"},
+        {"edit control", "<control type=\"EDIT\" width=\"80\" value=\"x\"><b>Level</b>"},
+        {"check box control", "<control type=\"CHECK\" width=\"40\" value=\"TRUE\"><b>Level</b>"},
     };
     QImage red(24, 12, QImage::Format_RGB32);
     red.fill(Qt::red);
