@@ -256,6 +256,9 @@ void TExtStringGrid::Assign(TExtStringGrid* s)
     // hides the ones the source hides, so each text stands under the header it stood under and
     // no column is cut off.
     UnHideColumnsAll();
+    // Rows the copy had hidden are its own: they go with its other rows.
+    UnHideRowsAll();
+    m_filterLevel = 0;
     SetColCount(s->TotalColCount());
     SetRowCount(s->RowCount());
     SetFixedRows(s->fixedRows());
@@ -289,6 +292,59 @@ void TExtStringGrid::Assign(TExtStringGrid* s)
     SetScrollType(s->ScrollType());
     SetScrollWidth(s->ScrollWidth());
     AssignCells(s);
+    assignHiddenRows(s);
+}
+
+void TExtStringGrid::assignHiddenRows(TExtStringGrid* s)
+{
+    // The source's hidden rows stay hidden in the copy, at the same real indexes, with their
+    // texts, properties, heights and filter levels: shown again (or the filter taken off) they
+    // come back where they stood in the source.
+    if (s->m_hidden.Idx.empty())
+        return;
+    const TStructureScope structure(*this, TStructureKind::Hide);
+    THiddenRows copy;
+    copy.Idx = s->m_hidden.Idx;
+    copy.Heights = s->m_hidden.Heights;
+    copy.Levels = s->m_hidden.Levels;
+    copy.Cells.reserve(s->m_hidden.Cells.size());
+    for (size_t i = 0; i < s->m_hidden.Cells.size(); ++i) {
+        const platform::GridRow* from = s->m_hidden.Cells[i].get();
+        if (!from) {
+            copy.Cells.emplace_back();
+            continue;
+        }
+        auto row = std::make_unique<platform::GridRow>();
+        for (const auto& t : from->texts())
+            row->setText(t.col, t.text);
+        for (const auto& o : from->objects())
+            if (o.object)
+                row->setObject(o.col, copyCellProperties(static_cast<const TCellProperties*>(o.object), o.col,
+                                                         copy.Idx[i]));
+        copy.Cells.push_back(std::move(row));
+    }
+    dropHiddenRows();
+    m_hidden = std::move(copy);
+    m_filterLevel = s->m_filterLevel;
+    invalidate();
+}
+
+TCellProperties* TExtStringGrid::copyCellProperties(const TCellProperties* sp, int c, int r)
+{
+    auto* p = new TCellProperties(this, c, r);
+    p->Assign(sp);
+    p->BlockId = 0; // named as this grid's
+    p->SetBrushColorTo(sp->BrushColorTo());
+    p->GradientDirection = sp->GradientDirection;
+    if (const auto* g = dynamic_cast<const TCellGraphic*>(sp->GraphicObject)) {
+        auto* copy = new TCellGraphic;
+        copy->Assign(g);
+        copy->CellCreated = false; // the objects stay with the source
+        p->GraphicObject = copy;
+        if (c == 0 && g->CellType == ctNode)
+            ++m_numNodes;
+    }
+    return p;
 }
 
 void TExtStringGrid::AssignCells(TExtStringGrid* s)
@@ -304,20 +360,7 @@ void TExtStringGrid::AssignCells(TExtStringGrid* s)
             const TCellProperties* sp = s->GetGridObject(c, r);
             if (!sp)
                 continue;
-            auto* p = new TCellProperties(this, c, r);
-            p->Assign(sp);
-            p->BlockId = 0; // named as this grid's below
-            p->SetBrushColorTo(sp->BrushColorTo());
-            p->GradientDirection = sp->GradientDirection;
-            if (const auto* g = dynamic_cast<const TCellGraphic*>(sp->GraphicObject)) {
-                auto* copy = new TCellGraphic;
-                copy->Assign(g);
-                copy->CellCreated = false; // the objects stay with the source
-                p->GraphicObject = copy;
-                if (c == 0 && g->CellType == ctNode)
-                    ++m_numNodes;
-            }
-            SetCellProperties(c, r, p);
+            SetCellProperties(c, r, copyCellProperties(sp, c, r)); // blocks named below
         }
     }
     NameBlocks();

@@ -1627,6 +1627,10 @@ private:
     TCellProperties* hiddenRowProperties(int realRow, int col) override;
     void forEachHiddenRow(const std::function<void(int realRow, const platform::GridRow& cells)>& fn) const override;
     void dropHiddenRows();
+    // Assign's part for the source's hidden rows (deep copies, the copy's earlier ones dropped).
+    void assignHiddenRows(TExtStringGrid* source);
+    // A copy of a cell's properties for this grid's cell (col, row); its block is unnamed.
+    TCellProperties* copyCellProperties(const TCellProperties* source, int col, int row);
     // Rows leave and enter the grid through these (one pass each): the per-row lists follow.
     platform::TTakenRows takeDisplayRows(const std::vector<int>& rows);
     void putDisplayRows(const std::vector<int>& positions, platform::TTakenRows rows);

@@ -650,6 +650,41 @@ TEST(ExtStringGridTest, AssignCopiesHiddenColumnsHidden)
     EXPECT_EQ(b.colWidths(b.DisplColIndex(2)), 77);
 }
 
+TEST(ExtStringGridTest, AssignCopiesHiddenRowsHidden)
+{
+    TExtStringGrid a, b;
+    a.SetColCount(2);
+    a.SetRowCount(6);
+    for (int r = 0; r < 6; ++r)
+        a.SetCells(1, r, QStringLiteral("r%1").arg(r));
+    a.setRowHeights(2, 41);
+    a.HideRow(4);
+    a.HideRow(2);
+    b.SetColCount(2);
+    b.SetRowCount(9);
+    b.SetCells(1, 7, QStringLiteral("old"));
+    b.HideRow(7); // the copy's own hidden rows make way for the source's
+    b.Assign(&a);
+    ASSERT_EQ(b.RowCount(), 4);
+    ASSERT_EQ(b.TotalRowCount(), 6);
+    EXPECT_EQ(b.NumHiddenRows(), 2);
+    for (int r = 0; r < 6; ++r)
+        EXPECT_EQ(b.IsHiddenRow(r), r == 2 || r == 4) << r;
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_EQ(b.RealRowIndex(r), a.RealRowIndex(r)) << r;
+        EXPECT_EQ(b.Cells(1, r), a.Cells(1, r)) << r;
+    }
+    // Shown again, the hidden rows come back in place with their texts and height; the source
+    // keeps its own.
+    b.UnHideRowsAll();
+    ASSERT_EQ(b.RowCount(), 6);
+    for (int r = 0; r < 6; ++r)
+        EXPECT_EQ(b.Cells(1, r), QStringLiteral("r%1").arg(r)) << r;
+    EXPECT_EQ(b.rowHeights(2), 41);
+    EXPECT_EQ(a.NumHiddenRows(), 2);
+    EXPECT_EQ(a.RowCount(), 4);
+}
+
 TEST(ExtStringGridTest, OnColumnSizeVetoesTheColumnItsBorderSizes)
 {
     // Right to left a column's sizing border is its left line: the veto is asked about that
