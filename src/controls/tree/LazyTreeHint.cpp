@@ -2,12 +2,16 @@
 #include "controls/tree/LazyTreeHint.h"
 #include "controls/tree/LazyStringTree.h"
 #include "controls/tree/LazyTreeUtils.h"
+#include "platform/draw/Frames.h"
+#include "platform/draw/StyleEngine.h"
+#include "platform/draw/Theme.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Timer.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
@@ -456,10 +460,7 @@ void TLazyTreeHintWindow::PaintHintStep(int Step, int StepSize)
         if (tree->DoGetHintKind(FHintData.Node, FHintData.Column) == vhkOwnerDraw && FHintData.Node) {
             tree->DoDrawHint(canvas, FHintData.Node, all, FHintData.Column);
         } else {
-            canvas.font().color = platform::clInfoText;
-            canvas.pen() = platform::Pen{platform::clBlack};
-            canvas.brush() = platform::Brush{platform::clInfoBk};
-            canvas.rectangle(all);
+            DrawHintBackground(canvas, all);
             Rect r = all.inflated(-1, -1);
             r.top = textTop;
             r.left += 3;
@@ -481,6 +482,47 @@ void TLazyTreeHintWindow::PaintHintStep(int Step, int StepSize)
         resize(width(), std::max(1, std::min(Step, FFullHeight)));
     }
     update();
+}
+
+void TLazyTreeHintWindow::DrawHintBackground(platform::Canvas& canvas, const Rect& all)
+{
+    TBaseLazyTree* tree = FHintData.Tree;
+    if (const platform::CustomStyle* style = platform::ActiveStyle()) {
+        // A custom style in force: its tooltip colours, the system's where it gives none.
+        using Which = platform::CustomStyle::TooltipColor;
+        const auto colorOf = [style](Which which, platform::Color fallback) {
+            const platform::Color c = style->TooltipColorOf(which);
+            return c == platform::clNone ? fallback : c;
+        };
+        const platform::Color text = colorOf(Which::Text, platform::clInfoText);
+        QLinearGradient gradient(0, all.top, 0, all.bottom);
+        gradient.setColorAt(0, platform::toQColor(colorOf(Which::GradientTop, platform::clInfoBk)));
+        gradient.setColorAt(1, platform::toQColor(colorOf(Which::GradientBottom, platform::clInfoBk)));
+        canvas.painter().fillRect(all.toQRect(), gradient);
+        canvas.font().color = text;
+        return;
+    }
+    canvas.font().color = platform::clInfoText;
+    canvas.pen() = platform::Pen{platform::clBlack};
+    canvas.brush() = platform::Brush{platform::clInfoBk};
+    const TLTPaintOptions paint = tree->TreeOptions().PaintOptions();
+    const bool explorer = paint.contains(toUseExplorerTheme);
+    platform::HTHEME theme = 0;
+    if (platform::IsThemeActive() && (explorer || paint.contains(toThemeAware)))
+        theme = platform::OpenThemeData(tree, QStringLiteral("tooltip"));
+    if (!theme) {
+        canvas.rectangle(all);
+        return;
+    }
+    if (explorer) {
+        platform::DrawThemeBackground(theme, canvas, platform::TTP_STANDARD, platform::TTSS_NORMAL, all);
+    } else {
+        // The themed frame lies outside the window; a raised edge frames it instead.
+        platform::DrawThemeBackground(theme, canvas, platform::TTP_STANDARD, platform::TTSS_NORMAL, all.inflated(4, 4), &all);
+        Rect edge = all;
+        platform::DrawEdge(canvas, edge, platform::EDGE_RAISED, platform::BF_RECT);
+    }
+    platform::CloseThemeData(theme);
 }
 
 void TLazyTreeHintWindow::HideHint()

@@ -50,6 +50,10 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // The background of a text hint, in the custom style in force, the tree's theme or plain;
+    // sets the text colour to go with it.
+    void DrawHintBackground(platform::Canvas& canvas, const platform::Rect& all);
+
     TLTHintData FHintData;
     QImage FDrawBuffer;
     int FTextHeight = 0;

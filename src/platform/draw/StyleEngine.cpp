@@ -52,6 +52,19 @@ void drawArrow(Canvas& canvas, Glyph glyph, const Rect& r, Color color)
 
 } // namespace
 
+Color FlatColorStyle::TooltipColorOf(TooltipColor which) const
+{
+    switch (which) {
+    case TooltipColor::GradientTop:
+        return m_colors.tooltipTop;
+    case TooltipColor::GradientBottom:
+        return m_colors.tooltipBottom;
+    case TooltipColor::Text:
+        return m_colors.tooltipText;
+    }
+    return clNone;
+}
+
 Color FlatColorStyle::FaceColor(TThemedScrollBar element) const
 {
     // Arrows and thumbs come in runs of four states: normal, hot, pressed, disabled.

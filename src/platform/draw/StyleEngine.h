@@ -53,6 +53,10 @@ public:
     virtual bool Available() const { return true; }
     // Draws one scroll-bar element filling r.
     virtual void DrawElement(Canvas& canvas, TThemedScrollBar element, const Rect& r) const = 0;
+    // The colours of tooltips: the top and the bottom of the background's vertical gradient, and
+    // the text. clNone where the style gives none (the tooltip keeps the system's colour there).
+    enum class TooltipColor { GradientTop, GradientBottom, Text };
+    virtual Color TooltipColorOf(TooltipColor) const { return clNone; }
 };
 
 // A style drawn from a few colours: tracks are filled, buttons and thumbs are filled and framed,
@@ -68,10 +72,14 @@ public:
         Color frame = 0x202020;
         Color glyph = 0xE0E0E0;
         Color disabledGlyph = 0x606060;
+        Color tooltipTop = clNone;    // tooltips: clNone keeps the system's colour
+        Color tooltipBottom = clNone;
+        Color tooltipText = clNone;
     };
     FlatColorStyle(QString name, Colors colors) : m_name(std::move(name)), m_colors(colors) {}
     QString Name() const override { return m_name; }
     void DrawElement(Canvas& canvas, TThemedScrollBar element, const Rect& r) const override;
+    Color TooltipColorOf(TooltipColor which) const override;
     const Colors& colors() const { return m_colors; }
     // The face colour an element is filled with (the track colour for tracks).
     Color FaceColor(TThemedScrollBar element) const;

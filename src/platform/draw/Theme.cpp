@@ -14,7 +14,7 @@ namespace platform {
 
 namespace {
 
-enum class ThemeClass { Button, ComboBox, Spin, Header, Progress };
+enum class ThemeClass { Button, ComboBox, Spin, Header, Progress, Tooltip };
 
 struct OpenTheme {
     ThemeClass cls;
@@ -47,7 +47,8 @@ bool classOf(const QString& name, ThemeClass& cls)
                  {"combobox", ThemeClass::ComboBox},
                  {"spin", ThemeClass::Spin},
                  {"header", ThemeClass::Header},
-                 {"progress", ThemeClass::Progress}};
+                 {"progress", ThemeClass::Progress},
+                 {"tooltip", ThemeClass::Tooltip}};
     for (const auto& k : known)
         if (name.trimmed().compare(QLatin1String(k.name), Qt::CaseInsensitive) == 0) {
             cls = k.cls;
@@ -179,6 +180,14 @@ bool drawPart(QStyle* style, QPainter& p, const OpenTheme& t, int part, int stat
         o.maximum = 100;
         o.progress = 100;
         style->drawControl(part <= PP_BARVERT ? QStyle::CE_ProgressBarGroove : QStyle::CE_ProgressBarContents, &o, &p, w);
+        return true;
+    }
+    case ThemeClass::Tooltip: {
+        if (part != TTP_STANDARD || state != TTSS_NORMAL)
+            return false;
+        QStyleOptionFrame o;
+        fillOption(o, r, w, QStyle::State_Enabled);
+        style->drawPrimitive(QStyle::PE_PanelTipLabel, &o, &p, w);
         return true;
     }
     }

@@ -19,6 +19,7 @@
 //               (HSAS_*)
 //   "progress": PP_BAR, PP_BARVERT (the groove), PP_CHUNK, PP_CHUNKVERT, PP_FILL, PP_FILLVERT
 //               (the filled part)
+//   "tooltip":  TTP_STANDARD (TTSS_NORMAL): the background and frame of a tooltip
 // Any other class gives no handle; an unknown part draws nothing and answers false. Every part
 // is drawn inside its rectangle (and the clip rectangle when one is given).
 #include "platform/draw/Canvas.h"
@@ -52,6 +53,8 @@ enum HeaderParts { HP_HEADERITEM = 1, HP_HEADERITEMLEFT = 2, HP_HEADERITEMRIGHT 
 enum HeaderItemStates { HIS_NORMAL = 1, HIS_HOT = 2, HIS_PRESSED = 3 };
 enum HeaderSortArrowStates { HSAS_SORTEDUP = 1, HSAS_SORTEDDOWN = 2 };
 enum ProgressParts { PP_BAR = 1, PP_BARVERT = 2, PP_CHUNK = 3, PP_CHUNKVERT = 4, PP_FILL = 5, PP_FILLVERT = 6 };
+enum TooltipParts { TTP_STANDARD = 1 };
+enum TooltipStandardStates { TTSS_NORMAL = 1 };
 
 // The theme loader's flag.
 class ThemeLibrary {

@@ -9,6 +9,8 @@
 
 #include "controls/tree/LazyDrawTree.h"
 #include "controls/tree/LazyTreeHint.h"
+#include "platform/draw/StyleEngine.h"
+#include "platform/draw/Theme.h"
 #include "platform/print/Print.h"
 
 #include <QApplication>
@@ -227,6 +229,101 @@ TEST(Hint, AHintShowsOnlyWhileThePointerIsStillOverItsPlace)
         EXPECT_EQ(t->TreeStates().contains(tsHint), r.shown);
         EXPECT_EQ(t->HintData().Node != nullptr, r.shown);
         QTest::mouseMove(t->viewport(), rest + QPoint(0, 400));
+    }
+}
+
+// The background of a text hint: plain, the tree's theme (the tooltip part drawn by the
+// tree's style, here in a green of the tree's palette), or the custom style in force.
+TEST(Hint, TheBackgroundFollowsTheThemeOrTheCustomStyle)
+{
+    enum class Look { Plain, Themed, Explorer, CustomColours, CustomWithout };
+    struct Row {
+        const char* name;
+        TLTPaintOptions options; // the theme options the tree has
+        bool themesOn;
+        Look look;
+    };
+    const TLTPaintOptions none;
+    const Row rows[] = {
+        {"no theme options", none, true, Look::Plain},
+        {"themes off", TLTPaintOptions{toThemeAware, toUseExplorerTheme}, false, Look::Plain},
+        {"theme aware", TLTPaintOptions{toThemeAware}, true, Look::Themed},
+        {"explorer theme", TLTPaintOptions{toThemeAware, toUseExplorerTheme}, true, Look::Explorer},
+        {"custom style with tooltip colours", TLTPaintOptions{toThemeAware}, true, Look::CustomColours},
+        {"custom style without them", none, true, Look::CustomWithout},
+    };
+    const QRgb green = qRgb(0, 200, 0);
+    const QRgb infoBk = platform::toQColor(platform::clInfoBk).rgb();
+    const QRgb infoText = platform::toQColor(platform::clInfoText).rgb();
+    struct Restore {
+        ~Restore()
+        {
+            platform::SetThemeActive(true);
+            platform::SetActiveStyle(nullptr);
+        }
+    } restore;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        HintTree t;
+        QPalette palette = t->palette();
+        palette.setColor(QPalette::ToolTipBase, QColor(green));
+        t->setPalette(palette);
+        t->TreeOptions().SetPaintOptions(t->TreeOptions().PaintOptions() - toThemeAware - toUseExplorerTheme + r.options);
+        platform::SetThemeActive(r.themesOn);
+        platform::FlatColorStyle::Colors colours;
+        if (r.look == Look::CustomColours) {
+            colours.tooltipTop = 0xFF0000;    // blue
+            colours.tooltipBottom = 0x0000FF; // red
+            colours.tooltipText = 0x00FFFF;   // yellow
+        }
+        platform::SetActiveStyle(r.look == Look::CustomColours || r.look == Look::CustomWithout
+                                     ? std::make_shared<platform::FlatColorStyle>(QStringLiteral("Test"), colours)
+                                     : nullptr);
+        QTest::mouseMove(t->viewport(), t.label(1));
+        TLazyTreeHintWindow* window = t->HintWindow();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(window->isVisible());
+        const QImage image = window->DrawBuffer();
+        const int w = image.width();
+        const int h = image.height();
+        const QRgb corner = image.pixel(0, 0) | 0xFF000000u;
+        const QRgb inside = image.pixel(2, h / 2) | 0xFF000000u; // left of the text
+        bool textIn = false;                                     // a pixel in the text colour
+        for (int y = 0; y < h; ++y)
+            for (int x = 4; x < w - 1; ++x)
+                textIn = textIn || (image.pixel(x, y) | 0xFF000000u) ==
+                                       (r.look == Look::CustomColours ? qRgb(255, 255, 0) : infoText);
+        EXPECT_TRUE(textIn);
+        switch (r.look) {
+        case Look::Plain:
+            EXPECT_EQ(corner, qRgb(0, 0, 0));
+            EXPECT_EQ(image.pixel(w - 1, h - 1) | 0xFF000000u, qRgb(0, 0, 0));
+            EXPECT_EQ(inside, infoBk);
+            break;
+        case Look::Themed:
+            // The theme's panel inside, a raised edge around it: light above, dark below.
+            EXPECT_EQ(inside, green);
+            EXPECT_EQ(corner, platform::toQColor(platform::cl3DLight).rgb());
+            EXPECT_EQ(image.pixel(w - 1, h - 1) | 0xFF000000u, platform::toQColor(platform::cl3DDkShadow).rgb());
+            break;
+        case Look::Explorer:
+            // The theme's panel with its own frame, to the window's edge.
+            EXPECT_EQ(inside, green);
+            EXPECT_NE(corner, platform::toQColor(platform::cl3DLight).rgb());
+            break;
+        case Look::CustomColours:
+            EXPECT_GT(qBlue(image.pixel(2, 0)), 240);
+            EXPECT_GT(qBlue(image.pixel(2, 1)), qRed(image.pixel(2, 1)));
+            EXPECT_LT(qBlue(image.pixel(2, h - 2)), qRed(image.pixel(2, h - 2)));
+            EXPECT_GT(qRed(image.pixel(2, h - 1)), 240);
+            break;
+        case Look::CustomWithout:
+            EXPECT_EQ(corner, infoBk);
+            EXPECT_EQ(inside, infoBk);
+            EXPECT_EQ(image.pixel(w - 1, h - 1) | 0xFF000000u, infoBk);
+            break;
+        }
+        QTest::mouseMove(t->viewport(), t.label(0));
     }
 }
 

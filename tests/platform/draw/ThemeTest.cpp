@@ -77,6 +77,7 @@ TEST(Theme, EveryPartDrawsInsideItsRectangle)
         {"header", HP_HEADERITEMRIGHT, 3, {0, 0, 50, 22}},
         {"header", HP_HEADERSORTARROW, 2, {20, 4, 32, 12}},
         {"progress", PP_BAR, 1, {4, 10, 56, 26}},
+        {"tooltip", TTP_STANDARD, 1, {6, 8, 50, 30}},
         {"progress", PP_BARVERT, 1, {20, 2, 36, 42}},
         {"progress", PP_CHUNK, 1, {6, 12, 40, 24}},
         {"progress", PP_CHUNKVERT, 1, {22, 4, 34, 40}},
