@@ -475,6 +475,7 @@ void TGridCombo::showPopup()
     m_keyedInList = false;
     m_listPick = false;
     m_pickReported = false;
+    m_listMoved = false;
     TXgrComboBox::showPopup();
     m_grid->ComboDropDown(m_grid->col(), m_grid->row());
 }
@@ -499,6 +500,8 @@ void TGridCombo::PopupHidden()
 
 bool TGridCombo::TakeListCursor()
 {
+    if (!m_listMoved)
+        return false;
     const QModelIndex current = view()->currentIndex();
     if (!current.isValid() || current.row() == ItemIndex())
         return false;
@@ -550,6 +553,10 @@ bool TGridCombo::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == view()->viewport() && e->type() == QEvent::MouseMove)
         m_keyedInList = false;
+    if (watched == view()->viewport()
+        && (e->type() == QEvent::MouseMove || e->type() == QEvent::MouseButtonPress
+            || e->type() == QEvent::MouseButtonRelease))
+        m_listMoved = true;
     // The list's own picks, which close it before they are reported: a release on an item, and
     // Return (taken by the list as a shortcut before it reaches it as a key).
     if (watched == view()->viewport() && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseMove))
@@ -559,11 +566,20 @@ bool TGridCombo::eventFilter(QObject* watched, QEvent* e)
     if (watched == view() && e->type() == QEvent::ShortcutOverride) {
         const int k = static_cast<QKeyEvent*>(e)->key();
         m_listPick = k == Qt::Key_Return || k == Qt::Key_Enter;
+        // The cursor the list put on an item by itself as it opened is no choice: Return
+        // takes no item then, and the edit ends with the text as it is.
+        if (m_listPick && !m_listMoved && view()->currentIndex().isValid()
+            && view()->currentIndex().row() != ItemIndex()) {
+            view()->setCurrentIndex(QModelIndex());
+            m_listPick = false;
+        }
     }
     if (watched == view() && e->type() == QEvent::KeyPress) {
         m_keyedInList = true;
         auto* k = static_cast<QKeyEvent*>(e);
         quint16 vk = virtualKeyOf(*k);
+        if (vk != VK_RETURN && vk != VK_TAB && vk != VK_LEFT && vk != VK_RIGHT && vk != VK_ESCAPE)
+            m_listMoved = true;
         if ((vk == VK_END || vk == VK_NEXT || vk == VK_PRIOR) && !view()->currentIndex().isValid() && ItemCount() > 0) {
             // A list dropped on a cell with no item chosen has no item under its cursor, and the
             // list view would take any key for a step onto the first item: End is the last
@@ -585,7 +601,7 @@ bool TGridCombo::eventFilter(QObject* watched, QEvent* e)
             // The item under the list's cursor is taken, the list closes, and the key goes on
             // as it would in the closed editor.
             const QModelIndex current = view()->currentIndex();
-            if (current.isValid() && current.row() != ItemIndex()) {
+            if (m_listMoved && current.isValid() && current.row() != ItemIndex()) {
                 {
                     const QSignalBlocker block(this);
                     SetItemIndex(current.row());

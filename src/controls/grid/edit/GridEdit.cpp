@@ -378,13 +378,17 @@ void TExtStringGridEdit::ShowEditControl(int col, int row)
         combo->raise();
         combo->setFocus(Qt::OtherFocusReason);
         m_editCtrl = combo;
-        if (MouseActions.DirectComboDrop || ControlLook.DropDownAlwaysVisible())
+        m_startCharTarget = combo;
+        if (MouseActions.DirectComboDrop || ControlLook.DropDownAlwaysVisible()) {
+            // The key that opened the editor chooses or types first: the list opens on what it
+            // chose, and what the list takes with Enter is what the user saw chosen.
+            DeliverStartChar();
             combo->SetDroppedDown(true);
+        }
         if (MouseActions.DirectEdit && MouseActions.DirectComboDrop) {
             const TGridRect s = Selection();
             SelectionChanged(s.Left, s.Top, s.Right, s.Bottom);
         }
-        m_startCharTarget = combo;
     } else if (!ShowOtherEditControl(col, row, r, w, h, format)) {
         // No control for the cell (edCustom without a link): nothing is edited.
         m_editMode = false;

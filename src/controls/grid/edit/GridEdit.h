@@ -619,6 +619,9 @@ private:
     bool m_keyedInList = false;
     // The list is closing for a pick of its own (Return, a release on an item).
     bool m_listPick = false;
+    // The user moved the list's cursor since it opened (a key, the mouse): where the list put
+    // it by itself on opening is no choice of the user's.
+    bool m_listMoved = false;
     // The choice of the close under way has been reported already.
     bool m_pickReported = false;
     // The key KeyDown handles came to the open list, which closed before it: the key is one

@@ -261,5 +261,44 @@ TEST_F(ComboEditorTest, AThrowingHandlerWhileTheEditorEndsLeavesTheGridEnteredAs
     grid->onEnter = nullptr;
 }
 
+// A list dropped down as the editor opens: Return takes what the user chose (with the key that
+// opened the editor or in the list), never the item the list put its cursor on by itself.
+TEST_F(ComboEditorTest, ReturnInAListDroppedAsItOpensTakesOnlyWhatTheUserChose)
+{
+    grid->MouseActions.DirectComboDrop = true;
+    struct Case {
+        int col;
+        const char* typed; // the key that opens the editor; none: F2
+        std::vector<Qt::Key> inList;
+        const char* after;
+    };
+    const Case cases[] = {
+        {cList, nullptr, {}, "custom"},
+        {cEdit, nullptr, {}, "custom"},
+        {cList, "b", {}, "Beta"},
+        {cList, "b", {Qt::Key_Down}, "Gamma"},
+        {cList, nullptr, {Qt::Key_Down}, "Alpha"},
+    };
+    int row = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "column " << c.col << " row " << row);
+        grid->SetCells(c.col, row, QStringLiteral("custom"));
+        goTo(c.col, row);
+        if (c.typed)
+            type(QString::fromLatin1(c.typed));
+        else
+            key(Qt::Key_F2);
+        ASSERT_TRUE(grid->EditCombo()->DroppedDown());
+        for (Qt::Key k : c.inList)
+            key(k);
+        key(Qt::Key_Return);
+        if (grid->EditMode())
+            key(Qt::Key_Return);
+        EXPECT_FALSE(grid->EditMode());
+        EXPECT_EQ(grid->Cells(c.col, row), QString::fromLatin1(c.after));
+        ++row;
+    }
+}
+
 } // namespace
 } // namespace gridtest
