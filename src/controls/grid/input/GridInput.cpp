@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QScopeGuard>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QToolTip>
@@ -240,10 +241,12 @@ void TExtStringGridInput::doEnter()
     }
     if (m_blockFocus)
         return;
+    // The cell's value is remembered also when an OnEnter handler throws: the next edit is
+    // checked against the cell it starts in, not one the grid left long ago.
+    const auto remember = qScopeGuard([this] { RememberCellValue(col(), row()); });
     TExtStringGridEdit::doEnter();
     if (options().testFlag(goEditing) || MouseActions.RangeSelectAndEdit)
         selectCell(col(), row());
-    RememberCellValue(col(), row());
 }
 
 void TExtStringGridInput::doExit()

@@ -1,0 +1,100 @@
+// The grid's cursor under the mouse and what it keeps of the mouse over a header when someone else
+// changes the cursor; the value the grid remembers when the focus enters it; the thumbs a grid
+// that is no tab stop shows after its first paint.
+#include "ColumnGridFixture.h"
+
+#include <QLineEdit>
+#include <QScrollBar>
+#include <stdexcept>
+
+namespace gridtest {
+namespace {
+
+class SelectorGrid : public TExtColumnGrid {
+public:
+    using TExtColumnGrid::TExtColumnGrid;
+    using TExtColumnGrid::SetCellSelectorMode;
+    using TExtColumnGrid::doEnter;
+    QStringList steps; // the cell selections and remembered cells, in order
+    bool selectCell(int col, int row) override
+    {
+        steps << QStringLiteral("select %1,%2").arg(col).arg(row);
+        return TExtColumnGrid::selectCell(col, row);
+    }
+    void RememberCellValue(int col, int row) override
+    {
+        steps << QStringLiteral("remember %1,%2").arg(col).arg(row);
+        TExtColumnGrid::RememberCellValue(col, row);
+    }
+};
+
+class FocusAndCursorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.resize(640, 400);
+        other = new QLineEdit(&window);
+        other->setGeometry(0, 0, 200, 24);
+        grid = new SelectorGrid(&window);
+        grid->setGeometry(0, 30, 620, 360);
+        grid->SetColCount(5);
+        grid->SetRowCount(30);
+        for (int r = 1; r < 30; ++r)
+            grid->SetCells(0, r, QString::number(r));
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        grid->onEnter = nullptr;
+        grid->OnCellValidate = nullptr;
+    }
+    QWidget* vp() const { return grid->viewport(); }
+    QPoint centre(int c, int r) const
+    {
+        const platform::Rect rc = grid->CellRect(c, r);
+        return QPoint((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    }
+    void move(QPoint p) { QTest::mouseMove(vp(), p); }
+    QWidget window;
+    QLineEdit* other = nullptr;
+    SelectorGrid* grid = nullptr;
+};
+
+// Entering the grid remembers the current cell's value last, also when an OnEnter handler throws:
+// the next check compares with the cell the grid was entered in, not one it left long ago. An
+// exception thrown into Qt's focus dispatch does not come back out cleanly (Qt's own frames are
+// left without their clean-up), so the entry step is run here as the focus change runs it.
+TEST_F(FocusAndCursorTest, EnteringRemembersTheCellsValueLastAlsoWhenOnEnterThrows)
+{
+    grid->setOptions(grid->options() | platform::goEditing);
+    grid->MoveToCell(2, 3);
+    const struct {
+        const char* name;
+        bool throws;
+        QStringList steps;
+    } cases[] = {
+        {"a handler that returns", false, {"select 2,3", "remember 2,3"}},
+        {"a handler that throws", true, {"remember 2,3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int entered = 0;
+        grid->onEnter = [&](platform::TStringGrid*) {
+            ++entered;
+            if (c.throws)
+                throw std::runtime_error("enter failed");
+        };
+        grid->steps.clear();
+        if (c.throws)
+            EXPECT_THROW(grid->doEnter(), std::runtime_error);
+        else
+            grid->doEnter();
+        EXPECT_EQ(entered, 1);
+        EXPECT_EQ(grid->steps, c.steps);
+    }
+}
+
+} // namespace
+} // namespace gridtest
