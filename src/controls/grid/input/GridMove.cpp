@@ -197,35 +197,39 @@ QCursor selectArrowCursor(bool down)
 void TExtStringGridInput::ApplyGridCursor(int x, int y)
 {
     const bool sizing = gridState() == TGridState::gsColSizing || gridState() == TGridState::gsRowSizing;
+    bool chosen = false;
     if (m_mouseSelectMode != msNormalSelect && !sizing) {
+        chosen = true;
         switch (m_mouseSelectMode) {
-        case msColumnSelect: viewport()->setCursor(selectArrowCursor(true)); return;
-        case msRowSelect: viewport()->setCursor(selectArrowCursor(false)); return;
-        case msAllSelect: viewport()->setCursor(Qt::CrossCursor); return;
-        case msResizeSelect: viewport()->setCursor(Qt::SizeFDiagCursor); return;
-        default: break;
+        case msColumnSelect: viewport()->setCursor(selectArrowCursor(true)); break;
+        case msRowSelect: viewport()->setCursor(selectArrowCursor(false)); break;
+        case msAllSelect: viewport()->setCursor(Qt::CrossCursor); break;
+        case msResizeSelect: viewport()->setCursor(Qt::SizeFDiagCursor); break;
+        default: chosen = false; break;
         }
     }
-    if (m_sizeFixed || m_sizingFixed) {
+    if (!chosen && m_cellSelectorMode) {
+        viewport()->setCursor(Qt::UpArrowCursor);
+    } else if (!chosen) {
+        // The hand over a link; elsewhere the sizing cursor over a border, else none.
+        int c = -1, r = -1;
+        mouseToCell(x, y, c, r);
+        const QString text = c >= 0 && r >= 0 ? Cells(RealColIndex(c), r) : QString();
+        if (URLShow() && !text.isEmpty() && GetTextKind(text, EnableHTML) != 1 && IsURL(text)
+            && gridState() == TGridState::gsNormal && !InSizingZoneOutside(x, y))
+            viewport()->setCursor(Qt::PointingHandCursor);
+        else {
+            wmSetCursor(x, y);
+            if (c >= 0 && r >= 0)
+                GetCellCursor(c, r, x, y);
+        }
+    }
+    // Over (or dragging) a fixed column's or row's sizing edge the split cursor shows in every
+    // case: the edge is what a press there takes.
+    if (m_sizeFixed || m_sizingFixed)
         viewport()->setCursor(Qt::SplitHCursor);
-        return;
-    }
-    if (m_sizeFixedR || m_sizingFixedR) {
+    else if (m_sizeFixedR || m_sizingFixedR)
         viewport()->setCursor(Qt::SplitVCursor);
-        return;
-    }
-    // The hand over a link; elsewhere the sizing cursor over a border, else none.
-    int c = -1, r = -1;
-    mouseToCell(x, y, c, r);
-    const QString text = c >= 0 && r >= 0 ? Cells(RealColIndex(c), r) : QString();
-    if (URLShow() && !text.isEmpty() && GetTextKind(text, EnableHTML) != 1 && IsURL(text)
-        && gridState() == TGridState::gsNormal && !InSizingZoneOutside(x, y))
-        viewport()->setCursor(Qt::PointingHandCursor);
-    else {
-        wmSetCursor(x, y);
-        if (c >= 0 && r >= 0)
-            GetCellCursor(c, r, x, y);
-    }
 }
 
 void TExtStringGridInput::ShowSizingHint(int x, int y)

@@ -62,6 +62,41 @@ protected:
     SelectorGrid* grid = nullptr;
 };
 
+// The split cursor of a fixed column's (row's) sizing edge shows over that edge whatever the mouse
+// would select there, and the cell selector's cursor shows over the selector, but not over such
+// an edge.
+TEST_F(FocusAndCursorTest, SizingEdgesOfFixedCellsShowTheSplitCursorInEveryCase)
+{
+    grid->MouseActions.RowSelect = true;
+    grid->MouseActions.ColSelect = true;
+    grid->MouseActions.SizeFixedCol = true;
+    grid->MouseActions.SizeFixedRow = true;
+    // Just inside the fixed column's right edge (the header row's bottom edge), where the
+    // header would also select a row (a column).
+    const int colEdge = grid->colWidths(0) - 1;
+    const int rowEdge = grid->rowHeights(0) - 1;
+    const struct {
+        const char* name;
+        bool selector;
+        QPoint at;
+        Qt::CursorShape shape;
+    } cases[] = {
+        {"fixed column's edge beside a data row", false, QPoint(colEdge, centre(0, 4).y()), Qt::SplitHCursor},
+        {"header row's edge below a data column", false, QPoint(centre(2, 0).x(), rowEdge), Qt::SplitVCursor},
+        {"the cell selector over a data cell", true, centre(2, 4), Qt::UpArrowCursor},
+        {"the cell selector over the fixed column's edge", true, QPoint(colEdge, centre(0, 4).y()), Qt::SplitHCursor},
+        {"no selector over a data cell", false, centre(3, 5), Qt::ArrowCursor},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->SetCellSelectorMode(c.selector);
+        move(centre(3, 6));
+        move(c.at);
+        EXPECT_EQ(vp()->cursor().shape(), c.shape);
+    }
+    grid->SetCellSelectorMode(false);
+}
+
 // Entering the grid remembers the current cell's value last, also when an OnEnter handler throws:
 // the next check compares with the cell the grid was entered in, not one it left long ago. An
 // exception thrown into Qt's focus dispatch does not come back out cleanly (Qt's own frames are
