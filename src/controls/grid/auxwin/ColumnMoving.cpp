@@ -36,7 +36,7 @@ void TExtStringGridAux::EndMoveWindows()
     for (TArrowWindow* a : m_arrows)
         if (a)
             a->hide();
-    viewport()->unsetCursor();
+    UnsetGridCursor();
 }
 
 void TExtStringGridAux::EndMoveDrag()
@@ -183,7 +183,7 @@ void TExtStringGridAux::MoveFeedback(int x, int y)
     m_moveButton->setEnabled(true);
     m_moveButton->update();
     m_moveAllow = allow;
-    viewport()->setCursor(allow ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+    SetGridCursor(allow ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
 }
 
 bool TExtStringGridAux::MoveDrop(int x, int y)

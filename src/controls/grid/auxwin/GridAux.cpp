@@ -358,7 +358,7 @@ void TExtStringGridAux::TrackAnchor(int col, int row, int x, int y)
         }
     }
     if (!anchor.isNull() && link > 0) {
-        viewport()->setCursor(Qt::PointingHandCursor);
+        SetGridCursor(Qt::PointingHandCursor);
         if (anchor != m_anchor) {
             if (!m_anchor.isNull() && OnAnchorExit)
                 OnAnchorExit(this, row, col, m_anchor);

@@ -282,6 +282,8 @@ bool TExtStringGridInput::event(QEvent* e)
             QToolTip::showText(help->globalPos(), hint, this);
         return true;
     }
+    if (e->type() == QEvent::CursorChange)
+        CursorChanged();
     // Whatever moved the current row (a key, a call from a handler), the linked grid follows.
     const int before = row();
     const bool result = TExtStringGridEdit::event(e);
@@ -290,8 +292,30 @@ bool TExtStringGridInput::event(QEvent* e)
     return result;
 }
 
+void TExtStringGridInput::CursorChanged()
+{
+    // A cursor someone else set (the program over the grid or its cells) ends what the mouse over
+    // a header would select; the mouse's next move there chooses again.
+    if (!m_invokedCursorChange)
+        m_mouseSelectMode = msNormalSelect;
+}
+
+void TExtStringGridInput::wmSetCursor(int x, int y)
+{
+    const bool was = std::exchange(m_invokedCursorChange, true);
+    const auto restore = qScopeGuard([this, was] { m_invokedCursorChange = was; });
+    TExtStringGridEdit::wmSetCursor(x, y);
+}
+
 bool TExtStringGridInput::viewportEvent(QEvent* e)
 {
+    if (e->type() == QEvent::CursorChange)
+        CursorChanged();
+    // The plain cursor the grid puts back when the mouse leaves is its own as well.
+    const bool was = m_invokedCursorChange;
+    if (e->type() == QEvent::Leave)
+        m_invokedCursorChange = true;
+    const auto restore = qScopeGuard([this, was] { m_invokedCursorChange = was; });
     const int before = row();
     const bool result = TExtStringGridEdit::viewportEvent(e);
     if (row() != before)

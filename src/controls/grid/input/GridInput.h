@@ -263,6 +263,12 @@ protected:
     // A click on the floating footer's strip: OnClick, then OnClickCell of the last row.
     void FooterPanelClick(int col) override;
     void SetCellSelectorMode(bool on) { m_cellSelectorMode = on; }
+    // The grid's own cursor over its cells. A cursor set by anyone else ends what a press on a
+    // header would select (the mouse-select mode); one the grid sets through these does not.
+    void SetGridCursor(const QCursor& cursor);
+    void UnsetGridCursor();
+    void CursorChanged();
+    void wmSetCursor(int x, int y) override;
     // Focus, timer, painting.
     void wmSetFocus(QWidget* previous) override;
     void wmKillFocus(QWidget* next) override;
@@ -419,6 +425,7 @@ private:
     int m_timerTicks = 0;
     int m_searchTics = 0;
     int m_paintCount = 0;
+    bool m_invokedCursorChange = false; // the grid itself is changing the cursor
     bool m_doOnClick = false;
     bool m_dblClk = false;
     bool m_mouseDownFlag = false;

@@ -5,6 +5,8 @@
 
 #include <QCursor>
 #include <QPainter>
+#include <QScopeGuard>
+#include <utility>
 #include <QPixmap>
 #include <QPolygon>
 
@@ -71,7 +73,7 @@ void TExtStringGridInput::mouseMove(TShiftState shift, int x, int y)
     const bool buttonDown = m_mouseDownMove;
     if (m_mouseResize && buttonDown) {
         ResizeSelectionTo(x, y);
-        viewport()->setCursor(Qt::SizeFDiagCursor);
+        SetGridCursor(Qt::SizeFDiagCursor);
         return;
     }
     // Rows (columns) dragged through their headers.
@@ -194,8 +196,25 @@ QCursor selectArrowCursor(bool down)
 }
 } // namespace
 
+void TExtStringGridInput::SetGridCursor(const QCursor& cursor)
+{
+    const bool was = std::exchange(m_invokedCursorChange, true);
+    viewport()->setCursor(cursor);
+    m_invokedCursorChange = was;
+}
+
+void TExtStringGridInput::UnsetGridCursor()
+{
+    const bool was = std::exchange(m_invokedCursorChange, true);
+    viewport()->unsetCursor();
+    m_invokedCursorChange = was;
+}
+
 void TExtStringGridInput::ApplyGridCursor(int x, int y)
 {
+    // Whatever the cell or the handlers choose here is the grid's own choice.
+    const bool was = std::exchange(m_invokedCursorChange, true);
+    const auto restore = qScopeGuard([this, was] { m_invokedCursorChange = was; });
     const bool sizing = gridState() == TGridState::gsColSizing || gridState() == TGridState::gsRowSizing;
     bool chosen = false;
     if (m_mouseSelectMode != msNormalSelect && !sizing) {
@@ -296,7 +315,7 @@ void TExtStringGridInput::StopPanning()
     m_panning = false;
     killWindowTimer(kPanTimerId);
     viewport()->releaseMouse();
-    viewport()->unsetCursor();
+    UnsetGridCursor();
     viewport()->update();
 }
 
@@ -319,7 +338,7 @@ void TExtStringGridInput::PanStep()
         {Qt::SizeHorCursor, Qt::SizeAllCursor, Qt::SizeHorCursor},
         {Qt::SizeBDiagCursor, Qt::SizeVerCursor, Qt::SizeFDiagCursor},
     };
-    viewport()->setCursor(shapes[dy + 1][dx + 1]);
+    SetGridCursor(shapes[dy + 1][dx + 1]);
     const int lastDataRow = FirstFooterRow() - 1;
     const int lastDataCol = FirstFixedRightCol() - 1;
     // The current cell moves as a key moves it: the cell selection may refuse, an open editor

@@ -773,7 +773,7 @@ void TExtStringGridInput::wmMButtonDown(TWMMouse& msg)
     } else if (IntelliPan != ipNone && FixedRows() < RowCount()) {
         m_panning = true;
         m_panPos = QPoint(msg.XPos, msg.YPos);
-        viewport()->setCursor(Qt::SizeAllCursor);
+        SetGridCursor(Qt::SizeAllCursor);
         setWindowTimer(kPanTimerId, kPanTimerMs);
         viewport()->grabMouse();
         viewport()->update();

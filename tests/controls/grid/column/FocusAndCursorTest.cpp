@@ -97,6 +97,40 @@ TEST_F(FocusAndCursorTest, SizingEdgesOfFixedCellsShowTheSplitCursorInEveryCase)
     grid->SetCellSelectorMode(false);
 }
 
+// Whoever else changes the cursor (the program, over the grid or its cells) ends what the mouse
+// over a header would select; the grid's own cursor does not.
+TEST_F(FocusAndCursorTest, ACursorChangedByTheProgramEndsTheHeadersSelectMode)
+{
+    grid->MouseActions.RowSelect = true;
+    const struct {
+        const char* name;
+        QWidget* (*target)(SelectorGrid*);
+    } cases[] = {
+        {"the cells' cursor", [](SelectorGrid* g) -> QWidget* { return g->viewport(); }},
+        {"the grid's cursor", [](SelectorGrid* g) -> QWidget* { return g; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        move(centre(2, 5));
+        move(centre(0, 3));
+        ASSERT_EQ(grid->MouseSelectMode(), msRowSelect);
+        EXPECT_NE(vp()->cursor().shape(), Qt::ArrowCursor);
+        c.target(grid)->setCursor(Qt::WaitCursor);
+        EXPECT_EQ(grid->MouseSelectMode(), msNormalSelect);
+        // A press on the header now selects no row.
+        QTest::mousePress(vp(), Qt::LeftButton, Qt::NoModifier, centre(0, 3));
+        QTest::mouseRelease(vp(), Qt::LeftButton, Qt::NoModifier, centre(0, 3));
+        EXPECT_NE(grid->Selection(), (TGridRect{1, 3, 4, 3}));
+        c.target(grid)->unsetCursor();
+    }
+    // The grid's own cursor over the header keeps the mode it chose.
+    move(centre(2, 5));
+    move(centre(0, 7));
+    EXPECT_EQ(grid->MouseSelectMode(), msRowSelect);
+    move(centre(0, 8));
+    EXPECT_EQ(grid->MouseSelectMode(), msRowSelect);
+}
+
 // Entering the grid remembers the current cell's value last, also when an OnEnter handler throws:
 // the next check compares with the cell the grid was entered in, not one it left long ago. An
 // exception thrown into Qt's focus dispatch does not come back out cleanly (Qt's own frames are
