@@ -80,6 +80,12 @@ void TExtStringGridInput::EndUpdate()
 
 void TExtStringGridInput::paint()
 {
+    // A grid that is no tab stop gives its vertical thumb its proportion on its first paint, also
+    // when the lock keeps that paint away.
+    if (!m_firstPaintDone && !(focusPolicy() & Qt::TabFocus)) {
+        m_firstPaintDone = true;
+        UpdateProportionalVScroll();
+    }
     if (m_updateCount > 0)
         return;
     ++m_paintCount;

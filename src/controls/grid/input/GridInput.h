@@ -425,6 +425,7 @@ private:
     int m_timerTicks = 0;
     int m_searchTics = 0;
     int m_paintCount = 0;
+    bool m_firstPaintDone = false;      // the first paint of a grid that is no tab stop has run
     bool m_invokedCursorChange = false; // the grid itself is changing the cursor
     bool m_doOnClick = false;
     bool m_dblClk = false;

@@ -165,5 +165,25 @@ TEST_F(FocusAndCursorTest, EnteringRemembersTheCellsValueLastAlsoWhenOnEnterThro
     }
 }
 
+// A grid that is no tab stop, loaded while shown, gets its proportional thumbs on its first paint.
+TEST_F(FocusAndCursorTest, AGridThatIsNoTabStopShowsProportionalThumbsAfterItsFirstPaint)
+{
+    auto* loaded = new TExtColumnGrid(&window);
+    loaded->setFocusPolicy(Qt::ClickFocus);
+    loaded->BeginLoading();
+    loaded->SetScrollProportional(true);
+    loaded->setGeometry(0, 30, 300, 150);
+    loaded->SetColCount(3);
+    loaded->SetRowCount(40);
+    loaded->show();
+    loaded->Loaded();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded->PaintCount() > 0; }, 2000));
+    using platform::TScrollBarKind;
+    const platform::TScrollInfo info = loaded->getScrollInfo(TScrollBarKind::sbVertical);
+    EXPECT_GT(info.nPage, 0);
+    EXPECT_EQ(loaded->verticalScrollBar()->pageStep(), info.nPage);
+    delete loaded;
+}
+
 } // namespace
 } // namespace gridtest
