@@ -482,15 +482,28 @@ void TExtStringGridAux::topLeftChanged()
 TNoActiveForm* TExtStringGridAux::SelectionToForm(const TGridRect& cells)
 {
     const QImage picture = viewport()->grab().toImage();
-    Rect a = cellRect(cells.Left, cells.Top);
-    Rect b = cellRect(cells.Right, cells.Bottom);
+    // The picture takes whole merged blocks (one sticking out past the cells included) and the
+    // cells' places also where they are scrolled out of view; what is out of view stays white.
+    const GridGeometry geometry = Geometry();
+    const ShownRect given{ShownCol(std::min(cells.Left, cells.Right)), ShownRow(std::min(cells.Top, cells.Bottom)),
+                          ShownCol(std::max(cells.Left, cells.Right)), ShownRow(std::max(cells.Top, cells.Bottom))};
+    ShownRect area = given;
+    geometry.forEachBlock(given, [&](ShownCell c, const GridBlock* block) {
+        if (!block)
+            return;
+        const ShownRect e = geometry.extent(c);
+        area = ShownRect{std::min(area.left, e.left), std::min(area.top, e.top), std::max(area.right, e.right),
+                         std::max(area.bottom, e.bottom)};
+    });
+    const Rect a = CalcCellRect(area.left.value(), area.top.value());
+    const Rect b = CalcCellRect(area.right.value(), area.bottom.value());
     const int left = std::min(a.left, b.left), top = std::min(a.top, b.top);
     const int right = std::max(a.right, b.right), bottom = std::max(a.bottom, b.bottom);
     QImage image(right - left + 1, bottom - top + 1, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
         QPainter p(&image);
-        p.drawImage(QPoint(0, 0), picture, QRect(left + 1, top + 1, image.width(), image.height()));
+        p.drawImage(QPoint(-left - 1, -top - 1), picture);
         p.setPen(platform::toQColor(GridFixedLineColor()));
         if (cells.Left == 0 && FixedCols() > 0 && options().testFlag(platform::goFixedVertLine))
             p.drawLine(0, 0, 0, image.height() - 1);

@@ -721,6 +721,46 @@ TEST_F(GridAuxTest, SelectionToFormPicturesTheCells)
     EXPECT_EQ(block->size(), QSize(b.right - a.left + 1, b.bottom - a.top + 1));
 }
 
+// The picture of cells takes a merged block whole, also where it sticks out past the cells, and
+// keeps the cells' size when a corner is scrolled out of view.
+TEST_F(GridAuxTest, SelectionToFormTakesWholeBlocksAndCellsOutOfView)
+{
+    grid->SetRowCount(40);
+    QCoreApplication::processEvents();
+    // Sizes of plain cells from (c0, r0) to (c1, r1), taken before any block is merged.
+    auto span = [this](int c0, int r0, int c1, int r1) {
+        const platform::Rect a = grid->CellRect(c0, r0), b = grid->CellRect(c1, r1);
+        return QSize(b.right - a.left + 1, b.bottom - a.top + 1);
+    };
+    // Rows 10 to 30, most of them below the view, all of one height.
+    const int pitch = grid->CellRect(1, 11).top - grid->CellRect(1, 10).top;
+    const int tall = 20 * pitch + grid->CellRect(1, 10).height() + 1;
+    const struct {
+        const char* name;
+        TGridRect cells;
+        QSize size;
+    } cases[] = {
+        {"the block's base alone", TGridRect{2, 3, 2, 3}, span(2, 3, 3, 5)},
+        {"a block sticking out below and right", TGridRect{1, 2, 2, 4}, span(1, 2, 3, 5)},
+        {"a block sticking out above and left", TGridRect{3, 5, 4, 6}, span(2, 3, 4, 6)},
+        {"cells down to rows out of view", TGridRect{1, 10, 1, 30}, QSize(grid->colWidths(1) + 1, tall)},
+    };
+    const QSize scrolled = span(1, 2, 3, 6); // with the block's second column
+    grid->MergeCells(2, 3, 2, 3); // columns 2-3, rows 3-5
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TNoActiveForm> form(grid->SelectionToForm(c.cells));
+        EXPECT_EQ(form->size(), c.size);
+    }
+    // Scrolled down, a top corner out of view still gives the cells' whole size, the block's
+    // included.
+    grid->setTopRow(5);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid->CellRect(1, 2), platform::Rect{});
+    std::unique_ptr<TNoActiveForm> form(grid->SelectionToForm(TGridRect{1, 2, 2, 6}));
+    EXPECT_EQ(form->size(), scrolled);
+}
+
 TEST_F(GridAuxTest, AColumnDraggedByItsHeaderLandsWithItsWidthAndData)
 {
     grid->setOptions(grid->options() | platform::goColMoving);
