@@ -22,6 +22,30 @@ namespace {
 
 const QString kEmptyCellPattern = QStringLiteral("\"\"");
 
+// Upper case one character for one: a letter whose capital is two letters ("ß") stays as it is,
+// so a hit's place and length in the folded text are those in the cell's own text, where the
+// highlight and Replace look for it.
+QString upperKeepingLength(const QString& text)
+{
+    QString r = text;
+    for (qsizetype i = 0; i < r.size(); ++i) {
+        const QChar ch = r.at(i);
+        if (ch.isHighSurrogate() && i + 1 < r.size() && r.at(i + 1).isLowSurrogate()) {
+            const char32_t up = QChar::toUpper(QChar::surrogateToUcs4(ch, r.at(i + 1)));
+            if (QChar::requiresSurrogates(up)) {
+                r[i] = QChar(QChar::highSurrogate(up));
+                r[i + 1] = QChar(QChar::lowSurrogate(up));
+            }
+            ++i;
+        } else if (!ch.isSurrogate()) {
+            const char32_t up = QChar::toUpper(char32_t(ch.unicode()));
+            if (!QChar::requiresSurrogates(up))
+                r[i] = QChar(char16_t(up));
+        }
+    }
+    return r;
+}
+
 } // namespace
 
 void TExtStringGrid::ExportNotification(TGridExportState, int) {}
@@ -34,7 +58,7 @@ bool TExtStringGrid::CellMatches(int col, int row, bool wide) const
     // Wide texts are the cells' texts here: one accessor serves both.
     QString text = p.Has(fnIncludeHiddenRows) ? AllCells(c, row) : GetCellEx(c, row);
     if (!matchCase)
-        text = text.toUpper();
+        text = upperKeepingLength(text);
     if (p.Has(fnIgnoreHTMLTags))
         text = StripHTMLTags(text);
     const QString& s = wide ? SearchCacheWide : SearchCache;
@@ -52,7 +76,7 @@ QPoint TExtStringGrid::FindCells(QPoint startCell, const QString& s, TFindParams
 {
     const QPoint none(-1, -1);
     m_findParams = params;
-    SearchCache = params.Has(fnMatchCase) ? s : s.toUpper();
+    SearchCache = params.Has(fnMatchCase) ? s : upperKeepingLength(s);
     SearchCacheWide = SearchCache;
     const int hiddenRows = NumHiddenRows();
     if (ColCount() == FixedCols() || ColCount() == 0 || RowCount() + hiddenRows == FixedRows() || RowCount() == 0)
@@ -317,8 +341,9 @@ int TExtStringGrid::Search(const QString& s)
     if (col < 0)
         return -1;
     const ShownRowSpan rows = geometry.shownRows(GridZone::Data);
+    const QString prefix = upperKeepingLength(s);
     for (int r = rows.first.value(); r < rows.end.value(); ++r)
-        if (StrippedCells(col, r).toUpper().left(s.size()) == s)
+        if (upperKeepingLength(StrippedCells(col, r)).left(prefix.size()) == prefix)
             return r;
     return -1;
 }

@@ -365,6 +365,42 @@ TEST(FindTest, IncrementalSearchInTheSortColumn)
     EXPECT_EQ(g.Search("PA"), -1);
 }
 
+// A letter whose capital is two letters ("ß") is no "s" for a search that ignores the case: the
+// cell test, Replace and the incremental look-up agree on the hits, and each hit lies where the
+// cell's own text holds the searched one.
+TEST(FindTest, ALetterWithATwoLetterCapitalIsNoOtherLetter)
+{
+    TExtStringGrid g;
+    g.SetColCount(3);
+    g.SetRowCount(5);
+    g.SetCells(1, 1, QStringLiteral("Fuß"));
+    g.SetCells(1, 2, QStringLiteral("ßa"));
+    g.SetCells(1, 3, QStringLiteral("Maße und Masse"));
+    g.SetCells(1, 4, QStringLiteral("straße"));
+    const struct {
+        QString text;
+        Hits hits;
+    } cases[] = {
+        {QStringLiteral("s"), {QPoint(1, 3), QPoint(1, 4)}},
+        {QStringLiteral("ss"), {QPoint(1, 3)}},
+        {QStringLiteral("ß"), {QPoint(1, 1), QPoint(1, 2), QPoint(1, 3), QPoint(1, 4)}},
+        {QStringLiteral("USS"), {}},
+        {QStringLiteral("SSE U"), {}},
+        {QStringLiteral("fuß"), {QPoint(1, 1)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(AllHits(g, c.text, {}), c.hits);
+    }
+    EXPECT_EQ(g.Search(QStringLiteral("S")), 4) << "the first row that begins with an s";
+    EXPECT_EQ(g.Search(QStringLiteral("ß")), 2);
+    // Replace rewrites each hit the walk finds, and counts it.
+    EXPECT_EQ(g.Replace(QStringLiteral("S"), QStringLiteral("z"), {}), 2);
+    EXPECT_EQ(g.Cells(1, 1), QStringLiteral("Fuß"));
+    EXPECT_EQ(g.Cells(1, 3), QStringLiteral("Maße und Mazze"));
+    EXPECT_EQ(g.Cells(1, 4), QStringLiteral("ztraße"));
+}
+
 // A node of span 0 holds the rows up to the next node row: a hit among them, while it is
 // contracted, expands it and goes there as for any node.
 TEST(FindTest, AHitInAContractedNodeOfSpanZeroExpandsIt)
