@@ -255,6 +255,28 @@ bool TExtStringGridEdit::TabWalk(bool backward, int fromCol, int fromRow)
         return true;
     }
     if (backward) {
+        // Back to the last cell a Tab stops on in the rows above: a cell of no block or a block's
+        // first shown cell, so the rows a block covers under its first one are passed over as
+        // the Tab passes them. Above the first data row the walk goes on in the last one.
+        auto lastStopIn = [&](int r) -> int {
+            for (int c = lastDataCol; c >= fnc; --c)
+                if (geo.startsBlock(ShownCell{ShownCol(c), ShownRow(r)}) && CanTabToCell(c, r))
+                    return c;
+            return -1;
+        };
+        auto backToRowAbove = [&]() {
+            for (int r = row - 1; r >= FixedRows(); --r)
+                if (const int c = lastStopIn(r); c >= 0) {
+                    moveTo(c, r);
+                    return;
+                }
+            for (int r = lastDataRow; r >= row; --r)
+                if (const int c = lastStopIn(r); c >= 0) {
+                    moveTo(c, r);
+                    ScrollInView(c, r);
+                    return;
+                }
+        };
         if (col > fnc) {
             // Left along the row, into a block at its first shown cell.
             std::optional<ShownCell> target;
@@ -262,22 +284,12 @@ bool TExtStringGridEdit::TabWalk(bool backward, int fromCol, int fromRow)
                  n = geo.stepInLine(*n, GridStep::Left, rowArea))
                 if (CanTabToCell(n->col.value(), n->row.value()))
                     target = n;
-            if (target) {
+            if (target)
                 moveToCell(target);
-            } else if (row > FixedRows()) {
-                moveTo(LastTabCol(row - 1), row - 1);
-            } else {
-                const int c = LastTabCol(lastDataRow);
-                if (c >= 0) {
-                    moveTo(c, lastDataRow);
-                    ScrollInView(c, lastDataRow);
-                }
-            }
+            else
+                backToRowAbove();
         } else {
-            int c = lastDataCol;
-            while (c > FixedCols() && !CanTabToCell(c, row))
-                --c;
-            moveTo(c, row > FixedRows() ? row - 1 : lastDataRow);
+            backToRowAbove();
         }
         if (IsMergedCell(RealColIndex(this->col()), this->row()))
             MoveToBaseCell();

@@ -128,6 +128,45 @@ TEST_F(BlockWalksTest, TabLeavesABlockOverSeveralRowsBelowItsLastRow)
     }
 }
 
+// Shift+Tab retraces the Tab's stops: from under a block that reaches the last data column it
+// stops on the cells left of the block in the rows the block covers, then on the block's first
+// cell; from the first data cell it goes on at the last stop of the last data row.
+TEST_F(BlockWalksTest, ShiftTabFromBelowABlockOverSeveralRowsStopsLeftOfItInEachRow)
+{
+    const WalkCase cases[] = {
+        {"over three rows", adLeftRight, [](TExtStringGridAux& g) { g.MergeCells(2, 2, 6, 3); }, // columns 2-7, rows 2-4
+         {1, 5},
+         {{1, 4}, {1, 3}, {2, 2}, {1, 2}, {7, 1}}},
+        {"over two rows, from the row under it", adLeftRight, [](TExtStringGridAux& g) { g.MergeCells(2, 2, 6, 2); },
+         {1, 4},
+         {{1, 3}, {2, 2}, {1, 2}}},
+        {"over four rows with a hidden row inside",
+         adLeftRight,
+         [](TExtStringGridAux& g) {
+             g.MergeCells(2, 2, 6, 4); // rows 2-5
+             g.HideRow(3);             // it shows on rows 2-4
+         },
+         {1, 5},
+         {{1, 4}, {1, 3}, {2, 2}, {1, 2}}},
+        {"round from the first data cell to a block over the last rows", adLeftRight,
+         [](TExtStringGridAux& g) { g.MergeCells(2, 6, 6, 2); }, // columns 2-7, rows 6-7
+         {1, 1},
+         {{1, 7}, {2, 6}, {1, 6}}},
+    };
+    for (const WalkCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        makeGrid();
+        grid->setOptions(grid->options() | platform::goTabs);
+        grid->Navigation.AdvanceAutoEdit = false;
+        k.shape(*grid);
+        goTo(k.from.x(), k.from.y());
+        for (const QPoint& next : k.path) {
+            key(Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_EQ(current(), next);
+        }
+    }
+}
+
 TEST_F(BlockWalksTest, ShiftTabIntoABlockWhoseBaseColumnIsHiddenStopsAtItsShownCell)
 {
     makeGrid();
