@@ -124,8 +124,8 @@ void TExtStringGrid::SetUnSortedCells(int c, int r, const QString& value) { SetC
 
 QString TExtStringGrid::CurrentCell() const
 {
-    const QPoint b = BaseCell(RealCol(), row());
-    return cells(b.x(), b.y());
+    // The block's text, also where its base's row is hidden.
+    return StoredCellEx(RealCol(), row());
 }
 
 void TExtStringGrid::SetCurrentCell(const QString& value)

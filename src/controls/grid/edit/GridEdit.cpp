@@ -467,8 +467,23 @@ void TExtStringGridEdit::HideEditControl(int col, int row)
 // (a display column would name the hidden column's neighbour).
 void TExtStringGridEdit::StoreEditText(int realCol, int row, const QString& text)
 {
-    TExtStringGridPaint::setEditText(realCol, row, text);
+    writeEditText(realCol, row, text);
     SetCellEx(realCol, row, text);
+}
+
+void TExtStringGridEdit::writeEditText(int realCol, int row, const QString& value)
+{
+    const QPoint b = BaseCell(realCol, row);
+    if (!IsMergedNonBaseCell(b.x(), b.y())) {
+        TExtStringGridPaint::setEditText(b.x(), b.y(), value);
+        return;
+    }
+    // The base's row is hidden: b is the block's cell on the row it shows on, whose own stored
+    // text is not the block's. The text goes where the base's row is kept.
+    if (value != StoredCellEx(b.x(), b.y()))
+        SetCellEx(b.x(), b.y(), value);
+    if (onSetEditText)
+        onSetEditText(this, b.x(), b.y(), value);
 }
 
 void TExtStringGridEdit::RestoreCellCache()
@@ -486,7 +501,9 @@ void TExtStringGridEdit::RememberCellValue(int col, int row)
     TExtStringGridPaint::RememberCellValue(col, row);
     m_oldCol = col;
     m_oldRow = row;
-    m_oldCellText = GetGridCell(RealColIndex(col), row);
+    // The block's text where the cell is in one: a cell whose block's base is hidden keeps a
+    // text of its own that no edit shows.
+    m_oldCellText = StoredCellEx(RealColIndex(col), row);
     m_oldModifiedValue = m_modified;
 }
 
@@ -530,8 +547,10 @@ bool TExtStringGridEdit::ValidateCell(const QString& typed)
                 ColumnValueChanged(c);
             if (CellChecker && CellChecker->AutoMarkError)
                 w = CellChecker->MarkError(c, r, w);
-            if (valid && UndoRedo())
-                UndoRedo()->RegisterChange(c, r, m_oldCellText, w);
+            if (valid && UndoRedo()) {
+                const QPoint b = BaseCell(c, r);
+                UndoRedo()->RegisterChange(b.x(), b.y(), m_oldCellText, w);
+            }
             // A value the handler corrected changes the cell even where the typed one did not.
             if (valid && (changed || w != m_oldCellText))
                 CellsChanged(QRect(QPoint(c, r), QPoint(c, r)));
@@ -570,7 +589,7 @@ bool TExtStringGridEdit::ValidateCell(const QString& typed)
                         GridBalloonTip()->ShowAtWindow(target, InvalidEntryTitle, InvalidEntryText, int(InvalidEntryIcon));
                 }
             }
-            m_oldCellText = GetGridCell(c, r);
+            m_oldCellText = StoredCellEx(c, r);
         }
     } catch (...) {
         Navigation.AdvanceOnEnter = advanceOnEnter;
@@ -623,7 +642,7 @@ bool TExtStringGridEdit::ValidateCellWide(const QString& newValue)
                 ShowInplaceEdit();
                 m_modified = m_oldModifiedValue;
             }
-            m_oldCellText = GetGridCell(c, r);
+            m_oldCellText = StoredCellEx(c, r);
         }
     } catch (...) {
         RememberCellValue(col(), row());
@@ -647,8 +666,7 @@ QString TExtStringGridEdit::getEditText(int col, int row)
         ResolveCellAlignment(realCol, row, ha, va);
         edit->SetVAlign(ha == platform::Alignment::taRightJustify);
     }
-    const QPoint b = BaseCell(realCol, row);
-    return editorTextOf(GetGridCell(b.x(), b.y()));
+    return editorTextOf(StoredCellEx(realCol, row));
 }
 
 QString TExtStringGridEdit::editorTextOf(const QString& cellText) const
@@ -668,7 +686,7 @@ void TExtStringGridEdit::editedCellWritten()
     if (m_editing && m_editMode && !m_validating && NormalEdit() && NormalEdit()->isVisible()) {
         const QString untouched = editorTextOf(m_cellCache);
         m_cellCache = CurrentCell();
-        m_oldCellText = GetGridCell(RealColIndex(m_oldCol < 0 ? col() : m_oldCol), m_oldRow < 0 ? row() : m_oldRow);
+        m_oldCellText = StoredCellEx(RealColIndex(m_oldCol < 0 ? col() : m_oldCol), m_oldRow < 0 ? row() : m_oldRow);
         // Typing that ended where it began is typing all the same; an editor that reads as the
         // written value has nothing of the user's to keep.
         const QString shown = NormalEdit()->text();
@@ -681,13 +699,12 @@ void TExtStringGridEdit::editedCellWritten()
 void TExtStringGridEdit::setEditText(int col, int row, const QString& value)
 {
     const int realCol = RealColIndex(col);
-    const QPoint b = BaseCell(realCol, row);
-    const QString stored = GetGridCell(b.x(), b.y());
+    const QString stored = StoredCellEx(realCol, row);
     // The editor shows an HTML cell without its tags: an unchanged text leaves the cell as it is,
     // so opening and closing the editor never changes a cell.
     if (!EditWithTags && GetTextKind(stored, EnableHTML) == 1 && StripHTMLTags(stored) == value)
         return;
-    TExtStringGridPaint::setEditText(b.x(), b.y(), value);
+    writeEditText(realCol, row, value);
 }
 
 void TExtStringGridEdit::editorChanged()
@@ -696,7 +713,7 @@ void TExtStringGridEdit::editorChanged()
     if (m_editMode)
         m_editorTyped = true;
     if (ShowEditProcess && !m_noEditChange && m_editMode && NormalEdit())
-        TExtStringGridPaint::setEditText(RealCol(), row(), NormalEdit()->text());
+        writeEditText(RealCol(), row(), NormalEdit()->text());
 }
 
 int TExtStringGridEdit::getEditLimit() { return MaxEditLength(); }

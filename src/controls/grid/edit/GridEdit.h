@@ -285,6 +285,9 @@ public:
     virtual bool ValidateCell(const QString& newValue);
     virtual bool ValidateCellWide(const QString& newValue);
     virtual void StoreEditText(int realCol, int row, const QString& text);
+    // The editor's text into the block the cell belongs to (its base, also when the base's row
+    // is hidden), the program told at the cell the block shows on.
+    void writeEditText(int realCol, int row, const QString& value);
     virtual void RestoreCellCache();
     void RememberCellValue(int col, int row) override;
     QString CellCache() const { return m_cellCache; }

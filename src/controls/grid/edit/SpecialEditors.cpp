@@ -564,7 +564,7 @@ void TExtStringGridEdit::EditorTextChanged(const QString& text)
     // The store takes the real column: behind a hidden column the display column names the
     // shown neighbour.
     if (ShowEditProcess && m_editMode && m_specialEditor && !m_editStart)
-        TExtStringGridPaint::setEditText(RealColIndex(col()), row(), text);
+        writeEditText(RealColIndex(col()), row(), text);
 }
 
 void TExtStringGridEdit::EditorExit()

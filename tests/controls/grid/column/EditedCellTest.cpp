@@ -204,6 +204,92 @@ TEST_F(EditedCellTest, TheCurrentCellTextRightOfAHiddenColumnGoesToTheBaseCellSh
     }
 }
 
+// A block whose base row or column is hidden shows on another of its cells, which keeps a text
+// of its own. The editor opens there on the block's text, writes what is typed to the base, and
+// an edit ended without typing changes and records nothing; the shown cell's own text stays.
+TEST_F(EditedCellTest, ABlockWhoseBaseIsHiddenIsEditedWithTheBlocksText)
+{
+    struct Shape {
+        const char* name;
+        std::function<void(TExtStringGridAux&)> make;
+        std::function<void(TExtStringGridAux&)> undo;
+        QPoint at;   // the shown cell the block shows on
+        QPoint base; // real column, real row
+    };
+    const Shape shapes[] = {
+        {"base row hidden",
+         [](TExtStringGridAux& g) {
+             g.MergeCells(2, 2, 1, 3); // column 2, rows 2-4
+             g.HideRows(2, 3);         // it shows on real row 4, shown as row 2
+         },
+         [](TExtStringGridAux& g) { g.UnHideRowsAll(); }, {2, 2}, {2, 2}},
+        {"base column hidden",
+         [](TExtStringGridAux& g) {
+             g.MergeCells(1, 3, 2, 1); // columns 1-2, row 3
+             g.HideColumn(1);          // it shows on real column 2, shown as column 1
+         },
+         [](TExtStringGridAux& g) { g.UnHideColumn(1); }, {1, 3}, {1, 3}},
+    };
+    struct End {
+        const char* name;
+        const char* typed;
+        Qt::Key key;
+    };
+    const End ends[] = {{"Escape", "", Qt::Key_Escape},
+                        {"Return", "", Qt::Key_Return},
+                        {"Tab", "", Qt::Key_Tab},
+                        {"typing, Escape", "zz", Qt::Key_Escape},
+                        {"typing, Return", "zz", Qt::Key_Return}};
+    for (const bool live : {false, true})
+        for (const Shape& shape : shapes)
+            for (const End& end : ends) {
+                SCOPED_TRACE(std::string(shape.name) + ", " + end.name + (live ? ", text shown as typed" : ""));
+                makeGrid(false);
+                grid->setOptions(grid->options() | platform::goTabs);
+                grid->Navigation.AdvanceAutoEdit = false;
+                grid->ShowEditProcess = live;
+                shape.make(*grid);
+                TExtGridUndoRedo undo;
+                QStringList validated;
+                watchEdits(undo, validated);
+                const QString blockText = name(shape.base.x(), shape.base.y());
+                goTo(shape.at.x(), shape.at.y());
+                ASSERT_EQ(grid->Cells(grid->RealColIndex(shape.at.x()), shape.at.y()), blockText);
+                key(Qt::Key_F2);
+                ASSERT_TRUE(grid->EditMode());
+                ASSERT_NE(grid->NormalEdit(), nullptr);
+                EXPECT_EQ(grid->NormalEdit()->text(), blockText);
+                if (*end.typed) {
+                    key(Qt::Key_End);
+                    for (int i = 0; i < blockText.size(); ++i)
+                        key(Qt::Key_Backspace);
+                    type(QString::fromLatin1(end.typed));
+                }
+                key(end.key);
+                const bool kept = !*end.typed || end.key == Qt::Key_Escape;
+                const QString want = kept ? blockText : QString::fromLatin1(end.typed);
+                EXPECT_EQ(grid->Cells(grid->RealColIndex(shape.at.x()), shape.at.y()), want);
+                EXPECT_EQ(undo.Count(), kept ? 0 : 1);
+                if (!kept) {
+                    EXPECT_EQ(undo.Items(0).OrigValue, blockText);
+                    undo.Undo();
+                    EXPECT_EQ(grid->Cells(grid->RealColIndex(shape.at.x()), shape.at.y()), blockText);
+                    undo.Redo();
+                }
+                unwatchEdits();
+                // Every cell's own stored text, the block's base holding the block's.
+                shape.undo(*grid);
+                QStringList wrong;
+                for (int c = 0; c < 5; ++c)
+                    for (int r = 0; r < 6; ++r) {
+                        const QString own = c == shape.base.x() && r == shape.base.y() ? want : name(c, r);
+                        if (grid->GridCells(c, r) != own)
+                            wrong << QStringLiteral("(%1,%2)=%3").arg(c).arg(r).arg(grid->GridCells(c, r));
+                    }
+                EXPECT_EQ(wrong, QStringList());
+            }
+}
+
 // The program's calls and a drop that add, remove, move, sort, hide or filter rows or columns
 // while an edit is open: the edit ends in the cell it was opened on before that cell moves, so
 // the typed text goes along with it, OnCellValidate and the undo record name it, no other cell
