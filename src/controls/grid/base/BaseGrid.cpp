@@ -1187,8 +1187,13 @@ void TBaseGrid::MoveToBaseCell()
     int bc = 0, br = 0;
     if (FindBaseCell(RealColIndex(col()), row(), bc, br))
         return;
-    if (blockShownCol(bc) != col())
-        setCol(blockShownCol(bc));
+    int c = blockShownCol(bc);
+    // Column 0 of a grid with nodes and no fixed column holds the node glyphs and is never the
+    // current column: a block that begins there is current at its cell in column 1.
+    if (c == 0 && col() > 0 && fixedCols() == 0 && HasNodes() && !options().testFlag(platform::goRowSelect))
+        c = 1;
+    if (c != col())
+        setCol(c);
     if (br != row())
         setRow(br);
 }

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <algorithm>
 
 namespace controls::grid {
 
@@ -221,6 +222,13 @@ bool TExtStringGridEdit::TabWalk(bool backward, int fromCol, int fromRow)
     // row's data columns, whichever row it is in.
     const ShownRect area{ShownCol(fnc), ShownRow(FixedRows()), ShownCol(lastDataCol), ShownRow(lastDataRow)};
     const ShownRect rowArea{ShownCol(fnc), ShownRow(0), ShownCol(lastDataCol), ShownRow(RowCount() - 1)};
+    // A Tab stops on a cell of no block, or on a block's first shown cell in the columns it may
+    // stop in: a block that begins in the node column (column 0 of a grid with nodes and no fixed
+    // column) is met at its cell in the next column, as the Enter walk meets it.
+    auto stopsOn = [&](int c, int r) {
+        const std::optional<GridBlock> b = geo.block(ShownCell{ShownCol(c), ShownRow(r)});
+        return !b || (c == std::max(b->shown.left.value(), fnc) && r == b->shown.top.value());
+    };
     auto moveTo = [&](int c, int r) {
         if (c < 0 || r < 0 || c >= ColCount() || r >= RowCount())
             return;
@@ -260,7 +268,7 @@ bool TExtStringGridEdit::TabWalk(bool backward, int fromCol, int fromRow)
         // the Tab passes them. Above the first data row the walk goes on in the last one.
         auto lastStopIn = [&](int r) -> int {
             for (int c = lastDataCol; c >= fnc; --c)
-                if (geo.startsBlock(ShownCell{ShownCol(c), ShownRow(r)}) && CanTabToCell(c, r))
+                if (stopsOn(c, r) && CanTabToCell(c, r))
                     return c;
             return -1;
         };
@@ -298,7 +306,7 @@ bool TExtStringGridEdit::TabWalk(bool backward, int fromCol, int fromRow)
     // A cell that a merged area from a row above covers is no place to stop: the walk goes on
     // from it, past the area.
     auto land = [&](int c, int r) -> bool {
-        if (c >= 0 && r >= 0 && c < ColCount() && r < RowCount() && !geo.startsBlock(ShownCell{ShownCol(c), ShownRow(r)}))
+        if (c >= 0 && r >= 0 && c < ColCount() && r < RowCount() && !stopsOn(c, r))
             return TabWalk(backward, c, r);
         moveTo(c, r);
         return true;
@@ -324,7 +332,7 @@ bool TExtStringGridEdit::TabWalk(bool backward, int fromCol, int fromRow)
         // block covers, however many, hold no stop in its columns.
         for (int r = row + 1; r < RowCount(); ++r)
             for (int c = fnc; c < ColCount(); ++c)
-                if (geo.startsBlock(ShownCell{ShownCol(c), ShownRow(r)}) && CanTabToCell(c, r)) {
+                if (stopsOn(c, r) && CanTabToCell(c, r)) {
                     moveTo(c, r);
                     return true;
                 }

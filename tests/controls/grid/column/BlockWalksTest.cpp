@@ -270,5 +270,75 @@ TEST_F(BlockWalksTest, ArrowsLeaveABlockOnTheLineTheyEnteredOn)
     }
 }
 
+// Column 0 of a grid with nodes and no fixed column is the node column, whatever real column
+// shows there: no walk stops in it. A block that begins in it is one stop, at its cell in
+// column 1 of its first row, for Tab, Shift+Tab, Enter and the arrows alike.
+TEST_F(BlockWalksTest, ABlockBeginningInTheNodeColumnIsOneStopInTheNextColumn)
+{
+    const auto inNodeColumn = [](TExtStringGridAux& g) {
+        g.SetFixedCols(0);
+        g.AddNode(2, 3);
+        g.MergeCells(1, 2, 3, 1); // real columns 1-3 of the node row 2
+    };
+    const auto firstColumnHidden = [&](TExtStringGridAux& g) {
+        inNodeColumn(g);
+        g.HideColumn(0); // the block shows on columns 0-2: data columns 0..6
+    };
+    const auto twoRows = [](TExtStringGridAux& g) {
+        g.SetFixedCols(0);
+        g.AddNode(2, 3);
+        g.HideColumn(0);
+        g.MergeCells(1, 2, 3, 2); // real columns 1-3, rows 2-3: columns 0-2 shown
+    };
+    const ArrowCase cases[] = {
+        {"Tab along row 1 into the block", firstColumnHidden, {5, 1},
+         {{Qt::Key_Tab, {6, 1}}, {Qt::Key_Tab, {1, 2}}, {Qt::Key_Tab, {3, 2}}}},
+        {"Tab with column 0 shown", inNodeColumn, {6, 1},
+         {{Qt::Key_Tab, {7, 1}}, {Qt::Key_Tab, {1, 2}}, {Qt::Key_Tab, {4, 2}}}},
+        {"Shift+Tab back over the block", firstColumnHidden, {4, 2},
+         {{Qt::Key_Backtab, {3, 2}}, {Qt::Key_Backtab, {1, 2}}, {Qt::Key_Backtab, {6, 1}}}},
+        {"Shift+Tab from the row below", firstColumnHidden, {1, 3}, {{Qt::Key_Backtab, {6, 2}}}},
+        {"Tab from a block over two rows to the row below it", twoRows, {1, 2},
+         {{Qt::Key_Tab, {3, 2}}, {Qt::Key_Tab, {4, 2}}, {Qt::Key_Tab, {5, 2}}, {Qt::Key_Tab, {6, 2}}, {Qt::Key_Tab, {3, 3}}}},
+        {"Down and Up through the block", firstColumnHidden, {1, 1},
+         {{Qt::Key_Down, {1, 2}}, {Qt::Key_Down, {1, 3}}, {Qt::Key_Up, {1, 2}}, {Qt::Key_Up, {1, 1}}}},
+        {"Left into the block stays on it", firstColumnHidden, {4, 2},
+         {{Qt::Key_Left, {3, 2}}, {Qt::Key_Left, {1, 2}}, {Qt::Key_Left, {1, 2}}, {Qt::Key_Right, {3, 2}}}},
+        {"Right into the block from column 0 shown", inNodeColumn, {2, 3},
+         {{Qt::Key_Up, {1, 2}}, {Qt::Key_Right, {4, 2}}}},
+    };
+    for (const ArrowCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        makeGrid();
+        grid->setOptions(grid->options() | platform::goTabs);
+        grid->Navigation.AdvanceAutoEdit = false;
+        k.shape(*grid);
+        goTo(k.from.x(), k.from.y());
+        for (const auto& [arrow, next] : k.path) {
+            key(arrow, arrow == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            EXPECT_EQ(current(), next);
+        }
+    }
+}
+
+TEST_F(BlockWalksTest, EnterMeetsABlockBeginningInTheNodeColumnInTheNextColumn)
+{
+    makeGrid();
+    grid->setOptions(grid->options() | platform::goEditing);
+    grid->Navigation.AdvanceOnEnter = true;
+    grid->Navigation.SetAdvanceDirection(adLeftRight);
+    grid->SetFixedCols(0);
+    grid->AddNode(2, 3);
+    grid->MergeCells(1, 2, 3, 1); // real columns 1-3 of the node row 2
+    grid->HideColumn(0);          // shown on columns 0-2
+    goTo(5, 1);
+    const QPoint path[] = {{6, 1}, {1, 2}, {3, 2}, {4, 2}};
+    for (const QPoint& next : path) {
+        type("x");
+        key(Qt::Key_Return);
+        EXPECT_EQ(current(), next);
+    }
+}
+
 } // namespace
 } // namespace gridtest
