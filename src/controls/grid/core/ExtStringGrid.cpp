@@ -205,10 +205,11 @@ bool TExtStringGrid::SynchColWidthsWithGrid()
     for (int c = first; c <= last; ++c)
         if (const int real = RealColIndex(c); real < m_origColSizes.Count())
             setColWidths(c, int(std::nearbyint(m_origColSizes[real] * factor)));
-    // A hidden column comes back in the same proportion.
+    // A hidden column comes back in the same proportion; one in a frame keeps its width as the
+    // frame's shown columns do.
+    const GridGeometry geo = Geometry();
     for (const int real : m_hiddenCols) {
-        const bool inRange = !ColumnSize.SynchNormalCellsOnly
-                             || (real >= FixedCols() && real < TotalColCount() - FixedRightCols());
+        const bool inRange = !ColumnSize.SynchNormalCellsOnly || geo.zone(grid::RealCol(real)) == GridZone::Data;
         if (inRange && real < m_origColSizes.Count() && real < int(m_allColWidths.size()))
             m_allColWidths[size_t(real)] = int(std::nearbyint(m_origColSizes[real] * factor));
     }

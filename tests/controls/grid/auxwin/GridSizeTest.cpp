@@ -107,6 +107,29 @@ TEST_F(GridSizeTest, ColumnsHiddenOrShownAfterLoadingKeepTheirOwnShare)
     }
 }
 
+// With the normal cells only, a hidden column left of the shown fixed column belongs to the fixed
+// frame, however many are hidden there: it keeps its width, and a hidden data column takes its
+// share.
+TEST_F(GridSizeTest, HiddenColumnsInTheFixedFrameKeepTheirWidthWithTheNormalCellsOnly)
+{
+    grid->SetFixedCols(1);
+    grid->setGeometry(0, 0, 300, 300);
+    const int start[] = {40, 50, 60, 70, 80};
+    for (int c = 0; c < 5; ++c)
+        grid->setColWidths(c, start[c]);
+    for (const int real : {0, 1, 3})
+        grid->HideColumn(real); // shown: real 2 (the fixed column) and real 4
+    ASSERT_EQ(grid->ColCount(), 2);
+    ASSERT_EQ(grid->RealColIndex(0), 2);
+    grid->ColumnSize.SynchWithGrid = true;
+    grid->ColumnSize.SynchNormalCellsOnly = true;
+    grid->Loaded();
+    grid->setGeometry(0, 0, 600, 300);
+    EXPECT_EQ(widths(), (std::vector<int>{60, 160}));
+    grid->UnHideColumnsAll();
+    EXPECT_EQ(widths(), (std::vector<int>{40, 50, 60, 140, 160}));
+}
+
 // A column inserted or removed after loading: the columns right of it keep their own share of
 // the width, not their neighbour's; a new column's share is the width it came in with.
 TEST_F(GridSizeTest, ColumnsInsertedOrRemovedAfterLoadingKeepTheirOwnShare)
