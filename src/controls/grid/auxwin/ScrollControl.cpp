@@ -95,8 +95,11 @@ int TScrollControl::footerSize() const
 {
     int size = 0;
     if (m_direction == sdVertical) {
-        for (int i = 0; i < m_grid->FixedFooters(); ++i)
-            size += m_grid->rowHeights(m_grid->RowCount() - 1 - i);
+        // The footer rows are the last real rows: a hidden one adds nothing, and a data row
+        // never counts for it.
+        const ShownRowSpan footers = m_grid->Geometry().shownRows(GridZone::Trail);
+        for (ShownRow r = footers.first; r < footers.end; ++r)
+            size += m_grid->rowHeights(r.value());
     } else {
         for (int c = m_grid->FirstFixedRightCol(); c < m_grid->ColCount(); ++c)
             size += m_grid->colWidths(c);

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace controls::grid;
 
@@ -65,6 +66,35 @@ TEST_F(ScrollFixture, ThumbArithmeticFollowsTheGrid)
     // Nothing to scroll: no thumb.
     grid->SetRowCount(15);
     EXPECT_FALSE(bar.ThumbShown());
+}
+
+// The track leaves out the footer rows, the last real rows: a hidden footer row takes no room
+// from it, and no data row is taken for a hidden footer row.
+TEST_F(ScrollFixture, TheTrackLeavesOutTheFooterRowsShown)
+{
+    const struct {
+        const char* name;
+        std::vector<int> hidden; // real rows
+        int track;
+    } cases[] = {
+        {"every footer row shown", {}, 300 - 20 - 30 - 25},
+        {"a data row hidden", {50}, 300 - 20 - 30 - 25},
+        {"the last footer row hidden", {99}, 300 - 20 - 30},
+        {"the first footer row and a data row hidden", {50, 98}, 300 - 20 - 25},
+        {"every footer row hidden", {98, 99}, 300 - 20},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        grid->UnHideRowsAll();
+        grid->SetFixedFooters(2);
+        grid->setRowHeights(98, 30);
+        grid->setRowHeights(99, 25);
+        for (auto it = k.hidden.rbegin(); it != k.hidden.rend(); ++it)
+            grid->HideRow(*it);
+        ASSERT_EQ(grid->RowCount(), 100 - int(k.hidden.size()));
+        TScrollControl bar(grid, sdVertical);
+        EXPECT_EQ(bar.TrackLength(), k.track);
+    }
 }
 
 TEST_F(ScrollFixture, PressesPageAndTheThumbDrags)
