@@ -2098,9 +2098,16 @@ struct Run {
         return m.fixedCols() > 0 || !nodes ? m.fixedCols() : 1;
     }
 
+    // The cell a merged block's shown extent is one stop at, and current at: its first shown
+    // cell, or where the block begins in the node column, its cell in the next column.
+    static QPoint stopOf(const Model& m, const Model::Extent& e)
+    {
+        return QPoint(std::max(e.left, firstWalkCol(m)), e.top);
+    }
+
     // The stops of a walk over the data cells in the model's shown order, along the rows or down
     // the columns: every shown cell from the first column a walk reaches, a merged block once at
-    // its first shown cell, the fixed right columns and the footer rows left out.
+    // its stop, the fixed right columns and the footer rows left out.
     static std::vector<QPoint> walkStops(const Model& m, bool down)
     {
         const int first = firstWalkCol(m);
@@ -2111,26 +2118,12 @@ struct Run {
             for (int a = 0; a < along; ++a) {
                 const int c = down ? first + l : first + a, d = down ? m.firstData() + a : m.firstData() + l;
                 if (const int b = m.blockAt(m.realCol(c), m.realRow(d)); b >= 0) {
-                    const Model::Extent e = m.shownExtent(m.blocks[size_t(b)]);
-                    if (e.left != c || e.top != d)
+                    if (stopOf(m, m.shownExtent(m.blocks[size_t(b)])) != QPoint(c, d))
                         continue;
                 }
                 stops.emplace_back(c, d);
             }
         return stops;
-    }
-
-    // Held: a merged block whose shown cells begin in column 0 of a grid with nodes and no fixed
-    // column, where no walk stops, and go on right of it: the grid stops on the block's first
-    // cell a walk reaches, and how the walks pass such a block is not settled (finds/harness-finds,
-    // "the node column").
-    static bool blockInNodeColumn(const Model& m)
-    {
-        const int first = firstWalkCol(m);
-        return first > m.fixedCols() && std::any_of(m.blocks.begin(), m.blocks.end(), [&](const MBlock& b) {
-                   const Model::Extent e = m.shownExtent(b);
-                   return !e.empty() && e.left < first && e.right >= first;
-               });
     }
 
     // A Tab or Enter walk needs data cells, an editing grid and no edit open in either grid (the
@@ -2139,7 +2132,7 @@ struct Run {
     {
         const Model& m = s.m;
         return !edit && m.hasData() && m.hasDataCols() && !editorOpen(s)
-               && s.grid->options().testFlag(platform::goEditing) && !blockInNodeColumn(m);
+               && s.grid->options().testFlag(platform::goEditing);
     }
 
     static std::string stopList(const std::vector<QPoint>& stops)
@@ -2168,14 +2161,6 @@ struct Run {
             return;
         // Shift+Tab walks the same stops the other way.
         const bool back = roll(3) == 0;
-        // Held while Shift+Tab along the rows from below a merged block over two or more shown
-        // rows climbs to the block's first cell, past the cells left of it in the rows it covers
-        // (finds/harness-finds, "Shift+Tab side").
-        if (back && !down && std::any_of(m.blocks.begin(), m.blocks.end(), [&](const MBlock& b) {
-                const Model::Extent e = m.shownExtent(b);
-                return !e.empty() && e.bottom > e.top;
-            }))
-            return;
         if (back)
             std::reverse(stops.begin(), stops.end());
         const int from = roll(int(stops.size()) - 1);
@@ -2253,7 +2238,7 @@ struct Run {
     {
         const Model& m = s.m;
         TExtStringGridAux& g = *s.grid;
-        if (edit || !m.hasData() || !m.hasDataCols() || editorOpen(s) || blockInNodeColumn(m))
+        if (edit || !m.hasData() || !m.hasDataCols() || editorOpen(s))
             return;
         const std::vector<QPoint> stops = walkStops(m, false);
         if (stops.empty())
@@ -2284,7 +2269,7 @@ struct Run {
             // no walk.
             if (across && m.isNode(current.y()) && m.blockAt(m.realCol(current.x()), m.realRow(current.y())) >= 0)
                 break;
-            const int fromRow = entryRow >= 0 ? entryRow : e.top, fromCol = entryCol >= 0 ? entryCol : e.left;
+            const int fromRow = entryRow >= 0 ? entryRow : e.top, fromCol = entryCol >= 0 ? entryCol : stopOf(m, e).x();
             std::optional<QPoint> to;
             switch (what) {
             case Left: to = e.left > first ? std::optional(QPoint(e.left - 1, fromRow)) : std::nullopt; break;
@@ -2301,15 +2286,12 @@ struct Run {
             if (!to && (entryRow >= 0 || entryCol >= 0))
                 break;
             const Model::Extent landed = to ? extentAt(m, to->x(), to->y()) : e;
-            // A block that reaches into the node column is current at its first cell a walk
-            // reaches, which this model does not follow.
-            if (landed.left < first)
-                break;
+            const QPoint stop = stopOf(m, landed);
             // Held: Home, End, Ctrl+Home or Ctrl+End that keep the cursor on the block an arrow
             // came into on another line than its first: the grid remembers that line after a
             // key that lands on the block's first cell and forgets it after one that lands on
             // another of its cells (finds/harness-finds, "Home or End within a block").
-            if (!across && !upDown && (entryRow >= 0 || entryCol >= 0) && QPoint(landed.left, landed.top) == current)
+            if (!across && !upDown && (entryRow >= 0 || entryCol >= 0) && stop == current)
                 break;
             static constexpr int kKeys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,   Qt::Key_Down,
                                             Qt::Key_Home, Qt::Key_End,   Qt::Key_Home, Qt::Key_End};
@@ -2317,9 +2299,9 @@ struct Run {
             pressKey(&g, kKeys[what], what == CtrlHome || what == CtrlEnd ? Qt::ControlModifier : Qt::NoModifier);
             walked += std::string(" ") + kKeyNames[what] + " (" + num(g.Col()) + "," + num(g.Row()) + ")";
             if (to) {
-                current = QPoint(landed.left, landed.top);
-                entryRow = across && to->y() != landed.top ? to->y() : -1;
-                entryCol = upDown && to->x() != landed.left ? to->x() : -1;
+                current = stop;
+                entryRow = across && to->y() != stop.y() ? to->y() : -1;
+                entryCol = upDown && to->x() != stop.x() ? to->x() : -1;
             }
             if (g.Col() != current.x() || g.Row() != current.y())
                 fail("the cursor walk " + walked + " reached (" + num(g.Col()) + "," + num(g.Row()) + "), the model ("
@@ -2351,17 +2333,6 @@ struct Run {
         // Each Enter opens the editor on the next stop, which costs more than the rest of a
         // step: two at most.
         const int presses = 1 + roll(std::min(2, int(stops.size()) - 1 - from));
-        // Held: the editor opened on a merged block whose base row or column is hidden holds the
-        // shown cell's own text, not the block's (finds/harness-finds, "editor on a block with a
-        // hidden base").
-        for (int k = 0; k <= presses; ++k) {
-            const QPoint p = stops[size_t(from + k)];
-            if (const int b = m.blockAt(m.realCol(p.x()), m.realRow(p.y())); b >= 0) {
-                const auto [bc, br] = m.base(m.blocks[size_t(b)]);
-                if (m.colHidden[size_t(bc)] || m.rows[size_t(br)].hidden != Hidden::No)
-                    return;
-            }
-        }
         const int wasCol = g.Col(), wasRow = g.Row();
         const bool onEnter = g.Navigation.AdvanceOnEnter, autoEdit = g.Navigation.AdvanceAutoEdit;
         const TAdvanceDirection direction = g.Navigation.AdvanceDirection();
