@@ -493,6 +493,13 @@ void TExtStringGrid::SetRowCount(int n)
     if (FloatingFooter.Visible && rowCount() != old && old > 0) {
         MoveRowCells(old - 1, rowCount() - 1);
         CalcFooter(-1);
+    } else if (m_fixedFooters > 0 && rowCount() > old && old > fixedRows()) {
+        // The footer rows are the last rows: the new data rows go before them, and the footer's
+        // texts move down with them (the last one first, so none is written over).
+        const int footers = std::min(m_fixedFooters, old - fixedRows());
+        for (int i = 0; i < footers; ++i)
+            MoveRowCells(old - 1 - i, rowCount() - 1 - i);
+        CalcFooter(-1);
     }
     m_numNodes = std::max(0, m_numNodes - nodesBefore + nodeRowsIn(changed, rowCount()));
 }

@@ -347,6 +347,31 @@ TEST(ExtStringGridTest, FooterSettingsLeaveTheProgramsFooterRowsWhileNoFloatingF
     }
 }
 
+// A grid that grows keeps its footer rows last: the new data rows go before them, the footer's
+// texts move with them, and a sum over the data rows counts no old total.
+TEST(ExtStringGridTest, AGrownGridKeepsItsFooterRowsLast)
+{
+    for (const int footers : {1, 2}) {
+        SCOPED_TRACE(footers);
+        TExtStringGrid g;
+        g.SetColCount(2);
+        g.SetRowCount(4 + footers);
+        g.SetFixedFooters(footers);
+        g.SetCells(1, 1, "10");
+        g.SetCells(1, 2, "20");
+        g.SetCells(1, 3, "30");
+        for (int f = 0; f < footers; ++f)
+            g.SetCells(1, 4 + f, QStringLiteral("%1").arg(60 + f));
+        g.SetRowCount(7 + footers);
+        ASSERT_EQ(g.RowCount(), 7 + footers);
+        for (int f = 0; f < footers; ++f)
+            EXPECT_EQ(g.Cells(1, 7 + f), QStringLiteral("%1").arg(60 + f));
+        for (int r = 4; r < 7; ++r)
+            EXPECT_EQ(g.Cells(1, r), QString()) << "row " << r;
+        EXPECT_EQ(g.ColumnSum(1, 1, 6), 60.0);
+    }
+}
+
 // A floating footer shown over the last row makes that row the footer; hidden again, the program's
 // own footer rows are back.
 TEST(ExtStringGridTest, AFloatingFooterHiddenAgainGivesBackTheProgramsFooterRows)
