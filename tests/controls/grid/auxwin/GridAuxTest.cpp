@@ -437,6 +437,63 @@ TEST_F(GridAuxTest, ALinkIsFoundWhereTheCellShowsIt)
     }
 }
 
+// A link in a merged block whose base column (and row) is hidden is followed where the block
+// shows it, also in the nodes' column, where a press off the link only reports the click.
+TEST_F(GridAuxTest, ALinkInABlockWhoseBaseIsHiddenIsFollowed)
+{
+    struct Case {
+        const char* name;
+        int col; // the block's base, three columns wide
+        int rows; // rows the block covers
+        bool hideCol;
+        bool hideRow;
+        bool nodes;
+    };
+    const Case cases[] = {
+        {"nothing hidden", 2, 1, false, false, false},
+        {"base column hidden", 2, 1, true, false, false},
+        {"base column and row hidden", 2, 2, true, true, false},
+        {"nothing hidden in the nodes' column", 0, 1, false, false, true},
+        {"base column hidden in the nodes' column", 0, 1, true, false, true},
+        {"base column and row hidden in the nodes' column", 0, 2, true, true, true},
+    };
+    for (const bool saveHidden : {false, true}) {
+        for (const Case& t : cases) {
+            SCOPED_TRACE(t.name);
+            SCOPED_TRACE(saveHidden ? "SaveHiddenCells on" : "SaveHiddenCells off");
+            delete grid; // each case on a grid of its own
+            SetUp();
+            grid->SaveHiddenCells = saveHidden;
+            if (t.nodes) {
+                grid->SetFixedCols(0); // the nodes' column takes data
+                grid->AddNode(6, 2);
+            }
+            for (int c = 0; c < 6; ++c)
+                grid->setColWidths(c, 60);
+            grid->SetCells(t.col, 3, QStringLiteral("<a href=\"go\">linklinklink</a>"));
+            grid->MergeCells(t.col, 3, 3, t.rows);
+            if (t.hideCol)
+                grid->HideColumn(t.col);
+            if (t.hideRow)
+                grid->HideRow(3);
+            QCoreApplication::processEvents();
+            std::vector<QString> clicked;
+            grid->OnAnchorClick = [&](TExtStringGridInput*, int, int, const QString& a, bool& autoHandle) {
+                clicked.push_back(a);
+                autoHandle = false;
+            };
+            // Shown column t.col is the block's: its base's, or the next one where that is hidden.
+            const platform::Rect cell = grid->CellRect(t.col, 3);
+            ASSERT_FALSE(cell.isEmpty());
+            const QPoint at(cell.left + grid->XYOffset.x() + 8, cell.top + grid->XYOffset.y() + 4);
+            move(at);
+            EXPECT_EQ(grid->HoveredAnchor(), QStringLiteral("go"));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            EXPECT_EQ(clicked, std::vector<QString>{QStringLiteral("go")});
+        }
+    }
+}
+
 TEST_F(GridAuxTest, HTMLHintsShowInTheHintWindow)
 {
     grid->HintShowCells = true;
