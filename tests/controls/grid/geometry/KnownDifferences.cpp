@@ -17,7 +17,7 @@ const std::vector<const char*> kFamilies = {
     "Tab walks", "Enter walks", "Arrow walks", "Clears and trims", "Selection counts", "Exports",
     "Search and replace", "Highlight", "Highlight, hidden between", "Growth", "Moves, hidden and shown",
     "Copy and cut", "Paste", "Cell objects", "Splits and merges", "Save range", "More exports", "Round trips",
-    "Footer strip",
+    "Footer strip", "Link hits",
 };
 
 } // namespace geometry_check
