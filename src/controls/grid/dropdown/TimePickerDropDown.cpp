@@ -3,6 +3,7 @@
 #include "controls/grid/dropdown/rules/TimeText.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/grid/Keys.h"
+#include "platform/text/Text.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QVBoxLayout>
@@ -152,7 +153,12 @@ void TExtTimePickerDropDown::Change()
     TExtCustomDropDown::Change();
     if (m_internalCall || GetText().isEmpty())
         return;
-    const auto fields = ParseTimeText(GetText(), m_showSeconds, Sep());
+    auto fields = ParseTimeText(GetText(), m_showSeconds, Sep());
+    // The value text leaves the mask's empty places out ("12::56"): a whole time with a field
+    // blanked is read from what the edit shows, the blanks as zeros.
+    const QString shown = ShownText();
+    if (!fields && platform::trim(shown).length() == FormatTimeText(0, 0, 0).length())
+        fields = ReadShownTimeText(shown, m_showSeconds, Sep());
     if (!fields)
         return;
     TDateTime t = 0;
@@ -169,6 +175,28 @@ void TExtTimePickerDropDown::Change()
         SetText(formatted);
         m_internalCall = false;
     }
+}
+
+QString TExtTimePickerDropDown::ShownText() const
+{
+    QString t = displayText();
+    if (!Prefix.isEmpty() && t.startsWith(Prefix))
+        t.remove(0, Prefix.length());
+    if (!Suffix.isEmpty() && t.endsWith(Suffix))
+        t.chop(Suffix.length());
+    return t;
+}
+
+std::optional<QString> TExtTimePickerDropDown::ValueText() const
+{
+    QString shown = ShownText();
+    if (platform::trim(QString(shown).remove(Sep())).isEmpty())
+        return QString();
+    const auto fields = ReadShownTimeText(shown, m_showSeconds, Sep());
+    TDateTime t = 0;
+    if (!fields || !TryEncodeTime(fields->hour, fields->minute, fields->second, 0, t))
+        return std::nullopt;
+    return FormatTimeText(fields->hour, fields->minute, fields->second);
 }
 
 // --- the popup -------------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "controls/grid/dropdown/Watch.h"
 
 #include <QTimeEdit>
+#include <optional>
 
 namespace controls::grid::dropdown {
 
@@ -56,6 +57,12 @@ public:
     void SetComponentStyle(TVekkoStyle style) override;
     void KeyDown(quint16& key, TShiftState shift) override;
     void Change() override;
+    // The text the edit shows, the mask's empty places as blanks ("7 :  :  ").
+    QString ShownText() const;
+    // The time the edit shows, written whole ("07:00:00"), its empty places read as zeros; empty
+    // when every place is empty; nothing when it shows no time (a field out of range, a place
+    // that is no digit).
+    std::optional<QString> ValueText() const;
 
 private:
     void WriteTimeText(const QString& text);

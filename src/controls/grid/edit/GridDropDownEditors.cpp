@@ -491,6 +491,10 @@ void TExtStringGridEdit::HideDropDownEditor(int realCol, int row, bool escaped)
                 SetImageIdx(realCol, row, index);
             else if (type == ctDataImage)
                 StoreEditText(realCol, row, QString::number(index));
+        } else if (m_editControl == edTimePickerDropDown) {
+            // A time typed in part is stored whole (blanks as zeros), never as the mask's bare
+            // separators; what shows no time leaves the cell as it was.
+            StoreEditText(realCol, row, m_editTimePicker->ValueText().value_or(m_cellCache));
         } else {
             StoreEditText(realCol, row, d->GetText());
         }

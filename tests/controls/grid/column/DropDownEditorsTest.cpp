@@ -7,6 +7,7 @@
 #include "controls/grid/dropdown/DropDownBars.h"
 #include "controls/grid/dropdown/grid/GridExtGridEditor.h"
 #include "controls/grid/edit/GridDropDownEditors.h"
+#include "platform/core/DateTime.h"
 
 #include "support/QtPrinters.h"
 
@@ -217,6 +218,59 @@ TEST_F(DropDownEditorsTest, EnterInTheCalculatorWritesTheResultAndMovesOn)
     key(Qt::Key_Return);
     EXPECT_FALSE(grid->EditMode());
     EXPECT_EQ(cell(cCalc, 3), QStringLiteral("36.00")) << "the computed result, not the expression";
+}
+
+// A time typed in part or with a field blanked is stored as the time the editor shows, blanks
+// read as zeros; a cleared editor empties the cell, a field out of range keeps what it held. The
+// mask's empty places never reach the cell as bare separators ("7::").
+TEST_F(DropDownEditorsTest, AHalfTypedTimeIsStoredAsAWholeTime)
+{
+    struct Case {
+        const char* before;
+        std::function<void()> keys;
+        const char* after;
+    };
+    auto typed = [this](const char* text) { return [this, text] { type(QString::fromLatin1(text)); }; };
+    // F2, the caret walked from the start by the arrows (which step over the separators), and
+    // the places the shifted arrows select blanked with Delete.
+    auto blank = [this](int rights, int count) {
+        return [this, rights, count] {
+            key(Qt::Key_F2);
+            key(Qt::Key_Home);
+            for (int i = 0; i < rights; ++i)
+                key(Qt::Key_Right);
+            for (int i = 0; i < count; ++i)
+                key(Qt::Key_Right, Qt::ShiftModifier);
+            key(Qt::Key_Delete);
+        };
+    };
+    const Case cases[] = {
+        {"5", typed("7"), "07:00:00"},
+        {"5", typed("1234"), "12:34:00"},
+        {"12:34:56", blank(2, 2), "12:00:56"},
+        {"12:34:56", blank(4, 2), "12:34:00"},
+        {"08:15:00", blank(0, 8), ""},
+        {"5", typed("99"), "5"},
+    };
+    int row = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " -> " + c.after);
+        grid->SetCells(cTime, row, QString::fromLatin1(c.before));
+        goTo(cTime, row);
+        c.keys();
+        ASSERT_TRUE(grid->EditMode());
+        key(Qt::Key_Return);
+        EXPECT_FALSE(grid->EditMode());
+        EXPECT_EQ(cell(cTime, row), QString::fromLatin1(c.after));
+        row = row % 7 + 1;
+    }
+    // The editor's own time follows a blanked field as it is typed, before the cell is written.
+    grid->SetCells(cTime, 2, QStringLiteral("12:34:56"));
+    goTo(cTime, 2);
+    blank(2, 2)();
+    EXPECT_EQ(grid->TimePickerDropDown()->Time(), platform::EncodeTime(12, 0, 56, 0));
+    key(Qt::Key_Escape);
+    EXPECT_EQ(cell(cTime, 2), QStringLiteral("12:34:56"));
 }
 
 TEST_F(DropDownEditorsTest, ArrowsLeaveTheClosedEditorButStayInAnOpenColourList)

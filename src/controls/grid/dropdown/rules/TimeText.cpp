@@ -88,6 +88,24 @@ std::optional<TTimeFields> ParseTimeText(const QString& text, bool showSeconds, 
     return TTimeFields{FieldValue(hour), FieldValue(minute), showSeconds ? FieldValue(secondText) : 0};
 }
 
+std::optional<TTimeFields> ReadShownTimeText(const QString& shown, bool showSeconds, QChar sep)
+{
+    const QStringList parts = shown.split(sep);
+    if (parts.size() != (showSeconds ? 3 : 2))
+        return std::nullopt;
+    int values[3] = {0, 0, 0};
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString field = platform::trim(parts.at(i));
+        if (field.length() > 2)
+            return std::nullopt;
+        for (QChar c : field)
+            if (!(c >= u'0' && c <= u'9'))
+                return std::nullopt;
+        values[i] = FieldValue(field);
+    }
+    return TTimeFields{values[0], values[1], values[2]};
+}
+
 TTimeField TimeFieldAt(const QString& text, int caret, bool showSeconds, QChar sep)
 {
     const int p1 = text.indexOf(sep) + 1;

@@ -22,6 +22,12 @@ struct TTimeFields {
 // characters than digits. The fields are not checked against their ranges.
 std::optional<TTimeFields> ParseTimeText(const QString& text, bool showSeconds, QChar separator);
 
+// The fields of the text a time edit shows, the mask's empty places standing as blanks
+// ("7 :  :  ", "12:  :56"): each field, its blanks taken off, holds at most two digits and an
+// empty one reads as 0. Nothing when a separator is missing or one too many, or a field holds
+// anything else. The fields are not checked against their ranges.
+std::optional<TTimeFields> ReadShownTimeText(const QString& shown, bool showSeconds, QChar separator);
+
 enum TTimeField { tfHour, tfMinute, tfSecond };
 // The field the caret (0-based) stands in.
 TTimeField TimeFieldAt(const QString& text, int caret, bool showSeconds, QChar separator);

@@ -260,4 +260,29 @@ TEST(TimeText, FormatParseAndFields)
     EXPECT_EQ(TimeFieldAt(QStringLiteral("12:34:56"), 7, false, u':'), tfMinute);
 }
 
+// What a time edit shows with empty places: each field read without its blanks.
+TEST(TimeText, ShownTextWithEmptyPlaces)
+{
+    const struct {
+        const char* shown;
+        bool seconds;
+        bool ok;
+        int h, m, s;
+    } cases[] = {
+        {"7 :  :  ", true, true, 7, 0, 0},   {"12:  :56", true, true, 12, 0, 56}, {" 9:3 :  ", true, true, 9, 3, 0},
+        {"  :  :  ", true, true, 0, 0, 0},   {"99:  ", false, true, 99, 0, 0},   {"7 :  ", true, false, 0, 0, 0},
+        {"7 :  :  ", false, false, 0, 0, 0}, {"123:  :  ", true, false, 0, 0, 0}, {"1a:  :  ", true, false, 0, 0, 0},
+        {"1 2:  :  ", true, false, 0, 0, 0}, {"", true, false, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const auto f = ReadShownTimeText(QString::fromUtf8(c.shown), c.seconds, u':');
+        ASSERT_EQ(f.has_value(), c.ok) << '"' << c.shown << '"';
+        if (f) {
+            EXPECT_EQ(f->hour, c.h) << c.shown;
+            EXPECT_EQ(f->minute, c.m) << c.shown;
+            EXPECT_EQ(f->second, c.s) << c.shown;
+        }
+    }
+}
+
 } // namespace
