@@ -128,10 +128,13 @@ void TExtGridUndoRedo::writeBack(const TUndoRedoItem& item, const QString& text,
         // no row to move the column along (nor column for the row), so the cell is taken at once.
         if (grid->col() >= grid->colCount() || grid->row() >= grid->rowCount()) {
             grid->setSelection(TGridRect{col, row, col, row});
-            return;
+        } else {
+            grid->setCol(col);
+            grid->setRow(row);
         }
-        grid->setCol(col);
-        grid->setRow(row);
+        // A cell merged into a block since its change is current as the block: at its base, as
+        // wherever else the cursor comes onto a block.
+        grid->MoveToBaseCell();
     }
 }
 

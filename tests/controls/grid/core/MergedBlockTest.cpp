@@ -1,8 +1,11 @@
 // Merged blocks whose rows or columns are hidden, or whose rows and columns are moved: a block is
 // read and written through its own base cell, and a write never reaches a cell outside it.
+#include "GridFixture.h"
+#include "controls/grid/base/UndoRedo.h"
 #include "controls/grid/core/ExtStringGrid.h"
 
 #include <QStringList>
+#include <QTest>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -324,5 +327,58 @@ TEST(MergedBlockTest, RowsHiddenWhenABlockIsMergedJoinIt)
 
         g.SplitCells(k.block.right(), k.block.bottom());
         expectBlock(QRect(), QString());
+    }
+}
+
+// An undo makes its cell current as a key or the wheel would: on a merged block, the cursor ends
+// on the block's base as shown, never on another of its cells, also with a row of the block
+// hidden and for a cell that joined the block after its change.
+TEST(MergedBlockTest, UndoLeavesTheCursorOnTheBlocksBase)
+{
+    const struct {
+        const char* name;
+        int hidden;        // real row hidden, -1 none
+        bool mergeLater;   // the block is merged after the change
+        QPoint edited;     // store column, shown row, where the change is made
+        QPoint base;       // the block's base as shown
+    } cases[] = {
+        {"edited through the block", -1, false, {2, 2}, {2, 2}},
+        {"its middle row hidden", 3, false, {2, 2}, {2, 2}},
+        {"its base row hidden", 2, false, {2, 2}, {2, 2}},
+        {"a lower cell merged into it since", -1, true, {3, 4}, {2, 2}},
+        {"a lower cell merged into it since, a row hidden", 3, true, {3, 3}, {2, 2}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        ShownGrid s(6, 8);
+        TExtStringGrid& g = *s.grid;
+        for (int r = 0; r < g.RowCount(); ++r)
+            for (int c = 0; c < g.TotalColCount(); ++c)
+                g.SetCells(c, r, QStringLiteral("c%1r%2").arg(c).arg(r));
+        if (!k.mergeLater)
+            g.MergeCells(2, 2, 2, 3);
+        if (k.hidden >= 0)
+            g.HideRow(k.hidden);
+        TExtGridUndoRedo undo;
+        g.SetUndoRedo(&undo);
+        // As the grid's editing registers a change: at the base of the cell edited.
+        const QPoint b = g.BaseCell(k.edited.x(), k.edited.y());
+        undo.RegisterChange(b.x(), b.y(), g.Cells(b.x(), b.y()), QStringLiteral("typed"));
+        g.SetCells(b.x(), b.y(), QStringLiteral("typed"));
+        if (k.mergeLater)
+            g.MergeCells(2, 2, 2, 3);
+        ASSERT_TRUE(g.IsMergedCell(k.edited.x(), k.edited.y()));
+
+        // The user goes elsewhere: a click on a cell well away from the block.
+        const auto away = g.CellRect(5, 6);
+        QTest::mouseClick(g.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(away.left + 5, away.top + 5));
+        ASSERT_EQ(QPoint(g.Col(), g.Row()), QPoint(5, 6));
+
+        undo.Undo();
+        EXPECT_EQ(QPoint(g.Col(), g.Row()), k.base);
+        EXPECT_EQ(g.BaseCell(g.Col(), g.Row()), QPoint(g.Col(), g.Row()));
+        undo.Redo();
+        EXPECT_EQ(QPoint(g.Col(), g.Row()), k.base);
+        EXPECT_EQ(g.Cells(k.base.x(), k.base.y()), QStringLiteral("typed"));
     }
 }
