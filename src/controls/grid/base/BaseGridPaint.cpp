@@ -133,7 +133,15 @@ void TBaseGrid::doPaintCell(Canvas& canvas, int col, int row, Rect rect, TGridDr
     canvas.font() = f.font;
 
     const bool selected = state.testFlag(platform::gdSelected);
-    if (row == HoverRowIdx && HoverRow && !(selected && !(HoverRowCells & hcSelected)) &&
+    // A merged block lies in every row it covers: the row under the mouse or the current row
+    // colours it wherever that row crosses it, not at its base row alone.
+    int firstRow = row, lastRow = row;
+    if (TGridRect shownBlock; ShownBlock(rc, row, shownBlock)) {
+        firstRow = shownBlock.Top;
+        lastRow = shownBlock.Bottom;
+    }
+    const auto covers = [&](int r) { return r >= firstRow && r <= lastRow; };
+    if (covers(HoverRowIdx) && HoverRow && !(selected && !(HoverRowCells & hcSelected)) &&
         !(fixedCell && !(HoverRowCells & hcFixed))) {
         f.brush.color = HoverRowColor;
         f.colorTo = HoverRowColorTo;
@@ -141,7 +149,7 @@ void TBaseGrid::doPaintCell(Canvas& canvas, int col, int row, Rect rect, TGridDr
         f.mirrorColorTo = clNone;
         f.gradient = GradientVertical;
     }
-    if ((m_activeRowShow && row == this->row() && (col != this->col() || !m_showSel) && col >= fixedCols()) ||
+    if ((m_activeRowShow && covers(this->row()) && (col != this->col() || !m_showSel) && col >= fixedCols()) ||
         (!full && selected)) {
         f.brush.color = m_activeRowColor;
         f.colorTo = m_activeRowColorTo;
