@@ -1067,6 +1067,19 @@ struct Run {
             }
     }
 
+    // Lines of fresh labels, about one field in five left empty, for a load or a paste.
+    std::vector<QStringList> freshFields(int lines, int width)
+    {
+        std::vector<QStringList> fields;
+        for (int l = 0; l < lines; ++l) {
+            QStringList f;
+            for (int k = 0; k < width; ++k)
+                f << (in.pick(5) == 0 ? QString() : label());
+            fields.push_back(f);
+        }
+        return fields;
+    }
+
     // A CSV or XML text of fresh labels (and empty fields) read into the grid from its first
     // cell: CSV lines for the rows above the footer rows (which stay, as the rows do), each
     // reaching some of the shown columns (the others keep their texts); XML records for every
@@ -1082,12 +1095,8 @@ struct Run {
             return;
         const int width = xml ? m.shownCols() : in.range(1, m.shownCols());
         QString text = xml ? QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<rows>\r\n") : QString();
-        std::vector<QStringList> fields;
-        for (int l = 0; l < lines; ++l) {
-            QStringList f;
-            for (int k = 0; k < width; ++k)
-                f << (in.pick(5) == 0 ? QString() : label());
-            fields.push_back(f);
+        const std::vector<QStringList> fields = freshFields(lines, width);
+        for (const QStringList& f : fields) {
             if (!xml) {
                 QStringList quoted;
                 for (const QString& t : f)
@@ -1464,13 +1473,9 @@ struct Run {
         const int lines = in.pick(4), width = in.range(1, 3);
         const bool ended = in.pick(2);
         QString text;
-        std::vector<QStringList> fields;
+        const std::vector<QStringList> fields = freshFields(lines, width);
         for (int l = 0; l < lines; ++l) {
-            QStringList f;
-            for (int k = 0; k < width; ++k)
-                f << (in.pick(5) == 0 ? QString() : label());
-            fields.push_back(f);
-            text += f.join(u'\t');
+            text += fields[size_t(l)].join(u'\t');
             if (l + 1 < lines || ended)
                 text += QStringLiteral("\r\n");
         }
