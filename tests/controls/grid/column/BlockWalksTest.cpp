@@ -20,6 +20,14 @@ namespace {
 
 using namespace controls::grid;
 
+struct WalkCase {
+    const char* name;
+    TAdvanceDirection direction;
+    std::function<void(TExtStringGridAux&)> shape;
+    QPoint from;
+    std::vector<QPoint> path;
+};
+
 class BlockWalksTest : public ::testing::Test, protected GridKeyDriverOf<TExtStringGridAux> {
 protected:
     // 8 columns and 8 rows, one fixed of each: data cells 1..7 x 1..7.
@@ -38,15 +46,25 @@ protected:
     }
     QPoint current() const { return QPoint(grid->col(), grid->row()); }
 
-    std::unique_ptr<QWidget> window;
-};
+    // Each case on a fresh grid: `setUp` gives it its options, the case shapes it, the cursor
+    // starts at the case's cell, and every `press` lands on the next stop of the case's path.
+    template <typename Cases>
+    void walk(const Cases& cases, const std::function<void(const WalkCase&)>& setUp, const std::function<void()>& press)
+    {
+        for (const WalkCase& k : cases) {
+            SCOPED_TRACE(k.name);
+            makeGrid();
+            setUp(k);
+            k.shape(*grid);
+            goTo(k.from.x(), k.from.y());
+            for (const QPoint& next : k.path) {
+                press();
+                EXPECT_EQ(current(), next);
+            }
+        }
+    }
 
-struct WalkCase {
-    const char* name;
-    TAdvanceDirection direction;
-    std::function<void(TExtStringGridAux&)> shape;
-    QPoint from;
-    std::vector<QPoint> path;
+    std::unique_ptr<QWidget> window;
 };
 
 TEST_F(BlockWalksTest, TabStepsPastTheBlockAsItShows)
@@ -70,19 +88,14 @@ TEST_F(BlockWalksTest, TabStepsPastTheBlockAsItShows)
          {2, 1},
          {{2, 2}, {2, 4}}},
     };
-    for (const WalkCase& k : cases) {
-        SCOPED_TRACE(k.name);
-        makeGrid();
-        grid->setOptions(grid->options() | platform::goTabs);
-        grid->Navigation.AdvanceAutoEdit = false;
-        grid->Navigation.TabAdvanceDirection = k.direction;
-        k.shape(*grid);
-        goTo(k.from.x(), k.from.y());
-        for (const QPoint& next : k.path) {
-            key(Qt::Key_Tab);
-            EXPECT_EQ(current(), next);
-        }
-    }
+    walk(
+        cases,
+        [&](const WalkCase& k) {
+            grid->setOptions(grid->options() | platform::goTabs);
+            grid->Navigation.AdvanceAutoEdit = false;
+            grid->Navigation.TabAdvanceDirection = k.direction;
+        },
+        [&] { key(Qt::Key_Tab); });
 }
 
 // Tab along the rows from a block that covers every data column of the rows under its base goes
@@ -153,18 +166,13 @@ TEST_F(BlockWalksTest, ShiftTabFromBelowABlockOverSeveralRowsStopsLeftOfItInEach
          {1, 1},
          {{1, 7}, {2, 6}, {1, 6}}},
     };
-    for (const WalkCase& k : cases) {
-        SCOPED_TRACE(k.name);
-        makeGrid();
-        grid->setOptions(grid->options() | platform::goTabs);
-        grid->Navigation.AdvanceAutoEdit = false;
-        k.shape(*grid);
-        goTo(k.from.x(), k.from.y());
-        for (const QPoint& next : k.path) {
-            key(Qt::Key_Backtab, Qt::ShiftModifier);
-            EXPECT_EQ(current(), next);
-        }
-    }
+    walk(
+        cases,
+        [&](const WalkCase&) {
+            grid->setOptions(grid->options() | platform::goTabs);
+            grid->Navigation.AdvanceAutoEdit = false;
+        },
+        [&] { key(Qt::Key_Backtab, Qt::ShiftModifier); });
 }
 
 TEST_F(BlockWalksTest, ShiftTabIntoABlockWhoseBaseColumnIsHiddenStopsAtItsShownCell)
@@ -205,20 +213,17 @@ TEST_F(BlockWalksTest, EnterAdvancesPastTheBlockAsItShows)
          {2, 1},
          {{2, 2}, {2, 4}, {2, 5}}},
     };
-    for (const WalkCase& k : cases) {
-        SCOPED_TRACE(k.name);
-        makeGrid();
-        grid->setOptions(grid->options() | platform::goEditing);
-        grid->Navigation.AdvanceOnEnter = true;
-        grid->Navigation.SetAdvanceDirection(k.direction);
-        k.shape(*grid);
-        goTo(k.from.x(), k.from.y());
-        for (const QPoint& next : k.path) {
+    walk(
+        cases,
+        [&](const WalkCase& k) {
+            grid->setOptions(grid->options() | platform::goEditing);
+            grid->Navigation.AdvanceOnEnter = true;
+            grid->Navigation.SetAdvanceDirection(k.direction);
+        },
+        [&] {
             type("x");
             key(Qt::Key_Return);
-            EXPECT_EQ(current(), next);
-        }
-    }
+        });
 }
 
 struct ArrowCase {
