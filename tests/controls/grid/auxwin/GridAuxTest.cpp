@@ -50,6 +50,15 @@ protected:
         QCoreApplication::sendEvent(grid->viewport(), &e);
     }
 
+    // From now on the links the grid follows are noted in `clicked`, and the grid does no more.
+    void recordAnchorClicks(std::vector<QString>& clicked)
+    {
+        grid->OnAnchorClick = [&clicked](TExtStringGridInput*, int, int, const QString& a, bool& autoHandle) {
+            clicked.push_back(a);
+            autoHandle = false;
+        };
+    }
+
     QWidget window;
     TExtStringGridAux* grid = nullptr;
 };
@@ -420,10 +429,7 @@ TEST_F(GridAuxTest, ALinkIsFoundWhereTheCellShowsIt)
         grid->SetCells(t.col, 3, text);
         QCoreApplication::processEvents();
         std::vector<QString> clicked;
-        grid->OnAnchorClick = [&](TExtStringGridInput*, int, int, const QString& a, bool& autoHandle) {
-            clicked.push_back(a);
-            autoHandle = false;
-        };
+        recordAnchorClicks(clicked);
         const platform::Rect cell = grid->CellRect(t.col, 3);
         move(t.stale(cell));
         EXPECT_TRUE(grid->HoveredAnchor().isNull());
@@ -478,10 +484,7 @@ TEST_F(GridAuxTest, ALinkInABlockWhoseBaseIsHiddenIsFollowed)
                 grid->HideRow(3);
             QCoreApplication::processEvents();
             std::vector<QString> clicked;
-            grid->OnAnchorClick = [&](TExtStringGridInput*, int, int, const QString& a, bool& autoHandle) {
-                clicked.push_back(a);
-                autoHandle = false;
-            };
+            recordAnchorClicks(clicked);
             // Shown column t.col is the block's: its base's, or the next one where that is hidden.
             const platform::Rect cell = grid->CellRect(t.col, 3);
             ASSERT_FALSE(cell.isEmpty());

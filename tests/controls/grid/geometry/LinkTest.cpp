@@ -18,6 +18,18 @@ void hover(Scene& s, QPoint p)
     QCoreApplication::sendEvent(port, &e);
 }
 
+// The cells that show, row by row.
+std::vector<Cell> shownCells(Scene& s)
+{
+    std::vector<Cell> out;
+    const Layout& l = s.layout();
+    for (const Line& row : l.rows)
+        for (const Line& col : l.cols)
+            if (!col.hidden && !row.hidden)
+                out.push_back(Cell{col.id, row.id});
+    return out;
+}
+
 TEST(UnrelatedChange, LinkHits)
 {
     const Family f{"Link hits",
@@ -25,16 +37,11 @@ TEST(UnrelatedChange, LinkHits)
                      [](Scene& s) {
                          Observation o;
                          s.painting([&] {
-                             const Layout& l = s.layout();
-                             for (const Line& row : l.rows)
-                                 for (const Line& col : l.cols) {
-                                     const Cell c{col.id, row.id};
-                                     if (col.hidden || row.hidden)
-                                         continue;
-                                     hover(s, s.pointIn(c));
-                                     const QString anchor = s.grid().HoveredAnchor();
-                                     note(o, s, c, anchor.isEmpty() ? QStringLiteral("no link") : anchor, true);
-                                 }
+                             for (const Cell& c : shownCells(s)) {
+                                 hover(s, s.pointIn(c));
+                                 const QString anchor = s.grid().HoveredAnchor();
+                                 note(o, s, c, anchor.isEmpty() ? QStringLiteral("no link") : anchor, true);
+                             }
                          });
                          return o;
                      },
@@ -47,16 +54,11 @@ TEST(UnrelatedChange, LinkHits)
                              followed = a;
                              autoHandle = false;
                          };
-                         const Layout& l = s.layout();
-                         for (const Line& row : l.rows)
-                             for (const Line& col : l.cols) {
-                                 const Cell c{col.id, row.id};
-                                 if (col.hidden || row.hidden)
-                                     continue;
-                                 followed.clear();
-                                 s.click(c);
-                                 note(o, s, c, followed.isEmpty() ? QStringLiteral("not followed") : followed, true);
-                             }
+                         for (const Cell& c : shownCells(s)) {
+                             followed.clear();
+                             s.click(c);
+                             note(o, s, c, followed.isEmpty() ? QStringLiteral("not followed") : followed, true);
+                         }
                          s.grid().OnAnchorClick = nullptr;
                          return o;
                      }}},
