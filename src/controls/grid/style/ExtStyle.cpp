@@ -1,5 +1,6 @@
 #include "controls/grid/style/ExtStyle.h"
 
+#include "platform/core/Errors.h"
 #include "platform/draw/Theme.h"
 
 #include <QCoreApplication>
@@ -74,6 +75,34 @@ TOfficeTheme GetOfficeTheme()
     default:
         return ot2003Blue;
     }
+}
+
+namespace {
+
+void checkIndex(int index, int count)
+{
+    if (index < 0 || index >= count)
+        throw platform::EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+}
+
+} // namespace
+
+QWidget* THandleList::Items(int index) const
+{
+    checkIndex(index, Count());
+    return m_items[size_t(index)];
+}
+
+void THandleList::Insert(int index, QWidget* w)
+{
+    checkIndex(index, Count() + 1);
+    m_items.insert(m_items.begin() + index, w);
+}
+
+void THandleList::Delete(int index)
+{
+    checkIndex(index, Count());
+    m_items.erase(m_items.begin() + index);
 }
 
 void THandleList::DeleteValue(QWidget* w)

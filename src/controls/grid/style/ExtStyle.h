@@ -80,14 +80,15 @@ TOfficeTheme GetOfficeTheme();
 constexpr int WM_OFFICETHEMECHANGE = 2993;
 QEvent::Type OfficeThemeChangeEvent();
 
-// Windows told about a change of the colour scheme, each at most once.
+// Windows told about a change of the colour scheme, each at most once. An index outside the
+// list (Insert also takes Count, to append) raises EListError and leaves the list as it was.
 class THandleList {
 public:
     int Count() const { return int(m_items.size()); }
-    QWidget* Items(int index) const { return m_items.at(size_t(index)); }
+    QWidget* Items(int index) const;
     void Add(QWidget* w) { m_items.push_back(w); }
-    void Insert(int index, QWidget* w) { m_items.insert(m_items.begin() + index, w); }
-    void Delete(int index) { m_items.erase(m_items.begin() + index); }
+    void Insert(int index, QWidget* w);
+    void Delete(int index);
     // Removes the first entry equal to w; nothing when it is absent.
     void DeleteValue(QWidget* w);
     bool HasValue(QWidget* w) const;

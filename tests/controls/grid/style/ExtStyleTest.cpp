@@ -1,7 +1,9 @@
 #include "controls/grid/style/ExtStyle.h"
+#include "platform/core/Errors.h"
 
 #include <QCoreApplication>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace controls::grid;
@@ -31,6 +33,38 @@ TEST(ExtStyleTest, HandleListKeepsEachWindowOnce)
     QWidget never;
     list.DeleteValue(&never);
     EXPECT_EQ(list.Count(), 2);
+}
+
+TEST(ExtStyleTest, HandleListIndexOutsideTheListRaisesAndLeavesTheList)
+{
+    QWidget a, b, c;
+    struct Case {
+        const char* name;
+        std::function<void(THandleList&)> call;
+    };
+    const Case cases[] = {
+        {"Insert before the start", [&](THandleList& l) { l.Insert(-1, &c); }},
+        {"Insert past the end", [&](THandleList& l) { l.Insert(3, &c); }},
+        {"Delete before the start", [](THandleList& l) { l.Delete(-1); }},
+        {"Delete at Count", [](THandleList& l) { l.Delete(2); }},
+        {"Items at Count", [](THandleList& l) { l.Items(2); }},
+        {"Items before the start", [](THandleList& l) { l.Items(-1); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        THandleList list;
+        list.Add(&a);
+        list.Add(&b);
+        EXPECT_THROW(k.call(list), platform::EListError);
+        ASSERT_EQ(list.Count(), 2);
+        EXPECT_EQ(list.Items(0), &a);
+        EXPECT_EQ(list.Items(1), &b);
+    }
+    // Count itself is a place to insert: at the end.
+    THandleList list;
+    list.Add(&a);
+    list.Insert(1, &b);
+    EXPECT_EQ(list.Items(1), &b);
 }
 
 TEST(ExtStyleTest, NotifierWithoutOfficeHasNoWatcherAndIgnoresWindows)
