@@ -780,3 +780,56 @@ TEST(ColumnPainting, ARightToLeftTreeWithAVerticalBarShowsItsColumnsWhereTheyAre
         EXPECT_EQ(t->GetDisplayRect(node, 1, false).right, t->ClientWidth() - 1);
     }
 }
+
+// A press on a node's check box is on the check box alone, also in the band along the row's
+// edges that resizes the row; in report mode the cells beside the main column are only "on the
+// node". Both hold read either way, with the main column moved last and a column hidden.
+TEST(HitTest, CheckBoxesOverTheRowEdgesAndCellsInReportMode)
+{
+    struct Row {
+        const char* name;
+        bool rtl;
+        bool moveMain; // the main column shown last
+        bool hideMiddle;
+    };
+    for (const Row& r : {Row{"ltr", false, false, false}, Row{"rtl", true, false, false}, Row{"ltr moved", false, true, false},
+                         Row{"rtl moved", true, true, false}, Row{"ltr hidden", false, false, true},
+                         Row{"rtl moved hidden", true, true, true}}) {
+        SCOPED_TRACE(r.name);
+        GridTree t(3, 400);
+        for (int c = 0; c < 3; ++c)
+            t->Header().Columns()[c]->SetWidth(120);
+        t.options({}, {toNodeHeightResize, toReportMode, toCheckSupport});
+        PLazyNode node = t.node(1);
+        t->SetCheckType(node, ctCheckBox);
+        if (r.moveMain)
+            t->Header().Columns()[0]->SetPosition(2);
+        if (r.hideMiddle) {
+            TLazyTreeColumn* c = t->Header().Columns()[1];
+            c->SetOptions(c->Options() - coVisible);
+        }
+        if (r.rtl)
+            t->SetBiDiMode(bdRightToLeft);
+        QApplication::processEvents();
+        const platform::Rect mainCell = t->GetDisplayRect(node, 0, false);
+        const int check = t->CheckImages()->Width();
+        const int checkX = r.rtl ? mainCell.right - 22 - check / 2 : mainCell.left + 22 + check / 2;
+        THitInfo hit;
+        for (int y : {mainCell.top, mainCell.top + 5, mainCell.bottom - 2}) {
+            t->GetHitTestInfoAt(checkX, y, true, hit);
+            EXPECT_EQ(hit.HitNode, node) << y;
+            EXPECT_EQ(hit.HitColumn, 0) << y;
+            EXPECT_EQ(hit.HitPositions.bits(), (THitPositions{hiOnItem, hiOnItemCheckbox}).bits()) << y;
+        }
+        const TColumnIndex other = 2;
+        const platform::Rect text = t->GetDisplayRect(node, other, true);
+        t->GetHitTestInfoAt((text.left + text.right) / 2, mainCell.top + 5, true, hit);
+        EXPECT_EQ(hit.HitColumn, other);
+        EXPECT_EQ(hit.HitPositions.bits(), THitPositions{hiOnItem}.bits());
+        // Without report mode the text is the label.
+        t->TreeOptions().SetMiscOptions(t->TreeOptions().MiscOptions() - toReportMode);
+        t->GetHitTestInfoAt((text.left + text.right) / 2, mainCell.top + 5, true, hit);
+        EXPECT_EQ(hit.HitColumn, other);
+        EXPECT_TRUE(hit.HitPositions.contains(hiOnItemLabel));
+    }
+}

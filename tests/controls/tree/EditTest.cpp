@@ -615,6 +615,17 @@ TEST(Edit, TheEditorGoesWithItsNodeWhenTheRowsAboveChange)
         {"a node is deleted", false, [&](EditTree& t) { t->DeleteNode(n(t, "n0")); }},
         {"children are deleted", true, [&](EditTree& t) { t->DeleteChildren(n(t, "n1")); }},
         {"children are added", true, [&](EditTree& t) { t->SetChildCount(n(t, "n1"), 6); }},
+        {"children are read from a stream", true,
+         [&](EditTree& t) {
+             TextTree source;
+             source.add(nullptr, {QStringLiteral("s0"), QString()});
+             source.add(nullptr, {QStringLiteral("s1"), QString()});
+             QBuffer buffer;
+             buffer.open(QIODevice::ReadWrite);
+             source->SaveToStream(buffer);
+             buffer.seek(0);
+             t->AddFromStream(buffer, n(t, "n1"));
+         }},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

@@ -521,3 +521,38 @@ TEST(TreeStream, HiddenFilteredAndClosedNodesReadBackWithTheirTotals)
     EXPECT_EQ(added.tree->VisibleCount(), source.tree->VisibleCount() + 2);
     EXPECT_EQ(checkInvariants(*added.tree), QString());
 }
+
+// Selected nodes read back join the selection of a tree that selects several nodes, at the top
+// level and under another node, and come back unselected in a tree that selects one.
+TEST(TreeStream, SelectedNodesJoinTheSelectionOnlyOfATreeThatSelectsSeveral)
+{
+    CaptionTree source;
+    buildThreeLevels(source);
+    source.tree->TreeOptions().SetSelectionOptions(source.tree->TreeOptions().SelectionOptions() + toMultiSelect);
+    PLazyNode meters = source.tree->RootNode()->FirstChild;
+    source.tree->AddToSelection(meters->FirstChild->FirstChild);
+    source.tree->AddToSelection(meters->NextSibling);
+    ASSERT_EQ(source.tree->SelectedCount(), 2u);
+    const QByteArray bytes = saved(*source.tree);
+
+    CaptionTree multi;
+    multi.tree->TreeOptions().SetSelectionOptions(multi.tree->TreeOptions().SelectionOptions() + toMultiSelect);
+    ASSERT_EQ(load(*multi.tree, bytes), 0);
+    EXPECT_EQ(multi.shape(), QStringLiteral("Meters(Meter 1[x](Volume*,Energy)),Other*"));
+    EXPECT_EQ(multi.tree->SelectedCount(), 2u);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    multi.tree->AddFromStream(buffer, multi.tree->RootNode()->LastChild);
+    EXPECT_EQ(multi.tree->SelectedCount(), 4u);
+    EXPECT_EQ(checkInvariants(*multi.tree), QString());
+    int n = 0;
+    for (PLazyNode s = multi.tree->GetFirstSelected(); s; s = multi.tree->GetNextSelected(s))
+        ++n;
+    EXPECT_EQ(n, 4);
+
+    CaptionTree single;
+    ASSERT_EQ(load(*single.tree, bytes), 0);
+    EXPECT_EQ(single.shape(), QStringLiteral("Meters(Meter 1[x](Volume,Energy)),Other"));
+    EXPECT_EQ(single.tree->SelectedCount(), 0u);
+}
