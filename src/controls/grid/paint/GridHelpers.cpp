@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QRegion>
 
+#include <utility>
+
 namespace controls::grid {
 
 using platform::Brush;
@@ -201,11 +203,15 @@ void TExtStringGridPaint::DesignHelperMouseUp(int x, int y)
         if (DesignLookMenu) {
             id = DesignLookMenu(viewport()->mapToGlobal(QPoint(x, y)));
         } else {
+            // The menu names the looks in words of its own ("Office 2007", where the caption
+            // of the current look reads "Office2007").
             QMenu menu;
-            const TGridLook looks[] = {glStandard, glSoft, glClassic, glVekko, glListView, glOffice2007,
-                                       glXP,       glVista, glWin7};
-            for (TGridLook l : looks) {
-                QAction* a = menu.addAction(LookToCaption(l));
+            const std::pair<TGridLook, const char*> looks[] = {
+                {glStandard, "Standard"},       {glSoft, "Soft"},          {glClassic, "Classic"},
+                {glVekko, "Vekko"},             {glListView, "ListView"},  {glOffice2007, "Office 2007"},
+                {glXP, "Windows XP"},           {glVista, "Windows Vista"}, {glWin7, "Windows 7"}};
+            for (const auto& [l, caption] : looks) {
+                QAction* a = menu.addAction(QString::fromLatin1(caption));
                 a->setData(int(l) + 1);
                 a->setCheckable(true);
                 a->setChecked(l == Look());
