@@ -251,7 +251,16 @@ void TExtStringGrid::AutoSizeRows(bool doFixedRows, int padding)
     ExportNotification(esExportStart, firstRow);
     for (int r = firstRow; r < rowCount(); ++r) {
         ExportNotification(esExportNextRow, r);
-        if (m_wordWrapEx) {
+        if (m_wordWrapEx && padding != 0 && SizeGrowOnly) {
+            // Growing only, the padded height is the one wanted: a row already as high keeps its
+            // height, so sizing the rows again for the same text does not heighten them each time.
+            const int before = rowHeights(r);
+            SizeGrowOnly = false;
+            AutoSizeRow(r, 0);
+            SizeGrowOnly = true;
+            const int wanted = ClampToLimits(rowHeights(r) + padding, MinRowHeight, MaxRowHeight);
+            setRowHeights(r, std::max(before, wanted));
+        } else if (m_wordWrapEx) {
             AutoSizeRow(r, 0);
             if (padding != 0)
                 setRowHeights(r, ClampToLimits(rowHeights(r) + padding, MinRowHeight, MaxRowHeight));

@@ -92,6 +92,32 @@ TEST(SizingTest, AutoSizingAgainWithPaddingGrowingOnlyLeavesTheWidth)
     }
 }
 
+// Rows the same way: growing only and word-wrapped, sizing the rows again with padding for the
+// same text leaves their heights; a row higher than its padded text keeps its height.
+TEST(SizingTest, AutoSizingRowsAgainWithPaddingGrowingOnlyLeavesTheHeight)
+{
+    TExtStringGrid g;
+    g.SetColCount(2);
+    g.SetRowCount(3);
+    g.SetWordWrap(true);
+    g.SetCells(1, 1, QStringLiteral("one\ntwo\nthree"));
+    g.AutoSizeRow(1);
+    const int fitted = g.rowHeights(1);
+    ASSERT_GT(fitted, g.defaultRowHeight());
+    g.setRowHeights(1, 10);
+    g.SizeGrowOnly = true;
+    g.AutoSizeRows(false, 6);
+    EXPECT_EQ(g.rowHeights(1), fitted + 6);
+    const int other = g.rowHeights(2);
+    g.AutoSizeRows(false, 6);
+    g.AutoSizeRows(false, 6);
+    EXPECT_EQ(g.rowHeights(1), fitted + 6) << "the same text sized again";
+    EXPECT_EQ(g.rowHeights(2), other);
+    g.setRowHeights(1, fitted + 30);
+    g.AutoSizeRows(false, 6);
+    EXPECT_EQ(g.rowHeights(1), fitted + 30);
+}
+
 // The sorted column is sized with room for its sort glyph, also right of a hidden column; the
 // column that shows next to it gets none.
 TEST(SizingTest, AutoSizedSortColumnKeepsRoomForItsGlyphBesideAHiddenColumn)
