@@ -238,10 +238,22 @@ bool TExtStringGrid::RowMatchesFilter(int row)
             prepared = nullptr; // the item changed since the run began
         const int ahead = row - (m_filterRun ? m_filterRun->first : 0);
         bool match = false;
-        if (prepared && ahead >= 0 && ahead < int(prepared->matches.size()))
+        const TFilterMatcher* matcher = prepared ? prepared->matcher.get() : nullptr;
+        if (prepared && ahead >= 0 && ahead < int(prepared->matches.size())) {
             match = prepared->matches[size_t(ahead)];
-        else
-            match = filterItemMatches(item, prepared ? prepared->matcher.get() : nullptr, filterText(item, row));
+        } else if (item.Column < 0 && item.Data != fcRow) {
+            // An item without a column tests every cell of the row, as the whole-row text does,
+            // and passes when one of them meets its condition.
+            TFilterData cell;
+            cell.Assign(&item);
+            cell.Method = item.Method;
+            for (int c = 0; c < TotalColCount() && !match; ++c) {
+                cell.Column = short(c);
+                match = filterItemMatches(item, matcher, filterText(cell, row));
+            }
+        } else {
+            match = filterItemMatches(item, matcher, filterText(item, row));
+        }
         bool stop = false;
         switch (item.Operation) {
         case foSHORT:

@@ -220,6 +220,22 @@ TEST_F(FilterTest, NarrowDownAddsAndRemovesLevels)
     EXPECT_EQ(g.FilterLevel(), 1);
 }
 
+// An item without a column (-1) tests every cell of the row, whatever text it reads: it passes
+// when one of them meets the condition.
+TEST_F(FilterTest, AnItemWithoutAColumnTestsEveryCellOfTheRow)
+{
+    for (const TFilterCells data : {fcVirtual, fcNormal, fcStripHTML, fcCalculated}) {
+        SCOPED_TRACE(int(data));
+        fill({"12", "3", "4"}, {"1", "15", "2"});
+        g.Filter.Clear();
+        TFilterData* f = add(-1, ">10");
+        f->Data = data;
+        ASSERT_NO_THROW(g.ApplyFilter());
+        EXPECT_EQ(shown(), (QStringList{"12", "3"}));
+        g.RemoveAllFilters();
+    }
+}
+
 TEST_F(FilterTest, RowsHiddenByRangeStayHiddenWithTheirTexts)
 {
     fill({"a1", "b2", "a3", "b4", "a5"});
