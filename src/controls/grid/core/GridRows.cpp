@@ -109,7 +109,7 @@ void TExtStringGrid::cellRowsFollow(const std::function<int(int)>& realTo)
 
 void TExtStringGrid::colsFollow(const std::function<int(int)>& to)
 {
-    if (CellsFollowHeard())
+    if (CellsFollowHeard() || Filter.Count() > 0)
         AnnounceCellsFollow(TCellsFollow{{}, {}, to, {}});
 }
 
@@ -126,6 +126,19 @@ void TExtStringGrid::cellsFollow(const TCellsFollow& moved)
         rowFlagsFollow(moved.RealRows, moved.DisplayRows);
     if (m_filterRun && moved.DisplayRows)
         filterRunFollows(moved.DisplayRows);
+    // The filter's items test their columns wherever the columns go; the items of a removed
+    // column go with it, or they would test whichever column took its place.
+    if (moved.Cols)
+        for (int i = Filter.Count() - 1; i >= 0; --i) {
+            TFilterData& item = *Filter.Items(i);
+            if (item.Column < 0)
+                continue;
+            const int to = moved.Cols(item.Column);
+            if (to < 0)
+                Filter.Delete(i);
+            else
+                item.Column = short(to);
+        }
 }
 
 void TExtStringGrid::rowFlagsFollow(const std::function<int(int)>& realTo, const std::function<int(int)>& displTo)

@@ -9,6 +9,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/FormatSettings.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -232,6 +233,42 @@ TEST_F(FilterTest, AnItemWithoutAColumnTestsEveryCellOfTheRow)
         f->Data = data;
         ASSERT_NO_THROW(g.ApplyFilter());
         EXPECT_EQ(shown(), (QStringList{"12", "3"}));
+        g.RemoveAllFilters();
+    }
+}
+
+// An item follows its column when columns move, are inserted or swapped; the item of a removed
+// column goes with it, and the others keep testing their own columns.
+TEST_F(FilterTest, AnItemFollowsItsColumnWhenColumnsChange)
+{
+    const struct {
+        const char* name;
+        std::function<void(TExtStringGrid&)> change;
+        int column; // where the item's column, 2, is afterwards; -1: gone
+    } cases[] = {
+        {"moved left", [](TExtStringGrid& g) { g.MoveColumn(2, 1); }, 1},
+        {"column inserted before", [](TExtStringGrid& g) { g.InsertCols(1, 2); }, 4},
+        {"swapped", [](TExtStringGrid& g) { g.SwapColumns(1, 2); }, 1},
+        {"column removed before", [](TExtStringGrid& g) { g.RemoveCols(1, 1); }, 1},
+        {"its column removed", [](TExtStringGrid& g) { g.RemoveCols(2, 1); }, -1},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        g.Filter.Clear();
+        g.SetColCount(3);
+        fill({"a", "b", "c"}, {"x", "y", "x"});
+        add(2, "x");
+        TFilterData* other = add(0, "");
+        k.change(g);
+        if (k.column < 0) {
+            ASSERT_EQ(g.Filter.Count(), 1);
+            EXPECT_EQ(g.Filter.Items(0), other);
+        } else {
+            ASSERT_EQ(g.Filter.Count(), 2);
+            EXPECT_EQ(g.Filter.Items(0)->Column, k.column);
+        }
+        g.ApplyFilter();
+        EXPECT_EQ(g.RowCount() - g.FixedRows(), k.column < 0 ? 3 : 2);
         g.RemoveAllFilters();
     }
 }
