@@ -211,11 +211,13 @@ void TExtStringGridPaint::DrawCellContents(Canvas& canvas, int col, int row, con
 
     DrawCellBorders(canvas, p.RCol, row, p.CellRect.inflated(1, 1));
 
+    // The room taken for the indicator, its 2 pixels of margin included, goes back: the fixed
+    // cell's edges stand where every other row's do.
     if (rowIndicator) {
         if (rightToLeft())
-            p.CellRect.right += RowIndicator.width();
+            p.CellRect.right += RowIndicator.width() + 2;
         else
-            p.CellRect.left -= RowIndicator.width();
+            p.CellRect.left -= RowIndicator.width() + 2;
     }
 
     if (p.IsFixedCell && !Flat())

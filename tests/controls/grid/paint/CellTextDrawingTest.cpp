@@ -223,6 +223,34 @@ TEST_F(CellTextDrawingTest, RightToLeftTheRowIndicatorStandsAtItsCellsRight)
     }
 }
 
+// The fixed cell that shows the row indicator keeps its edges where every other row's fixed cell
+// has them, in either reading order: only the glyph and the text beside it move.
+TEST_F(CellTextDrawingTest, TheRowIndicatorsCellKeepsItsFixedEdges)
+{
+    grid->setColWidths(0, 60);
+    Bitmap indicator(8, 8, rgb(255, 0, 0));
+    indicator.setPixel(0, 7, clWhite); // the transparent colour
+    grid->SetRowIndicator(indicator);
+    grid->SetRow(2);
+    grid->SetCol(2);
+    for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(d == Qt::LeftToRight ? "left to right" : "right to left");
+        grid->setLayoutDirection(d);
+        const bool rtl = d == Qt::RightToLeft;
+        const QImage img = grab();
+        const Rect current = grid->CellRect(0, 2), other = grid->CellRect(0, 3);
+        ASSERT_EQ(current.height(), other.height());
+        // The cell's first 2 pixels from its start side, where the edges stand and no glyph.
+        for (int i = 0; i < 2; ++i) {
+            const int xc = rtl ? current.right - 1 - i : current.left + i;
+            const int xo = rtl ? other.right - 1 - i : other.left + i;
+            for (int y = 0; y < current.height(); ++y)
+                ASSERT_EQ(img.pixel(xc, current.top + y), img.pixel(xo, other.top + y))
+                    << "column " << i << " from the start, line " << y;
+        }
+    }
+}
+
 // Right to left a comment's corner mark stands at the cell's top left, and a row of images runs
 // from the graphic's right end (its first image rightmost), as rating stars do.
 TEST_F(CellTextDrawingTest, RightToLeftTheCommentMarkAndARowOfImagesAreTheMirrorImage)
