@@ -76,6 +76,8 @@ void TCellNode::Assign(const platform::TPersistent* source)
     m_showTree = s->m_showTree;
     m_showTreeFull = s->m_showTreeFull;
     m_treeColor = s->m_treeColor;
+    // The grid shows the copied settings at once, as it does each one set alone.
+    changed();
 }
 
 // --- TColumnSize, THTMLSettings, TPrintSettings --------------------------------------------------------

@@ -3,6 +3,8 @@
 // back to every row and cell they had.
 #include "controls/grid/core/ExtStringGrid.h"
 
+#include "GridFixture.h"
+
 #include <gtest/gtest.h>
 #include <functional>
 #include <random>
@@ -970,4 +972,26 @@ TEST(Nodes, FreeingANodeCellsPropertiesTakesTheNodeFromTheCount)
     g->SetCellProperties(0, 1, nullptr);
     EXPECT_FALSE(g->IsNode(1));
     EXPECT_FALSE(g->HasNodes());
+}
+
+// Node settings copied from another grid's show at once, as each setting set alone does; a copy
+// that changes nothing still repaints nothing wrong.
+TEST(Nodes, NodeSettingsCopiedFromAnotherGridRepaintTheGrid)
+{
+    ShownGrid s(3, 8);
+    TExtStringGrid& g = *s.grid;
+    g.AddNode(1, 3);
+    TCellNode other;
+    other.SetNodeType(cnFlat);
+    other.SetTreeColor(0x0000FF);
+    other.SetShowTree(true);
+    QApplication::processEvents();
+    QRegion painted;
+    ViewportPaints spy(painted);
+    g.viewport()->installEventFilter(&spy);
+    g.CellNode.Assign(&other);
+    QApplication::processEvents();
+    g.viewport()->removeEventFilter(&spy);
+    EXPECT_EQ(g.CellNode.NodeType(), cnFlat);
+    EXPECT_TRUE(painted.contains(g.CellRect(0, 1).toQRect().center())) << "the node's glyph";
 }
