@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <cmath>
 
 namespace controls::grid {
@@ -249,7 +250,13 @@ void TExtStringGrid::Assign(TExtStringGrid* s)
     DragScrollOptions.Assign(&s->DragScrollOptions);
     DragDropSettings.Assign(&s->DragDropSettings);
     ProgressAppearance.Assign(&s->ProgressAppearance);
-    ColumnSize.Assign(&s->ColumnSize);
+    {
+        // The stretch waits until the copied columns and their widths are in: the column it
+        // names may be one this grid does not have yet.
+        const platform::TNotifyEvent stretch = std::exchange(ColumnSize.OnStretchChange, nullptr);
+        ColumnSize.Assign(&s->ColumnSize);
+        ColumnSize.OnStretchChange = stretch;
+    }
     SyncGrid.Assign(&s->SyncGrid);
     FocusHelper.Assign(&s->FocusHelper);
     m_fixedRowAlways = s->m_fixedRowAlways;
@@ -294,6 +301,8 @@ void TExtStringGrid::Assign(TExtStringGrid* s)
     SetScrollWidth(s->ScrollWidth());
     AssignCells(s);
     assignHiddenRows(s);
+    if (ColumnSize.Stretch() && parentWidget())
+        stretchSetColumn();
 }
 
 void TExtStringGrid::assignHiddenRows(TExtStringGrid* s)

@@ -98,11 +98,12 @@ void TColumnSize::Assign(const platform::TPersistent* source)
     Save = s->Save;
     Key = s->Key;
     Section = s->Section;
-    m_stretch = s->m_stretch;
     StretchColumn = s->StretchColumn;
     SynchWithGrid = s->SynchWithGrid;
     SynchNormalCellsOnly = s->SynchNormalCellsOnly;
     Location = s->Location;
+    // Last, through the setter: the grid stretches the column named above, as when set alone.
+    SetStretch(s->m_stretch);
 }
 
 void THTMLSettings::Assign(const platform::TPersistent* source)

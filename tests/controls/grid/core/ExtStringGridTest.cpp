@@ -546,6 +546,47 @@ TEST(ExtStringGridTest, OwnerFormResizeSizesTheGridOnlyWithSizeWithForm)
     EXPECT_EQ(g.colWidths(3), g.clientWidth() - others - 1);
 }
 
+// Stretch copied with the column-size settings acts as when set: a placed grid stretches its
+// stretch column at once, the column the copy names. Copied with a whole grid that has more
+// columns than the copy had, the stretch waits until the columns and their widths are in.
+TEST(ExtStringGridTest, AssignedStretchStretchesTheNamedColumn)
+{
+    {
+        SCOPED_TRACE("the column-size settings alone");
+        ShownGrid s(4, 5, 500, 300);
+        TExtStringGrid& g = *s.grid;
+        TColumnSize size;
+        size.StretchColumn = 1;
+        size.SetStretch(true);
+        g.ColumnSize.Assign(&size);
+        EXPECT_TRUE(g.ColumnSize.Stretch());
+        EXPECT_EQ(g.ColumnSize.StretchColumn, 1);
+        const int others = g.colWidths(0) + g.colWidths(2) + g.colWidths(3);
+        EXPECT_EQ(g.colWidths(1), g.clientWidth() - others - 1);
+    }
+    {
+        SCOPED_TRACE("a whole grid with more columns");
+        ShownGrid s(3, 5, 600, 300);
+        TExtStringGrid& g = *s.grid;
+        TExtStringGrid source;
+        source.SetColCount(6);
+        source.SetRowCount(5);
+        for (int c = 0; c < 6; ++c)
+            source.setColWidths(c, 40 + c);
+        source.ColumnSize.StretchColumn = 4;
+        source.ColumnSize.SetStretch(true);
+        ASSERT_NO_THROW(g.Assign(&source));
+        ASSERT_EQ(g.ColCount(), 6);
+        int others = 0;
+        for (int c = 0; c < 6; ++c)
+            if (c != 4) {
+                EXPECT_EQ(g.colWidths(c), 40 + c);
+                others += g.colWidths(c);
+            }
+        EXPECT_EQ(g.colWidths(4), g.clientWidth() - others - 1);
+    }
+}
+
 // The copy takes the scroll settings as if set on it: an always-visible bar shows at once and
 // proportional thumbs are sized at once, not at the next resize or count change.
 TEST(ExtStringGridTest, AssignAppliesTheScrollSettingsItCopies)
