@@ -117,9 +117,10 @@ public:
     int TotalYOffset() const;
     int MaxLineLengthInColumn(int col);
     int MaxLinesInRow(int row);
-    // Moves r's left and top to where text turned by angle starts (r shrinks by 2 first).
+    // Moves r's left and top to where text turned by angle starts (r shrinks by inset first: two
+    // pixels on screen, their size on paper when printing).
     void DrawRotatedText(Canvas& canvas, Rect& r, int angle, TVAlignment vAlign, platform::Alignment hAlign,
-                         const QString& text);
+                         const QString& text, int inset = 2);
     void InvalidateCellRange(const TGridRect& range);
 
     // --- hooks for row changes, cell export and import -----------------------------------------------

@@ -747,10 +747,10 @@ int TExtStringGridPaint::MaxLinesInRow(int row)
 }
 
 void TExtStringGridPaint::DrawRotatedText(Canvas& canvas, Rect& r, int angle, TVAlignment vAlign, Alignment hAlign,
-                                          const QString& text)
+                                          const QString& text, int inset)
 {
     const QSize extent = canvas.textExtent(text);
-    r = r.inflated(-2, -2);
+    r = r.inflated(-inset, -inset);
     const double rad = angle * std::numbers::pi / 180.0;
     const int a = std::abs(int(std::cos(rad) * extent.height()));
     const int b = std::abs(int(std::sin(rad) * extent.width()));

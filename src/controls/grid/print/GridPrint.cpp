@@ -877,11 +877,12 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
                 if (m_grid.URLShow() && !m_grid.URLFull() && IsURL(line))
                     StripURLProtocol(line);
                 if (rotated) {
-                    // Turned as on screen, placed inside the cell grown by the margin.
+                    // Turned as on screen, placed inside the cell grown by the margin; the two
+                    // pixels the screen keeps clear of the cell's edges take their size on paper.
                     Rect tr = Rect::fromQRect(textRect).inflated(0, m_margin);
                     const platform::Font keep = canvas.font();
                     canvas.font().orientation = angle * 10;
-                    m_grid.DrawRotatedText(canvas, tr, angle, f.vAlignment, al, line);
+                    m_grid.DrawRotatedText(canvas, tr, angle, f.vAlignment, al, line, f2);
                     canvas.saveState();
                     canvas.intersectClipRect(Rect::fromQRect(textRect));
                     canvas.textOut(tr.left, tr.top, line);

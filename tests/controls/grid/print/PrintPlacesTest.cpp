@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <cmath>
 #include <map>
 #include <gtest/gtest.h>
 
@@ -536,5 +537,28 @@ TEST(GridPrintPlaces, ThePrintDialogPrintsWhatTheUserChose)
             EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(t)))) << t.toStdString();
         for (const QString& t : choice.notShown)
             EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(t)))) << t.toStdString();
+    }
+}
+
+TEST(GridPrintPlaces, RotatedTextKeepsTwoScreenPixelsOfItsCellClearOnPaper)
+{
+    // On screen a turned text stands two pixels in from its cell's edges; on paper those two
+    // pixels take their size in 0.1 mm, as the other insets of the printed cells do, whatever
+    // the printer's resolution.
+    for (int dpi : {96, 600}) {
+        SCOPED_TRACE(dpi);
+        auto g = smallTable(2, 3);
+        g->AddRotated(1, 1, 90, QStringLiteral("Turned"));
+        TGridPrinter printer(*g);
+        platform::CanvasCallLog log;
+        record(*g, printer, QSizeF(2100, 2970), dpi);
+        const QRegularExpression call(QStringLiteral("^textOut (-?\\d+),(-?\\d+) \"Turned\"$"));
+        QRegularExpressionMatch m;
+        for (const QString& c : log.calls())
+            if (const QRegularExpressionMatch found = call.match(c); found.hasMatch())
+                m = found;
+        ASSERT_TRUE(m.hasMatch());
+        const int twoPixels = int(std::lround(2 * 254.0 / g->logicalDpiX()));
+        EXPECT_EQ(m.captured(1).toInt() - g->Indents[1], twoPixels);
     }
 }
