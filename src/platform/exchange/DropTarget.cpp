@@ -64,6 +64,7 @@ bool DropTarget::accepts(const ExchangeData& d) const
 
 DropEffect DropTarget::DragEnter(const ExchangeData& data, bool ctrl, bool moveAllowed, QPoint)
 {
+    RefreshAccepts();
     m_ok = accepts(data);
     m_formats = dropFormatsOf(data);
     DragMouseEnter();
@@ -86,6 +87,7 @@ void DropTarget::DragLeave()
 DropEffect DropTarget::Drop(const ExchangeData& data, bool ctrl, bool moveAllowed, QPoint screen)
 {
     // The drop looks at what it is given (a drop may arrive without an enter).
+    RefreshAccepts();
     m_ok = accepts(data);
     m_formats = dropFormatsOf(data);
     DropTaken taken;

@@ -39,6 +39,10 @@ public:
     bool AcceptFiles = true;
     bool AcceptCols = false;
     bool AcceptURLs = true;
+    // Brings the Accept switches up to date; called before a drag entering or a drop is looked
+    // at. A target whose switches follow settings kept elsewhere reads them here, so a setting
+    // changed after the target was made still counts.
+    virtual void RefreshAccepts() {}
     DropFormats Formats() const { return m_formats; }
     bool Accepting() const { return m_ok; }
 

@@ -26,6 +26,15 @@ TGridDropTarget::~TGridDropTarget()
     delete m_arwU.data();
 }
 
+void TGridDropTarget::RefreshAccepts()
+{
+    const TDragDropSettings& s = m_grid->DragDropSettings;
+    AcceptText = s.OleAcceptText;
+    AcceptFiles = s.OleAcceptFiles;
+    AcceptURLs = s.OleAcceptURLs;
+    AcceptCols = s.OleColumnDragDrop;
+}
+
 bool TGridDropTarget::ArrowsShown() const
 {
     return (m_arwL && m_arwL->isVisible()) || (m_arwD && m_arwD->isVisible()) || (m_arwU && m_arwU->isVisible());

@@ -38,6 +38,9 @@ public:
     ~TGridDropTarget() override;
     // Whether a drop arrow shows (for tests), and hiding them all (the end of a drag).
     bool ArrowsShown() const;
+    // The accepted formats are the grid's DragDropSettings (OleAcceptText, OleAcceptFiles,
+    // OleAcceptURLs, OleColumnDragDrop) as they stand.
+    void RefreshAccepts() override;
     void HideArrows() { hideArrows(); }
     // Where the last drop of the grid's own drag put its first part (display column, row), or
     // (-1, -1) when it went elsewhere; forgotten once asked.

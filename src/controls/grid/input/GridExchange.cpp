@@ -80,15 +80,13 @@ TGridDropTarget* TExtStringGridInput::OleDropTarget() const
 
 void TExtStringGridInput::UpdateOleDropTarget()
 {
-    if (DragDropSettings.OleDropTarget() && !m_dropTarget) {
+    if (DragDropSettings.OleDropTarget() && !m_dropTarget)
         m_dropTarget = new TGridDropTarget(this);
-        m_dropTarget->AcceptText = DragDropSettings.OleAcceptText;
-        m_dropTarget->AcceptFiles = DragDropSettings.OleAcceptFiles;
-        m_dropTarget->AcceptURLs = DragDropSettings.OleAcceptURLs;
-        m_dropTarget->AcceptCols = DragDropSettings.OleColumnDragDrop;
-    } else if (!DragDropSettings.OleDropTarget() && m_dropTarget) {
+    else if (!DragDropSettings.OleDropTarget() && m_dropTarget)
         delete m_dropTarget.data();
-    }
+    // Also for a target that was there: settings copied from another grid come this way.
+    if (m_dropTarget)
+        m_dropTarget->RefreshAccepts();
 }
 
 void TExtStringGridInput::OleColumnDragStart(int col, int index, std::function<void(int index)> removeFromList)
@@ -287,11 +285,8 @@ void TExtStringGridInput::Loaded()
 {
     TExtStringGridEdit::Loaded();
     // The target was made when its switch was read; the accepted formats may have come after.
-    if (m_dropTarget) {
-        m_dropTarget->AcceptText = DragDropSettings.OleAcceptText;
-        m_dropTarget->AcceptFiles = DragDropSettings.OleAcceptFiles;
-        m_dropTarget->AcceptURLs = DragDropSettings.OleAcceptURLs;
-    }
+    if (m_dropTarget)
+        m_dropTarget->RefreshAccepts();
     LoadSavedColumnSizes();
 }
 

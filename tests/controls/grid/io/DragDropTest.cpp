@@ -618,6 +618,35 @@ TEST(DragDrop, AColumnDragCarriesItsIndexAloneSoAGridThatTakesNoColumnsRefusesIt
     EXPECT_EQ(other.grid->Cells(1, 1), QString());
 }
 
+// A grid that is told to take columns after its target was made takes a column dragged from
+// another grid's header.
+TEST(DragDrop, AColumnFromAnotherGridIsTakenOnceColumnsAreSwitchedOnLate)
+{
+    DropWindow from, to(5, 3);
+    from.grid->SetCells(2, 0, QStringLiteral("Header"));
+    from.dragSource();
+    from.grid->DragDropSettings.OleColumnDragDrop = true;
+    from.grid->EnhRowColMove = false; // the grid's own column moving would take the header press
+    for (int c = 0; c < 5; ++c)
+        to.grid->SetCells(c, 0, QStringLiteral("h%1").arg(c));
+    ASSERT_NE(to.grid->OleDropTarget(), nullptr);
+    to.grid->DragDropSettings.OleColumnDragDrop = true;
+    to.grid->DragDropSettings.OleColumnReorder = true;
+    DragRecorder rec;
+    DropEffect dropped = DropEffect::None;
+    rec.dropAt = [&](const platform::DragRequest& r) {
+        EXPECT_EQ(to.grid->OleDropTarget()->DragEnter(r.data, false, true, to.at(4, 0)), DropEffect::Move);
+        dropped = to.drop(r.data, to.at(4, 0));
+    };
+    dragFrom(*from.grid, 2, 0);
+    ASSERT_EQ(rec.drags.size(), 1u);
+    EXPECT_EQ(dropped, DropEffect::Move);
+    QStringList order;
+    for (int c = 0; c < to.grid->ColCount(); ++c)
+        order << to.grid->Cells(to.grid->RealColIndex(c), 0);
+    EXPECT_EQ(order, QStringList({"h0", "h1", "h3", "h4", "h2"}));
+}
+
 TEST(DragDrop, RowsMovedWithinTheGridLeaveFromWhereTheDropPutThem)
 {
     auto names = [](TExtStringGridInput& g) {
@@ -745,6 +774,62 @@ TEST(DragDrop, ALoadedGridsTargetAcceptsTheFormatsReadAfterIt)
     EXPECT_FALSE(g->OleDropTarget()->AcceptText);
     EXPECT_TRUE(g->OleDropTarget()->AcceptFiles);
     EXPECT_FALSE(g->OleDropTarget()->AcceptURLs);
+}
+
+// A grid's target takes each drop switch however it changes after the target was made: set on
+// the grid's settings, copied from another grid's settings, or read while the grid loads; and
+// back again.
+TEST(DragDrop, EveryDropSwitchReachesTheTargetThatIsThere)
+{
+    ExchangeData column;
+    column.setColumn(2);
+    ExchangeData file;
+    file.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/meters.txt"))});
+    ExchangeData url;
+    url.setUrls({QUrl(QStringLiteral("https://example.org/"))});
+    struct Switch {
+        const char* name;
+        bool TDragDropSettings::*setting;
+        bool platform::DropTarget::*accept;
+        ExchangeData data;
+    };
+    const Switch switches[] = {
+        {"OleAcceptText", &TDragDropSettings::OleAcceptText, &platform::DropTarget::AcceptText, text("t")},
+        {"OleAcceptFiles", &TDragDropSettings::OleAcceptFiles, &platform::DropTarget::AcceptFiles, file},
+        {"OleAcceptURLs", &TDragDropSettings::OleAcceptURLs, &platform::DropTarget::AcceptURLs, url},
+        {"OleColumnDragDrop", &TDragDropSettings::OleColumnDragDrop, &platform::DropTarget::AcceptCols, column},
+    };
+    enum class Way { Set, Assigned, Loaded };
+    const std::pair<Way, const char*> ways[] = {
+        {Way::Set, "set"}, {Way::Assigned, "assigned"}, {Way::Loaded, "loaded"}};
+    for (const Switch& s : switches)
+        for (const auto& [way, wayName] : ways) {
+            SCOPED_TRACE(std::string(s.name) + " " + wayName);
+            DropWindow w;
+            TGridDropTarget* target = w.grid->OleDropTarget();
+            ASSERT_NE(target, nullptr);
+            const bool first = !(w.grid->DragDropSettings.*s.setting);
+            for (const bool on : {first, !first}) {
+                SCOPED_TRACE(on ? "on" : "off");
+                if (way == Way::Set) {
+                    w.grid->DragDropSettings.*s.setting = on;
+                } else if (way == Way::Assigned) {
+                    TDragDropSettings from;
+                    from.Assign(&w.grid->DragDropSettings);
+                    from.*s.setting = on;
+                    w.grid->DragDropSettings.Assign(&from);
+                } else {
+                    w.grid->BeginLoading();
+                    w.grid->DragDropSettings.*s.setting = on;
+                    w.grid->Loaded();
+                }
+                ASSERT_EQ(w.grid->OleDropTarget(), target);
+                EXPECT_EQ(target->DragEnter(s.data, false, true, w.at(1, 1)),
+                          on ? DropEffect::Move : DropEffect::None);
+                EXPECT_EQ(target->*s.accept, on);
+                target->DragLeave();
+            }
+        }
 }
 
 namespace {
