@@ -822,6 +822,8 @@ void TExtStringGrid::SetLook(TGridLook look)
     setBorderStyle(platform::TBorderStyle::bsSingle);
     m_borderColor = 0xB99D7F;
     invalidate();
+    // The coloured border around the cells belongs to the look: the frame is painted again too.
+    update();
     if (!IsLoading())
         CalcFooter(-1);
 }
@@ -1056,8 +1058,11 @@ void TExtStringGrid::SetVAlignment(TVAlignment v)
 void TExtStringGrid::SetFlat(bool on)
 {
     m_flat = on;
-    if (!IsLoading())
+    // A flat grid has no coloured border: the frame is painted again with the cells.
+    if (!IsLoading()) {
         invalidate();
+        update();
+    }
 }
 
 void TExtStringGrid::SetMaxEditLength(int n)

@@ -258,6 +258,7 @@ void TExtStringGridPaint::SetStyle(TVekkoStyle style)
         break;
     }
     invalidate();
+    update(); // the look's coloured border on the frame
 }
 
 void TExtStringGridPaint::SetColorTones(const TColorTones& tones)

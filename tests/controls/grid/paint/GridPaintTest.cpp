@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace controls::grid;
@@ -950,6 +951,43 @@ TEST_F(PaintGridTest, TheColouredBorderStandsInsideOrAtTheEdgeByFitCellsInGrid)
             EXPECT_EQ(img.pixel(inside[i]) == red, k.insideRed) << i;
         }
     }
+}
+
+// The coloured border belongs to the look: the plain looks and a flat grid have none. A change of
+// look or flatness, also through a component style, paints the frame again at once, so the
+// border comes or goes without waiting for some other repaint.
+TEST_F(PaintGridTest, AChangeOfLookOrFlatnessRepaintsTheColouredBorder)
+{
+    window.show();
+    QCoreApplication::processEvents();
+    QRegion painted;
+    ViewportPaints frame(painted);
+    grid->installEventFilter(&frame);
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool border;
+    };
+    const Case cases[] = {
+        {"Standard look", [this] { grid->SetLook(glStandard); }, false},
+        {"Windows Vista look", [this] { grid->SetLook(glVista); }, true},
+        {"Classic look", [this] { grid->SetLook(glClassic); }, false},
+        {"Windows XP look", [this] { grid->SetLook(glXP); }, true},
+        {"flat", [this] { grid->SetFlat(true); }, false},
+        {"not flat", [this] { grid->SetFlat(false); }, true},
+        {"terminal style", [this] { grid->SetComponentStyle(tsTerminal); }, false},
+        {"Office 2007 style", [this] { grid->SetComponentStyle(tsOffice2007Luna); }, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        painted = QRegion();
+        k.change();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(painted.contains(QRect(0, 0, grid->width(), grid->height())));
+        const QImage img = grid->grab().toImage();
+        EXPECT_EQ(img.pixel(1, img.height() / 2) == toQColor(grid->BorderColor()).rgb(), k.border);
+    }
+    grid->removeEventFilter(&frame);
 }
 
 TEST_F(PaintGridTest, TheTextOfANodeRowStartsAfterItsButton)
