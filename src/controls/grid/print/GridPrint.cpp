@@ -877,9 +877,11 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
                 if (m_grid.URLShow() && !m_grid.URLFull() && IsURL(line))
                     StripURLProtocol(line);
                 if (rotated) {
-                    // Turned as on screen, placed inside the cell grown by the margin; the two
-                    // pixels the screen keeps clear of the cell's edges take their size on paper.
-                    Rect tr = Rect::fromQRect(textRect).inflated(0, m_margin);
+                    // Turned as on screen, placed inside the cell, which is measured to hold it
+                    // (a rectangle grown by the margin would put the text's ends past the cell's
+                    // top and bottom, where the clip cuts them off); the two pixels the screen
+                    // keeps clear of the cell's edges take their size on paper.
+                    Rect tr = Rect::fromQRect(textRect);
                     const platform::Font keep = canvas.font();
                     canvas.font().orientation = angle * 10;
                     m_grid.DrawRotatedText(canvas, tr, angle, f.vAlignment, al, line, f2);

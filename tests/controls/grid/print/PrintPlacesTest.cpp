@@ -562,3 +562,27 @@ TEST(GridPrintPlaces, RotatedTextKeepsTwoScreenPixelsOfItsCellClearOnPaper)
         EXPECT_EQ(m.captured(1).toInt() - g->Indents[1], twoPixels);
     }
 }
+
+TEST(GridPrintPlaces, RotatedTextStaysWholeInsideItsCell)
+{
+    // A turned text, whatever its angle and its vertical alignment, prints inside its cell,
+    // which is measured to hold it: none of its letters is cut at the cell's edges.
+    const int angles[] = {45, 90, 270};
+    const TVAlignment alignments[] = {vtaTop, vtaCenter, vtaBottom};
+    for (const int angle : angles) {
+        for (const TVAlignment v : alignments) {
+            SCOPED_TRACE(testing::Message() << angle << " degrees, vertical alignment " << int(v));
+            auto g = smallTable(2, 3);
+            g->SetVAlignment(v);
+            g->AddRotated(1, 1, angle, QStringLiteral("Turned"));
+            TGridPrinter printer(*g);
+            const Recorded out = record(*g, printer);
+            const TextRun* text = out.run(QStringLiteral("Turned"));
+            ASSERT_TRUE(text);
+            const QRectF cell = out.cell(1, 1);
+            EXPECT_TRUE(cell.adjusted(-1, -1, 1, 1).contains(text->ink))
+                << "ink " << text->ink.top() << ".." << text->ink.bottom() << " in the cell " << cell.top() << ".."
+                << cell.bottom();
+        }
+    }
+}
