@@ -98,20 +98,28 @@ void TExtStringGridPaint::PaintEmptyArea(Canvas& canvas)
     const int ch = viewport()->height();
     platform::Region area;
     bool any = false;
+    // Only a last column (row) in view has an edge with room beyond it: one out of view has no
+    // rectangle, and an inflated empty one would reach over the cells.
+    const Rect lastColCell = cellRect(lastCol, topRow());
+    const Rect lastRowCell = cellRect(leftCol(), lastRow);
     // Beyond the last column: at its right, or its left right to left.
-    const Rect lastColRect = cellRect(lastCol, topRow()).inflated(GridLineWidth(), GridLineWidth());
-    if (!lastColRect.isEmpty() && !rightToLeft() && lastColRect.right < cw) {
-        area = platform::Region(Rect{lastColRect.right, 0, cw, ch});
-        any = true;
-    } else if (!lastColRect.isEmpty() && rightToLeft() && lastColRect.left > 0) {
-        area = platform::Region(Rect{0, 0, lastColRect.left, ch});
-        any = true;
+    if (lastColCell != Rect{}) {
+        const Rect lastColRect = lastColCell.inflated(GridLineWidth(), GridLineWidth());
+        if (!rightToLeft() && lastColRect.right < cw) {
+            area = platform::Region(Rect{lastColRect.right, 0, cw, ch});
+            any = true;
+        } else if (rightToLeft() && lastColRect.left > 0) {
+            area = platform::Region(Rect{0, 0, lastColRect.left, ch});
+            any = true;
+        }
     }
-    const Rect lastRowRect = cellRect(leftCol(), lastRow).inflated(GridLineWidth(), GridLineWidth());
-    if (!lastRowRect.isEmpty() && lastRowRect.bottom < ch) {
-        const platform::Region below(Rect{0, lastRowRect.bottom, cw, ch});
-        area = any ? platform::CombineRgn(area, below, platform::RGN_OR) : below;
-        any = true;
+    if (lastRowCell != Rect{}) {
+        const Rect lastRowRect = lastRowCell.inflated(GridLineWidth(), GridLineWidth());
+        if (lastRowRect.bottom < ch) {
+            const platform::Region below(Rect{0, lastRowRect.bottom, cw, ch});
+            area = any ? platform::CombineRgn(area, below, platform::RGN_OR) : below;
+            any = true;
+        }
     }
     if (!any)
         return;

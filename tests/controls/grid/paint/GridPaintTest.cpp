@@ -1117,6 +1117,44 @@ TEST_F(PaintGridTest, RightToLeftABitButtonShowsItsGlyphAtItsRightEndAndItsCapti
     grid->setLayoutDirection(Qt::LeftToRight);
 }
 
+// The background gradient fills the room beyond the last column or below the last row. With
+// more rows (columns) than the grid shows, the last one is out of view and gives no room: the
+// cells keep their own colours, and only the room beside the columns (below the rows) that fit
+// takes the gradient. The gradient is for the fixed cells only, so a normal cell shows white.
+TEST_F(PaintGridTest, AnEmptyAreaBesideALastRowOrColumnOutOfViewLeavesTheCellsAlone)
+{
+    grid->BackGround.SetDisplay(bdGradientVert);
+    grid->BackGround.SetCells(bcFixed);
+    grid->BackGround.SetColor(rgb(255, 0, 0));
+    grid->BackGround.SetColorTo(rgb(255, 0, 0));
+    const QRgb red = qRgb(255, 0, 0);
+    struct Case {
+        const char* name;
+        int cols, rows;
+    };
+    for (const Case k : {Case{"rows beyond the bottom", 5, 40}, Case{"columns beyond the side", 20, 6}}) {
+        for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
+            SCOPED_TRACE(testing::Message() << k.name << (d == Qt::LeftToRight ? ", left to right" : ", right to left"));
+            grid->SetColCount(k.cols);
+            grid->SetRowCount(k.rows);
+            grid->setLayoutDirection(d);
+            const QImage img = grab();
+            const Rect cell = grid->CellRect(2, 2);
+            EXPECT_EQ(img.pixel((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2), qRgb(255, 255, 255));
+            // The room the fitting axis leaves.
+            if (k.rows > k.cols) {
+                const Rect last = grid->CellRect(grid->ColCount() - 1, 2);
+                const int x = d == Qt::RightToLeft ? last.left - 10 : last.right + 10;
+                EXPECT_EQ(img.pixel(x, (cell.top + cell.bottom) / 2), red);
+            } else {
+                const Rect last = grid->CellRect(2, grid->RowCount() - 1);
+                EXPECT_EQ(img.pixel((cell.left + cell.right) / 2, last.bottom + 10), red);
+            }
+        }
+    }
+    grid->setLayoutDirection(Qt::LeftToRight);
+}
+
 TEST_F(PaintGridTest, RightToLeftTheBackgroundIsTheMirrorImageOfItsPlace)
 {
     grid->SetSelection(TGridRect{4, 5, 4, 5});
