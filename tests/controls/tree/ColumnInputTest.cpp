@@ -2,6 +2,7 @@
 // column moved by the keys, a column brought into view, the band measured against the main
 // column, texts running on over empty cells (toAutoSpanColumns) and node-height splitters.
 #include "TextTreeSupport.h"
+#include "platform/draw/Theme.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -831,5 +832,55 @@ TEST(HitTest, CheckBoxesOverTheRowEdgesAndCellsInReportMode)
         t->GetHitTestInfoAt((text.left + text.right) / 2, mainCell.top + 5, true, hit);
         EXPECT_EQ(hit.HitColumn, other);
         EXPECT_TRUE(hit.HitPositions.contains(hiOnItemLabel));
+    }
+}
+
+// A click on the expand button or the check box acts where the tree draws it: read either way,
+// without columns and in a moved main column, with themes on and off.
+TEST(HitTest, AClickOnAButtonOrACheckBoxActsWhereItIsDrawn)
+{
+    struct Row {
+        const char* name;
+        int columns;
+        bool rtl;
+        bool moveMain;
+        bool themes;
+    };
+    for (const Row& r : {Row{"ltr", 0, false, false, false}, Row{"rtl", 0, true, false, false},
+                         Row{"rtl themed", 0, true, false, true}, Row{"ltr columns moved", 3, false, true, false},
+                         Row{"rtl columns", 3, true, false, false}, Row{"rtl columns moved", 3, true, true, true}}) {
+        SCOPED_TRACE(r.name);
+        platform::SetThemeActive(r.themes);
+        GridTree t(r.columns == 0 ? 0 : r.columns, 300);
+        t->TreeOptions().SetPaintOptions(t->TreeOptions().PaintOptions() - toShowTreeLines);
+        t.options({}, {toCheckSupport});
+        if (r.columns) {
+            for (int c = 0; c < r.columns; ++c)
+                t->Header().Columns()[c]->SetWidth(100);
+            if (r.moveMain)
+                t->Header().Columns()[0]->SetPosition(1);
+        }
+        if (r.rtl)
+            t->SetBiDiMode(bdRightToLeft);
+        PLazyNode parent = t.node(0);
+        t.setTexts(0, {QString(), QString(), QString()});
+        t.add(parent, {QStringLiteral("child")});
+        PLazyNode checked = t.node(1);
+        t.setTexts(1, {QString(), QString(), QString()});
+        t->SetCheckType(checked, ctCheckBox);
+        t.setTexts(2, {QString(), QString(), QString()});
+        QApplication::processEvents();
+        const TColumnIndex main = r.columns ? 0 : NoColumn;
+        const auto [b0, b1] = t.inkOf(parent, main);
+        ASSERT_GE(b0, 0);
+        const platform::Rect prow = t->GetDisplayRect(parent, NoColumn, false);
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, QPoint((b0 + b1) / 2, (prow.top + prow.bottom) / 2));
+        EXPECT_TRUE(t->Expanded(parent)) << b0 << " " << b1;
+        const auto [c0, c1] = t.inkOf(checked, main);
+        ASSERT_GE(c0, 0);
+        const platform::Rect crow = t->GetDisplayRect(checked, NoColumn, false);
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, QPoint((c0 + c1) / 2, (crow.top + crow.bottom) / 2));
+        EXPECT_EQ(checked->CheckState, csCheckedNormal) << c0 << " " << c1;
+        platform::SetThemeActive(true);
     }
 }
