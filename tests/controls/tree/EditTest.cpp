@@ -938,3 +938,37 @@ TEST(Edit, SortingEndsTheEditFirst)
         releaseEditors();
     }
 }
+
+// Read right to left, the editor keeps the right edge of its text and grows to the left as the
+// user types, never past the client's left edge, and shrinks back to its least width.
+TEST(Edit, ReadRightToLeftTheEditorGrowsToTheLeft)
+{
+    for (int columns : {0, 2}) {
+        SCOPED_TRACE(columns);
+        EditTree t(columns);
+        t->SetBiDiMode(bdRightToLeft);
+        QApplication::processEvents();
+        t.focus("n1");
+        t.key(Qt::Key_F2);
+        TLTEdit* edit = t.editor();
+        ASSERT_NE(edit, nullptr);
+        const int right = edit->geometry().right();
+        const int left = edit->x();
+        const platform::Rect text = t->GetDisplayRect(t.find(QStringLiteral("n1")), columns ? 0 : NoColumn, true);
+        EXPECT_GE(right, text.right - 1);
+        t.type(QStringLiteral("a longer name"));
+        EXPECT_EQ(edit->geometry().right(), right);
+        EXPECT_LT(edit->x(), left);
+        t.type(QString(60, QLatin1Char('w')));
+        EXPECT_GE(edit->x(), 0);
+        EXPECT_EQ(edit->geometry().right(), right);
+        edit->selectAll();
+        t.key(Qt::Key_Backspace);
+        EXPECT_EQ(edit->width(), 30);
+        EXPECT_EQ(edit->geometry().right(), right);
+        t.type(QStringLiteral("x"));
+        t.key(Qt::Key_Return);
+        EXPECT_EQ(t.texts(t.find(QStringLiteral("x"))).value(0), QStringLiteral("x"));
+        releaseEditors();
+    }
+}
