@@ -365,7 +365,8 @@ void TExtCalculatorDropdown::WMChar(TWMKey& msg)
         msg.CharCode = 0;
         return;
     }
-    if (FEditorEnabled && !isReadOnly() && m_engine.NewNumberKey(QChar(msg.CharCode))) {
+    if (FEditorEnabled && !isReadOnly() &&
+        (m_engine.NewNumberKey(QChar(msg.CharCode)) || m_engine.SeparatorKey(QChar(msg.CharCode)))) {
         msg.CharCode = 0;
         return;
     }

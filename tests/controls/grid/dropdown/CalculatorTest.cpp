@@ -104,6 +104,37 @@ TEST_F(CalculatorTest, ADigitAtTheEndStartsTheNewNumber)
     EXPECT_EQ(calc->GetText(), QStringLiteral("3.00"));
 }
 
+// A number typed with a whole part of 0, or from its decimal separator after an operator, keeps
+// its decimals, in the edit and in the popup, where the zero shown took its first decimal for
+// a new number ("0.5" read 5).
+TEST_F(CalculatorTest, DecimalsTypedAfterAZeroOrTheSeparatorStayDecimals)
+{
+    const struct {
+        bool popup;
+        const char* typed;
+        const char* result;
+    } cases[] = {
+        {false, "0.5+1=", "1.50"}, {false, "0.25*4=", "1.00"}, {false, "12+.5=", "12.50"},
+        {true, "0.5+1\r", "1.50"}, {true, "2*.25\r", "0.50"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto* fresh = new TExtCalculatorDropdown(&window);
+        Put(fresh, 300, 360);
+        if (c.popup) {
+            Key(fresh, Qt::Key_F4);
+            ASSERT_TRUE(fresh->DroppedDown());
+            Type(fresh->DropDownForm(), QString::fromUtf8(c.typed));
+            EXPECT_FALSE(fresh->DroppedDown());
+        } else {
+            Click(fresh, QPoint(3, 10));
+            Type(fresh, QString::fromUtf8(c.typed));
+        }
+        EXPECT_EQ(fresh->GetText(), QString::fromUtf8(c.result));
+        delete fresh;
+    }
+}
+
 TEST_F(CalculatorTest, KeypadByMouse)
 {
     Key(calc, Qt::Key_F4);

@@ -421,15 +421,35 @@ bool TCalculatorEngine::ClosedEditKey(QChar key)
     return OperatorKey(key);
 }
 
+bool TCalculatorEngine::CaretInDecimals() const
+{
+    const int separator = m_edit.GetText().indexOf(DS());
+    // The input may have selected the decimal the digit will replace.
+    return separator >= 0 && m_edit.InputSelStart() == m_edit.Prefix.length() + separator + 1;
+}
+
 bool TCalculatorEngine::StartNumber(QChar digit)
 {
     const QString text = m_edit.GetText();
-    // A digit after "Error" starts a new number too, as it does on the keypad.
-    if (!(ShowsZero(m_edit, text) || text == kError || Newval))
+    // A digit after "Error" starts a new number too, as it does on the keypad. A digit typed
+    // right after the separator of the zero shown (the user typed "0." or put the caret there)
+    // is that zero's first decimal.
+    if (!((ShowsZero(m_edit, text) && !CaretInDecimals()) || text == kError || Newval))
         return false;
     m_edit.SetText(QString(digit));
     m_edit.InputSetCaret(m_edit.Prefix.length() + 1);
     Newval = false;
+    return true;
+}
+
+bool TCalculatorEngine::SeparatorKey(QChar key)
+{
+    if (key != DS() || m_edit.Precision() <= 0 || !(Newval || m_edit.GetText() == kError))
+        return false;
+    m_edit.SetText(QStringLiteral("0"));
+    m_edit.SelectAfterDecimal();
+    Newval = false;
+    m_edit.SetIsModified(true);
     return true;
 }
 

@@ -79,6 +79,11 @@ public:
     // take it for one more decimal of the number shown and drop it at the end of "0.00". True
     // when the digit was taken so.
     bool NewNumberKey(QChar key);
+    // The decimal separator typed where a new number starts (an operator has just run, or the
+    // text shows "Error"): the number starts as 0 with the caret after its separator, as the
+    // keypad's separator starts it, so the digits that follow are its decimals. True when the
+    // separator was taken so.
+    bool SeparatorKey(QChar key);
     // After the edit's own key-down: Delete on an empty or "Error" text shows 0.
     void EditKeyDownAfter(quint16 key);
 
@@ -93,6 +98,8 @@ private:
     bool PopupShown() const;
     // The digit replaces the text when it starts a new number; false when it does not.
     bool StartNumber(QChar digit);
+    // The caret (or the selection) starts right after the text's decimal separator.
+    bool CaretInDecimals() const;
     bool AtMaxLength() const;
     void WriteNumber(double value);
 

@@ -50,9 +50,11 @@ public:
         for (const QString& t : tokens.split(u' ', Qt::SkipEmptyParts))
             engine.ButtonClick(tags.contains(t) ? tags.value(t) : t.toInt());
     }
+    // As the drop-down hands a typed character to the calculator before its own input rules.
     void WMChar(TWMKey& msg) override
     {
-        if (engine.ClosedEditKey(QChar(msg.CharCode)))
+        const QChar key(msg.CharCode);
+        if (engine.ClosedEditKey(key) || engine.NewNumberKey(key) || engine.SeparatorKey(key))
             return;
         PlainInput::WMChar(msg);
     }
@@ -147,12 +149,28 @@ TEST(CalculatorEngine, TypedInTheClosedEdit)
         {"5/0=7", "7.00"},
         {"9-4=c", "0.00"},
         {"50+10%", "5.00"},
+        // A number typed with decimals after a whole part of 0, or from its separator where a new
+        // number starts, where the zero shown with its decimals took the first decimal for a new
+        // number ("0.5" read 5).
+        {"0.5+1=", "1.50"},
+        {"0.25*4=", "1.00"},
+        {"12+.5=", "12.50"},
+        {"5/0=.5*2=", "1.00"},
     };
     for (const auto& c : cases) {
         PlainCalc calc;
         calc.SetEditText(QString()); // a grid cell loads its text as it is
         calc.TypeText(QString::fromUtf8(c.typed));
         EXPECT_EQ(calc.GetText(), QString::fromUtf8(c.text)) << c.typed;
+    }
+    // From the zero a new calculator shows, the caret where a click before it leaves it.
+    for (const auto& [typed, result] : {std::pair{"0.5+1=", "1.50"}, {"0.25*4=", "1.00"}, {"3.5=", "3.50"}}) {
+        PlainCalc calc;
+        calc.SetText(QStringLiteral("0"));
+        ASSERT_EQ(calc.GetText(), QStringLiteral("0.00"));
+        calc.InputSetCaret(0);
+        calc.TypeText(QString::fromUtf8(typed));
+        EXPECT_EQ(calc.GetText(), QString::fromUtf8(result)) << typed;
     }
 }
 
@@ -181,6 +199,15 @@ TEST(CalculatorEngine, TypedInTheOpenPopup)
     EXPECT_EQ(calc.GetText(), QStringLiteral("15.00")); // the last decimal goes, the format puts it back
     calc.engine.PopupKeyDown(VK_TAB);
     EXPECT_FALSE(calc.dropped);
+
+    // Decimals of a number that starts with 0 or with the separator.
+    for (const auto& [typed, result] : {std::pair{"0.5+1\r", "1.50"}, {".5+1\r", "1.50"}, {"2*.5\r", "1.00"}}) {
+        calc.Open();
+        for (QChar ch : QString::fromUtf8(typed))
+            calc.PopupType(ch);
+        EXPECT_EQ(calc.GetText(), QString::fromUtf8(result)) << typed;
+        EXPECT_FALSE(calc.dropped);
+    }
 }
 
 TEST(CalculatorEngine, ValueAndDeleteKey)
