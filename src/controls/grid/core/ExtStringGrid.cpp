@@ -1147,9 +1147,15 @@ void TExtStringGrid::CellsChanged(const QRect& r)
 {
     if (OnCellsChanged)
         OnCellsChanged(this, r);
-    for (const auto& n : m_notifiers)
-        if (n)
+    // A notifier may register or unregister notifiers while it is told: the ones registered
+    // now are told in their order, except those that have left meanwhile.
+    const std::vector<QPointer<TGridChangeNotifier>> told = m_notifiers;
+    for (const auto& n : told) {
+        const bool registered = std::any_of(m_notifiers.begin(), m_notifiers.end(),
+                                            [&n](const QPointer<TGridChangeNotifier>& p) { return p == n; });
+        if (n && registered)
             n->CellsChanged(r);
+    }
     CalcFooter(-1);
 }
 

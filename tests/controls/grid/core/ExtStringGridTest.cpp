@@ -500,6 +500,44 @@ TEST(ExtStringGridTest, ChangeNotifiersFollowTheEvent)
     EXPECT_EQ(order.size(), 3u);
 }
 
+// A notifier may leave the grid, send another away or bring a new one while it is told of a
+// change: the others registered are still told, in their order; one sent away is not told any
+// more, and one brought in is told from the next change on.
+TEST(ExtStringGridTest, NotifiersThatComeAndGoWhileTheGridTellsThemLeaveTheOthersTold)
+{
+    struct Notifier : TGridChangeNotifier {
+        QString name;
+        std::vector<QString>* heard = nullptr;
+        std::function<void()> action;
+        void CellsChanged(const QRect&) override
+        {
+            heard->push_back(name);
+            if (action)
+                action();
+        }
+    };
+    TExtStringGrid g;
+    std::vector<QString> heard;
+    Notifier a, b, c, d, late;
+    for (auto [n, name] : {std::pair{&a, "a"}, {&b, "b"}, {&c, "c"}, {&d, "d"}, {&late, "late"}}) {
+        n->name = QString::fromLatin1(name);
+        n->heard = &heard;
+    }
+    for (Notifier* n : {&a, &b, &c, &d})
+        g.RegisterNotifier(n);
+    a.action = [&] { g.UnRegisterNotifier(&a); }; // leaves
+    b.action = [&] {
+        g.UnRegisterNotifier(&c); // sends a later one away
+        g.RegisterNotifier(&late);
+    };
+    g.CellsChanged(QRect(QPoint(1, 1), QPoint(2, 2)));
+    EXPECT_EQ(heard, (std::vector<QString>{"a", "b", "d"}));
+    heard.clear();
+    b.action = nullptr;
+    g.CellsChanged(QRect(QPoint(1, 1), QPoint(2, 2)));
+    EXPECT_EQ(heard, (std::vector<QString>{"b", "d", "late"}));
+}
+
 TEST(ExtStringGridTest, UnitInitialisationRunsOnce)
 {
     TExtStringGrid a;
