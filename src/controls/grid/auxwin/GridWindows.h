@@ -49,7 +49,8 @@ public:
     // Shows the hint with its top-left at rect's (screen coordinates), sized to the text. With a
     // maxWidth above 0 the window is at most that wide: its text wraps within it.
     void ActivateHint(QRect rect, const QString& hint, int maxWidth = 0);
-    // Takes the grid's images and picture container when data is a grid, then shows the hint.
+    // Takes the grid's images and picture container when data is a grid (none otherwise), then
+    // shows the hint.
     void ActivateHintData(QRect rect, const QString& hint, QObject* data, int maxWidth = 0);
     // The size the hint needs within maxWidth: (0, 0, width, height).
     QRect CalcHintRect(int maxWidth, const QString& hint, QObject* data);
@@ -71,6 +72,8 @@ private:
     // Measures the text in the hint font, wrapped within maxWidth when wrap is set; returns the
     // extra width (8 wide-coded, 16 HTML).
     int measure(const QString& hint, int maxWidth, bool wrap = false);
+    // The images and picture container of the grid that data is, none for anything else.
+    void takePicturesOf(QObject* data);
 
     QString m_text;
     QString m_wideCaption;

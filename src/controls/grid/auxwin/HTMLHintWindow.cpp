@@ -91,20 +91,28 @@ void THTMLHintWindow::ActivateHint(QRect rect, const QString& hint, int maxWidth
     update();
 }
 
-void THTMLHintWindow::ActivateHintData(QRect rect, const QString& hint, QObject* data, int maxWidth)
+void THTMLHintWindow::takePicturesOf(QObject* data)
 {
+    // The window serves every grid and, with HTML hints on, every control: a hint that is no
+    // grid's has no pictures of the grid that showed the last one, which may be gone by now.
+    Images = nullptr;
+    PictureContainer = nullptr;
     if (auto* grid = dynamic_cast<TExtStringGrid*>(data)) {
         Images = grid->GridImages();
         if (auto* painted = dynamic_cast<TExtStringGridPaint*>(grid))
             PictureContainer = painted->PictureContainer;
     }
+}
+
+void THTMLHintWindow::ActivateHintData(QRect rect, const QString& hint, QObject* data, int maxWidth)
+{
+    takePicturesOf(data);
     ActivateHint(rect, hint, maxWidth);
 }
 
 QRect THTMLHintWindow::CalcHintRect(int maxWidth, const QString& hint, QObject* data)
 {
-    if (auto* grid = dynamic_cast<TExtStringGrid*>(data))
-        Images = grid->GridImages();
+    takePicturesOf(data);
     measure(hint, maxWidth);
     return QRect(0, 0, m_textWidth, m_textHeight);
 }

@@ -5,6 +5,7 @@
 #include "controls/grid/base/GridControls.h"
 #include "controls/grid/html/HTMLUtil.h"
 #include "controls/grid/util/BalloonTip.h"
+#include "platform/draw/Graphics.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -495,6 +497,43 @@ TEST_F(GridAuxTest, ALinkInABlockWhoseBaseIsHiddenIsFollowed)
             EXPECT_EQ(clicked, std::vector<QString>{QStringLiteral("go")});
         }
     }
+}
+
+// The hint window is shared: a hint of another control takes no images from the grid that
+// showed the last one, which may be gone with its images by then.
+TEST_F(GridAuxTest, AHintOfAnotherControlTakesNoImagesFromTheLastGridsHint)
+{
+    auto images = std::make_unique<platform::TImageList>(16, 16);
+    images->Add(platform::Bitmap(16, 16, platform::clRed));
+    auto* other = new TExtStringGridAux(&window);
+    other->setGeometry(0, 0, 300, 200);
+    other->SetGridImages(images.get());
+    other->HintShowCells = true;
+    other->HTMLHint = true;
+    other->SetCells(1, 1, QStringLiteral("<IMG src=\"idx:0\"> pump"));
+    other->show();
+    const platform::Rect r = other->CellRect(1, 1);
+    const QPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    QHelpEvent gridHelp(QEvent::ToolTip, other->viewport()->mapTo(other, at), other->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(other, &gridHelp);
+    ASSERT_TRUE(GridHintWindow()->isVisible());
+    ASSERT_EQ(GridHintWindow()->Images, images.get());
+    delete other;
+    images.reset();
+
+    QWidget label(&window);
+    label.setGeometry(600, 380, 30, 20);
+    label.setToolTip(QStringLiteral("<IMG src=\"idx:0\"> valve"));
+    label.show();
+    grid->SetUseHTMLHints(true);
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), label.mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(&label, &help);
+    EXPECT_TRUE(GridHintWindow()->isVisible());
+    EXPECT_EQ(GridHintWindow()->Images, nullptr);
+    EXPECT_EQ(GridHintWindow()->PictureContainer, nullptr);
+    GridHintWindow()->grab(); // painted without them
+    GridHintWindow()->hide();
+    grid->SetUseHTMLHints(false);
 }
 
 TEST_F(GridAuxTest, HTMLHintsShowInTheHintWindow)
