@@ -85,6 +85,24 @@ void cancelList(QListView* list, QPoint globalCursor, const std::function<void(Q
     list->hide();
 }
 
+// An open list is a pop-up: it receives every click of the program. A list's own frame lets a
+// click beside it pass unhandled, which would leave the list open for good; a click elsewhere is
+// the platform's cancel mode instead. The press is taken and the list closes when the button
+// comes up, so that the click acts on nothing else. True when the event was such a click.
+bool clickBeside(QListView* list, QEvent* e, const std::function<void(QObject*)>& onCancel)
+{
+    const QEvent::Type type = e->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+        return false;
+    const auto* mouse = static_cast<QMouseEvent*>(e);
+    if (list->rect().contains(mouse->position().toPoint()))
+        return false;
+    e->accept();
+    if (type == QEvent::MouseButtonRelease && list->isVisible())
+        cancelList(list, mouse->globalPosition().toPoint(), onCancel);
+    return true;
+}
+
 } // namespace
 
 // The entries of a TDropList: its texts and, while every row takes one size, that size.
@@ -134,6 +152,8 @@ TDropList::TDropList(QWidget* parent) : QListView(parent), m_model(new TDropList
 }
 
 void TDropList::CancelMode(QPoint globalCursor) { cancelList(this, globalCursor, OnCancel); }
+
+bool TDropList::event(QEvent* e) { return clickBeside(this, e, OnCancel) || QListView::event(e); }
 
 const QStringList& TDropList::Items() const { return m_model->Texts(); }
 
@@ -228,6 +248,8 @@ void TDropCheckList::AddCheckItem(const QString& text, bool checked)
 }
 
 void TDropCheckList::CancelMode(QPoint globalCursor) { cancelList(this, globalCursor, OnCancel); }
+
+bool TDropCheckList::event(QEvent* e) { return clickBeside(this, e, OnCancel) || QListWidget::event(e); }
 
 void TDropCheckList::focusOutEvent(QFocusEvent* e)
 {

@@ -168,7 +168,8 @@ private:
 
 class TDropListModel;
 
-// A list that closes on Enter or a click and reports the item chosen; a click outside cancels.
+// A list that closes on Enter or a click and reports the item chosen; a click outside cancels
+// (the list closes as the button comes up).
 // Its entries are plain texts in a light model. While every entry is one line in the list's own
 // font, every row takes one size, a line high and as wide as the widest entry, found by
 // measuring only the entries that may be the widest: a list of a million entries opens at once.
@@ -197,6 +198,7 @@ public:
     int WidestItemWidth() const { return m_widest; }
 
 protected:
+    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
@@ -220,6 +222,7 @@ public:
     void AddCheckItem(const QString& text, bool checked);
 
 protected:
+    bool event(QEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
 };
 

@@ -292,3 +292,43 @@ TEST_F(FilterDropDownTest, TheReleaseOnTheButtonEndsThePress)
     QTest::keyClick(grid->FilterDropList(), Qt::Key_Return);
     EXPECT_EQ(shown(), (QStringList{"Lima"}));
 }
+
+// An open list takes every click of the program, as a pop-up does. A click elsewhere, on a cell
+// of the grid or on the form beside it, closes the list: the plain list reports no choice and
+// the grid forgets its filter column, the check list filters by the entries checked.
+TEST_F(FilterDropDownTest, AClickElsewhereClosesTheOpenList)
+{
+    const struct {
+        const char* name;
+        bool checks;
+        bool onCell;
+        QStringList shown;
+    } cases[] = {
+        {"list, a cell", false, true, {"Rome", "Oslo", "Rome", "Lima", "Oslo"}},
+        {"list, the form", false, false, {"Rome", "Oslo", "Rome", "Lima", "Oslo"}},
+        {"check list, a cell", true, true, {"Lima"}},
+        {"check list, the form", true, false, {"Lima"}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        grid->FilterDropDownCheck = k.checks;
+        int selects = 0;
+        grid->OnFilterSelect = [&](TExtStringGrid*, int, int, const QString&, QString&) { ++selects; };
+        clickAt(filterButton(1));
+        QListView* list = k.checks ? static_cast<QListView*>(grid->FilterDropCheckList()) : grid->FilterDropList();
+        ASSERT_TRUE(list && list->isVisible());
+        ASSERT_EQ(grid->FilterColumn(), 1);
+        if (k.checks)
+            grid->FilterDropCheckList()->item(1)->setCheckState(Qt::Checked); // Lima
+        const QPoint elsewhere = k.onCell ? grid->viewport()->mapTo(&window, QPoint(40, 80)) : QPoint(630, 395);
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, elsewhere);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(grid->FilterColumn(), -1);
+        EXPECT_EQ(selects, 0);
+        EXPECT_EQ(shown(), k.shown);
+        grid->OnFilterSelect = nullptr;
+        grid->Filter.Clear();
+        grid->SetFilterActive(false);
+    }
+}
