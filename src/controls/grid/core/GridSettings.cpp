@@ -442,8 +442,9 @@ void TFilterDropDown::Assign(const platform::TPersistent* source)
     Font = s->Font;
     Height = s->Height;
     Width = s->Width;
-    m_glyph = s->m_glyph;
-    m_glyphActive = s->m_glyphActive;
+    // The pictures are taken as a picture is set: the button that shows them is drawn anew.
+    SetGlyph(s->m_glyph);
+    SetGlyphActive(s->m_glyphActive);
 }
 
 } // namespace controls::grid

@@ -465,7 +465,7 @@ public:
     const platform::Bitmap& GlyphActive() const { return m_glyphActive; }
     void SetGlyphActive(const platform::Bitmap& b);
     platform::TNotifyEvent OnChange;
-    // AutoSize is not copied; no OnChange for the plain values.
+    // AutoSize is not copied; OnChange tells of each picture taken, not of the plain values.
     void Assign(const platform::TPersistent* source) override;
 
 private:

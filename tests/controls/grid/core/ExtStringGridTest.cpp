@@ -166,6 +166,23 @@ TEST(ExtStringGridTest, SettingsAssignCopyAndIgnoreLists)
     EXPECT_EQ(modified, 1);
 }
 
+// The pictures of the filter button come over as pictures set one by one, each told to the
+// grid that draws the button; the plain values come over untold.
+TEST(ExtStringGridTest, FilterDropDownPicturesAssignedAreTold)
+{
+    TFilterDropDown from, to;
+    from.SetGlyph(platform::Bitmap(8, 8, platform::clRed));
+    from.SetGlyphActive(platform::Bitmap(8, 8, platform::clBlue));
+    from.Width = 90;
+    int told = 0;
+    to.OnChange = [&](platform::TObject*) { ++told; };
+    to.Assign(&from);
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(to.Glyph().pixel(1, 1), platform::clRed);
+    EXPECT_EQ(to.GlyphActive().pixel(1, 1), platform::clBlue);
+    EXPECT_EQ(to.Width, 90);
+}
+
 TEST(ExtStringGridTest, ControlLookGradientsFollowIntoTheGrid)
 {
     TExtStringGrid g;
