@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
@@ -1362,4 +1363,54 @@ TEST_F(GridAuxTest, WhileDesignedTheMouseWorksTheQuickConfigurationPanel)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, allowEdit);
     EXPECT_NE(grid->options().testFlag(platform::goEditing), editing);
     grid->SetDesigning(false);
+}
+
+// The keys of a form control's box in a cell behind a hidden column, with another control on
+// the form: Enter ends the edit and the grid has the focus; Tab from the cell's last control
+// ends it and the grid has the focus; Tab with AdvanceAuto goes on to the next cell.
+TEST_F(GridAuxTest, EnterAndTabInAFormControlsBoxEndItsEditInTheGrid)
+{
+    auto* other = new QLineEdit(&window);
+    other->setGeometry(0, 385, 100, 14);
+    other->show();
+    grid->setOptions(grid->options() | platform::goEditing);
+    grid->HideColumn(1);
+    grid->setColWidths(2, 200);
+    // Real column 3 shows at display column 2.
+    grid->SetCells(3, 2,
+                   QStringLiteral("<CONTROL TYPE=\"EDIT\" ID=\"e1\" VALUE=\"abc\" WIDTH=\"60\">"
+                                  "<CONTROL TYPE=\"EDIT\" ID=\"e2\" VALUE=\"xyz\" WIDTH=\"60\">"));
+    std::vector<QString> done;
+    grid->OnControlEditDone = [&](TExtStringGridAux*, int, int, const QString& id, const QString&, const QString& value) {
+        done.push_back(id + QLatin1Char('=') + value);
+    };
+    ASSERT_EQ(grid->RealColIndex(2), 3);
+    const platform::Rect cell = grid->CellRect(2, 2);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.left + 20, cell.top + 6));
+    TControlEdit* edit = grid->ControlEditBox();
+    ASSERT_TRUE(edit->isVisible());
+    EXPECT_EQ(edit->ControlID, QStringLiteral("e1"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_TRUE(grid->hasFocus());
+    EXPECT_EQ(done, std::vector<QString>{QStringLiteral("e1=abc")});
+    // Tab from the last control: there is no next one.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.left + 1 + 60 + 20, cell.top + 6));
+    ASSERT_TRUE(edit->isVisible());
+    EXPECT_EQ(edit->ControlID, QStringLiteral("e2"));
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_TRUE(grid->hasFocus());
+    EXPECT_EQ(done.size(), 2u);
+    // With AdvanceAuto Tab goes on from the current cell: a click beside the controls makes the
+    // cell current, one on a control edits it.
+    grid->Navigation.SetAdvanceAuto(true);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.right - 10, cell.top + 6));
+    ASSERT_EQ(QPoint(grid->Col(), grid->Row()), QPoint(2, 2));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.left + 20, cell.top + 6));
+    ASSERT_TRUE(edit->isVisible());
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_EQ(QPoint(grid->Col(), grid->Row()), QPoint(3, 2));
+    grid->OnControlEditDone = nullptr;
 }
