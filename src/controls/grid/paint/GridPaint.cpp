@@ -142,9 +142,11 @@ void TExtStringGridPaint::PaintEmptyArea(Canvas& canvas)
         // right edge (or the client's right edge) leftwards.
         Rect r = target;
         if (BackGround.Cells() == bcNormal) {
+            // Scrolled out of view the first cell has no rectangle: its place counts as the
+            // client's top-left, right to left as the client's top-right.
             const Rect first = cellRect(FixedCols(), FixedRows());
             if (rightToLeft())
-                r.right = first.right - XYOffset.x();
+                r.right = (first == Rect{} ? cw : first.right) - XYOffset.x();
             else
                 r.left = first.left + XYOffset.x();
             r.top = first.top + XYOffset.y();

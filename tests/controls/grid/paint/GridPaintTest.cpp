@@ -1220,3 +1220,29 @@ TEST_F(PaintGridTest, RightToLeftTheBackgroundIsTheMirrorImageOfItsPlace)
     }
     grid->setLayoutDirection(Qt::LeftToRight);
 }
+
+// A tiled picture fills the room beside the columns from the first normal cell, or from the
+// client's corner once that cell is scrolled out of view: right to left from the client's right
+// corner, so the room shows as much of the picture as left to right, scrolled or not.
+TEST_F(PaintGridTest, RightToLeftATiledPictureFillsTheRoomBesideTheColumnsAlsoScrolledDown)
+{
+    grid->BackGround.SetBitmap(halvesPicture(20, 20));
+    grid->BackGround.SetDisplay(bdTile);
+    grid->SetRowCount(40);
+    for (const int top : {1, 10}) {
+        std::pair<int, int> seen[2];
+        for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
+            SCOPED_TRACE(testing::Message() << "top row " << top << (d == Qt::LeftToRight ? ", left to right" : ", right to left"));
+            grid->setLayoutDirection(d);
+            grid->SetTopRow(top);
+            const QImage img = grab();
+            const Rect last = grid->CellRect(grid->ColCount() - 1, grid->topRow());
+            const Rect room = d == Qt::RightToLeft ? Rect{0, 0, last.left - 2, img.height()}
+                                                   : Rect{last.right + 2, 0, img.width(), img.height()};
+            seen[d == Qt::RightToLeft] = {countIn(img, room, qRgb(255, 0, 0)), countIn(img, room, qRgb(0, 0, 255))};
+            EXPECT_GT(seen[d == Qt::RightToLeft].first, room.width() * room.height() / 3);
+        }
+        EXPECT_EQ(seen[1], seen[0]) << "top row " << top;
+    }
+    grid->setLayoutDirection(Qt::LeftToRight);
+}
