@@ -23,6 +23,7 @@
 //   total - visible)).
 // The control is a child of the grid's viewport and draws only its thumb, so the cells below
 // show through.
+#include "controls/grid/html/PictureContainerRef.h"
 #include "platform/draw/Canvas.h"
 
 #include <QListView>
@@ -60,7 +61,7 @@ public:
     void SetColor(platform::Color c);
     platform::Color Color() const { return m_color; }
     const platform::TImageList* Images = nullptr;
-    TPictureContainer* PictureContainer = nullptr;
+    TPictureContainerRef PictureContainer;
     int TextWidth() const { return m_textWidth; }
     int TextHeight() const { return m_textHeight; }
     QString WideCaption() const { return m_wideCaption; }

@@ -55,6 +55,7 @@
 // lines it draws).
 //
 // The canvas' pen, brush and font are given back as they were.
+#include "controls/grid/html/PictureContainerRef.h"
 #include "platform/draw/Canvas.h"
 
 #include <QSize>
@@ -97,7 +98,7 @@ struct THTMLDrawParams {
     Color HoverFontColor = platform::clNone;
     Color ShadowColor = platform::clGray;
     THTMLPictureCache* ImageCache = nullptr;
-    TPictureContainer* Container = nullptr;
+    TPictureContainerRef Container;
     QWidget* Window = nullptr; // whose style draws the embedded controls
     int BiDiMode = 0;          // 0 left to right, 1 right to left, other: right-to-left reading
 };

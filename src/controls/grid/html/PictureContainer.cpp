@@ -385,6 +385,23 @@ bool TPictureCollection::Animate()
     return changed;
 }
 
+TPictureContainer::~TPictureContainer()
+{
+    for (TPictureContainerRef* ref : m_refs)
+        ref->m_container = nullptr;
+}
+
+void TPictureContainerRef::reset(TPictureContainer* container)
+{
+    if (container == m_container)
+        return;
+    if (m_container)
+        std::erase(m_container->m_refs, this);
+    m_container = container;
+    if (m_container)
+        m_container->m_refs.push_back(this);
+}
+
 THTMLPicture* TPictureContainer::FindPicture(const QString& name)
 {
     for (int i = 0; i < m_items.Count(); ++i)

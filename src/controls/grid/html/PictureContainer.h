@@ -33,6 +33,7 @@
 //
 // THTMLPictureCache owns the pictures the renderer loaded by URL and finds them by ID (exact
 // case); TPictureContainer keeps named pictures and finds them by name in any case.
+#include "controls/grid/html/PictureContainerRef.h"
 #include "platform/draw/Canvas.h"
 
 #include <QByteArray>
@@ -197,7 +198,8 @@ private:
 class TPictureContainer {
 public:
     TPictureContainer() : m_items(this) {}
-    virtual ~TPictureContainer() = default;
+    // Clears every TPictureContainerRef still naming this container.
+    virtual ~TPictureContainer();
     TPictureContainer(const TPictureContainer&) = delete;
     TPictureContainer& operator=(const TPictureContainer&) = delete;
 
@@ -207,7 +209,9 @@ public:
     virtual THTMLPicture* FindPicture(const QString& name);
 
 private:
+    friend class TPictureContainerRef;
     TPictureCollection m_items;
+    std::vector<TPictureContainerRef*> m_refs;
 };
 
 } // namespace controls::grid

@@ -295,9 +295,9 @@ public:
     bool SaveWithHTML = true;
     bool SaveWithRTF = false;
 
-    // The pictures mini-HTML texts name: the container (not owned) for names, and the cache of
-    // the pictures loaded by URL, kept as long as the grid.
-    TPictureContainer* PictureContainer = nullptr;
+    // The pictures mini-HTML texts name: the container (not owned; forgotten when it is
+    // destroyed) for names, and the cache of the pictures loaded by URL, kept as long as the grid.
+    TPictureContainerRef PictureContainer;
     THTMLPictureCache& ImageCache() { return m_imageCache; }
 
     // Whether a header cell of the column shows the drop-down button (OnCanShowFixedDropDown).

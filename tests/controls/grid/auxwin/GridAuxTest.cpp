@@ -4,10 +4,12 @@
 #include "controls/grid/auxwin/GridAux.h"
 #include "controls/grid/base/GridControls.h"
 #include "controls/grid/html/HTMLUtil.h"
+#include "controls/grid/html/PictureContainer.h"
 #include "controls/grid/util/BalloonTip.h"
 #include "platform/draw/Graphics.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QLineEdit>
@@ -564,6 +566,112 @@ TEST_F(GridAuxTest, HTMLHintsShowInTheHintWindow)
 
     EXPECT_EQ(grid->BuildCellHint(center(3, 4), at, html), QStringLiteral("plain T<5"));
     EXPECT_FALSE(html);
+}
+
+namespace {
+
+// A picture of one colour named name in the container.
+void addColourPicture(TPictureContainer& container, const QString& name, Qt::GlobalColor color)
+{
+    QImage image(8, 6, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    TPictureItem* item = container.Items().Add();
+    item->Name = name;
+    item->Picture().LoadFromStream(png);
+}
+
+bool imageShows(const QImage& image, Qt::GlobalColor color)
+{
+    const QRgb want = QColor(color).rgb();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) | 0xFF000000u) == want)
+                return true;
+    return false;
+}
+
+} // namespace
+
+// The grid and its hint window draw the pictures of a container they do not own: a container
+// put in another's place is drawn from, and once the container they name is destroyed its
+// picture is drawn as missing, on the grid and in a hint that is still up.
+TEST_F(GridAuxTest, PicturesOfAContainerThatIsGoneDrawAsMissing)
+{
+    grid->HintShowCells = true;
+    grid->HTMLHint = true;
+    grid->SetCells(2, 4, QStringLiteral("<IMG SRC=\"meter\"> meter"));
+    const platform::Rect r = grid->CellRect(2, 4);
+    const QRect cell(r.left, r.top, r.width(), r.height());
+    auto cellShows = [&](Qt::GlobalColor color) { return imageShows(grid->viewport()->grab(cell).toImage(), color); };
+    auto showHint = [&] {
+        move(center(3, 6)); // another cell takes the last hint away
+        QHelpEvent help(QEvent::ToolTip, grid->viewport()->mapTo(grid, center(2, 4)),
+                        grid->viewport()->mapToGlobal(center(2, 4)));
+        QCoreApplication::sendEvent(grid, &help);
+        THTMLHintWindow* hint = GridHintWindow();
+        EXPECT_TRUE(hint->isVisible());
+        return hint;
+    };
+    auto red = std::make_unique<TPictureContainer>();
+    addColourPicture(*red, QStringLiteral("meter"), Qt::red);
+    grid->PictureContainer = red.get();
+    EXPECT_TRUE(cellShows(Qt::red));
+    THTMLHintWindow* hint = showHint();
+    EXPECT_TRUE(imageShows(hint->grab().toImage(), Qt::red));
+
+    // Another container in its place; the first one going leaves the grid's alone.
+    auto blue = std::make_unique<TPictureContainer>();
+    addColourPicture(*blue, QStringLiteral("meter"), Qt::blue);
+    grid->PictureContainer = blue.get();
+    red.reset();
+    EXPECT_EQ(grid->PictureContainer, blue.get());
+    EXPECT_TRUE(cellShows(Qt::blue));
+    EXPECT_EQ(hint->PictureContainer, nullptr) << "the hint up took the container that went";
+    EXPECT_FALSE(imageShows(hint->grab().toImage(), Qt::red));
+    hint = showHint();
+    EXPECT_TRUE(imageShows(hint->grab().toImage(), Qt::blue));
+
+    blue.reset();
+    EXPECT_EQ(grid->PictureContainer, nullptr);
+    EXPECT_EQ(hint->PictureContainer, nullptr);
+    EXPECT_FALSE(cellShows(Qt::blue));
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_FALSE(imageShows(hint->grab().toImage(), Qt::blue));
+    hint = showHint();
+    EXPECT_EQ(hint->Text(), QStringLiteral("<IMG SRC=\"meter\"> meter"));
+    EXPECT_FALSE(imageShows(hint->grab().toImage(), Qt::blue));
+    move(center(3, 6));
+}
+
+// A grid (and the hint it showed) gone before the container: the container, destroyed later,
+// leaves what is gone alone.
+TEST(GridAuxPictures, AGridGoneBeforeItsContainerIsLeftAlone)
+{
+    auto container = std::make_unique<TPictureContainer>();
+    addColourPicture(*container, QStringLiteral("meter"), Qt::red);
+    {
+        QWidget window;
+        window.resize(300, 200);
+        auto* grid = new TExtStringGridAux(&window);
+        grid->setGeometry(0, 0, 280, 180);
+        grid->HintShowCells = true;
+        grid->HTMLHint = true;
+        grid->SetCells(1, 1, QStringLiteral("<IMG SRC=\"meter\"> meter"));
+        grid->PictureContainer = container.get();
+        window.show();
+        const platform::Rect r = grid->CellRect(1, 1);
+        const QPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        QHelpEvent help(QEvent::ToolTip, grid->viewport()->mapTo(grid, at), grid->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(grid, &help);
+        ASSERT_EQ(GridHintWindow()->PictureContainer, container.get());
+        EXPECT_TRUE(imageShows(grid->viewport()->grab().toImage(), Qt::red));
+    }
+    container.reset();
+    EXPECT_EQ(GridHintWindow()->PictureContainer, nullptr);
 }
 
 TEST_F(GridAuxTest, PlainHintsTakeTheHintColourAndWrapAtTheLooksMaximumWidth)

@@ -11,6 +11,7 @@
 
 #include <QImageReader>
 #include <QLoggingCategory>
+#include <memory>
 #include <set>
 
 using namespace controls::grid;
@@ -282,6 +283,40 @@ TEST(HTMLPictureTest, CacheFindsByExactIDAndContainerByNameInAnyCase)
     logo->SetPicture(nullptr);
     EXPECT_TRUE(logo->Picture().Empty());
     EXPECT_TRUE(logo->Picture().SaveToStream().isEmpty());
+}
+
+// References to a container, however they were made (from the container, copied, assigned,
+// moved on to another container), name none once it is destroyed; one that went first or moved
+// on is no longer the container's to clear.
+TEST(HTMLPictureTest, AContainerGoneLeavesNoReferenceNamingIt)
+{
+    auto first = std::make_unique<TPictureContainer>();
+    auto second = std::make_unique<TPictureContainer>();
+    TPictureContainerRef direct = first.get();
+    TPictureContainerRef copied = direct;
+    TPictureContainerRef assigned;
+    assigned = copied;
+    const TPictureContainerRef& same = assigned;
+    assigned = same; // onto itself: still named once
+    TPictureContainerRef movedOn = first.get();
+    movedOn = second.get();
+    THTMLDrawParams params;
+    params.Container = first.get();
+    THTMLDrawParams paramsCopy = params;
+    {
+        TPictureContainerRef gone = first.get();
+        auto goneAlso = std::make_unique<TPictureContainerRef>(direct);
+    }
+    for (const TPictureContainerRef* ref : {&direct, &copied, &assigned, &params.Container, &paramsCopy.Container})
+        EXPECT_EQ(ref->get(), first.get());
+    first.reset();
+    for (const TPictureContainerRef* ref : {&direct, &copied, &assigned, &params.Container, &paramsCopy.Container})
+        EXPECT_EQ(ref->get(), nullptr);
+    EXPECT_FALSE(params.Container);
+    EXPECT_EQ(movedOn.get(), second.get());
+    EXPECT_EQ(movedOn->FindPicture(QStringLiteral("none")), nullptr);
+    second.reset();
+    EXPECT_EQ(movedOn, nullptr);
 }
 
 TEST(HTMLPictureTest, TheRendererLoadsURLPicturesOnceIntoTheCache)
