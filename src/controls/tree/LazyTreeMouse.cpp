@@ -1100,12 +1100,13 @@ bool TBaseLazyTree::ApplyRubberBandSelection(int, int)
     const Rect oldRect = NormalizeRect(FLastSelRect);
     const Rect newRect = NormalizeRect(FNewSelRect);
     ClearTempCache();
-    // The row of a node is its cell in the main column (the whole client width without
-    // columns), in the tree coordinates of the band.
+    // The row of a node is its cell in the main column, in the tree coordinates of the band;
+    // without columns it is as wide as the rows are drawn and hit (the client, or the rows'
+    // extent when that is wider and the tree scrolls sideways).
     const TColumnIndex main = FHeader->MainColumn();
     const bool useColumns = FHeader->UseColumns() && FHeader->IsValidColumn(main);
     int nodeLeft = 0;
-    int nodeRight = ClientWidth();
+    int nodeRight = int(std::max<int64_t>(ClientWidth(), FRangeX));
     platform::Alignment alignment = FAlignment;
     TBiDiMode bidi = FBiDiMode;
     if (useColumns) {

@@ -884,3 +884,43 @@ TEST(HitTest, AClickOnAButtonOrACheckBoxActsWhereItIsDrawn)
         platform::SetThemeActive(true);
     }
 }
+
+// A band drawn over the middle of the texts shown selects their nodes, read either way, in a
+// tree whose rows are wider than its client scrolled to either end, where without columns the
+// rows were taken to end at the client's width and a band over text beyond it selected nothing.
+TEST(RubberBand, ABandOverTheTextsShownSelectsThemScrolledEitherWay)
+{
+    const QString longText = QStringLiteral("a text much too long for the client area of this small tree");
+    struct Row {
+        int columns;
+        bool rtl;
+        int offsetX;
+    };
+    for (const Row& r : {Row{0, false, 0}, Row{0, false, -1000}, Row{0, true, 0}, Row{0, true, -1000},
+                         Row{2, false, -1000}, Row{2, true, 0}, Row{2, true, -1000}}) {
+        SCOPED_TRACE(testing::Message() << r.columns << " columns, " << (r.rtl ? "right to left" : "left to right")
+                                        << ", offset " << r.offsetX);
+        GridTree t(r.columns, 200);
+        if (r.columns) {
+            t->Header().Columns()[0]->SetWidth(400);
+            t->Header().Columns()[1]->SetWidth(90);
+        }
+        t.options({toMultiSelect}, {});
+        for (int i = 0; i < 3; ++i)
+            t.setTexts(i, {longText + QString::number(i), QString()});
+        if (r.rtl)
+            t->SetBiDiMode(bdRightToLeft);
+        t->UpdateScrollBars(true);
+        ASSERT_GT(int64_t(t->RangeX()), t->ClientWidth());
+        t->SetOffsetX(r.offsetX);
+        QApplication::processEvents();
+        // The text of the middle node as far as the client shows it.
+        const platform::Rect text = t->GetDisplayRect(t.node(1), r.columns ? 0 : NoColumn, true);
+        const int first = std::max(text.left, 0);
+        const int last = std::min(text.right, t->ClientWidth() - 1);
+        ASSERT_LT(first + 10, last);
+        const int mid = (first + last) / 2;
+        t.band(mid - 2, mid + 2);
+        EXPECT_EQ(t.selection(), QStringList({longText + "0", longText + "1", longText + "2"}).join(QLatin1Char(',')));
+    }
+}
