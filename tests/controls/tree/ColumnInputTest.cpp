@@ -95,6 +95,11 @@ struct Key {
 TEST(ColumnKeys, KeysMoveTheFocusedColumn)
 {
     const TLTSelectionOptions grid{toExtendedFocus};
+    const auto moveLast = [](GridTree& t) { t->Header().Columns()[2]->SetPosition(0); };
+    const auto hideMiddle = [](GridTree& t) {
+        TLazyTreeColumn* c = t->Header().Columns()[1];
+        c->SetOptions(c->Options() - coVisible);
+    };
     struct Row {
         const char* name;
         TLTSelectionOptions selection;
@@ -139,6 +144,18 @@ TEST(ColumnKeys, KeysMoveTheFocusedColumn)
          [](GridTree& t) {
              TLazyTreeColumn* c = t->Header().Columns()[1];
              c->SetOptions(c->Options() + coFixed);
+         }},
+        // The columns shown as 2, 0, 1.
+        {"Right follows the order the columns are shown in", grid, 0, 2, {{Qt::Key_Right, {}}}, 0, 0, moveLast},
+        {"Tab past the last column shown", grid, 0, 1, {{Qt::Key_Tab, {}}}, 1, 2, moveLast},
+        {"Home: the first column shown", grid, 1, 1, {{Qt::Key_Home, {}}}, 1, 2, moveLast},
+        {"End: the last column shown", grid, 1, 2, {{Qt::Key_End, {}}}, 1, 1, moveLast},
+        {"Right and Tab pass a hidden column", grid, 0, 0, {{Qt::Key_Right, {}}, {Qt::Key_Left, {}}, {Qt::Key_Tab, {}}},
+         0, 2, hideMiddle},
+        {"End passes a hidden last column", grid, 1, 0, {{Qt::Key_End, {}}}, 1, 1,
+         [](GridTree& t) {
+             TLazyTreeColumn* c = t->Header().Columns()[2];
+             c->SetOptions(c->Options() - coVisible);
          }},
     };
     for (const Row& r : rows) {
