@@ -8,6 +8,7 @@
 #include "support/DrawChecks.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -281,4 +282,38 @@ TEST(RichEditTest, SubAndSuperscriptOfTheSelection)
     EXPECT_TRUE(edit.Locked());
     edit.Unlock();
     EXPECT_FALSE(edit.Locked());
+}
+
+// The Metro indicators as the mouse works them: a click below the thumb pages, the thumb drags,
+// and neither reaches the cells under the indicator. The horizontal track leaves out the fixed
+// right columns, and a click at its end pages no further than the last columns.
+TEST_F(ScrollFixture, TheIndicatorsAnswerTheMouseAndLeaveTheCellsBelowAlone)
+{
+    grid->SetScrollType(ssMetro);
+    TScrollControl* bar = grid->VScrollControl();
+    ASSERT_NE(bar, nullptr);
+    grid->SetTopRow(1);
+    const int x = bar->width() / 2;
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(x, 250));
+    EXPECT_EQ(grid->TopRow(), 21);
+    grid->SetTopRow(1);
+    const int y = bar->ThumbPos() + 5;
+    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+    QMouseEvent move(QEvent::MouseMove, QPointF(x, y + 28), bar->mapToGlobal(QPointF(x, y + 28)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &move);
+    EXPECT_EQ(grid->TopRow(), 11);
+    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, QPoint(x, y + 28));
+    EXPECT_FALSE(bar->Dragging());
+    EXPECT_EQ(grid->Row(), 1) << "the cell under the indicator did not take the press";
+    grid->SetColCount(40);
+    grid->SetFixedRightCols(2);
+    TScrollControl* h = grid->HScrollControl();
+    int right = 0;
+    for (int c = grid->ColCount() - 2; c < grid->ColCount(); ++c)
+        right += grid->colWidths(c);
+    EXPECT_EQ(h->TrackLength(), h->Length() - grid->colWidths(0) - right);
+    grid->setLeftCol(1);
+    QTest::mouseClick(h, Qt::LeftButton, Qt::NoModifier, QPoint(h->Length() - 3, 2));
+    EXPECT_GT(grid->leftCol(), 1);
+    EXPECT_LE(grid->leftCol() + grid->visibleColCount(), grid->ColCount());
 }
