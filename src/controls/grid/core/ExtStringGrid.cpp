@@ -519,6 +519,10 @@ void TExtStringGrid::SetColCount(int n)
     if (std::max(1, n) != colCount())
         structure.emplace(*this, TStructureKind::Count, TStructureAxis::Cols);
     setColCount(n);
+    // The flags of columns the grid no longer has go with them: a column added later again
+    // comes in unselected, so that clearing or removing the selected columns leaves it be.
+    if (m_colSelect.size() > size_t(colCount()))
+        m_colSelect.resize(size_t(colCount()));
     if (m_fixedColAlways && colCount() > m_fixedColsMin && fixedCols() != m_fixedColsMin)
         setFixedCols(std::min(m_fixedColsMin, colCount() - 1));
     m_maxColCount = std::max(m_maxColCount, colCount());

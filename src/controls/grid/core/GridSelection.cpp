@@ -15,6 +15,13 @@ namespace controls::grid {
 
 namespace {
 int cellKey(int c, int r) { return int((unsigned(r) << 16) | (unsigned(c) & 0xFFFF)); }
+
+// Only the flags of columns the grid has: one left past a removed last column is none.
+int selectedColFlags(const std::vector<char>& flags, int colCount)
+{
+    const size_t n = std::min(size_t(std::max(0, colCount)), flags.size());
+    return int(std::count(flags.begin(), flags.begin() + std::ptrdiff_t(n), 1));
+}
 } // namespace
 
 TGridRect TExtStringGrid::Selection() const { return selection(); }
@@ -187,7 +194,7 @@ int TExtStringGrid::SelectedRowCount() const
 int TExtStringGrid::SelectedColCount() const
 {
     if (MouseActions.DisjunctColSelect())
-        return int(std::count(m_colSelect.begin(), m_colSelect.end(), 1));
+        return selectedColFlags(m_colSelect, colCount());
     // Counted in shown columns: a block's hidden columns are not shown, so not selected.
     const GridGeometry geometry = Geometry();
     const TGridRect s = Selection();
@@ -313,7 +320,7 @@ int TExtStringGrid::RowSelectCount() const
 int TExtStringGrid::ColSelectCount() const
 {
     if (MouseActions.DisjunctColSelect())
-        return int(std::count(m_colSelect.begin(), m_colSelect.end(), 1));
+        return selectedColFlags(m_colSelect, colCount());
     const TGridRect s = Selection();
     return s.Right - s.Left + 1;
 }

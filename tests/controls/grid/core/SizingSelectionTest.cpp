@@ -556,6 +556,31 @@ TEST(SelectionTest, SelectColsKeepsTheSelectionInsideTheGrid)
     }
 }
 
+// A column flag belongs to its column: once the column count drops below it, the column is
+// gone, and a column added again later must not come in selected (clearing or removing the
+// selected columns would take it).
+TEST(SelectionTest, FlagsOfColumnsTheGridDroppedAreNeitherCountedNorRevived)
+{
+    TExtStringGrid g;
+    g.SetColCount(6);
+    g.SetRowCount(3);
+    g.MouseActions.SetDisjunctColSelect(true);
+    g.SetColSelect(2, true);
+    g.SetColSelect(5, true);
+    g.SetColCount(4);
+    EXPECT_EQ(g.SelectedColCount(), 1);
+    EXPECT_EQ(g.ColSelectCount(), 1);
+    g.SetColCount(6);
+    EXPECT_FALSE(g.ColSelect(5));
+    EXPECT_FALSE(g.IsSelected(5, 1));
+    EXPECT_EQ(g.SelectedColCount(), 1);
+    g.SetCells(5, 1, QStringLiteral("new"));
+    g.SetCells(2, 1, QStringLiteral("old"));
+    g.ClearSelection();
+    EXPECT_EQ(g.Cells(5, 1), QStringLiteral("new"));
+    EXPECT_EQ(g.Cells(2, 1), QString());
+}
+
 // The thumbs and the bars that stay visible are the grid's own: a change of the options, by the
 // user's key or by the program, gives the bars their plain range and must not take them away.
 TEST(ScrollTest, ProportionalThumbsAndBarsThatStayVisibleOutliveAnOptionsChange)
