@@ -44,8 +44,12 @@ void TExtStringGrid::SelectCells(int fromCol, int fromRow, int toCol, int toRow)
 
 void TExtStringGrid::HideSelection()
 {
-    m_oldSelection = Selection();
-    setSelection(TGridRect{colCount(), rowCount(), colCount(), rowCount()});
+    // Parked a second time, the selection saved the first time stays: saving the parked cell
+    // outside the grid would lose it.
+    const TGridRect parked{colCount(), rowCount(), colCount(), rowCount()};
+    if (!(m_selHidden && Selection() == parked))
+        m_oldSelection = Selection();
+    setSelection(parked);
     m_selHidden = true;
 }
 

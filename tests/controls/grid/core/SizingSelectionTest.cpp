@@ -581,6 +581,28 @@ TEST(SelectionTest, FlagsOfColumnsTheGridDroppedAreNeitherCountedNorRevived)
     EXPECT_EQ(g.Cells(2, 1), QString());
 }
 
+// Parking the selection twice (two operations, one inside the other) keeps the selection saved
+// the first time, so that unparking brings the user's selection back.
+TEST(SelectionTest, HidingAHiddenSelectionAgainKeepsTheSavedOne)
+{
+    TExtStringGrid g;
+    g.SetColCount(5);
+    g.SetRowCount(6);
+    g.SelectCells(1, 2, 3, 4);
+    g.HideSelection();
+    g.HideSelection();
+    EXPECT_EQ(g.Selection(), (TGridRect{5, 6, 5, 6}));
+    g.UnHideSelection();
+    EXPECT_EQ(g.Selection(), (TGridRect{1, 2, 3, 4}));
+
+    // A selection made after parking, without unparking, is the one a new parking saves.
+    g.HideSelection();
+    g.SelectCells(2, 1, 2, 3);
+    g.HideSelection();
+    g.UnHideSelection();
+    EXPECT_EQ(g.Selection(), (TGridRect{2, 1, 2, 3}));
+}
+
 // The thumbs and the bars that stay visible are the grid's own: a change of the options, by the
 // user's key or by the program, gives the bars their plain range and must not take them away.
 TEST(ScrollTest, ProportionalThumbsAndBarsThatStayVisibleOutliveAnOptionsChange)
