@@ -108,9 +108,11 @@ void TExtStringGrid::ClearAll()
 void TExtStringGrid::ClearSelection()
 {
     if (MouseActions.DisjunctRowSelect()) {
-        // Whole rows: every real column, hidden ones included.
-        withSaveHiddenCells(false, [this] {
-            for (int r = fixedRows(); r < rowCount(); ++r)
+        // Whole data rows: every real column, hidden ones included. A footer row flagged with
+        // them (rows selected to the grid's end) is no data row and keeps its texts.
+        const ShownRowSpan data = Geometry().shownRows(GridZone::Data);
+        withSaveHiddenCells(false, [&] {
+            for (int r = data.first.value(); r < data.end.value(); ++r)
                 if (RowSelect(MouseActions.RowSelectPersistent ? RealRowIndex(r) : r))
                     ClearRows(r, 1);
         });

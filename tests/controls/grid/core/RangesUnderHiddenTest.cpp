@@ -316,3 +316,29 @@ TEST(RangesUnderHidden, SplitAllCellsSplitsABlockWhoseBaseRowIsHidden)
     EXPECT_FALSE(g.IsMergedCell(1, 1));
     EXPECT_FALSE(g.IsMergedCell(2, 2));
 }
+
+// Clearing the disjunct selected rows clears data rows only: a footer row flagged with them
+// (rows selected up to the grid's end) keeps its texts, and the selected data rows lose theirs
+// in every store column, the hidden one included.
+TEST(RangesUnderHidden, ClearingSelectedRowsLeavesAFlaggedFooterRow)
+{
+    for (bool saveHidden : {false, true}) {
+        for (bool persistent : {false, true}) {
+            SCOPED_TRACE(std::string("SaveHiddenCells ") + (saveHidden ? "on" : "off") + ", persistent " +
+                         (persistent ? "on" : "off"));
+            HiddenFrameGrid f(saveHidden);
+            TExtStringGrid& g = f.g;
+            g.SetFixedFooters(1);
+            g.MouseActions.SetDisjunctRowSelect(true);
+            g.MouseActions.RowSelectPersistent = persistent;
+            g.SelectRows(2, 4);
+            g.ClearSelection();
+            for (int c = 0; c < g.TotalColCount(); ++c) {
+                EXPECT_EQ(g.Cells(c, 1), cellLabel(c, 1)) << c;
+                EXPECT_EQ(g.Cells(c, 2), QString()) << c;
+                EXPECT_EQ(g.Cells(c, 4), QString()) << c;
+                EXPECT_EQ(g.Cells(c, 5), cellLabel(c, 5)) << c;
+            }
+        }
+    }
+}
