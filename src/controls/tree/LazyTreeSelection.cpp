@@ -15,9 +15,11 @@ PLazyNode marked(PLazyNode n) { return reinterpret_cast<PLazyNode>(reinterpret_c
 // The end of a range walked over the shown nodes. An end that is hidden, filtered out or inside
 // a collapsed branch is never met by that walk, which would run on to the end of the tree: the
 // range ends at the last shown node before it instead (the first shown node when there is none).
+bool isShown(TBaseLazyTree& tree, PLazyNode node) { return tree.FullyVisible(node) && !tree.IsEffectivelyFiltered(node); }
+
 PLazyNode shownRangeEnd(TBaseLazyTree& tree, PLazyNode node)
 {
-    if (tree.FullyVisible(node) && !tree.IsEffectivelyFiltered(node))
+    if (isShown(tree, node))
         return node;
     if (PLazyNode previous = tree.GetPreviousVisible(node, true))
         return previous;
@@ -248,11 +250,9 @@ void TBaseLazyTree::SelectNodes(PLazyNode StartNode, PLazyNode EndNode, bool Add
     LtAssert(EndNode != nullptr, "EndNode must not be nil!");
     if (FSelectionLocked)
         return;
-    if (!StartNode || !FullyVisible(StartNode)) {
-        StartNode = StartNode ? GetPreviousVisible(StartNode, true) : nullptr;
-        if (!StartNode)
-            StartNode = GetFirstVisible(nullptr, true, true);
-    }
+    // The start is often the range anchor, which may have been filtered out, hidden or closed
+    // away since it was clicked: the range starts where it would be shown.
+    StartNode = StartNode ? shownRangeEnd(*this, StartNode) : GetFirstVisible(nullptr, true);
     EndNode = shownRangeEnd(*this, EndNode);
     if (!StartNode || !EndNode)
         return;
@@ -282,7 +282,7 @@ void TBaseLazyTree::ToggleSelection(PLazyNode StartNode, PLazyNode EndNode)
         return;
     if (!StartNode)
         StartNode = FRoot->FirstChild;
-    else if (!FullyVisible(StartNode))
+    else if (!isShown(*this, StartNode))
         StartNode = GetPreviousVisible(StartNode, true);
     EndNode = shownRangeEnd(*this, EndNode);
     if (!StartNode || !EndNode || StartNode == EndNode)
@@ -318,7 +318,7 @@ void TBaseLazyTree::UnselectNodes(PLazyNode StartNode, PLazyNode EndNode)
         return;
     if (!StartNode) {
         StartNode = FRoot->FirstChild;
-    } else if (!FullyVisible(StartNode)) {
+    } else if (!isShown(*this, StartNode)) {
         PLazyNode prev = GetPreviousVisible(StartNode, true);
         StartNode = prev ? prev : FRoot->FirstChild;
     }

@@ -630,6 +630,47 @@ TEST(Selection, ARangeEndingOnANodeNotShownEndsWhereThatNodeWouldBe)
     }
 }
 
+// The node a Shift range starts from may stop being shown after it was clicked (the program
+// filters it out, hides it or closes its parent): the range then starts where that node would
+// be shown, in either direction, and never takes in nodes the user cannot see.
+TEST(Selection, AShiftClickFromAnAnchorNoLongerShownStartsWhereItWouldBe)
+{
+    struct Row {
+        const char* anchor;
+        std::function<void(InputTree&)> takeAway;
+        const char* clicked;
+        const char* selection;
+    };
+    const Row rows[] = {
+        {"n5", [](InputTree& t) { t.tree->SetFiltered(t.node("n5"), true); }, "n2", "n2,n3,n4"},
+        {"n5", [](InputTree& t) { t.tree->SetFiltered(t.node("n5"), true); }, "n8", "n4,n6,n7,n8"},
+        {"n5", [](InputTree& t) { t.tree->SetVisible(t.node("n5"), false); }, "n2", "n2,n3,n4"},
+        {"c1", [](InputTree& t) { t.tree->SetExpanded(t.node("n1"), false); }, "n4", "n1,n2,n3,n4"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.anchor) + " to " + r.clicked);
+        InputTree t;
+        t.tree->SetExpanded(t.node("n1"), true);
+        t.click(t.label(r.anchor));
+        ASSERT_EQ(t.selection(), QString::fromLatin1(r.anchor));
+        r.takeAway(t);
+        t.click(t.label(r.clicked), Qt::ShiftModifier);
+        EXPECT_EQ(t.selection(), QString::fromLatin1(r.selection));
+        EXPECT_EQ(checkInvariants(*t.tree), QString());
+    }
+    // The program's range calls from such a start end there too.
+    InputTree t;
+    t.tree->SetFiltered(t.node("n5"), true);
+    t.tree->SelectAll(true);
+    t.tree->UnselectNodes(t.node("n5"), t.node("n2"));
+    EXPECT_EQ(t.selection(), QStringLiteral("n0,n1,n6,n7,n8,n9"));
+    t.tree->ClearSelection();
+    t.click(t.label("n2"));
+    t.tree->ToggleSelection(t.node("n5"), t.node("n2"));
+    EXPECT_EQ(t.selection(), QStringLiteral("n2,n3,n4"));
+    EXPECT_EQ(checkInvariants(*t.tree), QString());
+}
+
 TEST(Selection, InvertingAFullSelectionRaisesOneChange)
 {
     NamedTree t;
