@@ -536,6 +536,36 @@ bool TLTEdit::HandleKey(QKeyEvent* e)
     }
 }
 
+bool TLTEdit::OwnsKey(const QKeyEvent* e) const
+{
+    TCustomLazyStringTree* tree = FLink ? FLink->Tree() : nullptr;
+    if (!tree)
+        return false;
+    const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    switch (e->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Escape: return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return !FMultiline || (mods & Qt::ControlModifier);
+    case Qt::Key_Up:
+    case Qt::Key_Down: return !FMultiline;
+    case Qt::Key_A: return mods == Qt::ControlModifier && tree->IsEditing();
+    default: return false;
+    }
+}
+
+bool TLTEdit::event(QEvent* e)
+{
+    // The keys that end, drop or move the edit belong to the editor while it is open, not to a
+    // shortcut of the window (a cancel action on Escape, an accept action on Ctrl+Enter).
+    if (e->type() == QEvent::ShortcutOverride && OwnsKey(static_cast<QKeyEvent*>(e))) {
+        e->accept();
+        return true;
+    }
+    return QPlainTextEdit::event(e);
+}
+
 void TLTEdit::keyPressEvent(QKeyEvent* e)
 {
     // A key whose handling raised an error was the editor's own: it does not type.

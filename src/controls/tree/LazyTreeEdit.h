@@ -44,11 +44,14 @@ public:
     bool Modified() const;
 
 protected:
+    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
     bool HandleKey(QKeyEvent* e);
+    // The keys the editor acts on itself (those HandleKey takes).
+    bool OwnsKey(const QKeyEvent* e) const;
 
     ILTEditLinkPtr FRefLink;
     TStringEditLink* FLink;

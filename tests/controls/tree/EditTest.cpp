@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QTest>
 #include <QTextCursor>
 #include <QWheelEvent>
@@ -969,6 +970,50 @@ TEST(Edit, ReadRightToLeftTheEditorGrowsToTheLeft)
         t.type(QStringLiteral("x"));
         t.key(Qt::Key_Return);
         EXPECT_EQ(t.texts(t.find(QStringLiteral("x"))).value(0), QStringLiteral("x"));
+        releaseEditors();
+    }
+}
+
+// The editor's own keys reach it also where the window has shortcuts on them (a window's cancel
+// action on Escape, an accept action on Ctrl+Enter, Shift+Tab to go back): the edit takes them
+// and no shortcut fires while it is open.
+TEST(Edit, TheEditorsKeysAreNotTakenByTheWindowsShortcuts)
+{
+    struct Row {
+        const char* name;
+        bool multiline;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool editing; // still editing after the key
+    };
+    const Row rows[] = {
+        {"Escape", false, Qt::Key_Escape, {}, false},
+        {"Enter", false, Qt::Key_Return, {}, false},
+        {"keypad Enter", false, Qt::Key_Enter, Qt::KeypadModifier, false},
+        {"Ctrl+Enter in a multi-line node", true, Qt::Key_Return, Qt::ControlModifier, false},
+        {"Tab", false, Qt::Key_Tab, {}, true},
+        {"Shift+Tab", false, Qt::Key_Backtab, Qt::ShiftModifier, true},
+        {"Up", false, Qt::Key_Up, {}, true},
+        {"Down", false, Qt::Key_Down, {}, true},
+        {"Ctrl+A", false, Qt::Key_A, Qt::ControlModifier, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EditTree t;
+        int fired = 0;
+        QShortcut shortcut(QKeySequence(QKeyCombination(r.modifiers & ~Qt::KeypadModifier, Qt::Key(r.key))), t.tree.get());
+        QObject::connect(&shortcut, &QShortcut::activated, [&] { ++fired; });
+        if (r.multiline)
+            t->SetMultiline(t.find(QStringLiteral("n1")), true);
+        t.focus("n1");
+        t.key(Qt::Key_F2);
+        ASSERT_NE(t.editor(), nullptr);
+        ASSERT_EQ(QApplication::focusWidget(), t.editor());
+        t.key(r.key, r.modifiers);
+        EXPECT_EQ(fired, 0);
+        EXPECT_EQ(t->IsEditing(), r.editing);
+        if (t->IsEditing())
+            t.key(Qt::Key_Escape);
         releaseEditors();
     }
 }
