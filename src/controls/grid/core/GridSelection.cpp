@@ -68,7 +68,12 @@ void TExtStringGrid::UnHideSelection()
 
 bool TExtStringGrid::IsSelected(int c, int r) const
 {
+    // Fixed cells on every side: the fixed right columns and the footer rows too, which a
+    // selected row, column or rectangle may run through.
     if (c < fixedCols() || r < fixedRows())
+        return false;
+    const GridGeometry geometry = Geometry();
+    if (c >= geometry.shownCols(GridZone::Trail).first.value() || r >= geometry.shownRows(GridZone::Trail).first.value())
         return false;
     if (MouseActions.DisjunctCellSelect())
         return m_selectedCells.HasValue(cellKey(c, r));

@@ -342,3 +342,49 @@ TEST(RangesUnderHidden, ClearingSelectedRowsLeavesAFlaggedFooterRow)
         }
     }
 }
+
+// The fixed right column and the footer row are fixed cells: no selection mode takes them in,
+// even where a selected row, column or rectangle runs through them. The data cells beside them
+// stay selected.
+TEST(RangesUnderHidden, NoSelectionModeSelectsAFixedRightOrFooterCell)
+{
+    struct Mode {
+        const char* name;
+        std::function<void(TExtStringGrid&)> select;
+    };
+    const std::vector<Mode> modes = {
+        {"rectangle", [](TExtStringGrid& g) { g.SelectCells(1, 1, 4, 5); }},
+        {"disjunct rows",
+         [](TExtStringGrid& g) {
+             g.MouseActions.SetDisjunctRowSelect(true);
+             g.SelectRows(1, 5);
+         }},
+        {"disjunct columns",
+         [](TExtStringGrid& g) {
+             g.MouseActions.SetDisjunctColSelect(true);
+             g.SelectCols(1, 4);
+         }},
+        {"disjunct cells",
+         [](TExtStringGrid& g) {
+             g.MouseActions.SetDisjunctCellSelect(true);
+             for (int c = 1; c < 5; ++c)
+                 for (int r = 1; r < 6; ++r)
+                     g.SetSelectedCells(c, r, true);
+         }},
+    };
+    for (const Mode& m : modes) {
+        SCOPED_TRACE(m.name);
+        HiddenFrameGrid f(true);
+        TExtStringGrid& g = f.g;
+        g.SetFixedFooters(1);
+        m.select(g);
+        // Shown: fixed column 0, data columns 1-3, the fixed right column 4; rows 1-4 data,
+        // row 5 the footer.
+        EXPECT_TRUE(g.IsSelected(1, 1));
+        EXPECT_TRUE(g.IsSelected(3, 4));
+        EXPECT_FALSE(g.IsSelected(4, 2)) << "fixed right";
+        EXPECT_FALSE(g.IsSelected(2, 5)) << "footer";
+        EXPECT_FALSE(g.IsSelected(4, 5)) << "corner";
+        EXPECT_FALSE(g.IsSelected(0, 2)) << "fixed";
+    }
+}
