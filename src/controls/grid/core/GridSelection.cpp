@@ -496,11 +496,20 @@ void TExtStringGrid::RepaintRow(int r)
 {
     if (r < 0 || r >= rowCount())
         return;
-    const Rect a = CellRect(0, r);
-    const Rect b = CellRect(std::min(colCount() - 1, leftCol() + visibleColCount()), r);
-    if (a.isEmpty() && b.isEmpty())
-        return;
-    viewport()->update(QRect(QPoint(a.left, std::min(a.top, b.top)), QPoint(std::max(a.right, b.right), std::max(a.bottom, b.bottom))));
+    // The row from its first to its last shown cell, in either reading order, and every merged
+    // block that crosses it whole: a block reaching into other rows stands anywhere in the row.
+    QRect area;
+    const auto add = [&area](const Rect& cell) {
+        if (!cell.isEmpty())
+            area |= QRect(QPoint(cell.left, cell.top), QPoint(cell.right, cell.bottom));
+    };
+    add(CellRect(0, r));
+    add(CellRect(std::min(colCount() - 1, leftCol() + visibleColCount()), r));
+    if (MergeCount() > 0)
+        for (int c = 1; c < colCount(); ++c)
+            add(CellRect(c, r));
+    if (!area.isEmpty())
+        viewport()->update(area);
 }
 
 void TExtStringGrid::RepaintCol(int c)

@@ -382,3 +382,29 @@ TEST(MergedBlockTest, UndoLeavesTheCursorOnTheBlocksBase)
         EXPECT_EQ(g.Cells(k.base.x(), k.base.y()), QStringLiteral("typed"));
     }
 }
+
+// A row repainted repaints every merged block that crosses it whole, also a block in the middle
+// of the row that reaches into the rows above and below, and in either reading order.
+TEST(MergedBlockRepaintTest, ARepaintedRowRepaintsTheBlocksCrossingItWhole)
+{
+    for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(d == Qt::LeftToRight ? "left to right" : "right to left");
+        ShownGrid s(6, 10, 500, 300);
+        TExtStringGrid& g = *s.grid;
+        g.setLayoutDirection(d);
+        g.MergeCells(2, 2, 2, 3); // columns 2-3, rows 2-4
+        QApplication::processEvents();
+        QRegion painted;
+        ViewportPaints spy(painted);
+        g.viewport()->installEventFilter(&spy);
+        g.RepaintRow(3);
+        QApplication::processEvents();
+        g.viewport()->removeEventFilter(&spy);
+        for (int c : {0, 1, 4, 5})
+            EXPECT_TRUE(painted.contains(g.CellRect(c, 3).toQRect().center())) << "column " << c << " of the row";
+        const QRect block = g.CellRect(2, 3).toQRect();
+        ASSERT_GT(block.height(), 2 * g.rowHeights(3));
+        EXPECT_TRUE(painted.contains(QPoint(block.center().x(), block.top() + 2))) << "the block's top";
+        EXPECT_TRUE(painted.contains(QPoint(block.center().x(), block.bottom() - 2))) << "the block's bottom";
+    }
+}
