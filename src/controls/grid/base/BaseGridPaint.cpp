@@ -39,13 +39,43 @@ SelectionColors selectionColors(TGridSelectionStyle style, bool active)
 
 } // namespace
 
+namespace {
+
+// A paint the program asks for paints the cell whenever it asks: the number of the grid's paint
+// pass only keeps the grid's own pass from painting a block twice, and is given back as it was.
+class ProgramPaint {
+public:
+    ProgramPaint(TCellProperties* base, int paintID) : m_base(base), m_kept(base ? base->PaintID : 0)
+    {
+        if (m_base)
+            m_base->PaintID = paintID - 1;
+    }
+    ~ProgramPaint()
+    {
+        if (m_base)
+            m_base->PaintID = m_kept;
+    }
+    ProgramPaint(const ProgramPaint&) = delete;
+    ProgramPaint& operator=(const ProgramPaint&) = delete;
+
+private:
+    TCellProperties* m_base;
+    int m_kept;
+};
+
+} // namespace
+
 void TBaseGrid::PaintCell(Canvas& canvas, int col, int row, const Rect& rect, TGridDrawState state)
 {
+    TBlockBase b;
+    const ProgramPaint pass(locateBase(RealColIndex(col), row, b) ? nullptr : b.props, m_paintID);
     doPaintCell(canvas, col, row, rect, state, true);
 }
 
 void TBaseGrid::PaintCellExt(Canvas& canvas, int col, int row, const Rect& rect, TGridDrawState state)
 {
+    TBlockBase b;
+    const ProgramPaint pass(locateBase(RealColIndex(col), row, b) ? nullptr : b.props, m_paintID);
     doPaintCell(canvas, col, row, rect, state, false);
 }
 

@@ -3,6 +3,7 @@
 #include "GridFixture.h"
 #include "controls/grid/base/UndoRedo.h"
 #include "controls/grid/core/ExtStringGrid.h"
+#include "platform/draw/Canvas.h"
 
 #include <QStringList>
 #include <QTest>
@@ -407,4 +408,36 @@ TEST(MergedBlockRepaintTest, ARepaintedRowRepaintsTheBlocksCrossingItWhole)
         EXPECT_TRUE(painted.contains(QPoint(block.center().x(), block.top() + 2))) << "the block's top";
         EXPECT_TRUE(painted.contains(QPoint(block.center().x(), block.bottom() - 2))) << "the block's bottom";
     }
+}
+
+// The program's paint of a cell of a merged block paints the block from its base cell, each time
+// it asks: the number of the grid's paint pass keeps only the grid's own pass from painting a
+// block twice. A block painted by the program in between still shows in the grid's next pass.
+TEST(MergedBlockRepaintTest, AProgramsPaintOfABlocksCellPaintsTheBlockEachTime)
+{
+    ShownGrid s(5, 6);
+    TExtStringGrid& g = *s.grid;
+    g.MergeCells(1, 1, 2, 2);
+    g.SetCells(1, 1, QStringLiteral("block"));
+    QApplication::processEvents();
+    std::vector<QPoint> asked;
+    g.OnGetCellColor = [&asked](TExtStringGrid*, int row, int col, TGridDrawState, platform::Brush&, platform::Font&) {
+        asked.push_back(QPoint(col, row));
+    };
+    std::vector<size_t> perCall;
+    for (const QPoint cell : {QPoint(2, 2), QPoint(2, 2), QPoint(1, 2), QPoint(1, 1)}) {
+        platform::Bitmap b(200, 100, platform::clWhite);
+        platform::Canvas canvas(b);
+        const size_t before = asked.size();
+        g.PaintCell(canvas, cell.x(), cell.y(), platform::Rect{0, 0, 60, 40}, {});
+        perCall.push_back(asked.size() - before);
+    }
+    for (size_t i = 0; i < perCall.size(); ++i)
+        EXPECT_GT(perCall[i], 0u) << "call " << i;
+    for (const QPoint& p : asked)
+        EXPECT_EQ(p, QPoint(1, 1));
+    asked.clear();
+    g.viewport()->repaint();
+    EXPECT_NE(std::find(asked.begin(), asked.end(), QPoint(1, 1)), asked.end()) << "the grid's own pass";
+    g.OnGetCellColor = nullptr;
 }
