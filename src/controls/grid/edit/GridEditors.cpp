@@ -289,7 +289,19 @@ void TGridDatePicker::SetColorTones(const TColorTones& tones)
     update();
 }
 
-void TGridDatePicker::ReCreate() { ResetInput(); }
+void TGridDatePicker::ReCreate()
+{
+    ResetInput();
+    m_standIn.reset();
+}
+
+void TGridDatePicker::StandsInFor(const QString& text) { m_standIn.emplace(text, CellText()); }
+
+QString TGridDatePicker::CellValue() const
+{
+    const QString shown = CellText();
+    return m_standIn && m_standIn->second == shown ? m_standIn->first : shown;
+}
 
 bool TGridDatePicker::WantSpecialKey(quint16 key)
 {
@@ -354,19 +366,19 @@ void TGridDatePicker::ShiftAfterDigit()
 void TGridDatePicker::ShowText(const QString& text)
 {
     TDateTime v = 0;
-    if (Kind() == dtkTime) {
-        SetTime(TryStrToTime(text, v, FormatSettings()) ? v : Now());
-        return;
-    }
-    if (TryStrToDate(text, v, FormatSettings()))
-        SetDate(v);
+    m_standIn.reset();
+    const bool read = Kind() == dtkTime ? TryStrToTime(text, v, FormatSettings()) : TryStrToDate(text, v, FormatSettings());
+    if (read)
+        Kind() == dtkTime ? SetTime(v) : SetDate(v);
     else
         SetDateTime(Now());
+    if (!read && !text.isEmpty())
+        StandsInFor(text);
 }
 
 bool TGridDatePicker::CommitAndValidate(quint16& key, bool enter)
 {
-    if (!m_grid->EditorCommit(CellText())) {
+    if (!m_grid->EditorCommit(CellValue())) {
         ShowText(m_grid->m_newCellText);
         update();
         key = 0;

@@ -32,6 +32,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <optional>
+#include <utility>
 
 namespace controls::grid {
 
@@ -96,6 +97,10 @@ public:
     bool OldDropped() const { return m_oldDropped; }
     // The picker's value as the cell takes it: its text, or nothing while unchecked.
     QString CellText() const { return Checked() ? Text() : QString(); }
+    // Opened on a cell text it cannot read, the picker shows a value of its own in its place:
+    // while the user leaves that value as it is, the cell keeps its text (CellValue).
+    void StandsInFor(const QString& text);
+    QString CellValue() const;
 
 protected:
     bool WantSpecialKey(quint16 key) override;
@@ -115,6 +120,7 @@ private:
     void ShowText(const QString& text);
     bool CommitAndValidate(quint16& key, bool enter);
     TExtStringGridEdit* m_grid;
+    std::optional<std::pair<QString, QString>> m_standIn; // the cell's text, the value shown for it
     TDateParts m_date;
     TTimeParts m_time;
     bool m_oldDropped = false;

@@ -300,6 +300,7 @@ bool TExtStringGridEdit::ShowOtherEditControl(int col, int row, const Rect& r, i
         TGridDatePicker* dp = GetDateEditor();
         dp->ReCreate();
         TDateTime value = Now();
+        bool read = true;
         if (!editText.isEmpty()) {
             if (OnCustomStrToDate) {
                 TDateTime d = Now();
@@ -309,9 +310,12 @@ bool TExtStringGridEdit::ShowOtherEditControl(int col, int row, const Rect& r, i
                 } catch (...) {
                     // A handler that cannot read the text leaves the picker on today.
                     value = Now();
+                    read = false;
                 }
             } else {
-                value = dateTimeOr(editText, Now());
+                TDateTime d = 0;
+                read = TryStrToDateTime(editText, d, FormatSettings());
+                value = read ? d : Now();
                 if (dp->MaxDate() != 0 && value > dp->MaxDate())
                     value = dp->MaxDate() - 1;
                 if (dp->MinDate() != 0 && value <= dp->MinDate())
@@ -330,6 +334,8 @@ bool TExtStringGridEdit::ShowOtherEditControl(int col, int row, const Rect& r, i
         dp->setFocus(Qt::OtherFocusReason);
         if (MouseActions.DirectDateDrop)
             dp->SetDroppedDown(true);
+        if (!read)
+            dp->StandsInFor(editText);
         m_startCharTarget = dp;
         m_editCtrl = dp;
         return true;
@@ -353,6 +359,9 @@ bool TExtStringGridEdit::ShowOtherEditControl(int col, int row, const Rect& r, i
         GetEditorProp(realCol, row);
         dp->raise();
         dp->setFocus(Qt::OtherFocusReason);
+        // A text that is no time stands until the user changes the time shown in its place.
+        if (!ok && !editText.isEmpty())
+            dp->StandsInFor(editText);
         m_editCtrl = dp;
         return true;
     }
@@ -485,7 +494,7 @@ void TExtStringGridEdit::HideOtherEditControl(int realCol, int row)
     case edTimeEdit:
         if (!GridUnitState().ComCtl32Above469 || !m_editDate)
             return;
-        store(m_editDate->CellText());
+        store(m_editDate->CellValue());
         m_editMode = false;
         if (m_editDate->DroppedDown())
             m_editDate->SetDroppedDown(false);

@@ -124,6 +124,49 @@ TEST_F(EditorsTest, EachKindOpensOnATypedKeyAndOnF2AndWritesBackInTheGridsForm)
     EXPECT_EQ(beeps, 1) << "the letter in the numeric cell";
 }
 
+// A time or date cell whose text the picker cannot read opens on a value of the picker's own:
+// left with Enter, Tab or a click elsewhere without a change, the cell keeps its text; a value
+// the user changed is written.
+TEST_F(EditorsTest, APickersStandInValueLeftAsItIsKeepsTheCellsText)
+{
+    struct Case {
+        int col;
+        std::vector<Qt::Key> keys; // after F2
+        Qt::Key leave;             // Qt::Key_unknown: a click on another cell
+        bool kept;
+    };
+    const Case cases[] = {
+        {cTime, {}, Qt::Key_Return, true},
+        {cTime, {}, Qt::Key_Tab, true},
+        {cTime, {}, Qt::Key_unknown, true},
+        {cDate, {}, Qt::Key_Return, true},
+        {cDate, {}, Qt::Key_unknown, true},
+        {cTime, {Qt::Key_Up}, Qt::Key_Return, false},
+        {cDate, {Qt::Key_Up}, Qt::Key_Return, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("column %1, leaving by %2").arg(c.col).arg(int(c.leave)).toStdString());
+        grid->SetCells(c.col, 2, QStringLiteral("n/a"));
+        goTo(c.col, 2);
+        key(Qt::Key_F2);
+        ASSERT_TRUE(grid->EditMode());
+        for (Qt::Key k : c.keys)
+            key(k);
+        if (c.leave == Qt::Key_unknown)
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              grid->CellRect(cText, 4).toQRect().center());
+        else
+            key(c.leave);
+        if (c.leave != Qt::Key_Tab) { // Tab goes on editing in the next cell
+            EXPECT_FALSE(grid->EditMode());
+        }
+        if (c.kept)
+            EXPECT_EQ(cell(c.col, 2), "n/a");
+        else
+            EXPECT_NE(cell(c.col, 2), "n/a");
+    }
+}
+
 TEST_F(EditorsTest, TheControlsThatOpenWithTheGridAndThoseMadeOnFirstUse)
 {
     EXPECT_NE(grid->EditCheck(), nullptr);
