@@ -8,6 +8,7 @@
 
 #include <QMouseEvent>
 #include <algorithm>
+#include <vector>
 #include <cmath>
 
 namespace controls::grid {
@@ -452,6 +453,12 @@ void TExtColumnGrid::SynchColumns()
 
 void TExtColumnGrid::SetColCount(int n)
 {
+    // Items beyond the grid's columns (a loaded layout with more columns than the grid) keep
+    // their widths: the columns that come for them take those widths, not the default one.
+    const int before = AllColCount();
+    std::vector<int> kept;
+    for (int k = before; m_columns && k < m_columns->Count(); ++k)
+        kept.push_back(m_columns->Items(k)->m_width);
     m_inColumnOp = true;
     try {
         TExtStringGridAux::SetColCount(n);
@@ -461,6 +468,8 @@ void TExtColumnGrid::SetColCount(int n)
     }
     m_inColumnOp = false;
     SynchColumns();
+    for (int i = 0; i < int(kept.size()) && before + i < AllColCount(); ++i)
+        m_columns->Items(before + i)->SetWidth(kept[size_t(i)]);
 }
 
 void TExtColumnGrid::sizeChanged(int oldColCount, int oldRowCount)

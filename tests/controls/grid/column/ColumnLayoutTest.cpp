@@ -131,3 +131,23 @@ TEST_F(ColumnGridTest, ColumnPositionKeys)
         EXPECT_EQ(headerRow(*fresh), (QStringList{"H1", "H2", "H0", "H3"})) << text;
     }
 }
+
+// A layout with more columns than the grid leaves the column count as it is; the columns the
+// program adds afterwards take the widths the layout gave their items.
+TEST_F(ColumnGridTest, ColumnsStreamWithMoreItemsKeepsTheirWidthsForTheColumnsToCome)
+{
+    auto other = std::make_unique<TExtColumnGrid>();
+    other->SetColCount(8);
+    for (int c = 0; c < 8; ++c)
+        other->Columns().Items(c)->SetWidth(40 + c);
+    QByteArray eight;
+    other->SaveColumnsToStream(eight);
+    qsizetype pos = 0;
+    grid->LoadColumnsFromStream(eight, pos);
+    ASSERT_EQ(grid->ColCount(), 6);
+    grid->SetColCount(8);
+    for (int c = 0; c < 8; ++c) {
+        EXPECT_EQ(grid->colWidths(c), 40 + c) << "column " << c;
+        EXPECT_EQ(grid->Columns().Items(c)->Width(), 40 + c) << "item " << c;
+    }
+}
