@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -170,6 +171,11 @@ bool TInplaceEdit::wantsSingleLine() const
 
 void TInplaceEdit::rebuild()
 {
+    // A new mask, length or kind of control reformats the text the editor holds: no change of
+    // the user's, which the grid would store in the current cell (a cell opened with another
+    // mask than the last one's lost its text so).
+    ++m_settingText;
+    const auto settled = qScopeGuard([this] { --m_settingText; });
     const bool single = wantsSingleLine();
     if (m_edit && (single == (m_line != nullptr))) {
         // Same kind of control: only its settings follow.

@@ -142,6 +142,39 @@ TEST_F(GridTest, EditLimitAndEditMaskComeFromTheGrid)
     EXPECT_EQ(grid->cells(1, 3), QStringLiteral("fixed"));
 }
 
+TEST_F(GridTest, EditorOpenedCellAfterCellHoldsEachCellsOwnTextWhateverTheMasks)
+{
+    // The editor is loaded anew for each cell: with the last cell's mask, with another one and
+    // with none, it holds the cell's own text, never the last cell's read through a mask.
+    struct Case {
+        int row;
+        QString text;
+        QString mask;
+        QString shown; // what the editor gives back as its text
+    };
+    const Case cases[] = {
+        {1, QStringLiteral("12"), QStringLiteral("00;0;_"), QStringLiteral("12")},
+        {2, QStringLiteral("34"), QStringLiteral("00;0;_"), QStringLiteral("34")},  // the same mask
+        {3, QStringLiteral("5"), QStringLiteral("000;0;_"), QStringLiteral("5")},   // a longer one
+        {4, QStringLiteral("free"), QString(), QStringLiteral("free")},             // none
+        {5, QString(), QStringLiteral("00;0;_"), QString()},                        // an empty cell
+        {6, QStringLiteral("78"), QStringLiteral("00;0;_"), QStringLiteral("78")},
+    };
+    grid->setOptions(grid->options() | goEditing);
+    for (const Case& c : cases)
+        grid->setCells(1, c.row, c.text);
+    for (const Case& c : cases) {
+        grid->editMask = c.mask;
+        click(centre(1, c.row));
+        key(Qt::Key_F2);
+        ASSERT_TRUE(editorShown(grid)) << "row " << c.row;
+        EXPECT_EQ(grid->inplaceEditor()->text(), c.shown) << "row " << c.row;
+    }
+    click(centre(2, 1));
+    for (const Case& c : cases)
+        EXPECT_EQ(grid->cells(1, c.row), c.text) << "row " << c.row;
+}
+
 TEST_F(GridTest, CrLfLineBreaksSurviveAnEdit)
 {
     grid->setOptions(grid->options() | goEditing);
