@@ -438,8 +438,14 @@ QPoint TInplaceEdit::posFromChar(int index) const
 
 void TInplaceEdit::updateContents()
 {
-    setText(QString());
-    setEditMask(m_grid->getEditMask(m_grid->col(), m_grid->row()));
+    // A new mask is applied to an empty editor, so that the last cell's text is never read
+    // through it (nor kept by a control made anew for it); with the same mask the cell's text
+    // simply replaces the last one, set once (each set lays the text out anew).
+    const QString mask = m_grid->getEditMask(m_grid->col(), m_grid->row());
+    if (mask != m_editMask) {
+        setText(QString());
+        setEditMask(mask);
+    }
     setText(m_grid->getEditText(m_grid->col(), m_grid->row()));
     setMaxLength(m_grid->getEditLimit());
 }
