@@ -39,6 +39,7 @@
 #include "platform/exchange/Exchange.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
@@ -135,6 +136,11 @@ struct PoolEntry {
     TExtStringGridAux* grid = nullptr;
     std::function<void(int, int)> moveMouse;
     platform::TGridOptions options;
+    // The size the grid was made with, which it is set back to after each input.
+    int cols = 0;
+    int rows = 0;
+    int fixedCols = 0;
+    int fixedRows = 0;
 };
 PoolEntry g_pool[2][2];
 // A grid of each class that files written by the others are read back into.
@@ -153,6 +159,10 @@ PoolEntry makeGrid(bool column)
         e.moveMouse = [g](int px, int py) { g->moveMouse(px, py); };
     }
     e.options = e.grid->options();
+    e.cols = e.grid->ColCount();
+    e.rows = e.grid->RowCount();
+    e.fixedCols = e.grid->FixedCols();
+    e.fixedRows = e.grid->FixedRows();
     return e;
 }
 
@@ -199,6 +209,16 @@ void recycle(PoolEntry& e)
         for (int c = 0; c < g.TotalColCount(); ++c)
             g.SetCellProperties(c, r, nullptr);
     g.ClearAll();
+    // Back to the size it was made with: the rows and columns an input made are freed with the
+    // input, never by a later one (the fuzzer reruns an input that ends with more memory taken
+    // than it began with, to look for a leak).
+    // (Grown first where the input left fewer: a fixed count takes a row or column after it.)
+    setColCount(g, std::max(g.ColCount(), e.cols));
+    g.SetRowCount(std::max(g.RowCount(), e.rows));
+    g.SetFixedRows(e.fixedRows);
+    g.SetFixedCols(e.fixedCols);
+    setColCount(g, e.cols);
+    g.SetRowCount(e.rows);
     // The editor (made on the first edit and kept) holds what it held last: empty, every input
     // finds it alike.
     if (TExtInplaceEdit* editor = g.NormalEdit())
@@ -2592,17 +2612,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The grids give back what the input made in them before the input ends, so that an input
     // frees what it takes (the fuzzer runs an input again and looks for leaks when it does not).
     static const bool fresh = std::getenv("VN_GRID_MODEL_FRESH") != nullptr;
-    for (auto& side : g_pool)
-        for (PoolEntry& e : side) {
-            if (e.grid && fresh) {
-                delete e.grid;
-                e.grid = nullptr;
-            } else if (e.grid) {
-                recycle(e);
-            }
+    auto giveBack = [](PoolEntry& e) {
+        if (e.grid && fresh) {
+            delete e.grid;
+            e.grid = nullptr;
+        } else if (e.grid) {
+            recycle(e);
         }
+    };
+    for (auto& side : g_pool)
+        for (PoolEntry& e : side)
+            giveBack(e);
+    // So does the grid the last written file was read back into.
+    for (PoolEntry& e : g_scratch)
+        giveBack(e);
     // Nor does a grid keep the keyboard focus into the next input: a new grid has none.
     if (QWidget* focused = QApplication::focusWidget())
         focused->clearFocus();
+    // The clipboard's data, of a copy, cut, paste or fill, goes with the input that put it there.
+    QGuiApplication::clipboard()->clear();
+    // Controls a grid let go of meanwhile (deleted later) go with the input too.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle();
     return 0;
 }
