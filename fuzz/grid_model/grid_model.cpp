@@ -1181,8 +1181,12 @@ struct Run {
         io::PasteSelectionFromClipboard(g);
         g.Navigation.AllowSmartClipboard = smart;
         g.SetSelection(before);
-        // The cells a paste takes: shown data cells, of a merged block its base only.
+        // The cells a paste takes: shown data cells, of a merged block its base only (a block
+        // reaching into the footer rows widens the selection over footer cells, which keep
+        // their texts).
         auto takes = [&m](int c, int d) {
+            if (d < m.firstData() || d >= m.endData() || c < m.firstDataCol() || c >= m.endDataCol())
+                return false;
             const int rc = m.realCol(c), real = m.realRow(d);
             const int b = m.blockAt(rc, real);
             return b < 0 || m.base(m.blocks[size_t(b)]) == std::make_pair(rc, real);
