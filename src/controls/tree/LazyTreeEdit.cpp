@@ -498,9 +498,11 @@ bool TLTEdit::HandleKey(QKeyEvent* e)
                 if (tree->FocusedNode() && tree->CanEdit(tree->FocusedNode(), tree->FocusedColumn())) {
                     tree->SetEditColumn(tree->FocusedColumn());
                     tree->DoEdit();
-                } else {
-                    tree->setFocus(Qt::OtherFocusReason);
                 }
+                // No new edit (no node after it, one that may not be edited, a disabled one, an
+                // editor that refused): the keys go back to the tree, not to this hidden control.
+                if (!tree->IsEditing())
+                    tree->setFocus(Qt::OtherFocusReason);
             }
         }
         return true;

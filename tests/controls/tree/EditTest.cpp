@@ -1017,3 +1017,44 @@ TEST(Edit, TheEditorsKeysAreNotTakenByTheWindowsShortcuts)
         releaseEditors();
     }
 }
+
+// Tab from the editor where no new edit opens on the next node (it is disabled, the owner does
+// not let it be edited, there is none): the keys go back to the tree, not to the hidden editor.
+TEST(Edit, TabWithoutANewEditGivesTheKeysBackToTheTree)
+{
+    struct Row {
+        const char* name;
+        const char* edited;
+        std::function<void(EditTree&)> setUp;
+        const char* focusedAfterUp; // the node the Up key then focuses (x: the one edited), if any
+    };
+    const Row rows[] = {
+        {"a disabled node next", "n2", [](EditTree& t) { t->SetDisabled(t.find(QStringLiteral("n3")), true); }, "x"},
+        {"a node the owner keeps from editing next", "n2",
+         [](EditTree& t) {
+             PLazyNode n3 = t.find(QStringLiteral("n3"));
+             t->OnEditing = [n3](TBaseLazyTree*, PLazyNode n, TColumnIndex, bool& Allowed) { Allowed = n != n3; };
+         },
+         "x"},
+        {"no node next", "n4", [](EditTree&) {}, nullptr},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EditTree t;
+        r.setUp(t);
+        t.focus(r.edited);
+        t.key(Qt::Key_F2);
+        ASSERT_TRUE(t->IsEditing());
+        t.type(QStringLiteral("x"));
+        t.key(Qt::Key_Tab);
+        EXPECT_FALSE(t->IsEditing());
+        EXPECT_NE(t.find(QStringLiteral("x")), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), t.tree.get());
+        if (r.focusedAfterUp) {
+            t.key(Qt::Key_Up);
+            ASSERT_NE(t->FocusedNode(), nullptr);
+            EXPECT_EQ(t.texts(t->FocusedNode()).value(0), QString::fromLatin1(r.focusedAfterUp));
+        }
+        releaseEditors();
+    }
+}
