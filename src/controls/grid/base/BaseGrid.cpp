@@ -1200,9 +1200,12 @@ void TBaseGrid::MoveToBaseCell()
 
 bool TBaseGrid::selectCell(int c, int r)
 {
-    // The cursor going anywhere but the block's base ends what is remembered of how it came into
-    // the block.
-    if (c != m_blockEntry.baseCol || r != m_blockEntry.baseRow)
+    // The cursor leaving the block ends what is remembered of how it came into it. A step onto
+    // another of its cells (Home, End or a click there, then put back on the base) keeps it: the
+    // cursor never left the block.
+    if (m_blockEntry.baseCol >= 0 && (c != m_blockEntry.baseCol || r != m_blockEntry.baseRow)
+        && !Geometry().extent(ShownCell{ShownCol(m_blockEntry.baseCol), ShownRow(m_blockEntry.baseRow)})
+                .contains(ShownCell{ShownCol(c), ShownRow(r)}))
         m_blockEntry = {};
     if (rightToLeft()) {
         const bool result = TObjStringGrid::selectCell(c, r);

@@ -463,7 +463,8 @@ private:
     // Where an arrow brought the cursor into a merged block before it was put on the block's base
     // (baseCol, baseRow): the shown row of a step across (-1 for none), the shown column of a step
     // down or up (-1 for none). The next arrow the same way leaves the block on that line.
-    // Forgotten when the cursor goes to any other cell and on any structure change.
+    // Kept while the cursor stays on the block (a key landing on another of its cells, then put
+    // back on the base); forgotten when it leaves the block and on any structure change.
     struct TBlockEntry {
         int col = -1;
         int row = -1;

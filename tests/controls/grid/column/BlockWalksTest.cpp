@@ -275,6 +275,66 @@ TEST_F(BlockWalksTest, ArrowsLeaveABlockOnTheLineTheyEnteredOn)
     }
 }
 
+// Home, End, Ctrl+Home and Ctrl+End that leave the cursor on the block an arrow brought it into
+// keep the line it came in on, whether the key lands on the block's base or on another of its
+// cells first: the next arrow across still leaves the block from there.
+TEST_F(BlockWalksTest, HomeOrEndThatStaysOnTheBlockKeepsTheLineItWasEnteredOn)
+{
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        QPoint next;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(TExtStringGridAux&)> shape;
+        QPoint from;
+        std::vector<Step> path;
+    };
+    const auto lastColumns = [](TExtStringGridAux& g) { g.MergeCells(6, 3, 2, 1); }; // columns 6-7, row 3
+    const auto firstColumns = [](TExtStringGridAux& g) { g.MergeCells(1, 3, 2, 1); }; // columns 1-2, row 3
+    const auto none = Qt::NoModifier;
+    const auto ctrl = Qt::ControlModifier;
+    const Case cases[] = {
+        {"End lands on the block's last column", lastColumns, {7, 4},
+         {{Qt::Key_Up, none, {6, 3}}, {Qt::Key_End, none, {6, 3}}, {Qt::Key_Up, none, {7, 2}}}},
+        {"End before a fixed right column", [](TExtStringGridAux& g) {
+             g.SetFixedRightCols(1);
+             g.MergeCells(5, 3, 2, 1); // the last data columns 5-6
+         },
+         {6, 2},
+         {{Qt::Key_Down, none, {5, 3}}, {Qt::Key_End, none, {5, 3}}, {Qt::Key_Down, none, {6, 4}}}},
+        {"End over a hidden column inside the block", [](TExtStringGridAux& g) {
+             g.MergeCells(5, 3, 3, 1); // real columns 5-7
+             g.HideColumn(6);          // shown on columns 5-6
+         },
+         {6, 4},
+         {{Qt::Key_Up, none, {5, 3}}, {Qt::Key_End, none, {5, 3}}, {Qt::Key_Up, none, {6, 2}}}},
+        {"Home lands on the block's base", firstColumns, {2, 2},
+         {{Qt::Key_Down, none, {1, 3}}, {Qt::Key_Home, none, {1, 3}}, {Qt::Key_Down, none, {2, 4}}}},
+        {"Ctrl+Home on a block over the first rows", [](TExtStringGridAux& g) { g.MergeCells(1, 1, 2, 2); },
+         {3, 2},
+         {{Qt::Key_Left, none, {1, 1}}, {Qt::Key_Home, ctrl, {1, 1}}, {Qt::Key_Right, none, {3, 2}}}},
+        {"Ctrl+End lands on the block's last cell", [](TExtStringGridAux& g) { g.MergeCells(6, 6, 2, 2); },
+         {7, 5},
+         {{Qt::Key_Down, none, {6, 6}}, {Qt::Key_End, ctrl, {6, 6}}, {Qt::Key_Up, none, {7, 5}}}},
+        {"End that leaves the block forgets it", [](TExtStringGridAux& g) { g.MergeCells(3, 3, 2, 1); },
+         {4, 4},
+         {{Qt::Key_Up, none, {3, 3}}, {Qt::Key_End, none, {7, 3}}, {Qt::Key_Home, none, {1, 3}},
+          {Qt::Key_Right, none, {2, 3}}, {Qt::Key_Right, none, {3, 3}}, {Qt::Key_Up, none, {3, 2}}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        makeGrid();
+        k.shape(*grid);
+        goTo(k.from.x(), k.from.y());
+        for (const Step& s : k.path) {
+            key(s.key, s.mods);
+            EXPECT_EQ(current(), s.next);
+        }
+    }
+}
+
 // Column 0 of a grid with nodes and no fixed column is the node column, whatever real column
 // shows there: no walk stops in it. A block that begins in it is one stop, at its cell in
 // column 1 of its first row, for Tab, Shift+Tab, Enter and the arrows alike.
