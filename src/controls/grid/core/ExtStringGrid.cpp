@@ -480,13 +480,24 @@ void TExtStringGrid::stretchSetColumn()
 
 void TExtStringGrid::SetRowCount(int n)
 {
-    const int old = rowCount();
+    int old = rowCount();
     // Rows cut off or added: whatever holds a cell lets go of it first.
     std::optional<TStructureScope> structure;
     if (std::max(1, n) != old)
         structure.emplace(*this, TStructureKind::Count);
     if (old == fixedRows() && m_fixedRowAlways && m_selHidden)
         UnHideSelection();
+    // The footer rows are the last rows: a lower count drops the last data rows, before them, and
+    // the footer rows move up with their texts. Only when no data row is left does the cut go on
+    // into the footer rows, from the last one, the fixed rows staying first.
+    if (n < old && m_fixedFooters > 0 && !FloatingFooter.Visible) {
+        const int firstFooter = std::max(fixedRows(), FirstFooterRow());
+        const int drop = std::min(old - std::max(1, n), firstFooter - fixedRows());
+        if (drop > 0) {
+            TExtStringGrid::RemoveRows(firstFooter - drop, drop);
+            old = rowCount();
+        }
+    }
     // Node rows leave the count with the rows cut off and come back with rows the grid had kept
     // (the footer's row moves along: it is counted on both sides).
     const int changed = std::max(0, std::min(old, n) - 1);

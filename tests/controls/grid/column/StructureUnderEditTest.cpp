@@ -197,16 +197,27 @@ TEST_F(StructureUnderEditTest, ALoadWhileAnEditIsOpenEndsItFirstAndKeepsTheLoade
     }
 }
 
-// The floating footer shows the last row: a row count lowered under an edit brings the footer's
-// row up over the edited one. The edit ends first in its own cell, the footer row keeps its texts,
-// and an undo afterwards writes nothing into it (the change it would undo went with its row).
-TEST_F(StructureUnderEditTest, ARowCountLoweredUnderAnEditKeepsTheFloatingFootersRow)
+// The floating footer shows the last row, and a fixed footer row is the last row: a row count
+// lowered under an edit brings the footer's row up over the edited one. The edit ends first in its
+// own cell, the footer row keeps its texts, and an undo afterwards writes nothing into it (the
+// change it would undo went with its row).
+TEST_F(StructureUnderEditTest, ARowCountLoweredUnderAnEditKeepsTheFootersRow)
 {
-    for (const bool columnGrid : {false, true}) {
+    const struct {
+        const char* name;
+        std::function<void(TExtStringGridAux&)> footer;
+    } footers[] = {
+        {"floating footer", [](TExtStringGridAux& g) { g.FloatingFooter.SetVisible(true); }},
+        {"fixed footer row", [](TExtStringGridAux& g) { g.SetFixedFooters(1); }},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const auto& f = footers[i / 2];
+        const bool columnGrid = i % 2 == 1;
+        SCOPED_TRACE(f.name);
         SCOPED_TRACE(columnGrid ? "column grid" : "string grid");
         [&] {
             makeGrid(columnGrid);
-            grid->FloatingFooter.SetVisible(true);
+            f.footer(*grid);
             settle();
             TExtGridUndoRedo undo;
             QStringList validated;

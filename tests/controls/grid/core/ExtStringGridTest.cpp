@@ -389,6 +389,91 @@ TEST(ExtStringGridTest, AGrownGridKeepsItsFooterRowsLast)
     }
 }
 
+namespace {
+
+// A 2-column grid with one header row whose column 1 holds `rows` (every real row), the last
+// `footers` of them footer rows, and the real rows `hidden` hidden.
+void makeFooterGrid(TExtStringGrid& g, const QStringList& rows, int footers, const std::vector<int>& hidden)
+{
+    g.SetColCount(2);
+    g.SetRowCount(int(rows.size()));
+    g.SetFixedFooters(footers);
+    for (int r = 0; r < rows.size(); ++r)
+        g.SetCells(1, r, rows[r]);
+    for (auto it = hidden.rbegin(); it != hidden.rend(); ++it)
+        g.HideRow(*it);
+}
+
+QStringList shownColumn1(const TExtStringGrid& g)
+{
+    QStringList t;
+    for (int r = 0; r < g.RowCount(); ++r)
+        t << g.Cells(1, r);
+    return t;
+}
+
+QStringList allColumn1(const TExtStringGrid& g)
+{
+    QStringList t;
+    for (int r = 0; r < g.AllRowCount(); ++r)
+        t << g.AllCells(1, r);
+    return t;
+}
+
+} // namespace
+
+// A grid set to fewer rows drops its last data rows: the footer rows stay last with their texts,
+// and hidden rows, data or footer, stay with the rows they stood among. With fewer rows than the
+// header and footer rows ask for, the data rows go first, then the last footer rows.
+TEST(ExtStringGridTest, AShrunkGridDropsDataRowsAndKeepsItsFooterRowsLast)
+{
+    struct Case {
+        const char* name;
+        QStringList rows;
+        int footers;
+        std::vector<int> hidden;
+        int count;               // the shown row count set
+        QStringList shown;       // column 1 of the shown rows afterwards
+        QStringList all;         // of every real row afterwards
+        int firstFooter;         // the first footer row's real index afterwards
+    };
+    const QStringList fourData{"H", "D1", "D2", "D3", "D4", "F1"};
+    const QStringList twoFooters{"H", "D1", "D2", "D3", "F1", "F2"};
+    const Case cases[] = {
+        {"one footer row", fourData, 1, {}, 4, {"H", "D1", "D2", "F1"}, {"H", "D1", "D2", "F1"}, 3},
+        {"two footer rows", twoFooters, 2, {}, 5, {"H", "D1", "D2", "F1", "F2"}, {"H", "D1", "D2", "F1", "F2"}, 3},
+        {"a hidden data row among the dropped ones", fourData, 1, {3}, 3, {"H", "D1", "F1"}, {"H", "D1", "D3", "F1"}, 3},
+        {"a hidden data row among the kept ones", fourData, 1, {1}, 4, {"H", "D2", "D3", "F1"},
+         {"H", "D1", "D2", "D3", "F1"}, 4},
+        {"a hidden footer row", twoFooters, 2, {4}, 3, {"H", "D1", "F2"}, {"H", "D1", "F1", "F2"}, 2},
+        {"fewer rows than the header and the footer rows", {"H", "D1", "F1", "F2"}, 2, {}, 2, {"H", "F1"}, {"H", "F1"}, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TExtStringGrid g;
+        makeFooterGrid(g, k.rows, k.footers, k.hidden);
+        g.SetRowCount(k.count);
+        EXPECT_EQ(g.RowCount(), k.count);
+        EXPECT_EQ(shownColumn1(g), k.shown);
+        EXPECT_EQ(allColumn1(g), k.all);
+        EXPECT_EQ(g.FixedFooters(), k.footers);
+        EXPECT_EQ(g.Geometry().realRows(GridZone::Trail).first.value(), k.firstFooter);
+    }
+}
+
+// A merged block the lower count cuts keeps the rows left of it; the footer row that moves up
+// into its place is no member of it.
+TEST(ExtStringGridTest, AShrunkGridCutsAMergedBlockAtItsLastDataRow)
+{
+    TExtStringGrid g;
+    makeFooterGrid(g, {"H", "D1", "D2", "D3", "D4", "F1"}, 1, {});
+    g.MergeCells(1, 2, 1, 3); // rows 2-4
+    g.SetRowCount(4);
+    ASSERT_EQ(shownColumn1(g), (QStringList{"H", "D1", "D2", "F1"}));
+    EXPECT_FALSE(g.IsMergedCell(1, 3));
+    EXPECT_EQ(g.CellSpan(1, 2), QPoint(0, 0));
+}
+
 // A floating footer shown over the last row makes that row the footer; hidden again, the program's
 // own footer rows are back.
 TEST(ExtStringGridTest, AFloatingFooterHiddenAgainGivesBackTheProgramsFooterRows)
