@@ -498,6 +498,13 @@ void TExtStringGrid::SetRowCount(int n)
             old = rowCount();
         }
     }
+    // The footer rows a higher count moves down: the shown ones, and the first one's real row.
+    int shownFooters = 0, firstFooterReal = 0;
+    if (n > old && m_fixedFooters > 0 && !FloatingFooter.Visible) {
+        const GridGeometry geo = Geometry();
+        shownFooters = std::min(old - geo.shownRows(GridZone::Trail).first.value(), std::max(0, old - fixedRows()));
+        firstFooterReal = geo.realRows(GridZone::Trail).first.value();
+    }
     // Node rows leave the count with the rows cut off and come back with rows the grid had kept
     // (the footer's row moves along: it is counted on both sides).
     const int changed = std::max(0, std::min(old, n) - 1);
@@ -513,12 +520,26 @@ void TExtStringGrid::SetRowCount(int n)
     if (FloatingFooter.Visible && rowCount() != old && old > 0) {
         MoveRowCells(old - 1, rowCount() - 1);
         CalcFooter(-1);
-    } else if (m_fixedFooters > 0 && rowCount() > old && old > fixedRows()) {
-        // The footer rows are the last rows: the new data rows go before them, and the footer's
-        // texts move down with them (the last one first, so none is written over).
-        const int footers = std::min(m_fixedFooters, old - fixedRows());
-        for (int i = 0; i < footers; ++i)
-            MoveRowCells(old - 1 - i, rowCount() - 1 - i);
+    } else if (m_fixedFooters > 0 && rowCount() > old) {
+        // The footer rows are the last rows, hidden ones among them: the new data rows go before
+        // them. The shown footer rows' texts move down (the last one first, so none is written
+        // over) and the hidden ones keep their places among them; what remembers a footer cell
+        // follows it.
+        const int grown = rowCount() - old;
+        cellRowsFollow([firstFooterReal, grown](int r) { return r >= firstFooterReal ? r + grown : r; });
+        for (int& hidden : m_hidden.Idx)
+            if (hidden >= firstFooterReal)
+                hidden += grown;
+        const int total = TotalColCount();
+        for (int i = 0; i < shownFooters; ++i) {
+            const int from = old - 1 - i, to = rowCount() - 1 - i;
+            for (int c = 0; c < total; ++c) {
+                setCells(c, to, cells(c, from));
+                setObjects(c, to, objects(c, from));
+                setObjects(c, from, nullptr);
+                setCells(c, from, QString());
+            }
+        }
         CalcFooter(-1);
     }
     m_numNodes = std::max(0, m_numNodes - nodesBefore + nodeRowsIn(changed, rowCount()));

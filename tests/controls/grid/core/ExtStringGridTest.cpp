@@ -422,6 +422,31 @@ QStringList allColumn1(const TExtStringGrid& g)
 
 } // namespace
 
+// A hidden footer row moves down with the shown ones and stays a footer row, hidden; the data
+// rows, the last one too, stay where they were.
+TEST(ExtStringGridTest, AGrownGridMovesItsHiddenFooterRowsWithTheShownOnes)
+{
+    struct Case {
+        const char* name;
+        int hidden;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"the first footer row hidden", 3, {"H", "D1", "D2", "", "", "F2"}},
+        {"the last footer row hidden", 4, {"H", "D1", "D2", "", "", "F1"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TExtStringGrid g;
+        makeFooterGrid(g, {"H", "D1", "D2", "F1", "F2"}, 2, {k.hidden});
+        g.SetRowCount(6);
+        EXPECT_EQ(shownColumn1(g), k.shown);
+        EXPECT_EQ(allColumn1(g), (QStringList{"H", "D1", "D2", "", "", "F1", "F2"}));
+        EXPECT_TRUE(g.IsHiddenRow(k.hidden + 2));
+        EXPECT_EQ(g.Geometry().realRows(GridZone::Trail).first.value(), 5);
+    }
+}
+
 // A grid set to fewer rows drops its last data rows: the footer rows stay last with their texts,
 // and hidden rows, data or footer, stay with the rows they stood among. With fewer rows than the
 // header and footer rows ask for, the data rows go first, then the last footer rows.
