@@ -149,6 +149,9 @@ void TPrintSettings::Assign(const platform::TPersistent* source)
     FixedFont = s->FixedFont;
     HeaderFont = s->HeaderFont;
     FooterFont = s->FooterFont;
+    FontColor = s->FontColor;
+    HeaderFontColor = s->HeaderFontColor;
+    FooterFontColor = s->FooterFontColor;
     Borders = s->Borders;
     BorderStyle = s->BorderStyle;
     BorderColor = s->BorderColor;

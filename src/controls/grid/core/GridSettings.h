@@ -141,6 +141,9 @@ public:
     QString TitleText;
     platform::TStringList TitleLines;
     QFont Font, FixedFont, HeaderFont, FooterFont;
+    // The colours the cell text (of normal cells, without UseDisplayFont), the header texts and
+    // the footer texts print in.
+    Color FontColor = platform::clBlack, HeaderFontColor = platform::clBlack, FooterFontColor = platform::clBlack;
     TPrintBorders Borders = pbSingle;
     TPenStyleKind BorderStyle = psSolid;
     Color BorderColor = 0x000000;

@@ -494,9 +494,9 @@ void SavePrintSettings(TExtStringGridPaint& g, const QString& fileName, const QS
     i("FontStyle", styleBits(s.Font));
     i("HeaderFontStyle", styleBits(s.HeaderFont));
     i("FooterFontStyle", styleBits(s.FooterFont));
-    i("FontColor", 0);
-    i("HeaderFontColor", 0);
-    i("FooterFontColor", 0);
+    i("FontColor", int(s.FontColor));
+    i("HeaderFontColor", int(s.HeaderFontColor));
+    i("FooterFontColor", int(s.FooterFontColor));
     t("PageNumSep", s.PageNumSep);
     t("PageSuffix", s.PageSuffix);
     t("PagePrefix", s.PagePrefix);
@@ -558,6 +558,9 @@ void LoadPrintSettings(TExtStringGridPaint& g, const QString& fileName, const QS
     font(s.Font, "FontName", "FontSize", "FontStyle");
     font(s.HeaderFont, "HeaderFontName", "HeaderFontSize", "HeaderFontStyle");
     font(s.FooterFont, "FooterFontName", "FooterFontSize", "FooterFontStyle");
+    s.FontColor = Color(quint32(i("FontColor", 0)));
+    s.HeaderFontColor = Color(quint32(i("HeaderFontColor", 0)));
+    s.FooterFontColor = Color(quint32(i("FooterFontColor", 0)));
     s.PageNumSep = t("PageNumSep", QString());
     s.PageSuffix = t("PageSuffix", QString());
     s.PagePrefix = t("PagePrefix", QString());

@@ -758,7 +758,7 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
 
         // The look in print mode.
         TCellFormat f;
-        f.font = platform::Font{s.Font, platform::clBlack, 0};
+        f.font = platform::Font{s.Font, s.FontColor, 0};
         f.brush.color = platform::clWhite;
         f.wordWrap = m_grid.WordWrap();
         TGridDrawState state;
@@ -991,7 +991,8 @@ int TGridPrinter::htmlTitleHeight(int pageWidth)
     const TPrintSettings& s = m_grid.PrintSettings;
     QImage device = measureDevice(m_deviceDpi);
     Canvas canvas(&device);
-    canvas.font() = platform::Font{atTop(s.Title) ? s.HeaderFont : s.FooterFont, platform::clBlack, 0};
+    canvas.font() = atTop(s.Title) ? platform::Font{s.HeaderFont, s.HeaderFontColor, 0}
+                                   : platform::Font{s.FooterFont, s.FooterFontColor, 0};
     THTMLDrawParams params;
     params.Images = m_grid.GetGridImageList();
     params.Printing = true;
@@ -1145,10 +1146,11 @@ void TGridPrinter::headerFooter(const std::array<QStringList, 7>& items, int hea
     if (!drawing() || !inRange(m_pageNr))
         return;
     QPainter& p = *m_painter;
-    p.setPen(Qt::black);
     for (bool top : {true, false}) {
         std::array<BandBlock, 7> blocks;
         const int lines = layoutBand(items, top, blocks);
+        const Color ink = top ? s.HeaderFontColor : s.FooterFontColor;
+        p.setPen(qcolor(ink == platform::clNone ? platform::clBlack : ink));
         const QFont font = mapped(top ? s.HeaderFont : s.FooterFont, 1.0);
         p.setFont(font);
         const QFontMetricsF fm(font);
@@ -1181,7 +1183,8 @@ void TGridPrinter::headerFooter(const std::array<QStringList, 7>& items, int hea
         inDevice(area, [&](Canvas& dc, const Rect& at) {
             // Laid out in the width it was measured in, all of its lines.
             const Rect dr{at.left, at.top, at.left + htmlTitleWidth(m_pageWidth), at.top + 65535};
-            dc.font() = platform::Font{top ? s.HeaderFont : s.FooterFont, platform::clBlack, 0};
+            dc.font() = top ? platform::Font{s.HeaderFont, s.HeaderFontColor, 0}
+                            : platform::Font{s.FooterFont, s.FooterFontColor, 0};
             dc.setBkMode(platform::BkMode::Transparent);
             THTMLDrawParams params;
             params.Images = m_grid.GetGridImageList();

@@ -276,3 +276,27 @@ TEST(ColumnStates, PrintSettingsSection)
     ASSERT_EQ(b->PrintSettings.TitleLines.Count(), 2);
     EXPECT_EQ(b->PrintSettings.TitleLines.Strings(1), "second");
 }
+
+TEST(ColumnStates, PrintSettingsKeepTheirFontColours)
+{
+    // The three fonts' colours go to the section and come back, a system colour among them;
+    // a section written without them (or by a version that wrote 0) reads black.
+    TempDir dir;
+    auto g = makeGrid(2, 2);
+    g->PrintSettings.FontColor = 0x0000FF;
+    g->PrintSettings.HeaderFontColor = platform::clWindowText;
+    g->PrintSettings.FooterFontColor = 0x808000;
+    SavePrintSettings(*g, dir.file("p.ini"), "Print");
+    auto b = makeGrid(1, 1);
+    b->PrintSettings.FontColor = b->PrintSettings.HeaderFontColor = b->PrintSettings.FooterFontColor = 0x00FF00;
+    LoadPrintSettings(*b, dir.file("p.ini"), "Print");
+    EXPECT_EQ(b->PrintSettings.FontColor, 0x0000FFu);
+    EXPECT_EQ(b->PrintSettings.HeaderFontColor, platform::clWindowText);
+    EXPECT_EQ(b->PrintSettings.FooterFontColor, 0x808000u);
+
+    dir.write("old.ini", "[Print]\r\nFontName=Arial\r\nHeaderFontColor=0\r\n");
+    LoadPrintSettings(*b, dir.file("old.ini"), "Print");
+    EXPECT_EQ(b->PrintSettings.FontColor, platform::clBlack);
+    EXPECT_EQ(b->PrintSettings.HeaderFontColor, platform::clBlack);
+    EXPECT_EQ(b->PrintSettings.FooterFontColor, platform::clBlack);
+}

@@ -717,3 +717,46 @@ TEST(GridPrint, RichCellsPrintWithTheirColoursAndWithoutTheScreenSelection)
     EXPECT_NEAR(double(fitted.width()) / natural.width(), 2.0, 0.3);
     EXPECT_NEAR(double(fitted.height()) / natural.height(), 2.0, 0.4);
 }
+
+TEST(GridPrint, CellHeaderAndFooterTextsPrintInTheirFontColours)
+{
+    // The print fonts' colours: the header's title in red above the cells, the footer's page
+    // number in blue below them, the cells' text (in the print font) in green between.
+    auto g = tableGrid(2, 4);
+    TPrintSettings& s = g->PrintSettings;
+    s.UseDisplayFont = false;
+    s.Title = ppTopLeft;
+    s.TitleText = QStringLiteral("Heading");
+    s.HeaderSize = 100;
+    s.FooterSize = 100;
+    s.FontColor = 0x00C000;
+    s.HeaderFontColor = 0x0000FF;
+    s.FooterFontColor = 0xFF0000;
+    TGridPrinter printer(*g);
+    QImage page(600, 848, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        platform::PainterSurface surface(painter, page.rect());
+        printer.PrintDraw(surface);
+    }
+    // The rows that hold ink of each colour (a strong channel, the other two weak).
+    auto rowsOf = [&](auto strong) {
+        std::vector<int> rows;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (strong(QColor(page.pixel(x, y)))) {
+                    rows.push_back(y);
+                    break;
+                }
+        return rows;
+    };
+    const auto red = rowsOf([](QColor c) { return c.red() > 160 && c.green() < 90 && c.blue() < 90; });
+    const auto green = rowsOf([](QColor c) { return c.green() > 120 && c.red() < 90 && c.blue() < 90; });
+    const auto blue = rowsOf([](QColor c) { return c.blue() > 160 && c.red() < 90 && c.green() < 90; });
+    ASSERT_FALSE(red.empty()) << "the header";
+    ASSERT_FALSE(green.empty()) << "the cells";
+    ASSERT_FALSE(blue.empty()) << "the footer";
+    EXPECT_LT(red.back(), green.front());
+    EXPECT_LT(green.back(), blue.front());
+}
