@@ -145,7 +145,12 @@ void loadValues(TExtStringGridPaint& g, const SheetValues& sheet)
     const int oldCols = g.AllColCount(), oldRows = g.RowCount();
     const int cols = int(c1 - c0 + 1), rows = int(r1 - r0 + 1);
     g.SetColCount(startCol + cols);
-    g.SetRowCount(startRow + rows);
+    // Fixed footer rows stay last with their texts: the sheet's rows fill, and add, the rows
+    // above them.
+    if (g.FixedFooters() > 0 && !g.FloatingFooter.Visible)
+        SetRowsAboveFooters(g, startRow + rows);
+    else
+        g.SetRowCount(startRow + rows);
     if (fixedCols < g.ColCount())
         g.SetFixedCols(fixedCols);
     if (fixedRows < g.RowCount())

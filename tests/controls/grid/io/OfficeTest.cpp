@@ -1129,3 +1129,40 @@ TEST(OfficeDoc, AwkwardValuesInTheTableDocumentReadBackByAnRtfReader)
         EXPECT_EQ(row.at(1).toString(), asStored(values[i].text)) << values[i].name;
     }
 }
+
+TEST(OfficeXlsx, ASheetLoadsIntoTheDataRowsAndTheFooterRowsStayLast)
+{
+    // A sheet of four rows (one cell left empty) loaded into grids with a footer row, smaller
+    // and larger than the sheet, with and without the fixed cells in the save range: the sheet's
+    // rows fill the data rows, and the footer row follows them with its text, nowhere else.
+    TempDir dir;
+    auto sheet = plainGrid(2, 4);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 2; ++c)
+            sheet->SetCells(c, r, r == 2 && c == 1 ? QString() : QStringLiteral("r%1c%2").arg(r).arg(c));
+    SaveToXLS(*sheet, dir.file("sheet.xlsx"));
+    for (const bool fixedCells : {true, false}) {
+        for (const int rows : {3, 4, 6, 12}) {
+            SCOPED_TRACE(testing::Message() << rows << " rows before, fixed cells saved " << fixedCells);
+            auto g = makeGrid(3, rows);
+            g->SaveFixedCells = fixedCells;
+            g->SetFixedFooters(1);
+            for (int r = 0; r < rows - 1; ++r)
+                for (int c = 0; c < 3; ++c)
+                    g->SetCells(c, r, QStringLiteral("old"));
+            g->SetCells(1, rows - 1, QStringLiteral("Total"));
+            LoadFromXLS(*g, dir.file("sheet.xlsx"));
+            const int first = fixedCells ? 0 : 1;
+            ASSERT_EQ(g->RowCount(), first + 4 + 1);
+            EXPECT_EQ(g->FixedFooters(), 1);
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 2; ++c)
+                    EXPECT_EQ(g->Cells(first + c, first + r),
+                              r == 2 && c == 1 ? QString() : QStringLiteral("r%1c%2").arg(r).arg(c));
+            for (int r = first; r < g->RowCount() - 1; ++r)
+                for (int c = first; c < g->ColCount(); ++c)
+                    EXPECT_NE(g->Cells(c, r), "Total") << c << "," << r;
+            EXPECT_EQ(g->Cells(1, g->RowCount() - 1), "Total");
+        }
+    }
+}
