@@ -470,6 +470,13 @@ void TBaseLazyTree::EnsureNodeSelected()
         FSelectionCount > 0 || FDestroying)
         return;
     PLazyNode n = FNextNodeToSelect;
+    // The node picked when the selected one went may not be shown now (hidden, filtered out,
+    // inside a closed node): the next shown node takes its place, else the one before it, so
+    // that no key or command acts on a selected node nobody can see.
+    if (n && !isShown(*this, n)) {
+        PLazyNode shown = GetNextVisible(n, true);
+        n = shown ? shown : GetPreviousVisible(n, true);
+    }
     if (!n && Focused())
         n = GetFirstVisible(nullptr, true);
     if (!n)

@@ -720,6 +720,45 @@ TEST(Selection, SingleSelectionFocusesAndAlwaysSelectNodeKeepsOne)
     EXPECT_EQ(checkInvariants(*t), QString());
 }
 
+// The node that takes over the selection when the selected one goes is one the user sees: where
+// the sibling after it is hidden or filtered out, the next shown node (else the one before it),
+// so that the next key or command does not act on a node nobody can see.
+TEST(Selection, TheNodeSelectedInsteadOfADeletedOneIsShown)
+{
+    struct Row {
+        const char* name;
+        std::function<void(InputTree&)> takeAway; // done to n5 and n9
+        const char* deleted;
+        const char* selected;
+    };
+    const auto filter = [](InputTree& t) {
+        for (const char* n : {"n5", "n9"})
+            t.tree->SetFiltered(t.node(n), true);
+    };
+    const auto hide = [](InputTree& t) {
+        for (const char* n : {"n5", "n9"})
+            t.tree->SetVisible(t.node(n), false);
+    };
+    const Row rows[] = {
+        {"next sibling filtered out", filter, "n4", "n6"},
+        {"next sibling hidden", hide, "n4", "n6"},
+        {"the last shown node, the one after it filtered out", filter, "n8", "n7"},
+        {"the last shown node, the one after it hidden", hide, "n8", "n7"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        InputTree t;
+        t.tree->TreeOptions().SetSelectionOptions({toAlwaysSelectNode});
+        r.takeAway(t);
+        t.click(t.label(r.deleted));
+        ASSERT_EQ(t.selection(), QString::fromLatin1(r.deleted));
+        t.tree->DeleteNode(t.node(r.deleted));
+        EXPECT_EQ(t.selection(), QString::fromLatin1(r.selected));
+        EXPECT_EQ(t.name(t.tree->FocusedNode()), QString::fromLatin1(r.selected));
+        EXPECT_EQ(checkInvariants(*t.tree), QString());
+    }
+}
+
 TEST(Input, PanningWithTheButtonHeldStopsOnRelease)
 {
     InputTree t(100);
