@@ -9,6 +9,8 @@
 #include "platform/core/Format.h"
 #include "platform/text/Text.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -294,21 +296,58 @@ void CutToClipboard(TExtStringGridEdit& g)
     g.ClipLastOp = coCut;
 }
 
+namespace {
+
+bool cutTakes(TExtStringGridEdit& g, int col, int row)
+{
+    return g.IsEditable(g.RealColIndex(col), row) || g.Navigation.AllowClipboardAlways;
+}
+
+// Clears, text and looks as ClearRect clears them, the cells of a shown column or row span that
+// a cut may empty, in runs of neighbouring ones.
+void clearCutSpan(TExtStringGridEdit& g, int col1, int row1, int col2, int row2)
+{
+    const auto restore = qScopeGuard([&g, before = g.SaveHiddenCells] { g.SaveHiddenCells = before; });
+    g.SaveHiddenCells = true; // ClearRect takes shown columns
+    const bool alongRow = row1 == row2;
+    const int last = alongRow ? col2 : row2;
+    int start = -1;
+    for (int i = alongRow ? col1 : row1; i <= last + 1; ++i) {
+        const bool take = i <= last && (alongRow ? cutTakes(g, i, row1) : cutTakes(g, col1, i));
+        if (take && start < 0)
+            start = i;
+        if (!take && start >= 0) {
+            if (alongRow)
+                g.ClearRect(start, row1, i - 1, row1);
+            else
+                g.ClearRect(col1, start, col1, i - 1);
+            start = -1;
+        }
+    }
+}
+
+} // namespace
+
 void CutSelectionToClipboard(TExtStringGridEdit& g)
 {
     const TGridRect r0 = g.Selection();
     CopySelectionToClipboard(g);
+    // Selected rows and columns lose what the copy took of them, and of that what may be edited:
+    // never a fixed, fixed right or footer cell nor a hidden column's, which the clipboard does
+    // not hold.
     if (g.MouseActions.DisjunctRowSelect()) {
         for (int r = g.FixedRows(); r < g.RowCount(); ++r) {
             const int idx = g.MouseActions.RowSelectPersistent ? g.RealRowIndex(r) : r;
             if (!g.RowSelect(idx))
                 continue;
-            g.ClearRows(r, 1);
+            clearCutSpan(g, g.FixedCols(), r, g.FirstFixedRightCol() - 1, r);
             if (g.ShowModified.Enabled)
                 g.SetRowModified(g.RealRowIndex(r), true);
         }
     } else if (g.MouseActions.DisjunctColSelect()) {
-        g.ClearSelection(); // the selected display columns
+        for (int c = std::max(g.FixedCols(), g.SaveStartCol()); c <= g.SaveEndCol(); ++c)
+            if (g.ColSelect(c))
+                clearCutSpan(g, c, g.SaveStartRow(), c, g.SaveEndRow());
     } else {
         const TGridRect s = g.Selection();
         TExtGridUndoRedo* undo = g.UndoRedo();

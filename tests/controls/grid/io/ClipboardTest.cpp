@@ -1130,3 +1130,55 @@ TEST(Clipboard, PastesCutsAndFillsKeepTheDisplayHookOutOfTheStore)
         g->SetUndoRedo(nullptr);
     }
 }
+
+// A cut of selected rows or columns empties what its copy took and may be edited: the fixed
+// column and row, the fixed right column, the footer row, a hidden column and a read-only cell
+// keep their texts (the clipboard holds none of the hidden ones).
+TEST(Clipboard, ACutOfSelectedRowsOrColumnsEmptiesOnlyWhatItCopied)
+{
+    struct Case {
+        const char* name;
+        bool rows;        // DisjunctRowSelect, else DisjunctColSelect
+        int selected;     // the shown row or column selected
+        bool always;      // AllowClipboardAlways
+        QStringList kept; // real cells ("c,r") that keep their text among those of the cut line
+        QStringList emptied;
+    };
+    // 6 real columns, column 2 hidden: shown 0 (fixed), 1, 2 (= real 3), 3 (= real 4), 4 (= real
+    // 5, fixed right); rows 0 (fixed) .. 4 (footer). Real cell (3,2) is read-only.
+    const Case cases[] = {
+        {"row 2", true, 2, false, {"0,2", "2,2", "3,2", "5,2"}, {"1,2", "4,2"}},
+        {"row 2, AllowClipboardAlways", true, 2, true, {"0,2", "2,2", "5,2"}, {"1,2", "3,2", "4,2"}},
+        {"shown column 2", false, 2, false, {"3,0", "3,2", "3,4"}, {"3,1", "3,3"}},
+        {"shown column 1", false, 1, false, {"1,0", "1,4", "2,1", "2,3"}, {"1,1", "1,2", "1,3"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto g = makeGrid(6, 5);
+        g->setOptions(g->options() | platform::goEditing);
+        fillNames(*g);
+        g->SetFixedRightCols(1);
+        g->SetFixedFooters(1);
+        g->SetReadOnly(3, 2, true);
+        g->HideColumn(2);
+        g->Navigation.AllowClipboardAlways = k.always;
+        if (k.rows) {
+            g->MouseActions.SetDisjunctRowSelect(true);
+            g->SetRowSelect(k.selected, true);
+        } else {
+            g->MouseActions.SetDisjunctColSelect(true);
+            g->SetColSelect(k.selected, true);
+        }
+        CutSelectionToClipboard(*g);
+        auto cell = [&](const QString& at) {
+            const QStringList p = at.split(u',');
+            return g->Cells(p[0].toInt(), p[1].toInt());
+        };
+        for (const QString& at : k.kept) {
+            const QStringList p = at.split(u',');
+            EXPECT_EQ(cell(at), QStringLiteral("%1%2").arg(QChar(u'a' + p[0].toInt())).arg(p[1])) << qPrintable(at);
+        }
+        for (const QString& at : k.emptied)
+            EXPECT_EQ(cell(at), QString()) << qPrintable(at);
+    }
+}
