@@ -376,7 +376,9 @@ void CutSelectionToClipboard(TExtStringGridEdit& g)
     }
     g.ClipLastOp = coCut;
     if (g.OnCellsChanged)
-        g.OnCellsChanged(&g, QRect(QPoint(r0.Left, r0.Top), QPoint(r0.Right, r0.Bottom)));
+        // Real columns, as every change of cells names them: beside a hidden column the shown
+        // ones would name other cells.
+        g.OnCellsChanged(&g, QRect(QPoint(g.RealColIndex(r0.Left), r0.Top), QPoint(g.RealColIndex(r0.Right), r0.Bottom)));
     if (g.NumHiddenColumns() > 0)
         g.invalidate();
 }

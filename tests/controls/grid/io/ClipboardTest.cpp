@@ -1182,3 +1182,21 @@ TEST(Clipboard, ACutOfSelectedRowsOrColumnsEmptiesOnlyWhatItCopied)
             EXPECT_EQ(cell(at), QString()) << qPrintable(at);
     }
 }
+
+// The cut's change event names the cells it emptied by their real columns, as the grid's other
+// changes of cells do: beside a hidden column the shown indexes would name other cells.
+TEST(Clipboard, ACutNamesTheCellsItEmptiedByTheirRealColumns)
+{
+    auto g = editingGrid(5, 3);
+    fillNames(*g);
+    g->HideColumn(1);
+    std::vector<QRect> told;
+    g->OnCellsChanged = [&](TExtStringGrid*, const QRect& r) { told.push_back(r); };
+    g->SetSelection(TGridRect{1, 1, 2, 1}); // real columns 2 and 3
+    CutSelectionToClipboard(*g);
+    EXPECT_EQ(g->Cells(1, 1), "b1");
+    EXPECT_EQ(g->Cells(2, 1), "");
+    EXPECT_EQ(g->Cells(3, 1), "");
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), QRect(QPoint(2, 1), QPoint(3, 1)));
+}
