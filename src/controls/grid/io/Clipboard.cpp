@@ -368,10 +368,13 @@ void CutSelectionToClipboard(TExtStringGridEdit& g)
                 g.SetRowModified(g.RealRowIndex(r), true);
         if (undo)
             undo->StopSequence();
+        // The cells the cut emptied lose their looks too; one it may not empty keeps them, its
+        // read-only flag among them.
         if (g.Navigation.AllowFmtClipboard)
             for (int c = s.Left; c <= s.Right; ++c)
                 for (int r = s.Top; r <= s.Bottom; ++r)
-                    if (g.GetGridObject(g.RealColIndex(c), r) && !g.IsMergedCell(g.RealColIndex(c), r))
+                    if (g.GetGridObject(g.RealColIndex(c), r) && !g.IsMergedCell(g.RealColIndex(c), r)
+                        && cutTakes(g, c, r))
                         g.SetCellProperties(g.RealColIndex(c), r, nullptr);
     }
     g.ClipLastOp = coCut;

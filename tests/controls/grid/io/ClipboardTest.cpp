@@ -1200,3 +1200,23 @@ TEST(Clipboard, ACutNamesTheCellsItEmptiedByTheirRealColumns)
     ASSERT_FALSE(told.empty());
     EXPECT_EQ(told.back(), QRect(QPoint(2, 1), QPoint(3, 1)));
 }
+
+// With the grid's cell format on the clipboard a cut takes the looks of the cells it empties;
+// a read-only cell keeps its text, its colour and its read-only flag.
+TEST(Clipboard, ACutWithTheCellFormatLeavesAReadOnlyCellAsItWas)
+{
+    auto g = editingGrid(3, 2);
+    fillNames(*g);
+    g->Navigation.AllowFmtClipboard = true;
+    g->SetColors(0, 0, platform::clRed);
+    g->SetColors(1, 0, platform::clRed);
+    g->SetReadOnly(1, 0, true);
+    g->SetSelection(TGridRect{0, 0, 1, 0});
+    CutSelectionToClipboard(*g);
+    EXPECT_EQ(g->Cells(0, 0), "");
+    EXPECT_NE(g->Colors(0, 0), platform::clRed);
+    EXPECT_EQ(g->Cells(1, 0), "b0");
+    EXPECT_EQ(g->Colors(1, 0), platform::clRed);
+    EXPECT_TRUE(g->ReadOnly(1, 0));
+    EXPECT_FALSE(g->IsEditable(1, 0));
+}
