@@ -761,11 +761,19 @@ bool TExtStringGridEdit::selectCell(int col, int row)
         return false;
     if (IsMergedNonBaseCell(c, row) && !options().testFlag(goRangeSelect)) {
         const QPoint b = BaseCell(c, row);
-        focusCell(DisplColIndex(b.x()), b.y(), true);
-        RepaintCell(DisplColIndex(b.x()), b.y());
-        if (MouseActions.DirectEdit || (ControlLook.DropDownAlwaysVisible() && HasComboBox(b.x(), b.y())))
-            ShowInplaceEdit();
-        return false;
+        int bc = DisplColIndex(b.x());
+        // A block that begins in the node column (never current) is current at its cell in the
+        // next column: that cell is taken as the block's.
+        if (bc == 0 && FirstNavigableCol() == 1 && !options().testFlag(goRowSelect)
+            && Geometry().extent(ShownCell{ShownCol(col), ShownRow(row)}).right.value() >= 1)
+            bc = 1;
+        if (bc != col || b.y() != row) {
+            focusCell(bc, b.y(), true);
+            RepaintCell(bc, b.y());
+            if (MouseActions.DirectEdit || (ControlLook.DropDownAlwaysVisible() && HasComboBox(b.x(), b.y())))
+                ShowInplaceEdit();
+            return false;
+        }
     }
     if (col == 0 && HasNodes() && !options().testFlag(goRowSelect))
         return false;

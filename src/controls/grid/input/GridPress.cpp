@@ -169,7 +169,13 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
         m_pressSpinUp = m_spinUpClick;
         m_pressSpinDn = m_spinDnClick;
     }
-    if (NodePress(dc, r, x, y, cell, pressShift))
+    // Column 0 of a grid with nodes and no fixed column is never current: a press on a block that
+    // begins there, off the node's button, is a press on the block, which is current at its cell
+    // in the next column, as the keys make it.
+    const bool blockPastNodeColumn = dc == 0 && FirstNavigableCol() == 1 && !options().testFlag(goRowSelect)
+                                     && ColCount() > 1 && IsMergedCell(rc, r) && !(IsNode(r) && IsInNodeGlyph(r, x - cell.left))
+                                     && Geometry().extent(ShownCell{ShownCol(0), ShownRow(r)}).right.value() >= 1;
+    if (!blockPastNodeColumn && NodePress(dc, r, x, y, cell, pressShift))
         return;
     if (IsRadio(rc, r)) {
         bool editable = IsEditable(rc, r);
@@ -239,6 +245,10 @@ void TExtStringGridInput::wmLButtonDown(TWMMouse& msg)
     if (IsMergedCell(rc, r) && !fixed && !onMouseDown) {
         msg.XPos = rightToLeft() ? cell.right - 3 : cell.left + 2;
         msg.YPos = cell.top + 2;
+        if (blockPastNodeColumn) {
+            const Rect next = cellRect(1, r);
+            msg.XPos = rightToLeft() ? next.right - 3 : next.left + 2;
+        }
     }
     if (dc >= ColCount() || r >= RowCount()) {
         TExtStringGridEdit::wmLButtonDown(msg);

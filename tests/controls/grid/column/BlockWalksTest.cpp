@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QPoint>
+#include <QTest>
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -383,6 +384,46 @@ TEST_F(BlockWalksTest, ABlockBeginningInTheNodeColumnIsOneStopInTheNextColumn)
             key(arrow, arrow == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
             EXPECT_EQ(current(), next);
         }
+    }
+}
+
+// A click on a block that begins in the node column, on its part in the node column or beside it,
+// makes it current at its cell in the next column, as the keys do.
+TEST_F(BlockWalksTest, AClickOnABlockBeginningInTheNodeColumnMakesItCurrentInTheNextColumn)
+{
+    struct Case {
+        const char* name;
+        bool rangeSelect;
+        int spanRows;
+        QPoint click; // a shown cell of the block
+    };
+    const Case cases[] = {
+        {"on its cell beside the node column", true, 1, {2, 2}},
+        {"on its cell in the next column", true, 1, {1, 2}},
+        {"on its part in the node column", true, 1, {0, 2}},
+        {"on its lower row", true, 2, {2, 3}},
+        {"on its lower row in the node column", true, 2, {0, 3}},
+        {"without range selection", false, 1, {2, 2}},
+        {"without range selection, on its lower row", false, 2, {1, 3}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        makeGrid();
+        if (!k.rangeSelect)
+            grid->setOptions(grid->options() & ~platform::TGridOptions(platform::goRangeSelect));
+        grid->SetFixedCols(0);
+        grid->AddNode(2, 3);
+        grid->MergeCells(1, 2, 3, k.spanRows); // real columns 1-3 from the node row 2
+        grid->HideColumn(0);                   // shown on columns 0-2
+        grid->SetCells(1, 2, "block");
+        goTo(4, 5);
+        // Right of the node glyph: the press is on the block, not on the node's button.
+        const platform::Rect r = grid->cellRect(k.click.x(), k.click.y());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.right - 4, (r.top + r.bottom) / 2));
+        settle();
+        EXPECT_EQ(current(), QPoint(1, 2));
+        EXPECT_FALSE(grid->EditMode());
+        EXPECT_EQ(grid->Cells(1, 2), QStringLiteral("block"));
     }
 }
 
