@@ -555,6 +555,9 @@ void TExtStringGrid::SetColCount(int n)
     // comes in unselected, so that clearing or removing the selected columns leaves it be.
     if (m_colSelect.size() > size_t(colCount()))
         m_colSelect.resize(size_t(colCount()));
+    if (std::vector<int>* held = heldColFlags())
+        held->erase(std::remove_if(held->begin(), held->end(), [this](int c) { return shownColOfStore(c) < 0; }),
+                    held->end());
     if (m_fixedColAlways && colCount() > m_fixedColsMin && fixedCols() != m_fixedColsMin)
         setFixedCols(std::min(m_fixedColsMin, colCount() - 1));
     m_maxColCount = std::max(m_maxColCount, colCount());

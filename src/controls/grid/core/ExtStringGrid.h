@@ -1531,8 +1531,10 @@ protected:
     // A node's graphic freed with its cell's properties takes the node from the count.
     void cellPropertiesGoing(int col, int row, const TCellProperties& props) override;
     // The grid's own part of a structure change: the per-row flags and the rows a filter judged
-    // so far follow their rows.
+    // so far follow their rows, the selected columns their columns.
+    void structureAboutToChange(const TStructureChange& change) override;
     void cellsFollow(const TCellsFollow& moved) override;
+    void structureChanged(const TStructureChange& change) override;
     // A column or row the user moved by mouse moves as the program's moves move it, with
     // everything that follows it (a row as MoveRow moves it).
     void mouseMoveDropped(bool column, int fromIndex, int toIndex) override;
@@ -1660,6 +1662,12 @@ private:
     // selection are kept by real row, a plain row selection by display row; the selected-rows
     // list follows the same way.
     bool hasRowFlags() const;
+    // The selected columns held while a structure change runs (m_colSelectHeld), or none; the
+    // display column showing a store column, -1 when hidden or beyond the shown columns.
+    const std::vector<int>* heldColFlags() const;
+    std::vector<int>* heldColFlags();
+    int shownColOfStore(int storeCol) const;
+    int colSelectFlagCount() const;
     void rowsFollow(const std::function<int(int)>& realTo, const std::function<int(int)>& displTo);
     void rowFlagsFollow(const std::function<int(int)>& realTo, const std::function<int(int)>& displTo);
     // Ascending lists of rows that leave (display rows and their real indexes), and of places in
@@ -1774,6 +1782,10 @@ private:
     // Lists of rows and columns.
     std::vector<char> m_rowSelect;
     std::vector<char> m_colSelect;
+    // The selected columns by store column while a structure change runs: they follow their
+    // columns there and are shown again when it is done (a column gone or hidden is no longer
+    // selected). Reads and writes of the flags meanwhile go here.
+    std::optional<std::vector<int>> m_colSelectHeld;
     TIntList m_selectedCells;
     TIntList m_selectedRows;
     TIntList m_modifiedRows;

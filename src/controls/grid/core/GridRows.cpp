@@ -89,7 +89,63 @@ bool TExtStringGrid::hasRowFlags() const
 
 bool TExtStringGrid::CellsFollowHeard() const
 {
-    return hasRowFlags() || m_filterRun || TBaseGrid::CellsFollowHeard();
+    const std::vector<int>* heldCols = heldColFlags();
+    return hasRowFlags() || (heldCols && !heldCols->empty()) || m_filterRun || TBaseGrid::CellsFollowHeard();
+}
+
+const std::vector<int>* TExtStringGrid::heldColFlags() const
+{
+    // Held from the outermost change's start to its end: a change refused before it began left
+    // the flags where they were.
+    return StructureChanging() && m_colSelectHeld ? &*m_colSelectHeld : nullptr;
+}
+
+std::vector<int>* TExtStringGrid::heldColFlags()
+{
+    return StructureChanging() && m_colSelectHeld ? &*m_colSelectHeld : nullptr;
+}
+
+int TExtStringGrid::shownColOfStore(int storeCol) const
+{
+    if (storeCol < 0 || storeCol >= TotalColCount() || IsHiddenColumn(storeCol))
+        return -1;
+    const int d = DisplColIndex(storeCol);
+    return d >= 0 && d < colCount() ? d : -1;
+}
+
+void TExtStringGrid::structureAboutToChange(const TStructureChange& change)
+{
+    TBaseGrid::structureAboutToChange(change);
+    // The selected columns are kept by display column, which a column inserted, removed, moved,
+    // hidden or shown before them changes: they are held by store column until it is done.
+    std::vector<int> held;
+    for (int d = 0; d < std::min(int(m_colSelect.size()), colCount()); ++d)
+        if (m_colSelect[size_t(d)])
+            held.push_back(RealColIndex(d));
+    m_colSelectHeld = std::move(held);
+}
+
+void TExtStringGrid::structureChanged(const TStructureChange& change)
+{
+    TBaseGrid::structureChanged(change);
+    if (!m_colSelectHeld)
+        return;
+    const std::vector<int> held = std::move(*m_colSelectHeld);
+    m_colSelectHeld.reset();
+    std::vector<char> flags;
+    for (const int c : held)
+        if (const int d = shownColOfStore(c); d >= 0) {
+            if (int(flags.size()) <= d)
+                flags.resize(size_t(d) + 1, 0);
+            flags[size_t(d)] = 1;
+        }
+    const auto isSet = [](const std::vector<char>& f, size_t i) { return i < f.size() && f[i] != 0; };
+    for (size_t i = 0; i < std::max(flags.size(), m_colSelect.size()); ++i)
+        if (isSet(flags, i) != isSet(m_colSelect, i)) {
+            invalidate();
+            break;
+        }
+    m_colSelect = std::move(flags);
 }
 
 void TExtStringGrid::rowsFollow(const std::function<int(int)>& realTo, const std::function<int(int)>& displTo)
@@ -124,6 +180,11 @@ void TExtStringGrid::cellsFollow(const TCellsFollow& moved)
     TBaseGrid::cellsFollow(moved);
     if (hasRowFlags())
         rowFlagsFollow(moved.RealRows, moved.DisplayRows);
+    if (std::vector<int>* held = heldColFlags(); held && moved.Cols) {
+        for (int& c : *held)
+            c = moved.Cols(c);
+        held->erase(std::remove(held->begin(), held->end(), -1), held->end());
+    }
     if (m_filterRun && moved.DisplayRows)
         filterRunFollows(moved.DisplayRows);
     // The filter's items test their columns wherever the columns go; the items of a removed
@@ -1283,9 +1344,8 @@ void TExtStringGrid::RemoveSelectedCols()
         for (int c = colCount() - 1; c >= fixedCols(); --c) {
             if (!ColSelect(c))
                 continue;
+            // Its flag goes with it; those right of it follow their columns.
             RemoveCols(RealColIndex(c), 1);
-            if (c < int(m_colSelect.size()))
-                m_colSelect.erase(m_colSelect.begin() + c);
         }
         return;
     }
@@ -1302,9 +1362,8 @@ void TExtStringGrid::RemoveUnSelectedCols()
         for (int c = colCount() - 1; c >= fixedCols(); --c) {
             if (ColSelect(c))
                 continue;
+            // Its flag goes with it; those right of it follow their columns.
             RemoveCols(RealColIndex(c), 1);
-            if (c < int(m_colSelect.size()))
-                m_colSelect.erase(m_colSelect.begin() + c);
         }
     } else {
         const TGridRect s = Selection();

@@ -203,7 +203,7 @@ int TExtStringGrid::SelectedRowCount() const
 int TExtStringGrid::SelectedColCount() const
 {
     if (MouseActions.DisjunctColSelect())
-        return selectedColFlags(m_colSelect, colCount());
+        return colSelectFlagCount();
     // Counted in shown columns: a block's hidden columns are not shown, so not selected.
     const GridGeometry geometry = Geometry();
     const TGridRect s = Selection();
@@ -302,6 +302,8 @@ bool TExtStringGrid::ColSelect(int c) const
 {
     if (c < 0 || c >= colCount())
         throw platform::EExtGridError(QStringLiteral("Invalid column accessed"));
+    if (const std::vector<int>* held = heldColFlags())
+        return std::find(held->begin(), held->end(), RealColIndex(c)) != held->end();
     return c < int(m_colSelect.size()) && m_colSelect[size_t(c)] != 0;
 }
 
@@ -309,11 +311,26 @@ void TExtStringGrid::SetColSelect(int c, bool value)
 {
     if (c < 0 || c >= colCount())
         throw platform::EExtGridError(QStringLiteral("Invalid column accessed"));
+    const bool current = ColSelect(c);
+    if (std::vector<int>* held = heldColFlags()) {
+        const int storeCol = RealColIndex(c);
+        if (value && !current)
+            held->push_back(storeCol);
+        else if (!value)
+            held->erase(std::remove(held->begin(), held->end(), storeCol), held->end());
+    }
     if (int(m_colSelect.size()) <= c)
         m_colSelect.resize(size_t(c) + 1, 0);
-    if ((m_colSelect[size_t(c)] != 0) != value)
+    if (current != value)
         RepaintCol(c);
     m_colSelect[size_t(c)] = value ? 1 : 0;
+}
+
+int TExtStringGrid::colSelectFlagCount() const
+{
+    if (const std::vector<int>* held = heldColFlags())
+        return int(std::count_if(held->begin(), held->end(), [this](int c) { return shownColOfStore(c) >= 0; }));
+    return selectedColFlags(m_colSelect, colCount());
 }
 
 int TExtStringGrid::RowSelectCount() const
@@ -329,7 +346,7 @@ int TExtStringGrid::RowSelectCount() const
 int TExtStringGrid::ColSelectCount() const
 {
     if (MouseActions.DisjunctColSelect())
-        return selectedColFlags(m_colSelect, colCount());
+        return colSelectFlagCount();
     const TGridRect s = Selection();
     return s.Right - s.Left + 1;
 }
@@ -413,6 +430,8 @@ void TExtStringGrid::ClearRowSelect()
 
 void TExtStringGrid::ClearColSelect()
 {
+    if (std::vector<int>* held = heldColFlags())
+        held->clear();
     for (size_t c = 0; c < m_colSelect.size(); ++c) {
         if (m_colSelect[c]) {
             m_colSelect[c] = 0;

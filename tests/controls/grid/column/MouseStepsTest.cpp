@@ -283,6 +283,45 @@ TEST_F(MouseStepsTest, DisjunctRowsAndColumnsToggleByCtrlAndStartAfreshWithout)
     EXPECT_TRUE(grid->ColSelect(4));
 }
 
+// Columns chosen by Ctrl+click stay chosen where the user drags one of them, or one beside them,
+// by its header: cutting them then empties those columns and leaves the one that took a place.
+TEST_F(MouseStepsTest, ChosenColumnsFollowAColumnDraggedByItsHeader)
+{
+    grid->setOptions(grid->options() | platform::goColMoving);
+    grid->MouseActions.SetDisjunctColSelect(true);
+    grid->Navigation.AllowClipboardShortCuts = true;
+    for (int c = 1; c < 6; ++c)
+        grid->SetCells(c, 3, QStringLiteral("c%1").arg(c));
+    click(centre(2, 3));
+    click(centre(4, 3), Qt::ControlModifier);
+    ASSERT_TRUE(grid->ColSelect(2));
+    ASSERT_TRUE(grid->ColSelect(4));
+    // Column 1 dragged by its header right of column 3, Ctrl held so that the press keeps the
+    // chosen columns: columns 2 and 3 shift left.
+    const QPoint from = centre(1, 0), to = centre(3, 0);
+    move(from);
+    press(from, Qt::ControlModifier);
+    ASSERT_EQ(grid->gridState(), platform::TGridState::gsColMoving);
+    for (int i = 1; i <= 4; ++i) {
+        const QPoint at = from + (to - from) * i / 4;
+        QMouseEvent step(QEvent::MouseMove, at, vp()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         Qt::ControlModifier);
+        QCoreApplication::sendEvent(vp(), &step);
+    }
+    release(to, Qt::ControlModifier);
+    ASSERT_EQ(grid->Cells(3, 3), QStringLiteral("c1")) << "the drag moved the column";
+    std::vector<int> chosen;
+    for (int c = 0; c < grid->ColCount(); ++c)
+        if (grid->ColSelect(c))
+            chosen.push_back(c);
+    EXPECT_EQ(chosen, (std::vector<int>{1, 4}));
+    QTest::keyClick(grid, Qt::Key_X, Qt::ControlModifier);
+    QStringList row;
+    for (int c = 1; c < 6; ++c)
+        row << grid->Cells(c, 3);
+    EXPECT_EQ(row, (QStringList{"", "c3", "c1", "", "c5"}));
+}
+
 // Opening and closing a node by its glyph, or a press beside the glyph in the node row's column 0,
 // leaves the rows chosen with DisjunctRowSelect as the user left them: the row the user took out
 // by Ctrl stays out though the selection still stands on it.

@@ -828,3 +828,117 @@ TEST(HiddenTest, AWidthForAColumnBeyondTheGridIsRefused)
     EXPECT_EQ(g.colWidths(4), 33);
     EXPECT_EQ(g.TotalColCount(), 5);
 }
+
+// A selected column stays selected wherever its cells go: columns inserted, removed, moved,
+// swapped, hidden or shown before, at or after it. A column that went, or went out of view,
+// leaves no flag on the column that took its place (clearing the selection would empty it).
+TEST(SelectionFlagsTest, TheFlagFollowsItsColumnThroughEveryStructureChange)
+{
+    const struct {
+        const char* name;
+        std::function<void(TExtStringGrid&)> act;
+    } ops[] = {
+        {"InsertCols", [](TExtStringGrid& g) { g.InsertCols(g.RealColIndex(3), 1); }},
+        {"RemoveCols", [](TExtStringGrid& g) { g.RemoveCols(g.RealColIndex(3), 1); }},
+        {"MoveColumn right", [](TExtStringGrid& g) { g.MoveColumn(3, 6); }},
+        {"MoveColumn left", [](TExtStringGrid& g) { g.MoveColumn(6, 3); }},
+        {"SwapColumns", [](TExtStringGrid& g) { g.SwapColumns(g.RealColIndex(3), g.RealColIndex(5)); }},
+        {"HideColumn", [](TExtStringGrid& g) { g.HideColumn(g.RealColIndex(3)); }},
+        {"UnHideColumn", [](TExtStringGrid& g) { g.UnHideColumnsAll(); }},
+        {"SetColCount", [](TExtStringGrid& g) { g.SetColCount(4); }},
+    };
+    // The text of the column shown at d identifies it.
+    auto shown = [](const TExtStringGrid& g, int d) { return g.Cells(g.RealColIndex(d), 1); };
+    for (const auto& op : ops)
+        for (const bool hiddenBefore : {false, true})
+            for (const int flagged : {2, 3, 5, 6}) {
+                SCOPED_TRACE(testing::Message() << op.name << ", column " << flagged << " selected"
+                                                << (hiddenBefore ? ", column 1 hidden" : ""));
+                TExtStringGrid g;
+                g.SetColCount(9);
+                g.SetRowCount(3);
+                label(g);
+                g.MouseActions.SetDisjunctColSelect(true);
+                if (hiddenBefore)
+                    g.HideColumn(1);
+                g.SetColSelect(flagged, true);
+                const QString id = shown(g, flagged);
+                op.act(g);
+                QStringList selected, expected;
+                for (int d = 0; d < g.ColCount(); ++d) {
+                    if (g.ColSelect(d))
+                        selected << shown(g, d);
+                    if (shown(g, d) == id)
+                        expected << id;
+                }
+                EXPECT_EQ(selected, expected);
+                EXPECT_EQ(g.ColSelectCount(), expected.size());
+            }
+}
+
+// The probe that lost data: the column right of a removed one selected, then the selection
+// cleared, empties that column, and no other.
+TEST(SelectionFlagsTest, ClearingAfterARemovalEmptiesTheSelectedColumn)
+{
+    TExtStringGrid g;
+    g.SetColCount(6);
+    g.SetRowCount(3);
+    label(g);
+    g.MouseActions.SetDisjunctColSelect(true);
+    g.SetColSelect(4, true);
+    g.RemoveCols(2, 1);
+    g.ClearSelection();
+    QStringList row;
+    for (int c = 0; c < g.ColCount(); ++c)
+        row << g.Cells(c, 1);
+    EXPECT_EQ(row, (QStringList{"0/1", "1/1", "3/1", "", "5/1"}));
+}
+
+// The selected rows follow their rows the same way, kept by display row or, persistent, by
+// real row: rows inserted, removed, moved, swapped, sorted, hidden or shown before, at or after.
+TEST(SelectionFlagsTest, TheSelectedRowsFollowTheirRowsLikewise)
+{
+    const struct {
+        const char* name;
+        std::function<void(TExtStringGrid&)> act;
+    } ops[] = {
+        {"InsertRows", [](TExtStringGrid& g) { g.InsertRows(3, 1); }},
+        {"RemoveRows", [](TExtStringGrid& g) { g.RemoveRows(3, 1); }},
+        {"MoveRow down", [](TExtStringGrid& g) { g.MoveRow(3, 6); }},
+        {"MoveRow up", [](TExtStringGrid& g) { g.MoveRow(6, 3); }},
+        {"SwapRows", [](TExtStringGrid& g) { g.SwapRows(3, 5); }},
+        {"SortByColumn", [](TExtStringGrid& g) { g.SortByColumn(1); }},
+        {"HideRow", [](TExtStringGrid& g) { g.HideRow(g.RealRowIndex(3)); }},
+        {"UnHideRowsAll", [](TExtStringGrid& g) { g.UnHideRowsAll(); }},
+    };
+    auto shown = [](const TExtStringGrid& g, int d) { return g.Cells(0, d); };
+    for (const auto& op : ops)
+        for (const bool persistent : {false, true})
+            for (const bool hiddenBefore : {false, true})
+                for (const int flagged : {2, 3, 5, 6}) {
+                    SCOPED_TRACE(testing::Message() << op.name << ", row " << flagged << " selected"
+                                                    << (persistent ? ", persistent" : "")
+                                                    << (hiddenBefore ? ", row 1 hidden" : ""));
+                    TExtStringGrid g;
+                    g.SetColCount(3);
+                    g.SetRowCount(10);
+                    label(g);
+                    for (int r = 1; r < 10; ++r)
+                        g.SetCells(1, r, QString::number(100 - r)); // sorting turns the rows round
+                    g.MouseActions.SetDisjunctRowSelect(true);
+                    g.MouseActions.RowSelectPersistent = persistent;
+                    if (hiddenBefore)
+                        g.HideRow(1);
+                    g.SetRowSelect(g.RowSelectIndex(flagged), true);
+                    const QString id = shown(g, flagged);
+                    op.act(g);
+                    QStringList selected, expected;
+                    for (int d = 0; d < g.RowCount(); ++d) {
+                        if (g.RowSelect(g.RowSelectIndex(d)))
+                            selected << shown(g, d);
+                        if (shown(g, d) == id)
+                            expected << id;
+                    }
+                    EXPECT_EQ(selected, expected);
+                }
+}
