@@ -2285,7 +2285,8 @@ struct Run {
         // current cell the grid shows for it.
         // The current cell the grid shows (a block's first shown cell), and the line an arrow
         // came into the current block on: the row of a step across, the column of a step down or
-        // up (-1 for none: the walk leaves the block from its first shown row or column).
+        // up (-1 for none: the walk leaves the block from its first shown row or column). Kept
+        // until the cursor leaves the block.
         QPoint current = from;
         int entryRow = -1, entryCol = -1;
         std::string walked = "(" + num(from.x()) + "," + num(from.y()) + ")";
@@ -2316,18 +2317,16 @@ struct Run {
                 break;
             const Model::Extent landed = to ? extentAt(m, to->x(), to->y()) : e;
             const QPoint stop = stopOf(m, landed);
-            // Held: Home, End, Ctrl+Home or Ctrl+End that keep the cursor on the block an arrow
-            // came into on another line than its first: the grid remembers that line after a
-            // key that lands on the block's first cell and forgets it after one that lands on
-            // another of its cells (finds/harness-finds, "Home or End within a block").
-            if (!across && !upDown && (entryRow >= 0 || entryCol >= 0) && stop == current)
-                break;
             static constexpr int kKeys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,   Qt::Key_Down,
                                             Qt::Key_Home, Qt::Key_End,   Qt::Key_Home, Qt::Key_End};
             static constexpr const char* kKeyNames[] = {"Left", "Right", "Up", "Down", "Home", "End", "Ctrl+Home", "Ctrl+End"};
             pressKey(&g, kKeys[what], what == CtrlHome || what == CtrlEnd ? Qt::ControlModifier : Qt::NoModifier);
             walked += std::string(" ") + kKeyNames[what] + " (" + num(g.Col()) + "," + num(g.Row()) + ")";
-            if (to) {
+            // Home, End, Ctrl+Home or Ctrl+End onto a cell of the current block's shown extent
+            // leaves the cursor in the block: the line an arrow came in on is kept.
+            const bool staysInBlock = to && !across && !upDown && to->x() >= e.left && to->x() <= e.right
+                                      && to->y() >= e.top && to->y() <= e.bottom;
+            if (to && !staysInBlock) {
                 current = stop;
                 entryRow = across && to->y() != stop.y() ? to->y() : -1;
                 entryCol = upDown && to->x() != stop.x() ? to->x() : -1;
