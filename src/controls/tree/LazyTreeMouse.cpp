@@ -1101,8 +1101,8 @@ bool TBaseLazyTree::ApplyRubberBandSelection(int, int)
     const Rect newRect = NormalizeRect(FNewSelRect);
     ClearTempCache();
     // The row of a node is its cell in the main column, in the tree coordinates of the band;
-    // without columns it is as wide as the rows are drawn and hit (the client, or the rows'
-    // extent when that is wider and the tree scrolls sideways).
+    // in a tree that shows no columns it is as wide as the rows are drawn and hit (the client,
+    // or the rows' extent when that is wider and the tree scrolls sideways).
     const TColumnIndex main = FHeader->MainColumn();
     const bool useColumns = FHeader->UseColumns() && FHeader->IsValidColumn(main);
     int nodeLeft = 0;
