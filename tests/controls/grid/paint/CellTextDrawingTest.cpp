@@ -27,6 +27,16 @@ protected:
         grid->SetSelection(TGridRect{4, 5, 4, 5});
     }
     void TearDown() override { grid->setLayoutDirection(Qt::LeftToRight); }
+    // A red 8x8 row indicator in a 60 pixel wide column 0, the cursor on (2,2).
+    void showRowIndicatorOnRow2()
+    {
+        grid->setColWidths(0, 60);
+        Bitmap indicator(8, 8, rgb(255, 0, 0));
+        indicator.setPixel(0, 7, clWhite); // the transparent colour
+        grid->SetRowIndicator(indicator);
+        grid->SetRow(2);
+        grid->SetCol(2);
+    }
 
     QImage grab()
     {
@@ -194,12 +204,7 @@ TEST_F(CellTextDrawingTest, RightToLeftACellsBordersAreTheMirrorImage)
 // The current row's indicator stands at the start of its cell: at the right, right to left.
 TEST_F(CellTextDrawingTest, RightToLeftTheRowIndicatorStandsAtItsCellsRight)
 {
-    grid->setColWidths(0, 60);
-    Bitmap indicator(8, 8, rgb(255, 0, 0));
-    indicator.setPixel(0, 7, clWhite); // the transparent colour
-    grid->SetRowIndicator(indicator);
-    grid->SetRow(2);
-    grid->SetCol(2);
+    showRowIndicatorOnRow2();
     grid->SetCells(0, 2, QStringLiteral("Wg"));
     const QRgb red = qRgb(255, 0, 0);
     for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
@@ -227,12 +232,7 @@ TEST_F(CellTextDrawingTest, RightToLeftTheRowIndicatorStandsAtItsCellsRight)
 // has them, in either reading order: only the glyph and the text beside it move.
 TEST_F(CellTextDrawingTest, TheRowIndicatorsCellKeepsItsFixedEdges)
 {
-    grid->setColWidths(0, 60);
-    Bitmap indicator(8, 8, rgb(255, 0, 0));
-    indicator.setPixel(0, 7, clWhite); // the transparent colour
-    grid->SetRowIndicator(indicator);
-    grid->SetRow(2);
-    grid->SetCol(2);
+    showRowIndicatorOnRow2();
     for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
         SCOPED_TRACE(d == Qt::LeftToRight ? "left to right" : "right to left");
         grid->setLayoutDirection(d);
