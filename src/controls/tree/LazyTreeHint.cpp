@@ -376,7 +376,11 @@ void TLazyTreeHintWindow::ActivateHint(Rect R, const QString&)
         tree->HideHint();
         return;
     }
+    // The hint still coming in gives way: this one is animated in turn, and once it stands the
+    // earlier animation stops at its next step.
     const bool wasAnimating = tree->TreeStates().contains(tsInAnimation);
+    if (wasAnimating)
+        tree->DoStateChange({}, {tsInAnimation});
     // Kept on the desktop: not beyond its bottom or right edge, not above or left of it.
     QScreen* screen = tree->screen() ? tree->screen() : QGuiApplication::primaryScreen();
     if (screen) {

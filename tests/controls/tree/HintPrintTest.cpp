@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDateTime>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QKeySequence>
@@ -23,8 +24,10 @@
 #include <QScreen>
 #include <QTest>
 #include <QToolTip>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace controls;
 using namespace treetest;
@@ -375,6 +378,66 @@ TEST(Hint, AnimationTypesAndTheirLastPicture)
         EXPECT_EQ(window->windowOpacity(), 1.0);
         EXPECT_EQ(window->height(), window->DrawBuffer().height());
         EXPECT_FALSE(t->TreeStates().contains(tsInAnimation));
+    }
+}
+
+namespace {
+// A clock that runs one action the first time an animation waits for its next step.
+class ClockWithOneAction final : public platform::Clock {
+public:
+    explicit ClockWithOneAction(std::function<void()> action)
+        : action_(std::move(action)), previous_(&platform::clock())
+    {
+        platform::setClock(this);
+    }
+    ~ClockWithOneAction() override { platform::setClock(previous_); }
+    ClockWithOneAction(const ClockWithOneAction&) = delete;
+    ClockWithOneAction& operator=(const ClockWithOneAction&) = delete;
+    uint64_t tickMs() override { return ms_; }
+    void sleepMs(int ms) override
+    {
+        ms_ += uint64_t(std::max(ms, 1));
+        if (action_)
+            std::exchange(action_, nullptr)();
+    }
+    QDateTime now() override { return QDateTime(QDate(2024, 1, 15), QTime(10, 0)).addMSecs(qint64(ms_)); }
+
+private:
+    std::function<void()> action_;
+    platform::Clock* previous_;
+    uint64_t ms_ = 1000;
+};
+} // namespace
+
+// The pointer moves on to another cut text while the first tooltip is still coming in: the
+// second one comes in as animated, the first one's animation ends, and the second is shown whole.
+TEST(Hint, ASecondHintWhileTheFirstIsStillAnimatingIsAnimatedItself)
+{
+    for (THintAnimationType type : {hatFade, hatSlide}) {
+        SCOPED_TRACE(int(type));
+        HintTree t;
+        PLazyNode second = t.add(nullptr, {QStringLiteral("another rather long text that the column cuts off")});
+        const platform::Rect secondText = t->GetDisplayRect(second, 0, true);
+        const QPoint secondLabel(secondText.left + 6, (secondText.top + secondText.bottom) / 2);
+        t->SetHintAnimation(type);
+        t->SetAnimationDuration(100);
+        int animations = 0;
+        t->OnStateChange = [&](TBaseLazyTree*, TLazyTreeStates enter, TLazyTreeStates) {
+            if (enter.contains(tsInAnimation))
+                ++animations;
+        };
+        ClockWithOneAction clock([&] { QTest::mouseMove(t->viewport(), secondLabel); });
+        QTest::mouseMove(t->viewport(), t.label(1));
+        TLazyTreeHintWindow* window = t->HintWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(animations, 2);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(t->HintData().Node, second);
+        EXPECT_EQ(window->HintData().Node, second);
+        EXPECT_EQ(window->windowOpacity(), 1.0);
+        EXPECT_EQ(window->height(), window->DrawBuffer().height());
+        EXPECT_FALSE(t->TreeStates().contains(tsInAnimation));
+        EXPECT_FALSE(t->TreeStates().contains(tsCancelHintAnimation));
     }
 }
 
