@@ -6,6 +6,7 @@
 #include "controls/tree/CheckImages.h"
 #include "controls/tree/LazyTreeHint.h"
 #include "controls/tree/LazyTreeWorker.h"
+#include "platform/core/Errors.h"
 #include "platform/draw/Graphics.h"
 #include "platform/draw/Theme.h"
 #include "platform/ui/Timer.h"
@@ -769,10 +770,11 @@ void TBaseLazyTree::AutoScale()
 
 void TBaseLazyTree::Assign(const TBaseLazyTree* Source)
 {
-    if (!Source)
-        return;
-    if (FOptions->MiscOptions().contains(toReadOnly))
-        return;
+    // Nothing to copy from, or a tree that may not change: the copy is refused, not skipped
+    // in silence.
+    if (!Source || FOptions->MiscOptions().contains(toReadOnly))
+        throw platform::EConvertError(QStringLiteral("Cannot assign a %1 to a %2")
+                                          .arg(Source ? Source->ClassName() : QStringLiteral("nil"), ClassName()));
     SetAutoScrollDelay(Source->FAutoScrollDelay);
     SetAutoScrollInterval(Source->FAutoScrollInterval);
     SetBackground(Source->FBackground);

@@ -4,6 +4,7 @@
 
 #include "controls/tree/CheckImages.h"
 #include "controls/tree/LazyTreeAccessibility.h"
+#include "platform/core/Errors.h"
 #include "platform/draw/Graphics.h"
 
 #include <QAccessible>
@@ -217,6 +218,25 @@ TEST(TreeControl, AssignCopiesSettingsAndACountOfFreshNodes)
     EXPECT_EQ(target->AnimationDuration(), 200u);
     EXPECT_EQ(target->TextMargin(), 4);
     delete target;
+}
+
+// A read-only tree, or no tree to copy from, refuses the copy with an error and stays as it was.
+TEST(TreeControl, AssignThatCannotCopyFailsAndLeavesTheTree)
+{
+    NamedTree source;
+    source.add(QStringLiteral("A"));
+    source->SetIndent(25);
+    NamedTree target;
+    target.add(QStringLiteral("B"));
+    target.add(QStringLiteral("C"));
+    TLTMiscOptions misc = target->TreeOptions().MiscOptions();
+    target->TreeOptions().SetMiscOptions(misc + toReadOnly);
+    EXPECT_THROW(target->Assign(source.tree), platform::EConvertError);
+    EXPECT_EQ(target->RootNodeCount(), 2u);
+    EXPECT_EQ(target->Indent(), 18u);
+    target->TreeOptions().SetMiscOptions(misc);
+    EXPECT_THROW(target->Assign(nullptr), platform::EConvertError);
+    EXPECT_EQ(target->RootNodeCount(), 2u);
 }
 
 TEST(TreeColors, DefaultsAndAssign)
