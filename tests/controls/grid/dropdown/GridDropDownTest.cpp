@@ -1095,3 +1095,46 @@ TEST_F(GridDropDownTest, StylesColourTheHeaderButNotForOffice2010)
 
 } // namespace
 
+
+// A column the program hid in the popup's grid stays hidden and keeps its place among the
+// columns: opening fills and sizes the columns by their own indexes, with no empty column made
+// up at the end and no width handed on to the column shown in the hidden one's place.
+TEST_F(GridDropDownTest, AColumnHiddenInThePopupGridKeepsTheOthersInPlace)
+{
+    gd->Columns().Add()->Header = QStringLiteral("Code");
+    AddItems({{"Oslo", "NO", "47"}, {"Berlin", "DE", "49"}, {"Cabo", "CV", "238"}});
+    gd->AutoSizeColumns = false;
+    gd->ColumnSizeWithDropDown = false;
+    const int widths[] = {80, 30, 50};
+    for (int c = 0; c < 3; ++c)
+        gd->Columns()[c]->Width = widths[c];
+    gd->LookupColumn = 2;
+    auto* g = gd->GetGrid();
+    g->SetColCount(3);
+    g->HideColumn(1);
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        Key(gd, Qt::Key_F4);
+        ASSERT_TRUE(gd->DroppedDown());
+        EXPECT_EQ(g->ColCount(), 2);
+        EXPECT_EQ(g->TotalColCount(), 3);
+        EXPECT_TRUE(g->IsHiddenColumn(1));
+        EXPECT_EQ(g->Cells(g->RealColIndex(1), 0), QStringLiteral("Code"));
+        EXPECT_EQ(g->colWidths(0), 80);
+        EXPECT_EQ(g->colWidths(1), 50);
+        EXPECT_EQ(g->AllColWidths(1), 30);
+        ClickCell(1, 2); // Berlin's code
+        EXPECT_FALSE(gd->DroppedDown());
+        EXPECT_EQ(gd->ItemIndex(), 1);
+        EXPECT_EQ(gd->GetText(), QStringLiteral("49"));
+    }
+    // Sized to their content, each column takes the width of its own texts.
+    gd->AutoSizeColumns = true;
+    gd->Columns()[1]->AutoSize = true;
+    gd->Columns()[1]->Width = 0;
+    Key(gd, Qt::Key_F4);
+    ASSERT_TRUE(gd->DroppedDown());
+    EXPECT_EQ(g->colWidths(1), 50) << "the shown Code column keeps its own width";
+    EXPECT_GT(g->AllColWidths(1), 0);
+    gd->HideDropDown(true);
+}

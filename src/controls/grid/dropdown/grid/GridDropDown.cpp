@@ -68,9 +68,7 @@ void TExtColGrid::FillFromItems()
     TCustomExtGridDropDown* d = m_dropDown;
     if (!d)
         return;
-    const int columns = std::max(1, d->Columns().Count());
-    if (ColCount() != columns)
-        SetColCount(columns);
+    SetTotalColCount(std::max(1, d->Columns().Count()));
     m_columnOrder.clear();
     for (int c = 0; c < d->Columns().Count(); ++c)
         SetCells(c, 0, d->Columns()[c]->Header);
@@ -90,12 +88,12 @@ void TExtColGrid::LoadFromDropDown(TCustomExtGridDropDown* d)
 {
     m_dropDown = d;
     m_columns.Assign(&d->Columns());
-    if (ColCount() < m_columns.Count())
-        SetColCount(m_columns.Count());
+    if (TotalColCount() < m_columns.Count())
+        SetTotalColCount(m_columns.Count());
     if (d->UseItems)
         SetRowCount(d->Items().Count() + 1);
     for (int i = 0; i < m_columns.Count(); ++i)
-        setColWidths(i, m_columns[i]->Width);
+        SetAllColWidths(i, m_columns[i]->Width);
     LineColor = d->LineColor;
     FixedLineColor = d->FixedLineColor;
     HeaderColor = d->HeaderColor;
@@ -121,6 +119,15 @@ void TExtColGrid::LoadFromDropDown(TCustomExtGridDropDown* d)
             TExtStringGridAux::AutoSizeColumns(true, 4);
     }
     AutoRowHeights();
+}
+
+// The drop-down's columns are the grid's real ones: a column the program hid in the grid stays
+// one of them, hidden, rather than being made up for by an empty column shown at the end.
+void TExtColGrid::SetTotalColCount(int count)
+{
+    const int shown = std::max(1, ColCount() + count - TotalColCount());
+    if (shown != ColCount())
+        SetColCount(shown);
 }
 
 int TExtColGrid::GetTotalWidth() const { return GridTotalWidth(*this, AllRowsVisible()); }
@@ -209,13 +216,13 @@ void TExtColGrid::structureChanged(const TStructureChange& change)
 void TExtColGrid::AutoSizeColumn(int index)
 {
     if (m_dropDown && index >= 0)
-        AutoSizeItemColumns(m_columns, m_dropDown->Items(), Images, index, [this](int c, int w) { setColWidths(c, w); });
+        AutoSizeItemColumns(m_columns, m_dropDown->Items(), Images, index, [this](int c, int w) { SetAllColWidths(c, w); });
 }
 
 void TExtColGrid::AutoSizeColumns()
 {
     if (m_dropDown)
-        AutoSizeItemColumns(m_columns, m_dropDown->Items(), Images, -1, [this](int c, int w) { setColWidths(c, w); });
+        AutoSizeItemColumns(m_columns, m_dropDown->Items(), Images, -1, [this](int c, int w) { SetAllColWidths(c, w); });
 }
 
 void TExtColGrid::AutoRowHeights()
@@ -224,8 +231,8 @@ void TExtColGrid::AutoRowHeights()
         return;
     for (int r = FixedRows(); r < RowCount(); ++r)
         setRowHeights(r, WrappedRowHeight(
-                             m_columns, [this](int col) { return colWidths(col); },
-                             [this, r](int col) { return col < ColCount() ? Cells(col, r) : QString(); }));
+                             m_columns, [this](int col) { return AllColWidths(col); },
+                             [this, r](int col) { return col < TotalColCount() ? Cells(col, r) : QString(); }));
 }
 
 void TExtColGrid::DoSelect()
@@ -806,7 +813,7 @@ void TCustomExtGridDropDown::DoShowDropDown()
     if (!m_grid)
         return;
     if (!UseItems)
-        while (m_columns.Count() < m_grid->ColCount())
+        while (m_columns.Count() < m_grid->TotalColCount())
             m_columns.Add();
     if (DroppedDown()) {
         SizeColumnsToWidth();

@@ -61,6 +61,8 @@ public:
     // Takes the drop-down's columns, colours, sizes and options.
     void LoadFromDropDown(TCustomExtGridDropDown* d);
     int GetTotalWidth() const;
+    // Makes the grid hold count columns, those hidden included.
+    void SetTotalColCount(int count);
     // The drop-down's column that a grid column shows: columns moved by mouse take their
     // settings (alignment, colour) and, for column 0, the items' indexes with them. The order
     // goes back to the columns' own with each fill from the items.
