@@ -6,6 +6,7 @@
 #include "platform/core/Errors.h"
 #include "platform/fs/Files.h"
 #include "platform/text/Text.h"
+#include "platform/ui/BusyCursor.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -598,13 +599,16 @@ void writeLines(const QString& fileName, const QStringList& lines, bool unicode)
 
 } // namespace
 
+// A wide grid takes a while to measure and lay out: the wait cursor shows meanwhile.
 void SaveToASCII(TExtStringGridPaint& grid, const QString& fileName, bool unicode)
 {
+    const platform::BusyCursor busy;
     writeLines(fileName, ColumnAlignedLines(grid), unicode);
 }
 
 void AppendToASCII(TExtStringGridPaint& grid, const QString& fileName, bool unicode)
 {
+    const platform::BusyCursor busy;
     QStringList lines;
     if (platform::fileExists(fileName))
         lines = platform::splitLines(DecodeGridText(ReadFileOrThrow(fileName)));

@@ -7,6 +7,8 @@
 #include "platform/core/Errors.h"
 #include "support/TempDir.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <functional>
@@ -447,5 +449,35 @@ TEST(Csv, AGridWithAHiddenColumnReadsBackEveryCellInPlace)
                 for (int c = 0; c < 4; ++c)
                     EXPECT_EQ(b->Cells(c, r), c == 1 && !saveHidden ? QStringLiteral("old") : a->Cells(c, r))
                         << "real column " << c << ", row " << r;
+        }
+}
+
+// The column-aligned export shows the wait cursor while it runs and gives the cursor back when
+// it ends, also when a cell's export text fails on the way.
+TEST(Csv, ColumnAlignedTextShowsTheWaitCursorWhileItRuns)
+{
+    TempDir dir;
+    for (bool append : {false, true})
+        for (bool failing : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (append ? "append" : "save") << (failing ? ", failing" : ""));
+            auto g = makeGrid(2, 2);
+            g->SetCells(1, 1, QStringLiteral("x"));
+            QList<int> shapes;
+            g->OnSaveCell = [&](TExtStringGridPaint*, int, int row, QString&) {
+                const QCursor* c = QGuiApplication::overrideCursor();
+                shapes << (c ? int(c->shape()) : -1);
+                if (failing && row == 1)
+                    throw platform::Exception(QStringLiteral("no text"));
+            };
+            const QString file = dir.file(append ? "append.txt" : "save.txt");
+            auto run = [&] { append ? AppendToASCII(*g, file, false) : SaveToASCII(*g, file, false); };
+            if (failing)
+                EXPECT_THROW(run(), platform::Exception);
+            else
+                run();
+            ASSERT_FALSE(shapes.isEmpty());
+            for (int s : shapes)
+                EXPECT_EQ(s, int(Qt::WaitCursor));
+            EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
         }
 }
