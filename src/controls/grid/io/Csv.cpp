@@ -530,8 +530,11 @@ QStringList ColumnAlignedLines(TExtStringGridPaint& grid)
     const int fc = grid.SaveFixedCells || grid.SaveFixedCols ? 0 : grid.FixedCols();
     const int fr = grid.SaveFixedCells || grid.SaveFixedRows ? 0 : grid.FixedRows();
     std::vector<int> cols;
+    // With the hidden cells every real column after the fixed ones, the fixed right ones
+    // included; the fixed ones are counted as shown, so a hidden one among them is none of the
+    // data columns.
     if (grid.SaveHiddenCells)
-        for (int c = fc; c < grid.TotalColCount(); ++c)
+        for (int c = FirstFileCol(grid); c < grid.TotalColCount(); ++c)
             cols.push_back(c);
     else
         for (int c = fc; c < grid.ColCount(); ++c)

@@ -481,3 +481,30 @@ TEST(Csv, ColumnAlignedTextShowsTheWaitCursorWhileItRuns)
             EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
         }
 }
+
+// Column-aligned text without the fixed cells leaves out the columns that stand fixed, a hidden
+// one among them, with or without the hidden cells, as the CSV writer does.
+TEST(Csv, ColumnAlignedTextLeavesOutTheFixedColumnsAroundAHiddenOne)
+{
+    struct Case {
+        int hidden;
+        bool saveHidden;
+        const char* line;
+    };
+    const Case cases[] = {
+        {0, false, "c3 c4 "}, {0, true, "c3 c4 "}, {3, false, "c2 c4 "}, {3, true, "c2 c3 c4 "},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "hidden column " << k.hidden << ", SaveHiddenCells " << k.saveHidden);
+        auto g = makeGrid(5, 1);
+        g->SetFixedRows(0);
+        g->SetFixedCols(2);
+        for (int c = 0; c < 5; ++c)
+            g->SetCells(c, 0, QStringLiteral("c%1").arg(c));
+        g->HideColumn(k.hidden);
+        g->SaveFixedCells = false;
+        g->SaveHiddenCells = k.saveHidden;
+        EXPECT_EQ(ColumnAlignedLines(*g), QStringList{QString::fromLatin1(k.line)});
+        EXPECT_EQ(SaveToCSVString(*g), QString::fromLatin1(k.line).trimmed().replace(u' ', u',') + "\r\n");
+    }
+}
