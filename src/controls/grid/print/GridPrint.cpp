@@ -1728,9 +1728,17 @@ int TGridPrinter::CountPages(QSizeF paper, const TGridRect& rect, bool selectedO
     return countPages(paper, rect, selectedOnly);
 }
 
+TGridRect TGridPrinter::inGrid(const TGridRect& rect) const
+{
+    // A rectangle reaching past the grid prints the cells it holds: no empty cells beyond the
+    // grid's last row or column, none before its first. One that holds none prints nothing.
+    return TGridRect{std::max(rect.Left, 0), std::max(rect.Top, 0), std::min(rect.Right, m_grid.ColCount() - 1),
+                     std::min(rect.Bottom, m_grid.RowCount() - 1)};
+}
+
 int TGridPrinter::countPages(QSizeF paper, const TGridRect& rect, bool selectedOnly)
 {
-    m_rect = rect;
+    m_rect = inGrid(rect);
     // Counting lays out every page; the range a preview draws stays as it was set.
     const AtExit keep{[this, from = PageFrom, to = PageTo] {
         PageFrom = from;
@@ -1750,7 +1758,7 @@ int TGridPrinter::printJob(platform::PrintSurface& surface, const TGridRect& rec
             const QSizeF paper = surface.PageSize();
             m_deviceDpi = surface.Resolution() > 0 ? surface.Resolution() : m_deviceDpi;
             const int pages = FastPrint ? kUnknownCount : countPages(paper, rect, selectedOnly);
-            m_rect = rect;
+            m_rect = inGrid(rect);
             PageFrom = 1;
             PageTo = pages;
             PrintNrOfPages = pages;
@@ -1801,7 +1809,7 @@ int TGridPrinter::previewJob(platform::PrintSurface& surface, const TGridRect& r
         [&] {
             const QSizeF paper = surface.PageSize();
             m_deviceDpi = surface.Resolution() > 0 ? surface.Resolution() : m_deviceDpi;
-            m_rect = rect;
+            m_rect = inGrid(rect);
             if (FastPrint) {
                 PrintNrOfPages = 1;
             } else {
@@ -1844,7 +1852,7 @@ int TGridPrinter::PrintPreviewSelectedRows(platform::PrintSurface& surface)
 
 void TGridPrinter::PrintDrawRect(platform::PrintSurface& surface, const TGridRect& rect)
 {
-    m_rect = rect;
+    m_rect = inGrid(rect);
     PageFrom = PageTo = 1;
     PrintNrOfPages = 1;
     m_deviceDpi = surface.Resolution() > 0 ? surface.Resolution() : m_deviceDpi;

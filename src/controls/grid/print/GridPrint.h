@@ -132,6 +132,8 @@ private:
     // Counts the pages at the resolution the job has.
     int countPages(QSizeF paper, const TGridRect& rect, bool selectedOnly);
     int previewJob(platform::PrintSurface& surface, const TGridRect& rect, bool selectedOnly);
+    // The part of a rectangle the grid has.
+    TGridRect inGrid(const TGridRect& rect) const;
     bool rowPrinted(int row, bool selectedOnly) const;
     bool colPrinted(int col, bool selectedOnly) const;
     // The shown columns and rows the merged range of a cell (real column, shown row) covers,

@@ -229,3 +229,59 @@ TEST(GridPrintJob, AJobLeavesNoStateBehindHoweverItEnds)
         EXPECT_EQ(g->noted.back(), std::make_pair(esExportDone, -1)) << inCell;
     }
 }
+
+TEST(GridPrintJob, ARectangleReachingPastTheGridPrintsTheCellsItHolds)
+{
+    // A 3 x 5 grid; each rectangle prints (and counts) the cells of the grid it holds, no empty
+    // cells past the grid's last row or column, nothing for a rectangle beside the grid.
+    struct Case {
+        const char* name;
+        TGridRect rect;
+        TGridRect held; // Left > Right: none
+    };
+    const Case cases[] = {
+        {"past the last row and column", {1, 2, 9, 9}, {1, 2, 2, 4}},
+        {"before the first row and column", {-2, -3, 1, 1}, {0, 0, 1, 1}},
+        {"around the whole grid", {-1, -1, 3, 5}, {0, 0, 2, 4}},
+        {"beside the grid", {5, 1, 9, 3}, {1, 0, 0, 0}},
+    };
+    using Cells = std::vector<std::pair<int, int>>;
+    for (const Case& k : cases) {
+        Cells expected;
+        for (int r = k.held.Top; r <= k.held.Bottom && k.held.Left <= k.held.Right; ++r)
+            for (int c = k.held.Left; c <= k.held.Right; ++c)
+                expected.emplace_back(c, r);
+        auto g = notedTable(3, 5);
+        TGridPrinter printer(*g);
+        Cells drawn;
+        g->OnCustomCellDraw = [&](TExtStringGridPaint*, platform::Canvas&, int col, int row, TGridDrawState,
+                                  const platform::Rect&, bool) { drawn.emplace_back(col, row); };
+        const std::vector<std::pair<const char*, std::function<void()>>> jobs = {
+            {"print",
+             [&] {
+                 print_check::RecordingSurface paper(kSheet);
+                 printer.PrintRect(paper, k.rect);
+             }},
+            {"preview",
+             [&] {
+                 QImage image(600, 848, QImage::Format_RGB32);
+                 QPainter painter(&image);
+                 platform::PainterSurface picture(painter, QRect(0, 0, 600, 848));
+                 printer.PrintPreviewRect(picture, k.rect);
+             }},
+            {"drawing",
+             [&] {
+                 QImage image(600, 848, QImage::Format_RGB32);
+                 QPainter painter(&image);
+                 platform::PainterSurface picture(painter, QRect(0, 0, 600, 848));
+                 printer.PrintDrawRect(picture, k.rect);
+             }},
+        };
+        for (const auto& [job, run] : jobs) {
+            drawn.clear();
+            ASSERT_NO_THROW(run()) << k.name << ", " << job;
+            EXPECT_EQ(drawn, expected) << k.name << ", " << job;
+        }
+        EXPECT_NO_THROW(printer.CountPages(kSheet, k.rect)) << k.name;
+    }
+}
