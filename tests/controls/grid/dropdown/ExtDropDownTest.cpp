@@ -102,6 +102,28 @@ TEST_F(ExtDropDownTest, F4OpensBelowAndKeysClose)
     EXPECT_EQ(dd->GetText(), QStringLiteral("abcde"));
 }
 
+// Escape in the edit selects the value and leaves it unmodified; in the open popup it puts the
+// value back, also unmodified. The character the key types after it marks nothing modified.
+TEST_F(ExtDropDownTest, EscapeLeavesTheValueUnmodified)
+{
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "popup open" : "popup closed");
+        dd->SetText(QStringLiteral("abc"));
+        dd->end(false);
+        UserType(window, QStringLiteral("x"));
+        ASSERT_TRUE(dd->GetIsModified());
+        if (open) {
+            UserKey(window, Qt::Key_F4);
+            ASSERT_TRUE(dd->DroppedDown());
+        }
+        UserKey(window, Qt::Key_Escape);
+        EXPECT_FALSE(dd->DroppedDown());
+        EXPECT_EQ(dd->GetText(), open ? QStringLiteral("abc") : QStringLiteral("abcx"));
+        EXPECT_FALSE(dd->GetIsModified());
+        EXPECT_FALSE(dd->isModified());
+    }
+}
+
 TEST_F(ExtDropDownTest, ButtonOpensButNotRightAfterAClickClosedThePopup)
 {
     const QPoint button = dd->Button()->SpeedButton()->mapToGlobal(QPoint(5, 5));

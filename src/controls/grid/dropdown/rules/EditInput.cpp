@@ -560,7 +560,10 @@ bool TDropDownInput::TypeStep(QChar& k)
     const bool digit = IsAsciiDigit(k);
     const bool plainKey = k == QChar(8) || k == QChar(9) || k == QChar(13);
     auto accept = [&]() {
-        SetIsModified(true);
+        // Escape has done its work on its key-down (the value selected and no longer modified,
+        // or the popup cancelled): its character types nothing and modifies nothing.
+        if (k != QChar(27))
+            SetIsModified(true);
         FrameworkChar(k);
     };
     // Steps the float and money filters share: misplaced separators, full decimals, a leading
