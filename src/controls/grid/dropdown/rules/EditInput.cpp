@@ -469,88 +469,97 @@ void TDropDownInput::ToggleSign(bool numericRule)
 
 void TDropDownInput::WMChar(TWMKey& msg)
 {
-    if (!FEditorEnabled) {
-        msg.CharCode = 0;
-        return;
-    }
-    QChar k(msg.CharCode);
-    // A character typed while the caret stands in the prefix or the suffix (where a write of the
-    // text leaves it) goes into the value; Backspace takes nothing out of them.
-    if (k.unicode() >= 32 || k == QChar(8)) {
-        if (KeepSelectionInValue(k == QChar(8)) == fsInFixedText) {
+    // A keystroke over the whole value blocks the change notice its replacement causes. One that
+    // replaced nothing (a dropped key, a copy, Escape) lifts the block again: it would otherwise
+    // swallow the notice of the next change, a deletion or a key typed elsewhere.
+    const bool blockedBefore = FBlockChange;
+    const QString before = BoxText();
+    [&] {
+        if (!FEditorEnabled) {
             msg.CharCode = 0;
             return;
         }
-    }
-    // Nothing goes in front of a number's sign: a character typed there lands after it.
-    if (IsNumberType() && k.unicode() >= 32 && k != u'-' && BoxSelLength() == 0 && BoxSelStart() == Prefix.length() &&
-        GetText().startsWith(u'-'))
-        SetCaret(Prefix.length() + 1);
-    const bool ctrl = CtrlDown();
-    const QString value = GetText();
-    const bool wholeSelected = BoxSelLength() == value.length() && !value.isEmpty();
-    if (wholeSelected)
-        FBlockChange = true;
-    const QChar ds = DS();
-
-    if (ctrl && k == QChar(13)) {
-        msg.CharCode = 0;
-        msg.Result = 1;
-        return;
-    }
-    if (k == QChar(13)) {
-        QChar copy(13);
-        KeyPressEvent(copy);
-        msg.CharCode = 0;
-        if (!DefaultHandling && HasParentWindow()) {
-            PostKeyToParent(platform::VK_RETURN, true);
-            if (!ParentKeyPreview())
-                PostKeyToParent(platform::VK_RETURN, false);
+        QChar k(msg.CharCode);
+        // A character typed while the caret stands in the prefix or the suffix (where a write of the
+        // text leaves it) goes into the value; Backspace takes nothing out of them.
+        if (k.unicode() >= 32 || k == QChar(8)) {
+            if (KeepSelectionInValue(k == QChar(8)) == fsInFixedText) {
+                msg.CharCode = 0;
+                return;
+            }
         }
-        return;
-    }
-    if (k == QChar(27) && !DefaultHandling && HasParentWindow()) {
-        if (ParentKeyPreview()) {
+        // Nothing goes in front of a number's sign: a character typed there lands after it.
+        if (IsNumberType() && k.unicode() >= 32 && k != u'-' && BoxSelLength() == 0 &&
+            BoxSelStart() == Prefix.length() && GetText().startsWith(u'-'))
+            SetCaret(Prefix.length() + 1);
+        const bool ctrl = CtrlDown();
+        const QString value = GetText();
+        const bool wholeSelected = BoxSelLength() == value.length() && !value.isEmpty();
+        if (wholeSelected)
+            FBlockChange = true;
+        const QChar ds = DS();
+
+        if (ctrl && k == QChar(13)) {
+            msg.CharCode = 0;
+            msg.Result = 1;
+            return;
+        }
+        if (k == QChar(13)) {
+            QChar copy(13);
+            KeyPressEvent(copy);
+            msg.CharCode = 0;
+            if (!DefaultHandling && HasParentWindow()) {
+                PostKeyToParent(platform::VK_RETURN, true);
+                if (!ParentKeyPreview())
+                    PostKeyToParent(platform::VK_RETURN, false);
+            }
+            return;
+        }
+        if (k == QChar(27) && !DefaultHandling && HasParentWindow()) {
+            if (ParentKeyPreview()) {
+                FrameworkChar(k);
+                return;
+            }
+            PostKeyToParent(platform::VK_ESCAPE, true);
+            PostKeyToParent(platform::VK_ESCAPE, false);
+        }
+        if (k == QChar(27) && !CanUndo) {
             FrameworkChar(k);
             return;
         }
-        PostKeyToParent(platform::VK_ESCAPE, true);
-        PostKeyToParent(platform::VK_ESCAPE, false);
-    }
-    if (k == QChar(27) && !CanUndo) {
-        FrameworkChar(k);
-        return;
-    }
-    if (ctrl && (k == QChar(3) || k == QChar(22) || k == QChar(24))) {
-        FrameworkChar(k);
-        return;
-    }
-    if (ExcelStyleDecimalSeparator && (k == u'.' || k == u',') && (msg.KeyData & platform::kKeyDataKeypad))
-        k = ds;
-    if (k == QChar(8) && !Prefix.isEmpty() && BoxSelStart() <= Prefix.length() && BoxSelLength() == 0)
-        return;
-    if (LengthLimit > 0) {
-        const int n = IntegerPartEnd(value);
-        if (LengthLimit < n && BoxSelLength() == 0 && BoxSelStart() < DecimalPosition() && k != QChar(8)) {
-            const bool allowedSign = Signed && IsNumberType() && k == u'-';
-            if (!(k == ds || allowedSign))
-                return;
+        if (ctrl && (k == QChar(3) || k == QChar(22) || k == QChar(24))) {
+            FrameworkChar(k);
+            return;
         }
-    }
-    if (k == QChar(8)) {
-        FrameworkChar(k);
-        if (wholeSelected && GetText().isEmpty())
-            Change();
-        return;
-    }
-    if (ctrl && k == QChar(10))
-        return;
-    if (k == u'-' && IsNumberType() && !Signed)
-        return;
-    if (!TypeStep(k))
-        return;
-    if (BoxModified())
-        SetIsModified(true);
+        if (ExcelStyleDecimalSeparator && (k == u'.' || k == u',') && (msg.KeyData & platform::kKeyDataKeypad))
+            k = ds;
+        if (k == QChar(8) && !Prefix.isEmpty() && BoxSelStart() <= Prefix.length() && BoxSelLength() == 0)
+            return;
+        if (LengthLimit > 0) {
+            const int n = IntegerPartEnd(value);
+            if (LengthLimit < n && BoxSelLength() == 0 && BoxSelStart() < DecimalPosition() && k != QChar(8)) {
+                const bool allowedSign = Signed && IsNumberType() && k == u'-';
+                if (!(k == ds || allowedSign))
+                    return;
+            }
+        }
+        if (k == QChar(8)) {
+            FrameworkChar(k);
+            if (wholeSelected && GetText().isEmpty())
+                Change();
+            return;
+        }
+        if (ctrl && k == QChar(10))
+            return;
+        if (k == u'-' && IsNumberType() && !Signed)
+            return;
+        if (!TypeStep(k))
+            return;
+        if (BoxModified())
+            SetIsModified(true);
+    }();
+    if (!blockedBefore && FBlockChange && BoxText() == before)
+        FBlockChange = false;
 }
 
 bool TDropDownInput::TypeStep(QChar& k)

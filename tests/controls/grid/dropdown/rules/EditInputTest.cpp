@@ -252,6 +252,48 @@ TEST(DropDownCharFilter, BackspaceAndValidCharsAndWholeValueReplacement)
     EXPECT_EQ(s.changeCount, before + 2);
 }
 
+// A keystroke over the whole value that replaces nothing (a dropped key, a copy, Escape) must not
+// leave its block of the change notice behind: the next change, typed or deleted elsewhere in
+// the value, is reported.
+TEST(DropDownCharFilter, AKeystrokeThatReplacedNothingSwallowsNoLaterChangeNotice)
+{
+    const struct {
+        const char* name;
+        TDropDownEditType type;
+        QChar key;
+        bool ctrl;
+    } cases[] = {
+        {"copy", etString, QChar(3), true},
+        {"Escape", etString, QChar(27), false},
+        {"letter in a number", etNumeric, u'a', false},
+        {"letter in hex", etHex, u'g', false},
+        {"sign in alphanumerics", etAlphaNumeric, u'-', false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool typeAfter : {true, false}) {
+            PlainInput in;
+            Prepare(in, S(c.type), QStringLiteral("12"));
+            const QString value = in.EditText();
+            in.SetSel(0, int(value.length()));
+            in.ctrlDown = c.ctrl;
+            in.TypeChar(c.key);
+            in.ctrlDown = false;
+            ASSERT_EQ(in.EditText(), value);
+            const int before = in.changeCount;
+            if (typeAfter) {
+                in.SetCaretAt(0);
+                in.TypeChar(u'3');
+            } else {
+                in.SetCaretAt(0);
+                in.TypeKey(VK_DELETE);
+            }
+            ASSERT_NE(in.EditText(), value) << (typeAfter ? "typed" : "deleted");
+            EXPECT_EQ(in.changeCount, before + 1) << (typeAfter ? "typed" : "deleted");
+        }
+    }
+}
+
 TEST(DropDownKeys, PrefixAndSuffixKeepTheCaretOnTheValue)
 {
     PlainInput in;
