@@ -356,12 +356,18 @@ void TExtCalculatorDropdown::DropDownFormKeyDown(quint16& key, TShiftState shift
 
 void TExtCalculatorDropdown::KeyPress(QChar& key)
 {
+    // A read-only calculator calculates nothing from the keyboard: no operator, digit or
+    // Backspace changes the value it shows.
+    if (isReadOnly()) {
+        TExtCustomDropDown::KeyPress(key);
+        return;
+    }
     m_engine.EditKeyPress(key, [this](QChar& k) { TExtCustomDropDown::KeyPress(k); });
 }
 
 void TExtCalculatorDropdown::WMChar(TWMKey& msg)
 {
-    if (FEditorEnabled && m_engine.ClosedEditKey(QChar(msg.CharCode))) {
+    if (FEditorEnabled && !isReadOnly() && m_engine.ClosedEditKey(QChar(msg.CharCode))) {
         msg.CharCode = 0;
         return;
     }
@@ -377,7 +383,8 @@ void TExtCalculatorDropdown::WMKeyDown(TWMKey& msg, TShiftState shift)
 {
     const quint16 key = msg.CharCode;
     TExtCustomDropDown::WMKeyDown(msg, shift);
-    m_engine.EditKeyDownAfter(key);
+    if (!isReadOnly())
+        m_engine.EditKeyDownAfter(key);
 }
 
 void TExtCalculatorDropdown::SetShowThousandSeparator(bool on)

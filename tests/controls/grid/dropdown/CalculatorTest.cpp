@@ -135,6 +135,36 @@ TEST_F(CalculatorTest, DecimalsTypedAfterAZeroOrTheSeparatorStayDecimals)
     }
 }
 
+// A read-only calculator keeps its value whatever is typed: operators, "=" and Return, "C", a
+// digit after an operator, Backspace and Delete calculate nothing, and no popup opens.
+TEST_F(CalculatorTest, ReadOnlyKeepsItsValueWhateverIsTyped)
+{
+    calc->SetText(QStringLiteral("12"));
+    calc->SetReadOnly(true);
+    const QString shown = calc->GetText();
+    ASSERT_EQ(shown, QStringLiteral("12.00"));
+    const struct {
+        const char* name;
+        Qt::Key key;
+    } keys[] = {
+        {"+", Qt::Key_Plus},        {"5", Qt::Key_5},          {"=", Qt::Key_Equal},
+        {"C", Qt::Key_C},           {"*", Qt::Key_Asterisk},   {"7", Qt::Key_7},
+        {"Return", Qt::Key_Return}, {"%", Qt::Key_Percent},    {"-", Qt::Key_Minus},
+        {"/", Qt::Key_Slash},       {"0", Qt::Key_0},          {"Return", Qt::Key_Return},
+        {"Backspace", Qt::Key_Backspace}, {"Delete", Qt::Key_Delete}, {"F4", Qt::Key_F4},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        UserKey(window, k.key);
+        EXPECT_EQ(calc->GetText(), shown);
+        EXPECT_FALSE(calc->DroppedDown());
+    }
+    // Writable again, the same keys calculate.
+    calc->SetReadOnly(false);
+    UserType(window, QStringLiteral("+3="));
+    EXPECT_EQ(calc->GetText(), QStringLiteral("15.00"));
+}
+
 TEST_F(CalculatorTest, KeypadByMouse)
 {
     Key(calc, Qt::Key_F4);
