@@ -46,6 +46,23 @@ public:
                             Qt::NoModifier, int(QTest::lastMouseTimestamp));
     }
 
+    // A left double click at `p` of `on`: press, release, press and release as the display sends
+    // them, the second press close enough in time to make a double click.
+    void doubleClick(QWidget* on, QPoint p)
+    {
+        QTest::lastMouseTimestamp += QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50;
+        const QPointF global = on->mapToGlobal(p);
+        const QPointF local = handle()->mapFromGlobal(global.toPoint());
+        for (int i = 0; i < 2; ++i) {
+            qt_handleMouseEvent(handle(), local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress,
+                                Qt::NoModifier, int(QTest::lastMouseTimestamp));
+            ++QTest::lastMouseTimestamp;
+            qt_handleMouseEvent(handle(), local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease,
+                                Qt::NoModifier, int(QTest::lastMouseTimestamp));
+            ++QTest::lastMouseTimestamp;
+        }
+    }
+
     // A click in the middle of a grid's cell, or `fromRight` pixels left of its right edge (a
     // drop button). The grid answers CellRect in its viewport's pixels.
     template <class Grid>

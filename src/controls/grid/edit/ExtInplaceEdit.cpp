@@ -439,6 +439,8 @@ void TExtInplaceEdit::change()
 
 void TExtInplaceEdit::dblClick()
 {
+    // The grid hears the double click first (OnDblClick), as one beside the editor.
+    TInplaceEdit::dblClick();
     if (m_grid->OnDblClickCell)
         m_grid->OnDblClickCell(m_grid, m_grid->row(), m_grid->col());
 }

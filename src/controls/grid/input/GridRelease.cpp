@@ -326,6 +326,18 @@ void TExtStringGridInput::wmLButtonDblClk(TWMMouse& msg)
             ShowInplaceEdit();
         }
         MouseActions.RangeSelectAndEdit = keep;
+    } else if (options().testFlag(goEditing) || MouseActions.RangeSelectAndEdit) {
+        // The second click lands on the cell the first one made current: as a click on the
+        // current cell does, it opens the cell's editor (with RangeSelectAndEdit editing is
+        // switched on for it), where the double click's own handling had just closed it.
+        const QPoint b = BaseCell(rc, r);
+        if (DisplColIndex(b.x()) == col() && b.y() == row() && IsEditable(rc, r)) {
+            if (!options().testFlag(goEditing)) {
+                SetEditChangeFlag();
+                setOptions(options() | goEditing);
+            }
+            ShowInplaceEdit();
+        }
     }
 }
 
