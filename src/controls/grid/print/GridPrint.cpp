@@ -1268,11 +1268,15 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
     auto columnWidth = [&](int c) {
         if (s.NoAutoSize)
             return int(std::lround(m_grid.colWidths(c) * m_unit));
+        // Every column as wide as the setting says, also one whose cells are all merged with
+        // others (a range spanning it is as wide as its columns).
+        if (s.UseFixedWidth)
+            return s.FixedWidth;
         const int rc = m_grid.RealColIndex(c);
         int w = 0;
         auto take = [&](int r) {
             if (!m_grid.IsXMergedCell(rc, r))
-                w = std::max(w, s.UseFixedWidth ? s.FixedWidth : MeasureCell(rc, r).width());
+                w = std::max(w, MeasureCell(rc, r).width());
         };
         for (int r = m_rect.Top; r <= m_rect.Bottom; ++r)
             if (rowPrinted(r, selectedOnly))

@@ -413,6 +413,36 @@ TEST(GridPrint, EmptyCellsMergedRowsAndScreenRowHeights)
     EXPECT_EQ(out.text.count(QStringLiteral("Merged")), 1);
 }
 
+TEST(GridPrint, WithUseFixedWidthEveryColumnIsFixedWidthWide)
+{
+    // Columns 0 and 1 hold only cells merged across both (a range in every row), which no
+    // column's width counts; each column is FixedWidth wide all the same, the ranges twice.
+    auto g = tableGrid(3, 4);
+    for (int r = 0; r < 4; ++r) {
+        g->SetCells(0, r, QStringLiteral("Both%1").arg(r));
+        g->MergeCells(0, r, 2, 1);
+    }
+    g->PrintSettings.UseFixedWidth = true;
+    g->PrintSettings.FixedWidth = 300;
+    TGridPrinter printer(*g);
+    std::map<std::pair<int, int>, platform::Rect> drawn;
+    g->OnCustomCellDraw = [&](TExtStringGridPaint*, platform::Canvas&, int col, int row, TGridDrawState,
+                              const platform::Rect& r, bool) { drawn[{col, row}] = r; };
+    QImage image(2100, 2970, QImage::Format_RGB32);
+    image.setDotsPerMeterX(10000); // 254 dpi: one pixel a tenth of a millimetre
+    image.setDotsPerMeterY(10000);
+    QPainter painter(&image);
+    platform::PainterSurface page(painter, image.rect());
+    printer.PrintDraw(page);
+    for (int r = 0; r < 4; ++r) {
+        ASSERT_TRUE(drawn.count({0, r}) == 1 && drawn.count({2, r}) == 1) << r;
+        EXPECT_EQ(drawn.count({1, r}), 0u) << r;
+        const platform::Rect single = drawn[{2, r}], both = drawn[{0, r}];
+        EXPECT_NEAR(single.width(), 300, 2) << r;
+        EXPECT_NEAR(both.width(), 600, 2) << r;
+    }
+}
+
 TEST(GridPrint, AMergedRangeSplitByAPageBreakPrintsOnEveryPageItReaches)
 {
     // Column 0 holds one group name merged over all data rows, which take two pages; the top
