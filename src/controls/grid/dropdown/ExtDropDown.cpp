@@ -62,6 +62,20 @@ void PostKey(QWidget* target, quint16 vk, bool down)
                            new QKeyEvent(down ? QEvent::KeyPress : QEvent::KeyRelease, qtKey, Qt::NoModifier, text));
 }
 
+// The caption as the label shows it: a label with a buddy takes "&" as the mark of its
+// accelerator ("&&" stands for "&"), which takes no room.
+QString CaptionAsShown(const QString& caption)
+{
+    QString shown;
+    shown.reserve(caption.length());
+    for (qsizetype i = 0; i < caption.length(); ++i) {
+        if (caption.at(i) == u'&' && i + 1 < caption.length())
+            ++i;
+        shown += caption.at(i);
+    }
+    return shown;
+}
+
 } // namespace
 
 // =====================================================================================================
@@ -1243,7 +1257,7 @@ void TExtCustomDropDown::PlaceLabel()
     m_label->setAutoFillBackground(!m_labelTransparent);
     m_label->setFont(m_parentFont ? font() : m_labelFont);
     m_label->adjustSize();
-    const int w = QFontMetrics(m_label->font()).horizontalAdvance(m_label->text());
+    const int w = QFontMetrics(m_label->font()).horizontalAdvance(CaptionAsShown(m_label->text()));
     const int lh = m_label->height(), lw = m_label->width();
     const int L = x(), T = y(), W = width(), H = height(), M = m_labelMargin;
     int top = T, left = L;

@@ -653,6 +653,17 @@ TEST_F(ExtDropDownTest, LabelPositions)
     dd->SetLabelPosition(lpLeftTop);
     const int wb = QFontMetrics(bold).horizontalAdvance(QStringLiteral("Name"));
     EXPECT_EQ(label->x(), 100 - wb - 6) << "placed by the width in its font";
+    // An accelerator's mark takes no room beside the edit ("&&" shows one "&").
+    const struct {
+        const char* caption;
+        const char* shown;
+    } marks[] = {{"&Name", "Name"}, {"N&ame", "Name"}, {"R&&D", "R&D"}, {"&R&&D", "R&D"}};
+    for (const auto& m : marks) {
+        SCOPED_TRACE(m.caption);
+        dd->SetLabelCaption(QString::fromLatin1(m.caption));
+        EXPECT_EQ(label->x(), 100 - QFontMetrics(bold).horizontalAdvance(QString::fromLatin1(m.shown)) - 6);
+    }
+    dd->SetLabelCaption(QStringLiteral("Name"));
     // The label shows and hides with the edit.
     dd->hide();
     EXPECT_FALSE(label->isVisible());
