@@ -527,6 +527,11 @@ void TExtStringGridEdit::HideOtherEditControl(int realCol, int row)
             m_editLink->SetVisible(false);
         m_editLink->RestoreWinProc();
         m_editMode = false;
+        // A pop-up goes with the edit (the program may end it, or move its cell away): left
+        // open, what is typed into it would be written into whatever cell is current by then.
+        // Its control stays until the link's own exit, which reads its value once more.
+        if (m_editLink->EditStyle == esPopup && m_editLink->PopupForm())
+            m_editLink->PopupForm()->hide();
         return;
     default:
         if (IsDropDownKind(m_editControl))

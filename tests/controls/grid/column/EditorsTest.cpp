@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace gridtest {
@@ -587,6 +588,51 @@ TEST_F(EditorsTest, APopUpLinkThatLosesTheActivationAfterTheGridEndedItsEditWrit
     grid->HideInplaceEdit();
     EXPECT_EQ(cell(cButton, 4), "x");
     EXPECT_EQ(cell(cText, 2), "gone");
+}
+
+// The program may end a pop-up link's edit itself (rows put in above it, an edit closed by a
+// call): the value goes into the edited cell, and the pop-up closes with the edit, so that no key
+// typed into it later writes into the cell that is current by then.
+TEST_F(EditorsTest, APopUpLinkClosesWhenTheProgramEndsItsEdit)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> end;
+        int editedRow; // where the edited cell stands afterwards
+    };
+    const Case cases[] = {
+        {"rows put in above", [this] { grid->InsertRows(1, 1); }, 3},
+        {"edit closed by a call", [this] { grid->HideCellEdit(); }, 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        LineEditLink link;
+        link.EditStyle = esPopup;
+        grid->Columns().Items(cText)->SetEditor(edCustom);
+        grid->Columns().Items(cText)->EditLink = &link;
+        grid->SetCells(cText, 2, "pop");
+        goTo(cText, 2);
+        key(Qt::Key_F2);
+        QWidget* form = link.PopupForm();
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(form->isVisible());
+        link.edit->setText("typed");
+        k.end();
+        settle();
+        EXPECT_EQ(cell(cText, k.editedRow), "typed");
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_FALSE(grid->EditMode());
+        if (form->isVisible()) {
+            link.edit->setText("later");
+            QTest::keyClick(link.edit, Qt::Key_Return);
+            settle();
+        }
+        for (int r = 1; r < grid->RowCount(); ++r)
+            EXPECT_EQ(cell(cText, r), r == k.editedRow ? "typed" : "") << "row " << r;
+        grid->Columns().Items(cText)->EditLink = nullptr;
+        grid->RemoveRows(1, grid->RowCount() - 1);
+        grid->SetRowCount(8);
+    }
 }
 
 TEST_F(EditorsTest, APopUpLinkEndsWhenItsWindowLosesTheActivation)
