@@ -561,13 +561,16 @@ void TGridPrinter::drawGraphic(Canvas& canvas, int col, int row, const TCellForm
         if (list && g->IntList()) {
             const TIntList* indexes = g->IntList();
             const int iw = int(std::lround(list->Width() * m_unit)), ih = int(std::lround(list->Height() * m_unit));
-            int ix = gr.left, iy = gr.top;
+            // A row of images runs in the reading order, as on screen: right to left from the
+            // graphic's right end.
+            const bool fromRight = g->CellBoolean && m_rtl;
+            int ix = fromRight ? gr.right - iw : gr.left, iy = gr.top;
             for (int i = 0; i < indexes->Count(); ++i) {
                 const int index = indexes->GetInteger(i);
                 viaBitmap(list->Width(), list->Height(), Rect{ix, iy, ix + iw, iy + ih},
                           [&](Canvas& bc, Rect) { list->Draw(bc, 0, 0, index, true); });
                 if (g->CellBoolean)
-                    ix += iw;
+                    ix += fromRight ? -iw : iw;
                 else
                     iy += ih;
             }
@@ -620,7 +623,7 @@ void TGridPrinter::drawGraphic(Canvas& canvas, int col, int row, const TCellForm
         const int count = m_grid.GetRadioStrings(col, row) ? m_grid.GetRadioStrings(col, row)->Count() : 0;
         viaBitmap(screen.width(), screen.height(), gr, [&](Canvas& bc, Rect br) {
             m_grid.DrawRadioGroup(bc, br, false, 1.0, m_grid.ControlLook.ControlStyle(), row, col, false, items, !enabled,
-                                  g->CellBoolean, g->CellIndex, count);
+                                  g->CellBoolean, g->CellIndex, count, m_rtl);
         });
         break;
     }
@@ -646,7 +649,7 @@ void TGridPrinter::drawGraphic(Canvas& canvas, int col, int row, const TCellForm
         viaBitmap(w, h, bar, [&](Canvas& bc, Rect br) {
             DrawProgressBar(bc, br, fore, foreText, backColor, backText, m_grid.GraphicFloat(col, row),
                             m_grid.ControlLook.ProgressMarginX(), m_grid.ControlLook.ProgressMarginY(), g->CellErrFrom,
-                            g->CellErrLen, g->CellText, m_grid.ControlLook.ProgressBorderColor, true);
+                            g->CellErrLen, g->CellText, m_grid.ControlLook.ProgressBorderColor, true, m_rtl);
         });
         break;
     }

@@ -586,3 +586,68 @@ TEST(GridPrintPlaces, RotatedTextStaysWholeInsideItsCell)
         }
     }
 }
+
+TEST(GridPrintPlaces, ARightToLeftGridPrintsItsGraphicsInTheReadingOrder)
+{
+    // A row of two images (red, then blue), a progress bar at a quarter and a horizontal radio
+    // group, printed left to right and right to left: right to left the row of images starts at
+    // the right, the bar fills from its right end and the radio group is laid out as the screen
+    // shows it, its first item at the right.
+    platform::TImageList images(16, 16);
+    images.Add(platform::Bitmap(16, 16, platform::clRed));
+    images.Add(platform::Bitmap(16, 16, platform::clBlue));
+    platform::TStringList items;
+    items.Add(QStringLiteral("Yes"));
+    items.Add(QStringLiteral("No"));
+    auto g = smallTable(3, 3);
+    g->SetGridImages(&images);
+    g->AddMultiImage(0, 1, 0, haLeft, vaTop);
+    g->CellImages(0, 1)->Add(0);
+    g->CellImages(0, 1)->Add(1);
+    g->SetCells(1, 1, QStringLiteral("25"));
+    g->AddProgress(1, 1, platform::clRed, platform::clWhite);
+    g->setColWidths(2, 160);
+    g->AddRadio(2, 1, 1, 0, &items);
+    g->PrintSettings.PrintGraphics = true;
+    TGridPrinter printer(*g);
+    auto colourOf = [](const QImage& image, double x) {
+        return QColor(image.pixel(std::min(image.width() - 1, int(x * image.width())), image.height() / 2));
+    };
+    for (bool rtl : {false, true}) {
+        SCOPED_TRACE(rtl ? "right to left" : "left to right");
+        g->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        const Recorded out = record(*g, printer);
+        const QRectF imagesCell = out.cell(0, 1), barCell = out.cell(1, 1), radioCell = out.cell(2, 1);
+        const PagePicture *red = nullptr, *blue = nullptr, *bar = nullptr, *radio = nullptr;
+        for (const PagePicture& p : out.pictures) {
+            const QColor middle = colourOf(p.image, 0.5);
+            if (imagesCell.contains(p.target.center()))
+                (middle == Qt::red ? red : blue) = &p;
+            else if (barCell.contains(p.target.center()))
+                bar = &p;
+            else if (radioCell.contains(p.target.center()))
+                radio = &p;
+        }
+        ASSERT_TRUE(red && blue && bar && radio);
+        EXPECT_EQ(red->target.center().x() > blue->target.center().x(), rtl);
+
+        const QColor start = colourOf(bar->image, 0.1), end = colourOf(bar->image, 0.9);
+        EXPECT_EQ(start == QColor(Qt::red), !rtl);
+        EXPECT_EQ(end == QColor(Qt::red), rtl);
+
+        // The group as the grid draws it on screen, in either direction, on the same ground.
+        const QImage drawn = radio->image.convertToFormat(QImage::Format_RGB32);
+        QImage as[2];
+        for (bool mirrored : {false, true}) {
+            platform::Bitmap b(drawn.width(), drawn.height(), platform::fromQColor(QColor(drawn.pixel(0, 0))));
+            {
+                platform::Canvas bc(b);
+                g->DrawRadioGroup(bc, platform::Rect{0, 0, drawn.width(), drawn.height()}, false, 1.0,
+                                  g->ControlLook.ControlStyle(), 1, 2, false, &items, false, true, 0, 2, mirrored);
+            }
+            as[mirrored] = b.image().convertToFormat(QImage::Format_RGB32);
+        }
+        ASSERT_NE(as[0], as[1]);
+        EXPECT_EQ(drawn, as[rtl]);
+    }
+}
