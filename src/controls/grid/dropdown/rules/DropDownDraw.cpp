@@ -135,12 +135,22 @@ QString ShortenText(Canvas& canvas, const QString& text, int maxWidth, bool elli
 {
     if (GetTextSize(canvas, text).width() <= maxWidth)
         return text;
-    for (int n = text.length() - 1; n >= 0; --n) {
-        const QString candidate = text.left(n) + (ellipsis ? QStringLiteral("...") : QString());
-        if (GetTextSize(canvas, candidate).width() < maxWidth)
-            return candidate;
+    // The longest of the shorter starts (with "..." after it) narrower than maxWidth. A longer
+    // start is never narrower, so it is searched by halves: trying every length from the whole
+    // text down measured a long line once per character it was too long by.
+    const QString tail = ellipsis ? QStringLiteral("...") : QString();
+    auto fits = [&](qsizetype n) { return GetTextSize(canvas, text.left(n) + tail).width() < maxWidth; };
+    qsizetype lo = 0, hi = text.length() - 1; // the answer lies in [lo, hi] when fits(lo)
+    if (!fits(lo))
+        return text;
+    while (lo < hi) {
+        const qsizetype mid = lo + (hi - lo + 1) / 2;
+        if (fits(mid))
+            lo = mid;
+        else
+            hi = mid - 1;
     }
-    return text;
+    return text.left(lo) + tail;
 }
 
 QSize DrawHTMLText(Canvas& canvas, const QString& text, const Rect& r, QWidget* window, bool draw,

@@ -120,6 +120,49 @@ TEST(DropDownColours, GradientStepsCoverTheRectangle)
     EXPECT_EQ(v.pixel(5, 49), clRed);
 }
 
+// A text too wide keeps its longest start that, with "..." after it (when asked), is narrower
+// than the width; one that fits, or of which nothing fits, stays as it is.
+TEST(DropDownText, ShortenTextKeepsTheLongestStartThatFits)
+{
+    Bitmap bmp(1, 1);
+    Canvas c(bmp);
+    const int w = GetTextSize(c, QStringLiteral("Wide")).width();
+    auto narrower = [&](const QString& t, int width) { return GetTextSize(c, t).width() < width; };
+    const struct {
+        QString text;
+        int width;
+        bool ellipsis;
+    } rows[] = {
+        {QStringLiteral("Wide"), w, true},
+        {QStringLiteral("Wide open drop-down"), w + 20, true},
+        {QStringLiteral("Wide open drop-down"), w, false},
+        {QStringLiteral("iiiiiiiiiiWWWWWWWWWW"), 3 * w, true},
+        {QStringLiteral("Wide"), 1, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text.toStdString() + " in " + std::to_string(r.width));
+        const QString shown = ShortenText(c, r.text, r.width, r.ellipsis);
+        if (GetTextSize(c, r.text).width() <= r.width || !narrower(r.ellipsis ? QStringLiteral("...") : QString(), r.width)) {
+            EXPECT_EQ(shown, r.text);
+            continue;
+        }
+        const QString tail = r.ellipsis ? QStringLiteral("...") : QString();
+        ASSERT_TRUE(shown.endsWith(tail));
+        const qsizetype n = shown.length() - tail.length();
+        ASSERT_LT(n, r.text.length());
+        EXPECT_EQ(shown.left(n), r.text.left(n));
+        EXPECT_TRUE(narrower(shown, r.width));
+        EXPECT_FALSE(narrower(r.text.left(n + 1) + tail, r.width)) << "a longer start fits too";
+    }
+    // A line of 256 Ki characters shortens in the time of measuring it a few times; every
+    // shorter length was measured once before.
+    const QString line(1 << 18, u'w');
+    const QString shown = ShortenText(c, line, 100, true);
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("...")));
+    EXPECT_TRUE(narrower(shown, 100));
+    EXPECT_FALSE(narrower(line.left(shown.length() - 3 + 1) + QStringLiteral("..."), 100));
+}
+
 TEST(DropDownAppearances, BarButtonsNotifyExceptHeight)
 {
     TFooterAppearance footer;
