@@ -41,7 +41,10 @@ void TColorItem::Assign(const TPersistent* source)
 TExtColorPickerDropDown::TExtColorPickerDropDown(QWidget* parent) : TListPickerDropDown(parent)
 {
     CreateDropDownForm();
-    m_colors.OnChange = [] {};
+    m_colors.OnChange = [this] {
+        if (m_style == csList)
+            PickerItemsChanged();
+    };
     SetEditorEnabled(false);
     DropDownEnabled = true;
     SetDropDownHeight(200);
@@ -85,6 +88,8 @@ void TExtColorPickerDropDown::SetItemIndex(int index)
     m_itemIndex = index;
     if (index >= 0)
         m_selectedColor = m_colors[index]->GetColor();
+    if (m_style == csList)
+        ListFollowsValue();
     update();
     if (OnSelect)
         OnSelect(this);

@@ -34,7 +34,7 @@ int TDetailItems::IndexOf(const QString& value) const
 TExtDetailDropDown::TExtDetailDropDown(QWidget* parent) : TListPickerDropDown(parent)
 {
     CreateDropDownForm();
-    m_items.OnChange = [] {};
+    m_items.OnChange = [this] { PickerItemsChanged(); };
     SetEditorEnabled(true);
     DropDownEnabled = true;
     CaptionFont = platform::Font{font(), clWindowText, 0};
@@ -48,6 +48,7 @@ void TExtDetailDropDown::SetItemIndex(int index)
         return;
     if (index >= 0 && index < m_items.Count()) {
         m_itemIndex = index;
+        ListFollowsValue();
         SetText(m_items[index]->Caption());
         SetValueSel(0, GetText().length());
         update();
@@ -58,6 +59,7 @@ void TExtDetailDropDown::SetItemIndex(int index)
     } else if (index == -1) {
         SetText(QString());
         m_itemIndex = -1;
+        ListFollowsValue();
     }
 }
 

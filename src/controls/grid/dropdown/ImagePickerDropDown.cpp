@@ -19,7 +19,7 @@ void TImageItem::Assign(const TPersistent* source)
 TExtImagePickerDropDown::TExtImagePickerDropDown(QWidget* parent) : TListPickerDropDown(parent)
 {
     CreateDropDownForm();
-    m_items.OnChange = [] {};
+    m_items.OnChange = [this] { PickerItemsChanged(); };
     SetEditorEnabled(false);
     DropDownEnabled = true;
     setCursor(Qt::ArrowCursor);
@@ -31,6 +31,7 @@ void TExtImagePickerDropDown::SetItemIndex(int index)
     if (index == m_itemIndex || index >= m_items.Count())
         return;
     m_itemIndex = index;
+    ListFollowsValue();
     update();
     if (OnChange)
         OnChange(this);

@@ -2,6 +2,7 @@
 
 #include "platform/grid/Keys.h"
 
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QWheelEvent>
 
@@ -117,8 +118,36 @@ void TListPickerDropDown::UpdateSelector()
     m_list->SetItemAppearance(m_itemAppearance);
     m_list->UpdateSelectorPanel();
     m_list->SetItemIndex(PickerItemIndex());
-    m_list->OnItemSelect = [this](QObject*) { SelectorItemSelected(); };
+    m_list->OnItemSelect = [this](QObject*) {
+        if (m_listSelecting)
+            return;
+        const QScopedValueRollback<bool> selecting(m_listSelecting, true);
+        SelectorItemSelected();
+    };
     m_list->ShowHint = ShowHint;
+}
+
+void TListPickerDropDown::ListFollowsValue()
+{
+    if (!m_list || !DroppedDown() || m_listSelecting)
+        return;
+    const QScopedValueRollback<bool> selecting(m_listSelecting, true);
+    m_list->SetItemIndex(PickerItemIndex());
+}
+
+void TListPickerDropDown::PickerItemsChanged()
+{
+    if (!m_list || !DroppedDown())
+        return;
+    // The list's selection handler may be running (a handler of OnSelect changed the items): the
+    // list keeps its handlers and only takes the items again.
+    const QScopedValueRollback<bool> selecting(m_listSelecting, true);
+    m_list->Items().OnChange = nullptr;
+    m_list->Items().Clear();
+    FillListItems();
+    m_list->Items().OnChange = [this] { m_list->UpdateSelectorPanel(); };
+    m_list->UpdateSelectorPanel();
+    m_list->SetItemIndex(PickerItemIndex());
 }
 
 void TListPickerDropDown::DoShowDropDown()

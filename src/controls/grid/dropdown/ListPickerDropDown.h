@@ -84,6 +84,11 @@ protected:
     bool SelectHotItem();
     // The wheel over the popup: the hot item moves while open, the selection while closed.
     void ListWheel(bool next);
+    // The open list shows the picker's item: the program set another one while the popup shows.
+    void ListFollowsValue();
+    // The picker's items changed: the open list shows them anew, so that what the user picks in
+    // it is the item it shows.
+    void PickerItemsChanged();
     void RunInternally(const std::function<void()>& f);
 
     TExtCustomItemSelector* m_list = nullptr;
@@ -91,6 +96,9 @@ protected:
     int m_oldItemIndex = -1;
 
 private:
+    // The list's selection is being handled, or set by the picker itself: the list's notice of it
+    // is no choice of the user.
+    bool m_listSelecting = false;
     TItemAppearance m_itemAppearance;
     platform::Timer* m_keyTimer = nullptr;
     QString m_search;

@@ -212,3 +212,58 @@ TEST_F(ColorPickerTest, DiscretePaletteCancelRestoresColourAndItem)
 }
 
 } // namespace
+
+namespace {
+
+// The program changes the colour or the colours while the list shows: the list shows the
+// picker's colour and its colours, so that the keys go on from the colour the program set and a
+// click picks the colour it lands on.
+TEST_F(ColorPickerTest, TheOpenListFollowsTheColourAndTheColoursTheProgramSets)
+{
+    picker->SetSelectedColor(0x008000); // Green, item 2
+    UserKey(window, Qt::Key_F4);
+    ASSERT_TRUE(picker->DroppedDown());
+    TExtCustomItemSelector* list = picker->ListSelector();
+    picker->SetSelectedColor(0xFF0000); // Blue, item 12
+    EXPECT_EQ(list->ItemIndex(), 12);
+    UserKey(window, Qt::Key_Down);
+    EXPECT_TRUE(picker->DroppedDown());
+    EXPECT_EQ(picker->ItemIndex(), 13);
+    EXPECT_EQ(picker->SelectedColorText(), QStringLiteral("Fuchsia"));
+    // A free colour leaves no item selected in the list.
+    picker->SetSelectedColor(0x807CFF);
+    EXPECT_EQ(list->ItemIndex(), -1);
+    // A colour put in at the top moves every colour of the list one down.
+    TColorItem* first = picker->Colors().Insert(0);
+    first->SetCaption(QStringLiteral("Peach"));
+    first->SetColor(0x7FBFFF);
+    ASSERT_EQ(list->Items().Count(), 17);
+    EXPECT_EQ(list->Items()[0]->Caption(), QStringLiteral("Peach"));
+    const Rect r = list->Items()[6]->ItemRect; // Purple
+    UserClick(list->Panel(), QPoint(r.left + 3, r.top + 3));
+    EXPECT_FALSE(picker->DroppedDown());
+    EXPECT_EQ(picker->ItemIndex(), 6);
+    EXPECT_EQ(picker->SelectedColorText(), QStringLiteral("Purple"));
+    EXPECT_EQ(picker->SelectedColor(), 0x800080u);
+}
+
+// A handler of OnSelect may change the colours while the popup is still open: the list takes
+// them in the middle of its own selection, and the popup closes on the picked colour.
+TEST_F(ColorPickerTest, ColoursChangedByTheSelectHandlerWhileThePopupShows)
+{
+    picker->OnSelect = [this](QObject*) {
+        if (picker->DroppedDown() && picker->Colors().Count() == 16)
+            picker->Colors().Delete(15);
+    };
+    UserKey(window, Qt::Key_F4);
+    ASSERT_TRUE(picker->DroppedDown());
+    TExtCustomItemSelector* list = picker->ListSelector();
+    const Rect r = list->Items()[5]->ItemRect; // Purple
+    UserClick(list->Panel(), QPoint(r.left + 3, r.top + 3));
+    EXPECT_FALSE(picker->DroppedDown());
+    EXPECT_EQ(picker->ItemIndex(), 5);
+    EXPECT_EQ(picker->SelectedColor(), 0x800080u);
+    EXPECT_EQ(list->Items().Count(), 15);
+}
+
+} // namespace

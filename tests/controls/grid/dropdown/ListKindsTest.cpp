@@ -791,3 +791,60 @@ TEST_F(KindsTest, ItemSelectorMouseHotHintAndClick)
 }
 
 } // namespace
+
+namespace {
+
+// The program sets another item, or puts an item in at the top, while the list of an image
+// picker or a detail drop-down shows: the list shows the picker's item and items, so that Down
+// goes on from the item the program set and a click picks the item it lands on.
+TEST_F(KindsTest, TheOpenListOfImagesAndDetailsFollowsWhatTheProgramSets)
+{
+    struct Picker {
+        const char* name;
+        std::function<TListPickerDropDown*(QWidget*)> make;
+        std::function<void(TListPickerDropDown*, const QString&, int at)> insert;
+        std::function<void(TListPickerDropDown*, int)> setIndex;
+        std::function<int(TListPickerDropDown*)> index;
+    };
+    const Picker pickers[] = {
+        {"image picker", [](QWidget* w) { return new TExtImagePickerDropDown(w); },
+         [](TListPickerDropDown* p, const QString& caption, int at) {
+             static_cast<TExtImagePickerDropDown*>(p)->Items().Insert(at)->SetCaption(caption);
+         },
+         [](TListPickerDropDown* p, int i) { static_cast<TExtImagePickerDropDown*>(p)->SetItemIndex(i); },
+         [](TListPickerDropDown* p) { return static_cast<TExtImagePickerDropDown*>(p)->ItemIndex(); }},
+        {"detail drop-down", [](QWidget* w) { return new TExtDetailDropDown(w); },
+         [](TListPickerDropDown* p, const QString& caption, int at) {
+             static_cast<TExtDetailDropDown*>(p)->Items().Insert(at)->SetCaption(caption);
+         },
+         [](TListPickerDropDown* p, int i) { static_cast<TExtDetailDropDown*>(p)->SetItemIndex(i); },
+         [](TListPickerDropDown* p) { return static_cast<TExtDetailDropDown*>(p)->ItemIndex(); }},
+    };
+    for (const Picker& kind : pickers) {
+        SCOPED_TRACE(kind.name);
+        TListPickerDropDown* p = kind.make(&window);
+        Put(p, 100, 100);
+        const QStringList captions{"Alpha", "Beta", "Gamma", "Delta", "Epsilon"};
+        for (int i = 0; i < captions.size(); ++i)
+            kind.insert(p, captions[i], i);
+        kind.setIndex(p, 1);
+        UserKey(window, Qt::Key_F4);
+        ASSERT_TRUE(p->DroppedDown());
+        TExtCustomItemSelector* list = p->ListSelector();
+        kind.setIndex(p, 3);
+        EXPECT_EQ(list->ItemIndex(), 3);
+        UserKey(window, Qt::Key_Up);
+        EXPECT_TRUE(p->DroppedDown());
+        EXPECT_EQ(kind.index(p), 2);
+        kind.insert(p, QStringLiteral("Omega"), 0);
+        ASSERT_EQ(list->Items().Count(), 6);
+        EXPECT_EQ(list->Items()[4]->Caption(), QStringLiteral("Delta"));
+        const Rect r = list->Items()[4]->ItemRect;
+        UserClick(list->Panel(), QPoint(r.left + 3, r.top + 3));
+        EXPECT_FALSE(p->DroppedDown());
+        EXPECT_EQ(kind.index(p), 4) << "Delta, where the click landed";
+        delete p;
+    }
+}
+
+} // namespace
