@@ -1379,7 +1379,8 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
         return g;
     };
     if (s.FitToPage != fpNever) {
-        // The columns of a page: those of the rectangle, and the repeated fixed columns.
+        // The columns of a page: those the print takes of the rectangle, and the repeated fixed
+        // columns; one the print leaves out takes no room, not even its spacing.
         auto counted = [&](int c) {
             return (c >= m_rect.Left && c <= m_rect.Right && colPrinted(c, selectedOnly))
                    || (repeatCols && c < m_grid.FixedCols());
@@ -1388,8 +1389,8 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
         auto widths = [&](double& total, double& spacing) {
             total = spacing = 0;
             for (int c = 0; c <= lastCounted; ++c)
-                if (counted(c) || (c >= m_rect.Left && c <= m_rect.Right)) {
-                    total += (counted(c) ? m_grid.MaxWidths[size_t(c)] : 0) + m_spacing;
+                if (counted(c)) {
+                    total += m_grid.MaxWidths[size_t(c)] + m_spacing;
                     spacing += m_spacing;
                 }
         };
@@ -1539,19 +1540,24 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
         if (m_repeatCols)
             for (int c = 0; c < m_grid.FixedCols(); ++c)
                 fixedWidth += m_grid.MaxWidths[size_t(c)] + m_spacing;
-        // The columns that fit between the margins; a page takes at least its first column.
+        // The columns that fit between the margins; a page takes at least one column the print
+        // takes. A column the print leaves out takes no room, as it takes none on paper: a
+        // print of a few columns far from the first gets no pages without cells before them.
+        auto roomOf = [&](int c) { return colPrinted(c, selectedOnly) ? m_grid.MaxWidths[size_t(c)] + m_spacing : 0; };
         const int room = m_pageWidth - s.RightSize - (s.Centered ? 0 : s.LeftSize);
         int used = fixedWidth;
         int last = first - 1;
         auto fillPage = [&] {
             used = fixedWidth;
             last = first - 1;
+            bool holdsOne = false; // a column the print takes
             for (int c = first; c <= m_rect.Right; ++c) {
-                const int w = (colPrinted(c, selectedOnly) ? m_grid.MaxWidths[size_t(c)] : 0) + m_spacing;
-                if (used + w > room && last >= first)
+                const int w = roomOf(c);
+                if (used + w > room && holdsOne)
                     break;
                 used += w;
                 last = c;
+                holdsOne = holdsOne || colPrinted(c, selectedOnly);
             }
             // A range merged across the page's end goes whole to the next page, when it began
             // on this page after its first column (its text needs the columns together).
@@ -1565,7 +1571,7 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
                         keep = std::min(keep, range.Left - 1);
                 }
                 for (int c = keep + 1; c <= last; ++c)
-                    used -= (colPrinted(c, selectedOnly) ? m_grid.MaxWidths[size_t(c)] : 0) + m_spacing;
+                    used -= roomOf(c);
                 last = keep;
             }
         };

@@ -285,3 +285,58 @@ TEST(GridPrintJob, ARectangleReachingPastTheGridPrintsTheCellsItHolds)
         EXPECT_NO_THROW(printer.CountPages(kSheet, k.rect)) << k.name;
     }
 }
+
+TEST(GridPrintJob, ColumnsAPrintOfTheSelectionLeavesOutTakeNoRoom)
+{
+    // A selection of two columns far into a wide grid, its rows and columns printed alone: the
+    // columns before and after it take no room on paper, so the job is one page with the cells
+    // on it, centred, and fitted to the page it fills the width between the margins.
+    struct Case {
+        const char* name;
+        TFitToPage fit;
+        int firstText; // the length of the first selected column's texts
+    };
+    const Case cases[] = {
+        {"centred", fpNever, 8},
+        {"fitted to the page", fpAlways, 8},
+        {"the first column wider than the page", fpNever, 400},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto g = notedTable(300, 5);
+        for (int r = 1; r < 5; ++r)
+            g->SetCells(250, r, QString(k.firstText, QLatin1Char('w')));
+        g->SetSelection(TGridRect{250, 1, 251, 3});
+        g->PrintSettings.FitToPage = k.fit;
+        TGridPrinter printer(*g);
+        int page = 0, pagesBegun = 0;
+        printer.OnPrintPage = [&](QPainter*, int nr, int, int) {
+            page = nr;
+            ++pagesBegun;
+        };
+        std::map<int, std::vector<platform::Rect>> cellsOn; // by page
+        g->OnCustomCellDraw = [&](TExtStringGridPaint*, platform::Canvas&, int, int, TGridDrawState,
+                                  const platform::Rect& r, bool) { cellsOn[page].push_back(r); };
+        print_check::RecordingSurface paper(kSheet);
+        const int pages = printer.PrintSelectedRows(paper);
+        const int wide = k.firstText > 100 ? 1 : 0; // the wide column on a page of its own
+        EXPECT_EQ(pages, 1 + wide);
+        EXPECT_EQ(pagesBegun, 1 + wide);
+        EXPECT_EQ(int(cellsOn.size()), pages); // no page without cells
+        if (wide)
+            continue;
+        EXPECT_EQ(cellsOn[1].size(), 6u);
+        if (cellsOn[1].empty())
+            continue;
+        int left = INT_MAX, right = INT_MIN;
+        for (const platform::Rect& r : cellsOn[1]) {
+            left = std::min(left, r.left);
+            right = std::max(right, r.right);
+        }
+        const double pageWidth = paper.devicePage().width();
+        if (k.fit == fpNever)
+            EXPECT_NEAR((left + right) / 2.0, pageWidth / 2, 3);
+        else
+            EXPECT_NEAR(right - left, pageWidth, 0.02 * pageWidth);
+    }
+}
