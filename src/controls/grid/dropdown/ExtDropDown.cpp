@@ -845,10 +845,15 @@ void TExtCustomDropDown::SendKeyUp(quint16 key, TShiftState shift)
 
 bool TExtCustomDropDown::event(QEvent* e)
 {
-    // The label shows and hides with the edit (when it has a caption).
+    // The label shows and hides with the edit (when it has a caption), and stands on the edit's
+    // parent: an edit given another parent takes its label along.
     if ((e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent) && m_label &&
-        !m_label->text().isEmpty())
+        m_label->parentWidget() && !m_label->text().isEmpty())
         m_label->setVisible(e->type() == QEvent::ShowToParent);
+    if (e->type() == QEvent::ParentChange && m_label && m_label->parentWidget() != parentWidget()) {
+        m_label->setParent(parentWidget());
+        PlaceLabel();
+    }
     if (e->type() == QEvent::KeyPress) {
         auto* ke = static_cast<QKeyEvent*>(e);
         if ((ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) && WantTab()) {
@@ -1309,8 +1314,9 @@ void TExtCustomDropDown::PlaceLabel()
         break;
     }
     m_label->move(left, top);
-    // Shown while the edit is meant to show (also on a window that has not opened yet).
-    m_label->setVisible(IsShown(this) && !m_label->text().isEmpty());
+    // Shown while the edit is meant to show (also on a window that has not opened yet); never
+    // as a window of its own while the edit has no parent to stand on.
+    m_label->setVisible(m_label->parentWidget() && IsShown(this) && !m_label->text().isEmpty());
 }
 
 void TExtCustomDropDown::LabelClick()

@@ -677,6 +677,22 @@ TEST_F(ExtDropDownTest, LabelPositions)
     dialog.show();
     ASSERT_NE(e->Label(), nullptr);
     EXPECT_TRUE(e->Label()->isVisible());
+    // An edit labelled before it has a parent shows no label window of its own; given a parent,
+    // it takes its label along, and again when it moves to another.
+    auto* loose = new PanelDropDown(nullptr);
+    loose->SetLabelCaption(QStringLiteral("Loose"));
+    ASSERT_NE(loose->Label(), nullptr);
+    EXPECT_FALSE(loose->Label()->isVisible());
+    for (QWidget* parent : {static_cast<QWidget*>(&dialog), &window}) {
+        loose->setParent(parent);
+        loose->setGeometry(120, 40, 100, 21);
+        loose->show();
+        EXPECT_EQ(loose->Label()->parentWidget(), parent);
+        EXPECT_FALSE(loose->Label()->isWindow());
+        EXPECT_TRUE(loose->Label()->isVisible());
+        EXPECT_EQ(loose->Label()->pos(),
+                  QPoint(120 - QFontMetrics(loose->Label()->font()).horizontalAdvance(QStringLiteral("Loose")) - 4, 40));
+    }
 }
 
 TEST_F(ExtDropDownTest, HeaderAndFooterBars)
