@@ -43,7 +43,17 @@ int FileColumn(const TExtStringGrid& grid, int col)
 
 int FileColCount(const TExtStringGrid& grid, int count)
 {
-    return grid.SaveHiddenCells ? grid.DisplColIndex(count) : count;
+    if (!grid.SaveHiddenCells)
+        return count;
+    // The file's columns that exist are real ones, the hidden among them not shown; those past
+    // them are new shown columns, which come before the fixed right columns a load keeps (a
+    // hidden one among them no file column).
+    const int existing = std::clamp(count, 0, LoadedFileCols(grid));
+    int shown = 0;
+    for (int c = 0; c < existing; ++c)
+        if (!grid.IsHiddenColumn(c))
+            ++shown;
+    return shown + (count - existing);
 }
 
 int FirstFileCol(const TExtStringGrid& grid)

@@ -4,6 +4,7 @@
 #include "IoFixture.h"
 #include "OutsideReaders.h"
 #include "controls/grid/io/Csv.h"
+#include "controls/grid/io/TextCellFile.h"
 #include "platform/core/Errors.h"
 #include "support/TempDir.h"
 
@@ -507,4 +508,45 @@ TEST(Csv, ColumnAlignedTextLeavesOutTheFixedColumnsAroundAHiddenOne)
         EXPECT_EQ(ColumnAlignedLines(*g), QStringList{QString::fromLatin1(k.line)});
         EXPECT_EQ(SaveToCSVString(*g), QString::fromLatin1(k.line).trimmed().replace(u' ', u',') + "\r\n");
     }
+}
+
+// A load with the hidden cells saved that brings more fields than the grid has data columns adds
+// them before the fixed right columns, a hidden one among them too, which keep their texts and
+// stay last; no field is dropped and none is written into a fixed right column.
+TEST(Csv, FieldsBeyondTheDataColumnsGoBeforeAHiddenFixedRightColumn)
+{
+    TempDir dir;
+    dir.write("fields.txt", "a b c d e f \r\n");
+    struct Format {
+        const char* name;
+        std::function<void(TExtStringGridInput&)> read;
+    };
+    const Format formats[] = {
+        {"CSV", [](TExtStringGridInput& g) { ReadCSVData(g, "a,b,c,d,e,f\r\n", false, 0); }},
+        {"fixed width",
+         [&dir](TExtStringGridInput& g) { LoadFromFixed(g, dir.file("fields.txt"), {1, 3, 5, 7, 9, 11, 13}, -1, true); }},
+        {"text cell file",
+         [](TExtStringGridInput& g) {
+             LoadFromFileData(g, "6,1\r\n0,0,a\r\n1,0,b\r\n2,0,c\r\n3,0,d\r\n4,0,e\r\n5,0,f\r\n", QStringLiteral("f"));
+         }},
+    };
+    for (int hidden : {1, 3})
+        for (const Format& f : formats) {
+            SCOPED_TRACE(testing::Message() << "hidden real column " << hidden << ", " << f.name);
+            auto g = plainGrid(4, 1); // data columns 0-2, the fixed right column 3
+            for (int c = 0; c < 4; ++c)
+                g->SetCells(c, 0, QStringLiteral("old%1").arg(c));
+            g->SetFixedRightCols(1);
+            g->SaveFixedCells = false;
+            g->HideColumn(hidden);
+            g->SaveHiddenCells = true;
+            f.read(*g);
+            QStringList texts;
+            for (int c = 0; c < g->AllColCount(); ++c)
+                texts << g->Cells(c, 0);
+            EXPECT_EQ(texts, (QStringList{"a", "b", "c", "d", "e", "f", "old3"}));
+            EXPECT_EQ(g->FirstFixedRightRealCol(), 6);
+            EXPECT_EQ(g->ColCount(), 6);
+            EXPECT_TRUE(g->IsHiddenColumn(hidden == 3 ? 6 : hidden));
+        }
 }
