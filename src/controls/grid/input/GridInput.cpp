@@ -403,6 +403,8 @@ int TExtStringGridInput::FixedRowsExtent(int upTo) const
 
 int TExtStringGridInput::FixedColBorderAt(int x) const
 {
+    // Counted from the fixed columns' side: right to left they stand at the right.
+    x = logicalX(x);
     int found = -1;
     int border = 0;
     for (int i = 0; i < FixedCols(); ++i) {

@@ -360,9 +360,11 @@ private:
     void StartSelectionResize(platform::TWMMouse& msg);
     void ResizeSelectionTo(int x, int y);
     void FinishSelectionResize();
-    // The fixed column (row) whose border lies less than 3 pixels from x (y), or -1.
+    // The fixed column (row) whose border lies less than 3 pixels from x (y), or -1; x as the
+    // mouse gives it (right to left mirrored inside).
     int FixedColBorderAt(int x) const;
     int FixedRowBorderAt(int y) const;
+    // How far the fixed columns (rows) before upTo reach, counted from their side of the grid.
     int FixedColsExtent(int upTo) const;
     int FixedRowsExtent(int upTo) const;
     void UpdateSelectMode(int x, int y, int c, int r);

@@ -139,7 +139,7 @@ void TExtStringGridInput::mouseMove(TShiftState shift, int x, int y)
         if (OnRowSizing)
             OnRowSizing(this, SizedRow(), LiveRowSize(y));
     } else if (m_sizingFixed && m_sizingFixedCol >= 0 && OnColumnSizing) {
-        OnColumnSizing(this, m_sizingFixedCol, x - FixedColsExtent(m_sizingFixedCol));
+        OnColumnSizing(this, m_sizingFixedCol, logicalX(x) - FixedColsExtent(m_sizingFixedCol));
     } else if (m_sizingFixedR && m_sizingFixedRow >= 0 && OnRowSizing) {
         OnRowSizing(this, m_sizingFixedRow, y - FixedRowsExtent(m_sizingFixedRow));
     }
@@ -262,7 +262,7 @@ void TExtStringGridInput::ShowSizingHint(int x, int y)
         index = SizedRow();
         text = QStringLiteral("rh=<b>%1</b>").arg(LiveRowSize(y));
     } else if (m_sizingFixed && m_sizingFixedCol >= 0) {
-        text = QStringLiteral("cw=<b>%1</b>").arg(x - FixedColsExtent(m_sizingFixedCol));
+        text = QStringLiteral("cw=<b>%1</b>").arg(logicalX(x) - FixedColsExtent(m_sizingFixedCol));
     } else if (m_sizingFixedR && m_sizingFixedRow >= 0) {
         text = QStringLiteral("rh=<b>%1</b>").arg(y - FixedRowsExtent(m_sizingFixedRow));
     } else {

@@ -55,7 +55,7 @@ void TExtStringGridInput::wmLButtonUp(TWMMouse& msg)
         viewport()->update();
         HideGridHint();
         if (cols && m_sizingFixedCol >= 0) {
-            int width = std::max(0, x - FixedColsExtent(m_sizingFixedCol));
+            int width = std::max(0, logicalX(x) - FixedColsExtent(m_sizingFixedCol));
             setColWidths(m_sizingFixedCol, width);
             if (OnEndColumnSize)
                 OnEndColumnSize(this, m_sizingFixedCol);

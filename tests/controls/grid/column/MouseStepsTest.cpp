@@ -390,6 +390,40 @@ TEST_F(MouseStepsTest, AFixedColumnSizedByItsBorder)
     EXPECT_EQ(grid->colWidths(0), 30);
 }
 
+// Right to left the fixed column stands at the right and its border is its left line: the mouse
+// sizes it there, by the width it shows, and not at the place its border has left to right,
+// which is a data cell's.
+TEST_F(MouseStepsTest, RightToLeftAFixedColumnIsSizedAtItsOwnBorder)
+{
+    grid->setLayoutDirection(Qt::RightToLeft);
+    grid->MouseActions.SizeFixedCol = true;
+    grid->HintShowSizing = true;
+    std::vector<int> sizes;
+    grid->OnColumnSizing = [&](TExtStringGridInput*, int col, int size) { sizes.push_back(col * 1000 + size); };
+    const int width = grid->colWidths(0);
+    const QPoint mirrored(width + 1, 60);
+    move(mirrored);
+    EXPECT_NE(vp()->cursor().shape(), Qt::SplitHCursor);
+    press(mirrored);
+    EXPECT_FALSE(grid->SizingFixed());
+    release(mirrored);
+    EXPECT_EQ(grid->colWidths(0), width);
+
+    const QPoint border(grid->CellRect(0, 3).left - 1, 60);
+    move(border);
+    EXPECT_EQ(vp()->cursor().shape(), Qt::SplitHCursor);
+    press(border);
+    EXPECT_TRUE(grid->SizingFixed());
+    move(border - QPoint(21, 0));
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(sizes.back(), width + 21);
+    EXPECT_EQ(grid->GridHintText(), QStringLiteral("cw=<b>%1</b>").arg(width + 21));
+    release(border - QPoint(21, 0));
+    EXPECT_EQ(grid->colWidths(0), width + 21);
+    grid->OnColumnSizing = nullptr;
+    grid->setLayoutDirection(Qt::LeftToRight);
+}
+
 // The program moves a fixed column's (row's) border away from the resting mouse and lets go of
 // the border the mouse was over: a press there, without a move in between, sizes nothing.
 TEST_F(MouseStepsTest, AFixedBorderTheProgramLetGoOfStartsNoSizing)
@@ -2104,6 +2138,7 @@ TEST_F(MouseStepsTest, RightToLeftTheCursorWrapsAtTheColumnsWhereTheKeysPoint)
 
 } // namespace
 } // namespace gridtest
+
 
 
 
