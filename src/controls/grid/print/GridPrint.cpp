@@ -1092,13 +1092,19 @@ int TGridPrinter::layoutBand(const std::array<QStringList, 7>& items, bool top, 
         if (pos == rightPos && meets(l, b.left, 0))
             b.line = l.line + l.lines;
         if (pos == centrePos && (meets(l, b.left, 0) || meets(r, b.left, 0))) {
-            // Moved aside within the margins, as the blocks at the edges keep to them.
-            const double from = l.lines > 0 && l.line == 0 ? l.left + l.width + gap : s.LeftSize;
-            const double to = r.lines > 0 && r.line == 0 ? r.left - gap : m_pageWidth - s.RightSize - 20;
+            // Moved aside within the margins, as the blocks at the edges keep to them, between
+            // the blocks beside its lines (the right one may stand below the left one); without
+            // room, below them.
+            auto beside = [&](const BandBlock& o) { return o.lines > 0 && o.line < b.lines; };
+            const double from = beside(l) ? l.left + l.width + gap : s.LeftSize;
+            const double to = beside(r) ? r.left - gap : m_pageWidth - s.RightSize - 20;
+            const double centred = b.left;
             if (to - from >= b.width)
                 b.left = std::clamp(b.left, from, to - b.width);
-            else
+            if (to - from < b.width || meets(l, b.left, 0) || meets(r, b.left, 0)) {
+                b.left = centred;
                 b.line = std::max(l.line + l.lines, r.line + r.lines);
+            }
         }
         lines = std::max(lines, b.line + b.lines);
     }

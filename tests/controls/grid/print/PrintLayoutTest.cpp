@@ -103,6 +103,21 @@ TEST(GridPrintLayout, PageItemsStayOnThePaperAndApartFromEachOther)
         r.c.paper = QSizeF(1480, 2100);
         rows.push_back(r);
     }
+    {
+        // A page number too long to stand beside the time goes below it; the title's two lines
+        // in the centre keep clear of it there too.
+        Row r{"two centre title lines beside a page number below the time", table(3, 4)};
+        r.c.time = ppTopLeft;
+        r.c.pageNr = ppTopRight;
+        r.c.pagePrefix = QStringLiteral("Page");
+        r.c.pageNumText = QStringLiteral("Page %1 of the printed list");
+        r.c.title = ppTopCenter;
+        r.c.titleLines = {QStringLiteral("Title1"), QStringLiteral("Title2")};
+        r.c.paper = QSizeF(1050, 1480);
+        r.c.headerPt = 15;
+        r.c.leftSize = 100;
+        rows.push_back(r);
+    }
     expectClean(rows);
 }
 
