@@ -671,6 +671,12 @@ void LoadFromFixed(TExtStringGridPaint& grid, const QString& fileName, QList<int
     int filled = 0;
     int t = grid.SaveStartRow();
     int read = 0;
+    // Where the footer rows are among the rows filled, the grid takes its rows before the first
+    // line: rows added one by one would move the footer rows' texts down, a line just read
+    // with them, for the next line to write over.
+    const qsizetype toRead = maxRows == -1 ? lines.size() : std::min<qsizetype>(lines.size(), std::max(1, maxRows));
+    if (!aboveFooters && t + toRead > grid.RowCount())
+        grid.SetRowCount(int(t + toRead));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (aboveFooters && t >= LoadedRows(grid))
             SetRowsAboveFooters(grid, t + 1000);
@@ -689,8 +695,6 @@ void LoadFromFixed(TExtStringGridPaint& grid, const QString& fileName, QList<int
         ++read;
         if (maxRows != -1 && read >= std::max(1, maxRows))
             break;
-        if (!aboveFooters && t + 1 >= grid.RowCount() && i + 1 < lines.size())
-            grid.SetRowCount(t + 2);
         ++t;
     }
     if (aboveFooters)

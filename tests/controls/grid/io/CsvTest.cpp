@@ -550,3 +550,36 @@ TEST(Csv, FieldsBeyondTheDataColumnsGoBeforeAHiddenFixedRightColumn)
             EXPECT_TRUE(g->IsHiddenColumn(hidden == 3 ? 6 : hidden));
         }
 }
+
+// With the fixed cells saved the footer row is one of the rows a fixed-width load fills: more
+// lines than rows add rows, every line stands in its row in order (a hidden row skipped and
+// keeping its text), and fewer lines leave the footer row as it was.
+TEST(Csv, FixedWidthLinesFillTheRowsAndTheFooterRowInOrder)
+{
+    TempDir dir;
+    for (int lines : {2, 9}) {
+        SCOPED_TRACE(lines);
+        QByteArray text;
+        for (int i = 0; i < lines; ++i)
+            text += "r" + QByteArray::number(i) + " x\r\n";
+        dir.write("lines.txt", text);
+        auto g = makeGrid(2, 6); // a header row, four data rows, the footer row
+        g->SetFixedFooters(1);
+        for (int r = 0; r < 5; ++r)
+            g->SetCells(0, r, QStringLiteral("old%1").arg(r));
+        g->SetCells(0, 5, QStringLiteral("TOTAL"));
+        g->HideRow(2);
+        LoadFromFixed(*g, dir.file("lines.txt"), {1, 4, 6}, -1, true);
+        QStringList shown;
+        for (int r = 0; r < g->RowCount(); ++r)
+            shown << g->Cells(0, r);
+        QStringList expected;
+        for (int i = 0; i < lines; ++i)
+            expected << QStringLiteral("r%1").arg(i);
+        if (lines == 2)
+            expected << "old3" << "old4" << "TOTAL";
+        EXPECT_EQ(shown, expected);
+        g->UnHideRowsAll();
+        EXPECT_EQ(g->Cells(0, 2), "old2");
+    }
+}
