@@ -29,6 +29,8 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <limits>
+
 namespace controls::grid::dropdown {
 
 using namespace platform;
@@ -591,6 +593,9 @@ TExtCustomDropDown::TExtCustomDropDown(QWidget* parent) : QLineEdit(parent)
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
     setFrame(true);
+    // The line edit's own limit would cut every text written into it, a cell's text of any
+    // length or a value with its suffix among them; MaxLength is kept by the filter instead.
+    setMaxLength(std::numeric_limits<int>::max());
     resize(200, 21);
     m_labelFont = font();
     TExtCustomDropDown::CreateDropDownForm();
@@ -1448,8 +1453,9 @@ void TExtCustomDropDown::SetDropDownButtonGlyph(const Bitmap& glyph)
 
 void TExtCustomDropDown::SetMaxLength(int length)
 {
+    // A limit on what is typed and pasted, which the filter keeps; the texts the control writes
+    // itself (a value, a result, a cell's text) are never cut by it.
     m_maxLength = std::max(0, length);
-    setMaxLength(m_maxLength > 0 ? m_maxLength : 32767);
 }
 
 void TExtCustomDropDown::SetEditMask(const QString& mask)

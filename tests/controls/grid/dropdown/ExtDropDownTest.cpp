@@ -124,6 +124,48 @@ TEST_F(ExtDropDownTest, EscapeLeavesTheValueUnmodified)
     }
 }
 
+// MaxLength limits what the user types; the texts the control is given (a value with its prefix
+// and suffix, a cell's text of any length) are written whole.
+TEST_F(ExtDropDownTest, MaxLengthLimitsTypingNotTheTextsWritten)
+{
+    const QString longText(40000, u'x');
+    const struct {
+        const char* name;
+        int maxLength;
+        const char* prefix;
+        const char* suffix;
+        QString value;
+        bool asEditText;
+    } rows[] = {
+        {"value longer than the limit", 4, "", "", QStringLiteral("123456"), false},
+        {"value with prefix and suffix", 4, "$", " kg", QStringLiteral("12"), false},
+        {"edit text longer than the limit", 4, "", "", QStringLiteral("abcdefgh"), true},
+        {"a long cell text, no limit", 0, "", "", longText, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        dd->Prefix = QString::fromLatin1(r.prefix);
+        dd->Suffix = QString::fromLatin1(r.suffix);
+        dd->SetMaxLength(r.maxLength);
+        if (r.asEditText) {
+            dd->SetEditText(r.value);
+            EXPECT_EQ(dd->text(), r.value);
+        } else {
+            dd->SetText(r.value);
+            EXPECT_EQ(dd->text(), dd->Prefix + r.value + dd->Suffix);
+            EXPECT_EQ(dd->GetText(), r.value);
+        }
+    }
+    // Typing stops at the limit.
+    dd->Prefix.clear();
+    dd->Suffix.clear();
+    dd->SetMaxLength(4);
+    dd->SetText(QStringLiteral("12"));
+    dd->end(false);
+    UserType(window, QStringLiteral("345"));
+    EXPECT_EQ(dd->GetText(), QStringLiteral("1234"));
+}
+
 TEST_F(ExtDropDownTest, ButtonOpensButNotRightAfterAClickClosedThePopup)
 {
     const QPoint button = dd->Button()->SpeedButton()->mapToGlobal(QPoint(5, 5));
