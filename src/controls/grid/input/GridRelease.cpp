@@ -142,6 +142,9 @@ void TExtStringGridInput::wmLButtonUp(TWMMouse& msg)
         if (moveIndex() < first || moveIndex() >= end || movePos() < first || movePos() >= end)
             cancelMode();
     }
+    // A press that dragged its column (row) elsewhere was a move, not a click on a column (row).
+    const bool moved = moving && (gridState() == TGridState::gsColMoving || gridState() == TGridState::gsRowMoving)
+                       && moveIndex() != movePos();
     TExtStringGridEdit::wmLButtonUp(msg);
     HideGridHint();
     if (std::exchange(m_releaseEnded, false)) {
@@ -178,10 +181,11 @@ void TExtStringGridInput::wmLButtonUp(TWMMouse& msg)
                 OnEndRowSize(this, sizedIndex);
         }
     }
-    // Disjunct rows and columns take the selection; a Ctrl press on a selected one drops it. A
+    // Disjunct rows and columns take the selection; a Ctrl press on a selected one drops it, unless
+    // the press moved it (the chosen ones went with their columns and rows). A
     // press in a node row's column 0 opens or closes the node or only reports the click: it
     // chooses no row, and the flags stay as the user left them.
-    if (MouseActions.DisjunctRowSelect() && c >= 0 && r >= 0 && !(c == 0 && IsNode(r))) {
+    if (MouseActions.DisjunctRowSelect() && c >= 0 && r >= 0 && !(c == 0 && IsNode(r)) && !moved) {
         if (!(c == 0 && MouseActions.HotmailRowSelect()) && !m_deselectState)
             SelectionToRowSelect(false);
         if (m_deselectState && r >= FixedRows() && r < FirstFooterRow()) {
@@ -200,7 +204,7 @@ void TExtStringGridInput::wmLButtonUp(TWMMouse& msg)
             SetSelection(TGridRect{FixedCols(), r, ColCount() - 1, end - 1});
         }
     }
-    if (MouseActions.DisjunctColSelect() && c >= 0) {
+    if (MouseActions.DisjunctColSelect() && c >= 0 && !moved) {
         if (!m_deselectState)
             SelectionToColSelect(false);
         if (m_deselectState && c >= FixedCols() && c < FirstFixedRightCol())

@@ -322,6 +322,77 @@ TEST_F(MouseStepsTest, ChosenColumnsFollowAColumnDraggedByItsHeader)
     EXPECT_EQ(row, (QStringList{"", "c3", "c1", "", "c5"}));
 }
 
+// A Ctrl press on a chosen column's header that drags the column elsewhere is a move, not a
+// click that takes the column out: the column stays chosen at its new place, whether the grid
+// shows the move itself (EnhRowColMove) or leaves it to the plain grid.
+TEST_F(MouseStepsTest, AChosenColumnDraggedByItsHeaderStaysChosen)
+{
+    grid->setOptions(grid->options() | platform::goColMoving);
+    grid->MouseActions.SetDisjunctColSelect(true);
+    for (int c = 1; c < 6; ++c)
+        grid->SetCells(c, 0, QStringLiteral("h%1").arg(c));
+    for (bool enh : {true, false}) {
+        SCOPED_TRACE(enh ? "EnhRowColMove" : "plain grid's move");
+        grid->EnhRowColMove = enh;
+        click(centre(2, 3));
+        click(centre(4, 3), Qt::ControlModifier);
+        ASSERT_TRUE(grid->ColSelect(2));
+        ASSERT_TRUE(grid->ColSelect(4));
+        const QString moved = grid->Cells(4, 0);
+        const QPoint from = centre(4, 0), to = centre(1, 0);
+        move(from);
+        press(from, Qt::ControlModifier);
+        ASSERT_EQ(grid->gridState(), platform::TGridState::gsColMoving);
+        for (int i = 1; i <= 4; ++i) {
+            const QPoint at = from + (to - from) * i / 4;
+            QMouseEvent step(QEvent::MouseMove, at, vp()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                             Qt::ControlModifier);
+            QCoreApplication::sendEvent(vp(), &step);
+        }
+        release(to, Qt::ControlModifier);
+        ASSERT_EQ(grid->Cells(1, 0), moved) << "the drag moved the column";
+        std::vector<int> chosen;
+        for (int c = 0; c < grid->ColCount(); ++c)
+            if (grid->ColSelect(c))
+                chosen.push_back(c);
+        EXPECT_EQ(chosen, (std::vector<int>{1, 3}));
+        // A Ctrl click on a chosen column's header without a drag still takes it out.
+        click(centre(3, 0), Qt::ControlModifier);
+        EXPECT_FALSE(grid->ColSelect(3));
+        EXPECT_TRUE(grid->ColSelect(1));
+    }
+    grid->EnhRowColMove = true;
+}
+
+// The same for a chosen row dragged by its header with the plain grid's move.
+TEST_F(MouseStepsTest, AChosenRowDraggedByItsHeaderStaysChosen)
+{
+    grid->setOptions(grid->options() | platform::goRowMoving);
+    grid->MouseActions.SetDisjunctRowSelect(true);
+    grid->EnhRowColMove = false;
+    click(centre(2, 3));
+    click(centre(2, 6), Qt::ControlModifier);
+    ASSERT_TRUE(grid->RowSelect(3));
+    ASSERT_TRUE(grid->RowSelect(6));
+    const QPoint from = centre(0, 6), to = centre(0, 2);
+    move(from);
+    press(from, Qt::ControlModifier);
+    ASSERT_EQ(grid->gridState(), platform::TGridState::gsRowMoving);
+    for (int i = 1; i <= 4; ++i) {
+        const QPoint at = from + (to - from) * i / 4;
+        QMouseEvent step(QEvent::MouseMove, at, vp()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+        QCoreApplication::sendEvent(vp(), &step);
+    }
+    release(to, Qt::ControlModifier);
+    ASSERT_EQ(grid->Cells(0, 2), QStringLiteral("6")) << "the drag moved the row";
+    std::vector<int> chosen;
+    for (int r = 1; r < grid->RowCount(); ++r)
+        if (grid->RowSelect(r))
+            chosen.push_back(r);
+    EXPECT_EQ(chosen, (std::vector<int>{2, 4}));
+    grid->EnhRowColMove = true;
+}
+
 // Opening and closing a node by its glyph, or a press beside the glyph in the node row's column 0,
 // leaves the rows chosen with DisjunctRowSelect as the user left them: the row the user took out
 // by Ctrl stays out though the selection still stands on it.
