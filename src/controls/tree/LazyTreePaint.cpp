@@ -173,6 +173,8 @@ void TBaseLazyTree::PaintTree(Canvas& TargetCanvas, const Rect& Window, QPoint T
             savedState = TargetCanvas.saveState();
         TLTPaintInfo info;
         const int paintWidth = Window.width();
+        // Where the top-left corner of the whole tree lands on the target.
+        const QPoint treeOrigin(Target.x() - Window.left, Target.y() - Window.top);
         const auto paint = FOptions->PaintOptions();
         const bool mmx = ProcessorHasMMX();
         const bool useThemes = FStates.contains(tsUseThemes);
@@ -454,6 +456,11 @@ void TBaseLazyTree::PaintTree(Canvas& TargetCanvas, const Rect& Window, QPoint T
             TargetCanvas.font().color = clGrayText;
             TargetCanvas.setBkMode(BkMode::Transparent);
             Rect r{FOffsetX + 2, 2, FOffsetX + width(), height() - 2};
+            // A picture of the tree (paper, below its header) has it where the picture puts the
+            // tree's top-left corner, not at the top of the picture.
+            if (&TargetCanvas != FTargetCanvas)
+                r = Rect{treeOrigin.x() + 2, treeOrigin.y() + 2, treeOrigin.x() + Window.right,
+                         treeOrigin.y() + Window.bottom - 2};
             TargetCanvas.drawText(FEmptyListMessage, r, DT_LEFT | DT_NOCLIP | DT_WORDBREAK);
         }
         DoAfterPaint(TargetCanvas);

@@ -648,6 +648,35 @@ TEST(TreePainting, EmptyListMessageIsGrey)
     EXPECT_EQ(other, 0);
 }
 
+// In a picture of the tree placed below something else (paper, under the printed header), the
+// empty-list message stands in the tree's part, 2 pixels inside it, not over what lies above.
+TEST(TreePainting, EmptyListMessageStaysInTheTreesPartOfAPicture)
+{
+    auto tree = classicTree(0);
+    tree->SetEmptyListMessage(QStringLiteral("Nothing here yet"));
+    const int top = 40;
+    QImage image(220, 120 + top, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    {
+        platform::Canvas canvas(&image);
+        tree->PaintTree(canvas, tree->GetTreeRect(), QPoint(0, top), {poGridLines}, platform::PixelFormat::pf32bit);
+    }
+    const Color grey = rgbOf(platform::clGrayText);
+    int greyPixels = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const Color c = at(image, x, y);
+            if (y < top) {
+                ASSERT_EQ(image.pixel(x, y), qRgb(255, 0, 0)) << x << "," << y;
+            } else if (c == grey) {
+                ++greyPixels;
+                EXPECT_GE(x, 2);
+                EXPECT_GE(y, top + 2);
+            }
+        }
+    EXPECT_GT(greyPixels, 20);
+}
+
 // A tree with a fixed column paints its columns in two parts; the empty-list message is drawn
 // once all the same, also when the fixed column fills the window.
 TEST(TreePainting, EmptyListMessageIsDrawnOnceWithFixedColumns)
