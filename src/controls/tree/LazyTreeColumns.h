@@ -284,6 +284,9 @@ public:
     // rectangle) through the header bitmap; and the part R of the header image at Target.
     virtual void PaintHeader(platform::Canvas& Target, const platform::Rect& R, int HOffset);
     virtual void PaintHeader(platform::Canvas& TargetCanvas, platform::Rect R, QPoint Target, int RTLOffset = 0);
+    // The same for a picture of the header (paper): no column hot, pressed or marked as a drop
+    // target, whatever the pointer does on the window meanwhile.
+    void PaintHeaderAtRest(platform::Canvas& TargetCanvas, const platform::Rect& R, QPoint Target);
     // The caption in Bounds: shortened with "..." when it does not fit (unless wrapped), in the
     // header font colour (HeaderHotColor when Hot), embossed when disabled.
     void DrawCaption(platform::Canvas& Canvas, QString Caption, platform::Rect Bounds, bool Enabled, bool Hot,

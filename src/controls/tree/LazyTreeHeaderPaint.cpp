@@ -98,6 +98,28 @@ void TLazyTreeColumns::PaintHeader(Canvas& Target, const Rect& R, int HOffset)
     Target.copyRect(R, source, R);
 }
 
+void TLazyTreeColumns::PaintHeaderAtRest(Canvas& TargetCanvas, const Rect& R, QPoint Target)
+{
+    const TColumnIndex hover = FHoverIndex;
+    const TColumnIndex down = FDownIndex;
+    const TColumnIndex dropTarget = FDropTarget;
+    const auto restore = [&] {
+        FHoverIndex = hover;
+        FDownIndex = down;
+        FDropTarget = dropTarget;
+    };
+    FHoverIndex = NoColumn;
+    FDownIndex = NoColumn;
+    FDropTarget = NoColumn;
+    try {
+        PaintHeader(TargetCanvas, R, Target);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
 void TLazyTreeColumns::PaintHeader(Canvas& TargetCanvas, Rect R, QPoint Target, int RTLOffset)
 {
     if (R.isEmpty())

@@ -69,7 +69,7 @@ void TBaseLazyTree::Print(platform::PrintSurface& Printer, bool PrintHeader)
             // The rows are painted on white paper.
             FColor = platform::clWhite;
             if (layout.HeaderHeight > 0)
-                FHeader->Columns().PaintHeader(canvas, Rect{0, 0, treeRect.width(), layout.HeaderHeight}, QPoint(0, 0));
+                FHeader->Columns().PaintHeaderAtRest(canvas, Rect{0, 0, treeRect.width(), layout.HeaderHeight}, QPoint(0, 0));
             PaintTree(canvas, treeRect, QPoint(0, layout.HeaderHeight), {poGridLines}, platform::PixelFormat::pf32bit);
             FColor = savedColor;
         }

@@ -668,3 +668,37 @@ TEST(Print, ANodeBeingEditedPrintsItsText)
         EXPECT_FALSE(t->IsEditing());
     }
 }
+
+// The header on paper is the header at rest: the column under the pointer is not hot, the one
+// the button is held on not pressed.
+TEST(Print, TheHeaderPrintsAtRest)
+{
+    TextTree t(2);
+    for (int c = 0; c < 2; ++c)
+        t->Header().Columns()[c]->SetWidth(80);
+    t.add(nullptr, {QStringLiteral("node"), QStringLiteral("b")});
+    t->TreeOptions().SetPaintOptions(t->TreeOptions().PaintOptions() - toThemeAware);
+    t->Header().SetOptions(t->Header().Options() + hoVisible + hoHotTrack);
+    t->Header().SetStyle(hsPlates);
+    t->resize(300, 150);
+    t->show();
+    ASSERT_NE(t->HeaderStrip(), nullptr);
+    auto printed = [&] {
+        QImage page(500, 300, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        platform::PainterSurface surface(painter, page.rect());
+        t->Print(surface, true);
+        return page;
+    };
+    const QImage atRest = printed();
+    const QPoint onColumn(40, t->Header().Height() / 2);
+    QTest::mouseMove(t->HeaderStrip(), onColumn);
+    ASSERT_EQ(t->Header().Columns().HoverIndex(), 0);
+    EXPECT_TRUE(printed() == atRest) << "hot on paper";
+    QTest::mousePress(t->HeaderStrip(), Qt::LeftButton, {}, onColumn);
+    ASSERT_EQ(t->Header().Columns().DownIndex(), 0);
+    EXPECT_TRUE(printed() == atRest) << "pressed on paper";
+    QTest::mouseRelease(t->HeaderStrip(), Qt::LeftButton, {}, onColumn);
+    EXPECT_EQ(t->Header().Columns().HoverIndex(), 0) << "the header's own state is kept";
+}
