@@ -305,7 +305,9 @@ void TBaseLazyTree::ToggleSelection(PLazyNode StartNode, PLazyNode EndNode)
     if (!FRangeAnchor || CompareNodeOrder(last, FRangeAnchor, true) > 0)
         toggle(last);
     PackArray();
-    if (FRangeAnchor && !FRangeAnchor->States.contains(vsSelected))
+    // The anchor stays selected; one the user cannot see (filtered out, hidden or closed away
+    // since it was set) is not selected behind the user's back.
+    if (FRangeAnchor && !FRangeAnchor->States.contains(vsSelected) && isShown(*this, FRangeAnchor))
         InternalCacheNode(FRangeAnchor);
     InsertIntoSelection(FTempNodeCache, int(FTempNodeCount), false);
     ClearTempCache();

@@ -671,6 +671,25 @@ TEST(Selection, AShiftClickFromAnAnchorNoLongerShownStartsWhereItWouldBe)
     EXPECT_EQ(checkInvariants(*t.tree), QString());
 }
 
+// A range the keys toggle keeps its anchor selected, but not an anchor the program has since
+// taken out of the selection and filtered away: the user cannot see it.
+TEST(Selection, AKeyRangeToggleLeavesAFilteredAnchorUnselected)
+{
+    for (const bool filtered : {true, false}) {
+        SCOPED_TRACE(filtered ? "anchor filtered" : "anchor shown");
+        InputTree t;
+        t.click(t.label("n5"));
+        t.click(t.label("n8"), Qt::ShiftModifier);
+        ASSERT_EQ(t.selection(), QStringLiteral("n5,n6,n7,n8"));
+        t.tree->SetSelected(t.node("n5"), false);
+        if (filtered)
+            t.tree->SetFiltered(t.node("n5"), true);
+        t.key(Qt::Key_Home, Qt::ShiftModifier);
+        EXPECT_EQ(t.selection(), filtered ? QStringLiteral("n0,n1,n2,n3,n4") : QStringLiteral("n0,n1,n2,n3,n4,n5"));
+        EXPECT_EQ(checkInvariants(*t.tree), QString());
+    }
+}
+
 TEST(Selection, InvertingAFullSelectionRaisesOneChange)
 {
     NamedTree t;
