@@ -805,6 +805,7 @@ void TBaseLazyTree::Assign(const TBaseLazyTree* Source)
     FScrollBarOptions->Assign(Source->FScrollBarOptions.get());
     SetShowHint(Source->FShowHint);
     SetStateImages(Source->FStateImages.get());
+    SetStyleElements(Source->FStyleElements);
     SetSelectionCurveRadius(Source->FSelectionCurveRadius);
     SetSelectionBlendFactor(Source->FSelectionBlendFactor);
     SetEmptyListMessage(Source->FEmptyListMessage);

@@ -6,6 +6,7 @@
 #include "controls/tree/LazyTreeAccessibility.h"
 #include "platform/core/Errors.h"
 #include "platform/draw/Graphics.h"
+#include "platform/draw/StyleEngine.h"
 
 #include <QAccessible>
 #include <QBuffer>
@@ -205,8 +206,10 @@ TEST(TreeControl, AssignCopiesSettingsAndACountOfFreshNodes)
     source->SetBiDiMode(bdRightToLeft);
     source->SetShowHint(false);
     source->SetDragMode(dmAutomatic);
+    source->SetStyleElements(platform::seFont);
     auto* target = TBaseLazyTree::create<TBaseLazyTree>();
     target->Assign(source.tree);
+    EXPECT_EQ(target->StyleElements(), platform::TStyleElements(platform::seFont));
     EXPECT_EQ(target->RootNodeCount(), 2u);
     EXPECT_FALSE(target->RootNode()->FirstChild->States.contains(vsInitialized));
     EXPECT_EQ(target->Indent(), 25u);
