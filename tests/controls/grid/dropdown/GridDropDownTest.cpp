@@ -1138,3 +1138,31 @@ TEST_F(GridDropDownTest, AColumnHiddenInThePopupGridKeepsTheOthersInPlace)
     EXPECT_GT(g->AllColWidths(1), 0);
     gd->HideDropDown(true);
 }
+
+// The program puts items in or takes them out while the popup shows: by the user's next click the
+// popup shows the items as they are, still sorted as the user sorted them, and the row clicked
+// chooses the item it shows.
+TEST_F(GridDropDownTest, ItemsChangedWhileThePopupShowsAreTheRowsToChooseFrom)
+{
+    Cities();
+    gd->Sorting = gsSingleColumn;
+    gd->SetItemIndex(1); // Berlin
+    UserKey(window, Qt::Key_F4);
+    ASSERT_TRUE(gd->DroppedDown());
+    auto* g = gd->GetGrid();
+    UserClick(g->viewport(), Center(0, 0)); // sorted by City
+    ASSERT_EQ(Column(0), (QStringList{"Abuja", "Berlin", "Bern", "Cabo", "Oslo"}));
+    gd->Items().Insert(0)->Text = QStringList{"Accra", "GH"};
+    gd->Items().Delete(5); // Bern
+    UserClick(g->viewport(), Center(0, 4)); // Cabo
+    EXPECT_EQ(Column(0), (QStringList{"Abuja", "Accra", "Berlin", "Cabo", "Oslo"}));
+    EXPECT_FALSE(gd->DroppedDown());
+    EXPECT_EQ(gd->ItemIndex(), 3);
+    EXPECT_EQ(gd->GetText(), QStringLiteral("Cabo"));
+    // Opened again, the popup shows the same rows.
+    UserKey(window, Qt::Key_F4);
+    ASSERT_TRUE(gd->DroppedDown());
+    EXPECT_EQ(Column(0), (QStringList{"Abuja", "Accra", "Berlin", "Cabo", "Oslo"}));
+    EXPECT_EQ(g->Cells(0, g->row()), QStringLiteral("Cabo"));
+    UserKey(window, Qt::Key_Escape);
+}

@@ -463,6 +463,7 @@ TCustomExtGridDropDown::TCustomExtGridDropDown(QWidget* parent) : TExtCustomDrop
     HeaderFont = font();
     m_navigation.HomeEndKey = heFirstLastRow;
     m_items = CreateItems();
+    m_items->OnChange = [this] { ItemsChanged(); };
     CreateDropDownForm();
     DropDownColor = 0xFFFFFF;
     SetDropDownHeight(200);
@@ -785,6 +786,54 @@ void TCustomExtGridDropDown::BeforeDropDown()
     m_openText = GetText();
     if (!UseItems || !m_grid)
         TExtCustomDropDown::BeforeDropDown();
+}
+
+namespace {
+QEvent::Type RefillEvent()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+} // namespace
+
+void TCustomExtGridDropDown::ItemsChanged()
+{
+    if (!UseItems || !m_grid || !DroppedDown() || m_filling || m_refillWaiting)
+        return;
+    // The open popup shows the items as they are now: its rows name items by their indexes, which
+    // an item put in or taken out has moved, so a row clicked would choose another item. The
+    // rows are filled again once the program has written the texts of the item it put in, before
+    // the user's next key or click.
+    m_refillWaiting = true;
+    platform::postHandOver(this, new QEvent(RefillEvent()));
+}
+
+bool TCustomExtGridDropDown::event(QEvent* e)
+{
+    if (e->type() != RefillEvent())
+        return TExtCustomDropDown::event(e);
+    m_refillWaiting = false;
+    if (!UseItems || !m_grid || !DroppedDown())
+        return true;
+    G* g = m_grid;
+    Narrow(QString());
+    {
+        const QScopedValueRollback<bool> filling(m_filling, true);
+        g->SetRowCount(m_items->Count() + 1);
+        g->SetFixedRows(1);
+        g->FillFromItems();
+        g->AutoRowHeights();
+        if (g->SortSettings.Column >= 0 && g->SortSettings.Show)
+            g->QSort();
+    }
+    const int r = ItemToRow(m_itemIndex);
+    if (g->IsDataRow(r))
+        g->SetRow(r);
+    m_selRow = g->row();
+    if (LookupMethod == lmNarrowDown && !m_lookupEntry.trimmed().isEmpty())
+        Narrow(m_lookupEntry.trimmed());
+    g->invalidateGrid();
+    return true;
 }
 
 void TCustomExtGridDropDown::AdjustDropDownHeight(int& height)

@@ -347,6 +347,7 @@ public:
 protected:
     void KeyUp(quint16& key, TShiftState shift) override;
     void DoEnter() override;
+    bool event(QEvent* e) override;
 
 private:
     int DoLookup(QChar ch);
@@ -374,6 +375,7 @@ private:
     void TakeRealChoice(int real);
     void SelectEntry(int index);
     void ShowLookupRow(int row);
+    void ItemsChanged();
 
     TDropDownColumns m_columns;
     std::unique_ptr<TDropDownItems> m_items;
@@ -397,6 +399,7 @@ private:
     TNavigation m_navigation;
     TMouseActions m_mouseActions;
     bool m_filling = false;
+    bool m_refillWaiting = false;
 };
 
 } // namespace controls::grid::dropdown
