@@ -63,7 +63,9 @@ void TExtInplaceEdit::updateContents()
     editWidget()->setFont(f.font.font);
     m_colE = m_grid->col();
     m_rowE = m_grid->row();
-    SetVAlign(f.alignment == Alignment::taRightJustify);
+    // The text stands as the cell shows it: left, right (VAlign) or centred.
+    m_vAlign = f.alignment == Alignment::taRightJustify;
+    setAlignment(f.alignment);
     m_grid->GetEditorProp(m_grid->RealColIndex(m_grid->col()), m_grid->row());
 }
 

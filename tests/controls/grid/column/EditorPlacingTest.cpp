@@ -3,6 +3,7 @@
 #include "GridKeyDriver.h"
 
 #include "controls/grid/column/ColumnGrid.h"
+#include "controls/grid/edit/GridEdit.h"
 
 #include "support/QtPrinters.h"
 
@@ -80,6 +81,30 @@ TEST_F(EditorPlacingTest, EveryKindCoversTheWholeMergedBlockItOpensOn)
             key(Qt::Key_Escape);
             EXPECT_EQ(focused(), grid);
         }
+    }
+}
+
+// The text editor lines its text up as the cell shows it: left, right (VAlign) or centred, in
+// the column right of a hidden one too, and the next cell's alignment replaces the last one's.
+TEST_F(EditorPlacingTest, TheTextEditorAlignsItsTextAsTheCellDoes)
+{
+    using platform::Alignment;
+    grid->HideColumn(1);
+    const Alignment kinds[] = {Alignment::taCenter, Alignment::taRightJustify, Alignment::taLeftJustify,
+                               Alignment::taCenter};
+    for (int r = 0; r < int(std::size(kinds)); ++r) {
+        SCOPED_TRACE(testing::Message() << "alignment " << int(kinds[r]));
+        grid->SetCells(3, r + 1, QStringLiteral("12"));
+        grid->SetAlignments(3, r + 1, kinds[r]);
+        goTo(2, r + 1);
+        key(Qt::Key_F2);
+        TExtInplaceEdit* edit = grid->NormalEdit();
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(edit->isVisible());
+        EXPECT_EQ(edit->alignment(), kinds[r]);
+        EXPECT_EQ(edit->VAlign(), kinds[r] == Alignment::taRightJustify);
+        EXPECT_EQ(edit->text(), "12");
+        key(Qt::Key_Escape);
     }
 }
 
