@@ -505,8 +505,11 @@ void TBaseLazyTree::SetAlignment(platform::Alignment value)
     if (value == FAlignment)
         return;
     FAlignment = value;
-    if (!FLoading)
+    if (!FLoading) {
         Invalidate();
+        // The text moves: so does an open editor.
+        UpdateEditBounds();
+    }
 }
 
 void TBaseLazyTree::SetBorderStyle(TBorderStyle value)
@@ -615,6 +618,8 @@ void TBaseLazyTree::SetBiDiMode(TBiDiMode value)
     TLTHeaderMessage changed;
     changed.Msg = THeaderMessage::BiDiModeChanged;
     FHeader->HandleMessage(changed);
+    // The text goes to the other side: so does an open editor.
+    UpdateEditBounds();
 }
 
 void TBaseLazyTree::changeEvent(QEvent* event)
@@ -664,8 +669,10 @@ void TBaseLazyTree::SetImages(platform::TImageList* value)
     if (value == FImages.get())
         return;
     FImages = WatchImageList(value);
-    if (!FLoading)
+    if (!FLoading) {
         Invalidate();
+        UpdateEditBounds();
+    }
 }
 
 void TBaseLazyTree::SetStateImages(platform::TImageList* value)
@@ -673,8 +680,10 @@ void TBaseLazyTree::SetStateImages(platform::TImageList* value)
     if (value == FStateImages.get())
         return;
     FStateImages = WatchImageList(value);
-    if (FHandleAllocated && !FLoading)
+    if (FHandleAllocated && !FLoading) {
         Invalidate();
+        UpdateEditBounds();
+    }
 }
 
 void TBaseLazyTree::SetIncrementalSearch(TLTIncrementalSearch value)

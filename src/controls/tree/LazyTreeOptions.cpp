@@ -87,6 +87,8 @@ void TCustomLazyTreeOptions::SetPaintOptions(TLTPaintOptions value)
         }
     }
     tree->Invalidate();
+    // The root's and the levels' indent, the check boxes and images may have moved the text.
+    tree->UpdateEditBounds();
 }
 
 void TCustomLazyTreeOptions::SetAnimationOptions(TLTAnimationOptions value) { FAnimationOptions = value; }
@@ -128,8 +130,11 @@ void TCustomLazyTreeOptions::SetMiscOptions(TLTMiscOptions value)
     TBaseLazyTree* tree = FOwner;
     if (!tree || !tree->RootNode() || tree->IsLoading() || !tree->HandleAllocated())
         return;
-    if (toBeSet.contains(toCheckSupport) || toBeCleared.contains(toCheckSupport))
+    if (toBeSet.contains(toCheckSupport) || toBeCleared.contains(toCheckSupport)) {
         tree->Invalidate();
+        // The check boxes come or go before the text: an open editor goes with the text.
+        tree->UpdateEditBounds();
+    }
     if (toBeSet.contains(toAcceptOLEDrop) || toBeCleared.contains(toAcceptOLEDrop))
         tree->viewport()->setAcceptDrops(value.contains(toAcceptOLEDrop));
     if (toBeSet.contains(toVariableNodeHeight)) {

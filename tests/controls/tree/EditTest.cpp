@@ -687,6 +687,63 @@ TEST(Edit, TheEditorGoesWithTheTextWhenTheMarginsChange)
     }
 }
 
+// The program changes what stands before the text or where the text goes (images, check boxes,
+// the alignment, the reading direction, the root's indent): the open editor stays on the text.
+TEST(Edit, TheEditorStaysOnTheTextWhenTheProgramMovesIt)
+{
+    platform::TImageList images(16, 16);
+    images.Add(platform::Bitmap(16, 16, platform::clRed));
+    struct Row {
+        const char* name;
+        std::function<void(EditTree&)> change;
+    };
+    const Row rows[] = {
+        {"images are given",
+         [&images](EditTree& t) {
+             t->OnGetImageIndex = [](TBaseLazyTree*, PLazyNode, TLTImageKind, TColumnIndex, bool&, int& index) { index = 0; };
+             t->SetImages(&images);
+         }},
+        {"state images are given",
+         [&images](EditTree& t) {
+             t->OnGetImageIndex = [](TBaseLazyTree*, PLazyNode, TLTImageKind, TColumnIndex, bool&, int& index) { index = 0; };
+             t->SetStateImages(&images);
+         }},
+        {"check boxes are switched on",
+         [](EditTree& t) {
+             t->SetCheckType(t->FocusedNode(), ctCheckBox);
+             t->TreeOptions().SetMiscOptions(t->TreeOptions().MiscOptions() + toCheckSupport);
+         }},
+        {"the text is aligned right", [](EditTree& t) { t->SetAlignment(platform::Alignment::taRightJustify); }},
+        {"the tree reads right to left", [](EditTree& t) { t->SetBiDiMode(bdRightToLeft); }},
+        {"the root's indent goes",
+         [](EditTree& t) { t->TreeOptions().SetPaintOptions(t->TreeOptions().PaintOptions() - toShowRoot); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EditTree t;
+        PLazyNode node = t.add(t.find(QStringLiteral("n1")), {QStringLiteral("c1"), QString()});
+        t->SetExpanded(t.find(QStringLiteral("n1")), true);
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t.label("c1"));
+        t.key(Qt::Key_F2);
+        TLTEdit* edit = t.editor();
+        ASSERT_NE(edit, nullptr);
+        auto fromText = [&] {
+            const platform::Rect text = t->GetDisplayRect(node, NoColumn, true);
+            return edit->geometry().topLeft() - QPoint(text.left, text.top);
+        };
+        const QPoint before = fromText();
+        const int textBefore = t->GetDisplayRect(node, NoColumn, true).left;
+        r.change(t);
+        ASSERT_NE(t->GetDisplayRect(node, NoColumn, true).left, textBefore) << "the text moved";
+        ASSERT_TRUE(t->IsEditing());
+        EXPECT_EQ(fromText(), before);
+        t.type(QStringLiteral("x"));
+        t.key(Qt::Key_Return);
+        EXPECT_EQ(t.texts(node).value(0), QStringLiteral("x"));
+        releaseEditors();
+    }
+}
+
 // The editor opens the height of its row (or of its font's line, when that is taller), never
 // reaching over the rows below it.
 TEST(Edit, TheEditorOpensTheHeightOfItsRow)
@@ -1058,3 +1115,4 @@ TEST(Edit, TabWithoutANewEditGivesTheKeysBackToTheTree)
         releaseEditors();
     }
 }
+
