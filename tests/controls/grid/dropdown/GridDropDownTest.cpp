@@ -1166,3 +1166,39 @@ TEST_F(GridDropDownTest, ItemsChangedWhileThePopupShowsAreTheRowsToChooseFrom)
     EXPECT_EQ(g->Cells(0, g->row()), QStringLiteral("Cabo"));
     UserKey(window, Qt::Key_Escape);
 }
+
+// A column moved by mouse past a column the program hid in the popup's grid: the column that
+// went takes its settings and the look-up with it, and the hidden one stays what it was.
+TEST_F(GridDropDownTest, AColumnMovedPastAHiddenColumnTakesTheLookupWithIt)
+{
+    for (const char* h : {"Code", "Zone"})
+        gd->Columns().Add()->Header = QString::fromLatin1(h);
+    AddItems({{"Oslo", "NO", "47", "1"}, {"Berlin", "DE", "49", "1"}, {"Cabo", "CV", "238", "0"}});
+    gd->ColumnMoving = true;
+    gd->AutoSizeColumns = false;
+    gd->ColumnSizeWithDropDown = false;
+    for (int c = 0; c < 4; ++c)
+        gd->Columns()[c]->Width = 60;
+    gd->Columns()[2]->Alignment = Alignment::taRightJustify;
+    gd->LookupColumn = 2; // Code
+    auto* g = gd->GetGrid();
+    g->SetColCount(4);
+    g->HideColumn(1); // Country
+    UserKey(window, Qt::Key_F4);
+    ASSERT_TRUE(gd->DroppedDown());
+    ASSERT_EQ(g->ColCount(), 3);
+    // Zone (shown 2) goes in front of Code (shown 1).
+    Drag({Center(2, 0), Center(2, 0) + QPoint(-10, 0), Center(1, 0)});
+    QStringList shown;
+    for (int c = 0; c < g->ColCount(); ++c)
+        shown << g->Cells(g->RealColIndex(c), 0);
+    ASSERT_EQ(shown, (QStringList{"City", "Zone", "Code"}));
+    Alignment h = Alignment::taLeftJustify;
+    TVAlignment v = vtaTop;
+    g->OnGetAlignment(g, 2, g->RealColIndex(2), h, v);
+    EXPECT_EQ(h, Alignment::taRightJustify) << "Code keeps its alignment";
+    UserClick(g->viewport(), Center(0, 2)); // Berlin
+    EXPECT_FALSE(gd->DroppedDown());
+    EXPECT_EQ(gd->ItemIndex(), 1);
+    EXPECT_EQ(gd->GetText(), QStringLiteral("49"));
+}

@@ -145,12 +145,20 @@ int TExtColGrid::PlaceOf(int source) const
 
 void TExtColGrid::columnMoved(int fromIndex, int toIndex)
 {
-    const size_t needed = size_t(std::max({ColCount(), fromIndex + 1, toIndex + 1}));
+    // The places are shown columns; the order is kept by real columns, and a move past hidden
+    // columns is made of moves of single real columns, as the grid makes it.
+    const std::vector<RealColMove> moves = Geometry().columnMoves(ShownCol(fromIndex), ShownCol(toIndex));
+    const size_t needed = size_t(std::max({TotalColCount(), RealColIndex(fromIndex) + 1, RealColIndex(toIndex) + 1}));
     while (m_columnOrder.size() < needed)
         m_columnOrder.push_back(int(m_columnOrder.size()));
-    const int moved = m_columnOrder[size_t(fromIndex)];
-    m_columnOrder.erase(m_columnOrder.begin() + fromIndex);
-    m_columnOrder.insert(m_columnOrder.begin() + toIndex, moved);
+    for (const RealColMove& m : moves) {
+        const size_t from = size_t(m.from.value()), to = size_t(m.to.value());
+        if (std::max(from, to) >= m_columnOrder.size())
+            continue;
+        const int moved = m_columnOrder[from];
+        m_columnOrder.erase(m_columnOrder.begin() + std::ptrdiff_t(from));
+        m_columnOrder.insert(m_columnOrder.begin() + std::ptrdiff_t(to), moved);
+    }
     TExtStringGridAux::columnMoved(fromIndex, toIndex);
 }
 
