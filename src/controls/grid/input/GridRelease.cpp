@@ -279,6 +279,13 @@ void TExtStringGridInput::wmLButtonDblClk(TWMMouse& msg)
             TExtStringGridEdit::wmLButtonDblClk(msg);
             return;
         }
+        // Below the rows, short of the last column's end, it is a double click on the grid and
+        // on no cell: it sizes no column.
+        const Rect lastCol = cellRect(ColCount() - 1, 0);
+        if (lastCol.isEmpty() || mirroredIn(msg.XPos, lastCol) < lastCol.right) {
+            TExtStringGridEdit::wmLButtonDblClk(msg);
+            return;
+        }
         c = ColCount() - 1;
         r = 0;
     }

@@ -85,5 +85,30 @@ TEST_F(DoubleClickTest, CellsThatAreNotEditedOpenNoEditor)
     EXPECT_FALSE(grid->EditMode());
 }
 
+// Below the last row the double click is the grid's, on no cell: OnDblClick, and no column is
+// sized (the last column's border beside the header is the one that fits it).
+TEST_F(DoubleClickTest, BelowTheRowsOnlyTheGridHearsIt)
+{
+    grid->SetRowCount(4);
+    std::vector<QString> heard;
+    grid->OnDblClickCell = [&](TExtStringGrid*, int row, int col) {
+        heard.push_back(QStringLiteral("cell %1,%2").arg(col).arg(row));
+    };
+    grid->onDblClick = [&](platform::TStringGrid*) { heard.push_back(QStringLiteral("grid")); };
+    grid->OnEndColumnSize = [&](TExtStringGrid*, int col) { heard.push_back(QStringLiteral("sized %1").arg(col)); };
+    for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+        grid->setLayoutDirection(direction);
+        heard.clear();
+        const platform::Rect last = grid->CellRect(cText, 3);
+        ASSERT_LT(last.bottom + 20, grid->viewport()->height());
+        input.doubleClick(grid->viewport(), QPoint((last.left + last.right) / 2, last.bottom + 20));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(heard, (std::vector<QString>{"grid"}));
+    }
+    grid->setLayoutDirection(Qt::LeftToRight);
+    grid->OnEndColumnSize = nullptr;
+}
+
 } // namespace
 } // namespace gridtest
