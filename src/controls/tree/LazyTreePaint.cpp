@@ -545,7 +545,9 @@ void TBaseLazyTree::PaintCell(TLTPaintInfo& info, const Rect& Window, TLTPaintOp
         const bool lastPosition = info.Position + 1 >= TColumnPosition(columns.Count());
         if (!(FHeader->Options().contains(hoAutoResize) && lastPosition)) {
             const bool fixed = columns.Items(info.Column)->Options().contains(coFixed);
-            if (info.CellRect.right - FEffectiveOffsetX != ClientWidth() || fixed) {
+            // Right to left the columns stand the RTL offset further right in the client.
+            const int rtl = UseRightToLeftReading() ? ComputeRTLOffset(true) : 0;
+            if (info.CellRect.right - FEffectiveOffsetX + rtl != ClientWidth() || fixed) {
                 if (info.BidiMode == bdLeftToRight || !ColumnIsEmpty(node, info.Column)) {
                     const bool selectedGaps = cellOptions.contains(poDrawSelection) &&
                                               FOptions->SelectionOptions().contains(toFullRowSelect) &&

@@ -686,7 +686,7 @@ TEST(TreePainting, EmptyListMessageIsDrawnOnceWithFixedColumns)
         auto tree = classicTree(0);
         auto& columns = tree->Header().Columns();
         columns.Add()->SetWidth(fixedWidth > 0 ? fixedWidth : 80);
-        columns.Add()->SetWidth(100);
+        columns.Add()->SetWidth(60);
         if (fixedWidth > 0)
             columns.Items(0)->SetOptions(columns.Items(0)->Options() + coFixed);
         tree->Header().SetOptions(tree->Header().Options() + hoVisible);
@@ -695,6 +695,48 @@ TEST(TreePainting, EmptyListMessageIsDrawnOnceWithFixedColumns)
         platform::CanvasCallLog log;
         (void)grab(tree.get());
         EXPECT_EQ(log.calls().filter(QStringLiteral("drawText \"Nothing here yet\"")).size(), 1) << log.calls().join(u'\n').toStdString();
+    }
+}
+
+// The cell that reaches the client's right edge draws no vertical grid line on that edge, also
+// right to left, where columns narrower than the client stand at the right edge; the border
+// between the two columns has its line either way.
+TEST(TreePainting, NoVerticalGridLineOnTheClientsRightEdge)
+{
+    struct Row {
+        const char* name;
+        bool rightToLeft;
+        int columnWidth;
+        int border; // client x of the line between the two columns
+    };
+    const Row rows[] = {
+        {"left to right, the columns fill the client", false, 100, 99},
+        {"right to left, the columns fill the client", true, 100, 99},
+        {"right to left, the columns stand at the right edge", true, 60, 139},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto tree = classicTree<TLazyStringTree>(3, 300, 120);
+        tree->OnGetText = [](TBaseLazyTree*, PLazyNode, TColumnIndex, TVSTTextType, QString& text) { text = QStringLiteral("x"); };
+        auto& columns = tree->Header().Columns();
+        columns.Add()->SetWidth(r.columnWidth);
+        columns.Add()->SetWidth(r.columnWidth);
+        tree->Header().SetOptions(tree->Header().Options() + hoVisible);
+        tree->TreeOptions().SetPaintOptions(tree->TreeOptions().PaintOptions() + toShowVertGridLines);
+        if (r.rightToLeft)
+            tree->SetBiDiMode(bdRightToLeft);
+        tree->resize(200 + (tree->width() - tree->ClientWidth()), 120);
+        ASSERT_EQ(tree->ClientWidth(), 200);
+        const QImage img = grab(tree.get());
+        const Color line = rgbOf(tree->Colors().GridLineColor());
+        int onEdge = 0;
+        int onBorder = 0;
+        for (int y = 0; y < 3 * 18; ++y) {
+            onEdge += at(img, tree->ClientWidth() - 1, y) == line;
+            onBorder += at(img, r.border, y) == line;
+        }
+        EXPECT_EQ(onEdge, 0);
+        EXPECT_GT(onBorder, 20);
     }
 }
 
@@ -916,3 +958,4 @@ TEST(DrawingUtilities, AlphaBlendRect)
     // order of the lines.
     EXPECT_EQ(NormalizeRect(Rect{5, 6, 1, 2}), (Rect{1, 2, 5, 6}));
 }
+
