@@ -563,8 +563,12 @@ GridCells gridCells(TExtStringGridPaint& g, const QString& fileName, const QStri
     auto name = [&](int col, int row) {
         return (sheet.isEmpty() ? QString() : sheet + u'!') + XlsxCellName(col, row);
     };
-    const int rows = g.RowCount() - g.SaveStartRow();
-    const int cols = g.ColCount() - g.SaveStartCol();
+    // The save range: without the fixed cells saved, the footer rows and the fixed right
+    // columns stay out of the sheet as the fixed rows and columns do.
+    const int firstRow = g.SaveStartRow(), lastRow = g.SaveEndRow();
+    const int firstCol = g.SaveStartCol(), lastCol = g.SaveEndCol();
+    const int rows = lastRow - firstRow + 1;
+    const int cols = lastCol - firstCol + 1;
     if (rows > kXlsxMaxRows || cols > kXlsxMaxCols)
         throw platform::EExtGridError(QStringLiteral("Cannot Create file %1: the grid has %2 rows and %3 columns; a "
                                                      "worksheet holds at most %4 rows and %5 columns")
@@ -574,16 +578,16 @@ GridCells gridCells(TExtStringGridPaint& g, const QString& fileName, const QStri
                                           .arg(kXlsxMaxRows)
                                           .arg(kXlsxMaxCols));
     out.range = QRect(0, 0, std::max(0, cols), std::max(0, rows));
-    g.ExportNotification(esExportStart, g.SaveStartRow());
-    for (int r = g.SaveStartRow(); r < g.RowCount(); ++r) {
+    g.ExportNotification(esExportStart, firstRow);
+    for (int r = firstRow; r <= lastRow; ++r) {
         g.ExportNotification(esExportNextRow, r);
-        for (int c = g.SaveStartCol(); c < g.ColCount(); ++c) {
+        for (int c = firstCol; c <= lastCol; ++c) {
             QString t;
             g.SaveCell(g.RealColIndex(c), r, t);
             if (t.isEmpty())
                 continue;
             t = withoutCR(t);
-            const int row = r - g.SaveStartRow(), col = c - g.SaveStartCol();
+            const int row = r - firstRow, col = c - firstCol;
             if (t.size() > kXlsxMaxTextLength)
                 throw platform::EExtGridError(QStringLiteral("Cannot Create file %1: cell %2 holds %3 characters; a "
                                                              "worksheet cell holds at most %4")

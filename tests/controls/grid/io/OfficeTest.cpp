@@ -1166,3 +1166,76 @@ TEST(OfficeXlsx, ASheetLoadsIntoTheDataRowsAndTheFooterRowsStayLast)
         }
     }
 }
+
+namespace {
+
+// The cells of a workbook's first sheet as "A1=text" entries, in the file's order.
+QStringList sheetEntries(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {QStringLiteral("cannot open ") + file};
+    QStringList out;
+    const XlsxBook book = ReadXlsx(f.readAll());
+    for (const XlsxCell& c : book.sheets.at(0).cells)
+        out << XlsxCellName(c.col, c.row) + u'=' + c.value;
+    return out;
+}
+
+// One fixed column and row, a footer row "Total" and, when asked, a fixed right column "Sum":
+// data texts "d<col><row>" in columns 1-2 and rows 1-2.
+std::unique_ptr<TExtStringGridInput> gridWithFrame(bool fixedCells, bool fixedRight = true)
+{
+    auto g = makeGrid(fixedRight ? 4 : 3, 4);
+    g->SaveFixedCells = fixedCells;
+    g->SetFixedFooters(1);
+    if (fixedRight)
+        g->SetFixedRightCols(1);
+    g->SetCells(1, 0, QStringLiteral("H1"));
+    g->SetCells(0, 1, QStringLiteral("R1"));
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 1; c <= 2; ++c)
+            g->SetCells(c, r, QStringLiteral("d%1%2").arg(c).arg(r));
+    g->SetCells(1, 3, QStringLiteral("Total"));
+    if (fixedRight)
+        g->SetCells(3, 1, QStringLiteral("Sum"));
+    return g;
+}
+
+QStringList allCells(const TExtStringGridInput& g)
+{
+    QStringList out;
+    for (int r = 0; r < g.RowCount(); ++r)
+        for (int c = 0; c < g.ColCount(); ++c)
+            out << g.Cells(c, r);
+    return out;
+}
+
+} // namespace
+
+// A sheet holds the save range: without the fixed cells saved, neither the fixed rows and
+// columns nor the footer row and the fixed right column; and the grid saved and loaded again
+// is the grid it was, no footer text repeated as a data row.
+TEST(OfficeXlsx, ASheetHoldsTheSaveRangeAndLoadsBackAsItWas)
+{
+    TempDir dir;
+    {
+        auto g = gridWithFrame(false);
+        SaveToXLS(*g, dir.file("data.xlsx"));
+        EXPECT_EQ(sheetEntries(dir.file("data.xlsx")), QStringList({"A1=d11", "B1=d21", "A2=d12", "B2=d22"}));
+    }
+    {
+        auto g = gridWithFrame(true);
+        SaveToXLS(*g, dir.file("all.xlsx"));
+        EXPECT_EQ(sheetEntries(dir.file("all.xlsx")),
+                  QStringList({"B1=H1", "A2=R1", "B2=d11", "C2=d21", "D2=Sum", "B3=d12", "C3=d22", "B4=Total"}));
+    }
+    {
+        auto g = gridWithFrame(false, false);
+        SaveToXLS(*g, dir.file("rows.xlsx"));
+        const QStringList before = allCells(*g);
+        LoadFromXLS(*g, dir.file("rows.xlsx"));
+        EXPECT_EQ(g->RowCount(), 4);
+        EXPECT_EQ(allCells(*g), before);
+    }
+}
