@@ -144,9 +144,9 @@ void loadValues(TExtStringGridPaint& g, const SheetValues& sheet)
     // text before can hold one now.
     const int oldCols = g.AllColCount(), oldRows = g.RowCount();
     const int cols = int(c1 - c0 + 1), rows = int(r1 - r0 + 1);
-    g.SetColCount(startCol + cols);
-    // Fixed footer rows stay last with their texts: the sheet's rows fill, and add, the rows
-    // above them.
+    // Fixed right columns and fixed footer rows stay last with their texts: the sheet's columns
+    // fill, and add, the columns before them, and its rows the rows above them.
+    SetColsBeforeFixedRight(g, startCol + cols);
     if (g.FixedFooters() > 0 && !g.FloatingFooter.Visible)
         SetRowsAboveFooters(g, startRow + rows);
     else

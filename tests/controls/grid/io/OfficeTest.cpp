@@ -1239,3 +1239,45 @@ TEST(OfficeXlsx, ASheetHoldsTheSaveRangeAndLoadsBackAsItWas)
         EXPECT_EQ(allCells(*g), before);
     }
 }
+
+// A sheet loaded into a grid with a fixed right column, narrower and wider than the sheet, with
+// and without the fixed cells in the save range: the sheet's columns fill the data columns and
+// the fixed right column follows them with its text, nowhere else; a grid saved without its
+// fixed cells loads back as it was.
+TEST(OfficeXlsx, ASheetLoadsIntoTheDataColumnsAndTheFixedRightColumnStaysLast)
+{
+    TempDir dir;
+    auto sheet = plainGrid(3, 2);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c)
+            sheet->SetCells(c, r, QStringLiteral("r%1c%2").arg(r).arg(c));
+    SaveToXLS(*sheet, dir.file("sheet.xlsx"));
+    for (const bool fixedCells : {true, false}) {
+        for (const int cols : {3, 4, 5, 8}) {
+            SCOPED_TRACE(testing::Message() << cols << " columns before, fixed cells saved " << fixedCells);
+            auto g = makeGrid(cols, 3);
+            g->SaveFixedCells = fixedCells;
+            g->SetFixedRightCols(1);
+            for (int c = 0; c < cols - 1; ++c)
+                g->SetCells(c, 1, QStringLiteral("old"));
+            g->SetCells(cols - 1, 1, QStringLiteral("Sum"));
+            LoadFromXLS(*g, dir.file("sheet.xlsx"));
+            const int first = fixedCells ? 0 : 1;
+            ASSERT_EQ(g->ColCount(), first + 3 + 1);
+            EXPECT_EQ(g->FixedRightCols(), 1);
+            for (int r = 0; r < 2; ++r)
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_EQ(g->Cells(first + c, first + r), QStringLiteral("r%1c%2").arg(r).arg(c));
+            for (int c = 0; c < g->ColCount() - 1; ++c)
+                EXPECT_NE(g->Cells(c, 1), "Sum") << c;
+            EXPECT_EQ(g->Cells(g->ColCount() - 1, 1), "Sum");
+        }
+    }
+    auto g = gridWithFrame(false);
+    SaveToXLS(*g, dir.file("data.xlsx"));
+    const QStringList before = allCells(*g);
+    LoadFromXLS(*g, dir.file("data.xlsx"));
+    EXPECT_EQ(g->ColCount(), 4);
+    EXPECT_EQ(g->RowCount(), 4);
+    EXPECT_EQ(allCells(*g), before);
+}
