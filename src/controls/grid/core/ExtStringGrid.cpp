@@ -558,6 +558,13 @@ void TExtStringGrid::SetColCount(int n)
     if (std::vector<int>* held = heldColFlags())
         held->erase(std::remove_if(held->begin(), held->end(), [this](int c) { return shownColOfStore(c) < 0; }),
                     held->end());
+    // The filter's items of the columns cut off go with them, as with a removal: a column added
+    // later again is a new one that no item tests. A hidden column is still the grid's.
+    for (int i = Filter.Count() - 1; i >= 0; --i) {
+        const int c = Filter.Items(i)->Column;
+        if (c >= 0 && (c >= TotalColCount() || (!IsHiddenColumn(c) && shownColOfStore(c) < 0)))
+            Filter.Delete(i);
+    }
     if (m_fixedColAlways && colCount() > m_fixedColsMin && fixedCols() != m_fixedColsMin)
         setFixedCols(std::min(m_fixedColsMin, colCount() - 1));
     m_maxColCount = std::max(m_maxColCount, colCount());

@@ -251,6 +251,7 @@ TEST_F(FilterTest, AnItemFollowsItsColumnWhenColumnsChange)
         {"swapped", [](TExtStringGrid& g) { g.SwapColumns(1, 2); }, 1},
         {"column removed before", [](TExtStringGrid& g) { g.RemoveCols(1, 1); }, 1},
         {"its column removed", [](TExtStringGrid& g) { g.RemoveCols(2, 1); }, -1},
+        {"its column cut off by the column count", [](TExtStringGrid& g) { g.SetColCount(2); }, -1},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -271,6 +272,21 @@ TEST_F(FilterTest, AnItemFollowsItsColumnWhenColumnsChange)
         EXPECT_EQ(g.RowCount() - g.FixedRows(), k.column < 0 ? 3 : 2);
         g.RemoveAllFilters();
     }
+}
+
+// A column count that cuts off shown columns beside a hidden one: the item of the cut column
+// goes, the item of the hidden column stays with it.
+TEST_F(FilterTest, AnItemOfAHiddenColumnOutlivesACutOfTheShownOnes)
+{
+    g.SetColCount(4);
+    TFilterData* hidden = add(2, "x");
+    add(3, "y");
+    g.HideColumn(2);
+    g.SetColCount(2);
+    ASSERT_EQ(g.TotalColCount(), 3);
+    ASSERT_EQ(g.Filter.Count(), 1);
+    EXPECT_EQ(g.Filter.Items(0), hidden);
+    EXPECT_EQ(hidden->Column, 2);
 }
 
 TEST_F(FilterTest, RowsHiddenByRangeStayHiddenWithTheirTexts)
