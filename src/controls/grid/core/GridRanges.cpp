@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 #include <QWidget>
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -17,12 +18,59 @@ void TExtStringGrid::ClearRect(int col1, int row1, int col2, int row2)
 {
     const int total = TotalColCount();
     const bool hasProps = HasCellProps() && CellPropsAlive() > 0;
+    // A merged block the rectangle covers whole goes with its cells' properties. One it covers
+    // in part stays whole: its cells inside lose their other properties but keep their place in
+    // the block, so that neither a base spans cells that no longer know it nor cells outside
+    // point at a base that is gone.
+    const GridGeometry geometry = Geometry();
+    auto inRect = [&](int storeCol, int shownRow) {
+        if (shownRow < std::max(0, row1) || shownRow > row2)
+            return false;
+        if (!SaveHiddenCells)
+            return storeCol >= std::max(0, col1) && storeCol <= col2;
+        if (geometry.isHidden(grid::RealCol(storeCol)))
+            return false;
+        const int shown = geometry.shown(grid::RealCol(storeCol)).value();
+        return shown >= std::max(0, col1) && shown <= col2;
+    };
+    std::map<std::pair<int, int>, bool> blocksKept; // by the base's real cell
+    auto keepsBlock = [&](int storeCol, int row) {
+        const std::optional<GridBlock> b = geometry.block(StoreCell{grid::RealCol(storeCol), ShownRow(row)});
+        if (!b)
+            return false;
+        const auto key = std::make_pair(b->base.col.value(), b->base.row.value());
+        if (const auto known = blocksKept.find(key); known != blocksKept.end())
+            return known->second;
+        bool partly = false;
+        for (int rr = b->base.row.value(); rr <= b->last.row.value() && !partly; ++rr) {
+            if (geometry.isHidden(grid::RealRow(rr))) {
+                partly = true;
+                break;
+            }
+            const int shownRow = geometry.shown(grid::RealRow(rr)).value();
+            for (int cc = b->base.col.value(); cc <= b->last.col.value() && !partly; ++cc)
+                partly = !inRect(cc, shownRow);
+        }
+        blocksKept[key] = partly;
+        return partly;
+    };
     for (int r = std::max(0, row1); r <= row2; ++r) {
         for (int c = std::max(0, col1); c <= col2; ++c) {
             const int a = SaveHiddenCells ? RealColIndex(c) : c;
             if (!ClearTextOnly && hasProps && a < total && r < rowCount() && GetGridObject(a, r)) {
+                const TCellProperties* p = GetGridObject(a, r);
+                const bool keep = !Destroying() && p->IsMerged() && keepsBlock(a, r);
+                const bool isBase = p->IsBaseCell;
+                const int spanX = p->CellSpanX, spanY = p->CellSpanY, blockId = p->BlockId;
                 RemoveCellGraphic(a, r);
                 FreeCellProps(a, r);
+                if (keep) {
+                    TCellProperties* fresh = GetCellProperties(a, r);
+                    fresh->IsBaseCell = isBase;
+                    fresh->CellSpanX = spanX;
+                    fresh->CellSpanY = spanY;
+                    fresh->BlockId = blockId;
+                }
             }
             if (!Destroying() && !cells(a, r).isEmpty()) {
                 setCells(a, r, QString());

@@ -574,6 +574,60 @@ TEST(RangesTest, ClearRectWithAndWithoutClearTextOnly)
     EXPECT_EQ(g.CellPropsAlive(), 0);
 }
 
+// A clear over part of a merged block leaves the block whole, its text the base's: the cells
+// cleared lose their colour, as cells of a block just merged, but stay in it. A clear over the
+// whole block takes it with its cells.
+TEST(RangesTest, ClearRectOverAMergedBlock)
+{
+    TExtStringGrid merged;
+    merged.MergeCells(1, 1, 2, 2);
+    const platform::Color mergedColour = merged.Colors(2, 2);
+    const struct {
+        const char* name;
+        int c1, r1, c2, r2;
+        bool blockStays;
+        bool baseCleared;
+    } cases[] = {
+        {"a member cell", 2, 2, 3, 3, true, false},
+        {"the base cell", 0, 0, 1, 1, true, true},
+        {"a column through the block", 2, 0, 2, 4, true, false},
+        {"a row through the block", 0, 1, 4, 1, true, true},
+        {"the whole block", 1, 1, 2, 2, false, true},
+        {"more than the block", 0, 0, 3, 3, false, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        TExtStringGrid g;
+        g.SetColCount(5);
+        g.SetRowCount(5);
+        g.MergeCells(1, 1, 2, 2);
+        g.SetCells(1, 1, QStringLiteral("m"));
+        for (int r = 1; r <= 2; ++r)
+            for (int c = 1; c <= 2; ++c)
+                g.SetColors(c, r, platform::clRed);
+        g.ClearRect(k.c1, k.r1, k.c2, k.r2);
+        for (int r = 1; r <= 2; ++r) {
+            for (int c = 1; c <= 2; ++c) {
+                SCOPED_TRACE(testing::Message() << "cell " << c << "," << r);
+                const bool cleared = c >= k.c1 && c <= k.c2 && r >= k.r1 && r <= k.r2;
+                EXPECT_EQ(g.Colors(c, r), !cleared ? platform::clRed : k.blockStays ? mergedColour : platform::clNone);
+                if (k.blockStays) {
+                    EXPECT_EQ(g.BaseCell(c, r), QPoint(1, 1));
+                    EXPECT_EQ(g.GetCellEx(c, r), k.baseCleared ? QString() : QStringLiteral("m"));
+                    EXPECT_EQ(g.Geometry().extent(ShownCell{ShownCol(c), ShownRow(r)}),
+                              (ShownRect{ShownCol(1), ShownRow(1), ShownCol(2), ShownRow(2)}));
+                } else {
+                    EXPECT_FALSE(g.IsMergedCell(c, r));
+                }
+            }
+        }
+        EXPECT_EQ(g.IsMergedNonBaseCell(2, 2), k.blockStays);
+        if (!k.blockStays) {
+            EXPECT_EQ(g.CellPropsAlive(), 0);
+        }
+    }
+}
+
 TEST(RangesTest, MergeColumnCellsMergesRunsOfEqualTexts)
 {
     TExtStringGrid g;
