@@ -128,11 +128,25 @@ QString TExtStringGrid::SelectedText()
     return out;
 }
 
+namespace {
+
+// The selection parked outside the cells (HideSelection, or a removal of the rows it stood on)
+// selects nothing: its cell is no cell of the grid.
+bool selectionParked(const TExtStringGrid& g)
+{
+    const TGridRect s = g.Selection();
+    return g.SelectionHidden() || std::min(s.Top, s.Bottom) >= g.RowCount() || std::min(s.Left, s.Right) >= g.ColCount();
+}
+
+} // namespace
+
 int TExtStringGrid::SelectedCellsCount()
 {
     if (MouseActions.DisjunctCellSelect())
         return m_selectedCells.Count();
     m_selectedCells.Clear();
+    if (selectionParked(*this))
+        return 0;
     const TGridRect s = Selection();
     if (s.Left == s.Right && s.Top == s.Bottom) {
         m_selectedCells.Insert(0, cellKey(col(), row()));
@@ -182,6 +196,8 @@ int TExtStringGrid::SelectedRowCount() const
 {
     if (MouseActions.DisjunctRowSelect())
         return m_selectedRows.Count();
+    if (selectionParked(*this))
+        return 0;
     // Counted in shown rows: a block's hidden rows are not shown, so not selected.
     const GridGeometry geometry = Geometry();
     TGridRect s = Selection();
@@ -204,6 +220,8 @@ int TExtStringGrid::SelectedColCount() const
 {
     if (MouseActions.DisjunctColSelect())
         return colSelectFlagCount();
+    if (selectionParked(*this))
+        return 0;
     // Counted in shown columns: a block's hidden columns are not shown, so not selected.
     const GridGeometry geometry = Geometry();
     const TGridRect s = Selection();

@@ -171,6 +171,30 @@ TEST(RangesUnderHidden, SplitColumnCellsGoesOnAfterABlockWithHiddenRows)
         EXPECT_FALSE(g.IsMergedCell(1, r)) << r;
 }
 
+// A selection parked outside the cells selects nothing: no row, no column, no cell; brought
+// back, it counts as before.
+TEST(RangesUnderHidden, AParkedSelectionCountsNothing)
+{
+    TExtStringGrid g;
+    g.SetColCount(5);
+    g.SetRowCount(6);
+    for (const TGridRect s : {TGridRect{1, 1, 1, 1}, TGridRect{1, 2, 3, 4}, TGridRect{4, 5, 4, 5}}) {
+        SCOPED_TRACE(testing::Message() << s.Left << "," << s.Top << " - " << s.Right << "," << s.Bottom);
+        g.SetSelection(s);
+        const int rows = g.SelectedRowCount(), cols = g.SelectedColCount(), cells = g.SelectedCellsCount();
+        EXPECT_EQ(rows, s.Bottom - s.Top + 1);
+        EXPECT_EQ(cols, s.Right - s.Left + 1);
+        g.HideSelection();
+        EXPECT_EQ(g.SelectedRowCount(), 0);
+        EXPECT_EQ(g.SelectedColCount(), 0);
+        EXPECT_EQ(g.SelectedCellsCount(), 0);
+        g.UnHideSelection();
+        EXPECT_EQ(g.SelectedRowCount(), rows);
+        EXPECT_EQ(g.SelectedColCount(), cols);
+        EXPECT_EQ(g.SelectedCellsCount(), cells);
+    }
+}
+
 // The selection's row count counts shown rows: a block's hidden row is not selected.
 TEST(RangesUnderHidden, SelectedRowCountLeavesABlocksHiddenRowOut)
 {
