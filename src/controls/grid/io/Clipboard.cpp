@@ -194,13 +194,20 @@ void GrowUsableRows(TExtStringGridEdit& g, int count)
 
 // --- copy ------------------------------------------------------------------------------------
 
-QString RectToText(TExtStringGridEdit& g, const TGridRect& r, bool disjunct)
+namespace {
+
+// The text of a rectangle; `asCopy` makes it the copy's: the rectangle becomes the clipboard's
+// origin and the export is reported.
+QString rectText(TExtStringGridEdit& g, const TGridRect& r, bool disjunct, bool asCopy)
 {
-    g.ClipTopLeft = QPoint(r.Left, r.Top);
-    g.ExportNotification(esExportStart, -1);
+    if (asCopy) {
+        g.ClipTopLeft = QPoint(r.Left, r.Top);
+        g.ExportNotification(esExportStart, -1);
+    }
     QString out;
     for (int row = r.Top; row <= r.Bottom; ++row) {
-        g.ExportNotification(esExportNewRow, row);
+        if (asCopy)
+            g.ExportNotification(esExportNewRow, row);
         if (!rowTaken(g, row, disjunct))
             continue;
         for (int c = r.Left; c <= r.Right; ++c) {
@@ -213,9 +220,14 @@ QString RectToText(TExtStringGridEdit& g, const TGridRect& r, bool disjunct)
         if (r.Top < r.Bottom)
             out += QStringLiteral("\r\n");
     }
-    g.ExportNotification(esExportDone, -1);
+    if (asCopy)
+        g.ExportNotification(esExportDone, -1);
     return out;
 }
+
+} // namespace
+
+QString RectToText(TExtStringGridEdit& g, const TGridRect& r, bool disjunct) { return rectText(g, r, disjunct, true); }
 
 QString GetSelectionAsText(TExtStringGridEdit& g)
 {
@@ -397,7 +409,9 @@ void CopyToClipBoardAsHTML(TExtStringGridEdit& g)
     QString wrapped = html;
     WrapCFHTML(wrapped);
     d.setBytes(platform::ExchangeFormat::HtmlFormat, wrapped.toUtf8());
-    d.setText(RectToText(g, TGridRect{g.SaveStartCol(), g.SaveStartRow(), g.SaveEndCol(), g.SaveEndRow()}, false));
+    // The export was reported by the HTML's making, once; the text is no copy of a rectangle,
+    // so the origin of the last copy stays for the paste that follows it.
+    d.setText(rectText(g, TGridRect{g.SaveStartCol(), g.SaveStartRow(), g.SaveEndCol(), g.SaveEndRow()}, false, false));
     platform::setClipboardData(d);
 }
 

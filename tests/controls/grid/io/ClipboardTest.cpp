@@ -125,6 +125,41 @@ TEST(Clipboard, HtmlOnTheClipboardKeepsPlainTextPlain)
     EXPECT_EQ(back.bytes(platform::ExchangeFormat::HtmlFormat), wrapped);
 }
 
+namespace {
+
+// Records the export reports: "start", "row <n>", "done".
+class ReportingGrid : public TExtStringGridInput {
+public:
+    QStringList reports;
+    void ExportNotification(TGridExportState state, int row) override
+    {
+        reports << (state == esExportStart  ? QStringLiteral("start")
+                    : state == esExportDone ? QStringLiteral("done")
+                                            : QStringLiteral("row %1").arg(row));
+        TExtStringGridInput::ExportNotification(state, row);
+    }
+};
+
+} // namespace
+
+// The grid as HTML on the clipboard is one export, reported once, and no copy of a rectangle:
+// the origin of the last copy stays.
+TEST(Clipboard, HtmlOnTheClipboardIsReportedOnceAndKeepsTheCopysOrigin)
+{
+    ReportingGrid g;
+    g.SetColCount(3);
+    g.SetRowCount(3);
+    fillNames(g);
+    RectToText(g, TGridRect{1, 1, 2, 2}, false);
+    ASSERT_EQ(g.ClipTopLeft, QPoint(1, 1));
+    g.reports.clear();
+    CopyToClipBoardAsHTML(g);
+    EXPECT_EQ(g.reports.count(QStringLiteral("start")), 1) << g.reports.join(u',').toStdString();
+    EXPECT_EQ(g.reports.count(QStringLiteral("done")), 1) << g.reports.join(u',').toStdString();
+    EXPECT_EQ(g.ClipTopLeft, QPoint(1, 1));
+    EXPECT_EQ(platform::clipboardData().text(), "a0\tb0\tc0\r\na1\tb1\tc1\r\na2\tb2\tc2\r\n");
+}
+
 TEST(Clipboard, PasteTextGrowsInsertsAndAsksPerCell)
 {
     auto g = editingGrid(2, 2);
