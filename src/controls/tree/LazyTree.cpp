@@ -558,6 +558,8 @@ void TBaseLazyTree::SetCheckImageKind(TCheckImageKind value)
     FCheckImages = GetCheckImageListFor(value);
     if (FHandleAllocated && FUpdateCount == 0 && !FLoading)
         Invalidate();
+    // Check images of another width move the text: an open editor goes with it.
+    UpdateEditBounds();
 }
 
 TCheckImageKind TBaseLazyTree::CheckImageKind() const { return FCheckImageKind; }
@@ -587,8 +589,10 @@ void TBaseLazyTree::SetCustomCheckImages(platform::TImageList* value)
                               }
                               Invalidate();
                           }};
-    if (!FLoading)
+    if (!FLoading) {
         Invalidate();
+        UpdateEditBounds();
+    }
 }
 
 void TBaseLazyTree::SetColor(platform::Color value)

@@ -693,6 +693,9 @@ TEST(Edit, TheEditorStaysOnTheTextWhenTheProgramMovesIt)
 {
     platform::TImageList images(16, 16);
     images.Add(platform::Bitmap(16, 16, platform::clRed));
+    platform::TImageList wide(30, 16);
+    for (int i = 0; i < 25; ++i)
+        wide.Add(platform::Bitmap(30, 16, platform::clBlue));
     struct Row {
         const char* name;
         std::function<void(EditTree&)> change;
@@ -712,6 +715,20 @@ TEST(Edit, TheEditorStaysOnTheTextWhenTheProgramMovesIt)
          [](EditTree& t) {
              t->SetCheckType(t->FocusedNode(), ctCheckBox);
              t->TreeOptions().SetMiscOptions(t->TreeOptions().MiscOptions() + toCheckSupport);
+         }},
+        {"the check images become a wider list of the program's",
+         [&wide](EditTree& t) {
+             t->SetCheckType(t->FocusedNode(), ctCheckBox);
+             t->TreeOptions().SetMiscOptions(t->TreeOptions().MiscOptions() + toCheckSupport);
+             t->SetCustomCheckImages(&wide);
+             t->SetCheckImageKind(ckCustom);
+         }},
+        {"the program's check images are given after their kind",
+         [&wide](EditTree& t) {
+             t->SetCheckType(t->FocusedNode(), ctCheckBox);
+             t->TreeOptions().SetMiscOptions(t->TreeOptions().MiscOptions() + toCheckSupport);
+             t->SetCheckImageKind(ckCustom);
+             t->SetCustomCheckImages(&wide);
          }},
         {"the text is aligned right", [](EditTree& t) { t->SetAlignment(platform::Alignment::taRightJustify); }},
         {"the tree reads right to left", [](EditTree& t) { t->SetBiDiMode(bdRightToLeft); }},
