@@ -322,7 +322,8 @@ void TExtColorPickerDropDown::WMKeyDown(TWMKey& msg, TShiftState shift)
     if (m_style == csList)
         ListKeys(key, shift, dropped, handled, Columns);
     if (m_style == csDiscrete && m_boxes) {
-        RunInternally([&] { m_boxes->HandleKey(key, EditorEnabled(), dropped); });
+        if (!ReadOnly())
+            RunInternally([&] { m_boxes->HandleKey(key, EditorEnabled(), dropped); });
         if (key == VK_RETURN && !handled && OnSelect)
             OnSelect(this);
     }

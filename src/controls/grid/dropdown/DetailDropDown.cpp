@@ -222,6 +222,8 @@ void TExtDetailDropDown::StepOpenList(int delta)
 void TExtDetailDropDown::SelectNextValue()
 {
     TListPickerDropDown::SelectNextValue();
+    if (ReadOnly())
+        return;
     if (DroppedDown())
         StepOpenList(1);
     else
@@ -231,6 +233,8 @@ void TExtDetailDropDown::SelectNextValue()
 void TExtDetailDropDown::SelectPreviousValue()
 {
     TListPickerDropDown::SelectPreviousValue();
+    if (ReadOnly())
+        return;
     if (DroppedDown())
         StepOpenList(-1);
     else

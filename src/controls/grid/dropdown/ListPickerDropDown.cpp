@@ -217,6 +217,9 @@ void TListPickerDropDown::ListKeys(quint16 key, TShiftState shift, bool dropped,
             OnSelect(this);
         return;
     }
+    // A read-only picker keeps its item whatever key is pressed, as it keeps it under the wheel.
+    if (ReadOnly())
+        return;
     TPickerListKeys k;
     k.list = m_list;
     k.itemCount = PickerItemCount();

@@ -12,6 +12,7 @@
 #include "controls/grid/dropdown/grid/GridDropDown.h"
 #include "platform/core/DateTime.h"
 
+#include <QKeySequence>
 #include <QPlainTextEdit>
 #include <QSlider>
 
@@ -192,6 +193,37 @@ TEST_F(EveryKindTest, PopupInsideTheScreenAtEachCorner)
             EXPECT_TRUE(popup.top() >= edit.bottom() || popup.bottom() < edit.top()) << at.x() << "," << at.y();
             d->HideDropDown(true);
         }
+        delete d;
+    }
+}
+
+// A read-only list drop-down (the colour, image and detail pickers, the grid) never opens and
+// keeps its item under every key that steps or looks up an item, and under the wheel: the keys
+// a user presses on it, once after the list has been filled by an opening.
+TEST_F(EveryKindTest, ReadOnlyListsKeepTheirItemUnderTheKeysAndTheWheel)
+{
+    const Qt::Key keys[] = {Qt::Key_Down, Qt::Key_Up,   Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_End,
+                            Qt::Key_Home, Qt::Key_Right, Qt::Key_Left,    Qt::Key_B,      Qt::Key_G};
+    const QStringList lists{"colour picker", "image picker", "detail", "grid"};
+    for (const Kind& kind : Kinds()) {
+        if (!lists.contains(QString::fromLatin1(kind.name)))
+            continue;
+        SCOPED_TRACE(kind.name);
+        TExtCustomDropDown* d = kind.make(&window, &images);
+        Put(d, 300, 300);
+        UserKey(window, Qt::Key_F4); // the list of a picker takes its items at an opening
+        UserKey(window, Qt::Key_Escape);
+        ASSERT_FALSE(d->DroppedDown());
+        d->SetReadOnly(true);
+        const QString start = kind.value(d);
+        for (Qt::Key key : keys) {
+            UserKey(window, key);
+            EXPECT_FALSE(d->DroppedDown());
+            EXPECT_EQ(kind.value(d), start) << QKeySequence(key).toString().toStdString();
+        }
+        UserWheel(d->mapToGlobal(QPoint(20, 10)), true);
+        UserWheel(d->mapToGlobal(QPoint(20, 10)), false);
+        EXPECT_EQ(kind.value(d), start) << "wheel";
         delete d;
     }
 }

@@ -1199,7 +1199,7 @@ void TCustomExtGridDropDown::WMChar(TWMKey& msg)
 {
     const QChar ch(msg.CharCode);
     TExtCustomDropDown::WMChar(msg);
-    if (ch.unicode() == 8 || ch.unicode() >= 32) {
+    if (!ReadOnly() && (ch.unicode() == 8 || ch.unicode() >= 32)) {
         int r = -1;
         if (m_style == dsDropDown && EditorEnabled() && LookupMethod != lmNone) {
             // Typed into the edit, the look-up goes by what the edit holds before the caret. An
@@ -1263,6 +1263,9 @@ void TCustomExtGridDropDown::WMKeyDown(TWMKey& msg, TShiftState shift)
         return;
     if (NavigationKey(key))
         m_lookupEntry.clear();
+    // A read-only drop-down keeps its item whatever key is pressed.
+    if (ReadOnly())
+        return;
     switch (key) {
     case VK_DOWN:
         StepBy(StepNext);
@@ -1292,13 +1295,15 @@ void TCustomExtGridDropDown::WMKeyDown(TWMKey& msg, TShiftState shift)
 void TCustomExtGridDropDown::SelectNextValue()
 {
     TExtCustomDropDown::SelectNextValue();
-    StepBy(StepNext);
+    if (!ReadOnly())
+        StepBy(StepNext);
 }
 
 void TCustomExtGridDropDown::SelectPreviousValue()
 {
     TExtCustomDropDown::SelectPreviousValue();
-    StepBy(StepPrevious);
+    if (!ReadOnly())
+        StepBy(StepPrevious);
 }
 
 // --- colours ---------------------------------------------------------------------------------------------
