@@ -1220,6 +1220,11 @@ bool TBaseGrid::selectCell(int c, int r)
 
 void TBaseGrid::keyDown(quint16& key, platform::TShiftState shift)
 {
+    // F2 on a cell of a merged block other than its base (the program may leave the current
+    // cell there) edits the block: the current cell is its base before the editor opens, so that
+    // no move to the base afterwards ends the edit and writes the block's text into that cell.
+    if (key == platform::VK_F2)
+        MoveToBaseCell();
     // The block's first and last shown column (bx, lastX) and row (by, lastY).
     const int rc = RealColIndex(col());
     const TCellProperties* s = nullptr;

@@ -108,5 +108,29 @@ TEST_F(EditorPlacingTest, TheTextEditorAlignsItsTextAsTheCellDoes)
     }
 }
 
+// The program may leave the current cell on a merged block's cell other than its base: F2 there
+// edits the block, and the editor stays open over it, where it closed again at once.
+TEST_F(EditorPlacingTest, F2OnABlocksOtherCellOpensTheBlocksEditor)
+{
+    const TEditorType kinds[] = {edNormal, edComboList, edSpinEdit, edEditBtn};
+    grid->Columns().Items(2)->ComboItems().AddStrings(QStringList{"7", "8"});
+    grid->MergeCells(2, 2, 2, 2);
+    grid->SetCells(2, 2, QStringLiteral("7"));
+    for (const TEditorType kind : kinds) {
+        SCOPED_TRACE(testing::Message() << "kind " << int(kind));
+        grid->Columns().Items(2)->SetEditor(kind);
+        goTo(3, 3);
+        key(Qt::Key_F2);
+        EXPECT_TRUE(grid->EditMode());
+        EXPECT_EQ(grid->col(), 2);
+        EXPECT_EQ(grid->row(), 2);
+        EXPECT_NE(focused(), grid);
+        EXPECT_EQ(editorGeometry().topLeft(), QPoint(grid->CellRect(2, 2).left, grid->CellRect(2, 2).top));
+        key(Qt::Key_Escape);
+        EXPECT_FALSE(grid->EditMode());
+        EXPECT_EQ(grid->Cells(2, 2), "7");
+    }
+}
+
 } // namespace
 } // namespace gridtest
