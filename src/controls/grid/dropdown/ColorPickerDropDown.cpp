@@ -2,6 +2,7 @@
 
 #include "platform/grid/Keys.h"
 
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -70,6 +71,11 @@ void TExtColorPickerDropDown::SetSelectedColor(Color c)
     if (c == m_selectedColor)
         return;
     m_selectedColor = c;
+    // The open palette shows the colour the program set, so that its keys go on from there.
+    if (m_style == csDiscrete && m_boxes && DroppedDown() && !m_boxesSelecting) {
+        const QScopedValueRollback<bool> selecting(m_boxesSelecting, true);
+        m_boxes->SetSelectedColor(c);
+    }
     int found = -1;
     for (int i = 0; i < m_colors.Count(); ++i) {
         if (m_colors[i]->GetColor() == c) {
@@ -199,6 +205,9 @@ void TExtColorPickerDropDown::PreparePanel(TColorSelectionStyle style)
         m_boxes->SetSelectedColor(m_selectedColor);
         m_boxes->ArrangeBoxes();
         m_boxes->OnItemSelect = [this](QObject*) {
+            if (m_boxesSelecting)
+                return;
+            const QScopedValueRollback<bool> selecting(m_boxesSelecting, true);
             SetSelectedColor(m_boxes->SelectedColor());
             SetItemIndex(-1);
             if (!m_internalCall)

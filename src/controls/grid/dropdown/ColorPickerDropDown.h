@@ -91,6 +91,8 @@ private:
     TExtColorCubePanel* m_cube = nullptr;
     TExtColorSpectrumPanel* m_spectrum = nullptr;
     Color m_oldSelectedColor = clNone;
+    // The palette's selection is being handled, or set by the picker: its notice is no choice.
+    bool m_boxesSelecting = false;
 };
 
 } // namespace controls::grid::dropdown

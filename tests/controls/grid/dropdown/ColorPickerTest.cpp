@@ -266,4 +266,25 @@ TEST_F(ColorPickerTest, ColoursChangedByTheSelectHandlerWhileThePopupShows)
     EXPECT_EQ(list->Items().Count(), 15);
 }
 
+// The program sets a colour while the palette shows: the palette shows it, and the keys go on
+// from its box.
+TEST_F(ColorPickerTest, TheOpenPaletteFollowsTheColourTheProgramSets)
+{
+    picker->SetColorSelectionStyle(csDiscrete);
+    UserKey(window, Qt::Key_F4);
+    ASSERT_TRUE(picker->DroppedDown());
+    UserKey(window, Qt::Key_Home);
+    TCustomColorSelector* boxes = picker->BoxSelector();
+    ASSERT_EQ(boxes->Model().ItemIndex, 0);
+    const Color eleventh = boxes->Model().Items[11].color;
+    picker->SetSelectedColor(eleventh);
+    EXPECT_EQ(boxes->Model().ItemIndex, 11);
+    EXPECT_TRUE(picker->DroppedDown());
+    UserKey(window, Qt::Key_Right);
+    EXPECT_EQ(picker->SelectedColor(), boxes->Model().Items[12].color);
+    UserKey(window, Qt::Key_Return);
+    EXPECT_FALSE(picker->DroppedDown());
+    EXPECT_EQ(picker->SelectedColor(), boxes->Model().Items[12].color);
+}
+
 } // namespace
