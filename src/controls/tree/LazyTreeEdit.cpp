@@ -271,6 +271,9 @@ bool TStringEditLink::PrepareEdit(TBaseLazyTree* Tree, PLazyNode Node, TColumnIn
     QPalette palette = FEdit->palette();
     palette.setColor(QPalette::Text, platform::toQColor(platform::clWindowText));
     FEdit->setPalette(palette);
+    // The editor lives in the tree's window: a tree never shown gets it now, so that the edit
+    // can be cancelled and ends while the tree still stands.
+    tree->HandleNeeded();
     FEdit->setParent(tree->viewport());
     FEdit->SetMultiline(Node->States.contains(vsMultiline));
     FEdit->setFrameShape(tree->TreeStates().contains(tsUseThemes) ? QFrame::StyledPanel : QFrame::Box);

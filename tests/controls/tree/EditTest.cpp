@@ -1133,3 +1133,37 @@ TEST(Edit, TabWithoutANewEditGivesTheKeysBackToTheTree)
     }
 }
 
+
+// The program edits a node of a tree that was never shown: the edit is a real one, which the
+// program can cancel or end, and a tree destroyed with it open ends it while it still stands.
+TEST(Edit, TheProgramEditsInATreeNeverShown)
+{
+    struct Row {
+        const char* name;
+        std::function<void(TextTree&)> stop;
+        QStringList log;
+    };
+    const Row rows[] = {
+        {"cancelled", [](TextTree& t) { EXPECT_TRUE(t->CancelEditNode()); }, {"cancelled -1"}},
+        {"ended", [](TextTree& t) { EXPECT_TRUE(t->EndEditNode()); }, {"edited a -1"}},
+        {"the tree destroyed", [](TextTree& t) { t.tree.reset(); }, {"cancelled -1"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        TextTree t;
+        PLazyNode node = t.add(nullptr, {QStringLiteral("a"), QString()});
+        auto& o = t->TreeOptions();
+        o.SetMiscOptions(o.MiscOptions() + toEditable);
+        t->OnEdited = [&t](TBaseLazyTree*, PLazyNode n, TColumnIndex c) {
+            t.log << QStringLiteral("edited %1 %2").arg(t.texts(n).value(0)).arg(c);
+        };
+        t->OnEditCancelled = [&t](TBaseLazyTree*, TColumnIndex c) { t.log << QStringLiteral("cancelled %1").arg(c); };
+        ASSERT_FALSE(t->isVisible());
+        EXPECT_TRUE(t->EditNode(node, NoColumn));
+        ASSERT_TRUE(t->IsEditing());
+        r.stop(t);
+        EXPECT_TRUE(!t.tree || !t->IsEditing());
+        EXPECT_EQ(t.log, r.log);
+        releaseEditors();
+    }
+}
