@@ -26,6 +26,17 @@ bool TExtStringGridAux::FilterDropDownRelease(int x, int y)
 {
     int c = -1, r = -1;
     mouseToCell(x, y, c, r);
+    // A block shows one button, its base cell's, at the block's end: a point anywhere on the
+    // block aims at the base cell and the block's rectangle.
+    bool block = false;
+    if (c >= 0 && r >= 0 && IsMergedCell(RealColIndex(c), r)) {
+        const QPoint base = BaseCell(RealColIndex(c), r);
+        if (const int bc = DisplColIndex(base.x()); bc >= 0) {
+            c = bc;
+            r = base.y();
+            block = true;
+        }
+    }
     const bool open = (m_dropList && m_dropList->isVisible()) || (m_dropCheckList && m_dropCheckList->isVisible());
     const int rc = c >= 0 ? RealColIndex(c) : -1;
     if (r != FilterDropDownRow || c < 0 || (open && rc == FilterColumn())) {
@@ -35,7 +46,7 @@ bool TExtStringGridAux::FilterDropDownRelease(int x, int y)
         SetFilterColumn(-1);
         return true;
     }
-    const Rect cell = cellRect(c, r);
+    const Rect cell = block ? CellRect(c, r) : cellRect(c, r);
     // The button stands at the cell's end: its right, or its left right to left.
     const int at = mirroredIn(x, cell);
     if (!(at > cell.right - 16 && at < cell.right - 3 && y < cell.top + 19))

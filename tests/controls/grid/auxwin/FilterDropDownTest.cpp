@@ -332,3 +332,47 @@ TEST_F(FilterDropDownTest, AClickElsewhereClosesTheOpenList)
         grid->SetFilterActive(false);
     }
 }
+
+// A header block over two columns shows one filter button, the base column's, at the block's
+// end: a release there opens the base column's list, and one at the base column's own end, inside
+// the block where no button shows, opens none. Left to right and right to left, also with a
+// hidden column before the block.
+TEST_F(FilterDropDownTest, AHeaderBlockOpensItsBaseColumnsListAtTheBlocksEnd)
+{
+    for (const bool hidden : {false, true}) {
+        for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
+            SCOPED_TRACE(testing::Message() << (hidden ? "hidden column, " : "")
+                                            << (d == Qt::RightToLeft ? "right to left" : "left to right"));
+            delete grid;
+            SetUp();
+            grid->SetColCount(5);
+            for (int r = 1; r < 6; ++r) {
+                grid->SetCells(2, r, grid->Cells(1, r));
+                grid->SetCells(3, r, QStringLiteral("x%1").arg(r));
+            }
+            grid->MergeCells(2, 0, 2, 1); // the header over columns 2-3
+            if (hidden)
+                grid->HideColumn(1);
+            grid->setLayoutDirection(d);
+            QCoreApplication::processEvents();
+            const int base = grid->DisplColIndex(2);
+            const platform::Rect block = grid->CellRect(base, 0);
+            const platform::Rect own = grid->cellRect(base, 0);
+            ASSERT_GT(block.width(), own.width());
+            const bool rtl = d == Qt::RightToLeft;
+            // Inside the block, at the base column's own end: no button there.
+            clickAt(QPoint(rtl ? own.left + 9 : own.right - 9, own.top + 8));
+            EXPECT_TRUE(!grid->FilterDropList() || !grid->FilterDropList()->isVisible());
+            // At the block's end: the base column's list.
+            clickAt(QPoint(rtl ? block.left + 9 : block.right - 9, block.top + 8));
+            TDropList* list = grid->FilterDropList();
+            ASSERT_NE(list, nullptr);
+            ASSERT_TRUE(list->isVisible());
+            EXPECT_EQ(grid->FilterColumn(), 2);
+            EXPECT_TRUE(list->Items().contains(QStringLiteral("Rome")));
+            list->setCurrentRow(0);
+            QTest::keyClick(list, Qt::Key_Return);
+            EXPECT_FALSE(list->isVisible());
+        }
+    }
+}
