@@ -915,16 +915,22 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
         // row below the fixed rows); a page that does not begin further down begins the next
         // column page, unless it holds no column the page before did not: a page holding only the
         // rest of merged ranges taller than a page, begun on the page before. (The cells are told
-        // by their base cell, which for a part of a merged range may stand on an earlier page:
-        // the last row a page names does not tell where it ends.)
+        // by their base cell, which for a part of a merged range may stand on an earlier page or
+        // in a row above that the print leaves out: the last row a page names does not tell where
+        // it ends, and the first row a page holds is the furthest down of those its topmost cells
+        // name.)
         std::map<int, int> firstRowOn, anyRowOn;
+        std::map<int, double> firstTopOn;
         std::map<int, std::set<int>> colsOn;
         for (const DrawnCell& d : drawn) {
             anyRowOn[d.page] = std::min(anyRowOn.count(d.page) ? anyRowOn[d.page] : INT_MAX, d.row);
             if (d.row >= c.fixedRows)
-                firstRowOn[d.page] = std::min(firstRowOn.count(d.page) ? firstRowOn[d.page] : INT_MAX, d.row);
+                firstTopOn[d.page] = std::min(firstTopOn.count(d.page) ? firstTopOn[d.page] : 1e9, d.rect.top());
             colsOn[d.page].insert(d.col);
         }
+        for (const DrawnCell& d : drawn)
+            if (d.row >= c.fixedRows && std::abs(d.rect.top() - firstTopOn[d.page]) < 1.5)
+                firstRowOn[d.page] = std::max(firstRowOn.count(d.page) ? firstRowOn[d.page] : INT_MIN, d.row);
         std::map<int, std::pair<int, int>> numberOf; // page: row page, column page
         int colPages = 0;
         {
