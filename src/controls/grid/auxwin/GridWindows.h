@@ -114,7 +114,8 @@ public:
     // Places the control along the grid's viewport edge.
     void Place();
 
-    // The mouse steps, in the control's coordinates along its direction.
+    // The mouse steps, in the control's coordinates along its direction (from the right end for
+    // a horizontal control of a right-to-left grid).
     void PressAt(int pos);
     void DragTo(int pos);
     void Release() { m_downOnScroller = false; }
@@ -135,7 +136,9 @@ private:
     void setTop(int value);
     int fixedSize() const;
     int footerSize() const;
-    int along(const QPoint& p) const { return m_direction == sdVertical ? p.y() : p.x(); }
+    // Right to left the columns, and so the horizontal track, run from the control's right end.
+    bool mirrored() const;
+    int along(const QPoint& p) const;
 
     TExtStringGrid* m_grid;
     TScrollDirection m_direction;

@@ -107,6 +107,18 @@ int TScrollControl::footerSize() const
     return size;
 }
 
+bool TScrollControl::mirrored() const
+{
+    return m_grid && m_direction == sdHorizontal && m_grid->rightToLeft();
+}
+
+int TScrollControl::along(const QPoint& p) const
+{
+    if (m_direction == sdVertical)
+        return p.y();
+    return mirrored() ? width() - 1 - p.x() : p.x();
+}
+
 int TScrollControl::Length() const { return m_direction == sdVertical ? height() : width(); }
 
 int TScrollControl::TrackLength() const
@@ -178,6 +190,8 @@ void TScrollControl::paintEvent(QPaintEvent*)
     const int size = ThumbSize();
     if (m_direction == sdVertical)
         canvas.rectangle(Rect{0, pos, ScrollWidth, pos + size});
+    else if (mirrored())
+        canvas.rectangle(Rect{width() - pos - size, 0, width() - pos, ScrollWidth});
     else
         canvas.rectangle(Rect{pos, 0, pos + size, ScrollWidth});
 }

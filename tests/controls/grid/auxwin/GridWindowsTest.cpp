@@ -129,6 +129,46 @@ TEST_F(ScrollFixture, PressesPageAndTheThumbDrags)
     EXPECT_NE(shot.pixelColor(1, 5), QColor(Qt::red));
 }
 
+// The horizontal indicator runs the way the columns do: right to left the thumb starts at the
+// control's right end, beyond the fixed columns that stand there, a click on the left of the
+// thumb pages forward and dragging the thumb to the left scrolls forward, the mirror image of
+// left to right.
+TEST_F(ScrollFixture, TheHorizontalIndicatorRunsTheWayTheColumnsDo)
+{
+    grid->SetColCount(40);
+    grid->setDefaultColWidth(64);
+    for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
+        const bool rtl = d == Qt::RightToLeft;
+        SCOPED_TRACE(rtl ? "right to left" : "left to right");
+        grid->setLayoutDirection(d);
+        grid->setLeftCol(1);
+        TScrollControl bar(grid, sdHorizontal);
+        bar.show();
+        bar.SetColor(platform::clRed);
+        const int len = bar.Length();
+        auto physical = [&](int logical) { return rtl ? len - 1 - logical : logical; };
+        ASSERT_TRUE(bar.ThumbShown());
+        ASSERT_EQ(bar.ThumbPos(), 64); // beyond the fixed column
+        const QImage shot = bar.grab().toImage();
+        EXPECT_EQ(shot.pixelColor(physical(64 + 3), 1), QColor(Qt::red));
+        EXPECT_NE(shot.pixelColor(physical(10), 1), QColor(Qt::red)); // over the fixed column
+        // A click beyond the thumb's far end pages forward.
+        QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier, QPoint(physical(len - 5), 2));
+        EXPECT_GT(grid->leftCol(), 1);
+        // Dragging the thumb towards the far end scrolls forward.
+        grid->setLeftCol(1);
+        const QPoint grip(physical(bar.ThumbPos() + 5), 2);
+        QTest::mousePress(&bar, Qt::LeftButton, Qt::NoModifier, grip);
+        const QPoint to = grip + QPoint(rtl ? -30 : 30, 0);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), bar.mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&bar, &move);
+        QTest::mouseRelease(&bar, Qt::LeftButton, Qt::NoModifier, to);
+        EXPECT_GT(grid->leftCol(), 1);
+    }
+    grid->setLayoutDirection(Qt::LeftToRight);
+}
+
 TEST_F(ScrollFixture, MetroScrollTypeShowsTheIndicatorsInsteadOfTheBars)
 {
     grid->SetScrollBars(platform::TScrollStyle::ssBoth);
