@@ -62,14 +62,26 @@ void TExtStringGrid::ClearRect(int col1, int row1, int col2, int row2)
                 const bool keep = !Destroying() && p->IsMerged() && keepsBlock(a, r);
                 const bool isBase = p->IsBaseCell;
                 const int spanX = p->CellSpanX, spanY = p->CellSpanY, blockId = p->BlockId;
+                // The outline is no content of the cells: a node and the levels of the rows in
+                // it stay, so that the rows a contracted node hides can still be shown.
+                const int nodeLevel = a == 0 ? p->NodeLevel : 0;
+                TCellGraphic* node = a == 0 && !Destroying() ? graphicAt(0, r) : nullptr;
+                if (node && node->CellType == ctNode)
+                    GetGridObject(0, r)->GraphicObject = nullptr;
+                else
+                    node = nullptr;
                 RemoveCellGraphic(a, r);
                 FreeCellProps(a, r);
-                if (keep) {
+                if (keep || node || nodeLevel > 0) {
                     TCellProperties* fresh = GetCellProperties(a, r);
-                    fresh->IsBaseCell = isBase;
-                    fresh->CellSpanX = spanX;
-                    fresh->CellSpanY = spanY;
-                    fresh->BlockId = blockId;
+                    if (keep) {
+                        fresh->IsBaseCell = isBase;
+                        fresh->CellSpanX = spanX;
+                        fresh->CellSpanY = spanY;
+                        fresh->BlockId = blockId;
+                    }
+                    fresh->NodeLevel = nodeLevel;
+                    fresh->GraphicObject = node;
                 }
             }
             if (!Destroying() && !cells(a, r).isEmpty()) {

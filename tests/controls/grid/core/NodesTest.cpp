@@ -995,3 +995,53 @@ TEST(Nodes, NodeSettingsCopiedFromAnotherGridRepaintTheGrid)
     EXPECT_EQ(g.CellNode.NodeType(), cnFlat);
     EXPECT_TRUE(painted.contains(g.CellRect(0, 1).toQRect().center())) << "the node's glyph";
 }
+
+// A clear of cells empties texts and looks, not the outline: a node row cleared (its node
+// contracted or open) stays a node that shows and hides its rows, and the rows in a node keep
+// their level. The whole grid's clears take the outline out as before.
+TEST(Nodes, ClearingCellsKeepsTheOutline)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TExtStringGrid&)> clear;
+    };
+    const std::vector<Case> cases = {
+        {"ClearRows of the node row", [](TExtStringGrid& g) { g.ClearRows(1, 1); }},
+        {"ClearRect over column 0", [](TExtStringGrid& g) { g.ClearRect(0, 0, 1, 9); }},
+        {"ClearCols(0)", [](TExtStringGrid& g) { g.ClearCols(0, 1); }},
+        {"ClearNormalRows", [](TExtStringGrid& g) { g.ClearNormalRows(1, 5); }},
+        {"ClearSelection of selected rows",
+         [](TExtStringGrid& g) {
+             g.MouseActions.SetDisjunctRowSelect(true);
+             g.SetRowSelect(1, true);
+             g.SetRowSelect(5, true);
+             g.ClearSelection();
+         }},
+    };
+    for (const Case& k : cases) {
+        for (bool contracted : {true, false}) {
+            SCOPED_TRACE(std::string(k.name) + (contracted ? ", contracted" : ", open"));
+            auto g = makeGrid(4, 10);
+            g->SetFixedCols(0);
+            g->AddNode(1, 4); // rows 1-4
+            g->AddNode(5, 2); // rows 5-6
+            if (contracted)
+                g->ContractNode(1);
+            k.clear(*g);
+            EXPECT_EQ(g->NumNodes(), 2);
+            EXPECT_EQ(g->NumNodes(), nodeRows(*g));
+            ASSERT_TRUE(g->IsNode(1));
+            EXPECT_EQ(g->GetNodeState(1), contracted);
+            EXPECT_EQ(g->Cells(0, 1), QString());
+            g->ExpandNode(1);
+            EXPECT_EQ(g->NumHiddenRows(), 0);
+            ASSERT_EQ(g->RowCount(), 10);
+            for (int r = 1; r <= 6; ++r)
+                EXPECT_EQ(g->GetCellProperties(0, r)->NodeLevel, 1) << r;
+            EXPECT_EQ(g->GetNodeLevel(5), 1);
+            g->ContractNode(5);
+            EXPECT_EQ(g->NumHiddenRows(), 1);
+            EXPECT_EQ(g->RowCount(), 9);
+        }
+    }
+}
