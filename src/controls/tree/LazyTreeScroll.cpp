@@ -52,6 +52,11 @@ bool TBaseLazyTree::DoSetOffsetXY(QPoint Value, TOffsetUpdateOptions Options, co
         return false;
     FOffsetX = int(x);
     FOffsetY = int(y);
+    // Painting and hit tests read the horizontal position from here: it follows the offset also
+    // where no horizontal bar is updated (none shown, a batch open, the window resizing).
+    if (deltaX != 0)
+        FEffectiveOffsetX = int(std::max<int64_t>(
+            0, UseRightToLeftReading() ? int64_t(FRangeX) + FOffsetX - ClientWidth() : -int64_t(FOffsetX)));
     CancelHint();
     if (FUpdateCount == 0) {
         if (Options.contains(ouScrollClientArea) && !FStates.contains(tsToggling) && FHandleAllocated) {

@@ -347,6 +347,44 @@ TEST(ColumnScroll, AColumnIsBroughtIntoView)
     }
 }
 
+// A tree that shows no horizontal bar still scrolls sideways by the keys and to bring a column
+// into view: the rows are painted, and a column is found, where the offset put them.
+TEST(ColumnScroll, WithoutAHorizontalBarTheRowsScrollSideways)
+{
+    for (const TScrollStyle bars : {ssVertical, ssNone, ssBoth}) {
+        for (const bool rtl : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("bars %1%2").arg(int(bars)).arg(rtl ? ", right to left" : "").toStdString());
+            GridTree t;
+            t->ScrollBarOptions().SetScrollBars(bars);
+            if (rtl)
+                t->SetBiDiMode(bdRightToLeft);
+            ASSERT_EQ(t->OffsetX(), 0);
+            const QImage before = t->viewport()->grab().toImage();
+            // Ctrl with the arrow towards the end of the rows.
+            QTest::keyClick(t.tree.get(), rtl ? Qt::Key_Left : Qt::Key_Right, Qt::ControlModifier);
+            const int moved = t->OffsetX();
+            ASSERT_LT(moved, 0);
+            const int shift = rtl ? -moved : moved; // where the picture went on the screen
+            const QImage after = t->viewport()->grab().toImage();
+            const int rows = t->GetDisplayRect(t.node(2), NoColumn, false).bottom;
+            int wrong = 0;
+            for (int y = 0; y < rows; ++y)
+                for (int x = std::max(0, shift); x < std::min(t->ClientWidth(), t->ClientWidth() + shift); ++x)
+                    wrong += after.pixel(x, y) != before.pixel(x - shift, y);
+            EXPECT_EQ(wrong, 0) << "the rows shown where the offset put them";
+            // The cell under a point is the one painted there.
+            const platform::Rect cell = t->GetDisplayRect(t.node(1), 1, false);
+            THitInfo hit;
+            t->GetHitTestInfoAt((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2, true, hit);
+            EXPECT_EQ(hit.HitColumn, 1);
+            EXPECT_EQ(cell.left, t->Header().Columns()[1]->Left());
+            // Back to the first column: the offset it starts at.
+            EXPECT_TRUE(t->ScrollIntoView(TColumnIndex(rtl ? 2 : 0), false));
+            EXPECT_EQ(t->OffsetX(), 0);
+        }
+    }
+}
+
 TEST(RubberBand, RowsAreMeasuredInTheMainColumn)
 {
     const QString longText = QStringLiteral("a text much too long for its column of a hundred pixels");
