@@ -1202,3 +1202,31 @@ TEST_F(GridDropDownTest, AColumnMovedPastAHiddenColumnTakesTheLookupWithIt)
     EXPECT_EQ(gd->ItemIndex(), 1);
     EXPECT_EQ(gd->GetText(), QStringLiteral("49"));
 }
+
+// The program chooses another entry while the popup shows, from the items or from the grid's own
+// rows: the popup stands on it, and a key pressed in it goes on from there.
+TEST_F(GridDropDownTest, TheOpenPopupFollowsTheEntryTheProgramChooses)
+{
+    for (const bool useItems : {true, false}) {
+        SCOPED_TRACE(useItems ? "items" : "the grid's own rows");
+        auto* g = gd->GetGrid();
+        if (useItems)
+            Cities();
+        else
+            OwnRows({"Oslo", "Berlin", "Cabo", "Abuja", "Bern"});
+        gd->SetItemIndex(1); // Berlin
+        UserKey(window, Qt::Key_F4);
+        ASSERT_TRUE(gd->DroppedDown());
+        ASSERT_EQ(g->row(), 2);
+        gd->SetItemIndex(3); // Abuja
+        EXPECT_EQ(g->row(), 4);
+        EXPECT_TRUE(gd->DroppedDown());
+        UserKey(window, Qt::Key_Down);
+        EXPECT_EQ(gd->ItemIndex(), 4);
+        EXPECT_EQ(gd->GetText(), QStringLiteral("Bern"));
+        UserKey(window, Qt::Key_Return);
+        EXPECT_FALSE(gd->DroppedDown());
+        EXPECT_EQ(gd->ItemIndex(), 4);
+        EXPECT_EQ(gd->GetText(), QStringLiteral("Bern"));
+    }
+}

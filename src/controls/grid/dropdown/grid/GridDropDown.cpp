@@ -552,6 +552,7 @@ void TCustomExtGridDropDown::SetItemIndex(int value)
         if (value >= 0 && LookupColumn >= 0)
             text = (*m_items)[value]->TextAt(LookupColumn);
         SetText(text);
+        GridFollowsChoice();
         return;
     }
     if (!m_grid) {
@@ -565,6 +566,28 @@ void TCustomExtGridDropDown::SetItemIndex(int value)
         return;
     m_itemIndex = value;
     SetText(value < 0 ? QString() : m_grid->Cells(LookupPlace(), value + m_grid->FixedRows()));
+    GridFollowsChoice();
+}
+
+void TCustomExtGridDropDown::GridFollowsChoice()
+{
+    // The open popup stands on the entry the program chose, so that its keys go on from there.
+    if (!m_grid || !DroppedDown() || m_filling || m_itemIndex < 0)
+        return;
+    int r = -1;
+    if (!UseItems) {
+        r = m_itemIndex + m_grid->FixedRows();
+    } else {
+        const int itemColumn = m_grid->ItemColumn();
+        for (int row = m_grid->FixedRows(); row < m_grid->DataRowEnd() && r < 0; ++row)
+            if (ObjectItem(m_grid->Objects(itemColumn, row)) == m_itemIndex)
+                r = row;
+    }
+    if (!m_grid->IsDataRow(r) || r == m_grid->row())
+        return;
+    const QScopedValueRollback<bool> filling(m_filling, true);
+    m_grid->SetRow(r);
+    m_selRow = r;
 }
 
 bool TCustomExtGridDropDown::LookupItem(const QString& text, QString& fullText, int& index) const

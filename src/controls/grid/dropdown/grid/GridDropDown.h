@@ -376,6 +376,7 @@ private:
     void SelectEntry(int index);
     void ShowLookupRow(int row);
     void ItemsChanged();
+    void GridFollowsChoice();
 
     TDropDownColumns m_columns;
     std::unique_ptr<TDropDownItems> m_items;
