@@ -185,7 +185,9 @@ QPoint TExtStringGrid::FindCells(QPoint startCell, const QString& s, TFindParams
             return false;
         if (backward) {
             const int lastX = std::min(realCols ? b->last.col.value() : b->shown.right.value(), c1);
-            const int lastY = std::min(realRows ? b->last.row.value() : b->shown.bottom.value(), r1);
+            // Its last row may be hidden (a contracted node, a hidden row): that row's cells are
+            // read as kept, so the block's own text is met on its last shown row.
+            const int lastY = std::min(realRows ? RealRowIndex(b->shown.bottom.value()) : b->shown.bottom.value(), r1);
             return x != lastX || y != lastY;
         }
         const int firstX = std::max(realCols ? b->base.col.value() : b->shown.left.value(), c0);

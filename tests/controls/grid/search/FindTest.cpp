@@ -469,6 +469,11 @@ TEST(FindTest, AMergedBlockIsFoundAndReplacedOnce)
          {fnDirectionLeftRight, fnIncludeHiddenColumns}, "(1,1)(4,3)"},
         {"base row hidden: its first shown row", {1, 1}, 1, 3, [](TExtStringGrid& g) { g.HideRow(1); }, {},
          "(1,1)(4,2)"},
+        {"backwards, hidden rows searched, last row hidden: the block's last shown row", {1, 1}, 2, 2,
+         [](TExtStringGrid& g) { g.HideRow(2); }, {fnBackward, fnDirectionLeftRight, fnIncludeHiddenRows},
+         "(4,3)(2,1)"},
+        {"backwards column by column, hidden rows searched, last row hidden", {1, 1}, 2, 2,
+         [](TExtStringGrid& g) { g.HideRow(2); }, {fnBackward, fnIncludeHiddenRows}, "(4,3)(2,1)"},
         {"range starting inside the block", {1, 1}, 1, 3,
          [](TExtStringGrid& g) {
              g.FindRow = 2;
