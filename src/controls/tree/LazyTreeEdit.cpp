@@ -363,6 +363,11 @@ void TStringEditLink::SetBounds(Rect R)
             R.right = R.left + 30;
     }
     R.right = std::min(R.right, FTree->ClientWidth());
+    // The border follows the tree's look, which the program or the platform may switch while
+    // the editor is open.
+    const QFrame::Shape frame = FTree->TreeStates().contains(tsUseThemes) ? QFrame::StyledPanel : QFrame::Box;
+    if (FEdit->frameShape() != frame)
+        FEdit->setFrameShape(frame);
     FEdit->setGeometry(R.toQRect());
     // The formatting rectangle: the text sits where the tree paints it.
     const bool multiline = FNode && FNode->States.contains(vsMultiline);

@@ -8,6 +8,7 @@
 
 #include "controls/tree/LazyTreeEdit.h"
 #include "platform/core/Errors.h"
+#include "platform/draw/Theme.h"
 #include "platform/ui/Timer.h"
 
 #include <QApplication>
@@ -1164,6 +1165,56 @@ TEST(Edit, TheProgramEditsInATreeNeverShown)
         r.stop(t);
         EXPECT_TRUE(!t.tree || !t->IsEditing());
         EXPECT_EQ(t.log, r.log);
+        releaseEditors();
+    }
+}
+
+// The tree's look is switched while a node is edited, by the program or by the platform: the
+// open editor takes the border of the new look, and the edit goes on.
+TEST(Edit, TheEditorTakesTheBorderOfTheTreesLookWhileOpen)
+{
+    struct Row {
+        const char* name;
+        std::function<void(EditTree&, testing_support::FakeClock&, bool)> look;
+    };
+    const Row rows[] = {
+        {"the tree's option",
+         [](EditTree& t, testing_support::FakeClock&, bool themed) {
+             auto& o = t->TreeOptions();
+             o.SetPaintOptions(themed ? o.PaintOptions() + toThemeAware : o.PaintOptions() - toThemeAware);
+         }},
+        {"the platform's themes",
+         [](EditTree&, testing_support::FakeClock& clock, bool themed) {
+             platform::SetThemeActive(themed);
+             clock.advance(500);
+             platform::fireDueTimers();
+         }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        struct ThemesBackOn {
+            ~ThemesBackOn() { platform::SetThemeActive(true); }
+        } themesBackOn;
+        testing_support::FakeClock clock;
+        platform::ManualTimers manual;
+        EditTree t;
+        PLazyNode node = t.find(QStringLiteral("n2"));
+        t.focus("n2");
+        t.key(Qt::Key_F2);
+        TLTEdit* edit = t.editor();
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(t->TreeStates().contains(tsUseThemes));
+        EXPECT_EQ(edit->frameShape(), QFrame::StyledPanel);
+        r.look(t, clock, false);
+        ASSERT_FALSE(t->TreeStates().contains(tsUseThemes));
+        ASSERT_TRUE(t->IsEditing());
+        EXPECT_EQ(edit->frameShape(), QFrame::Box);
+        r.look(t, clock, true);
+        ASSERT_TRUE(t->TreeStates().contains(tsUseThemes));
+        EXPECT_EQ(edit->frameShape(), QFrame::StyledPanel);
+        t.type(QStringLiteral("x"));
+        t.key(Qt::Key_Return);
+        EXPECT_EQ(t.texts(node).value(0), QStringLiteral("x"));
         releaseEditors();
     }
 }
