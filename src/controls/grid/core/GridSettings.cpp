@@ -257,10 +257,10 @@ void TControlLook::Assign(const platform::TPersistent* source)
     m_CheckSize = s->m_CheckSize;
     m_RadioSize = s->m_RadioSize;
     m_ControlStyle = s->m_ControlStyle;
-    CheckedGlyph = s->CheckedGlyph;
-    UnCheckedGlyph = s->UnCheckedGlyph;
-    RadioOnGlyph = s->RadioOnGlyph;
-    RadioOffGlyph = s->RadioOffGlyph;
+    m_CheckedGlyph = s->m_CheckedGlyph;
+    m_UnCheckedGlyph = s->m_UnCheckedGlyph;
+    m_RadioOnGlyph = s->m_RadioOnGlyph;
+    m_RadioOffGlyph = s->m_RadioOffGlyph;
     m_ProgressMarginX = s->m_ProgressMarginX;
     m_ProgressMarginY = s->m_ProgressMarginY;
     m_CommentColor = s->m_CommentColor;

@@ -203,6 +203,19 @@ public:
     VN_LOOK_REPAINT(int, ProgressMarginY)
     VN_LOOK_REPAINT(bool, ProgressXP)
 #undef VN_LOOK_REPAINT
+    // The pictures of check boxes and radio buttons in the csGlyph style: a new picture shows at once.
+#define VN_LOOK_GLYPH(Name)                                                                                            \
+    const platform::Bitmap& Name() const { return m_##Name; }                                                          \
+    void Set##Name(const platform::Bitmap& b)                                                                          \
+    {                                                                                                                  \
+        m_##Name = b;                                                                                                  \
+        changed();                                                                                                     \
+    }
+    VN_LOOK_GLYPH(CheckedGlyph)
+    VN_LOOK_GLYPH(UnCheckedGlyph)
+    VN_LOOK_GLYPH(RadioOnGlyph)
+    VN_LOOK_GLYPH(RadioOffGlyph)
+#undef VN_LOOK_GLYPH
 
     // Fixed-cell gradients: the plain ones also set the grid's header colours (the hover and
     // pressed ones only when they are not clNone; the mirror ones always).
@@ -236,7 +249,6 @@ public:
     bool RadioAlwaysActive = false;
     int DropDownCount = 8;
     platform::Color ProgressBorderColor = 0x808080;
-    platform::Bitmap CheckedGlyph, UnCheckedGlyph, RadioOnGlyph, RadioOffGlyph;
     THeaderAppearance DropDownHeader;
     TFooterAppearance DropDownFooter;
 
@@ -261,6 +273,7 @@ private:
     int m_ProgressMarginX = 2;
     int m_ProgressMarginY = 2;
     bool m_ProgressXP = false;
+    platform::Bitmap m_CheckedGlyph, m_UnCheckedGlyph, m_RadioOnGlyph, m_RadioOffGlyph;
     platform::Color m_fixed[4] = {clNone, clNone, clNone, clNone};
     platform::Color m_hover[5] = {0xFFFFFF, 0x808080, clNone, clNone, 0xC0C0C0};
     platform::Color m_down[5] = {0xC0C0C0, 0x808080, clNone, clNone, 0x808080};

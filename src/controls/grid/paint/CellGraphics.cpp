@@ -395,7 +395,7 @@ void TExtStringGridPaint::DrawCheck(Canvas& canvas, const Rect& r, bool checked,
                   r.left, r.top);
         break;
     case csGlyph: {
-        platform::Bitmap b = checked ? ControlLook.CheckedGlyph : ControlLook.UnCheckedGlyph;
+        platform::Bitmap b = checked ? ControlLook.CheckedGlyph() : ControlLook.UnCheckedGlyph();
         if (!b.isEmpty()) {
             b.setTransparent(true);
             canvas.draw(r.left, r.top, b);
@@ -572,7 +572,7 @@ void TExtStringGridPaint::DrawRadioGroup(Canvas& canvas, const Rect& r, bool upw
                           left, top);
                 break;
             case csGlyph: {
-                platform::Bitmap b = on ? ControlLook.RadioOnGlyph : ControlLook.RadioOffGlyph;
+                platform::Bitmap b = on ? ControlLook.RadioOnGlyph() : ControlLook.RadioOffGlyph();
                 if (!b.isEmpty()) {
                     b.setTransparent(true);
                     canvas.draw(left, top, b);

@@ -285,10 +285,10 @@ void TExtStringGridPaint::SetColorTones(const TColorTones& tones)
     SetGridFixedLineColor(AdjustColorBrightness(tones.Foreground.BrushColor, -20));
     setBorderStyle(platform::TBorderStyle::bsNone);
     ControlLook.SetControlStyle(csGlyph);
-    ControlLook.CheckedGlyph = metroGlyph(false, true);
-    ControlLook.UnCheckedGlyph = metroGlyph(false, false);
-    ControlLook.RadioOffGlyph = metroGlyph(true, false);
-    ControlLook.RadioOnGlyph = metroGlyph(true, true);
+    ControlLook.SetCheckedGlyph(metroGlyph(false, true));
+    ControlLook.SetUnCheckedGlyph(metroGlyph(false, false));
+    ControlLook.SetRadioOffGlyph(metroGlyph(true, false));
+    ControlLook.SetRadioOnGlyph(metroGlyph(true, true));
     if (!m_designing)
         for (IVekkoTones* editor : TonedEditors)
             if (editor)

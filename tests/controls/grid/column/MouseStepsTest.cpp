@@ -2136,8 +2136,8 @@ TEST_F(MouseStepsTest, RightToLeftARadioGroupRunsFromTheRightAndAClickPicksTheIt
         b.setPixel(0, 11, platform::clWhite);
         return b;
     };
-    grid->ControlLook.RadioOnGlyph = glyph(platform::rgb(255, 0, 0));
-    grid->ControlLook.RadioOffGlyph = glyph(platform::rgb(0, 0, 255));
+    grid->ControlLook.SetRadioOnGlyph(glyph(platform::rgb(255, 0, 0)));
+    grid->ControlLook.SetRadioOffGlyph(glyph(platform::rgb(0, 0, 255)));
     const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255);
     for (const bool horizontal : {true, false}) {
         for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {

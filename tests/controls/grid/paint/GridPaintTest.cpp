@@ -1246,3 +1246,46 @@ TEST_F(PaintGridTest, RightToLeftATiledPictureFillsTheRoomBesideTheColumnsAlsoSc
     }
     grid->setLayoutDirection(Qt::LeftToRight);
 }
+
+// The csGlyph style draws check boxes and radio buttons with the look's pictures: a picture given
+// to the look shows at once in the cells that use it, without waiting for another repaint.
+TEST_F(PaintGridTest, AGlyphGivenToTheLookRepaintsTheCellsThatShowIt)
+{
+    grid->ControlLook.SetControlStyle(csGlyph);
+    grid->AddCheckBox(1, 1, true, false);
+    grid->AddCheckBox(1, 2, false, false);
+    grid->AddRadioButton(1, 3, true);
+    grid->AddRadioButton(1, 4, false);
+    grid->SetCells(1, 4, QStringLiteral("Pump"));
+    grab();
+    QCoreApplication::processEvents();
+    QRegion painted;
+    ViewportPaints filter(painted);
+    grid->viewport()->installEventFilter(&filter);
+    // Red with a white corner, the colour the drawing takes as transparent.
+    Bitmap red(12, 12, clRed);
+    red.setPixel(0, 11, clWhite);
+    const struct {
+        const char* name;
+        std::function<void()> give;
+        int row;
+    } cases[] = {
+        {"checked", [&] { grid->ControlLook.SetCheckedGlyph(red); }, 1},
+        {"unchecked", [&] { grid->ControlLook.SetUnCheckedGlyph(red); }, 2},
+        {"radio on", [&] { grid->ControlLook.SetRadioOnGlyph(red); }, 3},
+        {"radio off", [&] { grid->ControlLook.SetRadioOffGlyph(red); }, 4},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        painted = QRegion();
+        k.give();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(painted.contains(grid->CellRect(1, k.row).toQRect()));
+    }
+    grid->viewport()->removeEventFilter(&filter);
+    const QImage img = grab();
+    for (const auto& k : cases) {
+        const Rect r = grid->CellRect(1, k.row);
+        EXPECT_GT(countIn(img, r, qRgb(255, 0, 0)), 50) << k.name;
+    }
+}

@@ -177,7 +177,7 @@ TEST_F(GridStylesTest, ColourTonesMakeAFlatMetroLook)
     EXPECT_EQ(grid->GridFixedLineColor(), 0x505050u); // 20 % darker
     EXPECT_EQ(grid->borderStyle(), platform::TBorderStyle::bsNone);
     EXPECT_EQ(grid->ControlLook.ControlStyle(), csGlyph);
-    EXPECT_FALSE(grid->ControlLook.CheckedGlyph.isEmpty());
+    EXPECT_FALSE(grid->ControlLook.CheckedGlyph().isEmpty());
     EXPECT_TRUE(grid->ControlLook.FlatButton());
     EXPECT_EQ(grid->SearchFooter.ColorTo(), 0x646464u);
     EXPECT_EQ(grid->CellNode.NodeType(), cnFlat);
