@@ -60,6 +60,9 @@ public:
     QString Text() const { return m_text; }
     void SetColor(platform::Color c);
     platform::Color Color() const { return m_color; }
+    // The system's hint font and colour, the look of a hint that is no grid's (a grid sets its
+    // own font and HintColor before it shows one).
+    void SetPlainLook();
     const platform::TImageList* Images = nullptr;
     TPictureContainerRef PictureContainer;
     int TextWidth() const { return m_textWidth; }

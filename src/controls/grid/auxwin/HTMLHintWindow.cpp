@@ -30,6 +30,13 @@ THTMLHintWindow::THTMLHintWindow(QWidget* owner)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setWindowTitle(QStringLiteral("Grid hint"));
+    SetPlainLook();
+}
+
+void THTMLHintWindow::SetPlainLook()
+{
+    setFont(QToolTip::font());
+    SetColor(platform::clInfoBk);
 }
 
 void THTMLHintWindow::SetColor(platform::Color c)
@@ -187,6 +194,8 @@ protected:
                 return false;
             auto* help = static_cast<QHelpEvent*>(e);
             QToolTip::hideText();
+            // The window is shared with the grids: the last one left its font and colour in it.
+            GridHintWindow()->SetPlainLook();
             GridHintWindow()->ActivateHintData(QRect(help->globalPos() + QPoint(0, 20), QSize(1, 1)), tip, nullptr);
             return true;
         }

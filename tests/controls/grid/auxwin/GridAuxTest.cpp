@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -536,6 +537,46 @@ TEST_F(GridAuxTest, AHintOfAnotherControlTakesNoImagesFromTheLastGridsHint)
     EXPECT_EQ(GridHintWindow()->PictureContainer, nullptr);
     GridHintWindow()->grab(); // painted without them
     GridHintWindow()->hide();
+    grid->SetUseHTMLHints(false);
+}
+
+// Nor does it keep the font and colour of the last grid's hint: a hint of another control shows
+// in the system's hint font on the hint colour.
+TEST_F(GridAuxTest, AHintOfAnotherControlShowsInThePlainLookAfterAGridsHint)
+{
+    QFont big(QStringLiteral("DejaVu Serif"));
+    big.setPixelSize(3 * QFontMetrics(QToolTip::font()).height());
+    grid->setFont(big);
+    grid->HintColor = platform::clYellow;
+    grid->HintShowCells = true;
+    grid->HTMLHint = true;
+    grid->SetCells(2, 3, QStringLiteral("<b>Boiler</b>"));
+    QHelpEvent gridHelp(QEvent::ToolTip, grid->viewport()->mapTo(grid, center(2, 3)),
+                        grid->viewport()->mapToGlobal(center(2, 3)));
+    QCoreApplication::sendEvent(grid, &gridHelp);
+    THTMLHintWindow* hint = GridHintWindow();
+    ASSERT_TRUE(hint->isVisible());
+    ASSERT_EQ(hint->font(), big);
+    ASSERT_EQ(hint->Color(), platform::clYellow);
+    const int gridTextHeight = hint->TextHeight();
+
+    QWidget label(&window);
+    label.setGeometry(600, 380, 30, 20);
+    label.setToolTip(QStringLiteral("<b>Boiler</b>"));
+    label.show();
+    grid->SetUseHTMLHints(true);
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), label.mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(&label, &help);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->font(), QToolTip::font());
+    EXPECT_EQ(hint->Color(), platform::clInfoBk);
+    EXPECT_LT(hint->TextHeight(), gridTextHeight) << "measured in the grid's font";
+
+    // The grid's next hint takes the grid's look again.
+    QCoreApplication::sendEvent(grid, &gridHelp);
+    EXPECT_EQ(hint->font(), big);
+    EXPECT_EQ(hint->Color(), platform::clYellow);
+    hint->hide();
     grid->SetUseHTMLHints(false);
 }
 
