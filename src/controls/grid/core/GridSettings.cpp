@@ -37,6 +37,18 @@ void TCellNode::SetNodeIndent(int n)
     changed();
 }
 
+void TCellNode::SetExpandGlyph(const platform::Bitmap& b)
+{
+    m_expandGlyph = b;
+    changed();
+}
+
+void TCellNode::SetContractGlyph(const platform::Bitmap& b)
+{
+    m_contractGlyph = b;
+    changed();
+}
+
 void TCellNode::SetShowTree(bool on)
 {
     if (on == m_showTree)

@@ -49,10 +49,12 @@ public:
     void SetNodeType(TNodeType t);
     int NodeIndent() const { return m_nodeIndent; }
     void SetNodeIndent(int n);
+    // The buttons of the cnGlyph node type (shown only while both are given); the expand
+    // picture's width also sets the room before a node row's text. A new picture shows at once.
     const platform::Bitmap& ExpandGlyph() const { return m_expandGlyph; }
-    void SetExpandGlyph(const platform::Bitmap& b) { m_expandGlyph = b; }
+    void SetExpandGlyph(const platform::Bitmap& b);
     const platform::Bitmap& ContractGlyph() const { return m_contractGlyph; }
-    void SetContractGlyph(const platform::Bitmap& b) { m_contractGlyph = b; }
+    void SetContractGlyph(const platform::Bitmap& b);
     bool ShowTree() const { return m_showTree; }
     void SetShowTree(bool on);
     bool ShowTreeFull() const { return m_showTreeFull; }

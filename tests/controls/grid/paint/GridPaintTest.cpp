@@ -1289,3 +1289,41 @@ TEST_F(PaintGridTest, AGlyphGivenToTheLookRepaintsTheCellsThatShowIt)
         EXPECT_GT(countIn(img, r, qRgb(255, 0, 0)), 50) << k.name;
     }
 }
+
+// The node buttons of the cnGlyph type are the node settings' pictures: a picture given there
+// shows at once, and the expand picture also widens the room before the node row's text.
+TEST_F(PaintGridTest, ANodeButtonPictureGivenToTheNodeSettingsRepaintsTheNodeRows)
+{
+    grid->SetFixedCols(0);
+    grid->setColWidths(0, 140);
+    grid->AddNode(1, 3); // node row 1, children 2 .. 3
+    grid->CellNode.SetNodeType(cnGlyph);
+    grab();
+    QCoreApplication::processEvents();
+    QRegion painted;
+    ViewportPaints filter(painted);
+    grid->viewport()->installEventFilter(&filter);
+    // Red or blue with a white top-left corner, the colour node pictures take as transparent.
+    auto picture = [](Color c) {
+        Bitmap b(14, 10, c);
+        b.setPixel(0, 0, clWhite);
+        return b;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> give;
+    } cases[] = {
+        {"contract", [&] { grid->CellNode.SetContractGlyph(picture(clBlue)); }},
+        {"expand", [&] { grid->CellNode.SetExpandGlyph(picture(clRed)); }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        painted = QRegion();
+        k.give();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(painted.contains(grid->CellRect(0, 1).toQRect()));
+    }
+    grid->viewport()->removeEventFilter(&filter);
+    // The open node shows the expand picture.
+    EXPECT_GT(countIn(grab(), grid->CellRect(0, 1), qRgb(255, 0, 0)), 50);
+}
