@@ -360,8 +360,10 @@ void TExtStringGridPaint::DrawCellCheckBox(Canvas& canvas, CellPaint& p, const R
         rr.left += XYOffset.x();
         rr.right = rr.left + ControlLook.RadioSize();
         rr.bottom = rr.top + ControlLook.RadioSize();
+        // A stand-alone button is on by its own state alone: its empty caption would match
+        // every empty cell.
         DrawRadioGroup(canvas, rr, false, 1.0, style, p.ARow, p.RCol, false, nullptr, !enabled, false,
-                       g->CellBoolean ? 0 : -1, 1);
+                       g->CellBoolean ? 0 : NoRadioItemOn, 1);
         break;
     }
     default:

@@ -150,7 +150,10 @@ public:
     bool RichCellSelected(int realCol, int row) const;
     void DrawCheck(Canvas& canvas, const Rect& r, bool checked, TCheckBoxState triState, bool isTriState,
                    TControlStyle style, bool mixed, bool enabled);
-    // mirrored: the items laid out right to left (the cells of a right-to-left grid on screen).
+    // selIndex: the item that is on (from 0); -1: the item whose caption is the cell's text;
+    // NoRadioItemOn: none. mirrored: the items laid out right to left (the cells of a
+    // right-to-left grid on screen).
+    static constexpr int NoRadioItemOn = -2;
     void DrawRadioGroup(Canvas& canvas, const Rect& r, bool upward, double scale, TControlStyle style, int row, int col,
                         bool selected, const platform::TStringList* items, bool disabled, bool horizontal,
                         int selIndex, int count, bool mirrored = false);

@@ -1327,3 +1327,36 @@ TEST_F(PaintGridTest, ANodeButtonPictureGivenToTheNodeSettingsRepaintsTheNodeRow
     // The open node shows the expand picture.
     EXPECT_GT(countIn(grab(), grid->CellRect(0, 1), qRgb(255, 0, 0)), 50);
 }
+
+// A radio button of its own shows its own state, whatever its cell holds: an empty cell does not
+// turn an unchecked one on.
+TEST_F(PaintGridTest, AStandAloneRadioButtonShowsItsOwnState)
+{
+    grid->ControlLook.SetControlStyle(csGlyph);
+    // Red on, blue off, each with a white corner, the colour the drawing takes as transparent.
+    auto picture = [](Color c) {
+        Bitmap b(10, 10, c);
+        b.setPixel(0, 9, clWhite);
+        return b;
+    };
+    grid->ControlLook.SetRadioOnGlyph(picture(clRed));
+    grid->ControlLook.SetRadioOffGlyph(picture(clBlue));
+    const struct {
+        bool checked;
+        const char* text;
+    } cases[] = {{false, ""}, {true, ""}, {false, "Pump"}, {true, "Pump"}};
+    int row = 1;
+    for (const auto& k : cases) {
+        grid->AddRadioButton(1, row, k.checked);
+        grid->SetCells(1, row, QString::fromLatin1(k.text));
+        ++row;
+    }
+    const QImage img = grab();
+    row = 1;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << (k.checked ? "checked" : "unchecked") << " in a cell with \"" << k.text << "\"");
+        const Rect r = grid->CellRect(1, row++);
+        EXPECT_EQ(countIn(img, r, qRgb(255, 0, 0)) > 20, k.checked);
+        EXPECT_EQ(countIn(img, r, qRgb(0, 0, 255)) > 20, !k.checked);
+    }
+}
