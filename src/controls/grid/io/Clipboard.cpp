@@ -338,6 +338,25 @@ void clearCutSpan(TExtStringGridEdit& g, int col1, int row1, int col2, int row2)
     }
 }
 
+// A cut cell's looks go; the outline stays, which is no look of the cell: a node in column 0
+// and the level of a row in a node, so that a contracted node can still show its rows.
+void dropCutLooks(TExtStringGridEdit& g, int col, int row)
+{
+    TCellProperties* p = g.GetGridObject(col, row);
+    const int level = col == 0 ? p->NodeLevel : 0;
+    auto* node = col == 0 ? dynamic_cast<TCellGraphic*>(p->GraphicObject) : nullptr;
+    if (node && node->CellType == ctNode)
+        p->GraphicObject = nullptr;
+    else
+        node = nullptr;
+    g.SetCellProperties(col, row, nullptr);
+    if (node || level > 0) {
+        TCellProperties* fresh = g.GetCellProperties(col, row);
+        fresh->NodeLevel = level;
+        fresh->GraphicObject = node;
+    }
+}
+
 } // namespace
 
 void CutSelectionToClipboard(TExtStringGridEdit& g)
@@ -387,7 +406,7 @@ void CutSelectionToClipboard(TExtStringGridEdit& g)
                 for (int r = s.Top; r <= s.Bottom; ++r)
                     if (g.GetGridObject(g.RealColIndex(c), r) && !g.IsMergedCell(g.RealColIndex(c), r)
                         && cutTakes(g, c, r))
-                        g.SetCellProperties(g.RealColIndex(c), r, nullptr);
+                        dropCutLooks(g, g.RealColIndex(c), r);
     }
     g.ClipLastOp = coCut;
     if (g.OnCellsChanged)

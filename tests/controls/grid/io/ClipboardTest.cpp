@@ -1255,3 +1255,34 @@ TEST(Clipboard, ACutWithTheCellFormatLeavesAReadOnlyCellAsItWas)
     EXPECT_TRUE(g->ReadOnly(1, 0));
     EXPECT_FALSE(g->IsEditable(1, 0));
 }
+
+// A cut with the grid's cell format takes the looks of the cells it empties, not the outline:
+// a node row cut in column 0 stays a node that shows the rows it hid, and the rows in the node
+// keep their level.
+TEST(Clipboard, ACutWithTheCellFormatLeavesTheOutline)
+{
+    for (bool contracted : {true, false}) {
+        SCOPED_TRACE(contracted ? "contracted" : "open");
+        auto g = editingGrid(3, 8);
+        fillNames(*g);
+        g->Navigation.AllowFmtClipboard = true;
+        g->AddNode(1, 4); // rows 1-4
+        g->SetColors(0, 5, platform::clRed);
+        if (contracted)
+            g->ContractNode(1);
+        g->SetSelection(TGridRect{0, 0, 0, contracted ? 2 : 5});
+        CutSelectionToClipboard(*g);
+        EXPECT_EQ(g->Cells(0, 1), "");
+        ASSERT_TRUE(g->IsNode(1));
+        EXPECT_EQ(g->NumNodes(), 1);
+        EXPECT_EQ(g->GetNodeState(1), contracted);
+        g->ExpandNode(1);
+        EXPECT_EQ(g->NumHiddenRows(), 0);
+        ASSERT_EQ(g->RowCount(), 8);
+        for (int r = 1; r <= 4; ++r)
+            EXPECT_EQ(g->GetCellProperties(0, r)->NodeLevel, 1) << r;
+        if (!contracted) {
+            EXPECT_NE(g->Colors(0, 5), platform::clRed);
+        }
+    }
+}
