@@ -367,7 +367,9 @@ void CutSelectionToClipboard(TExtStringGridEdit& g)
     // never a fixed, fixed right or footer cell nor a hidden column's, which the clipboard does
     // not hold.
     if (g.MouseActions.DisjunctRowSelect()) {
-        for (int r = g.FixedRows(); r < g.RowCount(); ++r) {
+        // Data rows only: a footer row flagged with them (rows selected to the grid's end) is
+        // not copied, so it keeps its texts whatever may be cut.
+        for (int r = g.FixedRows(); r < g.FirstFooterRow(); ++r) {
             const int idx = g.MouseActions.RowSelectPersistent ? g.RealRowIndex(r) : r;
             if (!g.RowSelect(idx))
                 continue;

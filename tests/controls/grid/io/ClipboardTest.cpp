@@ -1184,6 +1184,7 @@ TEST(Clipboard, ACutOfSelectedRowsOrColumnsEmptiesOnlyWhatItCopied)
     const Case cases[] = {
         {"row 2", true, 2, false, {"0,2", "2,2", "3,2", "5,2"}, {"1,2", "4,2"}},
         {"row 2, AllowClipboardAlways", true, 2, true, {"0,2", "2,2", "5,2"}, {"1,2", "3,2", "4,2"}},
+        {"footer row, AllowClipboardAlways", true, 4, true, {"0,4", "1,4", "2,4", "3,4", "4,4", "5,4"}, {}},
         {"shown column 2", false, 2, false, {"3,0", "3,2", "3,4"}, {"3,1", "3,3"}},
         {"shown column 1", false, 1, false, {"1,0", "1,4", "2,1", "2,3"}, {"1,1", "1,2", "1,3"}},
     };
