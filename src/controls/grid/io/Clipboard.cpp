@@ -365,8 +365,10 @@ void CutSelectionToClipboard(TExtStringGridEdit& g)
     CopySelectionToClipboard(g);
     // Selected rows and columns lose what the copy took of them, and of that what may be edited:
     // never a fixed, fixed right or footer cell nor a hidden column's, which the clipboard does
-    // not hold.
-    if (g.MouseActions.DisjunctRowSelect()) {
+    // not hold. With the grid's cell format the copy took the selection's rectangle, and only
+    // that goes.
+    const bool disjunctCopied = !g.Navigation.AllowFmtClipboard;
+    if (g.MouseActions.DisjunctRowSelect() && disjunctCopied) {
         // Data rows only: a footer row flagged with them (rows selected to the grid's end) is
         // not copied, so it keeps its texts whatever may be cut.
         for (int r = g.FixedRows(); r < g.FirstFooterRow(); ++r) {
@@ -377,7 +379,7 @@ void CutSelectionToClipboard(TExtStringGridEdit& g)
             if (g.ShowModified.Enabled)
                 g.SetRowModified(g.RealRowIndex(r), true);
         }
-    } else if (g.MouseActions.DisjunctColSelect()) {
+    } else if (g.MouseActions.DisjunctColSelect() && disjunctCopied) {
         for (int c = std::max(g.FixedCols(), g.SaveStartCol()); c <= g.SaveEndCol(); ++c)
             if (g.ColSelect(c))
                 clearCutSpan(g, c, g.SaveStartRow(), c, g.SaveEndRow());

@@ -1287,3 +1287,34 @@ TEST(Clipboard, ACutWithTheCellFormatLeavesTheOutline)
         }
     }
 }
+
+// With the grid's cell format a copy of selected rows or columns takes the selection's
+// rectangle; the cut empties that rectangle, and the other selected rows or columns, which the
+// clipboard does not hold, keep their texts.
+TEST(Clipboard, ACutWithTheCellFormatEmptiesWhatItsCopyTook)
+{
+    for (bool rows : {true, false}) {
+        SCOPED_TRACE(rows ? "selected rows" : "selected columns");
+        auto g = editingGrid(4, 4);
+        fillNames(*g);
+        g->Navigation.AllowFmtClipboard = true;
+        if (rows) {
+            g->MouseActions.SetDisjunctRowSelect(true);
+            g->SetRowSelect(1, true);
+            g->SetRowSelect(3, true);
+        } else {
+            g->MouseActions.SetDisjunctColSelect(true);
+            g->SetColSelect(1, true);
+            g->SetColSelect(3, true);
+        }
+        g->SetSelection(TGridRect{1, 1, 2, 1});
+        CutSelectionToClipboard(*g);
+        EXPECT_EQ(platform::clipboardData().text(), "b1\tc1");
+        EXPECT_EQ(g->Cells(1, 1), "");
+        EXPECT_EQ(g->Cells(2, 1), "");
+        EXPECT_EQ(g->Cells(0, 1), "a1");
+        EXPECT_EQ(g->Cells(1, 3), "b3");
+        EXPECT_EQ(g->Cells(3, 3), "d3");
+        EXPECT_EQ(g->Cells(3, 0), "d0");
+    }
+}
