@@ -131,10 +131,13 @@ void TGridDropTarget::DragMouseMove(QPoint screen, bool& allow, platform::DropFo
     hideArrows();
     if (!allow || c < 0 || r < 0)
         return;
+    // An arrow is a window of its own: it stands at a screen position.
     auto place = [&](QPointer<TArrowWindow>& arrow, TArrowDirection dir, QPoint at) {
+        if (arrow && arrow->Arrow() != TArrowWindow::Outline(dir))
+            delete arrow.data();
         if (!arrow)
             arrow = new TArrowWindow(g.window(), dir);
-        arrow->move(g.window()->mapFromGlobal(at));
+        arrow->move(at);
         arrow->show();
         arrow->raise();
     };
@@ -147,10 +150,12 @@ void TGridDropTarget::DragMouseMove(QPoint screen, bool& allow, platform::DropFo
     } else {
         const int row = g.FixedRowAlways() && g.RowCount() == 1 ? 1 : r;
         const platform::Rect rc = g.CellRect(g.DragDropSettings.OleEntireRows ? g.FixedCols() : c, std::min(row, g.RowCount() - 1));
-        QPoint at = g.viewport()->mapToGlobal(QPoint(rc.left - 10, rc.top));
+        // At the row's start, pointing into it: right to left beside its right edge.
+        const bool rtl = g.rightToLeft();
+        QPoint at = g.viewport()->mapToGlobal(QPoint(rtl ? rc.right + 1 : rc.left - 10, rc.top));
         if (append)
             at.ry() += rc.height();
-        place(m_arwL, arrLeft, at);
+        place(m_arwL, rtl ? arrRight : arrLeft, at);
     }
 }
 

@@ -1531,3 +1531,40 @@ TEST(DragDrop, AMovedMergedBlockCarriesItsTextOnce)
         }
     }
 }
+
+// While a drag of text is over a row, an arrow stands at the row's start pointing into it: left
+// of the row left to right, right of it pointing left right to left, wherever the form stands on
+// the screen.
+TEST(DragDrop, TheRowArrowStandsAtTheRowsStartWhereverTheFormIs)
+{
+    for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
+        const bool rtl = d == Qt::RightToLeft;
+        SCOPED_TRACE(rtl ? "right to left" : "left to right");
+        DropWindow w;
+        w.window.move(130, 90);
+        w.grid->setLayoutDirection(d);
+        QApplication::processEvents();
+        w.grid->DragDropSettings.OleEntireRows = true;
+        const QPoint p = w.at(2, 3);
+        ASSERT_NE(w.grid->OleDropTarget()->DragEnter(text("x"), false, true, p), DropEffect::None);
+        ASSERT_NE(w.grid->OleDropTarget()->DragOver(false, true, p), DropEffect::None);
+        ASSERT_TRUE(w.grid->OleDropTarget()->ArrowsShown());
+        TArrowWindow* arrow = nullptr;
+        for (TArrowWindow* a : w.window.findChildren<TArrowWindow*>())
+            if (a->isVisible())
+                arrow = a;
+        ASSERT_NE(arrow, nullptr);
+        const platform::Rect r = w.grid->CellRect(w.grid->FixedCols(), 3);
+        const QPoint start = w.grid->viewport()->mapToGlobal(QPoint(rtl ? r.right : r.left, r.top));
+        const QRect box = arrow->frameGeometry();
+        EXPECT_EQ(box.top(), start.y());
+        if (rtl) {
+            EXPECT_EQ(box.left(), start.x() + 1) << "right of the row";
+            EXPECT_EQ(arrow->Arrow(), TArrowWindow::Outline(arrRight)) << "pointing left";
+        } else {
+            EXPECT_EQ(box.left(), start.x() - 10) << "left of the row";
+            EXPECT_EQ(arrow->Arrow(), TArrowWindow::Outline(arrLeft));
+        }
+        w.grid->OleDropTarget()->DragLeave();
+    }
+}
