@@ -553,9 +553,23 @@ void TExtStringGrid::RepaintCol(int c)
 {
     if (c < 0 || c >= colCount())
         return;
+    // The column from the client's top to its last shown cell, and every merged block that
+    // crosses it whole: a block reaching into other columns stands anywhere in the column.
+    const int last = std::min(rowCount() - 1, topRow() + visibleRowCount());
     const Rect a = CellRect(c, topRow());
-    const Rect b = CellRect(c, std::min(rowCount() - 1, topRow() + visibleRowCount()));
-    viewport()->update(QRect(QPoint(std::min(a.left, b.left), 0), QPoint(std::max(a.right, b.right), std::max(a.bottom, b.bottom))));
+    const Rect b = CellRect(c, last);
+    QRect area(QPoint(std::min(a.left, b.left), 0), QPoint(std::max(a.right, b.right), std::max(a.bottom, b.bottom)));
+    if (MergeCount() > 0) {
+        const auto add = [&area](const Rect& cell) {
+            if (!cell.isEmpty())
+                area |= QRect(QPoint(cell.left, cell.top), QPoint(cell.right, cell.bottom));
+        };
+        for (int r = 0; r < std::min(fixedRows(), rowCount()); ++r)
+            add(CellRect(c, r));
+        for (int r = topRow(); r <= last; ++r)
+            add(CellRect(c, r));
+    }
+    viewport()->update(area);
 }
 
 void TExtStringGrid::RepaintRect(const TGridRect& r)

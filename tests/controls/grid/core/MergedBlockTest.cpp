@@ -410,6 +410,32 @@ TEST(MergedBlockRepaintTest, ARepaintedRowRepaintsTheBlocksCrossingItWhole)
     }
 }
 
+// A column repainted repaints every merged block that crosses it whole, also a block in the middle
+// of the column that reaches into the columns beside it, and in either reading order.
+TEST(MergedBlockRepaintTest, ARepaintedColumnRepaintsTheBlocksCrossingItWhole)
+{
+    for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(d == Qt::LeftToRight ? "left to right" : "right to left");
+        ShownGrid s(6, 10, 500, 300);
+        TExtStringGrid& g = *s.grid;
+        g.setLayoutDirection(d);
+        g.MergeCells(1, 4, 3, 2); // columns 1-3, rows 4-5
+        QApplication::processEvents();
+        QRegion painted;
+        ViewportPaints spy(painted);
+        g.viewport()->installEventFilter(&spy);
+        g.RepaintCol(2);
+        QApplication::processEvents();
+        g.viewport()->removeEventFilter(&spy);
+        for (int r : {0, 1, 3, 6, 9})
+            EXPECT_TRUE(painted.contains(g.CellRect(2, r).toQRect().center())) << "row " << r << " of the column";
+        const QRect block = g.CellRect(2, 4).toQRect();
+        ASSERT_GT(block.width(), 2 * g.colWidths(2));
+        EXPECT_TRUE(painted.contains(QPoint(block.left() + 2, block.center().y()))) << "the block's left end";
+        EXPECT_TRUE(painted.contains(QPoint(block.right() - 2, block.center().y()))) << "the block's right end";
+    }
+}
+
 // The program's paint of a cell of a merged block paints the block from its base cell, each time
 // it asks: the number of the grid's paint pass keeps only the grid's own pass from painting a
 // block twice. A block painted by the program in between still shows in the grid's next pass.
