@@ -4,6 +4,7 @@
 
 #include "controls/grid/edit/ExtRichEdit.h"
 #include "controls/grid/html/HTMLUtil.h"
+#include "controls/grid/util/ExtDraw.h"
 #include "controls/grid/util/ExtUtil.h"
 #include "platform/core/Errors.h"
 #include "platform/exchange/DropTarget.h"
@@ -105,9 +106,12 @@ void TExtStringGridInput::paint()
         }
     }
     if (m_panning) {
-        cv.pen() = platform::Pen{platform::clBlack, 1, platform::PenStyle::Solid};
-        cv.brush() = platform::Brush{platform::clWhite, platform::BrushStyle::Solid};
-        cv.ellipse(Rect{m_panPos.x() - 12, m_panPos.y() - 12, m_panPos.x() + 12, m_panPos.y() + 12});
+        // The mark shows the directions the grid pans in, on white, its corner at the press.
+        const QString mark = IntelliPan == ipVertical     ? QStringLiteral("INTLI3")
+                             : IntelliPan == ipHorizontal ? QStringLiteral("INTLI2")
+                                                          : QStringLiteral("INTLI1");
+        DrawResourceBitmapTransparent(cv, platform::clWhite, Rect{m_panPos.x(), m_panPos.y(), m_panPos.x() + 32, m_panPos.y() + 32},
+                                      mark);
     }
 }
 

@@ -1,5 +1,5 @@
 // The small pictures the grid draws itself: check boxes and radio buttons in two looks (enabled
-// and disabled, on and off), the node buttons and the filter glyph. Each is drawn once on a
+// and disabled, on and off), the node buttons, the filter glyph and the marks of panning. Each is drawn once on a
 // fuchsia background, which the transparent drawing leaves out.
 #include "controls/grid/util/GridGlyphs.h"
 
@@ -103,6 +103,28 @@ Bitmap filter()
     return b;
 }
 
+// The mark of middle-button panning, 32 x 32: a round plate with a dot in its middle and an
+// arrow towards each side it pans to.
+Bitmap panMark(bool vertical, bool horizontal)
+{
+    Bitmap b(32, 32, kKey);
+    Canvas c(b);
+    c.pen() = Pen{platform::clBlack, 1, PenStyle::Solid};
+    c.brush() = Brush{platform::clWhite, BrushStyle::Solid};
+    c.ellipse(Rect{1, 1, 31, 31});
+    c.brush() = Brush{platform::clBlack, BrushStyle::Solid};
+    c.ellipse(Rect{14, 14, 18, 18});
+    if (vertical) {
+        c.polygon({QPoint(16, 4), QPoint(11, 10), QPoint(21, 10)});
+        c.polygon({QPoint(16, 27), QPoint(11, 21), QPoint(21, 21)});
+    }
+    if (horizontal) {
+        c.polygon({QPoint(4, 16), QPoint(10, 11), QPoint(10, 21)});
+        c.polygon({QPoint(27, 16), QPoint(21, 11), QPoint(21, 21)});
+    }
+    return b;
+}
+
 QHash<QString, Bitmap> makeGlyphs()
 {
     QHash<QString, Bitmap> g;
@@ -122,6 +144,9 @@ QHash<QString, Bitmap> makeGlyphs()
     g.insert(QStringLiteral("XGRLEAFOPEN"), leaf(false));
     g.insert(QStringLiteral("XGRLEAFCLOSE"), leaf(true));
     g.insert(QStringLiteral("XGRFILT"), filter());
+    g.insert(QStringLiteral("INTLI1"), panMark(true, true));
+    g.insert(QStringLiteral("INTLI2"), panMark(false, true));
+    g.insert(QStringLiteral("INTLI3"), panMark(true, false));
     for (Bitmap& b : g)
         b.setTransparent(true);
     return g;

@@ -1239,6 +1239,42 @@ TEST_F(GridAuxTest, HTMLHintsForTheWholeApplication)
     EXPECT_FALSE(GridHintWindow()->isVisible());
 }
 
+// The mark of panning stands with its corner at the press and shows the directions the grid
+// pans in: arrows up and down, left and right, or all four.
+TEST_F(GridAuxTest, ThePanningMarkShowsTheDirectionsOfItsMode)
+{
+    grid->SetRowCount(60);
+    const QPoint press(100, 60);
+    auto mouse = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, press, grid->viewport()->mapToGlobal(press), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid->viewport(), &e);
+    };
+    const struct {
+        const char* name;
+        TIntelliPan mode;
+        bool vertical, horizontal;
+    } cases[] = {{"vertical", ipVertical, true, false}, {"horizontal", ipHorizontal, false, true}, {"both", ipBoth, true, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        grid->IntelliPan = k.mode;
+        mouse(QEvent::MouseButtonPress, Qt::MiddleButton, Qt::MiddleButton);
+        mouse(QEvent::MouseButtonRelease, Qt::MiddleButton, Qt::NoButton);
+        ASSERT_TRUE(grid->Panning());
+        const QImage img = grid->viewport()->grab().toImage();
+        auto ink = [&](int x, int y) { return qGray(img.pixel(press + QPoint(x, y))) < 60; };
+        EXPECT_TRUE(ink(16, 16)) << "the dot in the middle";
+        EXPECT_EQ(ink(16, 7), k.vertical) << "up";
+        EXPECT_EQ(ink(16, 24), k.vertical) << "down";
+        EXPECT_EQ(ink(7, 16), k.horizontal) << "left";
+        EXPECT_EQ(ink(24, 16), k.horizontal) << "right";
+        // The plate is white around them.
+        EXPECT_EQ(img.pixel(press + QPoint(12, 13)), qRgb(255, 255, 255));
+        mouse(QEvent::MouseButtonPress, Qt::MiddleButton, Qt::MiddleButton);
+        mouse(QEvent::MouseButtonRelease, Qt::MiddleButton, Qt::NoButton);
+        ASSERT_FALSE(grid->Panning());
+    }
+}
+
 TEST_F(GridAuxTest, TheMiddleButtonPansOnItsTimerAloneNotWithTheMouse)
 {
     // The timer's tick is run by hand.
