@@ -17,9 +17,11 @@ namespace controls {
 
 using platform::Rect;
 
-int TBaseLazyTree::ClientWidth() const { return viewport()->width(); }
+// A tree not shown has not laid out its client area: the client size comes from its own size, so
+// that scrolling before the first show uses the size it will be shown at.
+int TBaseLazyTree::ClientWidth() const { return isVisible() ? viewport()->width() : maximumViewportSize().width(); }
 
-int TBaseLazyTree::ClientHeight() const { return viewport()->height(); }
+int TBaseLazyTree::ClientHeight() const { return isVisible() ? viewport()->height() : maximumViewportSize().height(); }
 
 Rect TBaseLazyTree::GetTreeRect() const
 {

@@ -497,3 +497,24 @@ TEST(Window, ThemeSwitchBuildsTheWindowAnew)
     EXPECT_FALSE(plain->TreeStates().contains(tsUseThemes));
     EXPECT_EQ(picture(*plain), plainBefore);
 }
+
+// The program brings a node into view before the tree is first shown: the tree measures its
+// client at the size it was given, so the node stands where it was put once the tree shows.
+TEST(Scrolling, ANodeBroughtIntoViewBeforeTheFirstShowIsInViewOnceShown)
+{
+    for (const bool center : {false, true}) {
+        SCOPED_TRACE(center ? "centred" : "at the bottom");
+        auto* tree = TBaseLazyTree::create<WideTree>();
+        std::unique_ptr<TBaseLazyTree> owner(tree);
+        tree->resize(200, 100);
+        tree->SetRootNodeCount(40);
+        PLazyNode node = tree->RootNode()->FirstChild;
+        for (int i = 0; i < 30; ++i)
+            node = node->NextSibling;
+        ASSERT_FALSE(tree->isVisible());
+        EXPECT_TRUE(tree->ScrollIntoView(node, center));
+        tree->show();
+        const platform::Rect r = tree->GetDisplayRect(node, NoColumn, false);
+        EXPECT_EQ(r.bottom, center ? tree->ClientHeight() / 2 : tree->ClientHeight());
+    }
+}
