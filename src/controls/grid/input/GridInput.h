@@ -292,6 +292,10 @@ protected:
 
 public:
     bool CellsFollowHeard() const override;
+    // Besides the edits: a cell button (or a fixed cell shown as a button) held down is let go
+    // unclicked before rows or columns move, as its release would click the cell then under the
+    // mouse.
+    void EndOpenEdits() override;
 
 private:
     // A click on the corner or a header selected: the grid's exit step runs (OnExit; with

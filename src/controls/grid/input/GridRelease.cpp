@@ -33,6 +33,24 @@ void TExtStringGridInput::FinishSelectionResize()
         OnSelectionResized(this, m_dropSelection, now);
 }
 
+void TExtStringGridInput::EndOpenEdits()
+{
+    if (!Destroying()) {
+        if (m_pushedCellButton.X >= 0) {
+            const TGridCoord pushed = std::exchange(m_pushedCellButton, TGridCoord{-1, -1});
+            if (pushed.X < ColCount() && pushed.Y < RowCount())
+                PushButton(pushed.X, pushed.Y, false);
+        }
+        if (m_fixedCellPushed) {
+            m_fixedCellPushed = false;
+            const TGridCoord pushed = std::exchange(m_pushedFixed, TGridCoord{-1, -1});
+            if (pushed.X >= 0 && pushed.X < ColCount() && pushed.Y >= 0 && pushed.Y < RowCount())
+                RepaintCell(pushed.X, pushed.Y);
+        }
+    }
+    TExtStringGridEdit::EndOpenEdits();
+}
+
 void TExtStringGridInput::wmLButtonUp(TWMMouse& msg)
 {
     m_mouseDownMove = false;

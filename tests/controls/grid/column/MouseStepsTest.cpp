@@ -569,6 +569,51 @@ TEST_F(MouseStepsTest, AFixedCellAsAButtonClicksWhenReleasedOnItself)
     EXPECT_EQ(clicks.size(), 1u) << "released elsewhere: no click";
 }
 
+// Rows or columns that move while a button is held down (here by the click's own handler) take
+// the held button along: it is let go unclicked and drawn up again, and the release clicks
+// neither it nor the button that slid under the mouse.
+TEST_F(MouseStepsTest, AButtonHeldWhileRowsOrColumnsMoveIsLetGoUnclicked)
+{
+    grid->setOptions(grid->options() | platform::goEditing);
+    for (int r = 1; r < 10; ++r)
+        grid->AddButton(3, r, 30, 14, QStringLiteral("Go"), haLeft, vaTop);
+    std::vector<QPoint> clicks;
+    grid->OnButtonClick = [&](TExtStringGrid*, int col, int row) { clicks.emplace_back(col, row); };
+    const struct {
+        const char* name;
+        bool fixedAsButton;
+        std::function<void()> change;
+    } cases[] = {
+        {"a cell's button, a row above removed", false, [this] { grid->RemoveRows(2, 1); }},
+        {"a header shown as a button, a column inserted before it", true, [this] { grid->InsertCols(1, 1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->FixedAsButtons = c.fixedAsButton;
+        clicks.clear();
+        const platform::Rect b = grid->GetCellButtonRect(3, 5);
+        const QPoint at = c.fixedAsButton ? centre(3, 0) : QPoint((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+        bool changed = false;
+        grid->OnClickCell = [&](TExtStringGridInput*, int, int) {
+            if (!std::exchange(changed, true))
+                c.change();
+        };
+        move(at);
+        press(at);
+        release(at);
+        EXPECT_TRUE(changed);
+        EXPECT_TRUE(clicks.empty());
+        for (int r = 1; r < grid->RowCount(); ++r)
+            for (int col = 0; col < grid->ColCount(); ++col) {
+                const TCellGraphic* g = grid->GetCellGraphic(grid->RealColIndex(col), r);
+                const bool held = g && g->CellType == ctButton && g->CellBoolean;
+                EXPECT_FALSE(held) << "drawn held down: " << col << "," << r;
+            }
+        grid->OnClickCell = nullptr;
+    }
+    grid->FixedAsButtons = false;
+}
+
 TEST_F(MouseStepsTest, AnAlwaysShownSpinButtonTellsItsHalf)
 {
     grid->ControlLook.SetSpinButtonsAlwaysVisible(true);
