@@ -1559,7 +1559,8 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
             bool holdsOne = false; // a column the print takes
             for (int c = first; c <= m_rect.Right; ++c) {
                 const int w = roomOf(c);
-                if (used + w > room && holdsOne)
+                // A column that takes no room goes with the page, also one already over full.
+                if (w > 0 && used + w > room && holdsOne)
                     break;
                 used += w;
                 last = c;

@@ -294,18 +294,19 @@ TEST(GridPrintJob, ColumnsAPrintOfTheSelectionLeavesOutTakeNoRoom)
     struct Case {
         const char* name;
         TFitToPage fit;
-        int firstText; // the length of the first selected column's texts
+        int wideCol; // a selected column with texts wider than the page (0: none)
     };
     const Case cases[] = {
-        {"centred", fpNever, 8},
-        {"fitted to the page", fpAlways, 8},
-        {"the first column wider than the page", fpNever, 400},
+        {"centred", fpNever, 0},
+        {"fitted to the page", fpAlways, 0},
+        {"the first column wider than the page", fpNever, 250},
+        {"the last column wider than the page", fpNever, 251},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         auto g = notedTable(300, 5);
-        for (int r = 1; r < 5; ++r)
-            g->SetCells(250, r, QString(k.firstText, QLatin1Char('w')));
+        for (int r = 1; k.wideCol && r < 5; ++r)
+            g->SetCells(k.wideCol, r, QString(400, QLatin1Char('w')));
         g->SetSelection(TGridRect{250, 1, 251, 3});
         g->PrintSettings.FitToPage = k.fit;
         TGridPrinter printer(*g);
@@ -319,7 +320,7 @@ TEST(GridPrintJob, ColumnsAPrintOfTheSelectionLeavesOutTakeNoRoom)
                                   const platform::Rect& r, bool) { cellsOn[page].push_back(r); };
         print_check::RecordingSurface paper(kSheet);
         const int pages = printer.PrintSelectedRows(paper);
-        const int wide = k.firstText > 100 ? 1 : 0; // the wide column on a page of its own
+        const int wide = k.wideCol ? 1 : 0; // the wide column on a page of its own
         EXPECT_EQ(pages, 1 + wide);
         EXPECT_EQ(pagesBegun, 1 + wide);
         EXPECT_EQ(int(cellsOn.size()), pages); // no page without cells
