@@ -93,8 +93,10 @@ void TExtStringGrid::ClearRect(int col1, int row1, int col2, int row2)
     }
     if (col1 <= 0 && row1 <= 0 && col2 >= colCount() - 1 && row2 >= rowCount() - 1 && !ClearTextOnly)
         SetHasCellProps(CellPropsAlive() > 0);
+    // The change names store columns: shown ones are mapped, store ones are named as given.
     if (!Destroying())
-        CellsChanged(QRect(QPoint(RealColIndex(col1), row1), QPoint(RealColIndex(col2), row2)));
+        CellsChanged(SaveHiddenCells ? QRect(QPoint(RealColIndex(col1), row1), QPoint(RealColIndex(col2), row2))
+                                     : QRect(QPoint(col1, row1), QPoint(col2, row2)));
 }
 
 void TExtStringGrid::ClearRows(int rowIndex, int count)

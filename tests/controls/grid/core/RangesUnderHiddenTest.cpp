@@ -412,3 +412,41 @@ TEST(RangesUnderHidden, NoSelectionModeSelectsAFixedRightOrFooterCell)
         EXPECT_FALSE(g.IsSelected(0, 2)) << "fixed";
     }
 }
+
+// A clear tells which cells changed by their store columns, as every change of cells names
+// them: shown columns are mapped when SaveHiddenCells makes the indexes shown ones, store
+// columns are named as given.
+TEST(RangesUnderHidden, AClearNamesTheCellsItEmptiedByTheirStoreColumns)
+{
+    struct Case {
+        const char* name;
+        bool saveHidden;
+        std::function<void(TExtStringGrid&)> clear;
+        QRect told;
+    };
+    // Store columns 0-5, column 2 hidden: shown 0, 1, 2 (= store 3), 3 (= 4), 4 (= 5).
+    const Case cases[] = {
+        {"ClearRect, shown columns", true, [](TExtStringGrid& g) { g.ClearRect(2, 1, 3, 2); }, QRect(QPoint(3, 1), QPoint(4, 2))},
+        {"ClearRect, store columns", false, [](TExtStringGrid& g) { g.ClearRect(2, 1, 3, 2); }, QRect(QPoint(2, 1), QPoint(3, 2))},
+        {"ClearCols, store column", false, [](TExtStringGrid& g) { g.ClearCols(3, 1); }, QRect(QPoint(3, 0), QPoint(3, 5))},
+        {"ClearRows", true, [](TExtStringGrid& g) { g.ClearRows(1, 2); }, QRect(QPoint(0, 1), QPoint(5, 2))},
+        {"Clear", false, [](TExtStringGrid& g) { g.Clear(); }, QRect(QPoint(0, 0), QPoint(5, 5))},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TExtStringGrid g;
+        g.SetColCount(6);
+        g.SetRowCount(6);
+        labelCells(g);
+        g.HideColumn(2);
+        g.SaveHiddenCells = k.saveHidden;
+        std::vector<QRect> told;
+        g.OnCellsChanged = [&](TExtStringGrid*, const QRect& r) { told.push_back(r); };
+        k.clear(g);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told.front(), k.told);
+        for (int r = k.told.top(); r <= k.told.bottom(); ++r)
+            for (int c = k.told.left(); c <= k.told.right(); ++c)
+                EXPECT_EQ(g.AllGridCells(c, r), QString()) << c << "," << r;
+    }
+}
