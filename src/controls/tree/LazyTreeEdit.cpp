@@ -117,8 +117,13 @@ void TBaseLazyTree::DoEdit()
     if (FEditLink) {
         DoStateChange({tsEditing}, {tsToggleFocusedSelection, tsClearPending, tsDrawSelPending, tsDrawSelecting,
                                     tsMouseCheckPending, tsOLEDragging, tsOLEDragPending, tsScrolling, tsScrollPending});
-        ScrollIntoView(FFocusedNode, FOptions->SelectionOptions().contains(toCenterScrollIntoView),
-                       !FOptions->AutoOptions().contains(toDisableAutoscrollOnEdit));
+        // Sideways the cell being edited comes into view: the program may edit another column
+        // than the focused one, whose editor would open outside the client.
+        const bool center = FOptions->SelectionOptions().contains(toCenterScrollIntoView);
+        const bool sideways = !FOptions->AutoOptions().contains(toDisableAutoscrollOnEdit);
+        ScrollIntoView(FFocusedNode, center, false);
+        if (sideways)
+            ScrollIntoView(FHeader->IsValidColumn(FEditColumn) ? FEditColumn : FFocusedColumn, center);
         // The link is kept for the whole call: a refusing editor must not vanish under it.
         ILTEditLinkPtr link = FEditLink;
         if (link->PrepareEdit(this, FFocusedNode, FEditColumn)) {

@@ -1218,3 +1218,47 @@ TEST(Edit, TheEditorTakesTheBorderOfTheTreesLookWhileOpen)
         releaseEditors();
     }
 }
+
+// The program edits a cell of another column than the focused one: that cell comes into view
+// and the editor opens over it, where it opened outside the client, as wide as nothing.
+TEST(Edit, TheProgramsEditOfAnotherColumnOpensInView)
+{
+    struct Row {
+        const char* name;
+        TColumnIndex focused;
+        TColumnIndex edited;
+        bool rtl;
+    };
+    const Row rows[] = {
+        {"right of the client", 0, 2, false},
+        {"left of the client", 2, 0, false},
+        {"right to left, the other end", 2, 0, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EditTree t(3);
+        for (int c = 0; c < 3; ++c)
+            t->Header().Columns()[c]->SetWidth(200);
+        t->TreeOptions().SetSelectionOptions({toExtendedFocus});
+        if (r.rtl)
+            t->SetBiDiMode(bdRightToLeft);
+        PLazyNode node = t.find(QStringLiteral("n3"));
+        t.focus("n3");
+        t->SetFocusedColumn(r.focused);
+        ASSERT_TRUE(t->EditNode(node, r.edited));
+        TLTEdit* edit = t.editor();
+        ASSERT_NE(edit, nullptr);
+        const platform::Rect text = t->GetDisplayRect(node, r.edited, true);
+        // On the text's side it starts from: read right to left it grows leftwards.
+        if (r.rtl)
+            EXPECT_EQ(edit->x() + edit->width(), text.right);
+        else
+            EXPECT_EQ(edit->x(), text.left);
+        EXPECT_GE(edit->width(), 30);
+        EXPECT_TRUE(t->viewport()->rect().contains(edit->geometry()));
+        t.type(QStringLiteral("x"));
+        t.key(Qt::Key_Return);
+        EXPECT_EQ(t.texts(node).value(r.edited), QStringLiteral("x"));
+        releaseEditors();
+    }
+}
