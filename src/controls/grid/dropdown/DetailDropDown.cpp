@@ -315,6 +315,7 @@ void TExtDetailDropDown::Change()
     const TCompletion c = CompleteText(GetText(), ValueSelStart(), captions, MatchCase);
     if (c.matched) {
         m_itemIndex = m_itemIdx = c.index;
+        ListFollowsValue();
         m_itemSel = c.keyLength;
         m_itemChange = true;
         SetText(c.text);

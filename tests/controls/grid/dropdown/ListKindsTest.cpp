@@ -847,4 +847,25 @@ TEST_F(KindsTest, TheOpenListOfImagesAndDetailsFollowsWhatTheProgramSets)
     }
 }
 
+// Text typed while the detail list shows completes to an item: the list stands on that item, and
+// the arrow keys go on from it.
+TEST_F(KindsTest, TheOpenDetailListFollowsTheTypedCompletion)
+{
+    auto* d = new TExtDetailDropDown(&window);
+    Put(d, 100, 100);
+    for (const char* c : {"Alpha", "Alpine", "Beta", "Gamma"})
+        d->Items().Add()->SetCaption(QString::fromLatin1(c));
+    d->SetItemIndex(0);
+    UserKey(window, Qt::Key_F4);
+    ASSERT_TRUE(d->DroppedDown());
+    UserType(window, QStringLiteral("be")); // the first key replaces the selected caption
+    ASSERT_EQ(d->GetText(), QStringLiteral("beta")); // the typed part as typed
+    ASSERT_EQ(d->ItemIndex(), 2);
+    EXPECT_EQ(d->ListSelector()->ItemIndex(), 2);
+    UserKey(window, Qt::Key_Down);
+    EXPECT_TRUE(d->DroppedDown());
+    EXPECT_EQ(d->ItemIndex(), 3);
+    EXPECT_EQ(d->GetText(), QStringLiteral("Gamma"));
+}
+
 } // namespace
