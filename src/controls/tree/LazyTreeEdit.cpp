@@ -111,6 +111,10 @@ void TBaseLazyTree::DoEdit()
     bool canBeShown = FFocusedNode && !IsEffectivelyFiltered(FFocusedNode);
     for (PLazyNode n = FFocusedNode; canBeShown && n != FRoot; n = n->Parent)
         canBeShown = n->States.contains(vsVisible);
+    // Nor has a hidden column a cell: its editor would lie over the next column's.
+    if (canBeShown && FEditColumn >= 0)
+        canBeShown = FHeader->IsValidColumn(FEditColumn) &&
+                     FHeader->Columns()[FEditColumn]->Options().contains(coVisible);
     if (canBeShown && !FFocusedNode->States.contains(vsDisabled) && !FOptions->MiscOptions().contains(toReadOnly) &&
         !FEditLink)
         FEditLink = DoCreateEditor(FFocusedNode, FEditColumn);

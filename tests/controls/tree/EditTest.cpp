@@ -1262,3 +1262,28 @@ TEST(Edit, TheProgramsEditOfAnotherColumnOpensInView)
         releaseEditors();
     }
 }
+
+// The program asks for an edit in a hidden column: it has no cell on the screen, so no editor
+// opens (one lay over the next column's cell and changed the hidden text).
+TEST(Edit, TheProgramEditsOnlyAColumnThatIsShown)
+{
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "hidden" : "shown");
+        EditTree t(3);
+        t->TreeOptions().SetSelectionOptions({toExtendedFocus});
+        PLazyNode node = t.find(QStringLiteral("n3"));
+        t.focus("n3");
+        TLazyTreeColumn* column = t->Header().Columns()[1];
+        if (hidden)
+            column->SetOptions(column->Options() - coVisible);
+        EXPECT_EQ(t->EditNode(node, 1), !hidden);
+        EXPECT_EQ(t->IsEditing(), !hidden);
+        TLTEdit* edit = t.editor();
+        EXPECT_EQ(edit && edit->isVisible(), !hidden);
+        t.type(QStringLiteral("x"));
+        if (!hidden)
+            t.key(Qt::Key_Return);
+        EXPECT_EQ(t.texts(node).value(1), hidden ? QStringLiteral("v3") : QStringLiteral("x"));
+        releaseEditors();
+    }
+}
