@@ -295,6 +295,9 @@ void CopyToClipBoard(TExtStringGridEdit& g)
 
 void CutToClipboard(TExtStringGridEdit& g)
 {
+    // An open edit ends in its cell first: what was typed is cut with the cell, instead of the
+    // editor writing it back once the cut has emptied the cell.
+    g.EndOpenEdits();
     CopyRectToClipboard(g, TGridRect{g.SaveStartCol(), g.SaveStartRow(), g.SaveEndCol(), g.SaveEndRow()}, false);
     for (int r = g.SaveStartRow(); r <= g.SaveEndRow(); ++r)
         for (int c = g.SaveStartCol(); c <= g.SaveEndCol(); ++c) {
@@ -361,6 +364,7 @@ void dropCutLooks(TExtStringGridEdit& g, int col, int row)
 
 void CutSelectionToClipboard(TExtStringGridEdit& g)
 {
+    g.EndOpenEdits(); // as CutToClipboard
     const TGridRect r0 = g.Selection();
     CopySelectionToClipboard(g);
     // Selected rows and columns lose what the copy took of them, and of that what may be edited:
