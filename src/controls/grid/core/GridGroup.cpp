@@ -60,7 +60,9 @@ void TExtStringGrid::colourRow(int r, Color from, Color to, Color font)
 
 void TExtStringGrid::mergeGroupRow(int r, int fromCol, Color from, Color to, Color font)
 {
-    const int span = TotalColCount() - fromCol;
+    // The merge covers the data columns only: a fixed right column (a totals column) keeps its
+    // own cell, where a group result written into the header or summary row stays to be seen.
+    const int span = FirstFixedRightRealCol() - fromCol;
     if (span < 1)
         return;
     // One cell is no block: it is only coloured.

@@ -505,6 +505,52 @@ TEST(Grouping, HeaderAndSummaryLooks)
     EXPECT_FALSE(g->IsMergedCell(1, 1));
 }
 
+TEST(Grouping, AMergedHeaderOrSummaryRowLeavesTheTotalsColumnItsOwnCell)
+{
+    // Columns: the grouped one, two data columns and a fixed right totals column. The merged
+    // header or summary row spans the data columns; the group's total stays visible beside it.
+    struct Case {
+        bool summary;
+        bool subGroup;
+    };
+    const Case cases[] = {{false, false}, {true, false}, {false, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "summary " << k.summary << ", second level " << k.subGroup);
+        auto g = gridOf({{"A", "A", "B"}, {"x", "x", "y"}, {"p", "q", "r"}, {"1", "2", "5"}});
+        g->SetFixedRightCols(1);
+        g->Grouping.Summary = k.summary;
+        g->Grouping.MergeHeader = true;
+        g->Grouping.MergeSummary = true;
+        g->FloatFormat = QStringLiteral("%.0f");
+        g->Group(1);
+        if (k.subGroup)
+            g->SubGroup(1);
+        const int totals = g->TotalColCount() - 1;
+        ASSERT_EQ(g->FirstFixedRightRealCol(), totals);
+        g->GroupSum(totals);
+        int merged = 0;
+        QStringList results;
+        for (int r = g->FixedRows(); r < g->RowCount(); ++r) {
+            if (!g->IsNode(r) && !g->IsSummary(r))
+                continue;
+            const int from = k.subGroup && g->GetNodeLevel(r) == 2 ? 2 : 1;
+            if (g->IsMergedCell(from, r)) {
+                ++merged;
+                EXPECT_EQ(g->CellSpan(from, r), QPoint(totals - from - 1, 0)) << "row " << r;
+            }
+            EXPECT_FALSE(g->IsMergedCell(totals, r)) << "row " << r;
+            EXPECT_EQ(g->BaseCell(totals, r), QPoint(totals, r)) << "row " << r;
+            if (k.summary ? g->IsSummary(r) : g->IsNode(r) && g->GetNodeLevel(r) == 1)
+                results << g->Cells(totals, r);
+        }
+        EXPECT_GT(merged, 0);
+        EXPECT_EQ(results, (QStringList{"3", "5"}));
+        g->UnGroup();
+        EXPECT_EQ(column(*g, 1), (QStringList{"H1", "A", "A", "B"}));
+        EXPECT_EQ(column(*g, 4), (QStringList{"H4", "1", "2", "5"}));
+    }
+}
+
 TEST(Grouping, GroupResultsSetTheFooterCalculation)
 {
     auto g = gridOf({{"A", "A", "B", "total"}, {"1", "2", "3", ""}});
