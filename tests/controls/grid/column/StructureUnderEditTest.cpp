@@ -484,5 +484,58 @@ TEST_F(StructureUnderEditTest, CellsDroppedBesideAnOpenEditWriteOnlyWhereTheyFal
     }
 }
 
+// Grouping takes a column out and puts header rows in while an edit is open, in a column right
+// of the grouped one or in the grouped one itself: the edit ends first in its own cell, the text
+// goes wherever that cell goes and comes back there with ungrouping, and the undo record of a
+// column that stays follows it.
+TEST_F(StructureUnderEditTest, GroupingUnderAnOpenEditCarriesTheTypedText)
+{
+    for (const bool columnGrid : {false, true})
+        for (const int edited : {3, 1}) {
+            SCOPED_TRACE(testing::Message() << (columnGrid ? "column grid" : "string grid") << ", edit in column "
+                                            << edited);
+            makeGrid(columnGrid);
+            TExtGridUndoRedo undo;
+            QStringList validated;
+            watchEdits(undo, validated);
+            const auto unwatch = qScopeGuard([this] { unwatchEdits(); });
+            grid->SortSettings.AutoSortForGrouping = false;
+            click(edited, 3);
+            key(Qt::Key_F2);
+            ASSERT_TRUE(grid->EditMode());
+            for (int i = 0; i < 4; ++i)
+                key(Qt::Key_Backspace);
+            type("zz");
+            grid->Group(1);
+            settle();
+            EXPECT_FALSE(grid->EditMode());
+            EXPECT_EQ(validated, QStringList{QStringLiteral("%1,3 zz").arg(edited)});
+            if (edited == 3) {
+                ASSERT_EQ(undo.Count(), 1);
+                // Column 3 is column 2 now, in the row that shows row 3's cells.
+                int at = -1;
+                for (int r = 0; r < grid->RowCount(); ++r)
+                    if (grid->Cells(0, r) == name(0, 3))
+                        at = r;
+                ASSERT_GE(at, 0);
+                EXPECT_EQ(grid->Cells(2, at), QStringLiteral("zz"));
+                EXPECT_EQ(undo.Items(0).Col, 2);
+                EXPECT_EQ(undo.Items(0).Row, at);
+            }
+            grid->UnGroup();
+            EXPECT_EQ(grid->Cells(edited, 3), QStringLiteral("zz"));
+            EXPECT_EQ(changedBesides(edited, 3), QStringList());
+            // The grouped column's record went with the column; the text came back all the same.
+            if (edited != 3)
+                continue;
+            ASSERT_EQ(undo.Count(), 1);
+            EXPECT_EQ(undo.Items(0).Col, edited);
+            EXPECT_EQ(undo.Items(0).Row, 3);
+            undo.Undo();
+            EXPECT_EQ(grid->Cells(edited, 3), name(edited, 3));
+            EXPECT_EQ(changedBesides(-1, -1), QStringList());
+        }
+}
+
 } // namespace
 } // namespace gridtest

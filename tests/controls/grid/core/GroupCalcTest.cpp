@@ -1,6 +1,7 @@
 // Grouping by a column and back, second-level groups, group results, the column and row
 // calculations, the footer row and auto-numbering; random grids that group and ungroup back to
 // every cell.
+#include "controls/grid/base/UndoRedo.h"
 #include "controls/grid/core/ExtStringGrid.h"
 #include "controls/grid/core/FloatingFooter.h"
 #include "platform/core/Errors.h"
@@ -548,6 +549,66 @@ TEST(Grouping, AMergedHeaderOrSummaryRowLeavesTheTotalsColumnItsOwnCell)
         g->UnGroup();
         EXPECT_EQ(column(*g, 1), (QStringList{"H1", "A", "A", "B"}));
         EXPECT_EQ(column(*g, 4), (QStringList{"H4", "1", "2", "5"}));
+    }
+}
+
+// Grouping takes its column out and ungrouping puts it back: whatever remembers a column to the
+// right of it (a selected column, a filter item, a cell an undo record or a listener holds) goes
+// with that column both ways.
+TEST(Grouping, WhatRemembersAColumnFollowsItOutAndBack)
+{
+    class Follower : public TStructureListener {
+    public:
+        void CellsFollow(TBaseGrid*, const TCellsFollow& moved) override
+        {
+            if (kept && !moved.Follow(col, realRow))
+                kept = false;
+        }
+        bool kept = true;
+        int col = 3;
+        int realRow = 2;
+    };
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "a column hidden before it" : "no column hidden");
+        auto g = gridOf({{"A", "A", "B"}, {"x", "y", "z"}, {"p", "q", "r"}, {"u", "v", "w"}});
+        if (hidden)
+            g->HideColumn(2);
+        TExtGridUndoRedo undo;
+        g->SetUndoRedo(&undo);
+        g->SetCells(4, 2, QStringLiteral("v2"));
+        undo.RegisterChange(4, 2, QStringLiteral("v"), QStringLiteral("v2"));
+        g->MouseActions.SetDisjunctColSelect(true);
+        g->SetColSelect(g->DisplColIndex(3), true);
+        TFilterData* item = g->Filter.Add();
+        item->Column = 4;
+        item->Condition = QStringLiteral("u");
+        Follower follower;
+        g->AddStructureListener(&follower);
+        const auto selected = [&g] {
+            QStringList out;
+            for (int d = 0; d < g->ColCount(); ++d)
+                if (g->ColSelect(d))
+                    out << g->Cells(g->RealColIndex(d), 0);
+            return out;
+        };
+
+        g->Group(1);
+        EXPECT_EQ(selected(), QStringList{"H3"});
+        ASSERT_EQ(g->Filter.Count(), 1);
+        EXPECT_EQ(g->Filter.Items(0)->Column, 3);
+        ASSERT_TRUE(follower.kept);
+        EXPECT_EQ(g->AllCells(follower.col, follower.realRow), QStringLiteral("q"));
+
+        g->UnGroup();
+        EXPECT_EQ(selected(), QStringList{"H3"});
+        ASSERT_EQ(g->Filter.Count(), 1);
+        EXPECT_EQ(g->Filter.Items(0)->Column, 4);
+        ASSERT_TRUE(follower.kept);
+        EXPECT_EQ(follower.col, 3);
+        EXPECT_EQ(g->AllCells(follower.col, follower.realRow), QStringLiteral("q"));
+        undo.Undo();
+        EXPECT_EQ(column(*g, 4), (QStringList{"H4", "u", "v", "w"}));
+        g->RemoveStructureListener(&follower);
     }
 }
 
