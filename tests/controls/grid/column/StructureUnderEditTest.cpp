@@ -10,6 +10,7 @@
 #include "controls/grid/io/CellStream.h"
 #include "controls/grid/io/Csv.h"
 #include "platform/exchange/DropTarget.h"
+#include "platform/exchange/Exchange.h"
 #include "support/QtPrinters.h"
 
 #include <QApplication>
@@ -534,6 +535,63 @@ TEST_F(StructureUnderEditTest, GroupingUnderAnOpenEditCarriesTheTypedText)
             undo.Undo();
             EXPECT_EQ(grid->Cells(edited, 3), name(edited, 3));
             EXPECT_EQ(changedBesides(-1, -1), QStringList());
+        }
+}
+
+// A column dropped on the header moves while an edit is open right of it, also a hidden column
+// dragged out of a list, which shows again first: the edit ends in its own cell and the text and
+// its undo record stay with that cell's column.
+TEST_F(StructureUnderEditTest, AColumnDroppedUnderAnOpenEditLeavesTheTextInItsColumn)
+{
+    const struct {
+        const char* name;
+        bool fromList; // the dragged column is hidden and comes from a list
+    } drops[] = {{"a shown column reordered", false}, {"a hidden column from a list", true}};
+    for (const bool columnGrid : {false, true})
+        for (const auto& drop : drops) {
+            SCOPED_TRACE(testing::Message() << (columnGrid ? "column grid, " : "string grid, ") << drop.name);
+            makeGrid(columnGrid);
+            TExtGridUndoRedo undo;
+            QStringList validated;
+            watchEdits(undo, validated);
+            const auto unwatch = qScopeGuard([this] { unwatchEdits(); });
+            grid->DragDropSettings.OleColumnDragDrop = true;
+            grid->DragDropSettings.OleColumnReorder = true;
+            grid->DragDropSettings.SetOleDropTarget(true);
+            if (drop.fromList) {
+                grid->HideColumn(1);
+                grid->OleColumnDragStart(1, 0, [](int) {});
+            }
+            // The edited cell is shown at (3, 3): the real column it stands in is known by its
+            // header text.
+            const QString header = grid->Cells(grid->RealColIndex(3), 0);
+            typeIntoCell33();
+            platform::ExchangeData d;
+            d.setColumn(1);
+            d.setBytes(platform::ExchangeFormat::GridColumn, QByteArray("1"));
+            const platform::Rect at = grid->CellRect(grid->ColCount() - 1, 0);
+            grid->OleDropTarget()->Drop(d, false, true,
+                                        grid->viewport()->mapToGlobal(QPoint((at.left + at.right) / 2, (at.top + at.bottom) / 2)));
+            settle();
+            EXPECT_FALSE(grid->EditMode());
+            ASSERT_EQ(validated.size(), 1);
+            EXPECT_TRUE(validated.front().endsWith(QStringLiteral(",3 zz"))) << validated.front().toStdString();
+            int real = -1;
+            for (int c = 0; c < grid->TotalColCount(); ++c)
+                if (grid->Cells(c, 0) == header)
+                    real = c;
+            ASSERT_GE(real, 0);
+            EXPECT_NE(real, 1);
+            EXPECT_EQ(grid->Cells(real, 3), QStringLiteral("zz"));
+            // Reordered, it goes to the last place; from the list, it comes in before the
+            // column it was dropped on.
+            const int placed = grid->ColCount() - (drop.fromList ? 2 : 1);
+            EXPECT_EQ(grid->Cells(grid->RealColIndex(placed), 0), name(1, 0));
+            ASSERT_EQ(undo.Count(), 1);
+            EXPECT_EQ(undo.Items(0).Col, real);
+            EXPECT_EQ(undo.Items(0).Row, 3);
+            undo.Undo();
+            EXPECT_EQ(grid->Cells(real, 3), header.left(2) + QStringLiteral("r3"));
         }
 }
 
