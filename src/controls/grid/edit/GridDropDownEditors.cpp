@@ -181,7 +181,14 @@ TGridMemoDropDown::TGridMemoDropDown(TExtStringGridEdit* grid)
 }
 
 TGridCalculatorDropDown::TGridCalculatorDropDown(TExtStringGridEdit* grid)
-    : TGridDropDownEditor(grid, TDropDownEditorRules{false, true, false, [this] { CalcResult(); }, {}, {}})
+    : TGridDropDownEditor(grid, TDropDownEditorRules{false, true, false,
+                                                     [this] {
+                                                         // An untouched cell text that is no number
+                                                         // has nothing to compute (it would read 0).
+                                                         if (!ShowsEditTextAsWritten() || TextIsNumber(GetText()))
+                                                             CalcResult();
+                                                     },
+                                                     {}, {}})
 {
 }
 
@@ -377,7 +384,12 @@ bool TExtStringGridEdit::ShowDropDownEditor(int col, int row, const Rect& r, int
         MemoDropDown()->SetMemoText(dropdown::MemoLinesOf(editText));
         break;
     case edCalculatorDropDown:
-        d->SetText(editText);
+        // A number takes the calculator's decimals; any other text shows as the cell holds it
+        // (as a number it would read 0 and replace the cell's text).
+        if (editText.trimmed().isEmpty() || dropdown::TDropDownInput::TextIsNumber(editText))
+            d->SetText(editText);
+        else
+            d->SetEditText(editText);
         break;
     case edTimePickerDropDown:
     case edDetailDropDown:

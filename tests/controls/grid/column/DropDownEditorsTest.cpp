@@ -706,5 +706,54 @@ TEST_F(DropDownEditorsTest, ATypedKeyThatOpensADroppedMemoGoesIntoTheOpenMemo)
     EXPECT_EQ(cell(cMemo, 2), QStringLiteral("715\r\n")) << "the memo writes into the cell as it is typed";
 }
 
+// A cell whose text is no number keeps it through the calculator: opened and left unchanged
+// (Tab, Enter, a click elsewhere) the cell still holds its text, never the 0 the text reads as.
+TEST_F(DropDownEditorsTest, ACellTextThatIsNoNumberSurvivesTheCalculator)
+{
+    const struct {
+        const char* text;
+        std::function<void()> leave;
+    } cases[] = {
+        {"n/a", [this] { key(Qt::Key_Tab); }},
+        {"abc", [this] { key(Qt::Key_Return); }},
+        {"12 kg", [this] { key(Qt::Key_Tab); }},
+        {"-", [this] { key(Qt::Key_Return); }},
+        {"Error", [this] {
+             const auto r = grid->CellRect(cText, 6);
+             const QPoint at =
+                 grid->viewport()->mapTo(&window, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+             QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+             settle();
+         }},
+    };
+    int row = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        grid->SetCells(cCalc, row, QString::fromLatin1(c.text));
+        goTo(cCalc, row);
+        key(Qt::Key_F2);
+        ASSERT_TRUE(grid->EditMode());
+        EXPECT_EQ(grid->CalculatorDropDown()->GetText(), QString::fromLatin1(c.text)) << "shown as the cell holds it";
+        c.leave();
+        grid->HideInplaceEdit();
+        EXPECT_EQ(cell(cCalc, row), QString::fromLatin1(c.text));
+        ++row;
+    }
+    // A number is the calculator's: shown and written with its decimals, and typed over.
+    grid->SetCells(cCalc, 7, QStringLiteral("abc"));
+    goTo(cCalc, 7);
+    key(Qt::Key_F2);
+    type(QStringLiteral("4+1"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(cell(cCalc, 7), QStringLiteral("5.00"));
+    grid->SetCells(cCalc, 7, QStringLiteral("2.5"));
+    goTo(cCalc, 7);
+    key(Qt::Key_F2);
+    EXPECT_EQ(grid->CalculatorDropDown()->GetText(), QStringLiteral("2.50"));
+    key(Qt::Key_Tab);
+    grid->HideInplaceEdit();
+    EXPECT_EQ(cell(cCalc, 7), QStringLiteral("2.50"));
+}
+
 } // namespace
 } // namespace gridtest

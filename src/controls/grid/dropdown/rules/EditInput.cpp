@@ -203,6 +203,12 @@ double TDropDownInput::TextToFloat(const QString& text)
     return 0;
 }
 
+bool TDropDownInput::TextIsNumber(const QString& text)
+{
+    double v = 0;
+    return TryStrToFloat(StripThousandSeparators(text), v);
+}
+
 double TDropDownInput::GetFloatValue() const
 {
     QString value = GetText();
@@ -1023,6 +1029,10 @@ void TDropDownInput::KillFocusRules()
         return;
     const bool floatLike = FEditType == etFloat || FEditType == etMoney;
     QString value = GetText();
+    // A text written as it is (a cell's text) that is no number stays until the user changes it:
+    // read as a number it would turn into 0 and be lost.
+    if (IsNumberType() && !value.isEmpty() && ShowsEditTextAsWritten() && !TextIsNumber(value))
+        return;
     // A sign or separators without a digit are no number: they are left as an empty value.
     if (IsNumberType() && !value.isEmpty() && std::none_of(value.begin(), value.end(), [](QChar c) { return c.isDigit(); })) {
         value.clear();

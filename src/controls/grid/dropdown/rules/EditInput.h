@@ -76,8 +76,15 @@ public:
     // decimals, hex is upper-cased; the text becomes Prefix + value + Suffix, the value is
     // remembered as the one to restore, and the control is no longer modified.
     virtual void SetText(const QString& value);
-    // Writes the whole edit text as given (no type handling, nothing remembered).
-    void SetEditText(const QString& text) { WriteEditText(text); }
+    // Writes the whole edit text as given (no type handling, nothing remembered as the value to
+    // restore).
+    void SetEditText(const QString& text)
+    {
+        WriteEditText(text);
+        m_editTextWritten = text;
+    }
+    // The edit still shows the text SetEditText wrote, untouched since.
+    bool ShowsEditTextAsWritten() const { return m_editTextWritten && BoxText() == *m_editTextWritten; }
     QString OldText() const { return FOldText; }
 
     double GetFloatValue() const;
@@ -85,6 +92,9 @@ public:
     void SetIntValue(int value);
     // Thousand separators taken out, then converted; 0 for what is no number.
     static double TextToFloat(const QString& text);
+    // The text converts as a number (thousand separators taken out); TextToFloat reads anything
+    // else as 0.
+    static bool TextIsNumber(const QString& text);
     void FormatMoneyText();
 
     bool GetIsModified() const { return FIsModified; }
@@ -248,6 +258,7 @@ protected:
 
 private:
     std::optional<QString> m_broughtText;
+    std::optional<QString> m_editTextWritten;
     // The edit type's step of the filter; false when the step ended the message itself.
     bool TypeStep(QChar& k);
     void ToggleSign(bool numericRule);

@@ -641,7 +641,7 @@ TEST(DropDownValues, LeavingTheControlNormalises)
     // without a digit.
     PlainInput seps;
     seps.SetEditType(etMoney);
-    seps.SetEditText(QStringLiteral("-,."));
+    seps.UserText(QStringLiteral("-,."));
     seps.KillFocusRules();
     EXPECT_EQ(seps.EditText(), QStringLiteral("0"));
     const struct {
@@ -668,6 +668,44 @@ TEST(DropDownValues, LeavingTheControlNormalises)
         in.KillFocusRules();
         EXPECT_EQ(in.EditText(), QString::fromLatin1(c.edit));
     }
+}
+
+// A text written as it is (a grid cell's) that is no number stays when the control is left
+// untouched; once the user changes it, it is normalised as typed text is.
+TEST(DropDownValues, LeavingKeepsAWrittenTextThatIsNoNumber)
+{
+    const struct {
+        TDropDownEditType type;
+        int precision;
+        const char* written;
+        const char* afterUserChange; // the edit text after "9" is typed at its end and it is left
+    } rows[] = {
+        {etNumeric, 0, "n/a", "n/a9"},
+        {etFloat, 2, "12 kg", "0.00"},
+        {etMoney, 2, "-", "-9.00"},
+        {etFloat, 2, "Error", "0.00"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.written);
+        PlainInput in;
+        in.Signed = true;
+        in.SetEditType(r.type);
+        in.SetPrecision(r.precision);
+        in.SetEditText(QString::fromLatin1(r.written));
+        in.KillFocusRules();
+        EXPECT_EQ(in.EditText(), QString::fromLatin1(r.written));
+        in.SetCaretAt(int(in.EditText().length()));
+        in.TypeText(QStringLiteral("9"));
+        in.KillFocusRules();
+        EXPECT_EQ(in.EditText(), QString::fromLatin1(r.afterUserChange));
+    }
+    // A number written so is the control's to format.
+    PlainInput fl;
+    fl.SetEditType(etFloat);
+    fl.SetPrecision(2);
+    fl.SetEditText(QStringLiteral("1,234.5"));
+    fl.KillFocusRules();
+    EXPECT_EQ(fl.EditText(), QStringLiteral("1234.50"));
 }
 
 TEST(DropDownValues, EditTypeChangeConvertsTheValue)
