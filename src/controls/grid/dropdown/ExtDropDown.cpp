@@ -669,6 +669,15 @@ void TExtCustomDropDown::BoxSetSel(int anchor, int caret)
 
 void TExtCustomDropDown::BoxChar(QChar ch)
 {
+    // A read-only edit still selects and copies.
+    if (ch == QChar(1)) {
+        selectAll();
+        return;
+    }
+    if (ch == QChar(3)) {
+        WMCopy();
+        return;
+    }
     if (isReadOnly())
         return;
     const QString before = text();

@@ -2,6 +2,7 @@
 #include "controls/grid/dropdown/DropDownBars.h"
 #include "platform/draw/Theme.h"
 
+#include <QClipboard>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -164,6 +165,55 @@ TEST_F(ExtDropDownTest, MaxLengthLimitsTypingNotTheTextsWritten)
     dd->end(false);
     UserType(window, QStringLiteral("345"));
     EXPECT_EQ(dd->GetText(), QStringLiteral("1234"));
+}
+
+// A read-only edit keeps its value whatever is typed into it, also the keys an edit type answers
+// by writing the value itself (a sign, re-cased words, a money separator), and its value can
+// still be selected and copied with the keyboard.
+TEST_F(ExtDropDownTest, AReadOnlyEditKeepsItsValueAndCopies)
+{
+    const struct {
+        const char* name;
+        TDropDownEditType type;
+        int precision;
+        const char* value;
+        const char* typed;
+    } rows[] = {
+        {"numeric sign", etNumeric, 0, "12", "-"},
+        {"float sign", etFloat, 2, "1.50", "-"},
+        {"money sign", etMoney, 2, "1,234.50", "-"},
+        {"money separator over the whole value", etMoney, 2, "1,234.50", "."},
+        {"mixed case", etMixedCase, 0, "two words", "x"},
+        {"float separator into an empty value", etFloat, 2, "", "."},
+        {"money digit", etMoney, 2, "1234", "5"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        dd->SetReadOnly(false);
+        dd->Signed = true;
+        dd->SetEditType(r.type);
+        dd->SetPrecision(r.precision);
+        dd->SetEditText(QString::fromLatin1(r.value));
+        dd->SetReadOnly(true);
+        int changes = 0;
+        dd->OnChange = [&](QObject*) { ++changes; };
+        dd->selectAll();
+        UserType(window, QString::fromLatin1(r.typed));
+        dd->end(false);
+        UserType(window, QString::fromLatin1(r.typed));
+        dd->home(false);
+        UserKey(window, Qt::Key_Delete);
+        EXPECT_EQ(dd->text(), QString::fromLatin1(r.value));
+        EXPECT_EQ(changes, 0);
+        dd->OnChange = nullptr;
+    }
+    dd->SetEditType(etString);
+    dd->SetEditText(QStringLiteral("copy me"));
+    QGuiApplication::clipboard()->clear();
+    UserKey(window, Qt::Key_A, Qt::ControlModifier);
+    UserKey(window, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("copy me"));
+    dd->SetReadOnly(false);
 }
 
 TEST_F(ExtDropDownTest, ButtonOpensButNotRightAfterAClickClosedThePopup)

@@ -537,6 +537,13 @@ void TDropDownInput::WMChar(TWMKey& msg)
             FrameworkChar(k);
             return;
         }
+        // A read-only value is not the filter's to change: the type steps below write the value
+        // themselves (a sign, re-cased words, money groups), so only the box's handling runs,
+        // which selects and copies.
+        if (BoxReadOnly()) {
+            FrameworkChar(k);
+            return;
+        }
         if (ExcelStyleDecimalSeparator && (k == u'.' || k == u',') && (msg.KeyData & platform::kKeyDataKeypad))
             k = ds;
         if (k == QChar(8) && !Prefix.isEmpty() && BoxSelStart() <= Prefix.length() && BoxSelLength() == 0)
@@ -830,7 +837,7 @@ void TDropDownInput::WMKeyDown(TWMKey& msg, TShiftState shift)
         SetIsModified(true);
     }
     BoxKeyDown(k, shift);
-    if (k == platform::VK_DELETE && FEditType == etMoney)
+    if (k == platform::VK_DELETE && FEditType == etMoney && !BoxReadOnly())
         FormatMoneyText();
     if (BoxSelStart() < pl)
         SetCaret(pl);
