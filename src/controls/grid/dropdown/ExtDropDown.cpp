@@ -688,12 +688,6 @@ void TExtCustomDropDown::BoxChar(QChar ch)
         else
             backspace();
         break;
-    case 1:
-        selectAll();
-        return;
-    case 3:
-        WMCopy();
-        return;
     case 22:
         WMPaste();
         return;
@@ -769,7 +763,8 @@ void TExtCustomDropDown::BoxKeyDown(quint16& key, TShiftState shift)
 
 void TExtCustomDropDown::BoxCut()
 {
-    if (!hasSelectedText() || isReadOnly())
+    // A password is neither copied nor, then, cut: the cut would only delete what it selects.
+    if (!hasSelectedText() || isReadOnly() || echoMode() != QLineEdit::Normal)
         return;
     const QString before = text();
     cut();

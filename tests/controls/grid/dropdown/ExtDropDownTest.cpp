@@ -216,6 +216,27 @@ TEST_F(ExtDropDownTest, AReadOnlyEditKeepsItsValueAndCopies)
     dd->SetReadOnly(false);
 }
 
+// A password is not copied, so a cut of it (Ctrl+X, Shift+Delete) deletes nothing either.
+TEST_F(ExtDropDownTest, APasswordIsNeitherCopiedNorCut)
+{
+    dd->SetEditType(etPassword);
+    dd->SetText(QStringLiteral("secret"));
+    for (const auto& k : {std::pair{Qt::Key_X, Qt::KeyboardModifiers(Qt::ControlModifier)},
+                          std::pair{Qt::Key_Delete, Qt::KeyboardModifiers(Qt::ShiftModifier)},
+                          std::pair{Qt::Key_C, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        dd->selectAll();
+        UserKey(window, k.first, k.second);
+        EXPECT_EQ(dd->text(), QStringLiteral("secret"));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    }
+    dd->SetEditType(etString);
+    dd->selectAll();
+    UserKey(window, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("secret")) << "a plain value is cut";
+    EXPECT_EQ(dd->text(), QString());
+}
+
 TEST_F(ExtDropDownTest, ButtonOpensButNotRightAfterAClickClosedThePopup)
 {
     const QPoint button = dd->Button()->SpeedButton()->mapToGlobal(QPoint(5, 5));
