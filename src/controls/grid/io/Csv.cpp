@@ -359,11 +359,15 @@ void ReadCSVData(TExtStringGridPaint& grid, const QByteArray& bytes, bool insert
     // them (an insert adds its rows there too).
     const bool floating = grid.FloatingFooter.Visible && grid.RowCount() > 0;
     const bool aboveFooters = grid.FixedFooters() > 0 && !grid.FloatingFooter.Visible;
-    auto setDataRows = [&grid, aboveFooters](int rows) {
+    // A visible floating footer, whatever its style, takes the last row along with every change
+    // of the row count: the records fill the rows above it, so that none is moved away or
+    // written over.
+    const int keptLast = floating ? std::max(1, grid.FixedFooters()) : grid.FixedFooters();
+    auto setDataRows = [&grid, aboveFooters, keptLast](int rows) {
         if (aboveFooters)
             SetRowsAboveFooters(grid, rows);
         else
-            grid.SetRowCount(rows + grid.FixedFooters());
+            grid.SetRowCount(rows + keptLast);
     };
     int t = insert ? (aboveFooters ? std::max(0, grid.FirstFooterRow()) : grid.RowCount())
                    : grid.SaveStartRow();
@@ -383,18 +387,14 @@ void ReadCSVData(TExtStringGridPaint& grid, const QByteArray& bytes, bool insert
             SetRowsAboveFooters(grid, t + int(records.size()));
         else
             grid.SetRowCount(insert ? grid.RowCount() + int(records.size())
-                                    : grid.SaveStartRow() + int(records.size()) + grid.FixedFooters());
+                                    : grid.SaveStartRow() + int(records.size()) + keptLast);
     }
     int read = 0;
     int last = -1;
     for (; index < records.size() && (maxRows <= 0 || read < maxRows); ++index, ++read) {
         const QString& line = records[index];
-        if (t >= grid.FirstFooterRow()) {
-            if (aboveFooters)
-                SetRowsAboveFooters(grid, t + 1000);
-            else
-                grid.SetRowCount(t + 1000);
-        }
+        if (aboveFooters ? t >= grid.FirstFooterRow() : t >= grid.RowCount() - keptLast)
+            setDataRows(t + 1000);
         int c = FirstFileCol(grid);
         for (QString field : SplitCSVFields(line, d)) {
             if (grid.JavaCSV)

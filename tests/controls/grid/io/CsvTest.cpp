@@ -583,3 +583,43 @@ TEST(Csv, FixedWidthLinesFillTheRowsAndTheFooterRowInOrder)
         EXPECT_EQ(g->Cells(0, 2), "old2");
     }
 }
+
+// A visible floating footer, whatever its style, takes the grid's last row along with every
+// change of the row count. A CSV read into such a grid leaves every record in its own row in
+// order, for a replacing read of fewer or more records than rows and for an insert, and that
+// last row stays last with its text.
+TEST(Csv, RecordsStayInPlaceBesideAFloatingFooter)
+{
+    struct Case {
+        const char* name;
+        TFloatingFooterStyle style;
+        int records;
+        bool insert;
+    };
+    for (const Case& k : {Case{"last row, fewer", fsFixedLastRow, 2, false}, Case{"last row, more", fsFixedLastRow, 9, false},
+                          Case{"last row, insert", fsFixedLastRow, 3, true}, Case{"preview, fewer", fsColumnPreview, 2, false},
+                          Case{"preview, more", fsColumnPreview, 9, false}, Case{"preview, insert", fsColumnPreview, 3, true}}) {
+        SCOPED_TRACE(k.name);
+        QByteArray csv;
+        for (int i = 0; i < k.records; ++i)
+            csv += "r" + QByteArray::number(i) + ",x\r\n";
+        auto g = makeGrid(2, 5);
+        for (int r = 0; r < 5; ++r)
+            g->SetCells(0, r, QStringLiteral("old%1").arg(r));
+        g->FloatingFooter.SetFooterStyle(k.style);
+        g->FloatingFooter.SetVisible(true);
+        ReadCSVData(*g, csv, k.insert, 0);
+        QStringList rows;
+        for (int r = 0; r < g->RowCount(); ++r)
+            rows << g->Cells(0, r);
+        QStringList expected;
+        if (k.insert)
+            for (int r = 0; r < 4; ++r)
+                expected << QStringLiteral("old%1").arg(r);
+        for (int i = 0; i < k.records; ++i)
+            expected << QStringLiteral("r%1").arg(i);
+        EXPECT_EQ(rows.mid(0, expected.size()), expected);
+        EXPECT_EQ(rows.size(), expected.size() + 1);
+        EXPECT_EQ(rows.value(rows.size() - 1), "old4");
+    }
+}
