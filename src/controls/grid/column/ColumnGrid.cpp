@@ -664,6 +664,7 @@ void TExtColumnGrid::GetCellPrintColor(int col, int row, TGridDrawState state, p
         const TCellProperties* p = HasCellProperties(col, row) ? GetGridObject(col, row) : nullptr;
         if (fixed) {
             font.font = PrintSettings.FixedFont;
+            font.color = PrintSettings.FixedFontColor;
         } else {
             if (item->Fixed())
                 brush.color = fixedColor();

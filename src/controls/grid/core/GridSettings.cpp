@@ -164,6 +164,7 @@ void TPrintSettings::Assign(const platform::TPersistent* source)
     FontColor = s->FontColor;
     HeaderFontColor = s->HeaderFontColor;
     FooterFontColor = s->FooterFontColor;
+    FixedFontColor = s->FixedFontColor;
     Borders = s->Borders;
     BorderStyle = s->BorderStyle;
     BorderColor = s->BorderColor;

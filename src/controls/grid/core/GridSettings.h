@@ -144,8 +144,9 @@ public:
     platform::TStringList TitleLines;
     QFont Font, FixedFont, HeaderFont, FooterFont;
     // The colours the cell text (of normal cells, without UseDisplayFont), the header texts and
-    // the footer texts print in.
+    // the footer texts print in, and the text of fixed cells in FixedFont.
     Color FontColor = platform::clBlack, HeaderFontColor = platform::clBlack, FooterFontColor = platform::clBlack;
+    Color FixedFontColor = platform::clBlack;
     TPrintBorders Borders = pbSingle;
     TPenStyleKind BorderStyle = psSolid;
     Color BorderColor = 0x000000;

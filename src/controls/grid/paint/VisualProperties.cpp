@@ -42,7 +42,7 @@ void TExtStringGridPaint::GetVisualProperties(int col, int row, TGridDrawState& 
     const bool normalCell = col >= FixedCols() && row >= FixedRows();
     if (print && !PrintSettings.UseDisplayFont)
         f.font = normalCell ? platform::Font{PrintSettings.Font, PrintSettings.FontColor, 0}
-                            : platform::Font{PrintSettings.FixedFont, platform::clWindowText, 0};
+                            : platform::Font{PrintSettings.FixedFont, PrintSettings.FixedFontColor, 0};
     else
         f.font = normalCell ? GridFont() : platform::Font{FixedFont(), FixedFontColor, 0};
 

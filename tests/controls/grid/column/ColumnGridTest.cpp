@@ -349,6 +349,24 @@ TEST_F(ColumnGridTest, PrintedCellsTakeTheColumnsPrintLook)
     EXPECT_EQ(borders, TCellBorders(cbLeft));
 }
 
+// A fixed cell prints in the print settings' fixed font and its colour, whatever its screen
+// font's colour is and whether the display font is used.
+TEST_F(ColumnGridTest, AFixedCellPrintsInTheColourOfThePrintFixedFont)
+{
+    grid->FixedFontColor = platform::clRed;
+    grid->PrintSettings.FixedFontColor = platform::clNavy;
+    for (const bool display : {true, false}) {
+        SCOPED_TRACE(display ? "display font" : "print fonts");
+        grid->PrintSettings.UseDisplayFont = display;
+        for (const QPoint cell : {QPoint(0, 3), QPoint(cText, 0)}) {
+            TCellFormat paper;
+            TGridDrawState state;
+            grid->GetVisualProperties(cell.x(), cell.y(), state, true, false, true, paper);
+            EXPECT_EQ(paper.font.color, platform::clNavy) << cell.x() << "," << cell.y();
+        }
+    }
+}
+
 // A choice from a column's own filter list filters by the entry's condition (the text after
 // its first "="), as case-sensitive as the column says, and with AutoFilterDisplay shows the
 // entry's friendly name in the header.

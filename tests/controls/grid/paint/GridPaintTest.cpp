@@ -1360,3 +1360,26 @@ TEST_F(PaintGridTest, AStandAloneRadioButtonShowsItsOwnState)
         EXPECT_EQ(countIn(img, r, qRgb(0, 0, 255)) > 20, !k.checked);
     }
 }
+
+// Printed with the print fonts, a fixed cell takes the print fixed font's colour and a normal
+// cell the print font's; with the display font both keep the screen's colours.
+TEST_F(PaintGridTest, PrintedFixedCellsTakeThePrintFixedFontsColour)
+{
+    grid->FixedFontColor = clRed;
+    grid->SetFontColor(clGreen);
+    grid->PrintSettings.FixedFontColor = clNavy;
+    grid->PrintSettings.FontColor = clMaroon;
+    const struct {
+        bool display;
+        int col, row;
+        Color colour;
+    } cases[] = {{false, 0, 2, clNavy}, {false, 2, 0, clNavy}, {false, 2, 2, clMaroon},
+                 {true, 0, 2, clRed},   {true, 2, 0, clRed},   {true, 2, 2, clGreen}};
+    for (const auto& k : cases) {
+        grid->PrintSettings.UseDisplayFont = k.display;
+        TCellFormat f;
+        TGridDrawState state;
+        grid->GetVisualProperties(k.col, k.row, state, true, false, true, f);
+        EXPECT_EQ(f.font.color, k.colour) << (k.display ? "display font, " : "print fonts, ") << k.col << "," << k.row;
+    }
+}
