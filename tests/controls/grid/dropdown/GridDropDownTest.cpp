@@ -1230,3 +1230,44 @@ TEST_F(GridDropDownTest, TheOpenPopupFollowsTheEntryTheProgramChooses)
         EXPECT_EQ(gd->GetText(), QStringLiteral("Bern"));
     }
 }
+
+// A column hidden in the popup's grid in front of the look-up column: the columns after it are
+// still sorted by a header click, narrowed and looked up, each by its own texts.
+TEST_F(GridDropDownTest, ColumnsBehindAHiddenColumnSortNarrowAndLookUp)
+{
+    gd->Columns().Add()->Header = QStringLiteral("Code");
+    AddItems({{"Oslo", "NO", "47"}, {"Berlin", "DE", "4"}, {"Cabo", "CV", "238"}});
+    gd->LookupColumn = 2; // Code
+    gd->Sorting = gsSingleColumn;
+    auto* g = gd->GetGrid();
+    g->SetColCount(3);
+    g->HideColumn(1); // Country
+    UserKey(window, Qt::Key_F4);
+    ASSERT_TRUE(gd->DroppedDown());
+    ASSERT_EQ(g->ColCount(), 2);
+    ClickCell(1, 0); // the header of Code
+    EXPECT_TRUE(gd->DroppedDown());
+    EXPECT_EQ(Column(0), (QStringList{"Berlin", "Oslo", "Cabo"})) << "sorted by the codes' values";
+    gd->HideDropDown(true);
+
+    gd->Sorting = gsNone;
+    gd->LookupMethod = lmNarrowDown;
+    UserKey(window, Qt::Key_F4);
+    ASSERT_TRUE(gd->DroppedDown());
+    Type(g, QStringLiteral("4"));
+    EXPECT_EQ(Column(0), (QStringList{"Oslo", "Berlin"})) << "only the codes holding a 4";
+    gd->HideDropDown(true);
+
+    // The grid's own rows: the look-up reads the codes.
+    gd->LookupMethod = lmLookup;
+    gd->UseItems = false;
+    g->SetRowCount(4);
+    const char* codes[] = {"47", "4", "238"};
+    for (int r = 1; r <= 3; ++r)
+        g->SetCells(2, r, QString::fromLatin1(codes[r - 1]));
+    QString text;
+    int index = -1;
+    EXPECT_TRUE(gd->LookupItem(QStringLiteral("23"), text, index));
+    EXPECT_EQ(text, QStringLiteral("238"));
+    EXPECT_EQ(index, 3);
+}

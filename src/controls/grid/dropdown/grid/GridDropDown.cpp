@@ -260,7 +260,7 @@ void TExtColGrid::NarrowDown(const QString& text, int col)
     // The rows shown again and those hidden are one change.
     const TStructureScope structure(*this, TStructureKind::Hide);
     RemoveAllFilters();
-    if (text.isEmpty() || col < 0 || col >= ColCount())
+    if (text.isEmpty() || col < 0 || col >= TotalColCount())
         return;
     std::vector<int> rows;
     for (int r = FixedRows(); r < DataRowEnd(); ++r)
@@ -288,7 +288,7 @@ void TExtColGrid::QSort()
     std::iota(order.begin(), order.end(), first);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         for (const auto& [col, ascending] : keys) {
-            if (col < 0 || col >= ColCount())
+            if (col < 0 || col >= TotalColCount())
                 continue;
             const int c = CompareCellTexts(Cells(col, a), Cells(col, b));
             if (c != 0)
@@ -318,7 +318,7 @@ void TExtColGrid::QSort()
 
 void TExtColGrid::HeaderClickSort(int col, TShiftState shift)
 {
-    if (!m_dropDown || m_dropDown->Sorting == gsNone || col < 0 || col >= ColCount())
+    if (!m_dropDown || m_dropDown->Sorting == gsNone || col < 0 || col >= TotalColCount())
         return;
     bool doSort = true;
     if (OnCanSort)
@@ -607,7 +607,7 @@ bool TCustomExtGridDropDown::LookupItem(const QString& text, QString& fullText, 
         return false;
     }
     const int lookupCol = LookupPlace();
-    if (!m_grid || lookupCol < 0 || lookupCol >= m_grid->ColCount())
+    if (!m_grid || lookupCol < 0 || lookupCol >= m_grid->TotalColCount())
         return false;
     for (int r = m_grid->FixedRows(); r < m_grid->DataRowEnd(); ++r) {
         const QString cell = m_grid->Cells(lookupCol, r);
