@@ -1376,7 +1376,9 @@ void TExtStringGrid::RemoveAllButtons()
 
 Rect TExtStringGrid::GetCellButtonRect(int c, int r)
 {
-    TCellGraphic* g = GetCellGraphic(RealColIndex(c), r);
+    // A merged block's button belongs to its base cell and stands where the block is painted,
+    // whichever of its cells is asked.
+    TCellGraphic* g = baseGraphic(RealColIndex(c), r);
     if (!g)
         return Rect{};
     const Rect cell = CellRect(c, r);

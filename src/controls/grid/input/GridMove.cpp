@@ -59,12 +59,15 @@ void TExtStringGridInput::mouseMove(TShiftState shift, int x, int y)
         // A cell's button is found by the display column, its expand button by the real one.
         const bool overButton = (HasButton(c, r) && GetCellButtonRect(c, r).contains(x, y))
                                 || (HasExpand(rc, r) && GetExpandRect(rc, r).contains(x, y));
+        // A merged block's button is its base cell's, which the block is painted as.
+        const QPoint base = BaseCell(rc, r);
+        const TGridCoord hovered{DisplColIndex(base.x()), base.y()};
         const TGridCoord old = m_hoverButton;
-        if (overButton && (old.X != c || old.Y != r)) {
-            m_hoverButton = TGridCoord{c, r};
+        if (overButton && old != hovered) {
+            m_hoverButton = hovered;
             if (old.X >= 0)
                 RepaintCell(old.X, old.Y);
-            RepaintCell(c, r);
+            RepaintCell(hovered.X, hovered.Y);
         } else if (!overButton && old.X >= 0) {
             m_hoverButton = TGridCoord{-1, -1};
             RepaintCell(old.X, old.Y);

@@ -110,5 +110,110 @@ TEST_F(DoubleClickTest, BelowTheRowsOnlyTheGridHearsIt)
     grid->OnEndColumnSize = nullptr;
 }
 
+
+// The editor opens on the cell the double click lands in: a merged block's base when a cell of
+// the block below it is hit, the row shown there when a row above it is hidden. The grid hears
+// the cell under the mouse.
+TEST_F(DoubleClickTest, TheEditorOpensOnTheBlockOrRowShownThere)
+{
+    grid->setOptions(grid->options() | platform::goEditing);
+    std::vector<QString> heard;
+    grid->OnDblClickCell = [&](TExtStringGrid*, int row, int col) {
+        heard.push_back(QStringLiteral("cell %1,%2").arg(col).arg(row));
+    };
+    grid->SetCells(cText, 3, "merged");
+    grid->MergeCells(cText, 3, 1, 2);
+    goTo(cList, 6);
+    doubleClickCell(cText, 4);
+    EXPECT_EQ(grid->col(), cText) << "merged";
+    EXPECT_EQ(grid->row(), 3) << "merged";
+    EXPECT_TRUE(textEditorOpen()) << "merged";
+    EXPECT_EQ(heard, (std::vector<QString>{"cell 1,4"}));
+    grid->HideInplaceEdit();
+    heard.clear();
+    grid->SetCells(cText, 7, "seven");
+    grid->HideRow(6);
+    goTo(cList, 2);
+    doubleClickCell(cText, 6); // display row 6 = real 7
+    EXPECT_EQ(grid->row(), 6) << "hidden row";
+    ASSERT_TRUE(textEditorOpen());
+    EXPECT_EQ(grid->NormalEdit()->text(), "seven");
+    grid->HideInplaceEdit();
+    grid->UnHideRow(6);
+}
+
+// A double click just inside a column's leading border fits the column before it, right to left
+// as left to right.
+TEST_F(DoubleClickTest, TheLeadingBorderFitsTheColumnBeforeInBothDirections)
+{
+    for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+        grid->setLayoutDirection(direction);
+        grid->SetCells(cEdit, 3, "a very long text for the edit column here");
+        grid->setColWidths(cEdit, 30);
+        std::vector<int> sized;
+        grid->OnEndColumnSize = [&](TExtStringGrid*, int col) { sized.push_back(col); };
+        const platform::Rect r = grid->CellRect(cCheck, 0);
+        const int x = direction == Qt::LeftToRight ? r.left + 2 : r.right - 2;
+        input.doubleClick(grid->viewport(), QPoint(x, (r.top + r.bottom) / 2));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(sized, (std::vector<int>{cEdit}));
+        EXPECT_GT(grid->colWidths(cEdit), 100);
+        grid->OnEndColumnSize = nullptr;
+    }
+    grid->setLayoutDirection(Qt::LeftToRight);
+}
+
+// A merged block's button is hit wherever the block paints it, also over a cell of the block
+// other than its base: the mouse over it draws it hot, and a double click on it is one click of
+// the button and no double click on the grid or the cell.
+TEST_F(DoubleClickTest, AMergedBlocksButtonIsHitOverAnyOfItsCells)
+{
+    const struct {
+        const char* name;
+        TCellHAlign h;
+        TCellVAlign v;
+        QPoint cell; // the cell of the block under the button's middle
+    } cases[] = {
+        {"over its base cell", haLeft, vaTop, {cText, 3}},
+        {"over another cell of the block", haRight, vaBottom, {cList, 4}},
+    };
+    std::vector<QString> heard;
+    grid->OnButtonClick = [&](TExtStringGrid*, int col, int row) {
+        heard.push_back(QStringLiteral("button %1,%2").arg(col).arg(row));
+    };
+    grid->OnDblClickCell = [&](TExtStringGrid*, int row, int col) {
+        heard.push_back(QStringLiteral("cell %1,%2").arg(col).arg(row));
+    };
+    grid->onDblClick = [&](platform::TStringGrid*) { heard.push_back(QStringLiteral("grid")); };
+    grid->MergeCells(cText, 3, 2, 2);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        grid->RemoveButton(cText, 3);
+        grid->AddButton(cText, 3, 30, 16, "Go", k.h, k.v);
+        QTest::mouseMove(grid->viewport(), cellPoint(cText, 7));
+        grid->repaint();
+        const platform::Rect b = grid->GetCellButtonRect(cText, 3);
+        ASSERT_FALSE(b.isEmpty());
+        EXPECT_EQ(grid->GetCellButtonRect(cList, 4), b) << "asked for another cell of the block";
+        const QRect box(b.left, b.top, b.width(), b.height());
+        const QPoint mid = box.center();
+        int c = -1, r = -1;
+        grid->mouseToCell(mid.x(), mid.y(), c, r);
+        ASSERT_EQ(QPoint(c, r), k.cell);
+        const QImage normal = grid->viewport()->grab(box).toImage();
+        QTest::mouseMove(grid->viewport(), mid);
+        grid->repaint();
+        EXPECT_NE(grid->viewport()->grab(box).toImage(), normal) << "drawn hot";
+
+        heard.clear();
+        input.doubleClick(grid->viewport(), mid);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(heard, (std::vector<QString>{"button 1,3"}));
+    }
+    grid->OnButtonClick = nullptr;
+}
+
 } // namespace
 } // namespace gridtest
