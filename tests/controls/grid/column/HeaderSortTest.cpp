@@ -302,3 +302,51 @@ TEST_F(HeaderSortTest, KeepHorizScrollKeepsTheLeftColumnOfARowSelectingGrid)
 }
 
 } // namespace gridtest
+
+namespace gridtest {
+
+// The header click sorts by the column it shows, with a column hidden before it and right to
+// left, and the footer row stays below the sorted rows.
+TEST_F(HeaderSortTest, TheColumnShownUnderTheClickSortsAndTheFooterStays)
+{
+    // With column 1 hidden the header at display column 1 shows column 2.
+    grid->HideColumn(1);
+    clickHeader(1);
+    EXPECT_EQ(grid->SortSettings.Column, 2);
+    QStringList numbers;
+    for (int r = 1; r < grid->RowCount(); ++r)
+        numbers << grid->Cells(2, r);
+    EXPECT_EQ(numbers, (QStringList{"0", "1", "2", "3", "4"}));
+    grid->UnHideColumn(1);
+    grid->setLayoutDirection(Qt::RightToLeft);
+    QCoreApplication::processEvents();
+    clickHeader(1, 20);
+    EXPECT_EQ(grid->SortSettings.Column, 1);
+    EXPECT_EQ(names(), (QStringList{"alpha", "bravo", "charlie", "delta", "echo"}));
+    grid->setLayoutDirection(Qt::LeftToRight);
+    grid->SetFixedFooters(1);
+    grid->SetCells(1, 5, "zfooter");
+    clickHeader(1);
+    clickHeader(1);
+    EXPECT_EQ(grid->Cells(1, 5), "zfooter");
+}
+
+// A header click while a cell is edited ends the edit, and the typed text goes with its row.
+TEST_F(HeaderSortTest, AClickWhileEditingKeepsTheTypedText)
+{
+    grid->setOptions(grid->options() | platform::goEditing);
+    grid->MoveToCell(1, 2);
+    grid->setFocus();
+    grid->ShowInplaceEdit();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(grid->EditMode());
+    QTest::keyClicks(QApplication::focusWidget(), "x");
+    clickHeader(2);
+    EXPECT_FALSE(grid->EditMode());
+    // The editor opened with the text selected: the typed letter replaced it, in the row that
+    // holds 4 in column 2, sorted last.
+    EXPECT_EQ(names().last(), QStringLiteral("x")) << names().join(",").toStdString();
+    EXPECT_EQ(grid->Cells(2, grid->RowCount() - 1), QStringLiteral("4"));
+}
+
+} // namespace gridtest
