@@ -669,9 +669,10 @@ void TExtCustomDropDown::BoxSetSel(int anchor, int caret)
 
 void TExtCustomDropDown::BoxChar(QChar ch)
 {
-    // A read-only edit still selects and copies.
+    // A read-only edit still selects and copies. Select all takes the value, as the caret keys
+    // keep it: a selection from inside the prefix collapses at the next key.
     if (ch == QChar(1)) {
-        selectAll();
+        SelectAll();
         return;
     }
     if (ch == QChar(3)) {

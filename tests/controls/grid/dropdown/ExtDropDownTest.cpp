@@ -237,6 +237,33 @@ TEST_F(ExtDropDownTest, APasswordIsNeitherCopiedNorCut)
     EXPECT_EQ(dd->text(), QString());
 }
 
+// Ctrl+A selects the value between the prefix and the suffix, and a cut takes only the value's
+// part of a selection: a word selection that runs on into the suffix leaves the suffix whole.
+TEST_F(ExtDropDownTest, SelectingAndCuttingLeaveThePrefixAndTheSuffix)
+{
+    dd->Prefix = QStringLiteral("$ ");
+    dd->Suffix = QStringLiteral(" kg");
+    for (const auto& k : {std::pair{Qt::Key_X, Qt::KeyboardModifiers(Qt::ControlModifier)},
+                          std::pair{Qt::Key_Delete, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+        dd->SetText(QStringLiteral("12"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        UserKey(window, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(dd->selectedText(), QStringLiteral("12"));
+        UserKey(window, k.first, k.second);
+        EXPECT_EQ(dd->text(), QStringLiteral("$  kg"));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("12"));
+    }
+    dd->SetText(QStringLiteral("12"));
+    dd->setCursorPosition(2);
+    UserKey(window, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(dd->selectedText().startsWith(QStringLiteral("12 "))) << qPrintable(dd->selectedText());
+    UserKey(window, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(dd->text(), QStringLiteral("$  kg"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("12"));
+    dd->Prefix.clear();
+    dd->Suffix.clear();
+}
+
 TEST_F(ExtDropDownTest, ButtonOpensButNotRightAfterAClickClosedThePopup)
 {
     const QPoint button = dd->Button()->SpeedButton()->mapToGlobal(QPoint(5, 5));

@@ -917,6 +917,9 @@ void TDropDownInput::WMCut()
 {
     if (!FEditorEnabled || BoxReadOnly())
         return;
+    // A cut takes the value's part of the selection; the prefix and the suffix stay.
+    if (BoxSelLength() > 0 && KeepSelectionInValue(true) == fsInFixedText)
+        return;
     FBlockCopy = true;
     bool allow = true;
     if (OnClipboardCut) {
