@@ -1271,3 +1271,33 @@ TEST_F(GridDropDownTest, ColumnsBehindAHiddenColumnSortNarrowAndLookUp)
     EXPECT_EQ(text, QStringLiteral("238"));
     EXPECT_EQ(index, 3);
 }
+
+// The program takes the choice away (index -1) while the popup shows, after the user moved in
+// it: a click outside closes the popup without choosing the row the user had moved to.
+TEST_F(GridDropDownTest, TheOpenPopupKeepsNoChoiceWhenTheProgramClearsIt)
+{
+    for (const bool useItems : {true, false}) {
+        SCOPED_TRACE(useItems ? "items" : "the grid's own rows");
+        if (useItems)
+            Cities();
+        else
+            OwnRows({"Oslo", "Berlin", "Cabo", "Abuja", "Bern"});
+        gd->SetItemIndex(1); // Berlin
+        UserKey(window, Qt::Key_F4);
+        ASSERT_TRUE(gd->DroppedDown());
+        UserKey(window, Qt::Key_Down);
+        ASSERT_EQ(gd->ItemIndex(), 2); // Cabo
+        gd->SetItemIndex(-1);
+        ASSERT_EQ(gd->GetText(), QString());
+        ClickOutside();
+        EXPECT_EQ(gd->ItemIndex(), -1);
+        EXPECT_EQ(gd->GetText(), QString());
+        // The user's own choice in the popup still counts.
+        UserKey(window, Qt::Key_F4);
+        ASSERT_TRUE(gd->DroppedDown());
+        UserKey(window, Qt::Key_Down);
+        ClickOutside();
+        EXPECT_GE(gd->ItemIndex(), 0);
+        EXPECT_FALSE(gd->GetText().isEmpty());
+    }
+}

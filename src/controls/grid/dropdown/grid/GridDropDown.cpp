@@ -552,7 +552,7 @@ void TCustomExtGridDropDown::SetItemIndex(int value)
         if (value >= 0 && LookupColumn >= 0)
             text = (*m_items)[value]->TextAt(LookupColumn);
         SetText(text);
-        GridFollowsChoice();
+        GridFollowsChoice(value < 0);
         return;
     }
     if (!m_grid) {
@@ -566,13 +566,20 @@ void TCustomExtGridDropDown::SetItemIndex(int value)
         return;
     m_itemIndex = value;
     SetText(value < 0 ? QString() : m_grid->Cells(LookupPlace(), value + m_grid->FixedRows()));
-    GridFollowsChoice();
+    GridFollowsChoice(value < 0);
 }
 
-void TCustomExtGridDropDown::GridFollowsChoice()
+void TCustomExtGridDropDown::GridFollowsChoice(bool cleared)
 {
     // The open popup stands on the entry the program chose, so that its keys go on from there.
-    if (!m_grid || !DroppedDown() || m_filling || m_itemIndex < 0)
+    if (!m_grid || !DroppedDown() || m_filling)
+        return;
+    if (cleared) {
+        // No entry chosen: closing the popup does not bring back the row the user stood on.
+        m_selRow = -1;
+        return;
+    }
+    if (m_itemIndex < 0)
         return;
     int r = -1;
     if (!UseItems) {

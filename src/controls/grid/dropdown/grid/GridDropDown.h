@@ -376,7 +376,8 @@ private:
     void SelectEntry(int index);
     void ShowLookupRow(int row);
     void ItemsChanged();
-    void GridFollowsChoice();
+    // The open popup follows the entry the program chose (cleared: the program chose none).
+    void GridFollowsChoice(bool cleared);
 
     TDropDownColumns m_columns;
     std::unique_ptr<TDropDownItems> m_items;
