@@ -718,6 +718,14 @@ TEST_F(DropDownEditorsTest, ACellTextThatIsNoNumberSurvivesTheCalculator)
         {"abc", [this] { key(Qt::Key_Return); }},
         {"12 kg", [this] { key(Qt::Key_Tab); }},
         {"-", [this] { key(Qt::Key_Return); }},
+        {"none", [this] {
+             key(Qt::Key_F4); // the keypad opens and is cancelled
+             ASSERT_TRUE(grid->CalculatorDropDown()->DroppedDown());
+             key(Qt::Key_Escape);
+             ASSERT_FALSE(grid->CalculatorDropDown()->DroppedDown());
+             EXPECT_EQ(grid->CalculatorDropDown()->GetText(), QStringLiteral("none"));
+             key(Qt::Key_Tab);
+         }},
         {"Error", [this] {
              const auto r = grid->CellRect(cText, 6);
              const QPoint at =

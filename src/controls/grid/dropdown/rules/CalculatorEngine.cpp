@@ -202,7 +202,12 @@ void TCalculatorEngine::PopupClosed(bool cancelled)
 {
     if (!cancelled)
         return;
-    m_edit.SetText(m_openText);
+    // What is no number (a cell's text written as it is) comes back as it was; as a number it
+    // would read 0.
+    if (m_openText.trimmed().isEmpty() || TDropDownInput::TextIsNumber(m_openText))
+        m_edit.SetText(m_openText);
+    else
+        m_edit.SetEditText(m_edit.Prefix + m_openText + m_edit.Suffix);
     Prevval = m_openPrevval;
     Prevop = m_openPrevop;
     Newval = true;
