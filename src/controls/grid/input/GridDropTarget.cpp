@@ -144,9 +144,16 @@ void TGridDropTarget::DragMouseMove(QPoint screen, bool& allow, platform::DropFo
     if (colDrag) {
         const int cc = std::min(c, g.ColCount() - 1);
         const platform::Rect rc = g.CellRect(cc, 0);
+        // At the column's start, past the last column at its end; right to left the columns run
+        // from the right, and the corner and the arrows' side are the mirror image.
         const int x = c >= g.ColCount() ? rc.right : rc.left;
-        place(m_arwD, arrDown, g.viewport()->mapToGlobal(QPoint(x, rc.top - 8)));
-        place(m_arwU, arrUp, g.viewport()->mapToGlobal(QPoint(x, rc.bottom)));
+        auto at = [&](TArrowDirection dir, int y) {
+            const int width = TArrowWindow::Outline(dir).boundingRect().right() + 1;
+            const platform::Rect box = g.mirroredIn(platform::Rect{x, y, x + width, y + 1}, rc);
+            return g.viewport()->mapToGlobal(QPoint(box.left, y));
+        };
+        place(m_arwD, arrDown, at(arrDown, rc.top - 8));
+        place(m_arwU, arrUp, at(arrUp, rc.bottom));
     } else {
         const int row = g.FixedRowAlways() && g.RowCount() == 1 ? 1 : r;
         const platform::Rect rc = g.CellRect(g.DragDropSettings.OleEntireRows ? g.FixedCols() : c, std::min(row, g.RowCount() - 1));

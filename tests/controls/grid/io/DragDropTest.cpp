@@ -473,6 +473,53 @@ void dragFrom(OpenGrid& g, int col, int row)
 
 } // namespace
 
+// A drag carries the rich text of the cell it starts in, from a merged block that of the block's
+// base wherever in the block it starts; a move the target took as rich text empties that cell.
+TEST(DragDrop, ADragCarriesTheRichTextOfTheBlockItStartsIn)
+{
+    const struct {
+        const char* name;
+        bool merged;
+        int hiddenCol; // real column hidden, -1 none
+        QPoint press;  // display cell the drag starts in
+    } cases[] = {
+        {"a plain cell", false, -1, {2, 2}},
+        {"a cell of a merged block beside its base", true, -1, {3, 2}},
+        {"a cell of a merged block, a column before it hidden", true, 1, {2, 2}},
+    };
+    const QString rich = QStringLiteral("{\\rtf1 bold}");
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        DropWindow w(6, 6);
+        w.dragSource();
+        w.grid->DragDropSettings.SetOleDropRTF(true);
+        w.grid->SetCells(2, 2, rich); // real column 2
+        w.grid->SetCells(4, 2, QStringLiteral("keep"));
+        if (k.merged)
+            w.grid->MergeCells(2, 2, 2, 1);
+        if (k.hiddenCol >= 0)
+            w.grid->HideColumn(k.hiddenCol);
+        const int base = w.grid->DisplColIndex(2);
+        w.grid->SetSelection(TGridRect{base, 2, k.merged ? base + 1 : base, 2});
+        QApplication::processEvents();
+        {
+            DragRecorder rec;
+            rec.dropAt = [](const platform::DragRequest&) {
+                platform::DropTaken taken;
+                taken.format = ExchangeFormat::Rtf;
+                taken.parts = {QPoint(0, 0)};
+                platform::reportDropTaken(taken);
+            };
+            dragFrom(*w.grid, k.press.x(), k.press.y());
+            ASSERT_EQ(rec.drags.size(), 1u);
+            EXPECT_EQ(QString::fromUtf8(rec.drags[0].data.bytes(ExchangeFormat::Rtf)), rich);
+        }
+        EXPECT_EQ(w.grid->Cells(2, 2), QString()) << "moved away";
+        EXPECT_EQ(w.grid->Cells(4, 2), QStringLiteral("keep"));
+        platform::setDropRTFFlag(false);
+    }
+}
+
 TEST(DragDrop, ADragFromASelectionCarriesItsCellsAndTheirPicture)
 {
     DropWindow w;
@@ -1528,6 +1575,52 @@ TEST(DragDrop, AMovedMergedBlockCarriesItsTextOnce)
             if (!k.ownGrid) {
                 EXPECT_EQ(cellsOf(*a.grid), expectA);
             }
+        }
+    }
+}
+
+// While a column is dragged over the header, the arrows above and below it stand at the start of
+// the column it goes before, past the last column at that column's end: left to right at its
+// left edge and right of it, right to left at its right edge and left of it.
+TEST(DragDrop, TheColumnArrowsStandAtTheColumnsStartInBothDirections)
+{
+    for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
+        const bool rtl = d == Qt::RightToLeft;
+        for (const bool pastTheEnd : {false, true}) {
+            SCOPED_TRACE(std::string(rtl ? "right to left" : "left to right") + (pastTheEnd ? ", past the end" : ""));
+            DropWindow w(4, 4);
+            w.window.move(130, 90);
+            w.grid->setLayoutDirection(d);
+            w.grid->DragDropSettings.OleColumnDragDrop = true;
+            QApplication::processEvents();
+            const int target = pastTheEnd ? w.grid->ColCount() - 1 : 2;
+            const platform::Rect r = w.grid->CellRect(target, 0);
+            QPoint p = w.at(target, 0);
+            if (pastTheEnd)
+                p.rx() += rtl ? -(r.width() / 2 + 10) : r.width() / 2 + 10;
+            ExchangeData col;
+            col.setColumn(1);
+            ASSERT_NE(w.grid->OleDropTarget()->DragEnter(col, false, true, p), DropEffect::None);
+            ASSERT_NE(w.grid->OleDropTarget()->DragOver(false, true, p), DropEffect::None);
+            ASSERT_TRUE(w.grid->OleDropTarget()->ArrowsShown());
+            // The corner: where the column starts, or past the end where the last one ends.
+            const bool leftEdge = pastTheEnd == rtl;
+            const QPoint corner = w.grid->viewport()->mapToGlobal(QPoint(leftEdge ? r.left : r.right, r.top));
+            int shown = 0;
+            for (QWidget* child : w.window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                auto* a = dynamic_cast<TArrowWindow*>(child);
+                if (!a || !a->isVisible())
+                    continue;
+                ++shown;
+                const QRect box = a->frameGeometry();
+                if (!rtl) {
+                    EXPECT_EQ(box.left(), corner.x());
+                } else {
+                    EXPECT_EQ(box.right() + 1, corner.x());
+                }
+            }
+            EXPECT_EQ(shown, 2);
+            w.grid->OleDropTarget()->DragLeave();
         }
     }
 }
