@@ -2277,6 +2277,19 @@ struct Run {
             return;
         const QPoint from = stops[size_t(roll(int(stops.size())))];
         const int wasCol = g.Col(), wasRow = g.Row();
+        // A cursor already in the start's block may remember the line an earlier walk came into
+        // it on (putting it back on a cell of that block, or on a cell it may not stand on, never
+        // took it out). The walk starts fresh: out of the block first, or no walk.
+        if (const Model::Extent e = extentAt(m, from.x(), from.y());
+            g.Col() >= e.left && g.Col() <= e.right && g.Row() >= e.top && g.Row() <= e.bottom
+            && (e.left != e.right || e.top != e.bottom)) {
+            const auto outside = std::find_if(stops.begin(), stops.end(), [&](const QPoint& p) {
+                return p.x() < e.left || p.x() > e.right || p.y() < e.top || p.y() > e.bottom;
+            });
+            if (outside == stops.end())
+                return;
+            g.MoveToCell(outside->x(), outside->y());
+        }
         g.MoveToCell(from.x(), from.y());
         if (g.Col() != from.x() || g.Row() != from.y())
             fail("the current cell went to (" + num(g.Col()) + "," + num(g.Row()) + ") for (" + num(from.x()) + ","
