@@ -372,10 +372,13 @@ bool TExtStringGridEdit::ShowDropDownEditor(int col, int row, const Rect& r, int
     switch (kind) {
     case edTrackbarDropDown: {
         TGridTrackbarDropDown* t = TrackbarDropDown();
-        t->SetPosition(StrToIntDef(editText.trimmed(), 0));
+        int position = 0;
+        const bool whole = TryStrToInt(editText.trimmed(), position);
+        t->SetPosition(whole ? position : 0);
         // The position of the cell edited before moves nothing when it is the same: the text that
-        // cell's edit left (as its validation made it) would show and be written here.
-        const QString shown = QString::number(t->Position());
+        // cell's edit left (as its validation made it) would show and be written here. A text
+        // that is no whole number shows as the cell holds it until the bar is moved.
+        const QString shown = whole || editText.trimmed().isEmpty() ? QString::number(t->Position()) : editText;
         if (t->GetText() != shown)
             t->SetEditText(shown);
         break;

@@ -706,9 +706,10 @@ TEST_F(DropDownEditorsTest, ATypedKeyThatOpensADroppedMemoGoesIntoTheOpenMemo)
     EXPECT_EQ(cell(cMemo, 2), QStringLiteral("715\r\n")) << "the memo writes into the cell as it is typed";
 }
 
-// A cell whose text is no number keeps it through the calculator: opened and left unchanged
-// (Tab, Enter, a click elsewhere) the cell still holds its text, never the 0 the text reads as.
-TEST_F(DropDownEditorsTest, ACellTextThatIsNoNumberSurvivesTheCalculator)
+// A cell whose text is no number keeps it through the calculator and the track bar: opened and
+// left unchanged (Tab, Enter, a click elsewhere, a cancelled keypad) the cell still holds its
+// text, never the 0 the text reads as.
+TEST_F(DropDownEditorsTest, ACellTextThatIsNoNumberSurvivesTheCalculatorAndTheTrackBar)
 {
     const struct {
         const char* text;
@@ -746,6 +747,20 @@ TEST_F(DropDownEditorsTest, ACellTextThatIsNoNumberSurvivesTheCalculator)
         grid->HideInplaceEdit();
         EXPECT_EQ(cell(cCalc, row), QString::fromLatin1(c.text));
         ++row;
+    }
+    // The track bar shows such a text until the bar is moved.
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "bar moved" : "bar left");
+        grid->SetCells(cTrack, 2, QStringLiteral("n/a"));
+        goTo(cTrack, 2);
+        key(Qt::Key_F2);
+        ASSERT_TRUE(grid->EditMode());
+        EXPECT_EQ(grid->TrackbarDropDown()->GetText(), QStringLiteral("n/a"));
+        if (moved)
+            grid->TrackbarDropDown()->SetPosition(3);
+        key(Qt::Key_Tab);
+        grid->HideInplaceEdit();
+        EXPECT_EQ(cell(cTrack, 2), moved ? QStringLiteral("3") : QStringLiteral("n/a"));
     }
     // A number is the calculator's: shown and written with its decimals, and typed over.
     grid->SetCells(cCalc, 7, QStringLiteral("abc"));
