@@ -159,10 +159,11 @@ void TExtStringGridAux::MoveFeedback(int x, int y)
     // Scrolling at the edges.
     const platform::TGridDrawInfo info = calcDrawInfo();
     if (colMove && visibleColCount() + FixedCols() < ColCount()) {
-        if (x < info.Horz.FixedBoundary && leftCol() > FixedCols()) {
+        // Counted from the fixed columns' side: right to left they stand at the right.
+        if (logicalX(x) < info.Horz.FixedBoundary && leftCol() > FixedCols()) {
             setLeftCol(leftCol() - 1);
             invalidate();
-        } else if (x > viewport()->width() && leftCol() + visibleColCount() < ColCount()) {
+        } else if ((rightToLeft() ? x < 0 : x > viewport()->width()) && leftCol() + visibleColCount() < ColCount()) {
             setLeftCol(leftCol() + 1);
             invalidate();
         }

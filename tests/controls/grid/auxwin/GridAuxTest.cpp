@@ -1599,3 +1599,41 @@ TEST_F(GridAuxTest, EnterAndTabInAFormControlsBoxEndItsEditInTheGrid)
     EXPECT_EQ(QPoint(grid->Col(), grid->Row()), QPoint(3, 2));
     grid->OnControlEditDone = nullptr;
 }
+
+// A column dragged by its header scrolls the columns at the grid's edges: over the fixed columns
+// back, past the far side forward; right to left the fixed columns stand at the right and the
+// far side is the left.
+TEST_F(GridAuxTest, AColumnDraggedToAnEdgeScrollsTheColumnsThatWay)
+{
+    grid->setOptions(grid->options() | platform::goColMoving);
+    grid->DragDropSettings.ShowCells = false;
+    grid->SetColCount(30);
+    const struct {
+        const char* name;
+        bool rtl;
+        bool fixedSide; // over the fixed columns, else past the far side
+        int step;       // the change of the left column
+    } cases[] = {
+        {"left to right, over the fixed column", false, true, -1},
+        {"left to right, past the far side", false, false, 1},
+        {"right to left, over the fixed column", true, true, -1},
+        {"right to left, past the far side", true, false, 1},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        grid->setLayoutDirection(k.rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        grid->setLeftCol(6);
+        QApplication::processEvents();
+        const QPoint from = center(8, 0);
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        ASSERT_EQ(grid->gridState(), platform::TGridState::gsColMoving);
+        move(from + QPoint(10, 0), Qt::LeftButton);
+        const int width = grid->viewport()->width();
+        const bool atLeft = k.fixedSide != k.rtl;
+        const QPoint edge(atLeft ? (k.fixedSide ? 5 : -5) : (k.fixedSide ? width - 5 : width + 5), from.y());
+        move(edge, Qt::LeftButton);
+        EXPECT_EQ(grid->leftCol(), 6 + k.step);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, edge);
+    }
+    grid->setLayoutDirection(Qt::LeftToRight);
+}
