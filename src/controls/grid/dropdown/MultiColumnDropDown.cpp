@@ -595,7 +595,8 @@ void TExtMultiColumnDropDown::WMKeyDown(TWMKey& msg, TShiftState shift)
 {
     const quint16 key = msg.CharCode;
     TExtCustomDropDown::WMKeyDown(msg, shift);
-    if (!isEnabled() || AltDown() || (shift & ssAlt))
+    // A read-only drop-down keeps its item whatever key is pressed.
+    if (!isEnabled() || ReadOnly() || AltDown() || (shift & ssAlt))
         return;
     switch (key) {
     case VK_DOWN:
@@ -626,13 +627,15 @@ void TExtMultiColumnDropDown::WMKeyDown(TWMKey& msg, TShiftState shift)
 void TExtMultiColumnDropDown::SelectNextValue()
 {
     TExtCustomDropDown::SelectNextValue();
-    SelectNext();
+    if (!ReadOnly())
+        SelectNext();
 }
 
 void TExtMultiColumnDropDown::SelectPreviousValue()
 {
     TExtCustomDropDown::SelectPreviousValue();
-    SelectPrevious();
+    if (!ReadOnly())
+        SelectPrevious();
 }
 
 // --- colours ---------------------------------------------------------------------------------------------

@@ -113,7 +113,8 @@ void TExtTrackBarDropDown::WMKeyDown(TWMKey& msg, TShiftState shift)
 {
     const quint16 key = msg.CharCode;
     TExtCustomDropDown::WMKeyDown(msg, shift);
-    if (EditorEnabled() || AltDown() || (shift & ssAlt))
+    // A read-only track bar keeps its position, as it does under a drag.
+    if (EditorEnabled() || ReadOnly() || AltDown() || (shift & ssAlt))
         return;
     // In 64 bits: a step past the end of the int range would wrap round to the other end and
     // pass the limit test.
@@ -138,7 +139,7 @@ void TExtTrackBarDropDown::ControlKeyDown(quint16& key, TShiftState shift)
 void TExtTrackBarDropDown::mousePressEvent(QMouseEvent* e)
 {
     TExtCustomDropDown::mousePressEvent(e);
-    if (e->button() == Qt::LeftButton && DropDownEnabled && !EditorEnabled()) {
+    if (e->button() == Qt::LeftButton && DropDownEnabled && !EditorEnabled() && !ReadOnly()) {
         m_dragging = true;
         m_mouseX = int(e->position().x());
     }

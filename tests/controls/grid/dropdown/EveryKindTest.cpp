@@ -197,14 +197,15 @@ TEST_F(EveryKindTest, PopupInsideTheScreenAtEachCorner)
     }
 }
 
-// A read-only list drop-down (the colour, image and detail pickers, the grid) never opens and
-// keeps its item under every key that steps or looks up an item, and under the wheel: the keys
-// a user presses on it, once after the list has been filled by an opening.
+// A read-only list drop-down (the colour, image and detail pickers, the multi-column and the grid
+// drop-down) and a read-only track bar never open and keep their value under every key that
+// steps or looks up a value, and under the wheel: the keys a user presses on it, once after the
+// list has been filled by an opening.
 TEST_F(EveryKindTest, ReadOnlyListsKeepTheirItemUnderTheKeysAndTheWheel)
 {
     const Qt::Key keys[] = {Qt::Key_Down, Qt::Key_Up,   Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_End,
                             Qt::Key_Home, Qt::Key_Right, Qt::Key_Left,    Qt::Key_B,      Qt::Key_G};
-    const QStringList lists{"colour picker", "image picker", "detail", "grid"};
+    const QStringList lists{"colour picker", "image picker", "detail", "track bar", "multi-column", "grid"};
     for (const Kind& kind : Kinds()) {
         if (!lists.contains(QString::fromLatin1(kind.name)))
             continue;
@@ -221,9 +222,11 @@ TEST_F(EveryKindTest, ReadOnlyListsKeepTheirItemUnderTheKeysAndTheWheel)
             EXPECT_FALSE(d->DroppedDown());
             EXPECT_EQ(kind.value(d), start) << QKeySequence(key).toString().toStdString();
         }
-        UserWheel(d->mapToGlobal(QPoint(20, 10)), true);
-        UserWheel(d->mapToGlobal(QPoint(20, 10)), false);
-        EXPECT_EQ(kind.value(d), start) << "wheel";
+        // Each notch on its own: a notch down and one up would step there and back.
+        for (bool down : {true, false}) {
+            UserWheel(d->mapToGlobal(QPoint(20, 10)), down);
+            EXPECT_EQ(kind.value(d), start) << (down ? "wheel down" : "wheel up");
+        }
         delete d;
     }
 }

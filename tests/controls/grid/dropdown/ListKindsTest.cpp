@@ -138,6 +138,25 @@ TEST_F(KindsTest, TrackBarDragEndsWhenThePressOpenedThePopup)
     EXPECT_EQ(t->GetText(), QStringLiteral("5"));
 }
 
+// A read-only track bar does not open on a press, so the moves with the button held reach the
+// edit itself: they drag nothing, and the position and its text stay.
+TEST_F(KindsTest, ReadOnlyTrackBarKeepsItsPositionUnderADrag)
+{
+    auto* t = new TExtTrackBarDropDown(&window);
+    Put(t, 100, 100);
+    t->SetPosition(5);
+    t->SetReadOnly(true);
+    QWindow* win = window.windowHandle();
+    const QPoint at = t->mapTo(&window, QPoint(10, 10));
+    QTest::mousePress(win, Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_FALSE(t->DroppedDown());
+    QTest::mouseMove(win, at + QPoint(8, 0));
+    QTest::mouseMove(win, at + QPoint(-6, 0));
+    QTest::mouseRelease(win, Qt::LeftButton, Qt::NoModifier, at + QPoint(-6, 0));
+    EXPECT_EQ(t->Position(), 5);
+    EXPECT_EQ(t->GetText(), QStringLiteral("5"));
+}
+
 // As the window system delivers a person's drag: the press on the edit opens the popup, which
 // takes the mouse, so the moves that follow while the button is held reach the popup, not the
 // edit. They are the drag's all the same; the release ends it, and the popup stays open.
