@@ -1301,3 +1301,56 @@ TEST_F(GridDropDownTest, TheOpenPopupKeepsNoChoiceWhenTheProgramClearsIt)
         EXPECT_FALSE(gd->GetText().isEmpty());
     }
 }
+
+// A footer the program gives the popup's grid comes after the items: every item is a row to
+// choose, the last one too, by keys and by a click, opening after opening, and a footer row of
+// the grid's own keeps the text the program wrote in it.
+TEST_F(GridDropDownTest, AFooterTheProgramSetsComesAfterEveryItem)
+{
+    for (const bool floating : {false, true}) {
+        SCOPED_TRACE(floating ? "floating footer over the last row" : "fixed footer row");
+        gd->Items().Clear();
+        Cities();
+        gd->SetDropDownHeight(300); // every row shows above the floating footer's strip
+        auto* g = gd->GetGrid();
+        if (floating) {
+            g->FloatingFooter.FooterStyle = fsFixedLastRow;
+            g->FloatingFooter.SetVisible(true);
+        } else {
+            g->SetFixedFooters(1);
+            g->SetCells(0, g->RowCount() - 1, QStringLiteral("Total"));
+        }
+        const QStringList cities{"Oslo", "Berlin", "Cabo", "Abuja", "Bern"};
+        for (int opening = 0; opening < 2; ++opening) {
+            SCOPED_TRACE(opening);
+            gd->SetItemIndex(0);
+            UserKey(window, Qt::Key_F4);
+            ASSERT_TRUE(gd->DroppedDown());
+            ASSERT_EQ(g->RowCount(), 1 + 5 + 1);
+            EXPECT_EQ(Column(0).mid(0, 5), cities);
+            EXPECT_TRUE(g->IsDataRow(5));
+            EXPECT_FALSE(g->IsDataRow(6));
+            if (!floating) {
+                EXPECT_EQ(g->Cells(0, 6), QStringLiteral("Total"));
+            }
+            for (int i = 0; i < 5; ++i)
+                UserKey(window, Qt::Key_Down);
+            EXPECT_EQ(g->row(), 5);
+            UserKey(window, Qt::Key_Return);
+            EXPECT_FALSE(gd->DroppedDown());
+            EXPECT_EQ(gd->ItemIndex(), 4);
+            EXPECT_EQ(gd->GetText(), QStringLiteral("Bern"));
+
+            gd->SetItemIndex(0);
+            clock.advance(300);
+            UserKey(window, Qt::Key_F4);
+            ASSERT_TRUE(gd->DroppedDown());
+            UserClick(g->viewport(), Center(0, 5));
+            EXPECT_FALSE(gd->DroppedDown());
+            EXPECT_EQ(gd->ItemIndex(), 4);
+            EXPECT_EQ(gd->GetText(), QStringLiteral("Bern"));
+        }
+        g->FloatingFooter.SetVisible(false);
+        g->SetFixedFooters(0);
+    }
+}

@@ -42,6 +42,16 @@ bool NavigationKey(quint16 key)
     return (key >= VK_PRIOR && key <= VK_HOME) || key == VK_UP || key == VK_DOWN;
 }
 
+// The shown footer rows the program gave a grid (a total row, a floating footer's row): the
+// rows of the items come before them, so that none of the items becomes a footer row. The
+// footer rows are the last FixedFooters real rows; those hidden take no shown row.
+int ShownFooterRows(const TExtStringGrid& g)
+{
+    const GridGeometry geo = g.Geometry();
+    const int hidden = geo.realRows(GridZone::Trail).count() - geo.shownRows(GridZone::Trail).count();
+    return std::max(0, g.FixedFooters() - hidden);
+}
+
 } // namespace
 
 namespace griddrop {
@@ -76,7 +86,7 @@ void TExtColGrid::FillFromItems()
     const TDropDownItems& items = d->Items();
     if (items.Count() == 0)
         return;
-    SetRowCount(FixedRows() + items.Count());
+    SetRowCount(FixedRows() + items.Count() + ShownFooterRows(*this));
     for (int i = 0; i < items.Count(); ++i) {
         for (int c = 0; c < d->Columns().Count(); ++c)
             SetCells(c, i + 1, items[i]->TextAt(c));
@@ -91,7 +101,7 @@ void TExtColGrid::LoadFromDropDown(TCustomExtGridDropDown* d)
     if (TotalColCount() < m_columns.Count())
         SetTotalColCount(m_columns.Count());
     if (d->UseItems)
-        SetRowCount(d->Items().Count() + 1);
+        SetRowCount(1 + d->Items().Count() + ShownFooterRows(*this));
     for (int i = 0; i < m_columns.Count(); ++i)
         SetAllColWidths(i, m_columns[i]->Width);
     LineColor = d->LineColor;
@@ -789,7 +799,7 @@ void TCustomExtGridDropDown::BeforeDropDown()
             // The items may still change in OnBeforeDropDown.
             TExtCustomDropDown::BeforeDropDown();
             m_filling = true;
-            g->SetRowCount(m_items->Count() + 1);
+            g->SetRowCount(1 + m_items->Count() + ShownFooterRows(*g));
             g->SetFixedRows(1);
             g->FillFromItems();
             g->AutoRowHeights();
@@ -857,7 +867,7 @@ bool TCustomExtGridDropDown::event(QEvent* e)
     Narrow(QString());
     {
         const QScopedValueRollback<bool> filling(m_filling, true);
-        g->SetRowCount(m_items->Count() + 1);
+        g->SetRowCount(1 + m_items->Count() + ShownFooterRows(*g));
         g->SetFixedRows(1);
         g->FillFromItems();
         g->AutoRowHeights();
