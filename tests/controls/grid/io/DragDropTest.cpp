@@ -1643,8 +1643,10 @@ TEST(DragDrop, TheRowArrowStandsAtTheRowsStartWhereverTheFormIs)
         ASSERT_NE(w.grid->OleDropTarget()->DragOver(false, true, p), DropEffect::None);
         ASSERT_TRUE(w.grid->OleDropTarget()->ArrowsShown());
         TArrowWindow* arrow = nullptr;
-        for (TArrowWindow* a : w.window.findChildren<TArrowWindow*>())
-            if (a->isVisible())
+        // The arrow windows are plain widgets (no meta-object of their own): a typed findChildren
+        // would hand back every child widget, so each is asked what it is.
+        for (QWidget* child : w.window.findChildren<QWidget*>())
+            if (auto* a = dynamic_cast<TArrowWindow*>(child); a && a->isVisible())
                 arrow = a;
         ASSERT_NE(arrow, nullptr);
         const platform::Rect r = w.grid->CellRect(w.grid->FixedCols(), 3);
