@@ -132,5 +132,33 @@ TEST_F(EditorPlacingTest, F2OnABlocksOtherCellOpensTheBlocksEditor)
     }
 }
 
+// Other ways into an edit with the current cell left on a merged block's cell other than its base:
+// a typed character, the program's call to show the editor. The block's text takes what is typed,
+// the covered cell stays empty.
+TEST_F(EditorPlacingTest, AnEditOpenedOnABlocksOtherCellWritesTheBlock)
+{
+    grid->MergeCells(2, 2, 2, 2);
+    grid->SetCells(2, 2, QStringLiteral("old"));
+    for (const char* way : {"typed", "program"}) {
+        SCOPED_TRACE(way);
+        grid->SetCells(2, 2, QStringLiteral("old"));
+        goTo(3, 3);
+        if (QString::fromLatin1(way) == "typed") {
+            type(QStringLiteral("x"));
+        } else {
+            grid->ShowInplaceEdit();
+            settle();
+            key(Qt::Key_End);
+            type(QStringLiteral("x"));
+        }
+        key(Qt::Key_Return);
+        settle();
+        EXPECT_EQ(grid->Cells(2, 2), QString::fromLatin1(way) == "typed" ? "x" : "oldx");
+        EXPECT_EQ(grid->GridCells(3, 3), "");
+        EXPECT_EQ(grid->GridCells(3, 2), "");
+        EXPECT_EQ(grid->GridCells(2, 3), "");
+    }
+}
+
 } // namespace
 } // namespace gridtest
