@@ -635,6 +635,59 @@ TEST_F(EditorsTest, APopUpLinkClosesWhenTheProgramEndsItsEdit)
     }
 }
 
+// The program moves the current cell, or changes the rows or columns, while a link's edit is
+// open, in the cell or on a pop-up: the typed value goes into the edited cell and nowhere else.
+TEST_F(EditorsTest, ALinksValueStaysInItsCellWhenTheProgramMovesOn)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        int editedRow; // where the edited cell stands afterwards
+    };
+    const Case cases[] = {
+        {"current cell moved", [this] { grid->MoveToCell(cText, 5); }, 2},
+        {"row hidden above", [this] { grid->HideRow(1); }, 2},
+        {"column hidden left", [this] { grid->HideColumn(0); }, 2},
+        {"rows removed above", [this] { grid->RemoveRows(1, 1); }, 1},
+    };
+    for (const TEditStyle style : {esInplace, esPopup}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(testing::Message() << (style == esPopup ? "pop-up, " : "in the cell, ") << k.name);
+            LineEditLink link;
+            link.EditStyle = style;
+            grid->Columns().Items(cText)->SetEditor(edCustom);
+            grid->Columns().Items(cText)->EditLink = &link;
+            grid->SetCells(cText, 2, "pop");
+            goTo(cText, 2);
+            key(Qt::Key_F2);
+            ASSERT_TRUE(grid->EditMode());
+            link.edit->setText("typed");
+            k.act();
+            settle();
+            if (link.edit->isVisible() && link.edit->window()->isVisible()) {
+                link.edit->setText("later");
+                QTest::keyClick(link.edit, Qt::Key_Return);
+                settle();
+            }
+            grid->UnHideRowsAll();
+            grid->UnHideColumnsAll();
+            int at = -1;
+            for (int r = 1; r < grid->RowCount(); ++r)
+                if (!grid->Cells(cText, r).isEmpty()) {
+                    EXPECT_EQ(at, -1) << "a second cell written, row " << r;
+                    at = r;
+                }
+            EXPECT_EQ(at, k.editedRow);
+            EXPECT_EQ(grid->Cells(cText, std::max(at, 0)), "typed");
+            grid->Columns().Items(cText)->EditLink = nullptr;
+            grid->RemoveRows(1, grid->RowCount() - 1);
+            grid->SetRowCount(8);
+            for (int r = 0; r < grid->RowCount(); ++r)
+                grid->SetCells(cText, r, QString());
+        }
+    }
+}
+
 TEST_F(EditorsTest, APopUpLinkEndsWhenItsWindowLosesTheActivation)
 {
     LineEditLink link;
