@@ -660,8 +660,11 @@ void LoadFromFixed(TExtStringGridPaint& grid, const QString& fileName, QList<int
     // columns, the hidden ones among them; else shown ones.
     const int fields = int(positions.size()) - 1;
     // The fields fill the data columns; fixed right columns the save range leaves out stay
-    // after them with their texts.
-    SetLoadedColCount(grid, FileColCount(grid, std::max(grid.FixedCols(), FirstFileCol(grid)) + fields));
+    // after them with their texts. With the fixed cells saved the first field is the first
+    // fixed column's: the grid ends at the last field, so that a file read back adds no empty
+    // column and its fixed right columns stay the ones holding their texts.
+    const int needed = FirstFileCol(grid) + fields;
+    SetLoadedColCount(grid, FileColCount(grid, needed > grid.FixedCols() ? needed : grid.FixedCols() + fields));
     const QStringList lines = platform::splitLines(DecodeGridText(*bytes));
     // Where the save range leaves the footer rows out, the lines fill the rows above them: the
     // footer rows keep their texts and stay last. Those rows grow in blocks and end at the last

@@ -623,3 +623,47 @@ TEST(Csv, RecordsStayInPlaceBesideAFloatingFooter)
         EXPECT_EQ(rows.value(rows.size() - 1), "old4");
     }
 }
+
+// Fixed-width text read back into the grid it was written from gives every cell its text in
+// its column, with the fixed cells saved or not, also beside a fixed right column, and adds no
+// column.
+TEST(Csv, FixedWidthTextReadsBackIntoItsColumns)
+{
+    TempDir dir;
+    for (const bool fixedCells : {true, false}) {
+        for (const int rightCols : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "fixed cells " << fixedCells << ", fixed right " << rightCols);
+            auto g = makeGrid(5, 3);
+            g->SetFixedCols(1);
+            g->SetFixedRows(1);
+            g->SetFixedRightCols(rightCols);
+            g->SaveFixedCells = fixedCells;
+            for (int c = 0; c < 5; ++c)
+                for (int r = 0; r < 3; ++r)
+                    g->SetCells(c, r, QStringLiteral("c%1r%2").arg(c).arg(r));
+            QList<int> widths;
+            SaveToFixed(*g, dir.file("f.txt"), widths);
+            QList<int> positions{1};
+            for (int w : widths)
+                positions << positions.last() + w;
+            auto back = makeGrid(5, 3);
+            back->SetFixedCols(1);
+            back->SetFixedRows(1);
+            back->SetFixedRightCols(rightCols);
+            back->SaveFixedCells = fixedCells;
+            if (!fixedCells)
+                for (int r = 0; r < 3; ++r) {
+                    back->SetCells(0, r, g->Cells(0, r));
+                    if (rightCols)
+                        back->SetCells(4, r, g->Cells(4, r));
+                }
+            for (int c = 0; c < 5; ++c)
+                back->SetCells(c, 0, g->Cells(c, 0));
+            LoadFromFixed(*back, dir.file("f.txt"), positions, -1, true);
+            EXPECT_EQ(back->ColCount(), 5);
+            for (int c = 0; c < back->ColCount(); ++c)
+                for (int r = 0; r < 3; ++r)
+                    EXPECT_EQ(back->Cells(c, r), g->Cells(c, r)) << c << "," << r;
+        }
+    }
+}
