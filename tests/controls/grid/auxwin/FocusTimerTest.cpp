@@ -87,7 +87,7 @@ TEST_F(FocusTimerTest, AFormButtonHeldDownIsLetGoWhenTheFocusLeaves)
     QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, onButton);
 }
 
-TEST_F(FocusTimerTest, HoverFocusMakesOnlyADataCellUnderTheMouseCurrent)
+TEST(FocusTimerHoverTest, HoverFocusMakesOnlyADataCellUnderTheMouseCurrent)
 {
     struct Case {
         const char* name;
@@ -106,28 +106,34 @@ TEST_F(FocusTimerTest, HoverFocusMakesOnlyADataCellUnderTheMouseCurrent)
         {"fixed right column right to left", 0, 1, -1, true, 5, 4, 1, 1},
         {"row header", 0, 0, -1, false, 0, 4, 1, 1},
     };
+    // Each case on a grid of its own, made as the fixture's: a layout direction turned back on a
+    // grid the case before used could still be settling when the next case's mouse comes.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        grid->SetFixedFooters(c.footers);
-        grid->SetFixedRightCols(c.fixedRight);
+        QWidget caseWindow;
+        caseWindow.resize(640, 400);
+        auto* g = new TickedGrid(&caseWindow);
+        g->setGeometry(0, 0, 620, 380);
+        g->SetColCount(6);
+        g->SetRowCount(10);
+        g->SetFixedFooters(c.footers);
+        g->SetFixedRightCols(c.fixedRight);
         if (c.hiddenCol >= 0)
-            grid->HideColumn(c.hiddenCol);
-        grid->setLayoutDirection(c.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-        grid->Hovering = true;
-        grid->SetRow(1);
-        grid->SetCol(1);
+            g->HideColumn(c.hiddenCol);
+        g->setLayoutDirection(c.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        caseWindow.show();
+        QApplication::setActiveWindow(&caseWindow);
+        g->setFocus();
+        g->Hovering = true;
+        g->SetRow(1);
+        g->SetCol(1);
         QCoreApplication::processEvents();
-        const platform::Rect cell = grid->CellRect(c.col, c.row);
+        const platform::Rect cell = g->CellRect(c.col, c.row);
         const QPoint inside((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
-        QTest::mouseMove(grid->viewport(), inside);
-        QCursor::setPos(grid->viewport()->mapToGlobal(inside));
-        grid->wmTimer(TExtStringGridInput::kGridTimerId);
-        EXPECT_EQ(grid->col(), c.wantCol);
-        EXPECT_EQ(grid->row(), c.wantRow);
-        grid->Hovering = false;
-        grid->UnHideColumnsAll();
-        grid->setLayoutDirection(Qt::LeftToRight);
-        grid->SetFixedRightCols(0);
-        grid->SetFixedFooters(0);
+        QTest::mouseMove(g->viewport(), inside);
+        QCursor::setPos(g->viewport()->mapToGlobal(inside));
+        g->wmTimer(TExtStringGridInput::kGridTimerId);
+        EXPECT_EQ(g->col(), c.wantCol);
+        EXPECT_EQ(g->row(), c.wantRow);
     }
 }
