@@ -17,6 +17,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QLineEdit>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -53,11 +55,20 @@ protected:
             if (col == cUnit)
                 grid->UnitEditBtn()->SetUnits({"kWh", "Wh", "W"});
         };
+        // The keys of a burst are stamped as they are handed over, each after the one before has
+        // been handled (an editor opened, a list dropped); a loaded machine can stretch that past
+        // the platform's keyboard interval, which a typist's own keys never are. The burst is
+        // what is tested, not the pause: the interval is out of its way here.
+        m_keyboardInterval = QGuiApplication::styleHints()->keyboardInputInterval();
+        QGuiApplication::styleHints()->setKeyboardInputInterval(60000);
         window.show();
         QApplication::setActiveWindow(&window);
         grid->setFocus();
         settle();
     }
+
+    void TearDown() override { QGuiApplication::styleHints()->setKeyboardInputInterval(m_keyboardInterval); }
+    int m_keyboardInterval = 0;
 
     // Lets the event loop run. The offscreen platform takes the activation away from the table
     // window when a list's popup closes and never gives it back; a desktop's window manager
