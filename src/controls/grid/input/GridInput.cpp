@@ -312,6 +312,9 @@ void TExtStringGridInput::CursorChanged()
 
 void TExtStringGridInput::wmSetCursor(int x, int y)
 {
+    // While panning the cursor shows the direction of the pan, whatever is under the mouse.
+    if (m_panning)
+        return;
     const bool was = std::exchange(m_invokedCursorChange, true);
     const auto restore = qScopeGuard([this, was] { m_invokedCursorChange = was; });
     TExtStringGridEdit::wmSetCursor(x, y);

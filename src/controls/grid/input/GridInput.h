@@ -43,12 +43,14 @@
 #include "controls/grid/edit/GridEdit.h"
 #include "platform/exchange/Exchange.h"
 
+#include <QCursor>
 #include <QMenu>
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
 #include <vector>
 #include <functional>
+#include <optional>
 
 namespace controls::grid {
 
@@ -428,6 +430,8 @@ private:
     bool m_colSized = false, m_rowSized = false;
     bool m_panning = false;
     QPoint m_panPos;
+    QPoint m_panDirection;                  // the direction the panning cursor shows
+    std::optional<QCursor> m_panOldCursor; // the cursor before panning; none when none was set
     int m_timerTicks = 0;
     int m_searchTics = 0;
     int m_paintCount = 0;

@@ -2,6 +2,7 @@
 #include "controls/grid/input/GridInput.h"
 
 #include "controls/grid/util/ExtUtil.h"
+#include "controls/grid/util/GridGlyphs.h"
 
 #include <QCursor>
 #include <QPainter>
@@ -215,6 +216,9 @@ void TExtStringGridInput::UnsetGridCursor()
 
 void TExtStringGridInput::ApplyGridCursor(int x, int y)
 {
+    // While panning the cursor shows the direction of the pan, whatever is under the mouse.
+    if (m_panning)
+        return;
     // Whatever the cell or the handlers choose here is the grid's own choice.
     const bool was = std::exchange(m_invokedCursorChange, true);
     const auto restore = qScopeGuard([this, was] { m_invokedCursorChange = was; });
@@ -318,7 +322,11 @@ void TExtStringGridInput::StopPanning()
     m_panning = false;
     killWindowTimer(kPanTimerId);
     viewport()->releaseMouse();
-    UnsetGridCursor();
+    if (m_panOldCursor)
+        SetGridCursor(*m_panOldCursor);
+    else
+        UnsetGridCursor();
+    m_panOldCursor.reset();
     viewport()->update();
 }
 
@@ -336,12 +344,10 @@ void TExtStringGridInput::PanStep()
         dy = p.y() < m_panPos.y() - 5 ? -1 : p.y() > m_panPos.y() + 5 ? 1 : 0;
     if (IntelliPan != ipVertical)
         dx = p.x() < m_panPos.x() - 5 ? -1 : p.x() > m_panPos.x() + 5 ? 1 : 0;
-    static const Qt::CursorShape shapes[3][3] = {
-        {Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor},
-        {Qt::SizeHorCursor, Qt::SizeAllCursor, Qt::SizeHorCursor},
-        {Qt::SizeBDiagCursor, Qt::SizeVerCursor, Qt::SizeFDiagCursor},
-    };
-    SetGridCursor(shapes[dy + 1][dx + 1]);
+    if (m_panDirection != QPoint(dx, dy)) {
+        m_panDirection = QPoint(dx, dy);
+        SetGridCursor(GridPanCursor(dx, dy));
+    }
     const int lastDataRow = FirstFooterRow() - 1;
     const int lastDataCol = FirstFixedRightCol() - 1;
     // The current cell moves as a key moves it: the cell selection may refuse, an open editor

@@ -3,6 +3,7 @@
 
 #include "controls/grid/io/Clipboard.h"
 #include "controls/grid/util/ExtUtil.h"
+#include "controls/grid/util/GridGlyphs.h"
 
 #include <QCoreApplication>
 #include <QScopeGuard>
@@ -783,7 +784,11 @@ void TExtStringGridInput::wmMButtonDown(TWMMouse& msg)
     } else if (IntelliPan != ipNone && FixedRows() < RowCount()) {
         m_panning = true;
         m_panPos = QPoint(msg.XPos, msg.YPos);
-        SetGridCursor(Qt::SizeAllCursor);
+        m_panDirection = QPoint(0, 0);
+        m_panOldCursor.reset();
+        if (viewport()->testAttribute(Qt::WA_SetCursor))
+            m_panOldCursor = viewport()->cursor();
+        SetGridCursor(GridPanCursor(0, 0));
         setWindowTimer(kPanTimerId, kPanTimerMs);
         viewport()->grabMouse();
         viewport()->update();

@@ -1,9 +1,14 @@
 // The small pictures the grid draws itself: check boxes and radio buttons in two looks (enabled
 // and disabled, on and off), the node buttons, the filter glyph and the marks of panning. Each is drawn once on a
-// fuchsia background, which the transparent drawing leaves out.
+// fuchsia background, which the transparent drawing leaves out. The cursors of panning are drawn
+// the same way.
 #include "controls/grid/util/GridGlyphs.h"
 
 #include <QHash>
+#include <QPixmap>
+
+#include <algorithm>
+#include <array>
 
 namespace controls::grid {
 
@@ -125,6 +130,28 @@ Bitmap panMark(bool vertical, bool horizontal)
     return b;
 }
 
+// A cursor of middle-button panning, 32 x 32 with its hot spot in the middle: a small round
+// plate with a dot, and an arrow out of it towards dx, dy (none at rest).
+Bitmap panCursor(int dx, int dy)
+{
+    Bitmap b(32, 32, kKey);
+    Canvas c(b);
+    c.pen() = Pen{platform::clBlack, 1, PenStyle::Solid};
+    c.brush() = Brush{platform::clWhite, BrushStyle::Solid};
+    c.ellipse(Rect{10, 10, 22, 22});
+    c.brush() = Brush{platform::clBlack, BrushStyle::Solid};
+    c.ellipse(Rect{14, 14, 18, 18});
+    if (dx != 0 || dy != 0) {
+        // A slanted arrow is shorter and narrower, so that it reaches as far out as a straight one.
+        const bool slanted = dx != 0 && dy != 0;
+        const int tip = slanted ? 10 : 14, base = slanted ? 6 : 8, half = slanted ? 3 : 4;
+        c.pen() = Pen{platform::clWhite, 1, PenStyle::Solid};
+        c.polygon({QPoint(16 + tip * dx, 16 + tip * dy), QPoint(16 + base * dx - half * dy, 16 + base * dy + half * dx),
+                   QPoint(16 + base * dx + half * dy, 16 + base * dy - half * dx)});
+    }
+    return b;
+}
+
 QHash<QString, Bitmap> makeGlyphs()
 {
     QHash<QString, Bitmap> g;
@@ -160,6 +187,23 @@ const Bitmap& GridGlyph(const QString& name)
     static const Bitmap none;
     const auto it = glyphs.constFind(name);
     return it == glyphs.cend() ? none : *it;
+}
+
+QCursor GridPanCursor(int dx, int dy)
+{
+    static const std::array<Bitmap, 9> pictures = [] {
+        std::array<Bitmap, 9> p;
+        for (int y = -1; y <= 1; ++y)
+            for (int x = -1; x <= 1; ++x)
+                p[(y + 1) * 3 + x + 1] = panCursor(x, y);
+        for (Bitmap& b : p) {
+            b.setTransparent(true);
+            b.setTransparentColor(kKey);
+        }
+        return p;
+    }();
+    const Bitmap& b = pictures[(std::clamp(dy, -1, 1) + 1) * 3 + std::clamp(dx, -1, 1) + 1];
+    return QCursor(QPixmap::fromImage(b.toDrawable()), 16, 16);
 }
 
 } // namespace controls::grid

@@ -1326,6 +1326,119 @@ TEST_F(GridAuxTest, TheMiddleButtonPansOnItsTimerAloneNotWithTheMouse)
     QCursor::setPos(cursor);
 }
 
+// While panning, the cursor shows where the grid pans: a plate at rest, within five pixels of the
+// press or across the direction the mode does not pan in, else an arrow out of it towards the
+// pointer. Moves between the ticks keep it; the end of panning gives back the cursor from before.
+TEST_F(GridAuxTest, ThePanningCursorPointsWhereTheGridPans)
+{
+    struct PanGrid : TExtStringGridAux {
+        using TExtStringGridAux::TExtStringGridAux;
+        using TExtStringGridAux::wmTimer;
+    };
+    delete grid;
+    auto* pan = new PanGrid(&window);
+    grid = pan;
+    grid->setGeometry(0, 0, 620, 380);
+    grid->SetColCount(30);
+    grid->SetRowCount(60);
+    grid->SetCells(2, 2, QStringLiteral("www.example.com"));
+    grid->SetURLShow(true);
+    grid->show();
+    QCoreApplication::processEvents();
+    const QPoint press(200, 150);
+    auto mouse = [&](QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, p, grid->viewport()->mapToGlobal(p), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid->viewport(), &e);
+    };
+    // The direction the cursor's picture points to: an arrow's ink a little outside its plate,
+    // {0, 0} for the plate alone; {9, 9} for ink in more than one direction.
+    auto shown = [&]() -> QPoint {
+        const QCursor cursor = grid->viewport()->cursor();
+        if (cursor.shape() != Qt::BitmapCursor)
+            return {8, 8};
+        const QImage img = cursor.pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QPoint hot = cursor.hotSpot();
+        auto ink = [&](QPoint p) {
+            const QRgb c = img.pixel(hot + p);
+            return qAlpha(c) == 255 && qGray(c) < 60;
+        };
+        EXPECT_TRUE(ink({0, 0})) << "the dot at the hot spot";
+        QPoint found;
+        int arrows = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int reach = dx != 0 && dy != 0 ? 8 : 11;
+                if ((dx != 0 || dy != 0) && ink({dx * reach, dy * reach})) {
+                    found = {dx, dy};
+                    ++arrows;
+                }
+            }
+        return arrows > 1 ? QPoint(9, 9) : found;
+    };
+    const struct {
+        QPoint offset; // the pointer from the press
+        QPoint vertical, horizontal, both;
+    } cases[] = {
+        {{0, 0}, {0, 0}, {0, 0}, {0, 0}},
+        {{5, -5}, {0, 0}, {0, 0}, {0, 0}}, // five pixels off is still at rest
+        {{-5, 5}, {0, 0}, {0, 0}, {0, 0}},
+        {{0, -6}, {0, -1}, {0, 0}, {0, -1}},
+        {{0, 40}, {0, 1}, {0, 0}, {0, 1}},
+        {{-6, 0}, {0, 0}, {-1, 0}, {-1, 0}},
+        {{90, 3}, {0, 0}, {1, 0}, {1, 0}},
+        {{6, -6}, {0, -1}, {1, 0}, {1, -1}},
+        {{-30, -6}, {0, -1}, {-1, 0}, {-1, -1}},
+        {{40, 60}, {0, 1}, {1, 0}, {1, 1}},
+        {{-6, 100}, {0, 1}, {-1, 0}, {-1, 1}},
+    };
+    const QPoint cursorPos = QCursor::pos();
+    for (const TIntelliPan mode : {ipVertical, ipHorizontal, ipBoth}) {
+        grid->IntelliPan = mode;
+        for (const auto& k : cases) {
+            SCOPED_TRACE(testing::Message() << "mode " << int(mode) << " at " << k.offset.x() << "," << k.offset.y());
+            const QPoint want = mode == ipVertical ? k.vertical : mode == ipHorizontal ? k.horizontal : k.both;
+            QCursor::setPos(grid->viewport()->mapToGlobal(press));
+            mouse(QEvent::MouseButtonPress, press, Qt::MiddleButton, Qt::MiddleButton);
+            mouse(QEvent::MouseButtonRelease, press, Qt::MiddleButton, Qt::NoButton);
+            ASSERT_TRUE(grid->Panning());
+            EXPECT_EQ(shown(), QPoint(0, 0)) << "the press shows the plate at rest";
+            QCursor::setPos(grid->viewport()->mapToGlobal(press + k.offset));
+            mouse(QEvent::MouseMove, press + k.offset, Qt::NoButton, Qt::NoButton);
+            pan->wmTimer(kPanTimerId);
+            EXPECT_EQ(shown(), want);
+            // A move between the ticks, over a link cell too, leaves it as it is.
+            mouse(QEvent::MouseMove, center(2, 2), Qt::NoButton, Qt::NoButton);
+            EXPECT_EQ(shown(), want);
+            mouse(QEvent::MouseButtonPress, press, Qt::MiddleButton, Qt::MiddleButton);
+            mouse(QEvent::MouseButtonRelease, press, Qt::MiddleButton, Qt::NoButton);
+            ASSERT_FALSE(grid->Panning());
+            EXPECT_FALSE(grid->viewport()->testAttribute(Qt::WA_SetCursor)) << "no cursor was set before panning";
+        }
+    }
+
+    // A cursor the program set comes back when panning ends, by a key as by a press.
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "a key ends panning" : "the middle button ends panning");
+        grid->viewport()->setCursor(Qt::IBeamCursor);
+        mouse(QEvent::MouseButtonPress, press, Qt::MiddleButton, Qt::MiddleButton);
+        mouse(QEvent::MouseButtonRelease, press, Qt::MiddleButton, Qt::NoButton);
+        ASSERT_TRUE(grid->Panning());
+        QCursor::setPos(grid->viewport()->mapToGlobal(press + QPoint(0, 50)));
+        pan->wmTimer(kPanTimerId);
+        EXPECT_EQ(shown(), QPoint(0, 1));
+        if (byKey) {
+            QTest::keyClick(grid, Qt::Key_Shift);
+        } else {
+            mouse(QEvent::MouseButtonPress, press, Qt::MiddleButton, Qt::MiddleButton);
+            mouse(QEvent::MouseButtonRelease, press, Qt::MiddleButton, Qt::NoButton);
+        }
+        ASSERT_FALSE(grid->Panning());
+        EXPECT_EQ(grid->viewport()->cursor().shape(), Qt::IBeamCursor);
+        grid->viewport()->unsetCursor();
+    }
+    QCursor::setPos(cursorPos);
+}
+
 // Panning moves the current cell as a key moves it: the cell selection is asked, an open editor
 // ends on its own cell, the view follows, and the cell stays among the data cells (left of the
 // fixed right columns, above the footer row). No hint shows while it runs.
