@@ -1341,7 +1341,7 @@ TEST_F(GridAuxTest, ThePanningCursorPointsWhereTheGridPans)
     grid->setGeometry(0, 0, 620, 380);
     grid->SetColCount(30);
     grid->SetRowCount(60);
-    grid->SetCells(2, 2, QStringLiteral("www.example.com"));
+    grid->SetCells(2, 2, QStringLiteral("http://example.com"));
     grid->SetURLShow(true);
     grid->show();
     QCoreApplication::processEvents();
@@ -1391,6 +1391,8 @@ TEST_F(GridAuxTest, ThePanningCursorPointsWhereTheGridPans)
         {{40, 60}, {0, 1}, {1, 0}, {1, 1}},
         {{-6, 100}, {0, 1}, {-1, 0}, {-1, 1}},
     };
+    mouse(QEvent::MouseMove, center(2, 2), Qt::NoButton, Qt::NoButton);
+    ASSERT_EQ(grid->viewport()->cursor().shape(), Qt::PointingHandCursor) << "the hand over the link";
     const QPoint cursorPos = QCursor::pos();
     for (const TIntelliPan mode : {ipVertical, ipHorizontal, ipBoth}) {
         grid->IntelliPan = mode;
@@ -1398,6 +1400,8 @@ TEST_F(GridAuxTest, ThePanningCursorPointsWhereTheGridPans)
             SCOPED_TRACE(testing::Message() << "mode " << int(mode) << " at " << k.offset.x() << "," << k.offset.y());
             const QPoint want = mode == ipVertical ? k.vertical : mode == ipHorizontal ? k.horizontal : k.both;
             QCursor::setPos(grid->viewport()->mapToGlobal(press));
+            mouse(QEvent::MouseMove, press, Qt::NoButton, Qt::NoButton);
+            const Qt::CursorShape before = grid->viewport()->cursor().shape();
             mouse(QEvent::MouseButtonPress, press, Qt::MiddleButton, Qt::MiddleButton);
             mouse(QEvent::MouseButtonRelease, press, Qt::MiddleButton, Qt::NoButton);
             ASSERT_TRUE(grid->Panning());
@@ -1412,7 +1416,7 @@ TEST_F(GridAuxTest, ThePanningCursorPointsWhereTheGridPans)
             mouse(QEvent::MouseButtonPress, press, Qt::MiddleButton, Qt::MiddleButton);
             mouse(QEvent::MouseButtonRelease, press, Qt::MiddleButton, Qt::NoButton);
             ASSERT_FALSE(grid->Panning());
-            EXPECT_FALSE(grid->viewport()->testAttribute(Qt::WA_SetCursor)) << "no cursor was set before panning";
+            EXPECT_EQ(grid->viewport()->cursor().shape(), before);
         }
     }
 
