@@ -6,6 +6,7 @@
 #include "controls/grid/html/HTMLUtil.h"
 #include "controls/grid/util/ExtDraw.h"
 #include "controls/grid/util/ExtUtil.h"
+#include "controls/grid/util/GridGlyphs.h"
 #include "platform/core/Errors.h"
 #include "platform/exchange/DropTarget.h"
 
@@ -333,6 +334,9 @@ bool TExtStringGridInput::viewportEvent(QEvent* e)
     const bool result = TExtStringGridEdit::viewportEvent(e);
     if (row() != before)
         SyncLinkedRow();
+    // The mouse leaving the grid while it pans leaves the cursor of the pan: the pan goes on.
+    if (e->type() == QEvent::Leave && m_panning)
+        SetGridCursor(GridPanCursor(m_panDirection.x(), m_panDirection.y()));
     // A release may end a sizing by the mouse: the thumbs show again how much is in view.
     if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && !m_designing) {
         UpdateProportionalVScroll();

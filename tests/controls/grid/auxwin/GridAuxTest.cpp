@@ -1410,8 +1410,12 @@ TEST_F(GridAuxTest, ThePanningCursorPointsWhereTheGridPans)
             mouse(QEvent::MouseMove, press + k.offset, Qt::NoButton, Qt::NoButton);
             pan->wmTimer(kPanTimerId);
             EXPECT_EQ(shown(), want);
-            // A move between the ticks, over a link cell too, leaves it as it is.
+            // A move between the ticks, over a link cell too, and the mouse leaving the grid
+            // leave it as it is.
             mouse(QEvent::MouseMove, center(2, 2), Qt::NoButton, Qt::NoButton);
+            EXPECT_EQ(shown(), want);
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(grid->viewport(), &leave);
             EXPECT_EQ(shown(), want);
             mouse(QEvent::MouseButtonPress, press, Qt::MiddleButton, Qt::MiddleButton);
             mouse(QEvent::MouseButtonRelease, press, Qt::MiddleButton, Qt::NoButton);
