@@ -737,6 +737,24 @@ void TExtStringGrid::RemoveCols(int colIndex, int count)
     // The removed store columns themselves, whatever SaveHiddenCells says of column indexes:
     // their texts must not stay behind at the end of the store for a column added later.
     withSaveHiddenCells(false, [&] { ClearCols(colIndex, count); });
+    // The clear keeps the place in a merged block of a cell it covers in part; a removed cell
+    // has none. Kept, it would wait at the end of the store, still spanning or pointing into the
+    // block, for a column added later. What is left of the block is fitted to the cells left
+    // once the columns are gone.
+    for (int r = 0; r < rowCount(); ++r)
+        for (int c = colIndex; c < colIndex + count; ++c) {
+            TCellProperties* p = GetGridObject(c, r);
+            if (!p || !p->IsMerged())
+                continue;
+            if (p->GraphicObject || p->NodeLevel > 0) {
+                p->IsBaseCell = true;
+                p->CellSpanX = -1;
+                p->CellSpanY = -1;
+                p->BlockId = 0;
+            } else {
+                FreeCellProps(c, r);
+            }
+        }
     int shownRemoved = 0;
     for (int c = colIndex; c < colIndex + count; ++c)
         if (!IsHiddenColumn(c))

@@ -628,6 +628,57 @@ TEST(RangesTest, ClearRectOverAMergedBlock)
     }
 }
 
+// A removed column takes its cells' places in a merged block with it: what is left of the block
+// holds together, and a column added afterwards in the store places the removed one went to is
+// a plain column whose cells each keep the text written to them.
+TEST(RangesTest, RemovingAColumnOfAMergedBlockLeavesNothingOfItBehind)
+{
+    const struct {
+        const char* name;
+        int col, count;
+        bool blockStays; // as the base column's cells (1,1)-(1,2)
+        int propsLeft; // the cells left of the block, split or not, keep a property object each
+    } cases[] = {
+        {"the base column", 1, 1, false, 2},
+        {"a member column", 2, 1, true, 2},
+        {"every column of the block", 1, 2, false, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        TExtStringGrid g;
+        g.SetColCount(5);
+        g.SetRowCount(5);
+        g.MergeCells(1, 1, 2, 2);
+        g.SetCells(1, 1, QStringLiteral("m"));
+        g.RemoveCols(k.col, k.count);
+        ASSERT_EQ(g.ColCount(), 5 - k.count);
+        EXPECT_EQ(g.CellPropsAlive(), k.propsLeft);
+        for (int r = 0; r < g.RowCount(); ++r)
+            for (int c = 0; c < g.ColCount(); ++c) {
+                SCOPED_TRACE(testing::Message() << "cell " << c << "," << r);
+                const bool inBlock = k.blockStays && c == 1 && (r == 1 || r == 2);
+                EXPECT_EQ(g.IsMergedCell(c, r), inBlock);
+                if (inBlock) {
+                    EXPECT_EQ(g.Geometry().extent(ShownCell{ShownCol(c), ShownRow(r)}),
+                              (ShownRect{ShownCol(1), ShownRow(1), ShownCol(1), ShownRow(2)}));
+                }
+            }
+        g.SetColCount(5);
+        EXPECT_EQ(g.CellPropsAlive(), k.propsLeft);
+        for (int r = 0; r < g.RowCount(); ++r)
+            for (int c = 0; c < g.ColCount(); ++c)
+                if (!(k.blockStays && c == 1 && (r == 1 || r == 2))) {
+                    EXPECT_FALSE(g.IsMergedCell(c, r)) << "cell " << c << "," << r;
+                    g.SetCells(c, r, QStringLiteral("%1/%2").arg(c).arg(r));
+                }
+        for (int r = 0; r < g.RowCount(); ++r)
+            for (int c = 0; c < g.ColCount(); ++c)
+                if (!(k.blockStays && c == 1 && (r == 1 || r == 2))) {
+                    EXPECT_EQ(g.Cells(c, r), QStringLiteral("%1/%2").arg(c).arg(r)) << "cell " << c << "," << r;
+                }
+    }
+}
+
 TEST(RangesTest, MergeColumnCellsMergesRunsOfEqualTexts)
 {
     TExtStringGrid g;
