@@ -108,17 +108,24 @@ Bitmap filter()
     return b;
 }
 
+// The white round plate of the panning mark and cursors, black-edged, with the black dot of
+// the press point in the middle of the 32 x 32 picture; the brush is left black for arrows.
+void panPlate(Canvas& c, const Rect& plate)
+{
+    c.pen() = Pen{platform::clBlack, 1, PenStyle::Solid};
+    c.brush() = Brush{platform::clWhite, BrushStyle::Solid};
+    c.ellipse(plate);
+    c.brush() = Brush{platform::clBlack, BrushStyle::Solid};
+    c.ellipse(Rect{14, 14, 18, 18});
+}
+
 // The mark of middle-button panning, 32 x 32: a round plate with a dot in its middle and an
 // arrow towards each side it pans to.
 Bitmap panMark(bool vertical, bool horizontal)
 {
     Bitmap b(32, 32, kKey);
     Canvas c(b);
-    c.pen() = Pen{platform::clBlack, 1, PenStyle::Solid};
-    c.brush() = Brush{platform::clWhite, BrushStyle::Solid};
-    c.ellipse(Rect{1, 1, 31, 31});
-    c.brush() = Brush{platform::clBlack, BrushStyle::Solid};
-    c.ellipse(Rect{14, 14, 18, 18});
+    panPlate(c, Rect{1, 1, 31, 31});
     if (vertical) {
         c.polygon({QPoint(16, 4), QPoint(11, 10), QPoint(21, 10)});
         c.polygon({QPoint(16, 27), QPoint(11, 21), QPoint(21, 21)});
@@ -136,11 +143,7 @@ Bitmap panCursor(int dx, int dy)
 {
     Bitmap b(32, 32, kKey);
     Canvas c(b);
-    c.pen() = Pen{platform::clBlack, 1, PenStyle::Solid};
-    c.brush() = Brush{platform::clWhite, BrushStyle::Solid};
-    c.ellipse(Rect{10, 10, 22, 22});
-    c.brush() = Brush{platform::clBlack, BrushStyle::Solid};
-    c.ellipse(Rect{14, 14, 18, 18});
+    panPlate(c, Rect{10, 10, 22, 22});
     if (dx != 0 || dy != 0) {
         // A slanted arrow is shorter and narrower, so that it reaches as far out as a straight one.
         const bool slanted = dx != 0 && dy != 0;
