@@ -806,7 +806,11 @@ TEST_F(PlainGridTest, TheApplicationChoosesTheCursorOverACell)
         if (row == 3)
             cursor = QCursor(Qt::CrossCursor);
     };
+    // From another cell first: a move to the place the pointer already stands at (the last
+    // test's) is no move, and the window system hands none over.
+    QTest::mouseMove(grid->viewport(), cellPoint(2, 6));
     QTest::mouseMove(grid->viewport(), cellPoint(1, 3));
+    (void)QTest::qWaitFor([&] { return asked.contains("1,3"); }, 5000); // the checks below say what never came
     settle();
     EXPECT_EQ(grid->viewport()->cursor().shape(), Qt::CrossCursor);
     EXPECT_TRUE(asked.contains("1,3"));
