@@ -51,6 +51,9 @@ TEST(MergedBlockHoverTest, TheHoverAndCurrentRowColourABlockFromAnyOfItsRows)
         const Rect cell = g->cellRect(k.at.x(), k.at.y()); // the one cell, not its block
         const QPoint inside(cell.left + 5, (cell.top + cell.bottom) / 2);
         if (k.mouseOver) {
+            // From beside the place first: a move to where the pointer already stands (the last
+            // case's or test's) is no move, and the window system hands none over.
+            QTest::mouseMove(g->viewport(), inside + QPoint(1, 1));
             QTest::mouseMove(g->viewport(), inside);
             ASSERT_EQ(g->HoverRowIdx, k.at.y());
         } else {
