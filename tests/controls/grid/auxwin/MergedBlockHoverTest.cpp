@@ -45,6 +45,7 @@ TEST(MergedBlockHoverTest, TheHoverAndCurrentRowColourABlockFromAnyOfItsRows)
         if (k.hiddenRow >= 0)
             g->HideRow(k.hiddenRow);
         window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         QApplication::setActiveWindow(&window);
         QApplication::processEvents();
 
@@ -53,8 +54,15 @@ TEST(MergedBlockHoverTest, TheHoverAndCurrentRowColourABlockFromAnyOfItsRows)
         if (k.mouseOver) {
             // From beside the place first: a move to where the pointer already stands (the last
             // case's or test's) is no move, and the window system hands none over.
-            QTest::mouseMove(g->viewport(), inside + QPoint(1, 1));
-            QTest::mouseMove(g->viewport(), inside);
+            // Until the window stands where the grid maps the pointer from (a loaded machine
+            // may show it a moment late), the move is made again.
+            (void)QTest::qWaitFor(
+                [&] {
+                    QTest::mouseMove(g->viewport(), inside + QPoint(1, 1));
+                    QTest::mouseMove(g->viewport(), inside);
+                    return g->HoverRowIdx == k.at.y();
+                },
+                5000);
             ASSERT_EQ(g->HoverRowIdx, k.at.y());
         } else {
             QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, inside);
