@@ -80,6 +80,7 @@ TExtStringGridAux::~TExtStringGridAux()
 {
     Balloon.OnEnableChange = nullptr;
     BalloonDone();
+    ForgetGridHint(this);
     delete m_moveButton;
 }
 

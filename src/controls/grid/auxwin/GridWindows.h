@@ -68,6 +68,9 @@ public:
     int TextWidth() const { return m_textWidth; }
     int TextHeight() const { return m_textHeight; }
     QString WideCaption() const { return m_wideCaption; }
+    // The grid whose hint the window holds (none for another control's).
+    const QObject* HintOwner() const { return m_owner; }
+    void ForgetPictures() { takePicturesOf(nullptr); }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -85,10 +88,14 @@ private:
     int m_textHeight = 0;
     int m_wrapWidth = 0; // the width the text wraps within, 0 for none
     platform::Color m_color = platform::clInfoBk;
+    const QObject* m_owner = nullptr;
 };
 
 // The hint window the grids of this process share (made on the first use).
 THTMLHintWindow* GridHintWindow();
+// A grid going away takes down the hint it shows and what the window took of it: the hint of a
+// grid that is gone would stay on the screen, drawn with the gone grid's images.
+void ForgetGridHint(const QObject* grid);
 
 // While on, every tool tip of the application shows in the HTML hint window.
 void SetUseHTMLHints(bool on);

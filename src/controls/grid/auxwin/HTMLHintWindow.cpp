@@ -104,6 +104,7 @@ void THTMLHintWindow::takePicturesOf(QObject* data)
     // grid's has no pictures of the grid that showed the last one, which may be gone by now.
     Images = nullptr;
     PictureContainer = nullptr;
+    m_owner = dynamic_cast<TExtStringGrid*>(data);
     if (auto* grid = dynamic_cast<TExtStringGrid*>(data)) {
         Images = grid->GridImages();
         if (auto* painted = dynamic_cast<TExtStringGridPaint*>(grid))
@@ -166,12 +167,24 @@ void THTMLHintWindow::paintEvent(QPaintEvent*)
     HTMLDrawText(canvas, m_text, r, p, res);
 }
 
+namespace {
+QPointer<THTMLHintWindow> g_gridHint;
+} // namespace
+
 THTMLHintWindow* GridHintWindow()
 {
-    static QPointer<THTMLHintWindow> window;
-    if (!window)
-        window = new THTMLHintWindow(nullptr);
-    return window;
+    if (!g_gridHint)
+        g_gridHint = new THTMLHintWindow(nullptr);
+    return g_gridHint;
+}
+
+void ForgetGridHint(const QObject* grid)
+{
+    // Never makes the window: a grid may go after the application's last window.
+    if (!g_gridHint || !grid || g_gridHint->HintOwner() != grid)
+        return;
+    g_gridHint->hide();
+    g_gridHint->ForgetPictures();
 }
 
 // --- HTML hints for the whole application --------------------------------------------------------

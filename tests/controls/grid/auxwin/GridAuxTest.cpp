@@ -710,7 +710,11 @@ TEST(GridAuxPictures, AGridGoneBeforeItsContainerIsLeftAlone)
         QCoreApplication::sendEvent(grid, &help);
         ASSERT_EQ(GridHintWindow()->PictureContainer, container.get());
         EXPECT_TRUE(imageShows(grid->viewport()->grab().toImage(), Qt::red));
+        ASSERT_TRUE(GridHintWindow()->isVisible());
     }
+    // The gone grid's hint went with it, and the window keeps nothing of the grid.
+    EXPECT_FALSE(GridHintWindow()->isVisible());
+    EXPECT_EQ(GridHintWindow()->Images, nullptr);
     container.reset();
     EXPECT_EQ(GridHintWindow()->PictureContainer, nullptr);
 }
