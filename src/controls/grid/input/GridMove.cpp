@@ -348,6 +348,10 @@ void TExtStringGridInput::PanStep()
         m_panDirection = QPoint(dx, dy);
         SetGridCursor(GridPanCursor(dx, dy));
     }
+    // The cursor points where the pointer is on the screen; right to left the columns after the
+    // current one stand to its left, so a pointer on the left moves on to them.
+    if (rightToLeft())
+        dx = -dx;
     const int lastDataRow = FirstFooterRow() - 1;
     const int lastDataCol = FirstFixedRightCol() - 1;
     // The current cell moves as a key moves it: the cell selection may refuse, an open editor

@@ -1536,6 +1536,67 @@ TEST_F(GridAuxTest, PanningMovesTheCurrentCellAsAKeyDoes)
     grid->onSelectCell = nullptr;
 }
 
+// Panning follows the pointer as the user sees it: right to left the columns after the current
+// one stand to its left, so a pointer left of the press moves on to them, and in both directions
+// the view scrolls towards the pointer.
+TEST_F(GridAuxTest, PanningGoesTowardsThePointerRightToLeftToo)
+{
+    struct PanGrid : TExtStringGridAux {
+        using TExtStringGridAux::TExtStringGridAux;
+        using TExtStringGridAux::wmTimer;
+    };
+    delete grid;
+    auto* pan = new PanGrid(&window);
+    grid = pan;
+    grid->setGeometry(0, 0, 620, 380);
+    grid->SetColCount(40);
+    grid->SetRowCount(20);
+    grid->show();
+    QCoreApplication::processEvents();
+    const QPoint press(300, 150);
+    const QPoint cursor = QCursor::pos();
+    const struct {
+        const char* name;
+        bool rtl;
+        TWheelAction action;
+        int pointerDx; // the pointer's side of the press on the screen
+        int step;      // the column step per tick it gives
+    } cases[] = {
+        {"left to right, pointer right, moving", false, waMoveSelection, 100, 1},
+        {"left to right, pointer left, moving", false, waMoveSelection, -100, -1},
+        {"right to left, pointer left, moving", true, waMoveSelection, -100, 1},
+        {"right to left, pointer right, moving", true, waMoveSelection, 100, -1},
+        {"left to right, pointer right, scrolling", false, waScroll, 100, 1},
+        {"right to left, pointer left, scrolling", true, waScroll, -100, 1},
+        {"right to left, pointer right, scrolling", true, waScroll, 100, -1},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        grid->setLayoutDirection(k.rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        grid->MouseActions.SetWheelAction(k.action);
+        grid->IntelliPan = ipHorizontal;
+        grid->setLeftCol(10);
+        grid->SetCol(15);
+        grid->SetRow(3);
+        QCoreApplication::processEvents();
+        QMouseEvent down(QEvent::MouseButtonPress, press, grid->viewport()->mapToGlobal(press), Qt::MiddleButton,
+                         Qt::MiddleButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid->viewport(), &down);
+        ASSERT_TRUE(grid->Panning());
+        QCursor::setPos(grid->viewport()->mapToGlobal(press + QPoint(k.pointerDx, 0)));
+        const int col = grid->Col(), left = grid->leftCol();
+        pan->wmTimer(kPanTimerId);
+        if (k.action == waMoveSelection)
+            EXPECT_EQ(grid->Col(), col + k.step);
+        else
+            EXPECT_EQ(grid->leftCol(), left + k.step);
+        QTest::keyClick(grid, Qt::Key_Shift);
+        ASSERT_FALSE(grid->Panning());
+    }
+    grid->setLayoutDirection(Qt::LeftToRight);
+    QCursor::setPos(cursor);
+}
+
 TEST_F(GridAuxTest, TheInPlaceRichEditGrowsItsRowAndAComboReportsItsChoice)
 {
     TExtRichEdit edit(grid);
