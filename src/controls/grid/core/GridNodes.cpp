@@ -377,6 +377,38 @@ void TExtStringGrid::doExpandNode(int realRow)
     graphicAt(0, r)->CellBoolean = false;
     const int a = nodeEndReal(r);
     const int b = RealRowIndex(r);
+    // The real rows [first, end) that contracted nodes with their node rows in [from, to) hold,
+    // in order; a node row hidden (by range, or under another such node) counts as well.
+    auto contractedRowsWithin = [this](int from, int to) {
+        std::vector<std::pair<int, int>> held;
+        const int limit = FixedFooters() > 0 ? Geometry().realRows(GridZone::Trail).first.value() : TotalRowCount();
+        auto hiddenNode = [this](int h) {
+            const platform::GridRow* cells = h < 0 ? nullptr : m_hidden.Cells[size_t(h)].get();
+            return cells ? nodeGraphic(static_cast<const TCellProperties*>(cells->object(0))) : nullptr;
+        };
+        auto nodeRowAt = [&](int q) {
+            const int h = m_hidden.Idx.empty() ? -1 : hiddenIndexOf(q);
+            return h < 0 ? IsNode(DisplRowIndex(q)) : hiddenNode(h) != nullptr;
+        };
+        for (int q = from; q < to; ++q) {
+            const int h = m_hidden.Idx.empty() ? -1 : hiddenIndexOf(q);
+            int end = -1;
+            if (h < 0) {
+                const int d = DisplRowIndex(q);
+                if (IsNode(d) && GetNodeState(d))
+                    end = nodeEndReal(d);
+            } else if (const TCellGraphic* g = hiddenNode(h); g && g->CellBoolean) {
+                // Its span in real rows, or up to the next node row, above the footer rows.
+                end = g->CellIndex > 0 ? std::min(q + g->CellIndex, limit) : q + 1;
+                if (g->CellIndex <= 0)
+                    while (end < limit && !nodeRowAt(end))
+                        ++end;
+            }
+            if (end > q + 1)
+                held.emplace_back(q + 1, end);
+        }
+        return held;
+    };
     const int top = topRow();
     const int current = row();
     const bool disjunct = MouseActions.DisjunctRowSelect();
@@ -389,7 +421,14 @@ void TExtStringGrid::doExpandNode(int realRow)
     if (bracket)
         BeginUpdate();
     try {
-        showNodeRows(b + 1, a - 1);
+        // A contracted node inside keeps its rows hidden, as a nested outline does: the node
+        // expanded shows the rows between such nodes' rows, never the rows they hid.
+        int from = b + 1;
+        for (const auto& [first, end] : contractedRowsWithin(b + 1, a)) {
+            showNodeRows(from, first - 1);
+            from = std::max(from, end);
+        }
+        showNodeRows(from, a - 1);
     } catch (...) {
         MouseActions.SetDisjunctRowSelectDirect(disjunct);
         if (rowSelect)

@@ -844,6 +844,53 @@ TEST(Nodes, ANestedContractedNodeIsStoredOpenWithEveryRow)
     }
 }
 
+// Expanding a node leaves the rows of a contracted node inside it hidden: a node contracted
+// on its own moved into the expanded node's rows (a span reaching past the last row grows over
+// the rows moved after it) keeps its glyph and its rows, as a nested outline does.
+TEST(Nodes, ExpandingANodeKeepsTheRowsOfAContractedNodeInsideItHidden)
+{
+    // Node A at row 9 of span 5 holds rows 9 .. 11 and contracts; node B at row 2 holds rows
+    // 2 .. 3 and contracts; B moves to the end with its hidden row, inside A's span.
+    auto setUp = [] {
+        auto g = makeGrid(3, 12);
+        g->AddNode(9, 5);
+        g->ContractNode(9);
+        g->AddNode(2, 2);
+        g->ContractNode(2);
+        g->MoveRow(2, g->RowCount() - 1);
+        return g;
+    };
+    {
+        auto g = setUp();
+        EXPECT_EQ(allRows(*g), rowTexts({"r0c1", "r1c1", "r4c1", "r5c1", "r6c1", "r7c1", "r8c1", "r9c1", "[r10c1]",
+                                         "[r11c1]", "r2c1", "[r3c1]"}));
+    }
+    struct Case {
+        const char* name;
+        bool innerRowHidden; // node B's row hidden by range before A opens
+        std::function<void(TExtStringGrid&)> run;
+    };
+    const Case cases[] = {
+        {"expanded", false, [](TExtStringGrid& g) { g.ExpandNode(7); }},
+        {"node removed", false, [](TExtStringGrid& g) { g.RemoveNode(7); }},
+        {"expanded, inner node row hidden", true, [](TExtStringGrid& g) { g.ExpandNode(7); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto g = setUp();
+        if (c.innerRowHidden)
+            g->HideRow(10);
+        c.run(*g);
+        EXPECT_EQ(allRows(*g), rowTexts({"r0c1", "r1c1", "r4c1", "r5c1", "r6c1", "r7c1", "r8c1", "r9c1", "r10c1",
+                                         "r11c1", c.innerRowHidden ? "[r2c1]" : "r2c1", "[r3c1]"}));
+        if (c.innerRowHidden)
+            g->UnHideRow(10);
+        EXPECT_TRUE(g->GetNodeState(g->DisplRowIndex(10)));
+        g->ExpandNode(10);
+        EXPECT_EQ(g->NumHiddenRows(), 0);
+    }
+}
+
 // A node made again on a contracted node row opens it first: the rows it hid show, instead of
 // staying hidden under a node that is open and no longer reaches them.
 TEST(Nodes, ANodeMadeAgainOnAContractedNodeRowShowsItsRows)
