@@ -219,10 +219,6 @@ void TExtStringGridAux::BalloonInit()
     m_balloonInit = true;
     auto tip = std::make_unique<TBalloonTip>(nullptr);
     tip->MaxTipWidth = 300;
-    if (Balloon.AutoHideDelay != -1)
-        tip->AutoHideDelay = Balloon.AutoHideDelay;
-    if (Balloon.Transparency > 0)
-        tip->setWindowOpacity((255 - Balloon.Transparency) / 255.0);
     balloons()[this] = std::move(tip);
 }
 
@@ -240,8 +236,11 @@ void TExtStringGridAux::showBalloon(TGridCoord cell, QPoint globalPos)
     int icon = 1;
     TBalloonTip* tip = balloons()[this].get();
     if (tip && BalloonText(cell.X, cell.Y, title, text, icon)) {
+        // The settings as they are now: the program may change them while balloons are on.
         tip->TextColor = Balloon.TextColor;
         tip->BackgroundColor = Balloon.BackgroundColor;
+        tip->AutoHideDelay = Balloon.AutoHideDelay != -1 ? Balloon.AutoHideDelay : TBalloonTip::DefaultAutoHideDelay;
+        tip->setWindowOpacity((255 - Balloon.Transparency) / 255.0);
         tip->ShowAt(globalPos + QPoint(0, 16), title, text, icon);
     }
 }

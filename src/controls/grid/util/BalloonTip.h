@@ -32,7 +32,8 @@ public:
     platform::Color BackgroundColor = platform::clNone;
     int MaxTipWidth = 300;
     // Milliseconds until it hides by itself (0: stays).
-    int AutoHideDelay = 5000;
+    static constexpr int DefaultAutoHideDelay = 5000;
+    int AutoHideDelay = DefaultAutoHideDelay;
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -885,6 +885,41 @@ TEST_F(GridAuxTest, BalloonsWaitTheirInitialAndReshowDelays)
     grid->Balloon.SetEnable(false);
 }
 
+// The balloon's hide delay and transparency take effect when the next balloon shows, also when
+// the program sets them after switching balloons on, and going back to -1 and 0 gives back the
+// tip's own delay and a solid balloon.
+TEST_F(GridAuxTest, BalloonsTakeTheirDelayAndTransparencySetAfterEnable)
+{
+    grid->SetCells(1, 2, QStringLiteral("first"));
+    grid->Balloon.SetEnable(true);
+    auto shownTip = [&]() -> TBalloonTip* {
+        QHelpEvent help(QEvent::ToolTip, grid->viewport()->mapTo(grid, center(1, 2)),
+                        grid->viewport()->mapToGlobal(center(1, 2)));
+        QCoreApplication::sendEvent(grid, &help);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* tip = dynamic_cast<TBalloonTip*>(w); tip && tip->isVisible() && tip != GridBalloonTip())
+                return tip;
+        return nullptr;
+    };
+    const int ownDelay = TBalloonTip::DefaultAutoHideDelay;
+    const struct {
+        int autoHide, transparency;
+        int wantDelay;
+        double wantOpacity;
+    } cases[] = {{1234, 128, 1234, 127 / 255.0}, {-1, 0, ownDelay, 1.0}, {50, 200, 50, 55 / 255.0}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.autoHide << " ms, transparency " << k.transparency);
+        grid->Balloon.AutoHideDelay = k.autoHide;
+        grid->Balloon.Transparency = quint8(k.transparency);
+        TBalloonTip* tip = shownTip();
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(tip->AutoHideDelay, k.wantDelay);
+        EXPECT_NEAR(tip->windowOpacity(), k.wantOpacity, 0.01);
+        tip->Pop();
+    }
+    grid->Balloon.SetEnable(false);
+}
+
 TEST_F(GridAuxTest, BalloonsCarryTheCellTextOrItsOwnTexts)
 {
     grid->SetCells(1, 2, QStringLiteral("\r\n<b>x</b>\ty") + QString(3000, u'z'));
