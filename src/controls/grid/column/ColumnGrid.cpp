@@ -543,7 +543,13 @@ void TExtColumnGrid::RemoveCols(int colIndex, int count)
         return;
     const bool keep = m_columns->NoRecursiveUpdate;
     m_columns->NoRecursiveUpdate = true;
-    for (int i = 0; i < count && colIndex < m_columns->Count(); ++i)
+    // The column grouping takes out waits for UnGroup with its own item.
+    int i = 0;
+    if (IsGrouping() && count == 1 && colIndex == GroupColumn() && colIndex < m_columns->Count()) {
+        m_groupItem = m_columns->TakeAt(colIndex);
+        ++i;
+    }
+    for (; i < count && colIndex < m_columns->Count(); ++i)
         m_columns->m_items.erase(m_columns->m_items.begin() + colIndex);
     m_columns->NoRecursiveUpdate = keep;
     SynchColumns();

@@ -208,9 +208,8 @@ public:
     void ChangeScale(int m, int d);
     void InsertCols(int colIndex, int count) override;
     void RemoveCols(int colIndex, int count) override;
-    // Grouping takes the grouped column's item out with the column and UnGroup puts the same
-    // item (with its settings) back.
-    void Group(int colIndex) override;
+    // Grouping takes the grouped column's item out with the column (RemoveCols) and UnGroup puts
+    // the same item (with its settings) back.
     void UnGroup() override;
     // Brings the collection to ColCount plus the hidden columns.
     void SynchColumns();

@@ -1,0 +1,92 @@
+// Grouping on the column grid: the grouped column keeps its own item (its settings) for as long
+// as the column is in the grid, and gets the same item back with ungrouping.
+#include "NamedCellsGrid.h"
+
+#include "controls/grid/column/ColumnGrid.h"
+
+#include <QScopeGuard>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace gridtest {
+namespace {
+
+using namespace controls::grid;
+
+class ColumnGroupTest : public NamedCellsGridTest {
+protected:
+    TExtColumnGrid* columnGrid() const { return static_cast<TExtColumnGrid*>(grid); }
+
+    void click(int col, int row)
+    {
+        const platform::Rect r = grid->CellRect(col, row);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        settle();
+    }
+};
+
+// An edit open in the column about to be grouped ends before the column goes: its value is
+// checked while the column still has its own item, which the program's check may ask about.
+TEST_F(ColumnGroupTest, AnEditOpenInTheGroupedColumnIsCheckedUnderItsOwnItem)
+{
+    makeGrid(true);
+    columnGrid()->Columns().Items(1)->Tag = 7;
+    QStringList validated;
+    grid->OnCellValidate = [this, &validated](TExtStringGridEdit*, int c, int r, QString& value, bool&) {
+        validated << QStringLiteral("%1,%2 %3 tag %4").arg(c).arg(r).arg(value).arg(columnGrid()->Columns().Items(c)->Tag);
+    };
+    const auto unwatch = qScopeGuard([this] { grid->OnCellValidate = nullptr; });
+    grid->SortSettings.AutoSortForGrouping = false;
+    click(1, 3);
+    key(Qt::Key_F2);
+    ASSERT_TRUE(grid->EditMode());
+    for (int i = 0; i < 4; ++i)
+        key(Qt::Key_Backspace);
+    type("zz");
+    grid->Group(1);
+    settle();
+    EXPECT_FALSE(grid->EditMode());
+    EXPECT_EQ(validated, QStringList{QStringLiteral("1,3 zz tag 7")});
+    EXPECT_EQ(grid->GroupColumn(), 1);
+    grid->UnGroup();
+    EXPECT_EQ(columnGrid()->Columns().Items(1)->Tag, 7);
+    EXPECT_EQ(grid->Cells(1, 3), QStringLiteral("zz"));
+}
+
+// Grouping sorts by the grouped column as that column sorts: by its item's sort style. Texts
+// that are numbers sort as texts in a column that says so.
+TEST_F(ColumnGroupTest, GroupingSortsByTheGroupedColumnsOwnSortStyle)
+{
+    makeGrid(true);
+    const QStringList values{QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("100"), QStringLiteral("9"),
+                             QStringLiteral("10")};
+    for (int r = 1; r < 6; ++r)
+        grid->SetCells(2, r, values[r - 1]);
+    struct Case {
+        TSortStyle style;
+        QStringList headers;
+    };
+    const Case cases[] = {
+            {ssAlphabetic, {QStringLiteral("10"), QStringLiteral("100"), QStringLiteral("9")}},
+            {ssNumeric, {QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("100")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.style));
+        columnGrid()->Columns().Items(2)->SortStyle = c.style;
+        grid->SortSettings.AutoSortForGrouping = true;
+        grid->Group(2);
+        ASSERT_EQ(grid->GroupColumn(), 2);
+        QStringList headers;
+        for (int r = grid->FixedRows(); r < grid->RowCount(); ++r)
+            if (grid->IsNode(r))
+                headers << grid->Cells(1, r);
+        EXPECT_EQ(headers, c.headers);
+        EXPECT_EQ(columnGrid()->Columns().Count(), grid->ColCount());
+        grid->UnGroup();
+        EXPECT_EQ(columnGrid()->Columns().Items(2)->SortStyle, c.style);
+    }
+}
+
+} // namespace
+} // namespace gridtest
