@@ -144,13 +144,11 @@ void loadValues(TExtStringGridPaint& g, const SheetValues& sheet)
     // text before can hold one now.
     const int oldCols = g.AllColCount(), oldRows = g.RowCount();
     const int cols = int(c1 - c0 + 1), rows = int(r1 - r0 + 1);
-    // Fixed right columns and fixed footer rows stay last with their texts: the sheet's columns
-    // fill, and add, the columns before them, and its rows the rows above them.
-    SetColsBeforeFixedRight(g, startCol + cols);
-    if (g.FixedFooters() > 0 && !g.FloatingFooter.Visible)
-        SetRowsAboveFooters(g, startRow + rows);
-    else
-        g.SetRowCount(startRow + rows);
+    // Without the fixed cells in the save range, fixed right columns and fixed footer rows stay
+    // last with their texts: the sheet's columns fill, and add, the columns before them, and its
+    // rows the rows above them. With them, the sheet holds those too, as it was written.
+    SetLoadedColCount(g, startCol + cols);
+    SetLoadedRowCount(g, startRow + rows);
     if (fixedCols < g.ColCount())
         g.SetFixedCols(fixedCols);
     if (fixedRows < g.RowCount())

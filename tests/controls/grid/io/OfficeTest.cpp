@@ -1133,8 +1133,9 @@ TEST(OfficeDoc, AwkwardValuesInTheTableDocumentReadBackByAnRtfReader)
 TEST(OfficeXlsx, ASheetLoadsIntoTheDataRowsAndTheFooterRowsStayLast)
 {
     // A sheet of four rows (one cell left empty) loaded into grids with a footer row, smaller
-    // and larger than the sheet, with and without the fixed cells in the save range: the sheet's
-    // rows fill the data rows, and the footer row follows them with its text, nowhere else.
+    // and larger than the sheet. Without the fixed cells in the save range the sheet's rows fill
+    // the data rows, and the footer row follows them with its text, nowhere else; with them the
+    // sheet holds the footer row too (as it is written), so its last row becomes the footer row.
     TempDir dir;
     auto sheet = plainGrid(2, 4);
     for (int r = 0; r < 4; ++r)
@@ -1153,12 +1154,18 @@ TEST(OfficeXlsx, ASheetLoadsIntoTheDataRowsAndTheFooterRowsStayLast)
             g->SetCells(1, rows - 1, QStringLiteral("Total"));
             LoadFromXLS(*g, dir.file("sheet.xlsx"));
             const int first = fixedCells ? 0 : 1;
-            ASSERT_EQ(g->RowCount(), first + 4 + 1);
-            EXPECT_EQ(g->FixedFooters(), 1);
             for (int r = 0; r < 4; ++r)
                 for (int c = 0; c < 2; ++c)
                     EXPECT_EQ(g->Cells(first + c, first + r),
                               r == 2 && c == 1 ? QString() : QStringLiteral("r%1c%2").arg(r).arg(c));
+            EXPECT_EQ(g->FixedFooters(), 1);
+            if (fixedCells) {
+                ASSERT_EQ(g->RowCount(), 4);
+                for (int r = 0; r < 4; ++r)
+                    EXPECT_NE(g->Cells(1, r), "Total") << r;
+                continue;
+            }
+            ASSERT_EQ(g->RowCount(), first + 4 + 1);
             for (int r = first; r < g->RowCount() - 1; ++r)
                 for (int c = first; c < g->ColCount(); ++c)
                     EXPECT_NE(g->Cells(c, r), "Total") << c << "," << r;
@@ -1238,12 +1245,37 @@ TEST(OfficeXlsx, ASheetHoldsTheSaveRangeAndLoadsBackAsItWas)
         EXPECT_EQ(g->RowCount(), 4);
         EXPECT_EQ(allCells(*g), before);
     }
+    // A floating footer's row stays last as well, the sheet's rows filling the rows above it.
+    for (const bool fixedCells : {false, true}) {
+        SCOPED_TRACE(fixedCells ? "floating footer, fixed cells saved" : "floating footer");
+        auto g = gridWithFrame(fixedCells, false);
+        g->FloatingFooter.Visible = true;
+        SaveToXLS(*g, dir.file("floating.xlsx"));
+        const QStringList before = allCells(*g);
+        LoadFromXLS(*g, dir.file("floating.xlsx"));
+        EXPECT_EQ(g->RowCount(), 4);
+        EXPECT_EQ(allCells(*g), before);
+    }
+    // Saved with its fixed cells, footer row and fixed right column in the sheet: loaded back
+    // as it was, neither of them a second time beside the sheet's.
+    for (const bool fixedRight : {false, true}) {
+        SCOPED_TRACE(fixedRight ? "with a fixed right column" : "without a fixed right column");
+        auto g = gridWithFrame(true, fixedRight);
+        SaveToXLS(*g, dir.file("whole.xlsx"));
+        const QStringList before = allCells(*g);
+        const int cols = g->ColCount(), rows = g->RowCount();
+        LoadFromXLS(*g, dir.file("whole.xlsx"));
+        EXPECT_EQ(g->ColCount(), cols);
+        EXPECT_EQ(g->RowCount(), rows);
+        EXPECT_EQ(allCells(*g), before);
+    }
 }
 
-// A sheet loaded into a grid with a fixed right column, narrower and wider than the sheet, with
-// and without the fixed cells in the save range: the sheet's columns fill the data columns and
-// the fixed right column follows them with its text, nowhere else; a grid saved without its
-// fixed cells loads back as it was.
+// A sheet loaded into a grid with a fixed right column, narrower and wider than the sheet.
+// Without the fixed cells in the save range the sheet's columns fill the data columns and the
+// fixed right column follows them with its text, nowhere else; with them the sheet holds the
+// fixed right column too, so its last column becomes it. A grid saved without its fixed cells
+// loads back as it was.
 TEST(OfficeXlsx, ASheetLoadsIntoTheDataColumnsAndTheFixedRightColumnStaysLast)
 {
     TempDir dir;
@@ -1263,11 +1295,17 @@ TEST(OfficeXlsx, ASheetLoadsIntoTheDataColumnsAndTheFixedRightColumnStaysLast)
             g->SetCells(cols - 1, 1, QStringLiteral("Sum"));
             LoadFromXLS(*g, dir.file("sheet.xlsx"));
             const int first = fixedCells ? 0 : 1;
-            ASSERT_EQ(g->ColCount(), first + 3 + 1);
-            EXPECT_EQ(g->FixedRightCols(), 1);
             for (int r = 0; r < 2; ++r)
                 for (int c = 0; c < 3; ++c)
                     EXPECT_EQ(g->Cells(first + c, first + r), QStringLiteral("r%1c%2").arg(r).arg(c));
+            EXPECT_EQ(g->FixedRightCols(), 1);
+            if (fixedCells) {
+                ASSERT_EQ(g->ColCount(), 3);
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_NE(g->Cells(c, 1), "Sum") << c;
+                continue;
+            }
+            ASSERT_EQ(g->ColCount(), first + 3 + 1);
             for (int c = 0; c < g->ColCount() - 1; ++c)
                 EXPECT_NE(g->Cells(c, 1), "Sum") << c;
             EXPECT_EQ(g->Cells(g->ColCount() - 1, 1), "Sum");
