@@ -353,6 +353,9 @@ bool TBaseLazyTree::ScrollIntoView(TColumnIndex Column, bool Center)
     if (!FHeader->UseColumns() || !FHeader->IsValidColumn(Column))
         return false;
     const TLazyTreeColumn* column = FHeader->Columns().Items(Column);
+    // A hidden column shows nothing to bring into view; where it would stand is its neighbours'.
+    if (!column->Options().contains(coVisible))
+        return true;
     const int64_t left = column->Left();
     const int64_t width = column->Width();
     const int64_t fixed = FHeader->GetVisibleFixedWidth();

@@ -518,3 +518,39 @@ TEST(Scrolling, ANodeBroughtIntoViewBeforeTheFirstShowIsInViewOnceShown)
         EXPECT_EQ(r.bottom, center ? tree->ClientHeight() / 2 : tree->ClientHeight());
     }
 }
+
+// A hidden column shows nothing: bringing it into view leaves the view where it is, also when
+// the focused cell's column was hidden and the user moves on to the next row.
+TEST(Scrolling, AHiddenColumnIsNotBroughtIntoView)
+{
+    auto makeTree = [] {
+        std::unique_ptr<TBaseLazyTree> tree(shownTree(5, 200, 100));
+        auto& columns = tree->Header().Columns();
+        for (int i = 0; i < 5; ++i)
+            columns.Add()->SetWidth(100);
+        tree->Header().SetOptions(tree->Header().Options() + hoVisible);
+        tree->TreeOptions().SetSelectionOptions({toExtendedFocus});
+        return tree;
+    };
+    for (const bool center : {false, true}) {
+        SCOPED_TRACE(center);
+        auto tree = makeTree();
+        auto& columns = tree->Header().Columns();
+        columns.Items(3)->SetOptions(columns.Items(3)->Options() - coVisible);
+        EXPECT_TRUE(tree->ScrollIntoView(TColumnIndex(3), center));
+        EXPECT_EQ(tree->OffsetX(), 0);
+        // A shown column further right still comes into view.
+        EXPECT_TRUE(tree->ScrollIntoView(TColumnIndex(4), center));
+        EXPECT_LT(tree->OffsetX(), 0);
+    }
+    auto tree = makeTree();
+    tree->setFocus();
+    tree->SetFocusedNode(tree->RootNode()->FirstChild);
+    tree->SetFocusedColumn(3);
+    tree->SetOffsetX(0);
+    auto& columns = tree->Header().Columns();
+    columns.Items(3)->SetOptions(columns.Items(3)->Options() - coVisible);
+    QTest::keyClick(tree.get(), Qt::Key_Down);
+    ASSERT_EQ(tree->FocusedNode(), tree->RootNode()->FirstChild->NextSibling);
+    EXPECT_EQ(tree->OffsetX(), 0);
+}
