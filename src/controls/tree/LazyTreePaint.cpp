@@ -553,8 +553,10 @@ void TBaseLazyTree::PaintCell(TLTPaintInfo& info, const Rect& Window, TLTPaintOp
                                               FOptions->SelectionOptions().contains(toFullRowSelect) &&
                                               node->States.contains(vsSelected) &&
                                               !paint.contains(toUseBlendedSelection) && !FStates.contains(tsUseExplorerTheme);
+                    // The gaps show the row's own fill, which a popup tree takes in the focused colour.
+                    const bool focusedTree = Focused() || paint.contains(toPopupMode);
                     const platform::Color gaps =
-                        selectedGaps ? (Focused() ? FColors->FocusedSelectionColor() : FColors->UnfocusedSelectionColor())
+                        selectedGaps ? (focusedTree ? FColors->FocusedSelectionColor() : FColors->UnfocusedSelectionColor())
                                      : FColors->BackGroundColor();
                     FillPatternRect(canvas, Rect{info.CellRect.right - 1, info.CellRect.top, info.CellRect.right,
                                                  info.CellRect.bottom},

@@ -586,6 +586,65 @@ TEST(TreePainting, ASelectedRowTakesTheUnfocusedSelectionColourWithoutTheFocus)
     EXPECT_EQ(rgbOf(at(grab(tree.get()), x, y)), unfocusedFill) << "the focus gone again";
 }
 
+// A selected row under full-row selection with vertical grid lines: the gaps of the dotted line
+// between two columns show the row's own fill, which a popup tree takes in the focused colour
+// also without the focus.
+TEST(TreePainting, GridLineGapsOfASelectedRowShowTheRowsFill)
+{
+    struct Row {
+        const char* name;
+        bool popup;
+        bool focus;
+        bool focusedFill;
+    };
+    const Row rows[] = {
+        {"popup tree without the focus", true, false, true},
+        {"tree without the focus", false, false, false},
+        {"tree with the focus", false, true, true},
+    };
+    const Color focusedFill = platform::rgb(0, 0, 160);
+    const Color unfocusedFill = platform::rgb(200, 120, 40);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto tree = classicTree<TLazyStringTree>(3, 300, 120);
+        tree->Colors().SetColor(TLTColors::FocusedSelectionColorIndex, focusedFill);
+        tree->Colors().SetColor(TLTColors::FocusedSelectionBorderColorIndex, focusedFill);
+        tree->Colors().SetColor(TLTColors::UnfocusedSelectionColorIndex, unfocusedFill);
+        tree->Colors().SetColor(TLTColors::UnfocusedSelectionBorderColorIndex, unfocusedFill);
+        auto& columns = tree->Header().Columns();
+        columns.Add()->SetWidth(100);
+        columns.Add()->SetWidth(100);
+        tree->Header().SetOptions(tree->Header().Options() + hoVisible);
+        TLTPaintOptions paint = tree->TreeOptions().PaintOptions() + toShowVertGridLines;
+        if (r.popup)
+            paint += toPopupMode;
+        tree->TreeOptions().SetPaintOptions(paint);
+        tree->TreeOptions().SetSelectionOptions({toFullRowSelect});
+        tree->SetSelected(tree->RootNode()->FirstChild->NextSibling, true);
+        QPushButton button(QStringLiteral("Scan"), tree.get());
+        button.move(250, 90);
+        button.show();
+        QApplication::setActiveWindow(tree.get());
+        QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
+        if (r.focus)
+            QTest::keyClick(&button, Qt::Key_Tab); // on to the tree
+        ASSERT_EQ(tree->Focused(), r.focus);
+        const QImage img = grab(tree.get());
+        const Color fill = r.focusedFill ? focusedFill : unfocusedFill;
+        ASSERT_EQ(rgbOf(at(img, 150, 18 + 9)), fill) << "the selected row";
+        const Color line = rgbOf(tree->Colors().GridLineColor());
+        int dots = 0;
+        int gaps = 0;
+        for (int y = 18 + 1; y < 2 * 18 - 1; ++y) {
+            const Color c = rgbOf(at(img, 99, y));
+            dots += c == line;
+            gaps += c == fill;
+        }
+        EXPECT_GT(dots, 4);
+        EXPECT_EQ(dots + gaps, 18 - 2);
+    }
+}
+
 TEST(TreePainting, VariableHeightsSwitchedOnAfterAPaintAreMeasuredByTheNextPaint)
 {
     auto tree = classicTree(3);
