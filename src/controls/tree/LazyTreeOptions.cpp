@@ -1,6 +1,7 @@
 // The option writers and their immediate effects on the tree.
 #include "controls/tree/LazyTreeOptions.h"
 #include "controls/tree/LazyTree.h"
+#include "platform/draw/StyleEngine.h"
 #include "platform/draw/Theme.h"
 
 #include <QHash>
@@ -66,8 +67,10 @@ void TCustomLazyTreeOptions::SetPaintOptions(TLTPaintOptions value)
     }
     if (!tree->HandleAllocated())
         return;
+    // Under a custom style the button images are made again on every change of the options.
     if (!loading && (toBeSet.contains(toThemeAware) || toBeCleared.contains(toThemeAware) ||
-                     toBeSet.contains(toUseExplorerTheme) || toBeCleared.contains(toUseExplorerTheme))) {
+                     toBeSet.contains(toUseExplorerTheme) || toBeCleared.contains(toUseExplorerTheme) ||
+                     platform::ActiveStyle())) {
         if (value.contains(toThemeAware) && platform::IsThemeActive())
             tree->DoStateChange({tsUseThemes});
         else

@@ -7,6 +7,7 @@
 #include "controls/tree/LazyTreeUtils.h"
 #include "platform/draw/Graphics.h"
 #include "platform/draw/PatternBrush.h"
+#include "platform/draw/StyleEngine.h"
 #include "platform/draw/Theme.h"
 
 #include <QApplication>
@@ -256,6 +257,38 @@ TEST(TreePainting, EachButtonStateDrawsItsOwnPreparedBitmap)
         EXPECT_NE(at(img, 5, top + 4), platform::clFuchsia) << "the transparent corner";
     }
     tree->SetHotButton(nullptr, false);
+}
+
+// Under a custom style every change of the paint options makes the button images again (the
+// handler that prepares them is asked anew); under the platform's look only a change of the
+// theme options does.
+TEST(TreePainting, ACustomStyleMakesTheButtonsAgainOnAnyPaintOption)
+{
+    struct StyleGuard {
+        ~StyleGuard() { platform::SetActiveStyle(nullptr); }
+    } guard;
+    for (const bool styled : {true, false}) {
+        SCOPED_TRACE(styled);
+        auto tree = classicTree(3);
+        Color colour = platform::clRed;
+        tree->OnPrepareButtonBitmaps = [&](TBaseLazyTree*, platform::Bitmap& plus, platform::Bitmap& plusHot,
+                                           platform::Bitmap& plusSelectedHot, platform::Bitmap& minus,
+                                           platform::Bitmap& minusHot, platform::Bitmap& minusSelectedHot, QSize& size) {
+            for (platform::Bitmap* bm : {&plus, &plusHot, &plusSelectedHot, &minus, &minusHot, &minusSelectedHot})
+                bm->fill(colour);
+            size = QSize(9, 9);
+        };
+        tree->RebuildButtons();
+        tree->AddChild(tree->RootNode()->FirstChild->NextSibling);
+        platform::SetActiveStyle(
+            styled ? std::make_shared<platform::FlatColorStyle>(QStringLiteral("Slate"), platform::FlatColorStyle::Colors{})
+                   : nullptr);
+        colour = platform::clBlue;
+        tree->TreeOptions().SetPaintOptions(tree->TreeOptions().PaintOptions() + toShowHorzGridLines);
+        // The glyph of the second row (ButtonX 5, ButtonY 4).
+        EXPECT_EQ(at(grab(tree.get()), 9, 18 + 8), rgbOf(styled ? platform::clBlue : platform::clRed));
+        platform::SetActiveStyle(nullptr);
+    }
 }
 
 TEST(TreePainting, CheckImagesByIndex)
