@@ -124,7 +124,9 @@ struct SheetValues {
 void loadValues(TExtStringGridPaint& g, const SheetValues& sheet)
 {
     const TBaseGrid::TStructureScope load(g, TStructureKind::Load);
-    // The used range: from the first row and column that hold a value.
+    // The used range: from the first row and column that hold a value. A sheet without any is
+    // the one empty cell A1, as the spreadsheet reports it: the grid shows an empty sheet, not
+    // the texts it held before.
     unsigned r0 = UINT_MAX, c0 = UINT_MAX, r1 = 0, c1 = 0;
     for (const auto& v : sheet.values) {
         r0 = std::min(r0, v.row);
@@ -132,14 +134,11 @@ void loadValues(TExtStringGridPaint& g, const SheetValues& sheet)
         r1 = std::max(r1, v.row);
         c1 = std::max(c1, v.col);
     }
+    if (sheet.values.empty())
+        r0 = c0 = 0;
     const int fixedCols = g.FixedCols(), fixedRows = g.FixedRows();
     const int startCol = g.SaveFixedCells || g.SaveFixedCols ? 0 : fixedCols;
     const int startRow = g.SaveFixedCells || g.SaveFixedRows ? 0 : fixedRows;
-    if (sheet.values.empty()) {
-        g.CellsChanged(QRect(0, 0, g.ColCount(), g.RowCount()));
-        g.CellsLoaded();
-        return;
-    }
     // The range's cells that the sheet leaves empty are loaded empty: only those that held a
     // text before can hold one now.
     const int oldCols = g.AllColCount(), oldRows = g.RowCount();

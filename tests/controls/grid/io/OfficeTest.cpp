@@ -1319,3 +1319,26 @@ TEST(OfficeXlsx, ASheetLoadsIntoTheDataColumnsAndTheFixedRightColumnStaysLast)
     EXPECT_EQ(g->RowCount(), 4);
     EXPECT_EQ(allCells(*g), before);
 }
+
+// A sheet without any value is the one empty cell A1: loaded over a grid of texts it leaves
+// one empty data cell (after the fixed ones when they are not part of the save settings), no
+// text of the grid's shown as the sheet's.
+TEST(OfficeXlsx, AnEmptySheetLoadsAsOneEmptyCell)
+{
+    TempDir dir;
+    SaveToXLS(*plainGrid(3, 3), dir.file("empty.xlsx"));
+    ASSERT_TRUE(sheetEntries(dir.file("empty.xlsx")).isEmpty());
+    for (bool fixedCellsSaved : {true, false}) {
+        SCOPED_TRACE(fixedCellsSaved ? "fixed cells saved" : "fixed cells not saved");
+        auto g = makeGrid(4, 5);
+        g->SaveFixedCells = fixedCellsSaved;
+        for (int r = 0; r < g->RowCount(); ++r)
+            for (int c = 0; c < g->ColCount(); ++c)
+                g->SetCells(c, r, QStringLiteral("old"));
+        LoadFromXLS(*g, dir.file("empty.xlsx"));
+        const int c0 = fixedCellsSaved ? 0 : g->FixedCols(), r0 = fixedCellsSaved ? 0 : g->FixedRows();
+        ASSERT_EQ(g->ColCount(), c0 + 1);
+        ASSERT_EQ(g->RowCount(), r0 + 1);
+        EXPECT_EQ(g->Cells(c0, r0), QString());
+    }
+}
