@@ -545,9 +545,17 @@ void TBaseLazyTree::PaintCell(TLTPaintInfo& info, const Rect& Window, TLTPaintOp
         const bool lastPosition = info.Position + 1 >= TColumnPosition(columns.Count());
         if (!(FHeader->Options().contains(hoAutoResize) && lastPosition)) {
             const bool fixed = columns.Items(info.Column)->Options().contains(coFixed);
-            // Right to left the columns stand the RTL offset further right in the client.
-            const int rtl = UseRightToLeftReading() ? ComputeRTLOffset(true) : 0;
-            if (info.CellRect.right - FEffectiveOffsetX + rtl != ClientWidth() || fixed) {
+            // On the window the edge is the client's: right to left the columns stand the RTL
+            // offset further right in it. A picture of the tree (paper) ends at the tree's right
+            // edge, wherever the window is scrolled.
+            bool onRightEdge = false;
+            if (FTargetCanvas) {
+                const int rtl = UseRightToLeftReading() ? ComputeRTLOffset(true) : 0;
+                onRightEdge = info.CellRect.right - FEffectiveOffsetX + rtl == ClientWidth();
+            } else {
+                onRightEdge = info.CellRect.right == std::max<int64_t>(FRangeX, ClientWidth());
+            }
+            if (!onRightEdge || fixed) {
                 if (info.BidiMode == bdLeftToRight || !ColumnIsEmpty(node, info.Column)) {
                     const bool selectedGaps = cellOptions.contains(poDrawSelection) &&
                                               FOptions->SelectionOptions().contains(toFullRowSelect) &&

@@ -832,6 +832,46 @@ TEST(TreePainting, NoVerticalGridLineOnTheClientsRightEdge)
     }
 }
 
+// A picture of the whole tree (paper) has the line between every two columns, wherever the
+// window is scrolled, and none on the picture's right edge; the window's client edge does not
+// count there.
+TEST(TreePainting, APictureOfTheTreeHasEveryColumnsGridLine)
+{
+    for (const int offsetX : {0, -100}) {
+        SCOPED_TRACE(offsetX);
+        auto tree = classicTree<TLazyStringTree>(3, 300, 120);
+        tree->OnGetText = [](TBaseLazyTree*, PLazyNode, TColumnIndex, TVSTTextType, QString& text) { text = QStringLiteral("x"); };
+        auto& columns = tree->Header().Columns();
+        for (int i = 0; i < 4; ++i)
+            columns.Add()->SetWidth(100);
+        tree->Header().SetOptions(tree->Header().Options() + hoVisible);
+        tree->TreeOptions().SetPaintOptions(tree->TreeOptions().PaintOptions() + toShowVertGridLines);
+        tree->resize(200 + (tree->width() - tree->ClientWidth()), 120);
+        ASSERT_EQ(tree->ClientWidth(), 200);
+        tree->SetOffsetX(offsetX);
+        ASSERT_EQ(tree->OffsetX(), offsetX);
+        const platform::Rect r = tree->GetTreeRect();
+        ASSERT_EQ(r.width(), 400);
+        QImage image(r.width(), r.height(), QImage::Format_RGB32);
+        image.fill(Qt::red);
+        {
+            platform::Canvas canvas(&image);
+            tree->PaintTree(canvas, r, QPoint(0, 0), {poGridLines}, platform::PixelFormat::pf32bit);
+        }
+        const Color line = rgbOf(tree->Colors().GridLineColor());
+        for (const int x : {99, 199, 299, 399}) {
+            SCOPED_TRACE(x);
+            int dots = 0;
+            for (int y = 0; y < 3 * 18; ++y)
+                dots += at(image, x, y) == line;
+            if (x == 399)
+                EXPECT_EQ(dots, 0);
+            else
+                EXPECT_GT(dots, 20);
+        }
+    }
+}
+
 TEST(TreePainting, ThemedGlyphAndCheckStayInsideTheirRectangles)
 {
     // Themes on: the glyph and the check box come from the widget style.
