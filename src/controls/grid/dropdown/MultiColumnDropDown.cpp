@@ -260,6 +260,12 @@ int TExtColGrid::wmGetDlgCode() { return DLGC_WANTARROWS | DLGC_WANTTAB; }
 TExtMultiColumnDropDown::TExtMultiColumnDropDown(QWidget* parent) : TExtCustomDropDown(parent)
 {
     HeaderFont = font();
+    // The chosen item (and the one Escape in the open popup gives back) stays chosen where a
+    // delete moved it; one that went leaves none chosen, and the edit keeps the text it shows.
+    m_items.OnRemoved = [this](int index, int count) {
+        m_itemIndex = TDropDownItems::IndexAfterRemoval(m_itemIndex, index, count);
+        m_oldItemIndex = TDropDownItems::IndexAfterRemoval(m_oldItemIndex, index, count);
+    };
     CreateDropDownForm();
     DropDownColor = 0xFFFFFF;
     SetDropDownHeight(200);

@@ -1354,3 +1354,61 @@ TEST_F(GridDropDownTest, AFooterTheProgramSetsComesAfterEveryItem)
         g->SetFixedFooters(0);
     }
 }
+
+// The program deletes items or clears them: the chosen item stays chosen where it moved, one
+// that went leaves none chosen, and the edit keeps its text. In the open popup the user's Return
+// then chooses the item it stood on, and Escape gives back the item of the opening.
+TEST_F(GridDropDownTest, TheChosenItemFollowsItemsDeletedOrCleared)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TDropDownItems&)> change;
+        int index; // Cabo's index afterwards, -1 when it went
+    };
+    const std::vector<Case> cases = {
+        {"an item before it deleted", [](TDropDownItems& i) { i.Delete(0); }, 1},
+        {"two items before it deleted", [](TDropDownItems& i) { i.Delete(1); i.Delete(0); }, 0},
+        {"an item after it deleted", [](TDropDownItems& i) { i.Delete(4); }, 2},
+        {"the chosen item deleted", [](TDropDownItems& i) { i.Delete(2); }, -1},
+        {"the items cleared", [](TDropDownItems& i) { i.Clear(); }, -1},
+    };
+    for (const Case& c : cases) {
+        for (const Qt::Key closing : {Qt::Key_unknown, Qt::Key_Return, Qt::Key_Escape}) {
+            const char* how = closing == Qt::Key_unknown  ? "closed"
+                              : closing == Qt::Key_Return ? "left with Return"
+                                                          : "left with Escape";
+            SCOPED_TRACE(testing::Message() << c.name << ", popup " << how);
+            gd->Items().Clear();
+            Cities();
+            gd->SetItemIndex(2); // Cabo
+            if (closing != Qt::Key_unknown) {
+                UserKey(window, Qt::Key_F4);
+                ASSERT_TRUE(gd->DroppedDown());
+            }
+            c.change(gd->Items());
+            gd->EndUpdate();
+            EXPECT_EQ(gd->ItemIndex(), c.index);
+            EXPECT_EQ(gd->GetText(), QStringLiteral("Cabo"));
+            if (closing == Qt::Key_unknown)
+                continue;
+            UserKey(window, closing);
+            EXPECT_FALSE(gd->DroppedDown());
+            if (c.index >= 0 || closing == Qt::Key_Escape) {
+                EXPECT_EQ(gd->ItemIndex(), c.index);
+                EXPECT_EQ(gd->GetText(), QStringLiteral("Cabo"));
+            }
+        }
+    }
+}
+
+// Without items the index counts the popup grid's own rows: the items going takes none of them.
+TEST_F(GridDropDownTest, ItemsDeletedLeaveTheChoiceOfTheGridsOwnRows)
+{
+    Cities();
+    OwnRows({"Oslo", "Berlin", "Cabo"});
+    gd->SetItemIndex(2);
+    gd->Items().Delete(0);
+    EXPECT_EQ(gd->ItemIndex(), 2);
+    gd->Items().Clear();
+    EXPECT_EQ(gd->ItemIndex(), 2);
+}

@@ -3,6 +3,9 @@
 
 #include <QImage>
 
+#include <functional>
+#include <vector>
+
 using namespace dropdown_test;
 using namespace platform;
 
@@ -256,3 +259,43 @@ TEST_F(MultiColumnTest, PopupRowsMouseAndKeys)
 }
 
 } // namespace
+
+// The program deletes items or clears them: the chosen item stays chosen where it moved, one
+// that went leaves none chosen, and the edit keeps its text; Escape in the popup opened before
+// gives back the item of the opening, where it moved.
+TEST_F(MultiColumnTest, TheChosenItemFollowsItemsDeletedOrCleared)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TDropDownItems&)> change;
+        int index; // Blue's index afterwards, -1 when it went
+    };
+    const std::vector<Case> cases = {
+        {"an item before it deleted", [](TDropDownItems& i) { i.Delete(0); }, 1},
+        {"an item after it deleted", [](TDropDownItems& i) { i.Delete(3); }, 2},
+        {"the chosen item deleted", [](TDropDownItems& i) { i.Delete(2); }, -1},
+        {"the items cleared", [](TDropDownItems& i) { i.Clear(); }, -1},
+    };
+    for (const Case& c : cases) {
+        for (const bool open : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (open ? ", popup open" : ", popup closed"));
+            mc->Items().Clear();
+            AddItems({"Red", "Green", "Blue", "Black"});
+            mc->SetItemIndex(2); // Blue
+            if (open) {
+                UserKey(window, Qt::Key_F4);
+                ASSERT_TRUE(mc->DroppedDown());
+            }
+            c.change(mc->Items());
+            mc->EndUpdate();
+            EXPECT_EQ(mc->ItemIndex(), c.index);
+            EXPECT_EQ(mc->GetText(), QStringLiteral("Blue"));
+            if (!open)
+                continue;
+            UserKey(window, Qt::Key_Escape);
+            EXPECT_FALSE(mc->DroppedDown());
+            EXPECT_EQ(mc->ItemIndex(), c.index);
+            EXPECT_EQ(mc->GetText(), QStringLiteral("Blue"));
+        }
+    }
+}

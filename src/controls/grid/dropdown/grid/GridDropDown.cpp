@@ -482,6 +482,7 @@ TCustomExtGridDropDown::TCustomExtGridDropDown(QWidget* parent) : TExtCustomDrop
     m_navigation.HomeEndKey = heFirstLastRow;
     m_items = CreateItems();
     m_items->OnChange = [this] { ItemsChanged(); };
+    m_items->OnRemoved = [this](int index, int count) { ItemsRemoved(index, count); };
     CreateDropDownForm();
     DropDownColor = 0xFFFFFF;
     SetDropDownHeight(200);
@@ -843,6 +844,17 @@ QEvent::Type RefillEvent()
     return type;
 }
 } // namespace
+
+void TCustomExtGridDropDown::ItemsRemoved(int index, int count)
+{
+    // Without items the index counts the grid's rows, which the items do not make.
+    if (!UseItems)
+        return;
+    // The chosen item (and the one the open popup gives back on Escape) stays chosen where it
+    // moved; one that went leaves none chosen, and the edit keeps the text it shows.
+    m_itemIndex = TDropDownItems::IndexAfterRemoval(m_itemIndex, index, count);
+    m_oldItemIndex = TDropDownItems::IndexAfterRemoval(m_oldItemIndex, index, count);
+}
 
 void TCustomExtGridDropDown::ItemsChanged()
 {

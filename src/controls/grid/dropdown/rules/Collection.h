@@ -2,7 +2,8 @@
 // An owned, ordered collection of items of one class, as the drop-down family keeps its buttons,
 // columns, items and colours: items are made by the collection (Add, Insert), freed with it, and
 // report their changes to it, which raises OnChange. Assign copies item by item through the
-// item's Assign. An index outside the list raises EListError.
+// item's Assign. An index outside the list raises EListError. Delete and Clear name the items
+// that went (OnRemoved, before OnChange), so that whoever keeps an item's index can follow it.
 #include "platform/core/Errors.h"
 #include "platform/core/Persistent.h"
 
@@ -41,6 +42,17 @@ public:
     TCollection& operator=(const TCollection&) = delete;
 
     std::function<void()> OnChange;
+    // Items went: count of them from index on (a Clear: 0 and the count it had).
+    std::function<void(int index, int count)> OnRemoved;
+
+    // Where the item at `item` stands after `count` items from `index` on went: -1 when it went
+    // itself; a negative index (no item) stays as it is.
+    static int IndexAfterRemoval(int item, int index, int count)
+    {
+        if (item < index)
+            return item;
+        return item < index + count ? -1 : item - count;
+    }
 
     int Count() const { return int(m_items.size()); }
     Item* Items(int index) const
@@ -64,13 +76,18 @@ public:
         check(index);
         m_items.erase(m_items.begin() + index);
         hook();
+        if (OnRemoved)
+            OnRemoved(index, 1);
         Changed();
     }
     void Clear()
     {
         if (m_items.empty())
             return;
+        const int count = Count();
         m_items.clear();
+        if (OnRemoved)
+            OnRemoved(0, count);
         Changed();
     }
     void Assign(const platform::TPersistent* source) override
