@@ -1412,3 +1412,44 @@ TEST_F(GridDropDownTest, ItemsDeletedLeaveTheChoiceOfTheGridsOwnRows)
     gd->Items().Clear();
     EXPECT_EQ(gd->ItemIndex(), 2);
 }
+
+// A floating footer or a search bar under the popup's rows: they take their room from the
+// popup's height as its bars do, so that the rows above them show whole, as they do without
+// them, and no row is cut off under them.
+TEST_F(GridDropDownTest, ThePopupShowsWholeRowsAboveTheStripsUnderThem)
+{
+    struct Case {
+        const char* name;
+        bool floatingFooter;
+        bool searchBar;
+    };
+    int plainRest = -1; // what is left under the whole rows without a strip
+    for (const Case c : {Case{"no strip", false, false}, Case{"floating footer", true, false},
+                         Case{"search bar", false, true}, Case{"both", true, true}}) {
+        SCOPED_TRACE(c.name);
+        TCustomExtGridDropDown d(&window);
+        Put(&d, 300, 200);
+        d.Columns().Add()->Header = QStringLiteral("City");
+        d.BeginUpdate();
+        for (const char* city : {"Oslo", "Berlin", "Cabo", "Abuja", "Bern", "Lima", "Quito", "Accra"})
+            d.Items().Add()->Text = QStringList{QString::fromLatin1(city)};
+        d.EndUpdate();
+        auto* g = d.GetGrid();
+        if (c.floatingFooter)
+            g->FloatingFooter.SetVisible(true);
+        d.SearchFooter().SetVisible(c.searchBar);
+        UserKey(window, Qt::Key_F4);
+        ASSERT_TRUE(d.DroppedDown());
+        const int rows = g->visibleRowCount();
+        EXPECT_GT(rows, 0);
+        const int rest = g->viewport()->height() - d.HeaderHeight - rows * d.DropDownRowHeight;
+        if (plainRest < 0)
+            plainRest = rest;
+        else
+            EXPECT_EQ(rest, plainRest) << "a row cut off under the strip";
+        // The last of the rows shown is whole above the strip.
+        EXPECT_LE(g->cellRect(0, g->topRow() + rows - 1).bottom, g->viewport()->height());
+        UserKey(window, Qt::Key_Escape);
+        EXPECT_FALSE(d.DroppedDown());
+    }
+}

@@ -898,7 +898,10 @@ bool TCustomExtGridDropDown::event(QEvent* e)
 
 void TCustomExtGridDropDown::AdjustDropDownHeight(int& height)
 {
-    height = WholeRowsPopupHeight(height, BarsHeight(), HeaderHeight, DropDownRowHeight, 6);
+    // A floating footer and a search bar under the rows take their room as the popup's bars do,
+    // so that the rows above them show whole and none is cut off by them.
+    const int strips = m_grid ? m_grid->RoomUnderRows() : 0;
+    height = WholeRowsPopupHeight(height, BarsHeight() + strips, HeaderHeight, DropDownRowHeight, 6);
 }
 
 void TCustomExtGridDropDown::SizeDropDownForm()

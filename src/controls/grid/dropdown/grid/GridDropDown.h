@@ -81,6 +81,8 @@ public:
     void AutoRowHeights();
     virtual void DoSelect();
     bool AllRowsVisible() const;
+    // The room the strips under the rows take (a floating footer, a search bar).
+    int RoomUnderRows() const { return viewportMargins().bottom(); }
 
     // Keeps only the data rows whose cell in col contains text, ignoring case (after removing
     // the filters before); an empty text keeps every row.
