@@ -100,6 +100,12 @@ void TExtStringGridInput::mouseMove(TShiftState shift, int x, int y)
     // The borders of fixed columns (rows) size them; the dotted line follows while it runs.
     if (!m_designing) {
         m_sizeFixed = MouseActions.SizeFixedCol && c >= 0 && r >= 0 && FixedColBorderAt(x) >= 0;
+        // In the header OnColumnSize may keep the column from being sized, as any other.
+        if (m_sizeFixed && r < FixedRows() && OnColumnSize) {
+            bool allow = true;
+            OnColumnSize(this, FixedColBorderAt(x), allow);
+            m_sizeFixed = allow;
+        }
         m_sizeFixedR = MouseActions.SizeFixedRow && c >= 0 && r >= 0 && FixedRowBorderAt(y) >= 0;
     }
     if (m_sizingFixed && m_sizeFixedX != x) {

@@ -461,6 +461,61 @@ TEST_F(MouseStepsTest, AFixedColumnSizedByItsBorder)
     EXPECT_EQ(grid->colWidths(0), 30);
 }
 
+// OnColumnSize keeps the mouse from sizing a fixed column by its border in the header, as it does
+// for the other columns; the handler is asked there about the column the border sizes, left to
+// right and right to left. Below the header it is not asked.
+TEST_F(MouseStepsTest, OnColumnSizeVetoesAFixedColumnsBorderInTheHeader)
+{
+    grid->MouseActions.SizeFixedCol = true;
+    std::vector<int> asked;
+    bool veto = true;
+    grid->OnColumnSize = [&](TExtStringGrid*, int c, bool& allow) {
+        asked.push_back(c);
+        allow = !veto;
+    };
+    const int width = grid->colWidths(0);
+    const struct {
+        const char* name;
+        bool rtl;
+        int y;
+        bool veto;
+        bool sizes;
+    } cases[] = {
+        {"header, left to right", false, 5, true, false},
+        {"header, right to left", true, 5, true, false},
+        {"header, left to right, allowed", false, 5, false, true},
+        {"header, right to left, allowed", true, 5, false, true},
+        {"data row, left to right", false, 60, true, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        grid->setLayoutDirection(k.rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        grid->setColWidths(0, width);
+        veto = k.veto;
+        QCoreApplication::processEvents();
+        asked.clear();
+        const platform::Rect fixedCell = grid->CellRect(0, 1);
+        const QPoint border(k.rtl ? fixedCell.left - 1 : fixedCell.right + 1, k.y);
+        const QPoint wider = border + QPoint(k.rtl ? -21 : 21, 0);
+        move(border);
+        EXPECT_EQ(vp()->cursor().shape() == Qt::SplitHCursor, k.sizes);
+        press(border);
+        EXPECT_EQ(grid->SizingFixed(), k.sizes);
+        move(wider);
+        release(wider);
+        if (k.sizes)
+            EXPECT_GT(grid->colWidths(0), width + 15);
+        else
+            EXPECT_EQ(grid->colWidths(0), width);
+        if (k.y < grid->rowHeights(0)) {
+            ASSERT_FALSE(asked.empty());
+            EXPECT_EQ(asked.front(), 0);
+        }
+    }
+    grid->OnColumnSize = nullptr;
+    grid->setLayoutDirection(Qt::LeftToRight);
+}
+
 // Right to left the fixed column stands at the right and its border is its left line: the mouse
 // sizes it there, by the width it shows, and not at the place its border has left to right,
 // which is a data cell's.
