@@ -102,6 +102,9 @@ void TBaseLazyTree::AfterConstruction()
 void TBaseLazyTree::Loaded()
 {
     FLoading = false;
+    // The option writer leaves a window alone while loading: its drops follow the loaded option.
+    if (FHandleAllocated)
+        viewport()->setAcceptDrops(FOptions->MiscOptions().contains(toAcceptOLEDrop));
     if (FStates.contains(tsNeedRootCountUpdate) && FRoot->ChildCount > 0) {
         DoStateChange({}, {tsNeedRootCountUpdate});
         const bool readOnly = FOptions->MiscOptions().contains(toReadOnly);

@@ -186,6 +186,23 @@ TEST(TreeControl, LoadingDefersTheRootNodes)
     delete tree;
 }
 
+// A tree whose window exists takes drops as the options read while loading say, once loaded.
+TEST(TreeControl, LoadingTheDropOptionIntoAShownTreeTakesEffect)
+{
+    for (const bool accept : {true, false}) {
+        SCOPED_TRACE(accept);
+        std::unique_ptr<TBaseLazyTree> tree(TBaseLazyTree::create<TBaseLazyTree>());
+        TCustomLazyTreeOptions& o = tree->TreeOptions();
+        o.SetMiscOptions(accept ? o.MiscOptions() - toAcceptOLEDrop : o.MiscOptions() + toAcceptOLEDrop);
+        tree->show();
+        ASSERT_EQ(tree->viewport()->acceptDrops(), !accept);
+        tree->BeginLoading();
+        o.SetMiscOptions(accept ? o.MiscOptions() + toAcceptOLEDrop : o.MiscOptions() - toAcceptOLEDrop);
+        tree->Loaded();
+        EXPECT_EQ(tree->viewport()->acceptDrops(), accept);
+    }
+}
+
 TEST(TreeControl, AssignCopiesSettingsAndACountOfFreshNodes)
 {
     NamedTree source;
