@@ -461,6 +461,14 @@ void TBaseLazyTree::InvalidateToBottom(PLazyNode Node)
     viewport()->update(r.toQRect());
 }
 
+uint32_t TBaseLazyTree::CutCopyCount()
+{
+    uint32_t count = 0;
+    for (PLazyNode n = GetFirstCutCopy(); n; n = GetNextCutCopy(n))
+        ++count;
+    return count;
+}
+
 void TBaseLazyTree::RepaintNode(PLazyNode Node)
 {
     if (!Node || Node == FRoot || !FHandleAllocated)

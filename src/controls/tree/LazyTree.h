@@ -848,6 +848,10 @@ public:
     // Drops a running edit (true when nothing runs).
     bool CancelEditNode();
     bool IsEditing() const { return FStates.contains(tsEditing); }
+    // A rubber-band selection waits for the mouse to move or is being drawn.
+    bool IsMouseSelecting() const { return FStates.contains(tsDrawSelPending) || FStates.contains(tsDrawSelecting); }
+    // The nodes marked for a cut or copy, counted by walking them.
+    uint32_t CutCopyCount();
     ILTEditLink* EditLink() const { return FEditLink.get(); }
     TColumnIndex EditColumn() const { return FEditColumn; }
     void SetEditColumn(TColumnIndex Column) { FEditColumn = Column; }

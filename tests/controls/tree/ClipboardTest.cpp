@@ -217,6 +217,22 @@ TEST(Clipboard, CopyAndPasteBetweenTwoTreesCarriesTheTextsAndKeepsTheSource)
     EXPECT_EQ(a.marked(), QString());
 }
 
+// The count of nodes marked for a cut or copy follows the marks: a node inside a marked one is
+// marked and counted too; the marks and the count go with the clipboard's contents.
+TEST(Clipboard, TheCutCopyCountFollowsTheMarks)
+{
+    ClipTree a;
+    EXPECT_EQ(a->CutCopyCount(), 0u);
+    a.select({"A", "A1", "C"});
+    a->CopyToClipboard();
+    EXPECT_EQ(a->CutCopyCount(), 3u);
+    a.select({"B"});
+    a->CutToClipboard();
+    EXPECT_EQ(a->CutCopyCount(), 1u);
+    clearClipboard();
+    EXPECT_EQ(a->CutCopyCount(), 0u);
+}
+
 TEST(Clipboard, CutAndPasteInOneTreeMovesTheNodes)
 {
     ClipTree t;

@@ -327,6 +327,24 @@ TEST(Input, RubberBandStartsBeyondFivePixels)
     EXPECT_EQ(t.selection(), QString());
 }
 
+// The tree tells whether the mouse is selecting: from the press in empty space that may start a
+// rubber band until its release, not for a press on a node.
+TEST(Input, TheTreeTellsWhileTheMouseSelects)
+{
+    InputTree t;
+    EXPECT_FALSE(t.tree->IsMouseSelecting());
+    const QPoint start(150, 5);
+    QTest::mousePress(t.view(), Qt::LeftButton, {}, start);
+    EXPECT_TRUE(t.tree->IsMouseSelecting()) << "pending";
+    QTest::mouseMove(t.view(), QPoint(20, 40));
+    EXPECT_TRUE(t.tree->IsMouseSelecting()) << "drawing";
+    QTest::mouseRelease(t.view(), Qt::LeftButton, {}, QPoint(20, 40));
+    EXPECT_FALSE(t.tree->IsMouseSelecting());
+    QTest::mousePress(t.view(), Qt::LeftButton, {}, t.label("n1"));
+    EXPECT_FALSE(t.tree->IsMouseSelecting()) << "a press on a node";
+    QTest::mouseRelease(t.view(), Qt::LeftButton, {}, t.label("n1"));
+}
+
 // Escape ends a rubber band where it is: moving on and releasing select nothing more.
 TEST(Input, EscapeEndsTheRubberBand)
 {
