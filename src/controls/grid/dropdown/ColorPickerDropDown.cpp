@@ -257,6 +257,9 @@ void TExtColorPickerDropDown::SetColorSelectionStyle(TColorSelectionStyle style)
     if (style == m_style)
         return;
     m_style = style;
+    // Another panel: the size the popup had with the one before is no size of this one (a cube
+    // cut down to a list's size).
+    ForgetUserDropDownSize();
     PreparePanel(style);
     SizeDropDownForm();
     if (DropDownForm())

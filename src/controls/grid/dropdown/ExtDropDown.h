@@ -245,6 +245,8 @@ public:
     int DropDownHeight() const { return m_dropDownHeight; }
     void SetDropDownHeight(int height);
     QSize UserDropDownSize() const { return QSize(m_userWidth, m_userHeight); }
+    // Forgets the size the popup had when it last closed: the next opening takes its own size.
+    void ForgetUserDropDownSize() { m_userWidth = m_userHeight = -1; }
     // The heights of the popup's header and footer bars where they show.
     int BarsHeight() const;
     TDropPosition DropPosition = dpAuto;

@@ -4,6 +4,10 @@
 
 #include <QImage>
 #include <QLineEdit>
+#include <QStyle>
+
+#include <cstdlib>
+#include <memory>
 
 using namespace dropdown_test;
 using namespace platform;
@@ -288,3 +292,58 @@ TEST_F(ColorPickerTest, TheOpenPaletteFollowsTheColourTheProgramSets)
 }
 
 } // namespace
+
+// The style changed after the popup closed, or while it shows: the next opening has the new
+// style's own size, as a picker opened in that style first has, not the size the popup of the
+// style before had when it closed (a cube cut down to the list's size, a list as small as a cube).
+TEST_F(ColorPickerTest, AChangedStyleOpensInItsOwnSize)
+{
+    const TColorSelectionStyle styles[] = {csList, csDiscrete, csColorCube, csSpectrum};
+    auto opened = [this](TExtColorPickerDropDown& p) {
+        UserKey(window, Qt::Key_F4);
+        EXPECT_TRUE(p.DroppedDown());
+        const QSize size = p.DropDownForm()->size();
+        UserKey(window, Qt::Key_Escape);
+        EXPECT_FALSE(p.DroppedDown());
+        return size;
+    };
+    auto picker = [this](TColorSelectionStyle style) {
+        auto p = std::make_unique<TExtColorPickerDropDown>(&window);
+        p->AddDefaultColors();
+        p->SetColorSelectionStyle(style);
+        Put(p.get(), 200, 200);
+        return p;
+    };
+    QSize own[4];
+    for (int s = 0; s < 4; ++s)
+        own[s] = opened(*picker(styles[s]));
+    for (int from = 0; from < 4; ++from) {
+        for (int to = 0; to < 4; ++to) {
+            if (from == to)
+                continue;
+            for (const bool whileOpen : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "style " << from << " to " << to
+                                                << (whileOpen ? " while open" : " while closed"));
+                const auto p = picker(styles[from]);
+                EXPECT_EQ(opened(*p), own[from]);
+                if (whileOpen) {
+                    UserKey(window, Qt::Key_F4);
+                    p->SetColorSelectionStyle(styles[to]);
+                    UserKey(window, Qt::Key_Escape);
+                    EXPECT_FALSE(p->DroppedDown());
+                } else {
+                    p->SetColorSelectionStyle(styles[to]);
+                }
+                const QSize size = opened(*p);
+                if (styles[to] == csList) {
+                    // The list's width may take in its scroll bar, by the width the list was
+                    // last laid out in.
+                    EXPECT_EQ(size.height(), own[to].height());
+                    EXPECT_LE(std::abs(size.width() - own[to].width()), p->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+                } else {
+                    EXPECT_EQ(size, own[to]);
+                }
+            }
+        }
+    }
+}
