@@ -763,7 +763,9 @@ void TBaseGrid::repairBlock(std::vector<TBlockCell>& block, const std::vector<st
         std::sort(v->begin(), v->end());
         v->erase(std::unique(v->begin(), v->end()), v->end());
     }
-    if (block.size() != rows.size() * cols.size() || base->col != cols.front() || base->realRow != rows.front())
+    // A single cell left is no block.
+    if (block.size() != rows.size() * cols.size() || base->col != cols.front() || base->realRow != rows.front()
+        || block.size() == 1)
         return split();
     // Rows and columns that came in between join it when they are empty (rows or columns
     // inserted there); rows or columns with anything of their own split it.

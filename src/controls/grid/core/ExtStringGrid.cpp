@@ -478,6 +478,45 @@ void TExtStringGrid::stretchSetColumn()
 
 // --- counts and the current cell ---------------------------------------------------------------------
 
+namespace {
+
+// Takes the cells of the row from store column fromCol on out of their merged blocks; true when
+// one was in a block. The store keeps the cells a lower count cuts off: a column or row that a
+// higher count brings back comes back a cell of its own, not a piece of a block.
+bool leaveBlocks(const platform::GridRow& cells, int fromCol)
+{
+    bool left = false;
+    for (const auto& o : cells.objects()) {
+        auto* p = static_cast<TCellProperties*>(o.object);
+        if (o.col < fromCol || !p || !p->IsMerged())
+            continue;
+        p->IsBaseCell = true;
+        p->CellSpanX = -1;
+        p->CellSpanY = -1;
+        p->BlockId = 0;
+        left = true;
+    }
+    return left;
+}
+
+// Takes the cells from store column fromCol on (of the shown rows and the hidden ones) and the
+// shown rows from fromRow on out of their blocks; true when one was in a block.
+bool leaveBlocksPast(const platform::GridCellStore& store, const std::vector<platform::GridRowPtr>& hidden, int fromCol,
+                     int fromRow)
+{
+    bool left = false;
+    store.forEachRow(0, INT_MAX, [&](int row, const platform::GridRow& cells) {
+        left = leaveBlocks(cells, row >= fromRow ? 0 : fromCol) || left;
+        return true;
+    });
+    for (const platform::GridRowPtr& cells : hidden)
+        if (cells)
+            left = leaveBlocks(*cells, fromCol) || left;
+    return left;
+}
+
+} // namespace
+
 void TExtStringGrid::SetRowCount(int n)
 {
     int old = rowCount();
@@ -543,6 +582,9 @@ void TExtStringGrid::SetRowCount(int n)
         CalcFooter(-1);
     }
     m_numNodes = std::max(0, m_numNodes - nodesBefore + nodeRowsIn(changed, rowCount()));
+    // A block reaching below the new last row keeps the rows left, as after their removal.
+    if (rowCount() < old && MergeCount() > 0 && leaveBlocksPast(cellStore(), {}, INT_MAX, rowCount()))
+        RepairBlocks();
 }
 
 void TExtStringGrid::SetColCount(int n)
@@ -550,7 +592,11 @@ void TExtStringGrid::SetColCount(int n)
     std::optional<TStructureScope> structure;
     if (std::max(1, n) != colCount())
         structure.emplace(*this, TStructureKind::Count, TStructureAxis::Cols);
+    const int oldTotal = TotalColCount();
     setColCount(n);
+    // A block reaching past the new last column keeps the columns left, as after their removal.
+    if (TotalColCount() < oldTotal && MergeCount() > 0 && leaveBlocksPast(cellStore(), m_hidden.Cells, TotalColCount(), INT_MAX))
+        RepairBlocks();
     // The flags of columns the grid no longer has go with them: a column added later again
     // comes in unselected, so that clearing or removing the selected columns leaves it be.
     if (m_colSelect.size() > size_t(colCount()))

@@ -211,6 +211,21 @@ TEST(MergedBlockTest, ABlockFollowsItsCellsWhenRowsOrColumnsMove)
         {"remove the last column", [](TExtStringGrid& g) { g.RemoveCols(3, 1); }, QRect(QPoint(2, 2), QPoint(2, 4))},
         {"remove the base column", [](TExtStringGrid& g) { g.RemoveCols(2, 1); }, QRect()},
         {"move a column in", [](TExtStringGrid& g) { g.MoveColumn(5, 3); }, QRect()},
+        {"lower the column count into it", [](TExtStringGrid& g) { g.SetColCount(3); }, QRect(QPoint(2, 2), QPoint(2, 4))},
+        {"lower the row count into it", [](TExtStringGrid& g) { g.SetRowCount(4); }, QRect(QPoint(2, 2), QPoint(3, 3))},
+        {"lower the row count to its base row", [](TExtStringGrid& g) { g.SetRowCount(3); }, QRect(QPoint(2, 2), QPoint(3, 2))},
+        {"lower both counts to its base",
+         [](TExtStringGrid& g) {
+             g.SetColCount(3);
+             g.SetRowCount(3);
+         },
+         QRect()},
+        {"remove rows and a column down to its base",
+         [](TExtStringGrid& g) {
+             g.RemoveRows(3, 2);
+             g.RemoveCols(3, 1);
+         },
+         QRect()},
         {"hide a row, then insert one inside",
          [](TExtStringGrid& g) {
              g.HideRow(3);
@@ -233,6 +248,51 @@ TEST(MergedBlockTest, ABlockFollowsItsCellsWhenRowsOrColumnsMove)
                     EXPECT_EQ(g.CellSpan(c, r), QPoint(k.block.width() - 1, k.block.height() - 1)) << c << "," << r;
                 } else {
                     EXPECT_EQ(g.Cells(c, r), g.GridCells(c, r)) << c << "," << r;
+                    EXPECT_FALSE(g.IsMergedCell(c, r)) << c << "," << r;
+                }
+            }
+    }
+}
+
+// The grid keeps the cells a lower column or row count cuts off, and a higher count brings them
+// back: those of a block come back cells of their own, with their own texts, whether the cut
+// went through the block or past its base, and the block keeps the cells left also once it is
+// fitted again to its cells.
+TEST(MergedBlockTest, CellsCutOffByACountComeBackOutsideTheirBlock)
+{
+    const struct {
+        const char* name;
+        std::function<void(TExtStringGrid&)> cut;
+        QRect block; // store columns and rows once the counts are back; empty: none
+    } cases[] = {
+        {"columns through it", [](TExtStringGrid& g) { g.SetColCount(3); }, QRect(QPoint(2, 2), QPoint(2, 4))},
+        {"columns past its base", [](TExtStringGrid& g) { g.SetColCount(2); }, QRect()},
+        {"rows through it", [](TExtStringGrid& g) { g.SetRowCount(4); }, QRect(QPoint(2, 2), QPoint(3, 3))},
+        {"rows past its base", [](TExtStringGrid& g) { g.SetRowCount(2); }, QRect()},
+        {"columns through it, a row hidden in it",
+         [](TExtStringGrid& g) {
+             g.HideRow(3);
+             g.SetColCount(3);
+             g.UnHideRowsAll();
+         },
+         QRect(QPoint(2, 2), QPoint(2, 4))},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        TExtStringGrid g;
+        labelAndMerge(g);
+        k.cut(g);
+        g.SetColCount(6);
+        g.SetRowCount(8);
+        // A column added after the others makes the blocks fit their cells again.
+        g.InsertCols(6, 1);
+        for (int r = 0; r < g.RowCount(); ++r)
+            for (int c = 0; c < 6; ++c) {
+                if (k.block.contains(c, r)) {
+                    EXPECT_EQ(g.Cells(c, r), QStringLiteral("c2r2")) << c << "," << r;
+                    EXPECT_EQ(g.CellSpan(c, r), QPoint(k.block.width() - 1, k.block.height() - 1)) << c << "," << r;
+                } else {
+                    EXPECT_EQ(g.Cells(c, r), QStringLiteral("c%1r%2").arg(c).arg(r)) << c << "," << r;
                     EXPECT_FALSE(g.IsMergedCell(c, r)) << c << "," << r;
                 }
             }
