@@ -368,8 +368,9 @@ void TShowModified::Assign(const platform::TPersistent* source)
     const auto* s = sameClass<TShowModified>(source);
     if (!s)
         return;
-    m_color = s->m_color;
     Enabled = s->Enabled;
+    // Through the setter: the grid shows the copied colour at once, as one set alone.
+    SetColor(s->m_color);
 }
 
 void TBackGround::Assign(const platform::TPersistent* source)

@@ -1020,6 +1020,37 @@ TEST_F(PaintGridTest, TheTextOfANodeRowStartsAfterItsButton)
     }
 }
 
+// The colour of the modified rows' mark shows at once, given alone or copied from other settings.
+TEST_F(PaintGridTest, TheModifiedRowsMarkTakesANewColourAtOnce)
+{
+    grid->ShowModified.Enabled = true;
+    grid->SetRowModified(2, true);
+    grab();
+    QCoreApplication::processEvents();
+    QRegion painted;
+    ViewportPaints filter(painted);
+    grid->viewport()->installEventFilter(&filter);
+    TShowModified green;
+    green.Enabled = true;
+    green.SetColor(rgb(0, 200, 0));
+    const struct {
+        const char* name;
+        std::function<void()> give;
+    } cases[] = {
+        {"set", [&] { grid->ShowModified.SetColor(rgb(0, 0, 200)); }},
+        {"copied", [&] { grid->ShowModified.Assign(&green); }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        painted = QRegion();
+        k.give();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(painted.contains(grid->CellRect(0, 2).toQRect()));
+    }
+    grid->viewport()->removeEventFilter(&filter);
+    EXPECT_GT(countIn(grab(), grid->CellRect(0, 2), qRgb(0, 200, 0)), 10);
+}
+
 TEST_F(PaintGridTest, RightToLeftTheMarksAtACellsEndStandAtItsLeft)
 {
     grid->ShowModified.Enabled = true;
