@@ -414,6 +414,12 @@ void TBaseLazyTree::PaintTree(Canvas& TargetCanvas, const Rect& Window, QPoint T
                             continue;
                         if (left >= areaRight)
                             break;
+                        // Right to left, columns narrower than the client leave room before the
+                        // first one: the tree's colour, as in the rows above.
+                        if (left > maxRight) {
+                            canvas->brush() = Brush{FColors->BackGroundColor(), BrushStyle::Solid};
+                            canvas->fillRect(Rect{maxRight - Window.left, 0, left - Window.left, area.bottom});
+                        }
                         Rect r{std::max(left, maxRight) - Window.left, 0, right - Window.left, area.bottom};
                         if (fullLines && (!FHeader->Options().contains(hoAutoResize) || c->Index() < columns.Count() - 1)) {
                             FillPatternRect(*canvas, Rect{r.right - 1, 0, r.right, r.bottom}, kDottedPattern, QPoint(0, 0),

@@ -872,6 +872,37 @@ TEST(TreePainting, APictureOfTheTreeHasEveryColumnsGridLine)
     }
 }
 
+// Below the last node each column shows its colour and the rest the tree's colour, as in the
+// rows above; right to left the columns narrower than the client stand at its right edge and
+// leave room on the left.
+TEST(TreePainting, BelowTheLastNodeTheRoomBesideTheColumnsTakesTheTreesColour)
+{
+    for (const bool rightToLeft : {false, true}) {
+        SCOPED_TRACE(rightToLeft);
+        auto tree = classicTree<TLazyStringTree>(1, 300, 120);
+        tree->SetColor(platform::clYellow);
+        auto& columns = tree->Header().Columns();
+        columns.Add()->SetWidth(60);
+        columns.Add()->SetWidth(60);
+        columns.Items(1)->SetOptions(columns.Items(1)->Options() - coParentColor);
+        columns.Items(1)->SetColor(platform::clAqua);
+        tree->Header().SetOptions(tree->Header().Options() + hoVisible);
+        if (rightToLeft)
+            tree->SetBiDiMode(bdRightToLeft);
+        tree->resize(200 + (tree->width() - tree->ClientWidth()), 120);
+        ASSERT_EQ(tree->ClientWidth(), 200);
+        const QImage img = grab(tree.get());
+        // Client x of the aqua column and of the room beside the columns.
+        const int aquaX = rightToLeft ? 170 : 90;
+        const int roomX = rightToLeft ? 30 : 160;
+        for (const int y : {9, 60}) {
+            SCOPED_TRACE(y);
+            EXPECT_EQ(at(img, aquaX, y), rgbOf(platform::clAqua));
+            EXPECT_EQ(at(img, roomX, y), rgbOf(platform::clYellow));
+        }
+    }
+}
+
 TEST(TreePainting, ThemedGlyphAndCheckStayInsideTheirRectangles)
 {
     // Themes on: the glyph and the check box come from the widget style.
