@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include <signal.h>
 #include <sys/mman.h>
@@ -153,18 +154,38 @@ void loadValues(TExtStringGridPaint& g, const SheetValues& sheet)
     if (fixedRows < g.RowCount())
         g.SetFixedRows(fixedRows);
     const int oldWidth = std::clamp(oldCols - startCol, 0, cols), oldHeight = std::clamp(oldRows - startRow, 0, rows);
+    // Where the sheet holds the fixed cells, the footer rows and fixed right columns keep their
+    // texts through the resize as the grid's last rows and columns: in the sheet's range, but
+    // maybe past the grid's old extent.
+    const int footers = g.SaveFixedCells || g.SaveFixedRows ? std::clamp(g.FixedFooters(), 0, rows) : 0;
+    const int rights = g.SaveFixedCells || g.SaveFixedCols ? std::clamp(g.FixedRightCols(), 0, cols) : 0;
+    auto trailing = [&](int c, int r) { return r >= rows - footers || c >= cols - rights; };
     std::vector<bool> filled(size_t(oldWidth) * size_t(oldHeight));
+    std::set<std::pair<int, int>> filledTrailing;
     for (const auto& v : sheet.values) {
         const int c = int(v.col - c0), r = int(v.row - r0);
         if (c < oldWidth && r < oldHeight)
             filled[size_t(r) * size_t(oldWidth) + size_t(c)] = true;
+        else if (trailing(c, r))
+            filledTrailing.insert({c, r});
     }
     // The sheet's columns are the grid's shown ones (as written); each cell is stored in the
     // real column behind.
+    auto empty = [&](int c, int r) { g.LoadCell(g.RealColIndex(startCol + c), startRow + r, QString()); };
     for (int r = 0; r < oldHeight; ++r)
         for (int c = 0; c < oldWidth; ++c)
             if (!filled[size_t(r) * size_t(oldWidth) + size_t(c)])
-                g.LoadCell(g.RealColIndex(startCol + c), startRow + r, QString());
+                empty(c, r);
+    auto emptyTrailing = [&](int c, int r) {
+        if ((c >= oldWidth || r >= oldHeight) && !filledTrailing.count({c, r}))
+            empty(c, r);
+    };
+    for (int r = rows - footers; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            emptyTrailing(c, r);
+    for (int c = cols - rights; c < cols; ++c)
+        for (int r = 0; r < rows - footers; ++r)
+            emptyTrailing(c, r);
     for (const auto& v : sheet.values)
         g.LoadCell(g.RealColIndex(startCol + int(v.col - c0)), startRow + int(v.row - r0), v.text);
     g.CellsChanged(QRect(0, 0, g.ColCount(), g.RowCount()));

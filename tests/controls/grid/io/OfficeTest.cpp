@@ -1342,3 +1342,37 @@ TEST(OfficeXlsx, AnEmptySheetLoadsAsOneEmptyCell)
         EXPECT_EQ(g->Cells(c0, r0), QString());
     }
 }
+
+// A sheet that holds the fixed cells, loaded into a grid with a footer row and a fixed right
+// column that hold texts, the sheet smaller, as large and larger: the grid is the sheet, cell for
+// cell; the footer and fixed right texts, which the resize keeps in the grid's last row and
+// column, are gone where the sheet's last row and column are empty.
+TEST(OfficeXlsx, ASheetWithTheFixedCellsLeavesNoFooterTextWhereItHasNone)
+{
+    TempDir dir;
+    for (const int size : {2, 3, 4, 6}) {
+        SCOPED_TRACE(testing::Message() << size << " by " << size);
+        // Texts but in the last row and column; the corner holds one, so that they are in range.
+        auto sheet = plainGrid(size, size);
+        auto expected = [size](int c, int r) {
+            if (c == size - 1 && r == size - 1)
+                return QStringLiteral("z");
+            return c < size - 1 && r < size - 1 ? QStringLiteral("v%1%2").arg(c).arg(r) : QString();
+        };
+        for (int r = 0; r < size; ++r)
+            for (int c = 0; c < size; ++c)
+                sheet->SetCells(c, r, expected(c, r));
+        SaveToXLS(*sheet, dir.file("sheet.xlsx"));
+        auto g = gridWithFrame(true);
+        for (int c = 0; c < g->ColCount(); ++c)
+            g->SetCells(c, g->RowCount() - 1, QStringLiteral("Total"));
+        for (int r = 0; r < g->RowCount(); ++r)
+            g->SetCells(g->ColCount() - 1, r, QStringLiteral("Sum"));
+        LoadFromXLS(*g, dir.file("sheet.xlsx"));
+        ASSERT_EQ(g->ColCount(), size);
+        ASSERT_EQ(g->RowCount(), size);
+        for (int r = 0; r < size; ++r)
+            for (int c = 0; c < size; ++c)
+                EXPECT_EQ(g->Cells(c, r), expected(c, r)) << XlsxCellName(c, r).toStdString();
+    }
+}
