@@ -186,6 +186,15 @@ bool TExtTrackBarDropDown::eventFilter(QObject* watched, QEvent* e)
     return TExtCustomDropDown::eventFilter(watched, e);
 }
 
+void TExtTrackBarDropDown::changeEvent(QEvent* e)
+{
+    TExtCustomDropDown::changeEvent(e);
+    // A read-only track bar keeps its position under the popup's slider too (the popup may be
+    // open when the program makes it read-only); the program still moves it through Position.
+    if (e->type() == QEvent::ReadOnlyChange && m_trackBar)
+        m_trackBar->setEnabled(!isReadOnly());
+}
+
 // --- memo ------------------------------------------------------------------------------------------------
 
 TExtMemoDropDown::TExtMemoDropDown(QWidget* parent) : TExtCustomDropDown(parent) { CreateDropDownForm(); }

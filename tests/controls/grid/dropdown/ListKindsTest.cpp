@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTextCursor>
 #include <QTest>
 #include <QWindow>
@@ -34,6 +35,24 @@ TImageList FiveImages()
     for (Color c : colors)
         list.Add(Bitmap(16, 16, c));
     return list;
+}
+
+// A point of a slider's groove at a fraction of its length, where a click pages towards it.
+QPoint GroovePoint(const QSlider* s, double fraction)
+{
+    QStyleOptionSlider opt;
+    opt.initFrom(s);
+    opt.orientation = s->orientation();
+    opt.minimum = s->minimum();
+    opt.maximum = s->maximum();
+    opt.sliderPosition = opt.sliderValue = s->value();
+    opt.tickPosition = s->tickPosition();
+    opt.tickInterval = s->tickInterval();
+    opt.pageStep = s->pageStep();
+    opt.singleStep = s->singleStep();
+    opt.subControls = QStyle::SC_All;
+    const QRect groove = s->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderGroove, s);
+    return QPoint(groove.left() + int(groove.width() * fraction), groove.center().y());
 }
 
 class KindsTest : public DropDownWindowTest {
@@ -217,6 +236,40 @@ TEST_F(KindsTest, TrackBarKeysOnTheFocusedSliderStepAsInTheEdit)
         EXPECT_FALSE(t->DroppedDown());
         delete t;
     }
+}
+
+// Made read-only while its popup shows, the track bar keeps its position under a click on the
+// popup's slider, its keys and the wheel; made writable again, the slider moves it once more.
+TEST_F(KindsTest, TrackBarMadeReadOnlyWhileOpenKeepsItsPosition)
+{
+    auto* t = new TExtTrackBarDropDown(&window);
+    Put(t, 100, 100);
+    t->SetMax(100);
+    t->SetPageSize(10);
+    t->SetPosition(50);
+    // The shadow's window, shown after the popup, would lie over it on this test's screen, which
+    // cannot raise the popup: the clicks are for the slider.
+    t->DropDownShadow = false;
+    UserKey(window, Qt::Key_F4);
+    ASSERT_TRUE(t->DroppedDown());
+    QSlider* slider = t->TrackBar();
+    const QPoint nearEnd = GroovePoint(slider, 0.8);
+    t->SetReadOnly(true);
+    UserClick(slider, nearEnd);
+    for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End})
+        UserKey(window, key);
+    UserWheel(slider->mapToGlobal(slider->rect().center()), true);
+    UserWheel(slider->mapToGlobal(slider->rect().center()), false);
+    EXPECT_EQ(t->Position(), 50);
+    EXPECT_EQ(slider->value(), 50);
+    EXPECT_EQ(t->GetText(), QStringLiteral("50"));
+    ASSERT_TRUE(t->DroppedDown());
+    t->SetReadOnly(false);
+    UserClick(slider, nearEnd);
+    EXPECT_GT(t->Position(), 50) << "writable again, the slider moves the position";
+    EXPECT_EQ(t->GetText(), QString::number(t->Position()));
+    UserKey(window, Qt::Key_Escape);
+    EXPECT_FALSE(t->DroppedDown());
 }
 
 TEST_F(KindsTest, TrackBarPopup)
