@@ -545,8 +545,11 @@ void TExtMultiColumnDropDown::KeyDown(quint16& key, TShiftState shift)
     }
     const quint16 pressed = key;
     m_completion.KeyPressed(key);
+    // A read-only drop-down keeps the value the program wrote: Return does not re-case it to its
+    // item's text, Escape does not clear a text that is no item's.
+    const bool keepsValue = ReadOnly();
     if (key == VK_RETURN) {
-        const int i = EntryOfText(m_completion.LookupItems, GetText(), ItemIndex());
+        const int i = keepsValue ? -1 : EntryOfText(m_completion.LookupItems, GetText(), ItemIndex());
         if (i >= 0) {
             SetText(m_completion.LookupItems.at(i));
             SetItemIndex(i);
@@ -558,7 +561,7 @@ void TExtMultiColumnDropDown::KeyDown(quint16& key, TShiftState shift)
         }
     }
     TExtCustomDropDown::KeyDown(key, shift);
-    if (pressed == VK_ESCAPE)
+    if (pressed == VK_ESCAPE && !keepsValue)
         SetItemIndex(EntryOfText(m_completion.LookupItems, GetText(), ItemIndex()));
 }
 

@@ -2,6 +2,7 @@
 #include "controls/grid/dropdown/MultiColumnDropDown.h"
 
 #include <QImage>
+#include <QKeySequence>
 
 #include <functional>
 #include <vector>
@@ -81,6 +82,34 @@ TEST_F(MultiColumnTest, ReturnAndEscapeInTheEditKeepTheChosenOfTwoItemsWithOneTe
         Key(mc, key);
         EXPECT_EQ(mc->ItemIndex(), 2);
         EXPECT_EQ(mc->GetText(), QStringLiteral("Oslo"));
+    }
+}
+
+// A read-only drop-down keeps the value the program wrote under Return and Escape in the edit:
+// a text in another case than its item's is not re-cased, a text that is no item's is not
+// cleared, and the item stays as it was.
+TEST_F(MultiColumnTest, ReadOnlyKeepsTheProgramsTextUnderReturnAndEscape)
+{
+    AddItems({"Apple", "About"});
+    const struct {
+        const char* text;
+        Qt::Key key;
+    } cases[] = {
+        {"apple", Qt::Key_Return}, {"apple", Qt::Key_Escape}, {"ABOUT", Qt::Key_Return},
+        {"Pear", Qt::Key_Return},  {"Pear", Qt::Key_Escape},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " " + QKeySequence(c.key).toString().toStdString());
+        mc->SetReadOnly(false);
+        mc->SetItemIndex(-1);
+        mc->SetText(QString::fromLatin1(c.text));
+        mc->SetReadOnly(true);
+        const QString text = mc->GetText();
+        const int index = mc->ItemIndex();
+        ASSERT_TRUE(mc->hasFocus());
+        Key(mc, c.key);
+        EXPECT_EQ(mc->GetText(), text);
+        EXPECT_EQ(mc->ItemIndex(), index);
     }
 }
 
