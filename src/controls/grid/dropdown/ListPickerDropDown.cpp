@@ -122,6 +122,14 @@ void TListPickerDropDown::UpdateSelector()
         if (m_listSelecting)
             return;
         const QScopedValueRollback<bool> selecting(m_listSelecting, true);
+        // The program may make the picker read-only while its list shows: a click or Return in
+        // the list then chooses nothing, and the list goes back to the picker's item.
+        if (ReadOnly()) {
+            m_list->SetItemIndex(PickerItemIndex());
+            if (!m_internalCall)
+                DoHideDropDown(false);
+            return;
+        }
         SelectorItemSelected();
     };
     m_list->ShowHint = ShowHint;

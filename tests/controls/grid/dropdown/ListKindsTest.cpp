@@ -919,6 +919,65 @@ TEST_F(KindsTest, TheOpenListOfImagesAndDetailsFollowsWhatTheProgramSets)
     }
 }
 
+// Made read-only while its list shows, a picker keeps its item: a click on another item of the
+// list, or Return over a hot one, chooses nothing, and the list stands on the picker's item.
+TEST_F(KindsTest, APickerMadeReadOnlyWhileItsListShowsKeepsItsItem)
+{
+    const struct {
+        const char* name;
+        std::function<TListPickerDropDown*(QWidget*)> make;
+        std::function<int(TListPickerDropDown*)> index;
+    } pickers[] = {
+        {"image picker",
+         [](QWidget* w) {
+             auto* p = new TExtImagePickerDropDown(w);
+             for (const char* c : {"Alpha", "Beta", "Gamma", "Delta"})
+                 p->Items().Add()->SetCaption(QString::fromLatin1(c));
+             p->SetItemIndex(1);
+             return p;
+         },
+         [](TListPickerDropDown* p) { return static_cast<TExtImagePickerDropDown*>(p)->ItemIndex(); }},
+        {"detail drop-down",
+         [](QWidget* w) {
+             auto* p = new TExtDetailDropDown(w);
+             for (const char* c : {"Alpha", "Beta", "Gamma", "Delta"})
+                 p->Items().Add()->SetCaption(QString::fromLatin1(c));
+             p->SetItemIndex(1);
+             return p;
+         },
+         [](TListPickerDropDown* p) { return static_cast<TExtDetailDropDown*>(p)->ItemIndex(); }},
+    };
+    for (const auto& kind : pickers) {
+        for (const bool byClick : {true, false}) {
+            SCOPED_TRACE(std::string(kind.name) + (byClick ? " click" : " Return"));
+            TListPickerDropDown* p = kind.make(&window);
+            Put(p, 100, 100);
+            const QString text = p->GetText();
+            UserKey(window, Qt::Key_F4);
+            ASSERT_TRUE(p->DroppedDown());
+            TExtCustomItemSelector* list = p->ListSelector();
+            p->SetReadOnly(true);
+            const Rect r = list->Items()[3]->ItemRect;
+            const QPoint at(r.left + 3, r.top + 3);
+            if (byClick) {
+                UserClick(list->Panel(), at);
+            } else {
+                MoveMouse(list->Panel(), at);
+                ASSERT_EQ(list->ItemHot(), 3);
+                UserKey(window, Qt::Key_Return);
+            }
+            EXPECT_EQ(kind.index(p), 1);
+            EXPECT_EQ(p->GetText(), text);
+            EXPECT_EQ(list->ItemIndex(), 1);
+            if (p->DroppedDown())
+                UserKey(window, Qt::Key_Escape);
+            EXPECT_FALSE(p->DroppedDown());
+            EXPECT_EQ(kind.index(p), 1);
+            delete p;
+        }
+    }
+}
+
 // Text typed while the detail list shows completes to an item: the list stands on that item, and
 // the arrow keys go on from it.
 TEST_F(KindsTest, TheOpenDetailListFollowsTheTypedCompletion)
