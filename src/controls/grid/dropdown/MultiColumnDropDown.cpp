@@ -403,8 +403,9 @@ void TExtMultiColumnDropDown::DoHideDropDown(bool cancel)
         // No item was chosen at the opening: the text of the user's own comes back.
         if (m_oldItemIndex < 0)
             m_completion.WriteAsIs(*this, m_openText);
-    } else if (m_grid->ConfirmSelection)
+    } else if (m_grid->ConfirmSelection && !ReadOnly()) {
         SetItemIndex(m_grid->row() - 1);
+    }
     m_oldItemIndex = m_itemIndex;
     m_grid->ConfirmSelection = false;
 }
@@ -417,14 +418,15 @@ void TExtMultiColumnDropDown::DropDownSizing()
 
 void TExtMultiColumnDropDown::GridSelectCell(int row)
 {
-    if (m_grid->MouseWheelSelection || m_showing)
+    // Made read-only while the popup shows, the drop-down keeps its item wherever the row goes.
+    if (m_grid->MouseWheelSelection || m_showing || ReadOnly())
         return;
     SetItemIndex(row - 1);
 }
 
 void TExtMultiColumnDropDown::GridSelect()
 {
-    if (m_grid->ConfirmSelection)
+    if (m_grid->ConfirmSelection && !ReadOnly())
         SetItemIndex(m_grid->row() - 1);
     DoHideDropDown(false);
     if (OnSelect)
@@ -454,7 +456,9 @@ void TExtMultiColumnDropDown::ControlKeyPress(QChar& key)
 {
     const ushort code = key.unicode();
     const bool navigation = code == 13 || code == 27 || (code >= 33 && code <= 36) || code == 38 || code == 40;
-    if (!m_grid->options().testFlag(goEditing) && (!navigation || (m_keyShift & ssAlt))) {
+    if (ReadOnly()) {
+        m_lookupEntry.clear(); // looks nothing up: that would choose the item found
+    } else if (!m_grid->options().testFlag(goEditing) && (!navigation || (m_keyShift & ssAlt))) {
         const int a = DoLookup(key);
         if (a >= 0) {
             const int r = a + m_grid->fixedRows();

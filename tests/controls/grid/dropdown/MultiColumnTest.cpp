@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QKeySequence>
+#include <functional>
 
 #include <functional>
 #include <vector>
@@ -251,6 +252,51 @@ TEST_F(MultiColumnTest, TypingAfterAllItemsWereTakenAwayCompletesNothing)
     EXPECT_EQ(mc->GetText(), QStringLiteral("r"));
     EXPECT_EQ(mc->ItemIndex(), -1);
     EXPECT_TRUE(mc->LookupItems().isEmpty());
+}
+
+// Made read-only while its popup shows, the drop-down keeps its item whatever the user does in
+// the popup's grid: a row stepped to and Return, a click on a row, a typed look-up.
+TEST_F(MultiColumnTest, MadeReadOnlyWhileThePopupShowsKeepsTheItem)
+{
+    AddItems({"Red", "Green", "Blue", "Black"});
+    const struct {
+        const char* name;
+        std::function<void()> act;
+    } acts[] = {
+        {"Down, Return",
+         [&] {
+             UserKey(window, Qt::Key_Down);
+             UserKey(window, Qt::Key_Return);
+         }},
+        {"click",
+         [&] {
+             const Rect r = mc->Grid()->cellRect(0, 3);
+             UserClick(mc->Grid()->viewport(), QPoint(r.left + 3, r.top + 3));
+         }},
+        {"look-up, Return",
+         [&] {
+             UserType(window, QStringLiteral("b"));
+             UserKey(window, Qt::Key_Return);
+         }},
+    };
+    for (const auto& a : acts) {
+        SCOPED_TRACE(a.name);
+        mc->SetReadOnly(false);
+        mc->SetItemIndex(1);
+        UserKey(window, Qt::Key_F4);
+        ASSERT_TRUE(mc->DroppedDown());
+        ASSERT_TRUE(mc->Grid()->hasFocus());
+        mc->SetReadOnly(true);
+        a.act();
+        EXPECT_EQ(mc->ItemIndex(), 1);
+        EXPECT_EQ(mc->GetText(), QStringLiteral("Green"));
+        if (mc->DroppedDown())
+            UserKey(window, Qt::Key_Escape);
+        ASSERT_FALSE(mc->DroppedDown());
+        EXPECT_EQ(mc->ItemIndex(), 1);
+        EXPECT_EQ(mc->GetText(), QStringLiteral("Green"));
+        mc->setFocus();
+    }
 }
 
 TEST_F(MultiColumnTest, PopupRowsMouseAndKeys)
