@@ -502,7 +502,8 @@ void TLazyTreeColumns::EndUpdate()
 
 void TLazyTreeColumns::Assign(const TLazyTreeColumns* Source)
 {
-    if (!Source)
+    // The columns copied onto themselves stay as they are (clearing first would lose them).
+    if (!Source || Source == this)
         return;
     BeginUpdate();
     try {

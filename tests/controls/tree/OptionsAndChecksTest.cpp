@@ -240,6 +240,38 @@ TEST(TreeControl, AssignCopiesSettingsAndACountOfFreshNodes)
     delete target;
 }
 
+// A tree's settings, or its header's, copied onto themselves leave the tree as it was: the
+// columns, their widths and the nodes stay.
+TEST(TreeControl, CopyingSettingsOntoThemselvesKeepsThem)
+{
+    struct Row {
+        const char* name;
+        std::function<void(TBaseLazyTree&)> copy;
+    };
+    const Row rows[] = {
+        {"the tree", [](TBaseLazyTree& t) { t.Assign(&t); }},
+        {"the header", [](TBaseLazyTree& t) { t.Header().Assign(&t.Header()); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        NamedTree t;
+        t.add(QStringLiteral("A"));
+        t.add(QStringLiteral("B"));
+        t->Header().Columns().Add()->SetWidth(70);
+        t->Header().Columns().Add()->SetWidth(50);
+        t->Header().SetMainColumn(1);
+        t->SetIndent(25);
+        r.copy(*t);
+        ASSERT_EQ(t->Header().Columns().Count(), 2);
+        EXPECT_EQ(t->Header().Columns().Items(0)->Width(), 70);
+        EXPECT_EQ(t->Header().Columns().Items(1)->Width(), 50);
+        EXPECT_EQ(t->Header().MainColumn(), 1);
+        EXPECT_EQ(t.names(), QStringLiteral("A,B"));
+        EXPECT_EQ(t->Indent(), 25u);
+        EXPECT_EQ(checkInvariants(*t), QString());
+    }
+}
+
 // A read-only tree, or no tree to copy from, refuses the copy with an error and stays as it was.
 TEST(TreeControl, AssignThatCannotCopyFailsAndLeavesTheTree)
 {
