@@ -260,8 +260,13 @@ int TExtColGrid::wmGetDlgCode() { return DLGC_WANTARROWS | DLGC_WANTTAB; }
 TExtMultiColumnDropDown::TExtMultiColumnDropDown(QWidget* parent) : TExtCustomDropDown(parent)
 {
     HeaderFont = font();
-    // The chosen item (and the one Escape in the open popup gives back) stays chosen where a
-    // delete moved it; one that went leaves none chosen, and the edit keeps the text it shows.
+    // The chosen item (and the one Escape in the open popup gives back) stays chosen where an
+    // insert or a delete moved it; one that went leaves none chosen, and the edit keeps the text
+    // it shows.
+    m_items.OnInserted = [this](int index) {
+        m_itemIndex = TDropDownItems::IndexAfterInsertion(m_itemIndex, index);
+        m_oldItemIndex = TDropDownItems::IndexAfterInsertion(m_oldItemIndex, index);
+    };
     m_items.OnRemoved = [this](int index, int count) {
         m_itemIndex = TDropDownItems::IndexAfterRemoval(m_itemIndex, index, count);
         m_oldItemIndex = TDropDownItems::IndexAfterRemoval(m_oldItemIndex, index, count);

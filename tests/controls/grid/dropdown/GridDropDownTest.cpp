@@ -1355,10 +1355,10 @@ TEST_F(GridDropDownTest, AFooterTheProgramSetsComesAfterEveryItem)
     }
 }
 
-// The program deletes items or clears them: the chosen item stays chosen where it moved, one
-// that went leaves none chosen, and the edit keeps its text. In the open popup the user's Return
-// then chooses the item it stood on, and Escape gives back the item of the opening.
-TEST_F(GridDropDownTest, TheChosenItemFollowsItemsDeletedOrCleared)
+// The program puts items in, deletes them or clears them: the chosen item stays chosen where it
+// moved, one that went leaves none chosen, and the edit keeps its text. In the open popup the
+// user's Return then chooses the item it stood on, and Escape gives back the item of the opening.
+TEST_F(GridDropDownTest, TheChosenItemFollowsItemsPutInDeletedOrCleared)
 {
     struct Case {
         const char* name;
@@ -1366,6 +1366,9 @@ TEST_F(GridDropDownTest, TheChosenItemFollowsItemsDeletedOrCleared)
         int index; // Cabo's index afterwards, -1 when it went
     };
     const std::vector<Case> cases = {
+        {"an item put in before it", [](TDropDownItems& i) { i.Insert(0)->Text = QStringList{"Accra", "GH"}; }, 3},
+        {"an item put in right after it", [](TDropDownItems& i) { i.Insert(3)->Text = QStringList{"Accra", "GH"}; }, 2},
+        {"an item added", [](TDropDownItems& i) { i.Add()->Text = QStringList{"Accra", "GH"}; }, 2},
         {"an item before it deleted", [](TDropDownItems& i) { i.Delete(0); }, 1},
         {"two items before it deleted", [](TDropDownItems& i) { i.Delete(1); i.Delete(0); }, 0},
         {"an item after it deleted", [](TDropDownItems& i) { i.Delete(4); }, 2},

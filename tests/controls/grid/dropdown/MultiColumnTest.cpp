@@ -335,10 +335,10 @@ TEST_F(MultiColumnTest, PopupRowsMouseAndKeys)
 
 } // namespace
 
-// The program deletes items or clears them: the chosen item stays chosen where it moved, one
-// that went leaves none chosen, and the edit keeps its text; Escape in the popup opened before
-// gives back the item of the opening, where it moved.
-TEST_F(MultiColumnTest, TheChosenItemFollowsItemsDeletedOrCleared)
+// The program puts items in, deletes them or clears them: the chosen item stays chosen where it
+// moved, one that went leaves none chosen, and the edit keeps its text; Escape in the popup
+// opened before gives back the item of the opening, where it moved.
+TEST_F(MultiColumnTest, TheChosenItemFollowsItemsPutInDeletedOrCleared)
 {
     struct Case {
         const char* name;
@@ -346,6 +346,8 @@ TEST_F(MultiColumnTest, TheChosenItemFollowsItemsDeletedOrCleared)
         int index; // Blue's index afterwards, -1 when it went
     };
     const std::vector<Case> cases = {
+        {"an item put in before it", [](TDropDownItems& i) { i.Insert(1)->Text = QStringList{"Pink", "C9"}; }, 3},
+        {"an item added", [](TDropDownItems& i) { i.Add()->Text = QStringList{"Pink", "C9"}; }, 2},
         {"an item before it deleted", [](TDropDownItems& i) { i.Delete(0); }, 1},
         {"an item after it deleted", [](TDropDownItems& i) { i.Delete(3); }, 2},
         {"the chosen item deleted", [](TDropDownItems& i) { i.Delete(2); }, -1},

@@ -482,6 +482,7 @@ TCustomExtGridDropDown::TCustomExtGridDropDown(QWidget* parent) : TExtCustomDrop
     m_navigation.HomeEndKey = heFirstLastRow;
     m_items = CreateItems();
     m_items->OnChange = [this] { ItemsChanged(); };
+    m_items->OnInserted = [this](int index) { ItemInserted(index); };
     m_items->OnRemoved = [this](int index, int count) { ItemsRemoved(index, count); };
     CreateDropDownForm();
     DropDownColor = 0xFFFFFF;
@@ -844,6 +845,16 @@ QEvent::Type RefillEvent()
     return type;
 }
 } // namespace
+
+void TCustomExtGridDropDown::ItemInserted(int index)
+{
+    if (!UseItems)
+        return;
+    // The chosen item (and the one the open popup gives back on Escape) stays chosen where the
+    // new item moved it.
+    m_itemIndex = TDropDownItems::IndexAfterInsertion(m_itemIndex, index);
+    m_oldItemIndex = TDropDownItems::IndexAfterInsertion(m_oldItemIndex, index);
+}
 
 void TCustomExtGridDropDown::ItemsRemoved(int index, int count)
 {

@@ -378,7 +378,8 @@ private:
     void SelectEntry(int index);
     void ShowLookupRow(int row);
     void ItemsChanged();
-    // Items from index on went: the chosen item's index follows it.
+    // An item came in at index, or items from index on went: the chosen item's index follows it.
+    void ItemInserted(int index);
     void ItemsRemoved(int index, int count);
     // The open popup follows the entry the program chose (cleared: the program chose none).
     void GridFollowsChoice(bool cleared);

@@ -2,8 +2,9 @@
 // An owned, ordered collection of items of one class, as the drop-down family keeps its buttons,
 // columns, items and colours: items are made by the collection (Add, Insert), freed with it, and
 // report their changes to it, which raises OnChange. Assign copies item by item through the
-// item's Assign. An index outside the list raises EListError. Delete and Clear name the items
-// that went (OnRemoved, before OnChange), so that whoever keeps an item's index can follow it.
+// item's Assign. An index outside the list raises EListError. Insert, Delete and Clear name the
+// items that came or went (OnInserted, OnRemoved, before OnChange), so that whoever keeps an
+// item's index can follow it.
 #include "platform/core/Errors.h"
 #include "platform/core/Persistent.h"
 
@@ -42,8 +43,14 @@ public:
     TCollection& operator=(const TCollection&) = delete;
 
     std::function<void()> OnChange;
+    // An item came in at index (an Add: at the end).
+    std::function<void(int index)> OnInserted;
     // Items went: count of them from index on (a Clear: 0 and the count it had).
     std::function<void(int index, int count)> OnRemoved;
+
+    // Where the item at `item` stands after an item came in at `index`; a negative index (no
+    // item) stays as it is.
+    static int IndexAfterInsertion(int item, int index) { return item >= index ? item + 1 : item; }
 
     // Where the item at `item` stands after `count` items from `index` on went: -1 when it went
     // itself; a negative index (no item) stays as it is.
@@ -68,6 +75,8 @@ public:
             throw platform::EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
         m_items.insert(m_items.begin() + index, std::make_unique<Item>());
         hook();
+        if (OnInserted)
+            OnInserted(index);
         Changed();
         return m_items[size_t(index)].get();
     }
