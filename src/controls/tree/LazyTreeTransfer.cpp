@@ -218,8 +218,10 @@ void TClipboardFormats::Insert(int, const QString& S) { Add(S); }
 
 void TClipboardFormats::Assign(const QStringList& Names)
 {
+    // Names may be this list's own (its Names()): they are read before the list is emptied.
+    const QStringList names = Names;
     FNames.clear();
-    for (const QString& n : Names)
+    for (const QString& n : names)
         Add(n);
 }
 

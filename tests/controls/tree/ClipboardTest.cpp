@@ -92,6 +92,22 @@ TEST(ClipboardFormats, RegistryOrderLookupsAndTheTreesList)
     EXPECT_EQ(offered[0].cfFormat, CF_LAZYTREE());
 }
 
+// A tree's list of formats given its own names keeps them; another tree's names replace them.
+TEST(ClipboardFormats, AListGivenItsOwnNamesKeepsThem)
+{
+    std::unique_ptr<TLazyStringTree> tree(TBaseLazyTree::create<TLazyStringTree>());
+    TClipboardFormats& formats = tree->ClipboardFormats();
+    formats.Assign({QStringLiteral("CSV"), QStringLiteral("Plain text")});
+    const QStringList before = formats.Names();
+    ASSERT_EQ(before.size(), 2);
+    formats.Assign(formats.Names());
+    EXPECT_EQ(formats.Names(), before);
+    std::unique_ptr<TLazyStringTree> other(TBaseLazyTree::create<TLazyStringTree>());
+    other->ClipboardFormats().Assign({QStringLiteral("HTML Format")});
+    formats.Assign(other->ClipboardFormats().Names());
+    EXPECT_EQ(formats.Names(), QStringList{"HTML Format"});
+}
+
 TEST(ClipboardFormats, AnEmptyListOffersOnlyWhatTheOwnerAdds)
 {
     TextTree t;
