@@ -46,6 +46,16 @@ TExtColorPickerDropDown::TExtColorPickerDropDown(QWidget* parent) : TListPickerD
         if (m_style == csList)
             PickerItemsChanged();
     };
+    // The chosen colour item (and the one a cancelled popup gives back) stays chosen where an
+    // insert or a delete moved it; one that went leaves its colour as a free colour.
+    m_colors.OnInserted = [this](int index) {
+        m_itemIndex = TColorItems::IndexAfterInsertion(m_itemIndex, index);
+        m_oldItemIndex = TColorItems::IndexAfterInsertion(m_oldItemIndex, index);
+    };
+    m_colors.OnRemoved = [this](int index, int count) {
+        m_itemIndex = TColorItems::IndexAfterRemoval(m_itemIndex, index, count);
+        m_oldItemIndex = TColorItems::IndexAfterRemoval(m_oldItemIndex, index, count);
+    };
     SetEditorEnabled(false);
     DropDownEnabled = true;
     SetDropDownHeight(200);

@@ -7,7 +7,9 @@
 #include <QStyle>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <vector>
 
 using namespace dropdown_test;
 using namespace platform;
@@ -344,6 +346,55 @@ TEST_F(ColorPickerTest, AChangedStyleOpensInItsOwnSize)
                     EXPECT_EQ(size, own[to]);
                 }
             }
+        }
+    }
+}
+
+// The program puts colours in, deletes them or clears them: the chosen colour item stays chosen
+// where it moved, and one that went leaves its colour as a free colour. Escape in the list
+// opened before gives back the colour of the opening, never the colour that took its place.
+TEST_F(ColorPickerTest, TheChosenColourFollowsColoursPutInDeletedOrCleared)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TColorItems&)> change;
+        int index; // Green's index afterwards, -1 when it went
+    };
+    auto peach = [](TColorItems& c, int at) {
+        TColorItem* item = c.Insert(at);
+        item->SetCaption(QStringLiteral("Peach"));
+        item->SetColor(0x7FBFFF);
+    };
+    const std::vector<Case> cases = {
+        {"a colour put in before it", [&](TColorItems& c) { peach(c, 0); }, 3},
+        {"a colour put in after it", [&](TColorItems& c) { peach(c, 3); }, 2},
+        {"a colour before it deleted", [](TColorItems& c) { c.Delete(0); }, 1},
+        {"the chosen colour deleted", [](TColorItems& c) { c.Delete(2); }, -1},
+        {"the colours cleared", [](TColorItems& c) { c.Clear(); }, -1},
+    };
+    for (const Case& c : cases) {
+        for (const bool open : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (open ? ", list open" : ", list closed"));
+            picker->Colors().Clear();
+            picker->AddDefaultColors();
+            picker->SetItemIndex(2); // Green
+            ASSERT_EQ(picker->SelectedColor(), 0x008000u);
+            if (open) {
+                UserKey(window, Qt::Key_F4);
+                ASSERT_TRUE(picker->DroppedDown());
+            }
+            c.change(picker->Colors());
+            EXPECT_EQ(picker->ItemIndex(), c.index);
+            EXPECT_EQ(picker->SelectedColor(), 0x008000u);
+            if (c.index >= 0) {
+                EXPECT_EQ(picker->SelectedColorText(), QStringLiteral("Green"));
+            }
+            if (!open)
+                continue;
+            UserKey(window, Qt::Key_Escape);
+            EXPECT_FALSE(picker->DroppedDown());
+            EXPECT_EQ(picker->ItemIndex(), c.index);
+            EXPECT_EQ(picker->SelectedColor(), 0x008000u);
         }
     }
 }
