@@ -1456,3 +1456,31 @@ TEST_F(GridDropDownTest, ThePopupShowsWholeRowsAboveTheStripsUnderThem)
         EXPECT_FALSE(d.DroppedDown());
     }
 }
+
+// A read-only drop-down keeps the value the program wrote under Return and Escape in the edit:
+// a text in another case than its item's is not re-cased, a text that is no item's is not
+// cleared, and the item stays as it was.
+TEST_F(GridDropDownTest, ReadOnlyKeepsTheProgramsTextUnderReturnAndEscape)
+{
+    Cities();
+    const struct {
+        const char* text;
+        Qt::Key key;
+    } cases[] = {
+        {"oslo", Qt::Key_Return}, {"oslo", Qt::Key_Escape}, {"BERN", Qt::Key_Return},
+        {"Lima", Qt::Key_Return}, {"Lima", Qt::Key_Escape},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text << (c.key == Qt::Key_Return ? " Return" : " Escape"));
+        gd->SetReadOnly(false);
+        gd->SetItemIndex(-1);
+        gd->SetText(QString::fromLatin1(c.text));
+        gd->SetReadOnly(true);
+        const QString text = gd->GetText();
+        const int index = gd->ItemIndex();
+        ASSERT_TRUE(gd->hasFocus());
+        UserKey(window, c.key);
+        EXPECT_EQ(gd->GetText(), text);
+        EXPECT_EQ(gd->ItemIndex(), index);
+    }
+}

@@ -1218,8 +1218,11 @@ void TCustomExtGridDropDown::KeyDown(quint16& key, TShiftState shift)
     }
     const quint16 pressed = key;
     m_completion.KeyPressed(key);
+    // A read-only drop-down keeps the value the program wrote: Return does not re-case it to its
+    // item's text, Escape does not clear a text that is no item's.
+    const bool keepsValue = ReadOnly();
     if (key == VK_RETURN) {
-        const int i = EntryOfText(m_completion.LookupItems, GetText(), m_itemIndex);
+        const int i = keepsValue ? -1 : EntryOfText(m_completion.LookupItems, GetText(), m_itemIndex);
         if (i >= 0) {
             SetText(m_completion.LookupItems.at(i));
             SetItemIndex(i);
@@ -1231,7 +1234,7 @@ void TCustomExtGridDropDown::KeyDown(quint16& key, TShiftState shift)
         }
     }
     TExtCustomDropDown::KeyDown(key, shift);
-    if (pressed == VK_ESCAPE && UseItems)
+    if (pressed == VK_ESCAPE && UseItems && !keepsValue)
         SetItemIndex(EntryOfText(m_completion.LookupItems, GetText(), m_itemIndex));
 }
 
