@@ -808,6 +808,9 @@ void TBaseLazyTree::Assign(const TBaseLazyTree* Source)
     SetCheckImageKind(Source->CheckImageKind());
     SetColor(Source->FColor);
     FColors->Assign(Source->FColors.get());
+    // The size constraints.
+    setMinimumSize(Source->minimumSize());
+    setMaximumSize(Source->maximumSize());
     SetDefaultNodeHeight(Source->FDefaultNodeHeight);
     FDefaultPasteMode = Source->FDefaultPasteMode;
     FDragImageKind = Source->FDragImageKind;
@@ -830,6 +833,8 @@ void TBaseLazyTree::Assign(const TBaseLazyTree* Source)
     SetShowHint(Source->FShowHint);
     SetStateImages(Source->FStateImages.get());
     SetStyleElements(Source->FStyleElements);
+    // Whether Tab stops at the tree.
+    setFocusPolicy(Source->focusPolicy());
     SetSelectionCurveRadius(Source->FSelectionCurveRadius);
     SetSelectionBlendFactor(Source->FSelectionBlendFactor);
     SetEmptyListMessage(Source->FEmptyListMessage);

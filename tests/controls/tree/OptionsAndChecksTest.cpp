@@ -224,8 +224,14 @@ TEST(TreeControl, AssignCopiesSettingsAndACountOfFreshNodes)
     source->SetShowHint(false);
     source->SetDragMode(dmAutomatic);
     source->SetStyleElements(platform::seFont);
+    source->setFocusPolicy(Qt::ClickFocus); // not a tab stop
+    source->setMinimumSize(50, 40);
+    source->setMaximumSize(500, 400);
     auto* target = TBaseLazyTree::create<TBaseLazyTree>();
     target->Assign(source.tree);
+    EXPECT_EQ(target->focusPolicy(), Qt::ClickFocus);
+    EXPECT_EQ(target->minimumSize(), QSize(50, 40));
+    EXPECT_EQ(target->maximumSize(), QSize(500, 400));
     EXPECT_EQ(target->StyleElements(), platform::TStyleElements(platform::seFont));
     EXPECT_EQ(target->RootNodeCount(), 2u);
     EXPECT_FALSE(target->RootNode()->FirstChild->States.contains(vsInitialized));
