@@ -515,6 +515,16 @@ bool leaveBlocksPast(const platform::GridCellStore& store, const std::vector<pla
     return left;
 }
 
+// A changed frame puts the cursor on the first cell after it: in a grid with nodes and no fixed
+// column that is column 0, which holds the node glyphs and is never current. The cursor goes to
+// column 1 instead, as it does wherever else it would land there.
+void keepCursorOffNodeColumn(TExtStringGrid& g)
+{
+    if (g.col() == 0 && g.fixedCols() == 0 && g.colCount() > 1 && g.HasNodes()
+        && !g.options().testFlag(platform::goRowSelect))
+        g.setCol(1);
+}
+
 } // namespace
 
 void TExtStringGrid::SetRowCount(int n)
@@ -688,6 +698,7 @@ void TExtStringGrid::SetFixedRows(int n)
     if (n != fixedRows())
         structure.emplace(*this, TStructureKind::FixedCount);
     setFixedRows(n);
+    keepCursorOffNodeColumn(*this);
     if (!IsLoading())
         m_fixedRowsMin = requested;
 }
@@ -709,6 +720,7 @@ void TExtStringGrid::SetFixedCols(int n)
     if (n != fixedCols())
         structure.emplace(*this, TStructureKind::FixedCount, TStructureAxis::Cols);
     setFixedCols(n);
+    keepCursorOffNodeColumn(*this);
     if (!IsLoading())
         m_fixedColsMin = requested;
 }

@@ -891,6 +891,35 @@ TEST(Nodes, ExpandingANodeKeepsTheRowsOfAContractedNodeInsideItHidden)
     }
 }
 
+// Column 0 of a grid with nodes and no fixed column holds the node glyphs and is never current:
+// a program's change of the fixed rows or columns, which puts the cursor on the first cell after
+// them, puts it in column 1.
+TEST(Nodes, AChangedFrameNeverMakesTheNodeColumnCurrent)
+{
+    struct Case {
+        const char* name;
+        int fixedColsBefore;
+        std::function<void(TExtStringGrid&)> change;
+        int col, row; // the current cell after the change
+    };
+    const Case cases[] = {
+        {"fixed columns to none", 1, [](TExtStringGrid& g) { g.SetFixedCols(0); }, 1, 1},
+        {"fixed rows changed without fixed columns", 0, [](TExtStringGrid& g) { g.SetFixedRows(2); }, 1, 2},
+        {"fixed columns to two", 1, [](TExtStringGrid& g) { g.SetFixedCols(2); }, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto g = makeGrid(4, 10);
+        g->SetFixedCols(c.fixedColsBefore);
+        g->AddNode(2, 3);
+        g->SetCol(2);
+        g->SetRow(5);
+        c.change(*g);
+        EXPECT_EQ(g->Col(), c.col);
+        EXPECT_EQ(g->Row(), c.row);
+    }
+}
+
 // A node made again on a contracted node row opens it first: the rows it hid show, instead of
 // staying hidden under a node that is open and no longer reaches them.
 TEST(Nodes, ANodeMadeAgainOnAContractedNodeRowShowsItsRows)
