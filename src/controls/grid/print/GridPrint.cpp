@@ -1299,33 +1299,49 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
     for (int c = m_rect.Left; c <= m_rect.Right; ++c)
         if (colPrinted(c, selectedOnly))
             m_grid.MaxWidths[size_t(c)] = columnWidth(c);
+    // Repeated, the fixed rows head every page and the fixed columns every column page, all of
+    // them and once, whether or not the print takes them itself; the print's own rows and
+    // columns follow them. (Nothing is repeated over a print of fixed cells alone.)
+    bool repeatRows = false, repeatCols = false;
+    for (int r = std::max(m_rect.Top, m_grid.FixedRows()); r <= m_rect.Bottom && !repeatRows; ++r)
+        repeatRows = s.RepeatFixedRows && rowPrinted(r, selectedOnly);
+    for (int c = std::max(m_rect.Left, m_grid.FixedCols()); c <= m_rect.Right && !repeatCols; ++c)
+        repeatCols = s.RepeatFixedCols && colPrinted(c, selectedOnly);
+    // The rows and columns cells print in: those the print takes, and the repeated fixed ones.
+    auto rowTaken = [&](int r) {
+        return (repeatRows && r < m_grid.FixedRows()) || (r >= m_rect.Top && r <= m_rect.Bottom && rowPrinted(r, selectedOnly));
+    };
+    auto colTaken = [&](int c) {
+        return (repeatCols && c < m_grid.FixedCols()) || (c >= m_rect.Left && c <= m_rect.Right && colPrinted(c, selectedOnly));
+    };
     // A range merged across columns, which no column's width counts, gets the room its text
     // needs in the last of its columns; it is measured at its first shown cell (its base's row
     // or column may be hidden). Again after a fit to the page: the column spacing does not
-    // scale with the widths and the fonts.
+    // scale with the widths and the fonts. A range in the repeated fixed rows or columns counts
+    // with its part there, also where the print leaves the rest of it out.
     auto roomForMergedRanges = [&] {
         if (s.NoAutoSize || s.UseFixedWidth)
             return;
-        for (int r = m_rect.Top; r <= m_rect.Bottom; ++r) {
-            if (!rowPrinted(r, selectedOnly))
+        for (int r = repeatRows ? 0 : m_rect.Top; r <= m_rect.Bottom; ++r) {
+            if (!rowTaken(r))
                 continue;
-            for (int c = m_rect.Left; c <= m_rect.Right; ++c) {
+            for (int c = repeatCols ? 0 : m_rect.Left; c <= m_rect.Right; ++c) {
                 const int rc = m_grid.RealColIndex(c);
-                if (m_grid.CellSpan(rc, r).x() <= 0 || !colPrinted(c, selectedOnly))
+                if (m_grid.CellSpan(rc, r).x() <= 0 || !colTaken(c))
                     continue;
                 // Once per range, at its first printed cell (a print of selected rows or columns
                 // may leave out its first ones).
                 const TGridRect range = shownRange(rc, r);
-                int top = std::max(range.Top, m_rect.Top), left = std::max(range.Left, m_rect.Left);
-                while (top < r && !rowPrinted(top, selectedOnly))
+                int top = range.Top, left = range.Left;
+                while (top < r && !rowTaken(top))
                     ++top;
-                while (left < c && !colPrinted(left, selectedOnly))
+                while (left < c && !colTaken(left))
                     ++left;
                 if (top != r || left != c)
                     continue;
                 int have = -m_spacing, lastShown = c;
                 for (int k = c; k <= std::min(range.Right, m_rect.Right); ++k)
-                    if (colPrinted(k, selectedOnly)) {
+                    if (colTaken(k)) {
                         have += m_grid.MaxWidths[size_t(k)] + m_spacing;
                         lastShown = k;
                     }
@@ -1336,20 +1352,12 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
             }
         }
     };
-    roomForMergedRanges();
     // Fixed columns repeated on the pages print as wide as their cells.
     if (s.RepeatFixedCols)
         for (int c = 0; c < m_grid.FixedCols(); ++c)
             if (c < m_rect.Left || c > m_rect.Right || !colPrinted(c, selectedOnly))
                 m_grid.MaxWidths[size_t(c)] = columnWidth(c);
-    // Repeated, the fixed rows head every page and the fixed columns every column page, all of
-    // them and once, whether or not the print takes them itself; the print's own rows and
-    // columns follow them. (Nothing is repeated over a print of fixed cells alone.)
-    bool repeatRows = false, repeatCols = false;
-    for (int r = std::max(m_rect.Top, m_grid.FixedRows()); r <= m_rect.Bottom && !repeatRows; ++r)
-        repeatRows = s.RepeatFixedRows && rowPrinted(r, selectedOnly);
-    for (int c = std::max(m_rect.Left, m_grid.FixedCols()); c <= m_rect.Right && !repeatCols; ++c)
-        repeatCols = s.RepeatFixedCols && colPrinted(c, selectedOnly);
+    roomForMergedRanges();
     m_jobRepeatsCols = repeatCols;
     const int htmlHeight = htmlTitleHeight(m_pageWidth);
     // The header and footer heights hold their lines (several where the title has several, or
@@ -1590,8 +1598,8 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
             if (s.NoAutoSize || s.UseFixedWidth)
                 return false;
             bool grown = false;
-            for (int r = m_rect.Top; r <= m_rect.Bottom; ++r) {
-                if (!rowPrinted(r, selectedOnly))
+            for (int r = repeatRows ? 0 : m_rect.Top; r <= m_rect.Bottom; ++r) {
+                if (!rowTaken(r))
                     continue;
                 for (int c = first; c <= last; ++c) {
                     const int rc = m_grid.RealColIndex(c);

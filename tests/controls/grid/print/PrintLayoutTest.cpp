@@ -583,3 +583,38 @@ TEST(GridPrintLayout, APrintOfNoRowsCountsThePageItDraws)
     EXPECT_GT(r.pages, 1);
     EXPECT_TRUE(r.faults.isEmpty()) << r.faults.join('\n').toStdString();
 }
+
+TEST(GridPrintLayout, MergedFixedCellsRepeatedOverAPrintOfPartOfThemHaveTheRoomOfTheirText)
+{
+    // A heading merged across columns in the fixed rows, and a heading merged across the fixed
+    // columns, repeated over a print of a rectangle that takes only part of the heading's
+    // columns, or none of the fixed columns: each part prints its text whole in its cell.
+    std::vector<Row> rows;
+    auto heading = [](QSizeF paper, bool rtl, TGridRect rect) {
+        PrintCase c = table(8, 14);
+        c.fixedRows = 2;
+        c.fixedCols = 1;
+        c.paper = paper;
+        c.rightToLeft = rtl;
+        c.repeatRows = c.repeatCols = true;
+        setCell(c, 1, 0, QStringLiteral("Group heading"));
+        c.merges = {MergeSpec{1, 0, 4, 1}};
+        c.range = PrintRange::Rect;
+        c.rect = rect;
+        return c;
+    };
+    rows.push_back({"rectangle from the heading's third column", heading(QSizeF(2100, 2970), false, TGridRect{3, 3, 7, 13})});
+    rows.push_back({"right to left", heading(QSizeF(2100, 2970), true, TGridRect{3, 3, 7, 13})});
+    rows.push_back({"in column pages", heading(QSizeF(700, 600), false, TGridRect{3, 3, 7, 13})});
+    {
+        PrintCase c = table(8, 10);
+        c.fixedCols = 2;
+        c.repeatCols = true;
+        setCell(c, 0, 3, QStringLiteral("Row group heading"));
+        c.merges = {MergeSpec{0, 3, 2, 1}};
+        c.range = PrintRange::Rect;
+        c.rect = TGridRect{3, 1, 7, 9};
+        rows.push_back({"across the fixed columns", c});
+    }
+    expectClean(rows);
+}
