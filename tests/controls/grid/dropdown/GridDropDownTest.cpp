@@ -1484,3 +1484,50 @@ TEST_F(GridDropDownTest, ReadOnlyKeepsTheProgramsTextUnderReturnAndEscape)
         EXPECT_EQ(gd->ItemIndex(), index);
     }
 }
+
+// Made read-only while its popup shows, the drop-down keeps its item whatever the user does in
+// the popup's grid: a row stepped to and Return, a click on a row, a typed look-up and Return;
+// from the items and from the grid's own rows.
+TEST_F(GridDropDownTest, MadeReadOnlyWhileThePopupShowsKeepsTheItem)
+{
+    const struct {
+        const char* name;
+        std::function<void()> act;
+    } acts[] = {
+        {"Down, Return",
+         [&] {
+             UserKey(window, Qt::Key_Down);
+             UserKey(window, Qt::Key_Return);
+         }},
+        {"click", [&] { UserClick(gd->GetGrid()->viewport(), Center(0, 4)); }},
+        {"look-up, Return",
+         [&] {
+             UserType(window, QStringLiteral("c"));
+             UserKey(window, Qt::Key_Return);
+         }},
+    };
+    for (const bool useItems : {true, false}) {
+        if (useItems)
+            Cities();
+        else
+            OwnRows({"Oslo", "Berlin", "Cabo", "Abuja", "Bern"});
+        for (const auto& a : acts) {
+            SCOPED_TRACE(testing::Message() << a.name << (useItems ? ", items" : ", the grid's own rows"));
+            gd->SetReadOnly(false);
+            gd->SetItemIndex(1); // Berlin
+            UserKey(window, Qt::Key_F4);
+            ASSERT_TRUE(gd->DroppedDown());
+            ASSERT_TRUE(gd->GetGrid()->hasFocus());
+            gd->SetReadOnly(true);
+            a.act();
+            EXPECT_EQ(gd->ItemIndex(), 1);
+            EXPECT_EQ(gd->GetText(), QStringLiteral("Berlin"));
+            if (gd->DroppedDown())
+                UserKey(window, Qt::Key_Escape);
+            ASSERT_FALSE(gd->DroppedDown());
+            EXPECT_EQ(gd->ItemIndex(), 1);
+            EXPECT_EQ(gd->GetText(), QStringLiteral("Berlin"));
+            gd->setFocus();
+        }
+    }
+}

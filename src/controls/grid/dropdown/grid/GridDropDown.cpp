@@ -990,7 +990,8 @@ void TCustomExtGridDropDown::DropDownSizing()
 void TCustomExtGridDropDown::GridSelectCell(int row)
 {
     m_selRow = row;
-    if (m_filling || m_grid->MouseWheelSelection || !m_grid->IsDataRow(row))
+    // Made read-only while the popup shows, the drop-down keeps its entry wherever the row goes.
+    if (m_filling || m_grid->MouseWheelSelection || !m_grid->IsDataRow(row) || ReadOnly())
         return;
     if (!UseItems)
         SetText(m_grid->Cells(LookupPlace(), row));
@@ -999,8 +1000,8 @@ void TCustomExtGridDropDown::GridSelectCell(int row)
 
 void TCustomExtGridDropDown::ChooseRow(int row)
 {
-    // A header or footer row holds no entry.
-    if (!m_grid || !m_grid->IsDataRow(row))
+    // A header or footer row holds no entry; a read-only drop-down keeps its own.
+    if (!m_grid || !m_grid->IsDataRow(row) || ReadOnly())
         return;
     SetItemIndex(UseItems ? RowToItem(row) : row - m_grid->FixedRows());
 }
@@ -1153,7 +1154,8 @@ void TCustomExtGridDropDown::ControlKeyPress(QChar& key)
     const ushort code = key.unicode();
     const bool navigation = code == 13 || code == 27 || (code >= 33 && code <= 36) || code == 38 || code == 40;
     QChar typed = key;
-    if ((navigation && !(m_keyShift & ssAlt)) || GridEditable) {
+    // A read-only drop-down looks nothing up: that would choose the entry found.
+    if ((navigation && !(m_keyShift & ssAlt)) || GridEditable || ReadOnly()) {
         m_lookupEntry.clear();
     } else {
         const int r = DoLookup(key);
@@ -1204,7 +1206,8 @@ void TCustomExtGridDropDown::KeyDown(quint16& key, TShiftState shift)
 {
     if (m_grid && GridEditable && m_grid->EditMode() && key == VK_RETURN && !(shift & ssShift)) {
         m_grid->HideInplaceEdit();
-        SetText(m_grid->Cells(LookupPlace(), m_grid->row()));
+        if (!ReadOnly())
+            SetText(m_grid->Cells(LookupPlace(), m_grid->row()));
         // The row's own item: after a sort or a move the rows no longer stand in item order.
         ChooseRow(m_grid->row());
         key = 0;
