@@ -1531,3 +1531,17 @@ TEST_F(GridDropDownTest, MadeReadOnlyWhileThePopupShowsKeepsTheItem)
         }
     }
 }
+
+// All items taken away: typing completes from none of the items that were there before, and
+// chooses none of them.
+TEST_F(GridDropDownTest, TypingAfterAllItemsWereTakenAwayCompletesNothing)
+{
+    Cities();
+    gd->Items().Clear();
+    gd->EndUpdate();
+    gd->SetText(QString());
+    Type(gd, QStringLiteral("o"));
+    EXPECT_EQ(gd->GetText(), QStringLiteral("o"));
+    EXPECT_EQ(gd->ItemIndex(), -1);
+    EXPECT_TRUE(gd->LookupItems().isEmpty());
+}

@@ -641,8 +641,9 @@ bool TCustomExtGridDropDown::LookupItem(const QString& text, QString& fullText, 
 
 void TCustomExtGridDropDown::UpdateLookupItems()
 {
-    if (LookupColumn < 0 || m_items->Count() == 0)
+    if (LookupColumn < 0)
         return;
+    // With no items left nothing completes: the texts of items taken away go too.
     m_completion.LookupItems.clear();
     for (int i = 0; i < m_items->Count(); ++i)
         m_completion.LookupItems << (*m_items)[i]->TextAt(LookupColumn);
