@@ -395,18 +395,9 @@ void TBaseLazyTree::DoBeforeCellPaint(platform::Canvas& Canvas, PLazyNode Node, 
     if (!OnBeforeCellPaint)
         return;
     Canvas.font().font = font();
-    if (CellPaintMode == cpmGetContentMargin && FHandleAllocated) {
-        const bool was = viewport()->updatesEnabled();
-        viewport()->setUpdatesEnabled(false);
-        try {
-            OnBeforeCellPaint(this, Canvas, Node, Column, CellPaintMode, CellRect, ContentRect);
-        } catch (...) {
-            viewport()->setUpdatesEnabled(was);
-            throw;
-        }
-        viewport()->setUpdatesEnabled(was);
-        return;
-    }
+    // Asked for the content margin, the handler draws into a scratch canvas, never onto the
+    // window: the window's pending updates stay as they are and nothing more is repainted (the
+    // window's updates are not switched off and on, which would repaint the whole client).
     OnBeforeCellPaint(this, Canvas, Node, Column, CellPaintMode, CellRect, ContentRect);
 }
 

@@ -716,6 +716,31 @@ TEST(TreePainting, ATreeHiddenInsideAnUpdateBracketPaintsOnceShownAgain)
     }
 }
 
+// Asking the handler for a cell's content margin (hints, fitting a column, a display rectangle
+// with the margin) repaints nothing of the tree.
+TEST(TreePainting, AskingForTheCellContentMarginRepaintsNothing)
+{
+    auto tree = classicTree<TLazyStringTree>(3);
+    int asked = 0;
+    tree->OnBeforeCellPaint = [&](TBaseLazyTree*, platform::Canvas&, PLazyNode, TColumnIndex, TLTCellPaintMode mode,
+                                  const platform::Rect&, platform::Rect& content) {
+        if (mode == cpmGetContentMargin) {
+            ++asked;
+            content.right -= 4;
+        }
+    };
+    QApplication::processEvents();
+    int paints = 0;
+    EventCounter counter(QEvent::Paint, paints);
+    tree->viewport()->installEventFilter(&counter);
+    tree->GetDisplayRect(tree->RootNode()->FirstChild, NoColumn, true, false, true);
+    QApplication::processEvents();
+    tree->viewport()->removeEventFilter(&counter);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(paints, 0);
+    EXPECT_TRUE(tree->viewport()->updatesEnabled());
+}
+
 TEST(TreePainting, EmptyListMessageIsGrey)
 {
     auto tree = classicTree(0);
