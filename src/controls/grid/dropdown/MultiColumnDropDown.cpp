@@ -376,8 +376,11 @@ void TExtMultiColumnDropDown::SizeColumnsToWidth()
 {
     if (!ColumnSizeWithDropDown || m_columns.Count() == 0 || !DropDownForm())
         return;
-    for (int i = 0; i < m_columns.Count() && i < m_grid->colCount(); ++i)
-        m_grid->setColWidths(i, m_columns[i]->Width);
+    // From the widths the grid's columns take (an AutoSize column's is its texts'), so that
+    // sizing again never adds up rounding.
+    TDropDownColumns& taken = m_grid->Columns();
+    for (int i = 0; i < taken.Count() && i < m_grid->colCount(); ++i)
+        m_grid->setColWidths(i, taken[i]->Width);
     SizeGridColumnsTo(*m_grid, m_columns.Count(), DropDownForm()->width(), m_grid->AllRowsVisible());
 }
 

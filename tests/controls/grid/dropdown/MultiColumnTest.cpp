@@ -1,5 +1,6 @@
 #include "DropDownFixture.h"
 #include "controls/grid/dropdown/MultiColumnDropDown.h"
+#include "controls/grid/dropdown/rules/DropDownDraw.h"
 
 #include <QImage>
 #include <QKeySequence>
@@ -297,6 +298,32 @@ TEST_F(MultiColumnTest, MadeReadOnlyWhileThePopupShowsKeepsTheItem)
         EXPECT_EQ(mc->GetText(), QStringLiteral("Green"));
         mc->setFocus();
     }
+}
+
+// An AutoSize column keeps the width its texts take when the popup opens and when the user
+// sizes the popup: the columns share the popup's width in the proportion of the widths they
+// take, not of the widths they were given.
+TEST_F(MultiColumnTest, AnAutoSizeColumnKeepsTheWidthOfItsTexts)
+{
+    mc->Columns()[0]->AutoSize = true;
+    mc->Columns()[0]->Width = 20;
+    mc->Columns()[1]->Width = 60;
+    const QString longest = QStringLiteral("A rather long name of an item");
+    AddItems({"Short", longest});
+    Bitmap probe(1, 1);
+    Canvas c(probe);
+    c.font() = mc->Columns()[0]->Font;
+    const int textWidth = GetTextSize(c, longest).width();
+    UserKey(window, Qt::Key_F4);
+    ASSERT_TRUE(mc->DroppedDown());
+    auto* grid = mc->Grid();
+    EXPECT_GE(grid->colWidths(0), textWidth);
+    EXPECT_GT(grid->colWidths(0), grid->colWidths(1));
+    // The user widens the popup by its grip: both columns grow, the first stays the wider.
+    mc->DropDownForm()->SizeFromGrip(mc->DropDownForm()->size() + QSize(100, 0));
+    EXPECT_GE(grid->colWidths(0), textWidth);
+    EXPECT_GT(grid->colWidths(0), grid->colWidths(1));
+    UserKey(window, Qt::Key_Escape);
 }
 
 TEST_F(MultiColumnTest, PopupRowsMouseAndKeys)
