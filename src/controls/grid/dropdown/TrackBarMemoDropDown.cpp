@@ -266,7 +266,15 @@ void TExtMemoDropDown::SetMemoReadOnly(bool on)
 {
     m_memoReadOnly = on;
     if (DroppedDown())
-        m_memo->setReadOnly(on);
+        m_memo->setReadOnly(on || isReadOnly());
+}
+
+void TExtMemoDropDown::changeEvent(QEvent* e)
+{
+    TExtCustomDropDown::changeEvent(e);
+    // Made read-only while the popup shows: nothing more is typed into the memo.
+    if (e->type() == QEvent::ReadOnlyChange && m_memo && DroppedDown())
+        m_memo->setReadOnly(m_memoReadOnly || isReadOnly());
 }
 
 void TExtMemoDropDown::MemoTextChanged()
@@ -338,8 +346,9 @@ void TExtMemoDropDown::DoHideDropDown(bool cancel)
 void TExtMemoDropDown::DropUpDone()
 {
     TExtCustomDropDown::DropUpDone();
-    // A cancel keeps MemoText whole, lines the memo does not tell apart included.
-    if (!m_cancelling)
+    // A cancel keeps MemoText whole, lines the memo does not tell apart included; a read-only
+    // drop-down (made so while the popup showed) keeps it too, whatever was typed in the memo.
+    if (!m_cancelling && !isReadOnly())
         m_memoText = MemoLines();
     MemoTextChanged();
     // The value a cancel puts back is the one just shown: what the edit showed when the popup

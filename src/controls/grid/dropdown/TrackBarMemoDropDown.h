@@ -105,6 +105,7 @@ public:
 
 protected:
     void DoEnter() override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void MemoTextChanged();

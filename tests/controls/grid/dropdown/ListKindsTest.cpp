@@ -340,6 +340,33 @@ TEST_F(KindsTest, MemoShowsTheFirstLineAndTakesTheMemoOnClose)
     EXPECT_EQ(m->MemoText(), (QStringList{""}));
 }
 
+// Made read-only while its popup shows, the memo drop-down keeps its text: what was typed in the
+// memo before is not taken when the popup closes, and nothing more can be typed in it.
+TEST_F(KindsTest, MemoMadeReadOnlyWhileOpenKeepsItsText)
+{
+    for (const bool typedBefore : {true, false}) {
+        SCOPED_TRACE(typedBefore ? "typed before" : "typed after");
+        auto* m = new TExtMemoDropDown(&window);
+        Put(m, 100, 100);
+        m->SetMemoText(QStringList{"one", "two"});
+        const QString shown = m->GetText();
+        UserKey(window, Qt::Key_F4);
+        ASSERT_TRUE(m->DroppedDown());
+        ASSERT_TRUE(m->Memo()->hasFocus());
+        if (typedBefore)
+            UserType(window, QStringLiteral("zz"));
+        m->SetReadOnly(true);
+        UserType(window, QStringLiteral("yy"));
+        EXPECT_FALSE(m->Memo()->toPlainText().contains(QStringLiteral("yy")));
+        // A click beside the popup closes it, taking the memo's text while the edit is writable.
+        ScreenClick(m->mapToGlobal(QPoint(0, 0)) + QPoint(400, 300));
+        ASSERT_FALSE(m->DroppedDown());
+        EXPECT_EQ(m->MemoText(), (QStringList{"one", "two"}));
+        EXPECT_EQ(m->GetText(), shown);
+        delete m;
+    }
+}
+
 // Escape in the memo after what the edit shows changed while the popup was open (the edit was
 // made narrower, so its first line is shortened otherwise, or the program wrote new lines): the
 // memo text stays whole, and the edit shows its first line.
