@@ -386,7 +386,11 @@ std::vector<int> TGridPrinter::rowColumns() const
 int TGridPrinter::mergedRowNeed(int row)
 {
     const TPrintSettings& s = m_grid.PrintSettings;
-    auto printed = [&](int r) { return r >= m_rect.Top && r <= m_rect.Bottom && rowPrinted(r, m_selectedOnly); };
+    // The rows the print takes, and the fixed rows repeated on the pages.
+    auto printed = [&](int r) {
+        return (m_jobRepeatsRows && r < m_grid.FixedRows())
+               || (r >= m_rect.Top && r <= m_rect.Bottom && rowPrinted(r, m_selectedOnly));
+    };
     if (!printed(row))
         return 0;
     int need = 0;
@@ -407,7 +411,7 @@ int TGridPrinter::mergedRowNeed(int row)
         if (!last)
             continue;
         int above = 0;
-        for (int k = std::max(range.Top, m_rect.Top); k < row; ++k)
+        for (int k = range.Top; k < row; ++k)
             if (printed(k))
                 above += 2 * m_p + PrintRowHeight(k) + s.RowSpacing;
         const int text = MeasureCell(base.x(), base.y()).height();
@@ -1240,7 +1244,7 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
     m_cachedRow = -1;
     m_lastMeasured = 0;
     m_pageFirstRow = m_rect.Top;
-    m_jobRepeatsCols = false;
+    m_jobRepeatsCols = m_jobRepeatsRows = false;
     m_lastPage = INT_MAX;
     m_pagesDrawn = 0;
     // Nothing of the job outlives it: the fit's font scale, the painter and the heights measured
@@ -1359,6 +1363,7 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
                 m_grid.MaxWidths[size_t(c)] = columnWidth(c);
     roomForMergedRanges();
     m_jobRepeatsCols = repeatCols;
+    m_jobRepeatsRows = repeatRows;
     const int htmlHeight = htmlTitleHeight(m_pageWidth);
     // The header and footer heights hold their lines (several where the title has several, or
     // where items at different places would meet on one line) and an HTML title: as many lines

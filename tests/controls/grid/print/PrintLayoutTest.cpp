@@ -586,9 +586,9 @@ TEST(GridPrintLayout, APrintOfNoRowsCountsThePageItDraws)
 
 TEST(GridPrintLayout, MergedFixedCellsRepeatedOverAPrintOfPartOfThemHaveTheRoomOfTheirText)
 {
-    // A heading merged across columns in the fixed rows, and a heading merged across the fixed
-    // columns, repeated over a print of a rectangle that takes only part of the heading's
-    // columns, or none of the fixed columns: each part prints its text whole in its cell.
+    // A heading merged across columns in the fixed rows, a heading merged across the fixed
+    // columns, and a cell merged across the fixed rows, repeated over a print of a rectangle
+    // that takes only part of them, or none: each prints its text whole in its cell.
     std::vector<Row> rows;
     auto heading = [](QSizeF paper, bool rtl, TGridRect rect) {
         PrintCase c = table(8, 14);
@@ -616,5 +616,22 @@ TEST(GridPrintLayout, MergedFixedCellsRepeatedOverAPrintOfPartOfThemHaveTheRoomO
         c.rect = TGridRect{3, 1, 7, 9};
         rows.push_back({"across the fixed columns", c});
     }
+    // Merged across the fixed rows, lines of text more than those rows hold.
+    auto corner = [](int col, int spanX, TGridRect rect, bool rtl) {
+        PrintCase c = table(6, 10);
+        c.fixedRows = 2;
+        c.fixedCols = 1;
+        c.multiLine = true;
+        c.rightToLeft = rtl;
+        c.repeatRows = c.repeatCols = true;
+        setCell(c, col, 0, QStringLiteral("one\r\ntwo\r\nthree\r\nfour"));
+        c.merges = {MergeSpec{col, 0, spanX, 2}};
+        c.range = PrintRange::Rect;
+        c.rect = rect;
+        return c;
+    };
+    rows.push_back({"across the fixed rows, in the fixed column", corner(0, 1, TGridRect{1, 3, 5, 9}, false)});
+    rows.push_back({"across the fixed rows, print of the rows below them", corner(2, 2, TGridRect{0, 2, 5, 9}, false)});
+    rows.push_back({"across the fixed rows, right to left", corner(2, 2, TGridRect{2, 4, 4, 6}, true)});
     expectClean(rows);
 }
