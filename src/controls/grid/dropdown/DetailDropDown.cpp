@@ -35,6 +35,16 @@ TExtDetailDropDown::TExtDetailDropDown(QWidget* parent) : TListPickerDropDown(pa
 {
     CreateDropDownForm();
     m_items.OnChange = [this] { PickerItemsChanged(); };
+    // The chosen item (and the one a cancelled list gives back) stays chosen where an insert or
+    // a delete moved it; one that went leaves none chosen, and the edit keeps its text.
+    m_items.OnInserted = [this](int index) {
+        m_itemIndex = TDetailItems::IndexAfterInsertion(m_itemIndex, index);
+        m_oldItemIndex = TDetailItems::IndexAfterInsertion(m_oldItemIndex, index);
+    };
+    m_items.OnRemoved = [this](int index, int count) {
+        m_itemIndex = TDetailItems::IndexAfterRemoval(m_itemIndex, index, count);
+        m_oldItemIndex = TDetailItems::IndexAfterRemoval(m_oldItemIndex, index, count);
+    };
     SetEditorEnabled(true);
     DropDownEnabled = true;
     CaptionFont = platform::Font{font(), clWindowText, 0};

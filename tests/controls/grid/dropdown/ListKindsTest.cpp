@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <vector>
 
 using namespace dropdown_test;
 using namespace platform;
@@ -691,6 +692,50 @@ TEST_F(KindsTest, DetailEscapeInTheListPutsBackTheItemAndTheTypedText)
     UserKey(window, Qt::Key_Escape);
     EXPECT_EQ(d->ItemIndex(), 2);
     EXPECT_EQ(d->GetText(), QStringLiteral("Beta"));
+}
+
+// The program puts items in, deletes them or clears them: the chosen item stays chosen where it
+// moved, one that went leaves none chosen, and the edit keeps its text; Escape in the list opened
+// before gives back the item of the opening, where it moved.
+TEST_F(KindsTest, DetailChosenItemFollowsItemsPutInDeletedOrCleared)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TDetailItems&)> change;
+        int index; // Beta's index afterwards, -1 when it went
+    };
+    const std::vector<Case> cases = {
+        {"an item put in before it", [](TDetailItems& i) { i.Insert(0)->SetCaption(QStringLiteral("Aleph")); }, 3},
+        {"an item added", [](TDetailItems& i) { i.Add()->SetCaption(QStringLiteral("Gamma")); }, 2},
+        {"an item before it deleted", [](TDetailItems& i) { i.Delete(0); }, 1},
+        {"the chosen item deleted", [](TDetailItems& i) { i.Delete(2); }, -1},
+        {"the items cleared", [](TDetailItems& i) { i.Clear(); }, -1},
+    };
+    auto* d = new TExtDetailDropDown(&window);
+    Put(d, 100, 100);
+    for (const Case& c : cases) {
+        for (const bool open : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (open ? ", list open" : ", list closed"));
+            d->SetItemIndex(-1);
+            d->Items().Clear();
+            for (const char* caption : {"Alpha", "Alpine", "Beta"})
+                d->Items().Add()->SetCaption(QString::fromLatin1(caption));
+            d->SetItemIndex(2); // Beta
+            if (open) {
+                UserKey(window, Qt::Key_F4);
+                ASSERT_TRUE(d->DroppedDown());
+            }
+            c.change(d->Items());
+            EXPECT_EQ(d->ItemIndex(), c.index);
+            EXPECT_EQ(d->GetText(), QStringLiteral("Beta"));
+            if (!open)
+                continue;
+            UserKey(window, Qt::Key_Escape);
+            EXPECT_FALSE(d->DroppedDown());
+            EXPECT_EQ(d->ItemIndex(), c.index);
+            EXPECT_EQ(d->GetText(), QStringLiteral("Beta"));
+        }
+    }
 }
 
 // The keys that step the open list keep the chosen row in view: the list does not scroll once
