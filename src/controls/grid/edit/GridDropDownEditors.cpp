@@ -429,7 +429,9 @@ bool TExtStringGridEdit::ShowDropDownEditor(int col, int row, const Rect& r, int
                 index = StrToIntDef(Cells(realCol, row).trimmed(), -1);
             p->SetImageIndex(index);
         }
-        const int at = p->ImageIndex();
+        // The caption of the item chosen (the one holding the cell's image), wherever the program
+        // put it among the items.
+        const int at = p->ImageIndex() >= 0 ? p->ItemIndex() : -1;
         p->SetEditText(at >= 0 && at < p->Items().Count() ? p->Items()[at]->Caption() : QString());
         break;
     }

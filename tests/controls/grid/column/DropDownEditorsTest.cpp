@@ -494,6 +494,34 @@ TEST_F(DropDownEditorsTest, ImageCellsTakeTheChosenIndex)
     grid->OnImageSelected = nullptr;
 }
 
+// Items the program gave the image picker in an order of its own: the editor shows the caption of
+// the item that holds the cell's image, not of the item that stands at the image's index.
+TEST_F(DropDownEditorsTest, TheImageEditorShowsTheCaptionOfTheCellsImage)
+{
+    TGridImageDropDown* picker = grid->ImagePickerDropDown();
+    const struct {
+        int image;
+        const char* caption;
+    } items[] = {{1, "Blue"}, {0, "Red"}};
+    for (const auto& i : items) {
+        auto* item = picker->Items().Add();
+        item->SetImageIndex(i.image);
+        item->SetCaption(QString::fromLatin1(i.caption));
+    }
+    for (const int image : {0, 1}) {
+        SCOPED_TRACE(image);
+        const int row = 1 + 2 * image;
+        grid->AddImageIdx(cImage, row, image, haLeft, vaTop);
+        goTo(cImage, row);
+        key(Qt::Key_F2);
+        ASSERT_TRUE(grid->EditMode());
+        EXPECT_EQ(picker->ImageIndex(), image);
+        EXPECT_EQ(picker->GetText(), image == 0 ? QStringLiteral("Red") : QStringLiteral("Blue"));
+        key(Qt::Key_Escape);
+        EXPECT_FALSE(grid->EditMode());
+    }
+}
+
 // The colour and image columns as the others: F2 opens the editor, F4 its list, Down (Right in
 // the image list) chooses, Tab writes the choice (the cell's colour, the cell's image) and walks on to the next cell.
 TEST_F(DropDownEditorsTest, ColourAndImageTakeAChoiceAndLeaveWithTab)
