@@ -137,7 +137,9 @@ void TExtColGrid::drawCell(int col, int row, const Rect& rect, TGridDrawState st
         const TDropDownColumn* column = m_columns[col];
         back = column->Color;
         font = column->Font;
-        if (d && row - 1 < d->Items().Count()) {
+        // Without items the grid's only row is no header (a grid keeps a row that scrolls) and
+        // stands for no item.
+        if (d && row >= 1 && row - 1 < d->Items().Count()) {
             const TDropDownItem* item = d->Items()[row - 1];
             if (column->ColumnType == ctImage)
                 imageIndex = item->ImageIndex;
@@ -411,7 +413,7 @@ void TExtMultiColumnDropDown::DoHideDropDown(bool cancel)
         // No item was chosen at the opening: the text of the user's own comes back.
         if (m_oldItemIndex < 0)
             m_completion.WriteAsIs(*this, m_openText);
-    } else if (m_grid->ConfirmSelection && !ReadOnly()) {
+    } else if (m_grid->ConfirmSelection && !ReadOnly() && m_grid->row() >= 1) {
         SetItemIndex(m_grid->row() - 1);
     }
     m_oldItemIndex = m_itemIndex;
@@ -427,14 +429,15 @@ void TExtMultiColumnDropDown::DropDownSizing()
 void TExtMultiColumnDropDown::GridSelectCell(int row)
 {
     // Made read-only while the popup shows, the drop-down keeps its item wherever the row goes.
-    if (m_grid->MouseWheelSelection || m_showing || ReadOnly())
+    // Without items the grid's only row stands for none: it clears no text.
+    if (m_grid->MouseWheelSelection || m_showing || ReadOnly() || row < 1)
         return;
     SetItemIndex(row - 1);
 }
 
 void TExtMultiColumnDropDown::GridSelect()
 {
-    if (m_grid->ConfirmSelection && !ReadOnly())
+    if (m_grid->ConfirmSelection && !ReadOnly() && m_grid->row() >= 1)
         SetItemIndex(m_grid->row() - 1);
     DoHideDropDown(false);
     if (OnSelect)

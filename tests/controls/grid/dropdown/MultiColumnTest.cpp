@@ -326,6 +326,22 @@ TEST_F(MultiColumnTest, AnAutoSizeColumnKeepsTheWidthOfItsTexts)
     UserKey(window, Qt::Key_Escape);
 }
 
+// A drop-down without items opens on its empty grid and paints it, the keys in it choosing
+// nothing, where painting the grid's only row read an item before the first.
+TEST_F(MultiColumnTest, WithoutItemsThePopupOpensAndPaints)
+{
+    mc->SetText(QStringLiteral("free"));
+    UserKey(window, Qt::Key_F4);
+    ASSERT_TRUE(mc->DroppedDown());
+    const QImage shot = mc->Grid()->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    UserKey(window, Qt::Key_Down);
+    UserKey(window, Qt::Key_Return);
+    EXPECT_FALSE(mc->DroppedDown());
+    EXPECT_EQ(mc->ItemIndex(), -1);
+    EXPECT_EQ(mc->GetText(), QStringLiteral("free"));
+}
+
 TEST_F(MultiColumnTest, PopupRowsMouseAndKeys)
 {
     AddItems({"Red", "Green", "Blue", "Black"});
