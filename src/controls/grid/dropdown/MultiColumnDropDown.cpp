@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QStyle>
 
 namespace controls::grid::dropdown {
@@ -273,6 +274,7 @@ TExtMultiColumnDropDown::TExtMultiColumnDropDown(QWidget* parent) : TExtCustomDr
         m_itemIndex = TDropDownItems::IndexAfterRemoval(m_itemIndex, index, count);
         m_oldItemIndex = TDropDownItems::IndexAfterRemoval(m_oldItemIndex, index, count);
     };
+    m_items.OnChange = [this] { RowsFollowItems(); };
     CreateDropDownForm();
     DropDownColor = 0xFFFFFF;
     SetDropDownHeight(200);
@@ -418,6 +420,24 @@ void TExtMultiColumnDropDown::DoHideDropDown(bool cancel)
     }
     m_oldItemIndex = m_itemIndex;
     m_grid->ConfirmSelection = false;
+}
+
+void TExtMultiColumnDropDown::RowsFollowItems()
+{
+    if (!m_grid || !DroppedDown())
+        return;
+    // The open popup has a row for each item (the rows draw the items' texts as they are): one
+    // put in can be stepped to, one taken out leaves no row behind. The rows going or coming
+    // move the grid's row; that chooses nothing.
+    const QScopedValueRollback<bool> showing(m_showing, true);
+    m_grid->setRowCount(m_items.Count() + 1);
+    if (m_grid->rowCount() > 1) {
+        m_grid->setFixedRows(1);
+        if (m_itemIndex >= 0 && m_itemIndex < m_items.Count())
+            m_grid->setRow(m_itemIndex + 1);
+    }
+    m_grid->AutoRowHeights();
+    m_grid->invalidateGrid();
 }
 
 void TExtMultiColumnDropDown::DropDownSizing()

@@ -133,6 +133,7 @@ protected:
 private:
     int DoLookup(QChar ch);
     int FindLookupMatch(const QString& s, QString& text) const;
+    void RowsFollowItems();
     void GridSelectCell(int row);
     void GridSelect();
     void StepTo(int index);

@@ -342,6 +342,46 @@ TEST_F(MultiColumnTest, WithoutItemsThePopupOpensAndPaints)
     EXPECT_EQ(mc->GetText(), QStringLiteral("free"));
 }
 
+// Items the program puts in or takes out while the popup shows are the popup's rows: the user
+// steps down to an item added, and an item taken out under the chosen one chooses no other.
+TEST_F(MultiColumnTest, TheOpenPopupHasARowForEveryItem)
+{
+    AddItems({"Red", "Green", "Blue"});
+    mc->SetItemIndex(1);
+    UserKey(window, Qt::Key_F4);
+    ASSERT_TRUE(mc->DroppedDown());
+    auto* grid = mc->Grid();
+    for (const char* name : {"Black", "White"})
+        mc->Items().Add()->Text = QStringList{QString::fromLatin1(name), QStringLiteral("new")};
+    mc->EndUpdate();
+    EXPECT_EQ(grid->rowCount(), 6);
+    for (int i = 0; i < 3; ++i)
+        UserKey(window, Qt::Key_Down);
+    EXPECT_EQ(mc->ItemIndex(), 4);
+    EXPECT_EQ(mc->GetText(), QStringLiteral("White"));
+    // The last two go while the popup stands on the last: no other item is chosen by that.
+    mc->Items().Delete(4);
+    mc->Items().Delete(3);
+    EXPECT_EQ(grid->rowCount(), 4);
+    EXPECT_EQ(mc->ItemIndex(), -1);
+    EXPECT_EQ(mc->GetText(), QStringLiteral("White"));
+    UserKey(window, Qt::Key_Up);
+    EXPECT_EQ(mc->ItemIndex(), 1);
+    UserKey(window, Qt::Key_Return);
+    EXPECT_FALSE(mc->DroppedDown());
+    EXPECT_EQ(mc->GetText(), QStringLiteral("Green"));
+    // Every item taken out while the popup shows: the keys find no row to choose.
+    UserKey(window, Qt::Key_F4);
+    ASSERT_TRUE(mc->DroppedDown());
+    mc->Items().Clear();
+    EXPECT_EQ(grid->rowCount(), 1);
+    UserKey(window, Qt::Key_Down);
+    UserKey(window, Qt::Key_Return);
+    EXPECT_FALSE(mc->DroppedDown());
+    EXPECT_EQ(mc->ItemIndex(), -1);
+    EXPECT_EQ(mc->GetText(), QStringLiteral("Green"));
+}
+
 TEST_F(MultiColumnTest, PopupRowsMouseAndKeys)
 {
     AddItems({"Red", "Green", "Blue", "Black"});
