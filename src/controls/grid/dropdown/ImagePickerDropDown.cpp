@@ -20,6 +20,17 @@ TExtImagePickerDropDown::TExtImagePickerDropDown(QWidget* parent) : TListPickerD
 {
     CreateDropDownForm();
     m_items.OnChange = [this] { PickerItemsChanged(); };
+    // The chosen item (and the one a cancelled list gives back) stays chosen where an insert or
+    // a delete moved it, so that the picker keeps the image it holds; one that went leaves none
+    // chosen.
+    m_items.OnInserted = [this](int index) {
+        m_itemIndex = TImageItems::IndexAfterInsertion(m_itemIndex, index);
+        m_oldItemIndex = TImageItems::IndexAfterInsertion(m_oldItemIndex, index);
+    };
+    m_items.OnRemoved = [this](int index, int count) {
+        m_itemIndex = TImageItems::IndexAfterRemoval(m_itemIndex, index, count);
+        m_oldItemIndex = TImageItems::IndexAfterRemoval(m_oldItemIndex, index, count);
+    };
     SetEditorEnabled(false);
     DropDownEnabled = true;
     setCursor(Qt::ArrowCursor);

@@ -991,6 +991,41 @@ TEST_F(KindsTest, TheOpenListOfImagesAndDetailsFollowsWhatTheProgramSets)
     }
 }
 
+// Items put in or taken out before the chosen one move its index with it: the picker keeps the
+// image it holds, also the one Escape in the open list gives back; the chosen one taken out, or
+// all of them, leave none chosen.
+TEST_F(KindsTest, TheImagePickersItemFollowsInsertsAndDeletes)
+{
+    auto* p = new TExtImagePickerDropDown(&window);
+    Put(p, 100, 100);
+    p->SetImages(&images);
+    p->AddImagesFromImageList();
+    p->SetImageIndex(2);
+    ASSERT_EQ(p->ItemIndex(), 2);
+    p->Items().Delete(0);
+    EXPECT_EQ(p->ItemIndex(), 1);
+    EXPECT_EQ(p->ImageIndex(), 2);
+    p->Items().Insert(0)->SetImageIndex(4);
+    EXPECT_EQ(p->ItemIndex(), 2);
+    EXPECT_EQ(p->ImageIndex(), 2);
+    UserKey(window, Qt::Key_F4);
+    ASSERT_TRUE(p->DroppedDown());
+    UserKey(window, Qt::Key_Down);
+    ASSERT_EQ(p->ImageIndex(), 3);
+    p->Items().Delete(0);
+    UserKey(window, Qt::Key_Escape);
+    EXPECT_FALSE(p->DroppedDown());
+    EXPECT_EQ(p->ImageIndex(), 2) << "Escape gives back the image the list opened with";
+    p->Items().Delete(p->ItemIndex());
+    EXPECT_EQ(p->ItemIndex(), -1);
+    EXPECT_EQ(p->ImageIndex(), -1);
+    p->SetImageIndex(3);
+    ASSERT_GE(p->ItemIndex(), 0);
+    p->Items().Clear();
+    EXPECT_EQ(p->ItemIndex(), -1);
+    delete p;
+}
+
 // Made read-only while its list shows, a picker keeps its item: a click on another item of the
 // list, or Return over a hot one, chooses nothing, and the list stands on the picker's item.
 TEST_F(KindsTest, APickerMadeReadOnlyWhileItsListShowsKeepsItsItem)
