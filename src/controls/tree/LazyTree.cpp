@@ -9,6 +9,7 @@
 #include "platform/core/Errors.h"
 #include "platform/draw/Graphics.h"
 #include "platform/draw/Theme.h"
+#include "platform/ui/Action.h"
 #include "platform/ui/Timer.h"
 
 #include <QAccessible>
@@ -459,6 +460,48 @@ void TBaseLazyTree::InvalidateToBottom(PLazyNode Node)
     r.left = 0;
     r.right = ClientWidth();
     viewport()->update(r.toQRect());
+}
+
+bool TBaseLazyTree::CanFocus() const
+{
+    if (!isEnabled() || !isVisible() || focusPolicy() == Qt::NoFocus)
+        return false;
+    // A tree on a hidden or disabled window cannot take the focus either.
+    const QWidget* form = window();
+    return form->isVisible() && form->isEnabled();
+}
+
+bool TBaseLazyTree::ExecuteAction(platform::Action& Action)
+{
+    if (platform::executeActionDefault(Action, this))
+        return true;
+    const bool readOnly = FOptions->MiscOptions().contains(toReadOnly);
+    switch (Action.kind()) {
+    case platform::EditActionKind::SelectAll:
+        SelectAll(false);
+        return true;
+    case platform::EditActionKind::Copy:
+        CopyToClipboard();
+        return true;
+    case platform::EditActionKind::Cut:
+        if (readOnly)
+            return false;
+        CutToClipboard();
+        return true;
+    case platform::EditActionKind::Paste:
+        if (readOnly)
+            return false;
+        PasteFromClipboard();
+        return true;
+    case platform::EditActionKind::Delete:
+        if (readOnly)
+            return false;
+        DeleteSelectedNodes();
+        return true;
+    case platform::EditActionKind::None:
+        break;
+    }
+    return false;
 }
 
 uint32_t TBaseLazyTree::CutCopyCount()

@@ -72,6 +72,7 @@ class QBuffer;
 class QIODevice;
 
 namespace platform {
+class Action;
 class Timer;
 class TImageList;
 class PrintSurface;
@@ -264,6 +265,14 @@ public:
     virtual void Loaded();
     bool IsLoading() const { return FLoading; }
     bool IsDestroying() const { return FDestroying; }
+
+    // The tree can take the focus: it is enabled, shown and takes focus at all, and so is the
+    // window that holds it.
+    bool CanFocus() const;
+    // Runs a standard edit action on the tree: an action that does its work on the tree by
+    // itself runs first; otherwise select all, copy and, unless the tree is read-only, cut,
+    // paste and delete act on the tree's selection. True when the action was handled.
+    virtual bool ExecuteAction(platform::Action& Action);
 
     // The class name without namespace, as the assertion texts use it.
     QString ClassName() const;
@@ -569,6 +578,8 @@ public:
 
     platform::Alignment Alignment() const { return FAlignment; }
     void SetAlignment(platform::Alignment value);
+    // The alignment the tree's texts follow (and mirror under right to left).
+    platform::Alignment GetControlsAlignment() const { return FAlignment; }
     uint32_t AutoExpandDelay() const { return FAutoExpandDelay; }
     void SetAutoExpandDelay(uint32_t value) { FAutoExpandDelay = value; }
     uint32_t AutoScrollDelay() const { return FAutoScrollDelay; }

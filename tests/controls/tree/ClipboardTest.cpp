@@ -6,6 +6,7 @@
 #include "controls/tree/LazyDrawTree.h"
 #include "controls/tree/LazyTreeTransfer.h"
 #include "platform/exchange/NamedFormats.h"
+#include "platform/ui/Action.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -460,4 +461,77 @@ TEST(Clipboard, ACutPastedIntoItsOwnNodeMovesOnlyTheOthers)
     EXPECT_EQ(t.shape(), QStringLiteral("A(A1,B,A2),C"));
     EXPECT_EQ(t.marked(), QString());
     EXPECT_FALSE(t->TreeStates().contains(tsCutPending));
+}
+
+// The edit actions of a menu on a tree with A(A1,A2),B,C, B selected and focused, and a copy
+// of C on the clipboard: each does its step on the selection, and a read-only tree neither cuts,
+// pastes nor deletes (and says the action was not handled).
+TEST(EditActions, EachStandardEditActsOnTheSelectionAndReadOnlyRefusesTheChanges)
+{
+    using Kind = platform::EditActionKind;
+    struct Case {
+        const char* name;
+        Kind kind;
+        bool readOnly;
+        bool handled;
+        const char* shape;
+        uint32_t selected;
+        const char* marked; // nodes marked for the cut or copy on the clipboard
+        bool cutPending;
+    };
+    const Case cases[] = {
+        {"select all", Kind::SelectAll, false, true, "A(A1,A2),B,C", 5, "C", false},
+        {"select all, read-only", Kind::SelectAll, true, true, "A(A1,A2),B,C", 5, "C", false},
+        {"copy", Kind::Copy, false, true, "A(A1,A2),B,C", 1, "B", false},
+        {"copy, read-only", Kind::Copy, true, true, "A(A1,A2),B,C", 1, "B", false},
+        {"cut", Kind::Cut, false, true, "A(A1,A2),B,C", 1, "B", true},
+        {"cut, read-only", Kind::Cut, true, false, "A(A1,A2),B,C", 1, "C", false},
+        {"paste", Kind::Paste, false, true, "A(A1,A2),B,C,C", 1, "C", false},
+        {"paste, read-only", Kind::Paste, true, false, "A(A1,A2),B,C", 1, "C", false},
+        {"delete", Kind::Delete, false, true, "A(A1,A2),C", 0, "C", false},
+        {"delete, read-only", Kind::Delete, true, false, "A(A1,A2),B,C", 1, "C", false},
+        {"no edit step", Kind::None, false, false, "A(A1,A2),B,C", 1, "C", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClipTree t;
+        t.select({"C"});
+        t->CopyToClipboard();
+        t.select({"B"});
+        t->SetFocusedNode(t.find(QStringLiteral("B")));
+        t->SetDefaultPasteMode(amInsertAfter);
+        if (c.readOnly)
+            t->TreeOptions().SetMiscOptions(t->TreeOptions().MiscOptions() + toReadOnly);
+
+        platform::Action action(c.kind);
+        EXPECT_EQ(t->ExecuteAction(action), c.handled);
+        EXPECT_EQ(t.shape(), QString::fromLatin1(c.shape));
+        EXPECT_EQ(t->SelectedCount(), c.selected);
+        EXPECT_EQ(t.marked(), QString::fromLatin1(c.marked));
+        EXPECT_EQ(t->TreeStates().contains(tsCutPending), c.cutPending);
+        EXPECT_EQ(t->GetTreeFromDataObject(platform::clipboardMimeData()), t.tree.get());
+        clearClipboard();
+    }
+}
+
+// An action that does its work on the tree by itself runs instead of the tree's own step; one
+// that declines the tree leaves the step to it.
+TEST(EditActions, AnActionThatHandlesTheTreeItselfComesFirst)
+{
+    struct OwnDelete : platform::Action {
+        explicit OwnDelete(bool takes) : Action(platform::EditActionKind::Delete), takes(takes) {}
+        bool handlesTarget(QWidget* target) const override { return takes && qobject_cast<TBaseLazyTree*>(target); }
+        void executeTarget(QWidget*) override { ++runs; }
+        bool takes;
+        int runs = 0;
+    };
+    for (const bool takes : {true, false}) {
+        SCOPED_TRACE(takes ? "the action takes the tree" : "the action declines the tree");
+        ClipTree t;
+        t.select({"B"});
+        OwnDelete action(takes);
+        EXPECT_TRUE(t->ExecuteAction(action));
+        EXPECT_EQ(action.runs, takes ? 1 : 0);
+        EXPECT_EQ(t.shape(), QString::fromLatin1(takes ? "A(A1,A2),B,C" : "A(A1,A2),C"));
+    }
 }

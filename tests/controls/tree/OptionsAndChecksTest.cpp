@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QAccessibleWidget>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <gtest/gtest.h>
 
@@ -168,6 +169,43 @@ TEST(TreeControl, DefaultsOfANewTree)
     tree->SetCustomCheckImages(&other);
     EXPECT_EQ(tree->CheckImages(), SharedCheckImages(ckFlat));
     delete tree;
+}
+
+TEST(TreeControl, ControlsAlignmentFollowsTheAlignment)
+{
+    std::unique_ptr<TBaseLazyTree> tree(TBaseLazyTree::create<TBaseLazyTree>());
+    EXPECT_EQ(tree->GetControlsAlignment(), platform::Alignment::taLeftJustify);
+    for (const auto a : {platform::Alignment::taRightJustify, platform::Alignment::taCenter, platform::Alignment::taLeftJustify}) {
+        tree->SetAlignment(a);
+        EXPECT_EQ(tree->GetControlsAlignment(), a);
+    }
+}
+
+// The tree takes the focus only while it and the window that holds it are shown and enabled.
+TEST(TreeControl, CanFocusOnlyOnAShownEnabledWindow)
+{
+    QWidget form;
+    form.resize(240, 140);
+    TBaseLazyTree* tree = TBaseLazyTree::create<TBaseLazyTree>(&form);
+    EXPECT_FALSE(tree->CanFocus()) << "the window was never shown";
+    form.show();
+    EXPECT_TRUE(tree->CanFocus());
+
+    const std::pair<const char*, std::function<void(bool)>> conditions[] = {
+        {"the window is disabled", [&](bool on) { form.setEnabled(!on); }},
+        {"the window is hidden", [&](bool on) { form.setVisible(!on); }},
+        {"the tree is disabled", [&](bool on) { tree->setEnabled(!on); }},
+        {"the tree is hidden", [&](bool on) { tree->setVisible(!on); }},
+        {"the tree takes no focus", [&](bool on) { tree->setFocusPolicy(on ? Qt::NoFocus : Qt::StrongFocus); }},
+    };
+    for (const auto& [name, apply] : conditions) {
+        SCOPED_TRACE(name);
+        apply(true);
+        EXPECT_FALSE(tree->CanFocus());
+        apply(false);
+        EXPECT_TRUE(tree->CanFocus());
+    }
+    form.hide();
 }
 
 TEST(TreeControl, LoadingDefersTheRootNodes)
