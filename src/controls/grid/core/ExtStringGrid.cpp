@@ -595,6 +595,8 @@ void TExtStringGrid::SetRowCount(int n)
     // A block reaching below the new last row keeps the rows left, as after their removal.
     if (rowCount() < old && MergeCount() > 0 && leaveBlocksPast(cellStore(), {}, INT_MAX, rowCount()))
         RepairBlocks();
+    // The fixed rows given up or taken back put the cursor after them, node rows back too.
+    keepCursorOffNodeColumn(*this);
 }
 
 void TExtStringGrid::SetColCount(int n)
@@ -623,6 +625,7 @@ void TExtStringGrid::SetColCount(int n)
     }
     if (m_fixedColAlways && colCount() > m_fixedColsMin && fixedCols() != m_fixedColsMin)
         setFixedCols(std::min(m_fixedColsMin, colCount() - 1));
+    keepCursorOffNodeColumn(*this);
     m_maxColCount = std::max(m_maxColCount, colCount());
     UpdateProportionalHScroll();
     UpdateProportionalVScroll();

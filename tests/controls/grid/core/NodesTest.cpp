@@ -906,6 +906,14 @@ TEST(Nodes, AChangedFrameNeverMakesTheNodeColumnCurrent)
         {"fixed columns to none", 1, [](TExtStringGrid& g) { g.SetFixedCols(0); }, 1, 1},
         {"fixed rows changed without fixed columns", 0, [](TExtStringGrid& g) { g.SetFixedRows(2); }, 1, 2},
         {"fixed columns to two", 1, [](TExtStringGrid& g) { g.SetFixedCols(2); }, 2, 1},
+        {"fixed row kept always, given up and taken back with the rows", 0,
+         [](TExtStringGrid& g) {
+             g.SetFixedRowAlways(true);
+             g.SetFixedRows(1);
+             g.SetRowCount(1);
+             g.SetRowCount(10);
+         },
+         1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
