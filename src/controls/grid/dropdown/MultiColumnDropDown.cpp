@@ -321,6 +321,13 @@ void TExtMultiColumnDropDown::SetItemIndex(int index)
     if (index >= 0 && LookupColumn >= 0)
         text = m_items[index]->TextAt(LookupColumn);
     SetText(text);
+    // The open popup stands on the item chosen (by the program, too), so that its keys go on
+    // from it; the row moved there chooses nothing more.
+    if (m_grid && DroppedDown() && !m_showing && index >= 0 && index + 1 < m_grid->rowCount() &&
+        m_grid->row() != index + 1) {
+        const QScopedValueRollback<bool> showing(m_showing, true);
+        m_grid->setRow(index + 1);
+    }
 }
 
 void TExtMultiColumnDropDown::UpdateLookupItems()

@@ -382,6 +382,25 @@ TEST_F(MultiColumnTest, TheOpenPopupHasARowForEveryItem)
     EXPECT_EQ(mc->GetText(), QStringLiteral("Green"));
 }
 
+// The program chooses another item while the popup shows: the popup's grid stands on it, so
+// that the keys go on from it and Return keeps it.
+TEST_F(MultiColumnTest, TheOpenPopupStandsOnTheItemTheProgramChooses)
+{
+    AddItems({"Red", "Green", "Blue", "Black"});
+    mc->SetItemIndex(1);
+    UserKey(window, Qt::Key_F4);
+    ASSERT_TRUE(mc->DroppedDown());
+    mc->SetItemIndex(3);
+    EXPECT_EQ(mc->Grid()->row(), 4);
+    UserKey(window, Qt::Key_Up);
+    EXPECT_EQ(mc->ItemIndex(), 2);
+    mc->SetItemIndex(0);
+    UserKey(window, Qt::Key_Return);
+    EXPECT_FALSE(mc->DroppedDown());
+    EXPECT_EQ(mc->ItemIndex(), 0);
+    EXPECT_EQ(mc->GetText(), QStringLiteral("Red"));
+}
+
 TEST_F(MultiColumnTest, PopupRowsMouseAndKeys)
 {
     AddItems({"Red", "Green", "Blue", "Black"});
