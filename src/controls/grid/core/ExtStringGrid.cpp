@@ -3,6 +3,7 @@
 // change notification and the unit's one-time set-up.
 #include "controls/grid/core/ExtStringGrid.h"
 
+#include "controls/grid/core/EditorsStyleEvent.h"
 #include "controls/grid/html/HTMLDraw.h"
 #include "controls/grid/style/ExtStyle.h"
 #include "platform/core/Messages.h"
@@ -843,6 +844,12 @@ QString TExtStringGrid::LookToCaption(TGridLook look, const QString& custom)
     return look == glCustom ? custom : QString::fromLatin1(names[look]);
 }
 
+QEvent::Type TEditorsStyleEvent::EventType()
+{
+    static const int type = QEvent::registerEventType();
+    return QEvent::Type(type);
+}
+
 void TExtStringGrid::SetStyle(TVekkoStyle style) { m_style = style; }
 
 void TExtStringGrid::SetLook(TGridLook look)
@@ -879,6 +886,10 @@ void TExtStringGrid::SetLook(TGridLook look)
     case glCustom:
         break;
     default: {
+        // The plain looks give the drop-down editors made so far the XP style, whatever style
+        // an earlier look or component style left on them.
+        TEditorsStyleEvent editorsStyle(tsWindowsXP);
+        QCoreApplication::sendEvent(this, &editorsStyle);
         SetSelectionStyle(ssDefault);
         if (IsLoading())
             break;

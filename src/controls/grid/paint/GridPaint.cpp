@@ -2,6 +2,7 @@
 // coloured control border, selection-change repaints, and the per-cell export and import hooks.
 #include "controls/grid/paint/GridPaint.h"
 
+#include "controls/grid/core/EditorsStyleEvent.h"
 #include "controls/grid/html/HTMLDraw.h"
 #include "controls/grid/html/HTMLUtil.h"
 #include "controls/grid/util/ExtUtil.h"
@@ -160,6 +161,12 @@ void TExtStringGridPaint::PaintEmptyArea(Canvas& canvas)
 
 bool TExtStringGridPaint::event(QEvent* e)
 {
+    if (e->type() == TEditorsStyleEvent::EventType()) {
+        // The form designer keeps the editors as they are.
+        if (!m_designing)
+            SetEditorsStyle(static_cast<TEditorsStyleEvent*>(e)->Style());
+        return true;
+    }
     const bool result = TExtStringGrid::event(e);
     if (e->type() == QEvent::Paint && m_updateCount < 1) {
         QPainter painter(this);

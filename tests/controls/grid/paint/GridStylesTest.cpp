@@ -296,5 +296,31 @@ TEST_F(GridStylesTest, RegisteredEditorsTakeTheGridsStyleAndTonesAlsoWhenMadeAft
     EXPECT_EQ(early.styles.back(), tsWindows7);
     EXPECT_EQ(late.styles.back(), tsWindows7);
     EXPECT_TRUE(tonesOnly.styles.empty());
-    EXPECT_EQ(early.styles.size(), 2u);
+    // The tones' classic look gave the editors the XP style between the two.
+    EXPECT_EQ(early.styles, (std::vector<TVekkoStyle>{tsOffice2007Silver, tsWindowsXP, tsWindows7}));
+}
+
+TEST_F(GridStylesTest, ThePlainLooksGiveTheEditorsTheXPStyleOutsideTheDesigner)
+{
+    // Editors dressed in an Office style by the grid: a plain look (the six before glVista)
+    // gives them the XP style; the styled looks and glCustom leave them as they are, and so
+    // does every look while the form is designed.
+    FakeEditor editor;
+    grid->RegisterEditor(&editor, nullptr);
+    for (const bool designing : {false, true}) {
+        for (int l = glStandard; l <= glCustom; ++l) {
+            const auto look = TGridLook(l);
+            SCOPED_TRACE(testing::Message() << "look " << l << (designing ? ", designing" : ""));
+            const TVekkoStyle before = look == glOffice2007 ? tsWindows7 : tsOffice2007Luna;
+            grid->SetComponentStyle(before);
+            ASSERT_EQ(editor.styles.back(), before);
+            ASSERT_NE(grid->Look(), look);
+            grid->SetDesigning(designing);
+            grid->SetLook(look);
+            grid->SetDesigning(false);
+            ASSERT_EQ(grid->Look(), look);
+            const bool plain = look < glVista;
+            EXPECT_EQ(editor.styles.back(), plain && !designing ? tsWindowsXP : before);
+        }
+    }
 }
