@@ -625,9 +625,11 @@ void TGridPrinter::drawGraphic(Canvas& canvas, int col, int row, const TCellForm
         m_grid.CheckCanEdit(col, row, enabled);
         const platform::TStringList* items = g->Strings();
         const int count = m_grid.GetRadioStrings(col, row) ? m_grid.GetRadioStrings(col, row)->Count() : 0;
+        // Radio buttons print classic whatever the screen's control style: themes, glyphs and
+        // bitmaps of the screen look do not belong on paper (a flat grid still prints them flat).
         viaBitmap(screen.width(), screen.height(), gr, [&](Canvas& bc, Rect br) {
-            m_grid.DrawRadioGroup(bc, br, false, 1.0, m_grid.ControlLook.ControlStyle(), row, col, false, items, !enabled,
-                                  g->CellBoolean, g->CellIndex, count, m_rtl);
+            m_grid.DrawRadioGroup(bc, br, false, 1.0, csClassic, row, col, false, items, !enabled, g->CellBoolean,
+                                  g->CellIndex, count, m_rtl);
         });
         break;
     }

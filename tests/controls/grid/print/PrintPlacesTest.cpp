@@ -635,19 +635,65 @@ TEST(GridPrintPlaces, ARightToLeftGridPrintsItsGraphicsInTheReadingOrder)
         EXPECT_EQ(start == QColor(Qt::red), !rtl);
         EXPECT_EQ(end == QColor(Qt::red), rtl);
 
-        // The group as the grid draws it on screen, in either direction, on the same ground.
+        // The group as the grid draws it classic, in either direction, on the same ground (the
+        // grid is not editable: its buttons show disabled, on paper as on screen).
         const QImage drawn = radio->image.convertToFormat(QImage::Format_RGB32);
         QImage as[2];
         for (bool mirrored : {false, true}) {
             platform::Bitmap b(drawn.width(), drawn.height(), platform::fromQColor(QColor(drawn.pixel(0, 0))));
             {
                 platform::Canvas bc(b);
-                g->DrawRadioGroup(bc, platform::Rect{0, 0, drawn.width(), drawn.height()}, false, 1.0,
-                                  g->ControlLook.ControlStyle(), 1, 2, false, &items, false, true, 0, 2, mirrored);
+                g->DrawRadioGroup(bc, platform::Rect{0, 0, drawn.width(), drawn.height()}, false, 1.0, csClassic,
+                                  1, 2, false, &items, true, true, 0, 2, mirrored);
             }
             as[mirrored] = b.image().convertToFormat(QImage::Format_RGB32);
         }
         ASSERT_NE(as[0], as[1]);
         EXPECT_EQ(drawn, as[rtl]);
+    }
+}
+
+TEST(GridPrintPlaces, RadioGroupsPrintClassicWhateverTheScreensControlStyle)
+{
+    // On screen a radio group takes the grid's control style (themed parts, bitmaps, glyphs,
+    // diamonds); on paper it is the classic group, flat when the grid's own style is flat. The
+    // grid is not editable: the buttons show disabled, on paper as on screen.
+    platform::TStringList items;
+    items.Add(QStringLiteral("Yes"));
+    items.Add(QStringLiteral("No"));
+    platform::Bitmap on(16, 16, platform::clRed), off(16, 16, platform::clBlue);
+    const TControlStyle styles[] = {csClassic, csFlat, csWinXP, csTessik, csVekko, csGlyph, csTheme};
+    for (const TControlStyle style : styles) {
+        SCOPED_TRACE(testing::Message() << "control style " << int(style));
+        auto g = smallTable(3, 3);
+        g->ControlLook.SetControlStyle(style);
+        g->ControlLook.SetRadioOnGlyph(on);
+        g->ControlLook.SetRadioOffGlyph(off);
+        g->setColWidths(2, 160);
+        g->AddRadio(2, 1, 1, 0, &items);
+        g->PrintSettings.PrintGraphics = true;
+        TGridPrinter printer(*g);
+        const Recorded out = record(*g, printer);
+        const PagePicture* radio = nullptr;
+        for (const PagePicture& p : out.pictures)
+            if (out.cell(2, 1).contains(p.target.center()))
+                radio = &p;
+        ASSERT_TRUE(radio);
+        const QImage printed = radio->image.convertToFormat(QImage::Format_RGB32);
+        auto drawn = [&](TControlStyle as) {
+            platform::Bitmap b(printed.width(), printed.height(),
+                               platform::fromQColor(QColor(printed.pixel(0, 0))));
+            {
+                platform::Canvas bc(b);
+                g->DrawRadioGroup(bc, platform::Rect{0, 0, printed.width(), printed.height()}, false, 1.0, as, 1, 2,
+                                  false, &items, true, true, 0, 2);
+            }
+            return b.image().convertToFormat(QImage::Format_RGB32);
+        };
+        EXPECT_EQ(printed, drawn(csClassic));
+        // The screen's own look of the styles that are not classic ones is another picture.
+        if (style != csClassic && style != csFlat) {
+            EXPECT_NE(printed, drawn(style));
+        }
     }
 }
