@@ -206,6 +206,12 @@ void TExtStringGridEdit::HideInplaceEdit()
 void TExtStringGridEdit::structureAboutToChange(const TStructureChange& change)
 {
     EndOpenEdits();
+    // The hot button is kept by its place on screen, which the change may give to another
+    // cell's button: it is let go, and the mouse finds the button under it when it next moves.
+    if (m_hoverButton.X >= 0) {
+        const TGridCoord old = std::exchange(m_hoverButton, TGridCoord{-1, -1});
+        RepaintCell(old.X, old.Y);
+    }
     TExtStringGridPaint::structureAboutToChange(change);
 }
 

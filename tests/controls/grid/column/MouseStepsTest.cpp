@@ -819,6 +819,69 @@ TEST_F(MouseStepsTest, ButtonsRightOfAHiddenColumnAreFoundWhereTheyShow)
     grid->OnButtonClick = nullptr;
 }
 
+// The button under the mouse shows hot. A column or row the program hides, moves, inserts or
+// removes before it gives its place to another cell, whose button lies elsewhere: the hot look
+// does not pass to that button (left to right and right to left, and a merged block's button);
+// the mouse finds the button under it when it moves again.
+TEST_F(MouseStepsTest, AHotButtonDoesNotPassToAnotherCellWhenTheProgramChangesColumnsOrRows)
+{
+    const struct {
+        const char* name;
+        bool rtl;
+        bool block; // the cell right of the hovered one is a block's base, with the button
+        std::function<void(ExposedGrid&)> change;
+    } cases[] = {
+        {"a column hidden before it", false, false, [](ExposedGrid& g) { g.HideColumn(1); }},
+        {"right to left, a column hidden before it", true, false, [](ExposedGrid& g) { g.HideColumn(1); }},
+        {"a block's base comes in its place, a column hidden before it", false, true,
+         [](ExposedGrid& g) { g.HideColumn(1); }},
+        {"a column moved from before it to the end", false, false, [](ExposedGrid& g) { g.MoveColumn(1, 5); }},
+        {"right to left, a column inserted before it", true, false, [](ExposedGrid& g) { g.InsertCols(1, 1); }},
+        {"a column removed before it", false, false, [](ExposedGrid& g) { g.RemoveCols(1, 1); }},
+        {"a row hidden above it", false, false, [](ExposedGrid& g) { g.HideRow(2); }},
+        {"a row inserted above it", false, false, [](ExposedGrid& g) { g.InsertRows(2, 1); }},
+        {"a row removed above it", false, false, [](ExposedGrid& g) { g.RemoveRows(2, 1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExposedGrid g(&window);
+        g.setGeometry(0, 0, 620, 380);
+        g.SetColCount(7);
+        g.SetRowCount(12);
+        g.setLayoutDirection(c.rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        // The hovered cell (3, 4) is wider and higher than the others, so that the cell taking
+        // its place shows its centred button away from the mouse.
+        g.setColWidths(3, 150);
+        g.setRowHeights(4, 60);
+        for (int r = 1; r < 8; ++r)
+            for (int col = 1; col < 7; ++col)
+                if (!(c.block && r == 4 && col == 5))
+                    g.AddButton(col, r, 30, 14, QStringLiteral("Go"), haCenter, vaCenter);
+        if (c.block)
+            g.MergeCells(4, 4, 2, 1);
+        g.show();
+        QCoreApplication::processEvents();
+        QWidget* view = g.viewport();
+        view->grab(); // the painter places the buttons
+        const QImage plain = view->grab().toImage();
+        const platform::Rect b = g.GetCellButtonRect(3, 4);
+        ASSERT_FALSE(b.isEmpty());
+        const QPoint mouse((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+        QTest::mouseMove(view, mouse);
+        ASSERT_TRUE(view->grab().toImage() != plain) << "the hovered button shows hot";
+
+        c.change(g);
+        const QImage changed = view->grab().toImage();
+        const platform::Rect now = g.GetCellButtonRect(3, 4);
+        ASSERT_FALSE(now.isEmpty());
+        ASSERT_FALSE(now.contains(mouse.x(), mouse.y())) << "the button in its place lies away from the mouse";
+        // The mouse leaves the buttons: the grid as it shows without a hot button.
+        const platform::Rect away = g.CellRect(3, 10);
+        QTest::mouseMove(view, QPoint((away.left + away.right) / 2, (away.top + away.bottom) / 2));
+        EXPECT_TRUE(changed == view->grab().toImage()) << "a button still shows hot";
+    }
+}
+
 TEST_F(MouseStepsTest, TheHeaderCheckBoxSetsTheWholeColumnWithCheckAllCheck)
 {
     grid->ControlLook.CheckAlwaysActive = true;
