@@ -706,8 +706,19 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
         const TGridRect range = shownRange(rc, row);
         const int baseCol = range.Left;
         const bool fixedColRepeat = c < firstCol;
-        const int rangeLastCol = fixedColRepeat ? std::min(range.Right, m_grid.FixedCols() - 1)
+        // A range from the repeated fixed columns into the page's own columns is one cell on
+        // paper (the two parts stand side by side): it is drawn once, over both, by its part in
+        // the fixed columns. On a page without its other columns only its fixed part shows.
+        const bool repeatedPart = m_repeatCols && firstCol >= m_grid.FixedCols() && baseCol < m_grid.FixedCols();
+        const bool joined = repeatedPart && range.Right >= firstCol;
+        if (!fixedColRepeat && repeatedPart && c <= range.Right)
+            continue; // drawn with the fixed part
+        const int rangeLastCol = fixedColRepeat ? (joined ? std::min(range.Right, lastCol)
+                                                          : std::min(range.Right, m_grid.FixedCols() - 1))
                                                 : std::min(range.Right, std::max(lastCol, c));
+        // The columns of the range this page shows: those between the fixed columns and the
+        // page's first one are on other column pages.
+        auto partShows = [&](int k) { return colShown(k) && (k < m_grid.FixedCols() || k >= firstCol || !fixedColRepeat); };
         const int rangeLastRow = fixedRowRepeat ? std::min(range.Bottom, m_grid.FixedRows() - 1)
                                                 : std::min(range.Bottom, std::max(m_rect.Bottom, row));
         int partCol = fixedColRepeat ? baseCol : std::max(baseCol, firstCol);
@@ -721,7 +732,7 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
         const int bc = base.x(), br = base.y(); // the range's content, look and lines
         int width = 0;
         for (int k = c; k <= rangeLastCol; ++k)
-            if (colShown(k))
+            if (partShows(k))
                 width += m_grid.MaxWidths[size_t(k)] + m_spacing;
         // The rows of the range that are printed and still fit on this page.
         int cellHeight = height;
@@ -943,7 +954,9 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
                     else if (al == platform::Alignment::taCenter)
                         tx = textRect.left() + (textRect.width() - tw) / 2;
                     Rect lr{tx, ty, tx + tw, ty + canvas.textHeight(line)};
-                    canvas.drawText(line, lr, platform::DT_SINGLELINE | platform::DT_NOPREFIX | platform::DT_NOCLIP);
+                    // Clipped by the cell: the part of a range a page break splits is shorter
+                    // than its lines, which would run over the rows below it.
+                    inCell(line, lr, platform::DT_SINGLELINE | platform::DT_NOPREFIX);
                     ty += lineStep;
                 }
             }
@@ -1617,6 +1630,9 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
                     if (c != partLeft || (range.Left >= first && range.Right <= last))
                         continue;
                     int have = -m_spacing, lastShown = -1;
+                    // A range from the repeated fixed columns has their part of it too.
+                    for (int k = range.Left; m_repeatCols && k < m_grid.FixedCols(); ++k)
+                        have += m_grid.MaxWidths[size_t(k)] + m_spacing;
                     for (int k = partLeft; k <= partRight; ++k)
                         if (colPrinted(k, selectedOnly)) {
                             have += m_grid.MaxWidths[size_t(k)] + m_spacing;

@@ -780,25 +780,55 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
                               .arg(show(b.rect));
         }
 
+    // The part of a merged range that is all a page holds of it, where the rest cannot go with
+    // it: a range taller than the room a page leaves, split by the page break, and the part in
+    // the repeated fixed columns on a column page without the range's other columns. Such a
+    // part cuts its text at its own edges (and shows it from its start).
+    auto cutPart = [&](const DrawnCell& d) {
+        const QPoint span = g->CellSpan(d.col, d.row);
+        if (span == QPoint(0, 0))
+            return false;
+        if (span.y() > 0 && pagesOf[{d.col, d.row}].size() > 1 && !(c.repeatRows && d.row < g->FixedRows()))
+            return true;
+        const int base = g->DisplColIndex(d.col);
+        const int right = base + span.x();
+        if (!c.repeatCols || base >= g->FixedCols() || right < g->FixedCols())
+            return false;
+        for (const DrawnCell& o : drawn) {
+            const int oc = g->DisplColIndex(o.col);
+            if (o.page == d.page && oc >= g->FixedCols() && oc <= right)
+                return false;
+        }
+        return true;
+    };
+    // What shows of a text: the part of its ink inside its clip.
+    auto shownInk = [](const TextRun& t) { return t.clipped ? t.ink & t.clip : t.ink; };
+
     // Every text: on the paper, whole, inside its cell.
     std::map<int, int> pageItemContours;
     for (const TextRun& t : engine.texts) {
         const QString what = QStringLiteral("page %1 text%2 %3").arg(t.page).arg(t.text.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(t.text), show(t.ink));
-        if (!inside(t.ink, paper, 0.5))
+        const QRectF ink = shownInk(t);
+        if (ink.isEmpty())
+            continue; // wholly outside its clip: not on paper
+        if (!inside(ink, paper, 0.5))
             faults << QStringLiteral("%1 leaves the paper %2").arg(what, show(paper));
-        // (A slanted or large letter may reach a hair past its box: a few hundredths of its
-        // height.)
-        if (t.clipped && !inside(t.ink, t.clip, std::max(1.0, t.ink.height() * 0.03)))
-            faults << QStringLiteral("%1 is cut by its clip %2").arg(what, show(t.clip));
         DrawnCell* owner = nullptr;
         for (DrawnCell& d : drawn)
-            if (d.page == t.page && d.rect.contains(t.ink.center()))
+            if (d.page == t.page && d.rect.contains(ink.center()))
                 owner = &d;
+        const bool cut = owner && cutPart(*owner);
+        // (A slanted or large letter may reach a hair past its box: a few hundredths of its
+        // height.) A part cut by the page holds its text within its own edges.
+        if (t.clipped && !cut && !inside(t.ink, t.clip, std::max(1.0, t.ink.height() * 0.03)))
+            faults << QStringLiteral("%1 is cut by its clip %2").arg(what, show(t.clip));
+        if (cut && !t.clipped)
+            faults << QStringLiteral("%1 is not cut at the edges of its part %2").arg(what, show(owner->rect));
         if (owner) {
             owner->contours += t.contours;
             owner->runs << (t.text.isEmpty() ? show(t.ink) : t.text);
             owner->textRuns.push_back(&t);
-            if (!inside(t.ink, owner->rect, 1.5))
+            if (!inside(ink, owner->rect, 1.5))
                 faults << QStringLiteral("%1 leaves its cell %2,%3 %4").arg(what).arg(owner->col).arg(owner->row).arg(show(owner->rect));
         } else {
             pageItemContours[t.page] += t.contours;
@@ -811,14 +841,14 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
             const TextRun& b = engine.texts[j];
             if (a.page != b.page)
                 continue;
-            const QRectF both = a.ink & b.ink;
+            const QRectF both = shownInk(a) & shownInk(b);
             if (both.width() > 1.5 && both.height() > 1.5)
                 faults << QStringLiteral("page %1: texts %2 %3 and %4 %5 overlap")
                               .arg(a.page)
                               .arg(a.text, show(a.ink), b.text, show(b.ink));
         }
 
-    // Every cell shows its whole text.
+    // Every cell shows its whole text (a part cut by the page what fits in it).
     for (const DrawnCell& d : drawn) {
         // Word-wrapped text shows all of its lines, as multi-line cells do.
         const QString text = shownText(c, d.col, g->RealRowIndex(d.row));
@@ -829,6 +859,11 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
         const int expected = type == ctNone || type == ctEmpty ? contoursOf(expectedText)
                              : type == ctProgress || type == ctProgressPie ? 0
                                                                             : -1;
+        if (cutPart(d)) {
+            if (expected > 0 && d.contours == 0)
+                faults << QStringLiteral("page %1 cell %2,%3 \"%4\": its part shows none of its text").arg(d.page).arg(d.col).arg(d.row).arg(text);
+            continue;
+        }
         // The characters themselves where the runs hand them over (wrong, reversed or missing
         // letters), else as many glyph contours as they take.
         const bool readable = !d.textRuns.empty() && std::all_of(d.textRuns.begin(), d.textRuns.end(), [](const TextRun* r) { return !r->text.isEmpty(); });
@@ -1062,9 +1097,10 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
             colsOn[d.page].insert(dc);
             const double begin = c.rightToLeft ? -d.rect.right() : d.rect.left();
             const double end = c.rightToLeft ? -d.rect.left() : d.rect.right();
-            if (dc < g->FixedCols())
+            // (A range from the fixed columns into the others is one cell over both.)
+            if (dc + g->CellSpan(d.col, d.row).x() < g->FixedCols())
                 fixedRight[d.page] = std::max(fixedRight.count(d.page) ? fixedRight[d.page] : -1e9, end);
-            else
+            else if (dc >= g->FixedCols())
                 otherLeft[d.page] = std::min(otherLeft.count(d.page) ? otherLeft[d.page] : 1e9, begin);
         }
         for (const auto& [p, cols] : colsOn) {

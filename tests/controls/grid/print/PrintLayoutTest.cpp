@@ -635,3 +635,65 @@ TEST(GridPrintLayout, MergedFixedCellsRepeatedOverAPrintOfPartOfThemHaveTheRoomO
     rows.push_back({"across the fixed rows, right to left", corner(2, 2, TGridRect{2, 4, 4, 6}, true)});
     expectClean(rows);
 }
+
+TEST(GridPrintLayout, RangesOverTheRepeatedFixedColumnsPrintTheirTextOnceOnEveryColumnPage)
+{
+    // A range merged from the fixed columns into the others, its fixed part repeated on every
+    // column page: where its other columns print, it is one cell over both parts with its text
+    // once; where they do not, its fixed part shows what of the text fits in it.
+    std::vector<Row> rows;
+    auto block = [](int fixedCols, int col, int spanX, int row, bool footer, bool rtl) {
+        PrintCase c = table(9, 8);
+        c.fixedCols = fixedCols;
+        c.fixedFooters = footer ? 1 : 0;
+        c.repeatCols = true;
+        c.rightToLeft = rtl;
+        c.paper = QSizeF(800, 1200); // three column pages
+        setCell(c, col, row, QStringLiteral("Block over the fixed and the data columns"));
+        c.merges = {MergeSpec{col, row, spanX, 1}};
+        return c;
+    };
+    rows.push_back({"one fixed column and two others", block(1, 0, 3, 2, false, false)});
+    rows.push_back({"in the footer row", block(1, 0, 3, 7, true, false)});
+    rows.push_back({"right to left", block(1, 0, 3, 2, false, true)});
+    {
+        // (A page wide enough for the two fixed columns and the text.)
+        Row r{"from the second of two fixed columns", block(2, 1, 3, 3, false, false)};
+        r.c.paper = QSizeF(1100, 1200);
+        rows.push_back(r);
+    }
+    // Its other columns over two column pages: both hold them, and the range prints on each.
+    rows.push_back({"over two column pages", block(1, 0, 6, 2, false, false)});
+    {
+        Row r{"in repeated fixed rows", block(1, 0, 3, 0, false, false)};
+        r.c.repeatRows = true;
+        r.c.paper = QSizeF(800, 700);
+        rows.push_back(r);
+    }
+    expectClean(rows);
+}
+
+TEST(GridPrintLayout, ARangeTallerThanAPageCutsItsTextAtTheEdgesOfEachPart)
+{
+    // Multi-line ranges taller than the room a page leaves under the repeated fixed rows (their
+    // last row grown to hold their lines), each row of them lower than that room: the page
+    // breaks split them, and each part keeps its lines within itself, none over the rows below.
+    std::vector<Row> rows;
+    for (int count : {18, 19}) {
+        QStringList lines;
+        for (int i = 1; i <= count; ++i)
+            lines << QStringLiteral("line %1").arg(i);
+        for (int at : {1, 3}) {
+            for (int span : {2, 4}) {
+                Row r{"tall range", table(3, 14)};
+                r.c.multiLine = true;
+                r.c.repeatRows = true;
+                r.c.paper = QSizeF(2100, 900);
+                setCell(r.c, 1, at, lines.join(QStringLiteral("\r\n")));
+                r.c.merges = {MergeSpec{1, at, 1, span}};
+                rows.push_back(r);
+            }
+        }
+    }
+    expectClean(rows);
+}
