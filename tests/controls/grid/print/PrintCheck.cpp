@@ -813,9 +813,11 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
             continue; // wholly outside its clip: not on paper
         if (!inside(ink, paper, 0.5))
             faults << QStringLiteral("%1 leaves the paper %2").arg(what, show(paper));
+        // A text cut by its cell belongs to the cell it is cut by, however little of it shows.
+        const QPointF at = t.clipped ? t.clip.center() : ink.center();
         DrawnCell* owner = nullptr;
         for (DrawnCell& d : drawn)
-            if (d.page == t.page && d.rect.contains(ink.center()))
+            if (d.page == t.page && d.rect.contains(at))
                 owner = &d;
         const bool cut = owner && cutPart(*owner);
         // (A slanted or large letter may reach a hair past its box: a few hundredths of its
@@ -1430,6 +1432,49 @@ PrintCase caseFromBytes(const uint8_t* data, size_t size)
     if (in.byte() != kMoreMarker)
         return c;
     c.rightToLeft = in.flag();
+    // After a third marker: a range from a fixed column into the others (in a fixed row, a data
+    // row or the footer row), and a range over a few rows with more lines than a page holds
+    // under its fixed rows, but not its last row alone.
+    if (in.byte() != kMoreMarker)
+        return c;
+    const int lastCol = c.cols - c.fixedRightCols; // the fixed right column not included
+    if (c.fixedCols > 0 && lastCol > c.fixedCols && in.flag()) {
+        const int col = in.pick(c.fixedCols), row = in.pick(c.rows);
+        const MergeSpec m{col, row, c.fixedCols - col + 1 + in.pick(lastCol - c.fixedCols), 1};
+        if (!taken.count({col, row}) && free(c.fixedCols, row, m.col + m.spanX - c.fixedCols, 1)) {
+            take(m.col, m.row, m.spanX, m.spanY);
+            c.merges.push_back(m);
+            // Two words where they leave room on the page, as the other texts do.
+            QFont f = font(cellPt(c, m.col, m.row));
+            f.setPixelSize(std::max(1, int(cellPt(c, m.col, m.row) * 254.0 / 72.0)));
+            const QString two = QStringLiteral("%1 %2").arg(QString::fromLatin1(kWords[in.pick(int(std::size(kWords)))]),
+                                                            QString::fromLatin1(kWords[in.pick(int(std::size(kWords)))]));
+            const double room = (c.paper.width() - c.leftSize - c.rightSize) * 0.6;
+            c.cells[size_t(m.row * c.cols + m.col)] = QFontMetricsF(f).horizontalAdvance(two) > room ? two.section(u' ', 0, 0) : two;
+        }
+    }
+    const int lastRow = c.rows - c.fixedFooters;
+    // (Without row spacing: the lines of a cell step down by an eighth of it more than the cell
+    // is measured to give them, which many lines add up to more than a row's spacing.)
+    if (lastRow - c.fixedRows > 1 && c.cols > c.fixedCols && in.flag() && c.rowSpacing == 0) {
+        const int row = c.fixedRows + in.pick(lastRow - c.fixedRows - 1);
+        const MergeSpec m{c.fixedCols + in.pick(c.cols - c.fixedCols), row, 1, 2 + in.pick(std::min(3, lastRow - row - 1))};
+        if (free(m.col, m.row, m.spanX, m.spanY)) {
+            take(m.col, m.row, m.spanX, m.spanY);
+            c.merges.push_back(m);
+            QFont f = font(cellPt(c, m.col, m.row));
+            f.setPixelSize(std::max(1, int(cellPt(c, m.col, m.row) * 254.0 / 72.0)));
+            const double lineHeight = QFontMetricsF(f).height() * 1.2;
+            const int count = std::max(2, int(c.paper.height() * (0.5 + 0.1 * in.pick(4)) / lineHeight));
+            QStringList lines;
+            for (int i = 0; i < count; ++i)
+                lines << QString::fromLatin1(kWords[in.pick(int(std::size(kWords)))]);
+            c.cells[size_t(m.row * c.cols + m.col)] = lines.join(QStringLiteral("\r\n"));
+            c.multiLine = true;
+        }
+    }
+    if (!c.merges.empty() && c.range != PrintRange::All && c.range != PrintRange::SelectedRows)
+        c.range = PrintRange::All;
     return c;
 }
 
