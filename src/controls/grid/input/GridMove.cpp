@@ -319,6 +319,11 @@ void TExtStringGridInput::cmMouseLeave()
         if (old < RowCount())
             RepaintRow(old);
     }
+    // Nor is a cell's button under the mouse any more.
+    if (m_hoverButton.X >= 0) {
+        const TGridCoord old = std::exchange(m_hoverButton, TGridCoord{-1, -1});
+        RepaintCell(old.X, old.Y);
+    }
 }
 
 void TExtStringGridInput::StopPanning()

@@ -819,6 +819,33 @@ TEST_F(MouseStepsTest, ButtonsRightOfAHiddenColumnAreFoundWhereTheyShow)
     grid->OnButtonClick = nullptr;
 }
 
+// The button under the mouse shows hot until the mouse leaves it, also when it leaves the grid
+// right from the button (left to right and right to left).
+TEST_F(MouseStepsTest, AHotButtonShowsPlainAgainWhenTheMouseLeavesTheGrid)
+{
+    for (const bool rtl : {false, true}) {
+        SCOPED_TRACE(rtl ? "right to left" : "left to right");
+        ExposedGrid g(&window);
+        g.setGeometry(0, 0, 620, 380);
+        g.SetColCount(5);
+        g.SetRowCount(8);
+        g.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        g.AddButton(2, 3, 30, 14, QStringLiteral("Go"), haCenter, vaCenter);
+        g.show();
+        QCoreApplication::processEvents();
+        QWidget* view = g.viewport();
+        view->grab(); // the painter places the button
+        const QImage plain = view->grab().toImage();
+        const platform::Rect b = g.GetCellButtonRect(2, 3);
+        ASSERT_FALSE(b.isEmpty());
+        QTest::mouseMove(view, QPoint((b.left + b.right) / 2, (b.top + b.bottom) / 2));
+        ASSERT_TRUE(view->grab().toImage() != plain) << "the hovered button shows hot";
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(view, &leave);
+        EXPECT_TRUE(view->grab().toImage() == plain) << "the button still shows hot";
+    }
+}
+
 // The button under the mouse shows hot. A column or row the program hides, moves, inserts or
 // removes before it gives its place to another cell, whose button lies elsewhere: the hot look
 // does not pass to that button (left to right and right to left, and a merged block's button);
