@@ -51,11 +51,17 @@ struct TStructureChange {
 //   Cols:        store column before -> after
 //   Cells:       a cell, by store column and real row, to where it went (false: it went); set
 //                when cells moved otherwise than whole rows or columns (a single column sorted)
+// A column may also go aside rather than away (grouping takes its column out and brings it
+// back with its texts): ColumnAside names it before it is removed, ColumnBack names where it
+// stands again once it is inserted back. What remembers a cell of that column may keep it
+// aside, following the rows meanwhile, and take it up again at ColumnBack.
 struct TCellsFollow {
     std::function<int(int)> RealRows;
     std::function<int(int)> DisplayRows;
     std::function<int(int)> Cols;
     std::function<bool(int& col, int& realRow)> Cells;
+    int ColumnAside = -1; // store column
+    int ColumnBack = -1;  // store column
 
     // The cell (store column, real row) where it went; false when it went.
     bool Follow(int& col, int& realRow) const

@@ -59,7 +59,32 @@ void TExtGridUndoRedo::CellsFollow(TBaseGrid* grid, const TCellsFollow& moved)
 {
     if (grid != m_grid || !HasChanges())
         return;
-    CellsFollow([&moved](int& col, int& row) { return moved.Follow(col, row); });
+    if (moved.ColumnAside >= 0 || moved.ColumnBack >= 0)
+        for (TUndoRedoItem& item : m_items) {
+            if (item.isMarker())
+                continue;
+            if (item.Aside && moved.ColumnBack >= 0) {
+                item.Aside = false;
+                item.Col = moved.ColumnBack;
+            } else if (!item.Aside && item.Col == moved.ColumnAside) {
+                item.Aside = true;
+            }
+        }
+    followItems([&moved](TUndoRedoItem& item) {
+        int col = item.Col, row = item.Row;
+        if (item.Aside) {
+            // Away from the grid with its column, the change still follows its row.
+            if (moved.RealRows)
+                row = moved.RealRows(row);
+        } else if (!moved.Follow(col, row)) {
+            return false;
+        }
+        if (col < 0 || row < 0)
+            return false;
+        item.Col = col;
+        item.Row = row;
+        return true;
+    });
 }
 
 void TExtGridUndoRedo::JoinLastSequence()
@@ -94,6 +119,9 @@ bool TExtGridUndoRedo::hiddenBlockBase(int& col, int& realRow) const
 
 void TExtGridUndoRedo::writeBack(const TUndoRedoItem& item, const QString& text, const UndoRedoEvent& event)
 {
+    // A change whose column is set aside has no cell to write.
+    if (item.Aside)
+        return;
     TBaseGrid* grid = m_grid.data();
     const int row = shownRow(item.Row);
     if (row < 0) {
@@ -156,7 +184,7 @@ void TExtGridUndoRedo::Undo()
         m_grid->invalidate();
         return;
     }
-    if (!top.isMarker()) {
+    if (!top.isMarker() && !top.Aside) {
         writeBack(top, top.OrigValue, OnUndo);
         if (const int row = shownRow(top.Row); row >= 0)
             m_grid->RepaintCell(m_grid->col(), row);
@@ -194,6 +222,20 @@ bool TExtGridUndoRedo::HasChanges() const
 
 void TExtGridUndoRedo::CellsFollow(const std::function<bool(int& col, int& row)>& to)
 {
+    followItems([&to](TUndoRedoItem& item) {
+        if (item.Aside)
+            return true;
+        int col = item.Col, row = item.Row;
+        if (!to(col, row) || col < 0 || row < 0)
+            return false;
+        item.Col = col;
+        item.Row = row;
+        return true;
+    });
+}
+
+void TExtGridUndoRedo::followItems(const std::function<bool(TUndoRedoItem& item)>& to)
+{
     const size_t n = m_items.size();
     std::vector<char> gone(n, 0);
     // Kept and dropped changes before each index, to tell what a sequence holds.
@@ -204,10 +246,7 @@ void TExtGridUndoRedo::CellsFollow(const std::function<bool(int& col, int& row)>
         dropped[i + 1] = dropped[i];
         if (item.isMarker())
             continue;
-        int col = item.Col, row = item.Row;
-        if (to(col, row) && col >= 0 && row >= 0) {
-            item.Col = col;
-            item.Row = row;
+        if (to(item)) {
             ++kept[i + 1];
         } else {
             gone[i] = 1;

@@ -19,6 +19,9 @@
 // whose cell was removed is dropped, so an undo never writes a cell the change was not made
 // in. A change in a hidden row is written back there, without making it current; a cell merged
 // into a block since is written in the block's base, hidden or shown, as for a shown cell.
+// A change in a column the grid sets aside (grouping) waits with it, following its row, and is
+// back in the column when the column is: meanwhile an undo or redo that meets it writes nothing,
+// as there is no cell to write.
 #include "controls/grid/base/GridStructure.h"
 
 #include <QObject>
@@ -38,6 +41,7 @@ struct TUndoRedoItem {
     QString OrigValue; // the text before
     bool SequenceStart = false;
     bool SequenceStop = false;
+    bool Aside = false; // its column is set aside: Col is where it was
     bool isMarker() const { return SequenceStart || SequenceStop; }
 };
 
@@ -80,7 +84,8 @@ public:
     bool HasChanges() const;
     // The grid moved cells: `to` is given each change's (column, real row) and moves it to where
     // that cell went, or returns false when the cell was removed; such a change is dropped, and
-    // a sequence left without changes with it.
+    // a sequence left without changes with it. Changes set aside with their column stay as they
+    // are.
     void CellsFollow(const std::function<bool(int& col, int& row)>& to);
     void CellsFollow(TBaseGrid* grid, const TCellsFollow& moved) override;
 
@@ -89,6 +94,8 @@ public:
 
 private:
     void append(TUndoRedoItem item);
+    // Each change (not the markers) is moved by `to`, or dropped when it returns false.
+    void followItems(const std::function<bool(TUndoRedoItem& item)>& to);
     void writeBack(const TUndoRedoItem& item, const QString& text, const UndoRedoEvent& event);
     // The row a real row shows in, -1 while it is hidden.
     int shownRow(int realRow) const;

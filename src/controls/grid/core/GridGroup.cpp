@@ -165,6 +165,13 @@ void TExtStringGrid::Group(int colIndex)
                     colourRow(below, Grouping.SummaryColor, Grouping.SummaryColorTo, Grouping.SummaryTextColor);
             }
         }
+        // The column goes aside rather than away: UnGroup brings its texts back, and with them
+        // whatever remembers its cells (the undo of an edit made in it).
+        if (CellsFollowHeard()) {
+            TCellsFollow aside;
+            aside.ColumnAside = colIndex;
+            AnnounceCellsFollow(aside);
+        }
         RemoveCols(colIndex, 1);
         if (Grouping.MergeHeader || (Grouping.MergeSummary && Grouping.Summary)) {
             for (int b = FixedRows(); b < FirstFooterRow(); ++b) {
@@ -282,6 +289,11 @@ void TExtStringGrid::UnGroup()
 
         const int col = m_groupColumn;
         InsertCols(col, 1);
+        if (CellsFollowHeard()) {
+            TCellsFollow back;
+            back.ColumnBack = col;
+            AnnounceCellsFollow(back);
+        }
         SetAllColWidths(col, m_groupWidth);
         for (int r = 0; r < std::min(FixedRows(), int(m_groupCaptions.size())); ++r)
             SetCells(col, r, m_groupCaptions[size_t(r)]);

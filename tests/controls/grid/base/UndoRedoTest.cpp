@@ -226,6 +226,55 @@ TEST_F(Fixture, ChangesFollowTheirCellsAndGoWithThem)
     EXPECT_EQ(grid.Cells(2, 3), QString());
 }
 
+// A change in a column the grid sets aside (grouping) is neither dropped with the column nor
+// written into the column that takes its place: it waits, follows its row, and is undone in
+// its column once the column is back. Meanwhile its undo and redo write nothing.
+TEST_F(Fixture, AChangeWaitsForItsColumnSetAside)
+{
+    change(1, 1, QStringLiteral("a"));
+    change(2, 1, QStringLiteral("b"));
+    TCellsFollow aside;
+    aside.ColumnAside = 1;
+    grid.AnnounceCellsFollow(aside);
+    TCellsFollow removed;
+    removed.Cols = [](int c) { return c == 1 ? -1 : c > 1 ? c - 1 : c; };
+    grid.AnnounceCellsFollow(removed);
+    grid.SetCells(1, 1, QStringLiteral("b"));
+    grid.SetCells(2, 1, QString());
+    ASSERT_EQ(undo.Count(), 2);
+    undo.Undo(); // b, in the column now at 1
+    EXPECT_EQ(grid.Cells(1, 1), QString());
+    grid.SetCells(1, 1, QStringLiteral("x"));
+    undo.Undo(); // a: no cell while its column is aside
+    EXPECT_EQ(grid.Cells(1, 1), QStringLiteral("x"));
+    EXPECT_FALSE(undo.CanUndo());
+    undo.Redo();
+    EXPECT_EQ(grid.Cells(1, 1), QStringLiteral("x"));
+    undo.Redo();
+    EXPECT_EQ(grid.Cells(1, 1), QStringLiteral("b"));
+    // A row put in above while the column is away, then the column back at 1.
+    TCellsFollow inserted;
+    inserted.RealRows = [](int r) { return r >= 1 ? r + 1 : r; };
+    grid.AnnounceCellsFollow(inserted);
+    TCellsFollow putBack;
+    putBack.Cols = [](int c) { return c >= 1 ? c + 1 : c; };
+    grid.AnnounceCellsFollow(putBack);
+    TCellsFollow back;
+    back.ColumnBack = 1;
+    grid.AnnounceCellsFollow(back);
+    for (int c = 0; c < 5; ++c)
+        for (int r = 0; r < 5; ++r)
+            grid.SetCells(c, r, QStringLiteral("-"));
+    grid.SetCells(1, 2, QStringLiteral("a"));
+    grid.SetCells(2, 2, QStringLiteral("b"));
+    undo.Undo();
+    undo.Undo();
+    EXPECT_EQ(grid.Cells(1, 2), QString());
+    EXPECT_EQ(grid.Cells(2, 2), QString());
+    EXPECT_EQ(grid.Cells(1, 1), QStringLiteral("-"));
+    EXPECT_EQ(grid.Cells(2, 1), QStringLiteral("-"));
+}
+
 TEST(UndoRedoLinkTest, EitherSideGoingAwayClearsTheLink)
 {
     auto grid = std::make_unique<TBaseGrid>();

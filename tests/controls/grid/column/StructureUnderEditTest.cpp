@@ -487,8 +487,8 @@ TEST_F(StructureUnderEditTest, CellsDroppedBesideAnOpenEditWriteOnlyWhereTheyFal
 
 // Grouping takes a column out and puts header rows in while an edit is open, in a column right
 // of the grouped one or in the grouped one itself: the edit ends first in its own cell, the text
-// goes wherever that cell goes and comes back there with ungrouping, and the undo record of a
-// column that stays follows it.
+// goes wherever that cell goes and comes back there with ungrouping, and so does its undo record,
+// also that of the grouped column, which waits for the column meanwhile.
 TEST_F(StructureUnderEditTest, GroupingUnderAnOpenEditCarriesTheTypedText)
 {
     for (const bool columnGrid : {false, true})
@@ -526,9 +526,6 @@ TEST_F(StructureUnderEditTest, GroupingUnderAnOpenEditCarriesTheTypedText)
             grid->UnGroup();
             EXPECT_EQ(grid->Cells(edited, 3), QStringLiteral("zz"));
             EXPECT_EQ(changedBesides(edited, 3), QStringList());
-            // The grouped column's record went with the column; the text came back all the same.
-            if (edited != 3)
-                continue;
             ASSERT_EQ(undo.Count(), 1);
             EXPECT_EQ(undo.Items(0).Col, edited);
             EXPECT_EQ(undo.Items(0).Row, 3);

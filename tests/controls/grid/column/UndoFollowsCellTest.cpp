@@ -170,6 +170,24 @@ TEST_F(UndoFollowsCellTest, UndoAndRedoWriteTheEditedCellWhereverItWent)
         {"a column moved over it", [](TExtStringGridAux& g) { g.MoveColumn(g.DisplColIndex(5), 2); }},
         {"columns swapped", [](TExtStringGridAux& g) { g.SwapColumns(3, 4); }},
         {"its column hidden", [](TExtStringGridAux& g) { g.HideColumn(g.DisplColIndex(3)); }},
+        // Grouping takes the column out and brings it back with its texts: the change waits
+        // for it, following its row, also past rows the program puts in meanwhile.
+        {"grouped by its column and ungrouped",
+         [](TExtStringGridAux& g) {
+             g.Group(3);
+             g.UnGroup();
+         }},
+        {"grouped by its column, a row put in, ungrouped",
+         [](TExtStringGridAux& g) {
+             g.Group(3);
+             g.InsertRows(2, 1);
+             g.UnGroup();
+         }},
+        {"grouped by another column and ungrouped",
+         [](TExtStringGridAux& g) {
+             g.Group(2);
+             g.UnGroup();
+         }},
         // Another program's text dropped above it with its rows inserted: the drop's own
         // changes are undone first.
         {"text dropped above",
