@@ -90,7 +90,8 @@ bool TExtStringGrid::hasRowFlags() const
 bool TExtStringGrid::CellsFollowHeard() const
 {
     const std::vector<int>* heldCols = heldColFlags();
-    return hasRowFlags() || (heldCols && !heldCols->empty()) || m_filterRun || TBaseGrid::CellsFollowHeard();
+    return hasRowFlags() || (heldCols && !heldCols->empty()) || m_filterRun || !m_groupHiddenTexts.empty()
+           || TBaseGrid::CellsFollowHeard();
 }
 
 const std::vector<int>* TExtStringGrid::heldColFlags() const
@@ -180,6 +181,15 @@ void TExtStringGrid::cellsFollow(const TCellsFollow& moved)
     TBaseGrid::cellsFollow(moved);
     if (hasRowFlags())
         rowFlagsFollow(moved.RealRows, moved.DisplayRows);
+    // The texts of the grouped column that rows hidden when grouping had wait for UnGroup by
+    // real row: rows put in, taken out or moved meanwhile take them along.
+    if (moved.RealRows && !m_groupHiddenTexts.empty()) {
+        for (auto& entry : m_groupHiddenTexts)
+            entry.first = moved.RealRows(entry.first);
+        m_groupHiddenTexts.erase(std::remove_if(m_groupHiddenTexts.begin(), m_groupHiddenTexts.end(),
+                                                [](const auto& entry) { return entry.first < 0; }),
+                                 m_groupHiddenTexts.end());
+    }
     if (std::vector<int>* held = heldColFlags(); held && moved.Cols) {
         for (int& c : *held)
             c = moved.Cols(c);
@@ -1035,8 +1045,6 @@ void TExtStringGrid::hiddenRowsFollow(int realFirst, const std::vector<int>& rea
     reorder(h.Idx);
     for (size_t k = lo; k < hi; ++k)
         h.Idx[k] = mapReal(h.Idx[k]);
-    for (auto& entry : m_groupHiddenTexts)
-        entry.first = mapReal(entry.first);
     for (int i = 0; i < m_controlList.Count(); ++i) {
         TControlItem& item = m_controlList.GetControl(i);
         item.Y = mapReal(item.Y);

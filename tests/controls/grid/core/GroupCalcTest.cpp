@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <functional>
 #include <random>
 
 using namespace controls::grid;
@@ -1146,4 +1147,69 @@ TEST(FloatingFooter, TemplateExpansion)
                           {"<#1><#2>!", "<1><2>!"}};
     for (const Case& k : cases)
         EXPECT_EQ(ExpandFooterTemplate(k.tmpl, cell), k.out) << k.tmpl.toStdString();
+}
+
+// A row hidden when grouping keeps its text of the grouped column apart until UnGroup: rows put
+// in or taken out while grouped move it, and it comes back in its own row, where another row's
+// text would take its place.
+TEST(Grouping, ARowHiddenWhenGroupingGetsItsTextBackAfterRowsCameAndWent)
+{
+    struct Op {
+        const char* name;
+        std::function<void(TExtStringGrid&)> run;
+        std::function<void(std::vector<std::string>&)> expect;
+    };
+    const auto rowOf = [](TExtStringGrid& g, const QString& text) {
+        for (int r = g.FixedRows(); r < g.RowCount(); ++r)
+            if (g.Cells(1, r) == text)
+                return r;
+        return -1;
+    };
+    const Op ops[] = {
+        {"a row put in at the top", [](TExtStringGrid& g) { g.InsertRows(1, 1); },
+         [](std::vector<std::string>& rows) { rows.insert(rows.begin() + 1, "|||"); }},
+        {"a row above it taken out", [&rowOf](TExtStringGrid& g) { g.RemoveRows(rowOf(g, QStringLiteral("2")), 1); },
+         [](std::vector<std::string>& rows) { rows.erase(rows.begin() + 2); }},
+        {"a row below it taken out", [&rowOf](TExtStringGrid& g) { g.RemoveRows(rowOf(g, QStringLiteral("4")), 1); },
+         [](std::vector<std::string>& rows) { rows.erase(rows.begin() + 4); }},
+    };
+    for (const Op& op : ops) {
+        SCOPED_TRACE(op.name);
+        auto g = gridOf({{"A", "B", "A", "C", "C"}, {"1", "2", "3", "4", "5"}});
+        g->SortSettings.AutoSortForGrouping = false;
+        g->HideRow(3);
+        auto expected = allCells(*g);
+        g->Group(1);
+        op.run(*g);
+        g->UnGroup();
+        op.expect(expected);
+        EXPECT_EQ(allCells(*g), expected);
+    }
+}
+
+// Grouping by a fixed right column and back leaves the column at the right, fixed, with its
+// texts; a block across the rows of two groups comes back whole.
+TEST(Grouping, AFixedRightColumnOrABlockAcrossGroupsComesBack)
+{
+    {
+        auto g = gridOf({{"A", "A", "B"}, {"x", "y", "z"}, {"1", "1", "2"}});
+        g->SetFixedRightCols(1);
+        const auto before = allCells(*g);
+        g->Group(3);
+        ASSERT_EQ(g->GroupColumn(), 3);
+        g->UnGroup();
+        EXPECT_EQ(g->FixedRightCols(), 1);
+        EXPECT_EQ(allCells(*g), before);
+    }
+    for (int grouped : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << "grouped by " << grouped);
+        auto g = gridOf({{"A", "A", "B", "B"}, {"x", "y", "z", "w"}, {"1", "2", "3", "4"}});
+        g->SortSettings.AutoSortForGrouping = false;
+        g->MergeCells(3, 2, 1, 2); // rows 2 and 3 of column 3: across the A / B boundary
+        const auto before = allCells(*g);
+        g->Group(grouped);
+        g->UnGroup();
+        EXPECT_EQ(allCells(*g), before);
+        EXPECT_EQ(g->CellSpan(3, 2), QPoint(0, 1));
+    }
 }
