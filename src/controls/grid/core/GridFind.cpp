@@ -174,11 +174,34 @@ QPoint TExtStringGrid::FindCells(QPoint startCell, const QString& s, TFindParams
     // its text once for every cell. Its extent is taken in the index space of the walk.
     const bool realCols = params.Has(fnIncludeHiddenColumns);
     const bool realRows = params.Has(fnIncludeHiddenRows);
+    // Backwards, a block whose base row is hidden is met on its last shown cell first; its base,
+    // which holds the block's text where the hidden row is kept, is then not examined again.
+    auto hiddenBaseMetBefore = [&](int y, int real) {
+        if (!backward)
+            return false;
+        const platform::GridRow* cells = nullptr;
+        hiddenRowCells(y, cells);
+        const auto* p = cells ? static_cast<const TCellProperties*>(cells->object(real)) : nullptr;
+        if (!p || !p->IsBaseCell || p->CellSpanY <= 0)
+            return false;
+        for (int r = y + 1; r <= y + p->CellSpanY && r < TotalRowCount(); ++r) {
+            if (IsHiddenRow(r))
+                continue;
+            const std::optional<GridBlock> b =
+                    geometry.block(StoreCell{grid::RealCol(real), grid::ShownRow(DisplRowIndex(r))});
+            if (!b)
+                return false;
+            const int firstX = realCols ? b->base.col.value() : b->shown.left.value();
+            const int lastX = realCols ? b->last.col.value() : b->shown.right.value();
+            return r <= r1 && firstX <= c1 && lastX >= c0;
+        }
+        return false;
+    };
     auto coveredByBlockBefore = [&](int x, int y, int real) {
         if (MergeCount() == 0)
             return false;
         if (realRows && IsHiddenRow(y))
-            return false; // a hidden row's cells are read where the row is kept
+            return hiddenBaseMetBefore(y, real); // other cells of a hidden row are read where it is kept
         const int shownRow = realRows ? DisplRowIndex(y) : y;
         const std::optional<GridBlock> b = geometry.block(StoreCell{grid::RealCol(real), grid::ShownRow(shownRow)});
         if (!b)

@@ -474,6 +474,12 @@ TEST(FindTest, AMergedBlockIsFoundAndReplacedOnce)
          "(4,3)(2,1)"},
         {"backwards column by column, hidden rows searched, last row hidden", {1, 1}, 2, 2,
          [](TExtStringGrid& g) { g.HideRow(2); }, {fnBackward, fnIncludeHiddenRows}, "(4,3)(2,1)"},
+        {"backwards, hidden rows searched, base row hidden: the block's last shown row only", {1, 1}, 1, 3,
+         [](TExtStringGrid& g) { g.HideRow(1); }, {fnBackward, fnIncludeHiddenRows}, "(4,3)(1,3)"},
+        {"hidden rows searched, base row hidden: the base as kept", {1, 1}, 1, 3,
+         [](TExtStringGrid& g) { g.HideRow(1); }, {fnIncludeHiddenRows}, "(1,1)(4,3)"},
+        {"backwards row by row, hidden rows searched, a middle row hidden", {1, 1}, 2, 3,
+         [](TExtStringGrid& g) { g.HideRow(2); }, {fnBackward, fnDirectionLeftRight, fnIncludeHiddenRows}, "(4,3)(2,3)"},
         {"range starting inside the block", {1, 1}, 1, 3,
          [](TExtStringGrid& g) {
              g.FindRow = 2;
