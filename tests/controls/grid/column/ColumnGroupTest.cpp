@@ -88,5 +88,23 @@ TEST_F(ColumnGroupTest, GroupingSortsByTheGroupedColumnsOwnSortStyle)
     }
 }
 
+// A hidden column grouped and ungrouped comes back hidden, with its own item.
+TEST_F(ColumnGroupTest, AHiddenGroupedColumnComesBackWithItsItem)
+{
+    makeGrid(true);
+    columnGrid()->Columns().Items(2)->Tag = 5;
+    columnGrid()->Columns().Items(3)->Tag = 6;
+    grid->HideColumn(2);
+    grid->SortSettings.AutoSortForGrouping = false;
+    grid->Group(2);
+    ASSERT_EQ(grid->GroupColumn(), 2);
+    EXPECT_EQ(columnGrid()->Columns().Items(2)->Tag, 6);
+    grid->UnGroup();
+    EXPECT_TRUE(grid->IsHiddenColumn(2));
+    EXPECT_EQ(columnGrid()->Columns().Items(2)->Tag, 5);
+    EXPECT_EQ(columnGrid()->Columns().Items(3)->Tag, 6);
+    EXPECT_EQ(grid->AllCells(2, 3), name(2, 3));
+}
+
 } // namespace
 } // namespace gridtest
