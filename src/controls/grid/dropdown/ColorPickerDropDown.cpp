@@ -195,6 +195,20 @@ void TExtColorPickerDropDown::FillListItems()
     m_list->SetColorBoxWidth(ColorBoxWidth);
 }
 
+template <typename Panel>
+bool TExtColorPickerDropDown::RefusedWhileReadOnly(Panel* panel)
+{
+    // The program may make the picker read-only while its popup shows: a click or Return in the
+    // panel then chooses nothing, and the panel goes back to the picker's colour.
+    if (!ReadOnly())
+        return false;
+    panel->SetSelectedColor(m_selectedColor);
+    panel->update();
+    if (!m_internalCall)
+        DoHideDropDown(false);
+    return true;
+}
+
 void TExtColorPickerDropDown::PreparePanel(TColorSelectionStyle style)
 {
     switch (style) {
@@ -218,6 +232,8 @@ void TExtColorPickerDropDown::PreparePanel(TColorSelectionStyle style)
             if (m_boxesSelecting)
                 return;
             const QScopedValueRollback<bool> selecting(m_boxesSelecting, true);
+            if (RefusedWhileReadOnly(m_boxes))
+                return;
             SetSelectedColor(m_boxes->SelectedColor());
             SetItemIndex(-1);
             if (!m_internalCall)
@@ -233,6 +249,8 @@ void TExtColorPickerDropDown::PreparePanel(TColorSelectionStyle style)
         m_cube->InitCells();
         m_cube->ResetPanel();
         m_cube->OnSelect = [this](QObject*) {
+            if (RefusedWhileReadOnly(m_cube))
+                return;
             SetSelectedColor(m_cube->SelectedColor());
             SetItemIndex(-1);
             DoHideDropDown(false);
@@ -245,6 +263,8 @@ void TExtColorPickerDropDown::PreparePanel(TColorSelectionStyle style)
         m_spectrum->SetSelectedColor(m_selectedColor);
         m_spectrum->ArrangePanel();
         m_spectrum->OnSelect = [this](QObject*) {
+            if (RefusedWhileReadOnly(m_spectrum))
+                return;
             SetSelectedColor(m_spectrum->SelectedColor());
             SetItemIndex(-1);
             DoHideDropDown(false);

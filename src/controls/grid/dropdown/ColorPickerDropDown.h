@@ -80,6 +80,7 @@ private:
     void CreateCubePanel();
     void CreateSpectrumPanel();
     void PreparePanel(TColorSelectionStyle style);
+    template <typename Panel> bool RefusedWhileReadOnly(Panel* panel);
     void HideOtherPanels(QWidget* keep);
 
     TColorItems m_colors;

@@ -398,3 +398,83 @@ TEST_F(ColorPickerTest, TheChosenColourFollowsColoursPutInDeletedOrCleared)
         }
     }
 }
+
+namespace {
+
+// Made read-only while its popup shows, the picker keeps its colour whatever panel the popup
+// holds: a click on a box, a cell or the spectrum, Return over a hot box, the keys and the wheel
+// choose nothing, raise no OnSelect, and the panel goes back to the picker's colour.
+TEST_F(ColorPickerTest, APickerMadeReadOnlyWhileItsPopupShowsKeepsItsColour)
+{
+    enum Act { ClickIt, ReturnOverHot, Keys, WheelSteps };
+    const struct {
+        const char* name;
+        TColorSelectionStyle style;
+        Act act;
+    } cases[] = {
+        {"box clicked", csDiscrete, ClickIt},
+        {"Return over a hot box", csDiscrete, ReturnOverHot},
+        {"keys in the boxes", csDiscrete, Keys},
+        {"wheel over the boxes", csDiscrete, WheelSteps},
+        {"cube cell clicked", csColorCube, ClickIt},
+        {"spectrum clicked", csSpectrum, ClickIt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        picker->SetReadOnly(false);
+        picker->SetColorSelectionStyle(c.style);
+        picker->SetSelectedColor(0xFF0000); // Blue, item 12
+        selects = 0;
+        UserKey(window, Qt::Key_F4);
+        ASSERT_TRUE(picker->DroppedDown());
+        const auto panelColour = [&] {
+            switch (c.style) {
+            case csDiscrete:
+                return picker->BoxSelector()->SelectedColor();
+            case csColorCube:
+                return picker->CubePanel()->SelectedColor();
+            default:
+                return picker->SpectrumPanel()->SelectedColor();
+            }
+        };
+        const Color shown = panelColour();
+        picker->SetReadOnly(true);
+        if (c.style == csDiscrete) {
+            TCustomColorSelector* boxes = picker->BoxSelector();
+            const Rect box = boxes->Model().Items[11].rect;
+            const QPoint at(box.left + 2, box.top + 2);
+            if (c.act == ClickIt) {
+                UserClick(boxes, at);
+            } else if (c.act == ReturnOverHot) {
+                MoveMouse(boxes, at);
+                ASSERT_EQ(boxes->ItemHot(), 11);
+                UserKey(window, Qt::Key_Return);
+            } else if (c.act == Keys) {
+                for (Qt::Key k : {Qt::Key_Home, Qt::Key_Right, Qt::Key_Down, Qt::Key_End})
+                    UserKey(window, k);
+            } else {
+                Wheel(picker->DropDownForm(), true);
+                Wheel(picker->DropDownForm(), true);
+            }
+        } else if (c.style == csColorCube) {
+            UserClick(picker->CubePanel(), QPoint(91, 80)); // the white centre cell
+        } else {
+            UserClick(picker->SpectrumPanel()->Picture(), QPoint(30, 60));
+        }
+        EXPECT_EQ(picker->SelectedColor(), 0xFF0000u);
+        EXPECT_EQ(picker->ItemIndex(), 12);
+        EXPECT_EQ(panelColour(), shown);
+        EXPECT_EQ(selects, 0);
+        // A refused click or Return closes the popup, as a choice would; keys and wheel leave it.
+        EXPECT_EQ(picker->DroppedDown(), c.act == Keys || c.act == WheelSteps);
+        // A read-only picker takes no Escape: the program makes it writable again to let it go.
+        picker->SetReadOnly(false);
+        if (picker->DroppedDown())
+            UserKey(window, Qt::Key_Escape);
+        EXPECT_FALSE(picker->DroppedDown());
+        EXPECT_EQ(picker->SelectedColor(), 0xFF0000u);
+        EXPECT_EQ(picker->ItemIndex(), 12);
+    }
+}
+
+} // namespace
