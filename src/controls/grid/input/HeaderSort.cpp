@@ -21,9 +21,21 @@ bool TExtStringGridInput::HeaderClickSort(int c, int r, int x, int y, platform::
     if (mirroredIn(x, cell) > cell.right - 16) {
         if (ControlLook.FixedDropDownButton && CanShowFixedDropDown(rc))
             return false;
-        if (r == FilterDropDownRow && HasColumnFilter(rc))
-            return false;
     }
+    // A header block shows one filter button, its base column's, at the block's end.
+    int filterCol = rc;
+    int filterRow = r;
+    Rect filterCell = cell;
+    if (IsMergedCell(rc, r)) {
+        const QPoint base = BaseCell(rc, r);
+        if (const int bc = DisplColIndex(base.x()); bc >= 0) {
+            filterCol = base.x();
+            filterRow = base.y();
+            filterCell = CellRect(bc, base.y());
+        }
+    }
+    if (filterRow == FilterDropDownRow && mirroredIn(x, filterCell) > filterCell.right - 16 && HasColumnFilter(filterCol))
+        return false;
     if (c < FixedCols() && !SortSettings.FixedCols)
         return false;
     int pc = -1, pr = -1;

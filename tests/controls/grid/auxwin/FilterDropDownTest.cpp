@@ -376,3 +376,43 @@ TEST_F(FilterDropDownTest, AHeaderBlockOpensItsBaseColumnsListAtTheBlocksEnd)
         }
     }
 }
+
+// A header block's filter button belongs to the block's base column: a release on it opens that
+// list and sorts nothing, also when the column under the button, the block's last, offers no
+// filter of its own and the header sorts on a click. Left to right and right to left.
+TEST_F(FilterDropDownTest, TheButtonOfAHeaderBlockSortsNothing)
+{
+    for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(d == Qt::RightToLeft ? "right to left" : "left to right");
+        delete grid;
+        SetUp();
+        grid->SetColCount(5);
+        for (int r = 1; r < 6; ++r) {
+            grid->SetCells(2, r, grid->Cells(1, r));
+            grid->SetCells(3, r, QStringLiteral("x%1").arg(6 - r));
+        }
+        grid->FilterDropDownAuto = false;
+        grid->OnGetColumnFilter = [](TExtStringGrid*, int col, platform::TStringList& list) {
+            if (col == 2)
+                list.Add(QStringLiteral("Rome"));
+        };
+        grid->SortSettings.Show = true;
+        grid->MergeCells(2, 0, 2, 1);
+        grid->setLayoutDirection(d);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(grid->HasColumnFilter(3));
+        const platform::Rect block = grid->CellRect(2, 0);
+        const bool rtl = d == Qt::RightToLeft;
+        clickAt(QPoint(rtl ? block.left + 9 : block.right - 9, block.top + 8));
+        ASSERT_NE(grid->FilterDropList(), nullptr);
+        EXPECT_TRUE(grid->FilterDropList()->isVisible());
+        EXPECT_EQ(grid->FilterColumn(), 2);
+        QStringList third;
+        for (int r = 1; r < grid->RowCount(); ++r)
+            third << grid->Cells(3, r);
+        EXPECT_EQ(third, (QStringList{"x5", "x4", "x3", "x2", "x1"}));
+        const platform::Rect other = grid->CellRect(1, 3);
+        clickAt(QPoint((other.left + other.right) / 2, (other.top + other.bottom) / 2));
+        EXPECT_FALSE(grid->FilterDropList()->isVisible());
+    }
+}
