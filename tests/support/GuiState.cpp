@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QMimeData>
 #include <QPalette>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
@@ -31,7 +32,6 @@ struct Snapshot {
     QPalette palette;
     QString style;
     QLocale locale;
-    QPoint cursor;
     int keyboardInputInterval = 0;
     std::array<bool, kEffects.size()> effects{};
 };
@@ -81,6 +81,34 @@ void releaseMouseButtons()
     }
 }
 
+// Where the pointer rests between tests: the last pixel of the primary screen. On the screen, so
+// that whatever places itself by the pointer's screen finds one; away from where windows are
+// shown by default (the screen's top left), so that a window is not shown under the pointer and a
+// test's first move to any point of its window is a move.
+QPoint restingPoint()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().bottomRight() : QPoint(0, 0);
+}
+
+// The pointer's place is kept twice, and a move to the place kept is dropped at each: the
+// platform's cursor (QCursor::setPos, which QTest's moves over a widget without a button go
+// through, does nothing when asked for the place the cursor holds) and the application's last
+// pointer position (a window system's move to it, as QTest's moves over a window and
+// qt_handleMouseEvent hand over, is no move). Both are set to the resting point.
+void putPointerAside()
+{
+    const QPoint p = restingPoint();
+    if (QCursor::pos() != p)
+        QCursor::setPos(p);
+    QWindow sink;
+    sink.setGeometry(QRect(p, QSize(1, 1)));
+    sink.create();
+    QTest::lastMouseTimestamp += QTest::mouseDoubleClickInterval;
+    qt_handleMouseEvent(&sink, QPointF(0, 0), QPointF(p), QGuiApplication::mouseButtons(), Qt::NoButton,
+                        QEvent::MouseMove, Qt::NoModifier, QTest::lastMouseTimestamp);
+}
+
 class GuiStateListener final : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override { restoreGuiState(); }
     void OnTestEnd(const ::testing::TestInfo&) override { restoreGuiState(); }
@@ -95,7 +123,6 @@ void installGuiStateReset()
     s.palette = QApplication::palette();
     s.style = QApplication::style()->name();
     s.locale = QLocale();
-    s.cursor = QCursor::pos();
     s.keyboardInputInterval = QApplication::keyboardInputInterval();
     for (size_t i = 0; i < kEffects.size(); ++i)
         s.effects[i] = QApplication::isEffectEnabled(kEffects[i]);
@@ -108,6 +135,7 @@ void restoreGuiState()
     const std::optional<Snapshot>& s = snapshot();
     closeInputGrabbers();
     releaseMouseButtons();
+    putPointerAside();
     if (QWidget* f = QApplication::focusWidget())
         f->clearFocus();
     QApplication::setActiveWindow(nullptr);
@@ -116,8 +144,6 @@ void restoreGuiState()
     if (const QMimeData* m = QGuiApplication::clipboard()->mimeData(); m && !m->formats().isEmpty())
         QGuiApplication::clipboard()->clear();
     if (s) {
-        if (QCursor::pos() != s->cursor)
-            QCursor::setPos(s->cursor);
         if (QApplication::style()->name() != s->style)
             QApplication::setStyle(QStyleFactory::create(s->style));
         if (QApplication::font() != s->font)

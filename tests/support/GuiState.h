@@ -6,7 +6,8 @@
 // held: every later QTest::mouseMove becomes a drag instead of a hover. A test that leaves a
 // popup, a tooltip, the focus, an active window, an override cursor, the cursor's place, the
 // clipboard, the application font, palette, style, locale, keyboard interval or UI effects
-// changed would hand them on the same way.
+// changed would hand them on the same way. The pointer is put aside before each test, so that a
+// test's first move is a move wherever the test before left the pointer.
 
 namespace testing_support {
 
@@ -14,7 +15,8 @@ namespace testing_support {
 // test. Call once from main, after the application's font and style are set.
 void installGuiStateReset();
 
-// Puts the captured state back now and handles pending deletions; no mouse button stays held.
+// Puts the captured state back now and handles pending deletions; no mouse button stays held
+// and the pointer rests outside every window the test shows where windows are shown by default.
 void restoreGuiState();
 
 } // namespace testing_support
