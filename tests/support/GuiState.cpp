@@ -18,6 +18,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 
 namespace testing_support {
 
@@ -109,9 +110,18 @@ void putPointerAside()
                         QEvent::MouseMove, Qt::NoModifier, QTest::lastMouseTimestamp);
 }
 
+std::string describe(const QObject& o, const QString& title)
+{
+    return std::string(o.metaObject()->className()) + " \"" + title.toStdString() + "\"";
+}
+
 class GuiStateListener final : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override { restoreGuiState(); }
-    void OnTestEnd(const ::testing::TestInfo&) override { restoreGuiState(); }
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        failOnWindowsLeftShown();
+        restoreGuiState();
+    }
 };
 
 } // namespace
@@ -157,6 +167,31 @@ void restoreGuiState()
             QApplication::setEffectEnabled(kEffects[i], s->effects[i]);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void failOnWindowsLeftShown()
+{
+    // A window its owner handed over for deletion is gone by the next event loop: not left.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QList<QWindow*> widgetWindows;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (QWindow* handle = w->windowHandle())
+            widgetWindows.append(handle);
+        if (!w->isVisible())
+            continue;
+        ADD_FAILURE() << "The test left a window shown: " << describe(*w, w->windowTitle());
+        w->close();
+        if (w->isVisible())
+            w->hide();
+    }
+    for (QWindow* w : QGuiApplication::topLevelWindows()) {
+        if (!w->isVisible() || widgetWindows.contains(w))
+            continue;
+        ADD_FAILURE() << "The test left a window shown: " << describe(*w, w->title());
+        w->close();
+        if (w->isVisible())
+            w->hide();
+    }
 }
 
 } // namespace testing_support

@@ -7,7 +7,9 @@
 // popup, a tooltip, the focus, an active window, an override cursor, the cursor's place, the
 // clipboard, the application font, palette, style, locale, keyboard interval or UI effects
 // changed would hand them on the same way. The pointer is put aside before each test, so that a
-// test's first move is a move wherever the test before left the pointer.
+// test's first move is a move wherever the test before left the pointer. A window left shown
+// after a test (its widgets gone with it) fails that test: shown, it would take the next test's
+// clicks and hover.
 
 namespace testing_support {
 
@@ -18,5 +20,9 @@ void installGuiStateReset();
 // Puts the captured state back now and handles pending deletions; no mouse button stays held
 // and the pointer rests outside every window the test shows where windows are shown by default.
 void restoreGuiState();
+
+// Fails the running test for every top-level window still shown, naming its class and title, and
+// closes each (hides one that refuses), so that the tests after it do not meet it.
+void failOnWindowsLeftShown();
 
 } // namespace testing_support

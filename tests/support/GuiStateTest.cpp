@@ -1,12 +1,18 @@
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "support/GuiState.h"
 
@@ -82,5 +88,70 @@ TEST(PointerBetweenTests, TheFirstMoveOfATestArrives)
         hover(*w, c.way, c.at);
         EXPECT_GT(w->moves, shownWith);
         EXPECT_EQ(w->last, c.at);
+    }
+}
+
+// A window shown after its test has ended fails the test, by class and title, and is put away;
+// one hidden or handed over for deletion is no leftover.
+TEST(WindowsLeftShown, FailTheTestThatLeftThem)
+{
+    struct Case {
+        const char* name;
+        std::function<QObject*()> leave; // what the test leaves behind (owned by the case)
+        std::vector<std::string> reported;
+    };
+    const std::vector<Case> cases = {
+        {"a shown widget", [] {
+             auto* w = new QWidget;
+             w->setWindowTitle(QStringLiteral("Left behind"));
+             w->show();
+             return static_cast<QObject*>(w);
+         }, {"QWidget \"Left behind\""}},
+        {"a widget that refuses to close", [] {
+             struct Stubborn : QWidget {
+                 void closeEvent(QCloseEvent* e) override { e->ignore(); }
+             };
+             auto* w = new Stubborn;
+             w->setWindowTitle(QStringLiteral("Stays"));
+             w->show();
+             return static_cast<QObject*>(w);
+         }, {"\"Stays\""}},
+        {"a shown window without widget", [] {
+             auto* w = new QWindow;
+             w->setTitle(QStringLiteral("Bare"));
+             w->show();
+             return static_cast<QObject*>(w);
+         }, {"QWindow \"Bare\""}},
+        {"a hidden widget kept for later", [] {
+             auto* w = new QWidget;
+             w->show();
+             w->hide();
+             return static_cast<QObject*>(w);
+         }, {}},
+        {"a shown widget handed over for deletion", [] {
+             auto* w = new QWidget;
+             w->show();
+             w->deleteLater();
+             return static_cast<QObject*>(nullptr);
+         }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPointer<QObject> left = c.leave();
+        ::testing::TestPartResultArray failures;
+        {
+            ::testing::ScopedFakeTestPartResultReporter catcher(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+            testing_support::failOnWindowsLeftShown();
+        }
+        ASSERT_EQ(failures.size(), static_cast<int>(c.reported.size()));
+        for (int i = 0; i < failures.size(); ++i)
+            EXPECT_NE(std::string(failures.GetTestPartResult(i).message()).find(c.reported[i]), std::string::npos)
+                << failures.GetTestPartResult(i).message();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(w->isVisible()) << w->metaObject()->className();
+        for (QWindow* w : QGuiApplication::topLevelWindows())
+            EXPECT_FALSE(w->isVisible()) << w->metaObject()->className();
+        delete left.data();
     }
 }
