@@ -371,6 +371,23 @@ TEST_F(ColorPickerTest, TheChosenColourFollowsColoursPutInDeletedOrCleared)
         {"a colour before it deleted", [](TColorItems& c) { c.Delete(0); }, 1},
         {"the chosen colour deleted", [](TColorItems& c) { c.Delete(2); }, -1},
         {"the colours cleared", [](TColorItems& c) { c.Clear(); }, -1},
+        // A list copied over the colours leaves the colour free, as a clear does, even a list
+        // that holds the same colours: the index named an item of the list that went.
+        {"the colours replaced by one other colour",
+         [&](TColorItems& c) {
+             TColorItems other;
+             peach(other, 0);
+             c.Assign(&other);
+         },
+         -1},
+        {"the colours replaced by the same colours",
+         [](TColorItems& c) {
+             TColorItems other;
+             for (int i = 0; i < c.Count(); ++i)
+                 other.Add()->Assign(c[i]);
+             c.Assign(&other);
+         },
+         -1},
     };
     for (const Case& c : cases) {
         for (const bool open : {false, true}) {

@@ -12,6 +12,15 @@ using namespace platform;
 
 namespace {
 
+// Copies a list of the given cities over the items, as a program replaces them wholesale.
+void ReplaceCities(TDropDownItems& items, const QStringList& cities)
+{
+    TDropDownItems other;
+    for (const QString& city : cities)
+        other.Add()->Text = QStringList{city};
+    items.Assign(&other);
+}
+
 class GridDropDownTest : public DropDownWindowTest {
 protected:
     void SetUp() override
@@ -1374,6 +1383,11 @@ TEST_F(GridDropDownTest, TheChosenItemFollowsItemsPutInDeletedOrCleared)
         {"an item after it deleted", [](TDropDownItems& i) { i.Delete(4); }, 2},
         {"the chosen item deleted", [](TDropDownItems& i) { i.Delete(2); }, -1},
         {"the items cleared", [](TDropDownItems& i) { i.Clear(); }, -1},
+        // A list copied over the items leaves none chosen, as a clear does, wherever Cabo is in
+        // it: the index named an item of the list that went.
+        {"the items replaced by a list without it", [](TDropDownItems& i) { ReplaceCities(i, {"Lima", "Quito", "Accra"}); }, -1},
+        {"the items replaced by a list with it moved", [](TDropDownItems& i) { ReplaceCities(i, {"Lima", "Cabo", "Quito"}); }, -1},
+        {"the items replaced by an empty list", [](TDropDownItems& i) { ReplaceCities(i, {}); }, -1},
     };
     for (const Case& c : cases) {
         for (const Qt::Key closing : {Qt::Key_unknown, Qt::Key_Return, Qt::Key_Escape}) {

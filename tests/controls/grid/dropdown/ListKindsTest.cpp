@@ -710,6 +710,16 @@ TEST_F(KindsTest, DetailChosenItemFollowsItemsPutInDeletedOrCleared)
         {"an item before it deleted", [](TDetailItems& i) { i.Delete(0); }, 1},
         {"the chosen item deleted", [](TDetailItems& i) { i.Delete(2); }, -1},
         {"the items cleared", [](TDetailItems& i) { i.Clear(); }, -1},
+        // A list copied over the items leaves none chosen, as a clear does, wherever Beta is in
+        // it: the index named an item of the list that went.
+        {"the items replaced by a list with it moved",
+         [](TDetailItems& i) {
+             TDetailItems other;
+             for (const char* caption : {"Beta", "Gamma", "Delta"})
+                 other.Add()->SetCaption(QString::fromLatin1(caption));
+             i.Assign(&other);
+         },
+         -1},
     };
     auto* d = new TExtDetailDropDown(&window);
     Put(d, 100, 100);

@@ -14,6 +14,15 @@ using namespace platform;
 
 namespace {
 
+// Copies a list of the given colours over the items, as a program replaces them wholesale.
+void ReplaceColours(TDropDownItems& items, const QStringList& names)
+{
+    TDropDownItems other;
+    for (const QString& name : names)
+        other.Add()->Text = QStringList{name, QStringLiteral("C")};
+    items.Assign(&other);
+}
+
 class MultiColumnTest : public DropDownWindowTest {
 protected:
     void SetUp() override
@@ -454,6 +463,10 @@ TEST_F(MultiColumnTest, TheChosenItemFollowsItemsPutInDeletedOrCleared)
         {"an item after it deleted", [](TDropDownItems& i) { i.Delete(3); }, 2},
         {"the chosen item deleted", [](TDropDownItems& i) { i.Delete(2); }, -1},
         {"the items cleared", [](TDropDownItems& i) { i.Clear(); }, -1},
+        // A list copied over the items leaves none chosen, as a clear does, even one that holds
+        // the same texts: the index named an item of the list that went.
+        {"the items replaced by other colours", [](TDropDownItems& i) { ReplaceColours(i, {"Pink", "Gold", "Teal"}); }, -1},
+        {"the items replaced by the same colours", [](TDropDownItems& i) { ReplaceColours(i, {"Red", "Green", "Blue", "Black"}); }, -1},
     };
     for (const Case& c : cases) {
         for (const bool open : {false, true}) {

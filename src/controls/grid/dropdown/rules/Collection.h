@@ -2,9 +2,10 @@
 // An owned, ordered collection of items of one class, as the drop-down family keeps its buttons,
 // columns, items and colours: items are made by the collection (Add, Insert), freed with it, and
 // report their changes to it, which raises OnChange. Assign copies item by item through the
-// item's Assign. An index outside the list raises EListError. Insert, Delete and Clear name the
-// items that came or went (OnInserted, OnRemoved, before OnChange), so that whoever keeps an
-// item's index can follow it.
+// item's Assign. An index outside the list raises EListError. Insert, Delete, Clear and Assign
+// name the items that came or went (OnInserted, OnRemoved, before OnChange), so that whoever keeps
+// an item's index can follow it: an Assign replaces every item, so it names all the old ones gone
+// and each copy come in.
 #include "platform/core/Errors.h"
 #include "platform/core/Persistent.h"
 
@@ -108,12 +109,20 @@ public:
         }
         if (other == this)
             return;
+        // The copies are other items than the ones they replace, even where their contents
+        // match: an index kept of an old item names none of them.
+        const int count = Count();
         m_items.clear();
+        if (count > 0 && OnRemoved)
+            OnRemoved(0, count);
         for (const auto& item : other->m_items) {
             m_items.push_back(std::make_unique<Item>());
             m_items.back()->Assign(item.get());
         }
         hook();
+        if (OnInserted)
+            for (int i = 0; i < Count(); ++i)
+                OnInserted(i);
         Changed();
     }
     void Changed()
