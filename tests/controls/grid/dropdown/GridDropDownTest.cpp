@@ -1418,6 +1418,49 @@ TEST_F(GridDropDownTest, TheChosenItemFollowsItemsPutInDeletedOrCleared)
     }
 }
 
+// The user steps to Abuja in the open popup; the program then changes the items and closes the
+// popup with the user's confirmation before the popup's rows were filled again: the item chosen
+// is the one the user stepped to, where it moved, never the item that took its old row. One that
+// went leaves none chosen and the edit keeps its text. Made read-only meanwhile, the drop-down
+// keeps the item as well.
+TEST_F(GridDropDownTest, AConfirmedCloseRightAfterTheItemsChangedChoosesTheItemNotItsOldRow)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TDropDownItems&)> change;
+        int index; // Abuja's index afterwards, -1 when it went
+    };
+    const std::vector<Case> cases = {
+        {"an item put in before it", [](TDropDownItems& i) { i.Insert(0)->Text = QStringList{"Accra", "GH"}; }, 4},
+        {"an item before it deleted", [](TDropDownItems& i) { i.Delete(0); }, 2},
+        {"an item after it deleted", [](TDropDownItems& i) { i.Delete(4); }, 3},
+        {"the chosen item deleted", [](TDropDownItems& i) { i.Delete(3); }, -1},
+        {"the items replaced", [](TDropDownItems& i) { ReplaceCities(i, {"Lima", "Quito", "Accra", "Oslo", "Bern"}); }, -1},
+    };
+    for (const Case& c : cases) {
+        for (const bool readOnly : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (readOnly ? ", read-only" : ""));
+            gd->SetReadOnly(false);
+            gd->Items().Clear();
+            Cities();
+            gd->SetItemIndex(2); // Cabo
+            UserKey(window, Qt::Key_F4);
+            ASSERT_TRUE(gd->DroppedDown());
+            UserKey(window, Qt::Key_Down);
+            ASSERT_EQ(gd->ItemIndex(), 3);
+            ASSERT_TRUE(gd->GetGrid()->ConfirmSelection);
+            gd->SetReadOnly(readOnly);
+            c.change(gd->Items());
+            gd->EndUpdate();
+            gd->HideDropDown(false);
+            EXPECT_FALSE(gd->DroppedDown());
+            EXPECT_EQ(gd->ItemIndex(), c.index);
+            EXPECT_EQ(gd->GetText(), QStringLiteral("Abuja"));
+        }
+    }
+    gd->SetReadOnly(false);
+}
+
 // Without items the index counts the popup grid's own rows: the items going takes none of them.
 TEST_F(GridDropDownTest, ItemsDeletedLeaveTheChoiceOfTheGridsOwnRows)
 {

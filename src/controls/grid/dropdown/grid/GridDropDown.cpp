@@ -83,6 +83,7 @@ void TExtColGrid::FillFromItems()
     for (int c = 0; c < d->Columns().Count(); ++c)
         SetCells(c, 0, d->Columns()[c]->Header);
     SetObjects(0, 0, ItemObject(-1));
+    d->m_rowsStale = false;
     const TDropDownItems& items = d->Items();
     if (items.Count() == 0)
         return;
@@ -855,6 +856,7 @@ void TCustomExtGridDropDown::ItemInserted(int index)
     // new item moved it.
     m_itemIndex = TDropDownItems::IndexAfterInsertion(m_itemIndex, index);
     m_oldItemIndex = TDropDownItems::IndexAfterInsertion(m_oldItemIndex, index);
+    m_rowsStale = true;
 }
 
 void TCustomExtGridDropDown::ItemsRemoved(int index, int count)
@@ -866,6 +868,7 @@ void TCustomExtGridDropDown::ItemsRemoved(int index, int count)
     // moved; one that went leaves none chosen, and the edit keeps the text it shows.
     m_itemIndex = TDropDownItems::IndexAfterRemoval(m_itemIndex, index, count);
     m_oldItemIndex = TDropDownItems::IndexAfterRemoval(m_oldItemIndex, index, count);
+    m_rowsStale = true;
 }
 
 void TCustomExtGridDropDown::ItemsChanged()
@@ -1003,6 +1006,11 @@ void TCustomExtGridDropDown::ChooseRow(int row)
 {
     // A header or footer row holds no entry; a read-only drop-down keeps its own.
     if (!m_grid || !m_grid->IsDataRow(row) || ReadOnly())
+        return;
+    // Rows not filled again since items came or went name other items than they show (a close
+    // the program asks for before the refill, a row it moves to): the item chosen through them
+    // has followed the change, so it stays chosen, and one that went leaves none.
+    if (UseItems && m_rowsStale)
         return;
     SetItemIndex(UseItems ? RowToItem(row) : row - m_grid->FixedRows());
 }

@@ -407,6 +407,9 @@ private:
     TMouseActions m_mouseActions;
     bool m_filling = false;
     bool m_refillWaiting = false;
+    // Items came in or went since the grid's rows were last filled: the rows name items by
+    // indexes that moved.
+    bool m_rowsStale = false;
 };
 
 } // namespace controls::grid::dropdown
