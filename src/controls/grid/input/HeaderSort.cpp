@@ -22,14 +22,15 @@ bool TExtStringGridInput::HeaderClickSort(int c, int r, int x, int y, platform::
         if (ControlLook.FixedDropDownButton && CanShowFixedDropDown(rc))
             return false;
     }
-    // A header block shows one filter button, its base column's, at the block's end.
+    // A header block shows one filter button at the block's end: its base column's, or its first
+    // shown column's when the base column is hidden, as the block is painted from that one.
     int filterCol = rc;
     int filterRow = r;
     Rect filterCell = cell;
     if (IsMergedCell(rc, r)) {
         const QPoint base = BaseCell(rc, r);
         if (const int bc = DisplColIndex(base.x()); bc >= 0) {
-            filterCol = base.x();
+            filterCol = RealColIndex(bc);
             filterRow = base.y();
             filterCell = CellRect(bc, base.y());
         }

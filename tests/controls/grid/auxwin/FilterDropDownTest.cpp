@@ -377,13 +377,16 @@ TEST_F(FilterDropDownTest, AHeaderBlockOpensItsBaseColumnsListAtTheBlocksEnd)
     }
 }
 
-// A header block's filter button belongs to the block's base column: a release on it opens that
-// list and sorts nothing, also when the column under the button, the block's last, offers no
-// filter of its own and the header sorts on a click. Left to right and right to left.
+// A header block's filter button belongs to the block's base column, or to its first shown one
+// when the base column is hidden: a release on it opens that list and sorts nothing, also when
+// the column under the button, the block's last, offers no filter of its own and the header sorts
+// on a click. Left to right and right to left.
 TEST_F(FilterDropDownTest, TheButtonOfAHeaderBlockSortsNothing)
 {
+    for (const bool hiddenBase : {false, true})
     for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
-        SCOPED_TRACE(d == Qt::RightToLeft ? "right to left" : "left to right");
+        SCOPED_TRACE(testing::Message() << (hiddenBase ? "hidden base column, " : "")
+                                        << (d == Qt::RightToLeft ? "right to left" : "left to right"));
         delete grid;
         SetUp();
         grid->SetColCount(5);
@@ -397,11 +400,16 @@ TEST_F(FilterDropDownTest, TheButtonOfAHeaderBlockSortsNothing)
                 list.Add(QStringLiteral("Rome"));
         };
         grid->SortSettings.Show = true;
-        grid->MergeCells(2, 0, 2, 1);
+        if (hiddenBase) {
+            grid->MergeCells(1, 0, 3, 1); // over columns 1-3, the first of them hidden
+            grid->HideColumn(1);
+        } else {
+            grid->MergeCells(2, 0, 2, 1); // over columns 2-3
+        }
         grid->setLayoutDirection(d);
         QCoreApplication::processEvents();
         ASSERT_FALSE(grid->HasColumnFilter(3));
-        const platform::Rect block = grid->CellRect(2, 0);
+        const platform::Rect block = grid->CellRect(grid->DisplColIndex(2), 0);
         const bool rtl = d == Qt::RightToLeft;
         clickAt(QPoint(rtl ? block.left + 9 : block.right - 9, block.top + 8));
         ASSERT_NE(grid->FilterDropList(), nullptr);
