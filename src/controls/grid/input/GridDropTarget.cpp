@@ -160,8 +160,15 @@ void TGridDropTarget::DragMouseMove(QPoint screen, bool& allow, platform::DropFo
         // At the row's start, pointing into it: right to left beside its right edge.
         const bool rtl = g.rightToLeft();
         QPoint at = g.viewport()->mapToGlobal(QPoint(rtl ? rc.right + 1 : rc.left - 10, rc.top));
-        if (append)
-            at.ry() += rc.height();
+        if (append) {
+            // Appended rows come in above the footer rows: the arrow stands at the first one's
+            // top, else below the last row.
+            const int usable = io::UsableRows(g);
+            if (usable >= 0 && usable < g.RowCount())
+                at.setY(g.viewport()->mapToGlobal(QPoint(0, g.CellRect(g.FixedCols(), usable).top)).y());
+            else
+                at.ry() += rc.height();
+        }
         place(m_arwL, rtl ? arrRight : arrLeft, at);
     }
 }

@@ -1663,3 +1663,34 @@ TEST(DragDrop, TheRowArrowStandsAtTheRowsStartWhereverTheFormIs)
         w.grid->OleDropTarget()->DragLeave();
     }
 }
+
+// Below the last row the arrow marks where appended rows go: after the last row, or above the
+// footer row, where they come in, in a grid that has one.
+TEST(DragDrop, TheAppendArrowStandsWhereTheRowsGo)
+{
+    for (const bool footer : {false, true}) {
+        SCOPED_TRACE(footer ? "footer row" : "no footer");
+        DropWindow w(5, 8);
+        if (footer)
+            w.grid->SetFixedFooters(1);
+        w.grid->DragDropSettings.OleEntireRows = true;
+        w.grid->DragDropSettings.OleAppendRows = true;
+        w.grid->DragDropSettings.OleInsertRows = true;
+        const platform::Rect last = w.grid->CellRect(1, 7);
+        const QPoint below = w.grid->viewport()->mapToGlobal(QPoint(last.left + 5, last.bottom + 5));
+        ASSERT_NE(w.grid->OleDropTarget()->DragEnter(text("x"), false, true, below), DropEffect::None);
+        ASSERT_NE(w.grid->OleDropTarget()->DragOver(false, true, below), DropEffect::None);
+        TArrowWindow* arrow = nullptr;
+        for (QWidget* child : w.window.findChildren<QWidget*>())
+            if (auto* a = dynamic_cast<TArrowWindow*>(child); a && a->isVisible())
+                arrow = a;
+        ASSERT_NE(arrow, nullptr);
+        const int y = footer ? last.top : last.bottom;
+        EXPECT_EQ(arrow->frameGeometry().top(), w.grid->viewport()->mapToGlobal(QPoint(0, y)).y());
+        w.grid->OleDropTarget()->DragLeave();
+        EXPECT_FALSE(w.grid->OleDropTarget()->ArrowsShown());
+        // The drop puts the rows there.
+        w.drop(text("new"), below);
+        EXPECT_EQ(w.grid->Cells(1, footer ? 7 : 8), "new");
+    }
+}
