@@ -443,6 +443,10 @@ void TExtMultiColumnDropDown::RowsFollowItems()
         if (m_itemIndex >= 0 && m_itemIndex < m_items.Count())
             m_grid->setRow(m_itemIndex + 1);
     }
+    // With the chosen item gone the grid's row names whichever item took its place, not one the
+    // user stepped to: a close confirmed before the user steps again chooses none.
+    if (m_itemIndex < 0)
+        m_grid->ConfirmSelection = false;
     m_grid->AutoRowHeights();
     m_grid->invalidateGrid();
 }

@@ -410,6 +410,56 @@ TEST_F(MultiColumnTest, TheOpenPopupStandsOnTheItemTheProgramChooses)
     EXPECT_EQ(mc->GetText(), QStringLiteral("Red"));
 }
 
+// The user steps to Black in the open popup; the program then changes the items and closes the
+// popup with the user's confirmation: the item chosen is the one the user stepped to, where it
+// moved, never the item that took its old row. One that went leaves none chosen and the edit
+// keeps its text. Made read-only meanwhile, the drop-down keeps the item as well.
+TEST_F(MultiColumnTest, AConfirmedCloseRightAfterTheItemsChangedChoosesTheItemNotItsOldRow)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TDropDownItems&)> change;
+        int index; // Black's index afterwards, -1 when it went
+    };
+    const std::vector<Case> cases = {
+        {"an item put in before it", [](TDropDownItems& i) { i.Insert(0)->Text = QStringList{"Pink", "P"}; }, 4},
+        {"an item before it deleted", [](TDropDownItems& i) { i.Delete(0); }, 2},
+        {"an item after it deleted", [](TDropDownItems& i) { i.Delete(4); }, 3},
+        {"the chosen item deleted", [](TDropDownItems& i) { i.Delete(3); }, -1},
+        {"the items replaced", [](TDropDownItems& i) { ReplaceColours(i, {"Lime", "Teal", "Navy", "Gold", "Plum"}); },
+         -1},
+        {"the items cleared and added again",
+         [](TDropDownItems& i) {
+             i.Clear();
+             for (const char* name : {"Lime", "Teal", "Navy", "Gold", "Plum"})
+                 i.Add()->Text = QStringList{QString::fromLatin1(name), QStringLiteral("C")};
+         },
+         -1},
+    };
+    for (const Case& c : cases) {
+        for (const bool readOnly : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (readOnly ? ", read-only" : ""));
+            mc->SetReadOnly(false);
+            mc->Items().Clear();
+            AddItems({"Red", "Green", "Blue", "Black", "White"});
+            mc->SetItemIndex(2);
+            UserKey(window, Qt::Key_F4);
+            ASSERT_TRUE(mc->DroppedDown());
+            UserKey(window, Qt::Key_Down);
+            ASSERT_EQ(mc->ItemIndex(), 3);
+            ASSERT_TRUE(mc->Grid()->ConfirmSelection);
+            mc->SetReadOnly(readOnly);
+            c.change(mc->Items());
+            mc->EndUpdate();
+            mc->HideDropDown(false);
+            EXPECT_FALSE(mc->DroppedDown());
+            EXPECT_EQ(mc->ItemIndex(), c.index);
+            EXPECT_EQ(mc->GetText(), QStringLiteral("Black"));
+        }
+    }
+    mc->SetReadOnly(false);
+}
+
 TEST_F(MultiColumnTest, PopupRowsMouseAndKeys)
 {
     AddItems({"Red", "Green", "Blue", "Black"});
