@@ -142,11 +142,14 @@ void TGridDropTarget::DragMouseMove(QPoint screen, bool& allow, platform::DropFo
         arrow->raise();
     };
     if (colDrag) {
-        const int cc = std::min(c, g.ColCount() - 1);
+        // A data column dropped on a fixed right column or past the last one goes before the
+        // fixed right columns (they stay the last ones): the arrows mark that spot.
+        const int spot = std::min(c, g.FirstFixedRightCol());
+        const int cc = std::min(spot, g.ColCount() - 1);
         const platform::Rect rc = g.CellRect(cc, 0);
         // At the column's start, past the last column at its end; right to left the columns run
         // from the right, and the corner and the arrows' side are the mirror image.
-        const int x = c >= g.ColCount() ? rc.right : rc.left;
+        const int x = spot >= g.ColCount() ? rc.right : rc.left;
         auto at = [&](TArrowDirection dir, int y) {
             const int width = TArrowWindow::Outline(dir).boundingRect().right() + 1;
             const platform::Rect box = g.mirroredIn(platform::Rect{x, y, x + width, y + 1}, rc);

@@ -1694,3 +1694,72 @@ TEST(DragDrop, TheAppendArrowStandsWhereTheRowsGo)
         EXPECT_EQ(w.grid->Cells(1, footer ? 7 : 8), "new");
     }
 }
+
+// A column dragged over a fixed right column or past the last column goes before the fixed right
+// columns: the arrows stand at that spot, the end of the dropped column once it is there, in both
+// directions and beside a hidden column.
+TEST(DragDrop, TheColumnArrowsStandWhereTheColumnLands)
+{
+    struct Case {
+        const char* name;
+        int fixedRight;
+        bool pastTheEnd;
+    };
+    const Case cases[] = {
+        {"over the last fixed right column", 2, false},
+        {"past the end, fixed right columns", 2, true},
+        {"past the end, no fixed right column", 0, true},
+    };
+    for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
+        const bool rtl = d == Qt::RightToLeft;
+        for (const bool hidden : {false, true}) {
+            for (const Case& t : cases) {
+                SCOPED_TRACE(std::string(t.name) + (rtl ? ", right to left" : ", left to right") +
+                             (hidden ? ", hidden column" : ""));
+                DropWindow w(7, 3);
+                w.window.move(130, 90);
+                w.grid->setLayoutDirection(d);
+                for (int c = 0; c < 7; ++c)
+                    w.grid->SetCells(c, 0, QStringLiteral("h%1").arg(c));
+                w.grid->SetFixedRightCols(t.fixedRight);
+                if (hidden)
+                    w.grid->HideColumn(4);
+                w.grid->DragDropSettings.OleColumnDragDrop = true;
+                w.grid->DragDropSettings.OleColumnReorder = true;
+                w.grid->DragDropSettings.SetOleDropTarget(false);
+                w.grid->DragDropSettings.SetOleDropTarget(true);
+                QApplication::processEvents();
+                const int last = w.grid->ColCount() - 1;
+                QPoint p = w.at(last, 0);
+                if (t.pastTheEnd)
+                    p.rx() += (rtl ? -1 : 1) * (w.grid->colWidths(last) / 2 + 10);
+                ExchangeData col;
+                col.setColumn(1);
+                ASSERT_NE(w.grid->OleDropTarget()->DragEnter(col, false, true, p), DropEffect::None);
+                ASSERT_NE(w.grid->OleDropTarget()->DragOver(false, true, p), DropEffect::None);
+                std::vector<QRect> arrows;
+                for (QWidget* child : w.window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    if (auto* a = dynamic_cast<TArrowWindow*>(child); a && a->isVisible())
+                        arrows.push_back(a->frameGeometry());
+                w.grid->OleDropTarget()->DragLeave();
+                ASSERT_EQ(arrows.size(), 2u);
+                w.drop(col, p);
+                // Where h1 went: the last data column, the fixed right ones still after it.
+                int landed = -1;
+                for (int c = 0; c < w.grid->ColCount(); ++c)
+                    if (w.grid->Cells(w.grid->RealColIndex(c), 0) == "h1")
+                        landed = c;
+                ASSERT_EQ(landed, w.grid->FirstFixedRightCol() - 1);
+                const platform::Rect r = w.grid->CellRect(landed, 0);
+                const QPoint end = w.grid->viewport()->mapToGlobal(QPoint(rtl ? r.left : r.right, r.top));
+                for (const QRect& box : arrows) {
+                    if (!rtl) {
+                        EXPECT_EQ(box.left(), end.x());
+                    } else {
+                        EXPECT_EQ(box.right() + 1, end.x());
+                    }
+                }
+            }
+        }
+    }
+}
