@@ -408,6 +408,7 @@ void TBaseGrid::MergeCells(int col, int row, int spanX, int spanY)
     if (spanX < 1 || spanY < 1)
         return;
     const int id = NewBlockId();
+    m_blockIds.insert(id);
     m_hasBlocks = true;
     // The block covers every real row from its first shown row to its last: rows hidden in
     // between are cells of it too, so that they stand under it when they are shown again.
@@ -468,6 +469,7 @@ void TBaseGrid::NameBlocks()
     forEachHiddenRow(collect);
     for (auto& [at, base] : bases) {
         base->BlockId = NewBlockId();
+        m_blockIds.insert(base->BlockId);
         ++m_mergeCount;
         m_hasBlocks = true;
         joinHiddenCells(at.first, at.second, *base);
@@ -549,6 +551,7 @@ void TBaseGrid::SplitCells(int col, int row)
                 unmerge(q);
         }
     }
+    m_blockIds.erase(base->BlockId);
     unmerge(base);
     for (int jr = b.realRow; jr <= b.realRow + sy; ++jr) {
         const platform::GridRow* hidden = nullptr;
@@ -692,8 +695,12 @@ void TBaseGrid::forEachHiddenRow(const std::function<void(int, const platform::G
 
 void TBaseGrid::RepairBlocks()
 {
-    if (!m_hasBlocks || m_propsAlive == 0)
+    if (!m_hasBlocks)
         return;
+    if (m_propsAlive == 0) {
+        countBlocks({});
+        return;
+    }
     // The cells of every named block where they stand now, by store column and real row.
     std::unordered_map<int, std::vector<TBlockCell>> blocks;
     const int total = TotalColCount();
@@ -710,6 +717,10 @@ void TBaseGrid::RepairBlocks()
         return true;
     });
     forEachHiddenRow(collect);
+    std::vector<int> held;
+    for (const auto& entry : blocks)
+        held.push_back(entry.first);
+    countBlocks(held);
     // Every block is judged by where the blocks' cells stand before any is repaired: a cell of
     // another block that came in between splits a block even when that other block is split
     // first (the order of the blocks here is no order of the grid's).
@@ -722,9 +733,27 @@ void TBaseGrid::RepairBlocks()
         repairBlock(entry.second, taken);
 }
 
+void TBaseGrid::countBlocks(const std::vector<int>& held)
+{
+    // A block all of whose cells went (rows or columns removed, a count cut past its base) is
+    // no longer counted; one whose cells came back (an undo) is counted again.
+    for (auto it = m_blockIds.begin(); it != m_blockIds.end();) {
+        if (std::find(held.begin(), held.end(), *it) == held.end()) {
+            it = m_blockIds.erase(it);
+            --m_mergeCount;
+        } else {
+            ++it;
+        }
+    }
+    for (int id : held)
+        if (m_blockIds.insert(id).second)
+            ++m_mergeCount;
+}
+
 void TBaseGrid::repairBlock(std::vector<TBlockCell>& block, const std::vector<std::pair<int, int>>& taken)
 {
     auto split = [&] {
+        m_blockIds.erase(block.front().props->BlockId);
         for (const TBlockCell& k : block) {
             k.props->IsBaseCell = true;
             k.props->CellSpanX = -1;

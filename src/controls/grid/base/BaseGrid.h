@@ -41,6 +41,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -446,6 +447,7 @@ private:
         TCellProperties* props;
     };
     // `taken`: every block's cells as (real row, store column), sorted.
+    void countBlocks(const std::vector<int>& held);
     void repairBlock(std::vector<TBlockCell>& cells, const std::vector<std::pair<int, int>>& taken);
     static int NewBlockId();
     void joinHiddenCells(int col, int realRow, const TCellProperties& base);
@@ -490,6 +492,7 @@ private:
     bool m_showSel = true;
     bool m_hasCellProps = false;
     int m_mergeCount = 0;
+    std::set<int> m_blockIds; // the named blocks m_mergeCount counts
     bool m_hasBlocks = false; // a block was ever named in this grid: moves make blocks follow
     int m_structureDepth = 0;
     std::uint64_t m_structureVersion = 0;

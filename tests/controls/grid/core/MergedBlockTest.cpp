@@ -226,6 +226,18 @@ TEST(MergedBlockTest, ABlockFollowsItsCellsWhenRowsOrColumnsMove)
              g.RemoveCols(3, 1);
          },
          QRect()},
+        // Every cell of the block goes: the grid holds no block any more.
+        {"lower the column count past its base", [](TExtStringGrid& g) { g.SetColCount(2); }, QRect()},
+        {"lower the row count past its base", [](TExtStringGrid& g) { g.SetRowCount(2); }, QRect()},
+        {"remove all its rows", [](TExtStringGrid& g) { g.RemoveRows(2, 3); }, QRect()},
+        {"remove all its columns", [](TExtStringGrid& g) { g.RemoveCols(2, 2); }, QRect()},
+        {"remove all its shown rows, one hidden in it",
+         [](TExtStringGrid& g) {
+             g.HideRow(3);
+             g.RemoveRows(2, 2);
+             g.UnHideRowsAll();
+         },
+         QRect()},
         {"hide a row, then insert one inside",
          [](TExtStringGrid& g) {
              g.HideRow(3);
