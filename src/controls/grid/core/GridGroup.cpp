@@ -140,12 +140,26 @@ void TExtStringGrid::Group(int colIndex)
         insertEmptyDisplayRows(positions);
         // The group's value goes into the first shown column after the node column that is
         // not the grouped one, so that it shows once the grouped column is gone; a hidden
-        // column there would hide it.
+        // column there would hide it. A fixed right column holds the group's results, which
+        // would be written over the value: with no shown data column left, a hidden one
+        // keeps it.
         int textCol = colIndex == 1 ? 2 : 1;
-        for (int c = 1; c < ColCount(); ++c)
+        const int trail = FirstFixedRightRealCol();
+        bool found = false;
+        for (int c = 1; c < ColCount() && !found; ++c)
+            if (const int real = RealColIndex(c); real != colIndex && real < trail) {
+                textCol = real;
+                found = true;
+            }
+        for (int real = 1; real < trail && !found; ++real)
+            if (real != colIndex) {
+                textCol = real;
+                found = true;
+            }
+        for (int c = 1; c < ColCount() && !found; ++c)
             if (const int real = RealColIndex(c); real != colIndex) {
                 textCol = real;
-                break;
+                found = true;
             }
         const int mergeFrom = textCol > colIndex ? textCol - 1 : textCol;
         for (size_t k = 0; k < runs.size(); ++k) {

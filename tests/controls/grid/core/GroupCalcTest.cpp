@@ -1189,6 +1189,39 @@ TEST(Grouping, ARowHiddenWhenGroupingGetsItsTextBackAfterRowsCameAndWent)
 
 // Grouping by a fixed right column and back leaves the column at the right, fixed, with its
 // texts; a block across the rows of two groups comes back whole.
+// The group's value goes into a data column, even a hidden one, never into the fixed right
+// totals column, where the group's result is written over it.
+TEST(Grouping, AGroupsValueStaysOutOfTheTotalsColumn)
+{
+    for (const bool merge : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "merged " << merge);
+        auto g = gridOf({{"A", "A", "B"}, {"x", "y", "z"}, {"1", "2", "5"}});
+        g->SetFixedRightCols(1);
+        g->HideColumn(2);
+        g->Grouping.MergeHeader = merge;
+        g->FloatFormat = QStringLiteral("%.0f");
+        const auto before = allCells(*g);
+        g->Group(1);
+        ASSERT_EQ(g->GroupColumn(), 1);
+        const int data = 1, totals = 2; // real columns once the grouped one is out
+        ASSERT_EQ(g->FirstFixedRightRealCol(), totals);
+        QStringList values, results;
+        for (int r = g->FixedRows(); r < g->RowCount(); ++r)
+            if (g->IsNode(r)) {
+                values << g->AllCells(data, r);
+                EXPECT_EQ(g->AllCells(totals, r), QString()) << "row " << r;
+            }
+        EXPECT_EQ(values, (QStringList{"A", "B"}));
+        g->GroupSum(totals);
+        for (int r = g->FixedRows(); r < g->RowCount(); ++r)
+            if (g->IsNode(r))
+                results << g->AllCells(totals, r) + "/" + g->AllCells(data, r);
+        EXPECT_EQ(results, (QStringList{"3/A", "5/B"}));
+        g->UnGroup();
+        EXPECT_EQ(allCells(*g), before);
+    }
+}
+
 TEST(Grouping, AFixedRightColumnOrABlockAcrossGroupsComesBack)
 {
     {
