@@ -172,50 +172,78 @@ QPoint TExtStringGrid::FindCells(QPoint startCell, const QString& s, TFindParams
     // cells within the range that the walk meets (its top left going forwards, its bottom right
     // going backwards), so that FindNext does not stop on it again and Replace does not rewrite
     // its text once for every cell. Its extent is taken in the index space of the walk.
+    //
+    // Searched with the hidden rows, the walk meets a block only where its text is: on a cell of
+    // a shown row, read through the base, or on its base when the base row is hidden and keeps
+    // the text. Its other cells in hidden rows keep what they held before the merge, or nothing,
+    // and are never examined. Going backwards a block is met on its last shown cell, its hidden
+    // base only when no shown row of it lies in the range.
     const bool realCols = params.Has(fnIncludeHiddenColumns);
     const bool realRows = params.Has(fnIncludeHiddenRows);
-    // Backwards, a block whose base row is hidden is met on its last shown cell first; its base,
-    // which holds the block's text where the hidden row is kept, is then not examined again.
-    auto hiddenBaseMetBefore = [&](int y, int real) {
-        if (!backward)
-            return false;
+    auto hiddenProps = [&](int realRow, int realCol) -> const TCellProperties* {
         const platform::GridRow* cells = nullptr;
-        hiddenRowCells(y, cells);
-        const auto* p = cells ? static_cast<const TCellProperties*>(cells->object(real)) : nullptr;
-        if (!p || !p->IsBaseCell || p->CellSpanY <= 0)
+        hiddenRowCells(realRow, cells);
+        return cells ? static_cast<const TCellProperties*>(cells->object(realCol)) : nullptr;
+    };
+    // A cell of a hidden row whose offset leads to the base of its very block.
+    auto coveredInHiddenRow = [&](int y, int real) {
+        const TCellProperties* p = hiddenProps(y, real);
+        if (!p || p->IsBaseCell || p->CellSpanX < 0 || p->CellSpanY < 0)
             return false;
-        for (int r = y + 1; r <= y + p->CellSpanY && r < TotalRowCount(); ++r) {
-            if (IsHiddenRow(r))
-                continue;
-            const std::optional<GridBlock> b =
-                    geometry.block(StoreCell{grid::RealCol(real), grid::ShownRow(DisplRowIndex(r))});
-            if (!b)
-                return false;
-            const int firstX = realCols ? b->base.col.value() : b->shown.left.value();
-            const int lastX = realCols ? b->last.col.value() : b->shown.right.value();
-            return r <= r1 && firstX <= c1 && lastX >= c0;
+        const int bc = real - p->CellSpanX, br = y - p->CellSpanY;
+        if (bc < 0 || br < 0)
+            return false;
+        const TCellProperties* base = nullptr;
+        if (IsHiddenRow(br)) {
+            base = hiddenProps(br, bc);
+        } else {
+            const int shown = DisplRowIndex(br);
+            base = HasCellProperties(bc, shown) ? GetGridObject(bc, shown) : nullptr;
         }
-        return false;
+        return base && base->IsBaseCell && base->CellSpanX >= p->CellSpanX && base->CellSpanY >= p->CellSpanY
+                && base->BlockId == p->BlockId;
+    };
+    // The first (last) shown real row from lo to hi; -1 when all of them are hidden.
+    auto shownRealRow = [&](int lo, int hi, bool last) {
+        for (int k = 0; k <= hi - lo; ++k) {
+            const int r = last ? hi - k : lo + k;
+            if (!IsHiddenRow(r))
+                return r;
+        }
+        return -1;
     };
     auto coveredByBlockBefore = [&](int x, int y, int real) {
         if (MergeCount() == 0)
             return false;
-        if (realRows && IsHiddenRow(y))
-            return hiddenBaseMetBefore(y, real); // other cells of a hidden row are read where it is kept
+        if (realRows && IsHiddenRow(y)) {
+            if (coveredInHiddenRow(y, real))
+                return true;
+            const TCellProperties* p = hiddenProps(y, real);
+            if (!backward || !p || !p->IsBaseCell || p->CellSpanY <= 0)
+                return false;
+            return shownRealRow(y + 1, std::min(y + p->CellSpanY, r1), false) >= 0;
+        }
         const int shownRow = realRows ? DisplRowIndex(y) : y;
         const std::optional<GridBlock> b = geometry.block(StoreCell{grid::RealCol(real), grid::ShownRow(shownRow)});
         if (!b)
             return false;
-        if (backward) {
-            const int lastX = std::min(realCols ? b->last.col.value() : b->shown.right.value(), c1);
-            // Its last row may be hidden (a contracted node, a hidden row): that row's cells are
-            // read as kept, so the block's own text is met on its last shown row.
-            const int lastY = std::min(realRows ? RealRowIndex(b->shown.bottom.value()) : b->shown.bottom.value(), r1);
-            return x != lastX || y != lastY;
-        }
         const int firstX = std::max(realCols ? b->base.col.value() : b->shown.left.value(), c0);
-        const int firstY = std::max(realRows ? b->base.row.value() : b->shown.top.value(), r0);
-        return x != firstX || y != firstY;
+        const int lastX = std::min(realCols ? b->last.col.value() : b->shown.right.value(), c1);
+        if (!realRows) {
+            if (backward)
+                return x != lastX || y != std::min(b->shown.bottom.value(), r1);
+            return x != firstX || y != std::max(b->shown.top.value(), r0);
+        }
+        const int top = std::max(b->base.row.value(), r0);
+        const int bottom = std::min(b->last.row.value(), r1);
+        if (backward)
+            return x != lastX || y != shownRealRow(top, bottom, true);
+        const int baseRow = b->base.row.value();
+        const int baseCol = b->base.col.value();
+        const int baseX = realCols ? baseCol : (IsHiddenColumn(baseCol) ? -1 : DisplColIndex(baseCol));
+        if (IsHiddenRow(baseRow) && baseRow >= r0 && baseRow <= r1 && baseX >= c0 && baseX <= c1)
+            return true; // met on its hidden base
+        return x != firstX || y != shownRealRow(top, bottom, false);
     };
 
     const int d = backward ? -1 : 1;

@@ -501,3 +501,67 @@ TEST(FindTest, AMergedBlockIsFoundAndReplacedOnce)
         EXPECT_EQ(g.AllCells(c.base.x(), c.base.y()), "xy") << "the block's text rewritten once";
     }
 }
+
+// With hidden rows searched, a cell of a merged block in a hidden row other than its base is
+// covered by the block: whatever it keeps of its own (a text from before the merge, or none)
+// is never a hit, and the block is met where its text shows, also when the range cuts it.
+TEST(FindTest, AHiddenRowCellCoveredByAMergedBlockIsNoHit)
+{
+    struct Case {
+        const char* name;
+        const char* search;
+        TFindParams params;
+        std::function<void(TExtStringGrid&)> setup;
+        const char* hits;
+    };
+    const std::vector<Case> cases = {
+        {"a text kept from before the merge, row by row", "old", {fnDirectionLeftRight, fnIncludeHiddenRows}, {}, ""},
+        {"a text kept from before the merge, backwards", "old", {fnBackward, fnIncludeHiddenRows}, {}, ""},
+        {"the block's text, row by row", "x", {fnDirectionLeftRight, fnIncludeHiddenRows}, {}, "(1,1)(4,4)"},
+        {"the block's text, backwards column by column", "x", {fnBackward, fnIncludeHiddenRows}, {}, "(4,4)(2,3)"},
+        {"an empty cell: none inside the block", "\"\"", {fnIncludeHiddenRows},
+         [](TExtStringGrid& g) {
+             // Every cell outside the block holds a text; inside it, hidden (1, 2) keeps none.
+             for (int c = 1; c < 6; ++c)
+                 for (int r = 1; r < 6; ++r)
+                     if ((c > 2 || r > 3) && g.AllCells(c, r).isEmpty())
+                         g.SetAllCells(c, r, "filled");
+         },
+         ""},
+        {"the range cut to a member column, the base row hidden too: the first shown row", "x",
+         {fnDirectionLeftRight, fnIncludeHiddenRows, fnFindInPresetCol},
+         [](TExtStringGrid& g) {
+             g.HideRow(1);
+             g.FindCol = 2;
+         },
+         "(2,3)"},
+        {"the same backwards: the last shown row", "x", {fnBackward, fnIncludeHiddenRows, fnFindInPresetCol},
+         [](TExtStringGrid& g) {
+             g.HideRow(1);
+             g.FindCol = 2;
+         },
+         "(2,3)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TExtStringGrid g;
+        g.SetColCount(6);
+        g.SetRowCount(6);
+        g.SetCells(1, 1, "x");
+        g.SetCells(2, 2, "old");
+        g.SetCells(4, 4, "x");
+        // Columns 1 and 2 of rows 1 to 3; row 2 hidden.
+        g.MergeCells(1, 1, 2, 3);
+        g.HideRow(2);
+        if (c.setup)
+            c.setup(g);
+        const Hits hits = AllHits(g, c.search, c.params);
+        EXPECT_EQ(Show(hits), c.hits);
+        for (QPoint p : hits)
+            EXPECT_FALSE(g.IsHiddenRow(p.y()) && p != QPoint(1, 1)) << "a hit on a covered cell of a hidden row";
+        if (QString(c.search) != "\"\"") {
+            EXPECT_EQ(g.Replace(c.search, "new", c.params), int(hits.size()));
+            EXPECT_EQ(g.AllGridCells(2, 2), "old") << "the covered cell keeps its own text";
+        }
+    }
+}
