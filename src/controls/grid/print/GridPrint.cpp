@@ -690,7 +690,13 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
     // Repeated fixed rows and columns print whether or not the print takes them itself.
     const bool fixedRowRepeat = row < m_pageFirstRow;
     auto colShown = [&](int c) { return c < firstCol || colPrinted(c, m_selectedOnly); };
-    auto rowShown = [&](int r) { return fixedRowRepeat || rowPrinted(r, m_selectedOnly); };
+    // Under the repeated fixed rows stand the page's own rows; the rows between them are on
+    // earlier pages.
+    auto rowShown = [&](int r) {
+        if (fixedRowRepeat)
+            return r < m_grid.FixedRows() || (r >= m_pageFirstRow && rowPrinted(r, m_selectedOnly));
+        return rowPrinted(r, m_selectedOnly);
+    };
     for (int c : cols) {
         if (!colShown(c))
             continue;
@@ -713,14 +719,21 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
         const bool joined = repeatedPart && range.Right >= firstCol;
         if (!fixedColRepeat && repeatedPart && c <= range.Right)
             continue; // drawn with the fixed part
+        // Likewise a range from the repeated fixed rows into the rows of the page right below
+        // them is one cell over both, drawn by its part in the fixed rows.
+        const bool repeatedRowPart =
+            m_jobRepeatsRows && m_pageFirstRow >= m_grid.FixedRows() && range.Top < m_grid.FixedRows();
+        const bool joinedRows = repeatedRowPart && range.Bottom >= m_pageFirstRow;
+        if (!fixedRowRepeat && repeatedRowPart && row <= range.Bottom)
+            continue; // drawn with the fixed part
         const int rangeLastCol = fixedColRepeat ? (joined ? std::min(range.Right, lastCol)
                                                           : std::min(range.Right, m_grid.FixedCols() - 1))
                                                 : std::min(range.Right, std::max(lastCol, c));
         // The columns of the range this page shows: those between the fixed columns and the
         // page's first one are on other column pages.
         auto partShows = [&](int k) { return colShown(k) && (k < m_grid.FixedCols() || k >= firstCol || !fixedColRepeat); };
-        const int rangeLastRow = fixedRowRepeat ? std::min(range.Bottom, m_grid.FixedRows() - 1)
-                                                : std::min(range.Bottom, std::max(m_rect.Bottom, row));
+        const int rangeLastRow = fixedRowRepeat && !joinedRows ? std::min(range.Bottom, m_grid.FixedRows() - 1)
+                                                               : std::min(range.Bottom, std::max(m_rect.Bottom, row));
         int partCol = fixedColRepeat ? baseCol : std::max(baseCol, firstCol);
         while (partCol < rangeLastCol && !colShown(partCol))
             ++partCol;

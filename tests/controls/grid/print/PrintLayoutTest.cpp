@@ -697,3 +697,49 @@ TEST(GridPrintLayout, ARangeTallerThanAPageCutsItsTextAtTheEdgesOfEachPart)
     }
     expectClean(rows);
 }
+
+TEST(GridPrintLayout, RangesOverTheRepeatedFixedRowsPrintTheirTextOnceOnEveryPage)
+{
+    // A range merged from the fixed rows into the rows below them, the fixed rows repeated on
+    // every page: where the page's first rows are its rows, it is one cell over both parts with
+    // its text once; on the later pages only its fixed part shows.
+    std::vector<Row> rows;
+    auto block = [](int fixedRows, int row, int spanY) {
+        PrintCase c = table(4, 30);
+        c.fixedRows = fixedRows;
+        c.repeatRows = true;
+        setCell(c, 1, row, QStringLiteral("Block over the fixed and the data rows"));
+        c.merges = {MergeSpec{1, row, 1, spanY}};
+        return c;
+    };
+    rows.push_back({"one fixed row and two others", block(1, 0, 3)});
+    rows.push_back({"from the second of two fixed rows", block(2, 1, 2)});
+    {
+        Row r{"over a page break", block(1, 0, 12)};
+        r.c.paper = QSizeF(2100, 700);
+        rows.push_back(r);
+    }
+    {
+        Row r{"right to left, with a hidden row in it", block(1, 0, 4)};
+        r.c.rightToLeft = true;
+        r.c.hiddenRows = {2};
+        rows.push_back(r);
+    }
+    {
+        Row r{"print of the rows below it", block(1, 0, 3)};
+        r.c.range = PrintRange::Rect;
+        r.c.rect = TGridRect{0, 5, 3, 20};
+        rows.push_back(r);
+    }
+    {
+        // In the fixed corner, into the data rows and columns, with column pages.
+        Row r{"from the fixed corner", block(1, 0, 3)};
+        r.c.fixedCols = 1;
+        r.c.repeatCols = true;
+        setCell(r.c, 0, 0, QStringLiteral("Corner block"));
+        r.c.merges = {MergeSpec{0, 0, 2, 3}};
+        r.c.paper = QSizeF(600, 1200);
+        rows.push_back(r);
+    }
+    expectClean(rows);
+}
