@@ -231,4 +231,27 @@ TEST_F(EveryKindTest, ReadOnlyListsKeepTheirItemUnderTheKeysAndTheWheel)
     }
 }
 
+// Made read-only while its popup shows, a drop-down still closes under the keys a keyboard user
+// closes it with: Escape and F4 close the popup, typing on or off, and the value stays.
+TEST_F(EveryKindTest, MadeReadOnlyWhileOpenEscapeAndF4CloseThePopupKeepingTheValue)
+{
+    for (const Kind& kind : Kinds()) {
+        for (const Qt::Key closeKey : {Qt::Key_Escape, Qt::Key_F4}) {
+            SCOPED_TRACE(std::string(kind.name) + (closeKey == Qt::Key_Escape ? " Escape" : " F4"));
+            TExtCustomDropDown* d = kind.make(&window, &images);
+            Put(d, 300, 300);
+            const QString start = kind.value(d);
+            UserKey(window, Qt::Key_F4);
+            ASSERT_TRUE(d->DroppedDown());
+            d->SetReadOnly(true);
+            UserKey(window, closeKey);
+            EXPECT_FALSE(d->DroppedDown());
+            EXPECT_EQ(kind.value(d), start);
+            if (d->DroppedDown())
+                ScreenClick(QPoint(5, 1000)); // the click outside the user is left with
+            delete d;
+        }
+    }
+}
+
 } // namespace

@@ -768,6 +768,10 @@ void TDropDownInput::WMKeyDown(TWMKey& msg, TShiftState shift)
                 BoxKeyDown(k, shift);
             return;
         }
+        // Made read-only while its popup shows, the box keeps its value, and a keyboard user
+        // still closes the popup: Escape cancels it, F4 closes it (F4 opens nothing here).
+        if (BoxReadOnly() && IsDroppedDown() && (k == platform::VK_ESCAPE || k == platform::VK_F4))
+            DoHideDropDown(k == platform::VK_ESCAPE);
         k = 0;
         return;
     }
