@@ -332,10 +332,28 @@ TExtCustomItemSelector::TExtCustomItemSelector(QWidget* parent) : QScrollArea(pa
             OnItemSelect(this);
     };
     setWidget(m_panel);
+    // The selected and the hot item are items, not places: they move with an item put in or
+    // taken out before them, and one that went (a clear, a list copied over the items) leaves
+    // none. Nothing is selected by that.
+    m_items.OnInserted = [this](int index) {
+        TItemSelectorState& s = m_panel->State();
+        s.ItemIndex = TSelectorItems::IndexAfterInsertion(s.ItemIndex, index);
+        s.ItemHot = TSelectorItems::IndexAfterInsertion(s.ItemHot, index);
+    };
+    m_items.OnRemoved = [this](int index, int count) {
+        TItemSelectorState& s = m_panel->State();
+        s.ItemIndex = TSelectorItems::IndexAfterRemoval(s.ItemIndex, index, count);
+        s.ItemHot = TSelectorItems::IndexAfterRemoval(s.ItemHot, index, count);
+    };
     UpdateSelectorPanel();
 }
 
-TExtCustomItemSelector::~TExtCustomItemSelector() { m_items.OnChange = nullptr; }
+TExtCustomItemSelector::~TExtCustomItemSelector()
+{
+    m_items.OnChange = nullptr;
+    m_items.OnInserted = nullptr;
+    m_items.OnRemoved = nullptr;
+}
 
 void TExtCustomItemSelector::UpdateSelectorPanel()
 {

@@ -944,6 +944,53 @@ TEST_F(KindsTest, ItemSelectorMouseHotHintAndClick)
     }
 }
 
+// The list's selected item is an item, not a place: an item put in or taken out before it moves
+// it, the item itself taken out or a list copied over the items leaves none selected, so that the
+// next step goes on from the item the user saw selected.
+TEST_F(KindsTest, TheItemSelectorsSelectionFollowsItsItems)
+{
+    const auto names = [](TSelectorItems& items, std::initializer_list<const char*> list) {
+        for (const char* n : list)
+            items.Add()->SetCaption(QString::fromLatin1(n));
+    };
+    const struct {
+        const char* name;
+        std::function<void(TExtCustomItemSelector*)> change;
+        int index;
+    } cases[] = {
+        {"put in before", [](TExtCustomItemSelector* s) { s->Items().Insert(0); }, 3},
+        {"put in after", [](TExtCustomItemSelector* s) { s->Items().Insert(3); }, 2},
+        {"taken out before", [](TExtCustomItemSelector* s) { s->Items().Delete(1); }, 1},
+        {"taken out itself", [](TExtCustomItemSelector* s) { s->Items().Delete(2); }, -1},
+        {"cleared", [](TExtCustomItemSelector* s) { s->Items().Clear(); }, -1},
+        {"another list set",
+         [&](TExtCustomItemSelector* s) {
+             TSelectorItems other;
+             names(other, {"Apple", "Berry", "Cherry", "Date", "Elder"});
+             s->SetItems(other);
+         },
+         -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TExtCustomItemSelector sel(&window);
+        sel.setGeometry(10, 10, 300, 300);
+        names(sel.Items(), {"Apple", "Berry", "Cherry", "Date"});
+        sel.UpdateSelectorPanel();
+        sel.show();
+        sel.SetItemIndex(2);
+        int selects = 0;
+        sel.OnItemSelect = [&](QObject*) { ++selects; };
+        c.change(&sel);
+        EXPECT_EQ(sel.ItemIndex(), c.index);
+        EXPECT_EQ(selects, 0) << "the item moved or went; nothing was selected";
+        // The next step goes on from the item selected (from none: the first).
+        sel.SelectNext();
+        EXPECT_EQ(sel.ItemIndex(), c.index < 0 ? 0 : c.index + 1);
+        sel.hide();
+    }
+}
+
 } // namespace
 
 namespace {
