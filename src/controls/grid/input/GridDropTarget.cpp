@@ -145,11 +145,21 @@ void TGridDropTarget::DragMouseMove(QPoint screen, bool& allow, platform::DropFo
         // A data column dropped on a fixed right column or past the last one goes before the
         // fixed right columns (they stay the last ones): the arrows mark that spot.
         const int spot = std::min(c, g.FirstFixedRightCol());
-        const int cc = std::min(spot, g.ColCount() - 1);
+        int cc = std::min(spot, g.ColCount() - 1);
+        bool atEnd = spot >= g.ColCount();
+        // The grid's own column, moved within the grid, lands where the move puts it: after the
+        // column under the mouse when it goes towards the end, before it when it goes back.
+        const int dragged = g.m_oleDragCol == -1 && g.DragDropSettings.OleColumnReorder ? m_ownColumnDrag : -1;
+        if (dragged >= g.FixedCols() && dragged < g.FirstFixedRightCol()) {
+            if (const int to = columnLanding(dragged, c); to != dragged) {
+                cc = to;
+                atEnd = to > dragged;
+            }
+        }
         const platform::Rect rc = g.CellRect(cc, 0);
-        // At the column's start, past the last column at its end; right to left the columns run
-        // from the right, and the corner and the arrows' side are the mirror image.
-        const int x = spot >= g.ColCount() ? rc.right : rc.left;
+        // At the column's start, or at its end; right to left the columns run from the right,
+        // and the corner and the arrows' side are the mirror image.
+        const int x = atEnd ? rc.right : rc.left;
         auto at = [&](TArrowDirection dir, int y) {
             const int width = TArrowWindow::Outline(dir).boundingRect().right() + 1;
             const platform::Rect box = g.mirroredIn(platform::Rect{x, y, x + width, y + 1}, rc);
@@ -488,6 +498,16 @@ platform::DropTaken TGridDropTarget::DropFiles(QPoint screen, const QStringList&
     return taken;
 }
 
+int TGridDropTarget::columnLanding(int col, int c) const
+{
+    const TExtStringGridInput& g = *m_grid;
+    // A column dropped on a fixed right column or past the last column goes before the fixed
+    // right columns: they stay the last ones, as a move by the header keeps them.
+    if (col >= g.FixedCols() && col < g.FirstFixedRightCol())
+        return std::max(g.FixedCols(), std::min(c, g.FirstFixedRightCol() - 1));
+    return std::min(c, g.ColCount() - 1);
+}
+
 platform::DropTaken TGridDropTarget::DropCol(QPoint screen, int col)
 {
     TExtStringGridInput& g = *m_grid;
@@ -498,22 +518,19 @@ platform::DropTaken TGridDropTarget::DropCol(QPoint screen, int col)
         c = g.ColCount();
     hideArrows();
     const bool enh = g.EnhRowColMove;
-    // A column dropped on a fixed right column or past the last column goes before the fixed
-    // right columns: they stay the last ones, as a move by the header keeps them.
-    auto dataPlace = [&g](int at) { return std::max(g.FixedCols(), std::min(at, g.FirstFixedRightCol() - 1)); };
     if (g.m_oleDragCol != -1) {
         if (g.m_oleDragList)
             g.m_oleDragList(g.m_oleDragIndex);
         g.UnHideColumn(g.m_oleDragCol);
         const int from = g.DisplColIndex(g.m_oleDragCol);
-        const int to = from >= g.FixedCols() && from < g.FirstFixedRightCol() ? dataPlace(c) : std::min(c, g.ColCount() - 1);
+        const int to = columnLanding(from, c);
         g.EnhRowColMove = true;
         if (from >= 0 && from != to)
             g.MoveColumn(from, to);
         g.EnhRowColMove = enh;
         g.m_oleDragCol = -1;
     } else if (g.DragDropSettings.OleColumnReorder && col >= 0 && col < g.ColCount()) {
-        c = col >= g.FixedCols() && col < g.FirstFixedRightCol() ? dataPlace(c) : std::min(c, g.ColCount() - 1);
+        c = columnLanding(col, c);
         if (col != c) {
             g.EnhRowColMove = true;
             g.MoveColumn(col, c);

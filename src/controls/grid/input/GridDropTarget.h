@@ -45,6 +45,9 @@ public:
     // Where the last drop of the grid's own drag put its first part (display column, row), or
     // (-1, -1) when it went elsewhere; forgotten once asked.
     QPoint TakeOwnDropOrigin() { return std::exchange(m_ownOrigin, QPoint(-1, -1)); }
+    // The grid's own header drag carries shown column `col` while it runs (-1 once it ends): a
+    // drop on the grid moves that column, and the arrows show where it will land.
+    void SetOwnColumnDrag(int col) { m_ownColumnDrag = col; }
 
     // A move of the grid's cells took `taken` (the grid's DropSelection gives the dragged
     // columns, its dragged rows stand where a drop into the grid moved them): whole rows
@@ -73,6 +76,10 @@ private:
     // The cell under a screen point; append is set for a point below the last row.
     void target(QPoint screen, int& col, int& row, bool& append) const;
     void hideArrows();
+    // Where a column dropped on shown column c (ColCount past the last one) is moved to: a data
+    // column before the fixed right columns, which stay the last ones; any other column to c
+    // itself, past the end to the last place.
+    int columnLanding(int col, int c) const;
     // With OleInsertRows, makes room for `lines` dropped rows at row (at an append position
     // above the footer rows, row then being the first new row).
     void insertRows(int& row, int lines, bool append);
@@ -90,6 +97,7 @@ private:
     TExtStringGridInput* m_grid;
     QPointer<TArrowWindow> m_arwL, m_arwD, m_arwU;
     QPoint m_ownOrigin{-1, -1};
+    int m_ownColumnDrag = -1;
 };
 
 } // namespace controls::grid

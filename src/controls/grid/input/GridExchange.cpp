@@ -220,6 +220,13 @@ bool TExtStringGridInput::OleDragFromMove(platform::TShiftState shift, int x, in
     if (columnDrag) {
         // The column's index alone: a target that takes no columns has nothing to take.
         data.setColumn(c);
+        // The target shows where the column lands while it knows which one is dragged.
+        if (m_dropTarget)
+            m_dropTarget->SetOwnColumnDrag(c);
+        const auto ownDragEnds = qScopeGuard([this] {
+            if (m_dropTarget)
+                m_dropTarget->SetOwnColumnDrag(-1);
+        });
         const platform::DropEffect effect = platform::startDrag(viewport(), data, true, image, effectChanged);
         if (effect != platform::DropEffect::None && OnOleDragStop)
             OnOleDragStop(this, effect);

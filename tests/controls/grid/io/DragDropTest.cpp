@@ -1763,3 +1763,87 @@ TEST(DragDrop, TheColumnArrowsStandWhereTheColumnLands)
         }
     }
 }
+
+// A column dragged by its own header and let go over the header moves within the grid: while it
+// is dragged, the arrows stand where it will land, at the end of the column under the mouse when
+// it goes towards the last column and at that column's start when it goes back, in both
+// directions and beside a hidden column.
+TEST(DragDrop, TheArrowsOfTheGridsOwnColumnStandWhereItLands)
+{
+    struct Case {
+        const char* name;
+        int fixedRight;
+        int from; // shown columns; a negative one counts from the end
+        int onto;
+        bool pastTheEnd; // let go right of all columns instead of on `onto`
+    };
+    const Case cases[] = {
+        {"a data column onto a later one", 0, 1, 4, false},
+        {"a data column onto an earlier one", 0, 5, 2, false},
+        {"a data column onto a later one, fixed right columns", 2, 1, 4, false},
+        {"a data column past the end, fixed right columns", 2, 1, 0, true},
+    };
+    for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
+        const bool rtl = d == Qt::RightToLeft;
+        for (const bool hidden : {false, true}) {
+            for (const Case& t : cases) {
+                SCOPED_TRACE(std::string(t.name) + (rtl ? ", right to left" : ", left to right") +
+                             (hidden ? ", hidden column" : ""));
+                DropWindow w(9, 3);
+                w.window.move(130, 90);
+                w.grid->setLayoutDirection(d);
+                for (int c = 0; c < 9; ++c) {
+                    w.grid->SetCells(c, 0, QStringLiteral("h%1").arg(c));
+                    w.grid->setColWidths(c, 40 + 4 * c); // unequal widths: an edge is one column's
+                }
+                w.grid->SetFixedRightCols(t.fixedRight);
+                if (hidden)
+                    w.grid->HideColumn(3);
+                w.dragSource();
+                w.grid->EnhRowColMove = false; // the grid's own column moving would take the header press
+                w.grid->DragDropSettings.OleColumnDragDrop = true;
+                w.grid->DragDropSettings.OleColumnReorder = true;
+                QApplication::processEvents();
+                const int count = w.grid->ColCount();
+                const int from = t.from < 0 ? count + t.from : t.from;
+                const int onto = t.onto < 0 ? count + t.onto : t.onto;
+                const QString moved = w.grid->Cells(w.grid->RealColIndex(from), 0);
+                QPoint p = w.at(t.pastTheEnd ? count - 1 : onto, 0);
+                if (t.pastTheEnd)
+                    p.rx() += (rtl ? -1 : 1) * (w.grid->colWidths(count - 1) / 2 + 10);
+                std::vector<QRect> arrows;
+                DragRecorder rec;
+                rec.dropAt = [&](const platform::DragRequest& r) {
+                    TGridDropTarget* target = w.grid->OleDropTarget();
+                    ASSERT_NE(target->DragEnter(r.data, false, true, p), DropEffect::None);
+                    ASSERT_NE(target->DragOver(false, true, p), DropEffect::None);
+                    for (QWidget* child : w.window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                        if (auto* a = dynamic_cast<TArrowWindow*>(child); a && a->isVisible())
+                            arrows.push_back(a->frameGeometry());
+                    target->Drop(r.data, false, true, p);
+                };
+                dragFrom(*w.grid, from, 0);
+                ASSERT_EQ(rec.drags.size(), 1u);
+                ASSERT_EQ(arrows.size(), 2u);
+                int landed = -1;
+                for (int c = 0; c < w.grid->ColCount(); ++c)
+                    if (w.grid->Cells(w.grid->RealColIndex(c), 0) == moved)
+                        landed = c;
+                ASSERT_NE(landed, from) << "the column moved";
+                // Moved towards the end it fills the space up to the end of the column it went
+                // after; moved back it starts where the column it went before started.
+                const platform::Rect r = w.grid->CellRect(landed, 0);
+                const bool atEnd = landed > from;
+                const int edge = atEnd != rtl ? r.right : r.left;
+                const int x = w.grid->viewport()->mapToGlobal(QPoint(edge, r.top)).x();
+                for (const QRect& box : arrows) {
+                    if (!rtl) {
+                        EXPECT_EQ(box.left(), x);
+                    } else {
+                        EXPECT_EQ(box.right() + 1, x);
+                    }
+                }
+            }
+        }
+    }
+}
