@@ -341,13 +341,15 @@ QSize TGridPrinter::MeasureCell(int col, int row)
             size = QSize(w + gw, h + stackedHeight);
         }
     } else {
-        // Laid out in the width it is drawn in: the cell (a merged range's printed columns) less
-        // the text's margins and a graphic beside it.
+        // Laid out in the width it is drawn in: the cell (a merged range's printed columns, from
+        // whichever of its cells it is asked) less the text's margins and a graphic beside it.
         int cellWidth = 0;
-        const int lastCol = shownRange(col, row).Right;
-        for (int k = displ; k <= lastCol && size_t(k) < m_grid.MaxWidths.size(); ++k)
-            if (k == displ || colPrinted(k, m_selectedOnly))
+        const TGridRect range = shownRange(col, row);
+        for (int k = range.Left; k <= range.Right && size_t(k) < m_grid.MaxWidths.size(); ++k)
+            if (k >= 0 && colPrinted(k, m_selectedOnly))
                 cellWidth += m_grid.MaxWidths[size_t(k)] + m_spacing;
+        if (cellWidth == 0 && displ >= 0 && size_t(displ) < m_grid.MaxWidths.size())
+            cellWidth = m_grid.MaxWidths[size_t(displ)] + m_spacing;
         const TCellGraphic* graphic = gw > 0 && type != ctProgress ? m_grid.GetCellGraphic(col, row) : nullptr;
         if (graphic && graphic->CellHAlign != haCenter && graphic->CellHAlign != haFull)
             cellWidth -= gw + 2 * int(std::lround(2 * m_unit));

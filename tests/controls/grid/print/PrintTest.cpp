@@ -703,6 +703,39 @@ TEST(GridPrint, WordWrappedCellsWrapInTheirScreenWidth)
         EXPECT_TRUE(out.text.contains(w)) << w.toStdString() << out.text.toStdString();
 }
 
+TEST(GridPrint, AWordWrappedRangeMergedAcrossColumnsIsAsHighAsItsTextInTheRangesWidth)
+{
+    // Two lines in the width of the range's three columns, seven in one of them: the row is as
+    // high as the two, whichever of the range's cells is measured.
+    struct Case {
+        const char* name;
+        int hiddenCol; // real, inside the range; -1: none
+    };
+    for (const Case& k : {Case{"plain", -1}, Case{"a hidden column inside", 2}}) {
+        auto g = tableGrid(6, 3);
+        const QString words = QStringLiteral("several words that need more than one line in a narrow column");
+        g->SetCells(0, 1, words);
+        for (int c = 0; c < 6; ++c)
+            g->setColWidths(c, 80);
+        g->SetWordWrap(true);
+        g->PrintSettings.NoAutoSize = true;
+        g->MergeCells(0, 1, k.hiddenCol < 0 ? 3 : 4, 1);
+        if (k.hiddenCol >= 0)
+            g->HideColumn(k.hiddenCol);
+        TGridPrinter printer(*g);
+        printer.CountPages(kA4, TGridRect{0, 0, g->ColCount() - 1, 2});
+        const int oneLine = printer.MeasureCell(5, 2).height();
+        const int text = printer.MeasureCell(0, 1).height();
+        EXPECT_GE(text, 2 * oneLine) << k.name;
+        EXPECT_LT(text, 3 * oneLine) << k.name;
+        for (int c = 1; c < (k.hiddenCol < 0 ? 3 : 4); ++c)
+            if (c != k.hiddenCol) {
+                EXPECT_EQ(printer.MeasureCell(c, 1).height(), text) << k.name << " column " << c;
+            }
+        EXPECT_EQ(printer.PrintRowHeight(1), text + text / 8) << k.name;
+    }
+}
+
 TEST(GridPrint, RichCellsPrintWithTheirColoursAndWithoutTheScreenSelection)
 {
     auto g = tableGrid(3, 4);
