@@ -202,9 +202,15 @@ void TListPickerDropDown::SizeListForm()
     const QSize panel = m_list->GetPanelSize();
     m_list->resize(DropDownWidth() < 1 ? panel.width() : m_list->width(),
                    DropDownHeight() < 1 ? panel.height() : m_list->height());
+    // The least size a shown popup keeps holds for the size with the scroll bar: taken before
+    // the bar is added (a list sized while its popup shows) it would widen the list by the
+    // difference.
+    const QSize least = form->minimumSize();
+    form->setMinimumSize(0, 0);
     TExtCustomDropDown::SizeDropDownForm();
     if (m_list->GetPanelSize().height() > form->height() - 2 * DropDownBorderWidth - BarsHeight())
         form->resize(form->width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent), form->height());
+    form->setMinimumSize(least);
 }
 
 bool TListPickerDropDown::SelectHotItem()

@@ -495,3 +495,29 @@ TEST_F(ColorPickerTest, APickerMadeReadOnlyWhileItsPopupShowsKeepsItsColour)
 }
 
 } // namespace
+
+// The list switched in while the popup shows another style's panel has the size the list opens
+// in, its scroll bar beside the items included, not a size grown from the least size a shown
+// popup keeps.
+TEST_F(ColorPickerTest, AListSwitchedInWhileThePopupShowsHasTheSizeOfAFreshOne)
+{
+    UserKey(window, Qt::Key_F4);
+    ASSERT_TRUE(picker->DroppedDown());
+    const QSize fresh = picker->DropDownForm()->size();
+    const QSize freshList = picker->ListSelector()->size();
+    UserKey(window, Qt::Key_Escape);
+    for (const TColorSelectionStyle from : {csDiscrete, csColorCube, csSpectrum}) {
+        SCOPED_TRACE(int(from));
+        auto p = std::make_unique<TExtColorPickerDropDown>(&window);
+        p->AddDefaultColors();
+        p->SetColorSelectionStyle(from);
+        Put(p.get(), 200, 200);
+        UserKey(window, Qt::Key_F4);
+        ASSERT_TRUE(p->DroppedDown());
+        p->SetColorSelectionStyle(csList);
+        EXPECT_EQ(p->DropDownForm()->size(), fresh);
+        EXPECT_EQ(p->ListSelector()->size(), freshList);
+        UserKey(window, Qt::Key_Escape);
+        EXPECT_FALSE(p->DroppedDown());
+    }
+}
