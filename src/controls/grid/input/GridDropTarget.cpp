@@ -148,9 +148,10 @@ void TGridDropTarget::DragMouseMove(QPoint screen, bool& allow, platform::DropFo
         int cc = std::min(spot, g.ColCount() - 1);
         bool atEnd = spot >= g.ColCount();
         // The grid's own column, moved within the grid, lands where the move puts it: after the
-        // column under the mouse when it goes towards the end, before it when it goes back.
+        // column under the mouse when it goes towards the end, before it when it goes back; a
+        // fixed right column goes to the column under the mouse, the fixed right ones included.
         const int dragged = g.m_oleDragCol == -1 && g.DragDropSettings.OleColumnReorder ? m_ownColumnDrag : -1;
-        if (dragged >= g.FixedCols() && dragged < g.FirstFixedRightCol()) {
+        if (dragged >= 0 && dragged < g.ColCount()) {
             if (const int to = columnLanding(dragged, c); to != dragged) {
                 cc = to;
                 atEnd = to > dragged;

@@ -1767,7 +1767,8 @@ TEST(DragDrop, TheColumnArrowsStandWhereTheColumnLands)
 // A column dragged by its own header and let go over the header moves within the grid: while it
 // is dragged, the arrows stand where it will land, at the end of the column under the mouse when
 // it goes towards the last column and at that column's start when it goes back, in both
-// directions and beside a hidden column.
+// directions and beside a hidden column. A data column stays before the fixed right columns; a
+// fixed right column goes to the column under the mouse, and the arrows follow it there.
 TEST(DragDrop, TheArrowsOfTheGridsOwnColumnStandWhereItLands)
 {
     struct Case {
@@ -1782,6 +1783,9 @@ TEST(DragDrop, TheArrowsOfTheGridsOwnColumnStandWhereItLands)
         {"a data column onto an earlier one", 0, 5, 2, false},
         {"a data column onto a later one, fixed right columns", 2, 1, 4, false},
         {"a data column past the end, fixed right columns", 2, 1, 0, true},
+        {"a fixed right column onto a data column", 2, -2, 2, false},
+        {"a fixed right column onto the one after it", 2, -2, -1, false},
+        {"a fixed right column past the end", 2, -2, 0, true},
     };
     for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
         const bool rtl = d == Qt::RightToLeft;
