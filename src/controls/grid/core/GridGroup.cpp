@@ -301,7 +301,9 @@ void TExtStringGrid::UnGroup()
         for (int c : subColumns)
             SubUnGroup(c);
 
-        const int col = m_groupColumn;
+        // A column count lowered meanwhile may have cut off the columns around it: it comes
+        // back as the last one.
+        const int col = std::min(m_groupColumn, TotalColCount());
         InsertCols(col, 1);
         if (CellsFollowHeard()) {
             TCellsFollow back;

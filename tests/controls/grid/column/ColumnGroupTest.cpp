@@ -106,5 +106,25 @@ TEST_F(ColumnGroupTest, AHiddenGroupedColumnComesBackWithItsItem)
     EXPECT_EQ(grid->AllCells(2, 3), name(2, 3));
 }
 
+// A column taken out left of the grouped column while grouped: the grouped column comes back
+// with its item right of the column that stood left of it, every cell in its place.
+TEST_F(ColumnGroupTest, TheGroupedColumnComesBackBesideItsNeighbourWithItsItem)
+{
+    makeGrid(true);
+    for (int c = 1; c < 5; ++c)
+        columnGrid()->Columns().Items(c)->Tag = 10 + c;
+    grid->SortSettings.AutoSortForGrouping = false;
+    grid->Group(3);
+    grid->RemoveCols(1, 1);
+    grid->UnGroup();
+    ASSERT_EQ(grid->ColCount(), 4);
+    const int tags[] = {12, 13, 14};
+    for (int c = 1; c < 4; ++c) {
+        EXPECT_EQ(columnGrid()->Columns().Items(c)->Tag, tags[c - 1]) << c;
+        for (int r = 0; r < 6; ++r)
+            EXPECT_EQ(grid->Cells(c, r), name(c + 1, r)) << c << "," << r;
+    }
+}
+
 } // namespace
 } // namespace gridtest

@@ -1246,3 +1246,39 @@ TEST(Grouping, AFixedRightColumnOrABlockAcrossGroupsComesBack)
         EXPECT_EQ(g->CellSpan(3, 2), QPoint(0, 1));
     }
 }
+
+// The grouped column is out of the grid while grouped; columns the program puts in, takes out or
+// moves meanwhile shift the place it comes back to, next to the column that was left of it.
+TEST(Grouping, TheGroupedColumnComesBackBesideItsNeighbourAfterColumnsCameAndWent)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TExtStringGrid&)> change;
+        std::vector<std::string> rows;
+    };
+    const std::vector<Case> cases = {
+        {"a column taken out before it", [](TExtStringGrid& g) { g.RemoveCols(1, 1); },
+         {"|H2|H3|H4|", "|b1|K|d1|", "|b2|K|d2|", "|b3|L|d3|"}},
+        {"its left neighbour taken out too", [](TExtStringGrid& g) { g.RemoveCols(1, 2); },
+         {"|H3|H4|", "|K|d1|", "|K|d2|", "|L|d3|"}},
+        {"a column put in before it", [](TExtStringGrid& g) { g.InsertCols(1, 1); },
+         {"||H1|H2|H3|H4|", "||a1|b1|K|d1|", "||a2|b2|K|d2|", "||a3|b3|L|d3|"}},
+        {"a column put in after it", [](TExtStringGrid& g) { g.InsertCols(4, 1); },
+         {"|H1|H2|H3|H4||", "|a1|b1|K|d1||", "|a2|b2|K|d2||", "|a3|b3|L|d3||"}},
+        {"its left neighbour moved", [](TExtStringGrid& g) { g.MoveColumn(2, 1); },
+         {"|H2|H3|H1|H4|", "|b1|K|a1|d1|", "|b2|K|a2|d2|", "|b3|L|a3|d3|"}},
+        {"the columns after it cut off", [](TExtStringGrid& g) { g.SetColCount(3); },
+         {"|H1|H2|H3|", "|a1|b1|K|", "|a2|b2|K|", "|a3|b3|L|"}},
+        {"its left neighbour cut off too", [](TExtStringGrid& g) { g.SetColCount(2); },
+         {"|H1|H3|", "|a1|K|", "|a2|K|", "|a3|L|"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto g = gridOf({{"a1", "a2", "a3"}, {"b1", "b2", "b3"}, {"K", "K", "L"}, {"d1", "d2", "d3"}});
+        g->Group(3);
+        c.change(*g);
+        EXPECT_NO_THROW(g->UnGroup());
+        EXPECT_EQ(g->GroupColumn(), -1);
+        EXPECT_EQ(allCells(*g), c.rows);
+    }
+}
