@@ -231,11 +231,24 @@ Rect TGridPrinter::wrapArea(Rect cell, platform::Alignment al) const
     return cell;
 }
 
-int TGridPrinter::htmlBox(int displCol) const
+int TGridPrinter::cellPaperWidth(int realCol, int row) const
 {
-    if (!m_grid.PrintSettings.NoAutoSize || size_t(displCol) >= m_grid.MaxWidths.size())
+    int width = 0;
+    const TGridRect range = shownRange(realCol, row);
+    for (int k = std::max(0, range.Left); k <= range.Right && size_t(k) < m_grid.MaxWidths.size(); ++k)
+        if (colPrinted(k, m_selectedOnly))
+            width += m_grid.MaxWidths[size_t(k)] + m_spacing;
+    const int displ = m_grid.DisplColIndex(realCol);
+    if (width == 0 && displ >= 0 && size_t(displ) < m_grid.MaxWidths.size())
+        width = m_grid.MaxWidths[size_t(displ)] + m_spacing;
+    return width;
+}
+
+int TGridPrinter::htmlBox(int realCol, int row) const
+{
+    if (!m_grid.PrintSettings.NoAutoSize)
         return 65535;
-    const int paper = m_grid.MaxWidths[size_t(displCol)] + m_spacing - m_margin - int(std::lround(2 * m_unit));
+    const int paper = cellPaperWidth(realCol, row) - m_margin - int(std::lround(2 * m_unit));
     return std::max(1, int(std::lround(paper * m_deviceDpi / 254.0)));
 }
 
@@ -270,7 +283,7 @@ QSize TGridPrinter::MeasureCell(int col, int row)
         // Scaled to the page exactly, as the plain text's pixel sizes are, so that the text keeps
         // to its column's scaled width.
         canvas.font().font.setPointSizeF(std::max(1.0, FontPointSize(f.font.font) * FontScaleFactor));
-        const int width = htmlBox(displ);
+        const int width = htmlBox(col, row);
         THTMLDrawParams params;
         params.Images = m_grid.GetGridImageList();
         params.Printing = true;
@@ -343,13 +356,7 @@ QSize TGridPrinter::MeasureCell(int col, int row)
     } else {
         // Laid out in the width it is drawn in: the cell (a merged range's printed columns, from
         // whichever of its cells it is asked) less the text's margins and a graphic beside it.
-        int cellWidth = 0;
-        const TGridRect range = shownRange(col, row);
-        for (int k = range.Left; k <= range.Right && size_t(k) < m_grid.MaxWidths.size(); ++k)
-            if (k >= 0 && colPrinted(k, m_selectedOnly))
-                cellWidth += m_grid.MaxWidths[size_t(k)] + m_spacing;
-        if (cellWidth == 0 && displ >= 0 && size_t(displ) < m_grid.MaxWidths.size())
-            cellWidth = m_grid.MaxWidths[size_t(displ)] + m_spacing;
+        int cellWidth = cellPaperWidth(col, row);
         const TCellGraphic* graphic = gw > 0 && type != ctProgress ? m_grid.GetCellGraphic(col, row) : nullptr;
         if (graphic && graphic->CellHAlign != haCenter && graphic->CellHAlign != haFull)
             cellWidth -= gw + 2 * int(std::lround(2 * m_unit));
@@ -863,7 +870,7 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
                 THTMLDrawParams calc = params;
                 calc.CalcOnly = true;
                 THTMLDrawResult need;
-                HTMLDrawText(dc, text, Rect{dr.left, dr.top, dr.left + htmlBox(baseCol), dr.top + 65535},
+                HTMLDrawText(dc, text, Rect{dr.left, dr.top, dr.left + htmlBox(bc, br), dr.top + 65535},
                              calc, need);
                 THTMLDrawResult inArea;
                 HTMLDrawText(dc, text, Rect{dr.left, dr.top, dr.right, dr.top + 65535}, calc, inArea);

@@ -198,9 +198,12 @@ private:
     // Where word-wrapped text is laid out inside a cell, by its alignment: measured and drawn
     // alike.
     platform::Rect wrapArea(platform::Rect cell, platform::Alignment al) const;
-    // The width (device pixels) HTML text of a column is laid out in: the width it is drawn in
-    // with NoAutoSize, else no limit.
-    int htmlBox(int displCol) const;
+    // The width on paper of a cell (real column) with its spacing: of a merged range's printed
+    // columns, whichever of its cells is asked.
+    int cellPaperWidth(int realCol, int row) const;
+    // The width (device pixels) HTML text of a cell is laid out in: the width it is drawn in
+    // with NoAutoSize (a merged range's), else no limit.
+    int htmlBox(int realCol, int row) const;
     // The margin one line of text keeps from the cell's edge on its aligned side (each side when
     // centred), given the room its cell has beyond it and the canvas it is drawn on.
     int margin(int spare, platform::Alignment al, const platform::Canvas& canvas) const;

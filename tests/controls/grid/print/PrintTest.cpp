@@ -706,15 +706,17 @@ TEST(GridPrint, WordWrappedCellsWrapInTheirScreenWidth)
 TEST(GridPrint, AWordWrappedRangeMergedAcrossColumnsIsAsHighAsItsTextInTheRangesWidth)
 {
     // Two lines in the width of the range's three columns, seven in one of them: the row is as
-    // high as the two, whichever of the range's cells is measured.
+    // high as the two, whichever of the range's cells is measured; plain text and HTML.
     struct Case {
         const char* name;
         int hiddenCol; // real, inside the range; -1: none
+        bool html;
     };
-    for (const Case& k : {Case{"plain", -1}, Case{"a hidden column inside", 2}}) {
+    for (const Case& k : {Case{"plain", -1, false}, Case{"a hidden column inside", 2, false}, Case{"HTML", -1, true},
+                          Case{"HTML, a hidden column inside", 2, true}}) {
         auto g = tableGrid(6, 3);
         const QString words = QStringLiteral("several words that need more than one line in a narrow column");
-        g->SetCells(0, 1, words);
+        g->SetCells(0, 1, k.html ? QStringLiteral("<b>") + words + QStringLiteral("</b>") : words);
         for (int c = 0; c < 6; ++c)
             g->setColWidths(c, 80);
         g->SetWordWrap(true);
