@@ -157,7 +157,12 @@ void TGridDropTarget::DragMouseMove(QPoint screen, bool& allow, platform::DropFo
                 atEnd = to > dragged;
             }
         }
-        const platform::Rect rc = g.CellRect(cc, 0);
+        // The column's own edges: a header block over several columns does not move with it,
+        // and the column lands beside the column under the mouse, not beside the block.
+        platform::Rect rc = g.CellRect(cc, 0);
+        const platform::Rect own = g.CalcCellRect(cc, 0);
+        rc.left = own.left;
+        rc.right = own.right;
         // At the column's start, or at its end; right to left the columns run from the right,
         // and the corner and the arrows' side are the mirror image.
         const int x = atEnd ? rc.right : rc.left;

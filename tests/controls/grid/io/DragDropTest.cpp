@@ -1768,7 +1768,8 @@ TEST(DragDrop, TheColumnArrowsStandWhereTheColumnLands)
 // is dragged, the arrows stand where it will land, at the end of the column under the mouse when
 // it goes towards the last column and at that column's start when it goes back, in both
 // directions and beside a hidden column. A data column stays before the fixed right columns; a
-// fixed right column goes to the column under the mouse, and the arrows follow it there.
+// fixed right column goes to the column under the mouse, and the arrows follow it there. A
+// column under a header block that spans it and its neighbour is the place, not the block.
 TEST(DragDrop, TheArrowsOfTheGridsOwnColumnStandWhereItLands)
 {
     struct Case {
@@ -1777,6 +1778,7 @@ TEST(DragDrop, TheArrowsOfTheGridsOwnColumnStandWhereItLands)
         int from; // shown columns; a negative one counts from the end
         int onto;
         bool pastTheEnd; // let go right of all columns instead of on `onto`
+        int block = -1;  // the first of two shown columns whose headers make one block
     };
     const Case cases[] = {
         {"a data column onto a later one", 0, 1, 4, false},
@@ -1786,6 +1788,8 @@ TEST(DragDrop, TheArrowsOfTheGridsOwnColumnStandWhereItLands)
         {"a fixed right column onto a data column", 2, -2, 2, false},
         {"a fixed right column onto the one after it", 2, -2, -1, false},
         {"a fixed right column past the end", 2, -2, 0, true},
+        {"a data column onto a later one that starts a header block", 0, 1, 5, false, 5},
+        {"a data column onto an earlier one inside a header block", 0, 7, 5, false, 4},
     };
     for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
         const bool rtl = d == Qt::RightToLeft;
@@ -1803,6 +1807,8 @@ TEST(DragDrop, TheArrowsOfTheGridsOwnColumnStandWhereItLands)
                 w.grid->SetFixedRightCols(t.fixedRight);
                 if (hidden)
                     w.grid->HideColumn(3);
+                if (t.block >= 0)
+                    w.grid->MergeCells(w.grid->RealColIndex(t.block), 0, 2, 1);
                 w.dragSource();
                 w.grid->EnhRowColMove = false; // the grid's own column moving would take the header press
                 w.grid->DragDropSettings.OleColumnDragDrop = true;
@@ -1812,7 +1818,9 @@ TEST(DragDrop, TheArrowsOfTheGridsOwnColumnStandWhereItLands)
                 const int from = t.from < 0 ? count + t.from : t.from;
                 const int onto = t.onto < 0 ? count + t.onto : t.onto;
                 const QString moved = w.grid->Cells(w.grid->RealColIndex(from), 0);
-                QPoint p = w.at(t.pastTheEnd ? count - 1 : onto, 0);
+                // In the column itself, also where its header is part of a block.
+                const platform::Rect under = w.grid->cellRect(t.pastTheEnd ? count - 1 : onto, 0);
+                QPoint p = w.grid->viewport()->mapToGlobal(QPoint((under.left + under.right) / 2, under.top + 5));
                 if (t.pastTheEnd)
                     p.rx() += (rtl ? -1 : 1) * (w.grid->colWidths(count - 1) / 2 + 10);
                 std::vector<QRect> arrows;
@@ -1836,7 +1844,7 @@ TEST(DragDrop, TheArrowsOfTheGridsOwnColumnStandWhereItLands)
                 ASSERT_NE(landed, from) << "the column moved";
                 // Moved towards the end it fills the space up to the end of the column it went
                 // after; moved back it starts where the column it went before started.
-                const platform::Rect r = w.grid->CellRect(landed, 0);
+                const platform::Rect r = w.grid->cellRect(landed, 0);
                 const bool atEnd = landed > from;
                 const int edge = atEnd != rtl ? r.right : r.left;
                 const int x = w.grid->viewport()->mapToGlobal(QPoint(edge, r.top)).x();
