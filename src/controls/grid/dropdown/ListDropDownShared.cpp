@@ -62,10 +62,43 @@ void TListCompletion::Changed(TExtCustomDropDown& d, bool matchCase, int& itemIn
             d.SetValueSel(d.GetText().length(), d.GetText().length());
         }
     }
-    // The item stays chosen only while the edit shows its text.
-    if (itemIndex >= 0 && itemIndex < LookupItems.size()
+    // The item stays chosen only while the edit shows its text (an item put in since the texts
+    // were taken has none to compare).
+    if (itemIndex >= 0 && itemIndex < LookupItems.size() && !Unread(itemIndex)
         && d.GetText().compare(LookupItems.at(itemIndex), Qt::CaseInsensitive) != 0)
         itemIndex = -1;
+}
+
+void TListCompletion::ItemInserted(int index)
+{
+    // Items added behind the entries have none yet.
+    if (index < 0 || index >= LookupItems.size())
+        return;
+    while (m_unread.size() < LookupItems.size())
+        m_unread.append(false);
+    LookupItems.insert(index, QString());
+    m_unread.insert(index, true);
+}
+
+void TListCompletion::ItemsRemoved(int index, int count)
+{
+    if (index < 0 || count <= 0)
+        return;
+    if (index < LookupItems.size())
+        LookupItems.remove(index, std::min(count, int(LookupItems.size()) - index));
+    if (index < m_unread.size())
+        m_unread.remove(index, std::min(count, int(m_unread.size()) - index));
+}
+
+int TListCompletion::EntryOf(const QString& s, int current) const
+{
+    if (current >= 0 && current < LookupItems.size() && !Unread(current)
+        && LookupItems.at(current).compare(s, Qt::CaseInsensitive) == 0)
+        return current;
+    for (int i = 0; i < LookupItems.size(); ++i)
+        if (!Unread(i) && LookupItems.at(i).compare(s, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
 }
 
 void TListCompletion::WriteAsIs(TExtCustomDropDown& d, const QString& text)

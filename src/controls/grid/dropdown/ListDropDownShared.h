@@ -61,8 +61,22 @@ public:
     // entry, selStart where the completed tail starts).
     bool TakeRelease(int& index, int& selStart);
     void KeyPressed(quint16 key);
+    // Items came in or went since the texts were taken: the entries of the items that were there
+    // move with their items, so that each completes to its own item. An item put in has an empty
+    // entry that completes and chooses nothing until the texts are taken again (Rebuilt).
+    void ItemInserted(int index);
+    void ItemsRemoved(int index, int count);
+    // The texts were taken from the items again: every entry is its item's.
+    void Rebuilt() { m_unread.clear(); }
+    // The entry that reads as s, ignoring case (current first when it does), -1 when none; an
+    // item put in since the texts were taken is none.
+    int EntryOf(const QString& s, int current) const;
 
 private:
+    bool Unread(int entry) const { return entry >= 0 && entry < m_unread.size() && m_unread.at(entry); }
+
+    // Per entry: the item came in since the texts were taken (missing: false).
+    QList<bool> m_unread;
     bool m_itemChange = false;
     int m_itemIdx = -1;
     int m_itemSel = 0;

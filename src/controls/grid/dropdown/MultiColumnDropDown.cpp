@@ -269,10 +269,12 @@ TExtMultiColumnDropDown::TExtMultiColumnDropDown(QWidget* parent) : TExtCustomDr
     m_items.OnInserted = [this](int index) {
         m_itemIndex = TDropDownItems::IndexAfterInsertion(m_itemIndex, index);
         m_oldItemIndex = TDropDownItems::IndexAfterInsertion(m_oldItemIndex, index);
+        m_completion.ItemInserted(index);
     };
     m_items.OnRemoved = [this](int index, int count) {
         m_itemIndex = TDropDownItems::IndexAfterRemoval(m_itemIndex, index, count);
         m_oldItemIndex = TDropDownItems::IndexAfterRemoval(m_oldItemIndex, index, count);
+        m_completion.ItemsRemoved(index, count);
     };
     m_items.OnChange = [this] { RowsFollowItems(); };
     CreateDropDownForm();
@@ -338,6 +340,7 @@ void TExtMultiColumnDropDown::UpdateLookupItems()
     m_completion.LookupItems.clear();
     for (int i = 0; i < m_items.Count(); ++i)
         m_completion.LookupItems << m_items[i]->TextAt(LookupColumn);
+    m_completion.Rebuilt();
 }
 
 void TExtMultiColumnDropDown::Assign(const TExtCustomDropDown* source)
@@ -595,7 +598,7 @@ void TExtMultiColumnDropDown::KeyDown(quint16& key, TShiftState shift)
     // item's text, Escape does not clear a text that is no item's.
     const bool keepsValue = ReadOnly();
     if (key == VK_RETURN) {
-        const int i = keepsValue ? -1 : EntryOfText(m_completion.LookupItems, GetText(), ItemIndex());
+        const int i = keepsValue ? -1 : m_completion.EntryOf(GetText(), ItemIndex());
         if (i >= 0) {
             SetText(m_completion.LookupItems.at(i));
             SetItemIndex(i);
@@ -608,7 +611,7 @@ void TExtMultiColumnDropDown::KeyDown(quint16& key, TShiftState shift)
     }
     TExtCustomDropDown::KeyDown(key, shift);
     if (pressed == VK_ESCAPE && !keepsValue)
-        SetItemIndex(EntryOfText(m_completion.LookupItems, GetText(), ItemIndex()));
+        SetItemIndex(m_completion.EntryOf(GetText(), ItemIndex()));
 }
 
 void TExtMultiColumnDropDown::KeyPress(QChar& key)

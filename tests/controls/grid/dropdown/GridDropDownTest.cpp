@@ -1602,3 +1602,37 @@ TEST_F(GridDropDownTest, TypingAfterAllItemsWereTakenAwayCompletesNothing)
     EXPECT_EQ(gd->ItemIndex(), -1);
     EXPECT_TRUE(gd->LookupItems().isEmpty());
 }
+
+namespace {
+
+// Items put in or taken out after the look-up texts were last taken (no EndUpdate since): typing
+// completes the items that were there to their own text and item, wherever they moved; an item
+// put in is chosen by no completion until the texts are taken again (the look-up of the typed
+// text finds it), not by an empty text under Return.
+TEST_F(GridDropDownTest, ItemsChangedSinceTheLookupTextsCompleteToTheirOwnItems)
+{
+    const struct {
+        const char* name;
+        std::function<void(TDropDownItems&)> change;
+        const char* typed;
+        const char* text;
+        int index;
+    } cases[] = {
+        {"one taken out before", [](TDropDownItems& i) { i.Delete(0); }, "ber", "Berlin", 0},
+        {"one put in before", [](TDropDownItems& i) { i.Insert(0)->Text = QStringList{"Dakar", "SN"}; }, "ber", "Berlin", 2},
+        {"one put in, then Return on no text",
+         [](TDropDownItems& i) { i.Insert(1)->Text = QStringList{"Dakar", "SN"}; }, "\r", "", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gd->Items().Clear();
+        Cities();
+        gd->SetItemIndex(-1);
+        c.change(gd->Items());
+        Type(gd, QString::fromLatin1(c.typed));
+        EXPECT_EQ(gd->GetText(), QString::fromLatin1(c.text));
+        EXPECT_EQ(gd->ItemIndex(), c.index);
+    }
+}
+
+} // namespace

@@ -541,3 +541,38 @@ TEST_F(MultiColumnTest, TheChosenItemFollowsItemsPutInDeletedOrCleared)
         }
     }
 }
+
+namespace {
+
+// Items put in or taken out after the look-up texts were last taken (no EndUpdate since): typing
+// completes the items that were there to their own text and item, wherever they moved; an item
+// put in is completed and chosen by no text until the texts are taken again, not even by an
+// empty one under Return.
+TEST_F(MultiColumnTest, ItemsChangedSinceTheLookupTextsCompleteToTheirOwnItems)
+{
+    const struct {
+        const char* name;
+        std::function<void(TDropDownItems&)> change;
+        const char* typed;
+        const char* text;
+        int index;
+    } cases[] = {
+        {"one taken out before", [](TDropDownItems& i) { i.Delete(0); }, "b", "Berry", 0},
+        {"one put in before", [](TDropDownItems& i) { i.Insert(0)->Text = QStringList{"Banana", "N"}; }, "b", "Berry", 2},
+        {"the one put in", [](TDropDownItems& i) { i.Insert(1)->Text = QStringList{"Date", "N"}; }, "d", "d", -1},
+        {"one put in, then Return on no text",
+         [](TDropDownItems& i) { i.Insert(1)->Text = QStringList{"Date", "N"}; }, "\r", "", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mc->Items().Clear();
+        AddItems({"Apple", "Berry", "Cherry"});
+        mc->SetItemIndex(-1);
+        c.change(mc->Items());
+        Type(mc, QString::fromLatin1(c.typed));
+        EXPECT_EQ(mc->GetText(), QString::fromLatin1(c.text));
+        EXPECT_EQ(mc->ItemIndex(), c.index);
+    }
+}
+
+} // namespace

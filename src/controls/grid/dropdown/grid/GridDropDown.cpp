@@ -648,6 +648,7 @@ void TCustomExtGridDropDown::UpdateLookupItems()
     m_completion.LookupItems.clear();
     for (int i = 0; i < m_items->Count(); ++i)
         m_completion.LookupItems << (*m_items)[i]->TextAt(LookupColumn);
+    m_completion.Rebuilt();
 }
 
 void TCustomExtGridDropDown::Loaded()
@@ -850,6 +851,8 @@ QEvent::Type RefillEvent()
 
 void TCustomExtGridDropDown::ItemInserted(int index)
 {
+    // The look-up texts are the items' whether the rows are or not.
+    m_completion.ItemInserted(index);
     if (!UseItems)
         return;
     // The chosen item (and the one the open popup gives back on Escape) stays chosen where the
@@ -861,6 +864,7 @@ void TCustomExtGridDropDown::ItemInserted(int index)
 
 void TCustomExtGridDropDown::ItemsRemoved(int index, int count)
 {
+    m_completion.ItemsRemoved(index, count);
     // Without items the index counts the grid's rows, which the items do not make.
     if (!UseItems)
         return;
@@ -1234,7 +1238,7 @@ void TCustomExtGridDropDown::KeyDown(quint16& key, TShiftState shift)
     // item's text, Escape does not clear a text that is no item's.
     const bool keepsValue = ReadOnly();
     if (key == VK_RETURN) {
-        const int i = keepsValue ? -1 : EntryOfText(m_completion.LookupItems, GetText(), m_itemIndex);
+        const int i = keepsValue ? -1 : m_completion.EntryOf(GetText(), m_itemIndex);
         if (i >= 0) {
             SetText(m_completion.LookupItems.at(i));
             SetItemIndex(i);
@@ -1247,7 +1251,7 @@ void TCustomExtGridDropDown::KeyDown(quint16& key, TShiftState shift)
     }
     TExtCustomDropDown::KeyDown(key, shift);
     if (pressed == VK_ESCAPE && UseItems && !keepsValue)
-        SetItemIndex(EntryOfText(m_completion.LookupItems, GetText(), m_itemIndex));
+        SetItemIndex(m_completion.EntryOf(GetText(), m_itemIndex));
 }
 
 void TCustomExtGridDropDown::KeyPress(QChar& key)
