@@ -220,6 +220,10 @@ bool TExtStringGridInput::OleDragFromMove(platform::TShiftState shift, int x, in
     if (columnDrag) {
         // The column's index alone: a target that takes no columns has nothing to take.
         data.setColumn(c);
+        // A hidden column noted for a drag out of an application's list belongs to a drag that
+        // ended before this one began, somewhere else: a drop here moves this column.
+        m_oleDragCol = -1;
+        m_oleDragList = nullptr;
         // The target shows where the column lands while it knows which one is dragged.
         if (m_dropTarget)
             m_dropTarget->SetOwnColumnDrag(c);

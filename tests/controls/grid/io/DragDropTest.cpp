@@ -1859,3 +1859,37 @@ TEST(DragDrop, TheArrowsOfTheGridsOwnColumnStandWhereItLands)
         }
     }
 }
+
+// A hidden column noted for a drag out of an application's list that ended elsewhere is not what
+// a later drag of the grid's own header carries: that drop moves the header's column, and the
+// hidden column stays hidden and on its list.
+TEST(DragDrop, AHeaderDragAfterAListDragThatEndedElsewhereMovesItsOwnColumn)
+{
+    DropWindow w(6, 3);
+    for (int c = 0; c < 6; ++c)
+        w.grid->SetCells(c, 0, QStringLiteral("h%1").arg(c));
+    w.grid->HideColumn(5);
+    w.dragSource();
+    w.grid->EnhRowColMove = false; // the grid's own column moving would take the header press
+    w.grid->DragDropSettings.OleColumnDragDrop = true;
+    w.grid->DragDropSettings.OleColumnReorder = true;
+    int removed = -1;
+    w.grid->OleColumnDragStart(5, 0, [&](int index) { removed = index; });
+    // The list's drag was let go outside the grid: the grid heard nothing of it.
+    const QPoint p = w.at(3, 0);
+    DragRecorder rec;
+    rec.dropAt = [&](const platform::DragRequest& r) {
+        TGridDropTarget* target = w.grid->OleDropTarget();
+        ASSERT_NE(target->DragEnter(r.data, false, true, p), DropEffect::None);
+        ASSERT_NE(target->DragOver(false, true, p), DropEffect::None);
+        target->Drop(r.data, false, true, p);
+    };
+    dragFrom(*w.grid, 1, 0);
+    ASSERT_EQ(rec.drags.size(), 1u);
+    QStringList order;
+    for (int c = 0; c < w.grid->ColCount(); ++c)
+        order << w.grid->Cells(w.grid->RealColIndex(c), 0);
+    EXPECT_EQ(order, QStringList({"h0", "h2", "h3", "h1", "h4"}));
+    EXPECT_TRUE(w.grid->IsHiddenColumn(5));
+    EXPECT_EQ(removed, -1);
+}
