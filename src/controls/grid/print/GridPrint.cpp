@@ -412,10 +412,14 @@ int TGridPrinter::mergedRowNeed(int row)
         if (std::find(seen.begin(), seen.end(), base) != seen.end())
             continue;
         seen.push_back(base);
-        // Only the range's last printed row takes what its rows above leave.
+        // Only the range's last printed row takes what its rows above leave. The part of a range
+        // in the repeated fixed rows heads pages its other rows are not on, with the range's
+        // text: its last fixed row takes what that part needs.
         const TGridRect range = shownRange(rc, row);
+        const bool fixedPart = m_jobRepeatsRows && row < m_grid.FixedRows() && range.Bottom >= m_grid.FixedRows();
+        const int partBottom = fixedPart ? m_grid.FixedRows() - 1 : range.Bottom;
         bool last = true;
-        for (int k = row + 1; k <= range.Bottom && last; ++k)
+        for (int k = row + 1; k <= partBottom && last; ++k)
             last = !printed(k);
         if (!last)
             continue;

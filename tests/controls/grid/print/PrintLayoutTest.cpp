@@ -702,7 +702,7 @@ TEST(GridPrintLayout, RangesOverTheRepeatedFixedRowsPrintTheirTextOnceOnEveryPag
 {
     // A range merged from the fixed rows into the rows below them, the fixed rows repeated on
     // every page: where the page's first rows are its rows, it is one cell over both parts with
-    // its text once; on the later pages only its fixed part shows.
+    // its text once; on the later pages only its fixed part shows, with the whole text.
     std::vector<Row> rows;
     auto block = [](int fixedRows, int row, int spanY) {
         PrintCase c = table(4, 30);
@@ -729,6 +729,18 @@ TEST(GridPrintLayout, RangesOverTheRepeatedFixedRowsPrintTheirTextOnceOnEveryPag
         Row r{"print of the rows below it", block(1, 0, 3)};
         r.c.range = PrintRange::Rect;
         r.c.rect = TGridRect{0, 5, 3, 20};
+        rows.push_back(r);
+    }
+    {
+        // Lines more than the fixed rows hold: its fixed part alone, on the later pages, has
+        // the room they take.
+        Row r{"lines over a page break", block(1, 0, 3)};
+        r.c.multiLine = true;
+        r.c.paper = QSizeF(2100, 900);
+        setCell(r.c, 1, 0, QStringLiteral("one\r\ntwo\r\nthree\r\nfour\r\nfive"));
+        rows.push_back(r);
+        r.name = "lines over a page break, right to left";
+        r.c.rightToLeft = true;
         rows.push_back(r);
     }
     {
