@@ -730,6 +730,7 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
         // the fixed columns. On a page without its other columns only its fixed part shows.
         const bool repeatedPart = m_repeatCols && firstCol >= m_grid.FixedCols() && baseCol < m_grid.FixedCols();
         const bool joined = repeatedPart && range.Right >= firstCol;
+        const bool continued = m_rowInParts && !fixedRowRepeat && range.Top < row;
         if (!fixedColRepeat && repeatedPart && c <= range.Right)
             continue; // drawn with the fixed part
         // Likewise a range from the repeated fixed rows into the rows of the page right below
@@ -790,6 +791,13 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
         int left = m_grid.Indents[size_t(c)];
         int right = left + width;
         const int bottom = y + cellHeight;
+        // A range that reaches into a row printed in parts goes on there from where the page
+        // before left it, as the row does: it stands over its rows above too (on the pages
+        // before, outside the part this page shows), so that its text continues.
+        int top = y;
+        for (int k = range.Top; continued && k < row; ++k)
+            if (rowShown(k))
+                top -= 2 * m_p + PrintRowHeight(k) + s.RowSpacing;
         // A range that goes on on the next page is open at its bottom.
         const bool bottomLine = (borders & cbBottom) && !continues;
         // A cell reaching past the page ends with the page's columns, and a column wider than
@@ -799,7 +807,7 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
             right = std::max(left + 1, std::min(pageRight, m_pageWidth));
         // Where the cell stands on paper (mirrored right to left); its lines are placed by
         // their left-to-right edges, mirrored as they are drawn.
-        const QRect cell(QPoint(std::min(paperX(left), paperX(right)), y),
+        const QRect cell(QPoint(std::min(paperX(left), paperX(right)), top),
                          QPoint(std::max(paperX(left), paperX(right)) - 1, bottom - 1));
 
         // The look in print mode.
@@ -1000,12 +1008,12 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
                                                                                                           : Qt::SolidLine));
         if (borders & cbLeft) {
             const int x = paperX(left - (c > firstCol ? penWidth : 0));
-            m_painter->drawLine(x, y, x, bottom);
+            m_painter->drawLine(x, top, x, bottom);
         }
         if (borders & cbRight)
-            m_painter->drawLine(paperX(right), y, paperX(right), bottom);
+            m_painter->drawLine(paperX(right), top, paperX(right), bottom);
         if (borders & cbTop)
-            m_painter->drawLine(paperX(left), y, paperX(right), y);
+            m_painter->drawLine(paperX(left), top, paperX(right), top);
         if (bottomLine)
             m_painter->drawLine(paperX(left), bottom, paperX(right), bottom);
     }
@@ -1586,6 +1594,29 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
         return height;
     };
 
+    // The step between the lines of a cell's several lines in the print font, as they are drawn.
+    auto lineStep = [&] {
+        QImage surface(1, 1, QImage::Format_RGB32);
+        Canvas canvas(&surface);
+        canvas.font() = platform::Font{s.Font, s.FontColor, 0};
+        canvas.font().font = mapped(s.Font, FontScaleFactor);
+        const int th = canvas.textHeight(QStringLiteral("gh"));
+        return th + (th + s.RowSpacing) / 8;
+    };
+    // Draws what falls between from and to (y) of the page only.
+    auto drawPart = [&](int from, int to, const std::function<void()>& draw) {
+        if (!drawing() || !inRange(m_pageNr)) {
+            draw();
+            return;
+        }
+        QPainter& p = *m_painter;
+        p.save();
+        const AtExit restore{[&p] { p.restore(); }};
+        const QRect part(-m_pageWidth, from, 3 * m_pageWidth, std::max(0, to - from));
+        p.setClipRect(part, p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+        draw();
+    };
+
     int first = repeatCols ? std::max(m_rect.Left, m_grid.FixedCols()) : m_rect.Left;
     m_pageNr = 1;
     int colPageNr = 0;
@@ -1721,6 +1752,7 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
         bool pageOpen = false;
         int y = 0;
         int rowsOnPage = 0;
+        int rowDone = 0; // the part of the current row printed on the pages before
         while (r <= m_rect.Bottom && !cancelled) {
             if (!rowPrinted(r, selectedOnly)) {
                 ++r;
@@ -1747,11 +1779,45 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
                     y += DrawPrintedRow(y, first, last, fr);
                 }
             }
-            if (notify && colPageNr == 1)
+            if (notify && colPageNr == 1 && rowDone == 0)
                 m_grid.ExportNotification(rowState, r);
             const int h = 2 * m_p + PrintRowHeight(r) + s.RowSpacing;
-            // A row goes whole to the next page; a row taller than a page prints alone.
-            if (y + keptTogether(r) <= m_pageHeight - g || rowsOnPage == 0) {
+            const int bottom = m_pageHeight - g;
+            bool goesOn = false; // the row is taller than the page and continues on the next one
+            // A row goes whole to the next page. One taller than the room a page has under its
+            // header (and repeated fixed rows) is printed in parts, page after page, each part
+            // cut at the cells' bottom edge on the page: nothing of it runs over the footer or
+            // off the paper, and each page goes on where the one before stopped.
+            if (rowsOnPage == 0 && (rowDone > 0 || y + h > bottom)) {
+                const int top = y - rowDone; // where the row's top stands on this page
+                int cut = top + h;
+                if (cut > bottom && bottom - y >= m_th) {
+                    // Between two lines of text where the print font's lines fall, so that no
+                    // line of a cell's several lines is split over two pages.
+                    cut = bottom;
+                    const int step = lineStep();
+                    if (step > 0) {
+                        const int between = top + m_p + (bottom - top - m_p) / step * step;
+                        if (between > y + step)
+                            cut = between;
+                    }
+                    goesOn = true;
+                } else if (cut > bottom) {
+                    // A page with hardly any room under its header (and repeated fixed rows)
+                    // shows what fits of the rest of the row: no page would hold more.
+                    cut = std::max(y, bottom);
+                }
+                m_rowInParts = true;
+                const AtExit whole{[this] { m_rowInParts = false; }};
+                drawPart(y, cut, [&] { DrawPrintedRow(top, first, last, r); });
+                rowDone += cut - y;
+                y = cut;
+                if (!goesOn) {
+                    rowDone = 0;
+                    ++r;
+                    ++rowsOnPage;
+                }
+            } else if (y + keptTogether(r) <= bottom || rowsOnPage == 0) {
                 DrawPrintedRow(y, first, last, r);
                 y += h;
                 ++r;
@@ -1763,9 +1829,9 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
             // Asked with the row printed next: a break can be asked for before any printed row
             // (rows a print of selected rows leaves out are passed over).
             bool forced = false;
-            if (OnPrintNewPage)
+            if (OnPrintNewPage && !goesOn)
                 OnPrintNewPage(next, forced);
-            const bool fits = next > m_rect.Bottom || y + keptTogether(next) <= m_pageHeight - g;
+            const bool fits = !goesOn && (next > m_rect.Bottom || y + keptTogether(next) <= m_pageHeight - g);
             if ((!fits || forced) && next <= m_rect.Bottom) {
                 frame(e + s.TitleSpacing, y + m_p / 2, first, last, m_repeatCols);
                 pageDone(r, y, cancelled);

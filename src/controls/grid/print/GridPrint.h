@@ -7,7 +7,8 @@
 // that the columns fill the page width. Columns that do not fit form further column pages (the
 // fixed columns repeated on each with RepeatFixedCols); rows that do not fit go to the next
 // page whole (the fixed rows repeated at the top of each with RepeatFixedRows); a row taller
-// than a page prints alone on its page. Each page gets the header and footer items of
+// than the room a page has prints in parts, page after page, each cut at the page's end above
+// the footer (between two lines of the print font's text) and the next going on from there. Each page gets the header and footer items of
 // PrintSettings (time, date, page number, title: plain lines or, when the title lines hold
 // HTML, the formatted block) at their positions and a frame by PrintSettings.Borders. The page
 // number is "n/N" with PageNumSep and more than one page, "row page-column page" when there are
@@ -224,6 +225,7 @@ private:
     int m_lastPage = INT_MAX; // the last page the surface took (it refused the next)
     int m_firstCol = 0, m_lastCol = 0;
     int m_pageFirstRow = 0; // the first row of the page being laid out (after repeated fixed rows)
+    bool m_rowInParts = false; // the row being drawn is taller than a page and printed in parts
     bool m_repeatCols = false;
     bool m_rtl = false;                         // the grid is shown right to left
     int m_mirrorLeft = 0, m_mirrorRight = 0;    // the room the page's columns are mirrored in

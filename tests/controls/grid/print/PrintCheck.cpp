@@ -602,10 +602,12 @@ struct DrawnCell {
     int page;
     int col; // real
     int row; // display
-    QRectF rect;
+    QRectF rect; // the part of it the page shows
     int contours = 0;
     QStringList runs;
     std::vector<const TextRun*> textRuns;
+    QRectF whole;        // all of it, where it would stand on the page
+    bool sliced = false; // a part of a row taller than a page: the page shows only rect of it
 };
 
 // The text of runs as a reader reads it: line by line from the top (runs whose ink shares
@@ -688,9 +690,17 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
     RecordingSurface surface(c.paper, c.dpi);
     RecordingEngine& engine = surface.engine();
     std::vector<DrawnCell> drawn;
-    g->OnCustomCellDraw = [&](TExtStringGridPaint*, platform::Canvas&, int col, int row, TGridDrawState,
+    g->OnCustomCellDraw = [&](TExtStringGridPaint*, platform::Canvas& canvas, int col, int row, TGridDrawState,
                               const platform::Rect& r, bool) {
-        drawn.push_back(DrawnCell{engine.page, col, row, QRectF(r.left, r.top, r.width(), r.height()), 0, {}, {}});
+        // A row taller than a page prints in parts, each page showing the part of it between
+        // its header and its footer: the clip then cuts the cell at its top or bottom.
+        const QRectF whole(r.left, r.top, r.width(), r.height());
+        const platform::Rect clip = canvas.clipRect();
+        QRectF part = whole;
+        part.setTop(std::max(whole.top(), double(clip.top)));
+        part.setBottom(std::min(whole.bottom(), double(clip.bottom)));
+        const bool sliced = part.top() > whole.top() + 0.5 || part.bottom() < whole.bottom() - 0.5;
+        drawn.push_back(DrawnCell{engine.page, col, row, sliced ? part : whole, 0, {}, {}, whole, sliced});
     };
     const TGridRect all{0, 0, g->ColCount() - 1, g->RowCount() - 1};
     const QString timeBefore = platform::FormatDateTime(QStringLiteral("hh:nn"), platform::Now());
@@ -760,7 +770,10 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
         const auto [col, row] = cell;
         const bool repeated = (c.repeatRows && row < g->FixedRows()) || (c.repeatCols && g->DisplColIndex(col) < g->FixedCols());
         const bool merged = g->IsXMergedCell(col, row) || g->IsYMergedCell(col, row) || g->CellSpan(col, row) != QPoint(0, 0);
-        if (!repeated && !merged)
+        const bool sliced = std::any_of(drawn.begin(), drawn.end(), [&, col = col, row = row](const DrawnCell& d) {
+            return d.col == col && d.row == row && d.sliced;
+        });
+        if (!repeated && !merged && !sliced)
             faults << QStringLiteral("cell %1,%2 printed on %3 pages").arg(col).arg(row).arg(pages.size());
     }
     // No cell over another (a merged range over its own cells only).
@@ -785,6 +798,8 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
     // the repeated fixed columns on a column page without the range's other columns. Such a
     // part cuts its text at its own edges (and shows it from its start).
     auto cutPart = [&](const DrawnCell& d) {
+        if (d.sliced)
+            return true;
         const QPoint span = g->CellSpan(d.col, d.row);
         if (span == QPoint(0, 0))
             return false;
@@ -851,6 +866,7 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
         }
 
     // Every cell shows its whole text (a part cut by the page what fits in it).
+    std::set<std::pair<int, int>> slicedCells;
     for (const DrawnCell& d : drawn) {
         // Word-wrapped text shows all of its lines, as multi-line cells do.
         const QString text = shownText(c, d.col, g->RealRowIndex(d.row));
@@ -861,6 +877,19 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
         const int expected = type == ctNone || type == ctEmpty ? contoursOf(expectedText)
                              : type == ctProgress || type == ctProgressPie ? 0
                                                                             : -1;
+        if (d.sliced || slicedCells.count({d.col, d.row})) {
+            // The parts of a row taller than a page go on from one page to the next: together
+            // they show all of its text (a line cut by a page's end on both).
+            if (!slicedCells.insert({d.col, d.row}).second)
+                continue;
+            int contours = 0;
+            for (const DrawnCell& o : drawn)
+                if (o.col == d.col && o.row == d.row)
+                    contours += o.contours;
+            if (expected > 0 && contours < expected)
+                faults << QStringLiteral("cell %1,%2 \"%3\": its parts show %4 of %5 glyph contours").arg(d.col).arg(d.row).arg(text).arg(contours).arg(expected);
+            continue;
+        }
         if (cutPart(d)) {
             if (expected > 0 && d.contours == 0)
                 faults << QStringLiteral("page %1 cell %2,%3 \"%4\": its part shows none of its text").arg(d.page).arg(d.col).arg(d.row).arg(text);
@@ -1127,15 +1156,17 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
         for (const DrawnCell& d : drawn) {
             if (d.col != gr.col || d.row != displayRow)
                 continue;
+            // (Pictures are told by the whole cell: in a row taller than a page, printed in
+            // parts, each page is given what falls on it and shows the part within its clip.)
             const PagePicture* pic = nullptr;
             for (const PagePicture& p : engine.pictures)
-                if (p.page == d.page && d.rect.contains(p.target.center()))
+                if (p.page == d.page && d.whole.contains(p.target.center()))
                     pic = &p;
             if (!pic) {
                 faults << QStringLiteral("page %1: the graphic of cell %2,%3 is not printed").arg(d.page).arg(d.col).arg(d.row);
                 continue;
             }
-            if (!inside(pic->target, d.rect, 1.5))
+            if (!inside(pic->target, d.whole, 1.5))
                 faults << QStringLiteral("page %1: the graphic of cell %2,%3 %4 leaves its cell %5")
                               .arg(d.page)
                               .arg(d.col)
@@ -1195,8 +1226,8 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
             continue;
         const double side = 16.0 * c.dpi / 96.0;
         for (const PagePicture& p : engine.pictures)
-            if (p.page == d.page && d.rect.contains(p.target.topLeft() + QPointF(1, 1))
-                && (std::abs(p.target.width() - side) > 2 || std::abs(p.target.height() - side) > 2 || !inside(p.target, d.rect, 1.5)))
+            if (p.page == d.page && d.whole.contains(p.target.topLeft() + QPointF(1, 1))
+                && (std::abs(p.target.width() - side) > 2 || std::abs(p.target.height() - side) > 2 || !inside(p.target, d.whole, 1.5)))
                 faults << QStringLiteral("page %1: the image in the HTML of cell %2,%3 prints at %4, %5 pixels wide, in the cell %6")
                               .arg(d.page)
                               .arg(d.col)
@@ -1470,6 +1501,22 @@ PrintCase caseFromBytes(const uint8_t* data, size_t size)
             for (int i = 0; i < count; ++i)
                 lines << QString::fromLatin1(kWords[in.pick(int(std::size(kWords)))]);
             c.cells[size_t(m.row * c.cols + m.col)] = lines.join(QStringLiteral("\r\n"));
+            c.multiLine = true;
+        }
+    }
+    // After a fourth marker: a row taller than a page, made so by a cell (merged with none) of
+    // more lines than the page holds, which prints in parts over the pages it takes.
+    if (in.byte() == kMoreMarker && lastRow > c.fixedRows && c.cols > c.fixedCols && in.flag() && c.rowSpacing == 0) {
+        const int col = c.fixedCols + in.pick(c.cols - c.fixedCols), row = c.fixedRows + in.pick(lastRow - c.fixedRows);
+        if (free(col, row, 1, 1)) {
+            take(col, row, 1, 1);
+            QFont f = font(cellPt(c, col, row));
+            f.setPixelSize(std::max(1, int(cellPt(c, col, row) * 254.0 / 72.0)));
+            const int count = int(c.paper.height() * (1.5 + in.pick(4)) / QFontMetricsF(f).height());
+            QStringList lines;
+            for (int i = 0; i < count; ++i)
+                lines << QString::fromLatin1(kWords[in.pick(int(std::size(kWords)))]);
+            c.cells[size_t(row * c.cols + col)] = lines.join(QStringLiteral("\r\n"));
             c.multiLine = true;
         }
     }

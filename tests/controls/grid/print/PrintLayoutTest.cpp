@@ -3,11 +3,13 @@
 // graphics filled; for a table of grid configurations, and for the progress painters on paper.
 #include "PrintCheck.h"
 
+#include "controls/grid/print/GridPrint.h"
 #include "controls/grid/util/ExtDraw.h"
 #include "platform/draw/Graphics.h"
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <gtest/gtest.h>
 
 using namespace print_check;
@@ -754,4 +756,97 @@ TEST(GridPrintLayout, RangesOverTheRepeatedFixedRowsPrintTheirTextOnceOnEveryPag
         rows.push_back(r);
     }
     expectClean(rows);
+}
+
+TEST(GridPrintLayout, ARowTallerThanAPageGoesOnOverTheNextPages)
+{
+    // A row taller than the room a page has between its header and its footer (many lines in
+    // a cell, a long text wrapped in a narrow column, the last row of a range whose text needs
+    // more than a page) prints in parts over as many pages as it takes: none of it over the
+    // footer or off the paper, and the parts together show all of its text.
+    QStringList lines;
+    for (int i = 1; i <= 40; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    const QString many = lines.join(QStringLiteral("\r\n"));
+    auto tall = [&](const std::function<void(PrintCase&)>& change) {
+        PrintCase c = table(4, 7);
+        c.multiLine = true;
+        c.paper = QSizeF(2100, 900);
+        c.pageNr = ppBottomCenter;
+        c.pagePrefix = QStringLiteral("Page");
+        setCell(c, 1, 2, many);
+        change(c);
+        return c;
+    };
+    std::vector<Row> rows;
+    rows.push_back({"many lines in a cell", tall([](PrintCase&) {})});
+    rows.push_back({"under repeated fixed rows and a title", tall([](PrintCase& c) {
+                        c.repeatRows = true;
+                        c.title = ppTopLeft;
+                        c.titleText = QStringLiteral("Monthly report");
+                        c.titleSpacing = 40;
+                    })});
+    rows.push_back({"over the footer row and beside a fixed right column", tall([](PrintCase& c) {
+                        c.fixedFooters = 1;
+                        c.fixedRightCols = 1;
+                    })});
+    rows.push_back({"below a hidden row, beside a hidden column", tall([](PrintCase& c) {
+                        c.hiddenRows = {1};
+                        c.hiddenCols = {2};
+                    })});
+    rows.push_back({"right to left", tall([](PrintCase& c) { c.rightToLeft = true; })});
+    rows.push_back({"in the preview", tall([](PrintCase& c) { c.preview = true; })});
+    rows.push_back({"vertically centred", tall([](PrintCase& c) { c.vAlign = vtaCenter; })});
+    rows.push_back({"at the bottom, with row spacing", tall([](PrintCase& c) {
+                        c.vAlign = vtaBottom;
+                        c.rowSpacing = 4;
+                    })});
+    rows.push_back({"a long text wrapped in a narrow column", tall([&](PrintCase& c) {
+                        c.multiLine = false;
+                        c.wordWrap = true;
+                        c.noAutoSize = true;
+                        c.screenWidths = {0, 60, 0, 0};
+                        setCell(c, 1, 2, QString(kWords + u' ').repeated(12));
+                    })});
+    rows.push_back({"the last row of a range whose text needs more than a page", tall([&](PrintCase& c) {
+                        setCell(c, 1, 2, QStringLiteral("short"));
+                        setCell(c, 1, 3, many);
+                        c.merges = {MergeSpec{1, 3, 1, 2}};
+                    })});
+    rows.push_back({"a range from the tall row on", tall([&](PrintCase& c) { c.merges = {MergeSpec{1, 2, 1, 3}}; })});
+    expectClean(rows);
+}
+
+TEST(GridPrintLayout, ARowTallerThanAPageBreaksBetweenItsLines)
+{
+    // Each line of the tall cell prints whole on one page, not half at the end of a page and
+    // half at the top of the next, wherever the page's end falls.
+    QStringList lines;
+    for (int i = 1; i <= 40; ++i)
+        lines << QStringLiteral("line%1").arg(i);
+    for (int height = 800; height <= 900; height += 9) {
+        PrintCase c = table(3, 5);
+        c.multiLine = true;
+        c.paper = QSizeF(2100, height);
+        c.pageNr = ppBottomCenter;
+        setCell(c, 1, 2, lines.join(QStringLiteral("\r\n")));
+        auto g = buildGrid(c);
+        controls::grid::print::TGridPrinter printer(*g);
+        RecordingSurface surface(c.paper);
+        ASSERT_GT(printer.Print(surface), 2) << height;
+        std::map<QString, int> whole;
+        for (const TextRun& t : surface.engine().texts) {
+            if (!t.text.startsWith(QStringLiteral("line")))
+                continue;
+            const QRectF shown = t.clipped ? t.ink & t.clip : t.ink;
+            if (shown.isEmpty())
+                continue;
+            const bool cut = t.clipped && shown.height() < t.ink.height() - 1.0;
+            EXPECT_FALSE(cut) << t.text.toStdString() << " is cut on page " << t.page << " of paper " << height;
+            if (!cut)
+                ++whole[t.text];
+        }
+        for (const QString& line : lines)
+            EXPECT_EQ(whole[line], 1) << line.toStdString() << " on paper " << height;
+    }
 }
