@@ -143,8 +143,11 @@ void TGridDropTarget::DragMouseMove(QPoint screen, bool& allow, platform::DropFo
     };
     if (colDrag) {
         // A data column dropped on a fixed right column or past the last one goes before the
-        // fixed right columns (they stay the last ones): the arrows mark that spot.
-        const int spot = std::min(c, g.FirstFixedRightCol());
+        // fixed right columns (they stay the last ones): the arrows mark that spot. A hidden
+        // fixed right column out of a list comes back among them and goes before the column
+        // under the mouse, past the end last.
+        const bool listFixedRight = g.m_oleDragCol >= 0 && g.m_oleDragCol >= g.FirstFixedRightRealCol();
+        const int spot = std::min(c, listFixedRight ? g.ColCount() : g.FirstFixedRightCol());
         int cc = std::min(spot, g.ColCount() - 1);
         bool atEnd = spot >= g.ColCount();
         // The grid's own column, moved within the grid, lands where the move puts it: after the

@@ -1893,3 +1893,59 @@ TEST(DragDrop, AHeaderDragAfterAListDragThatEndedElsewhereMovesItsOwnColumn)
     EXPECT_TRUE(w.grid->IsHiddenColumn(5));
     EXPECT_EQ(removed, -1);
 }
+
+// A hidden fixed right column dragged out of an application's list comes back at its place and
+// goes to the column under the mouse, or last past the end: the arrows stand where it lands.
+TEST(DragDrop, TheArrowsOfAHiddenFixedRightColumnFromAListStandWhereItLands)
+{
+    for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
+        const bool rtl = d == Qt::RightToLeft;
+        for (const bool pastTheEnd : {false, true}) {
+            SCOPED_TRACE(std::string(rtl ? "right to left" : "left to right") + (pastTheEnd ? ", past the end" : ""));
+            DropWindow w(8, 3);
+            w.window.move(130, 90);
+            w.grid->setLayoutDirection(d);
+            for (int c = 0; c < 8; ++c) {
+                w.grid->SetCells(c, 0, QStringLiteral("h%1").arg(c));
+                w.grid->setColWidths(c, 40 + 4 * c);
+            }
+            w.grid->SetFixedRightCols(3);
+            w.grid->HideColumn(5); // the first fixed right column
+            w.grid->DragDropSettings.OleColumnDragDrop = true;
+            w.grid->DragDropSettings.OleColumnReorder = true;
+            QApplication::processEvents();
+            w.grid->OleColumnDragStart(5, 0, [](int) {});
+            const int last = w.grid->ColCount() - 1;
+            QPoint p = w.at(last, 0);
+            if (pastTheEnd)
+                p.rx() += (rtl ? -1 : 1) * (w.grid->colWidths(last) / 2 + 10);
+            ExchangeData col;
+            col.setColumn(0);
+            ASSERT_NE(w.grid->OleDropTarget()->DragEnter(col, false, true, p), DropEffect::None);
+            ASSERT_NE(w.grid->OleDropTarget()->DragOver(false, true, p), DropEffect::None);
+            std::vector<QRect> arrows;
+            for (QWidget* child : w.window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (auto* a = dynamic_cast<TArrowWindow*>(child); a && a->isVisible())
+                    arrows.push_back(a->frameGeometry());
+            ASSERT_EQ(arrows.size(), 2u);
+            w.drop(col, p);
+            int landed = -1;
+            for (int c = 0; c < w.grid->ColCount(); ++c)
+                if (w.grid->Cells(w.grid->RealColIndex(c), 0) == "h5")
+                    landed = c;
+            ASSERT_GE(landed, 0);
+            // It came in before the column under the mouse, or after the last one: where it
+            // starts now.
+            const platform::Rect r = w.grid->cellRect(landed, 0);
+            const int edge = rtl ? r.right : r.left;
+            const int x = w.grid->viewport()->mapToGlobal(QPoint(edge, r.top)).x();
+            for (const QRect& box : arrows) {
+                if (!rtl) {
+                    EXPECT_EQ(box.left(), x);
+                } else {
+                    EXPECT_EQ(box.right() + 1, x);
+                }
+            }
+        }
+    }
+}
