@@ -114,6 +114,7 @@ void TListPickerDropDown::UpdateSelector()
     m_list->Items().OnChange = nullptr;
     m_list->Items().Clear();
     FillListItems();
+    m_listFilled = true;
     m_list->Items().OnChange = [this] { m_list->UpdateSelectorPanel(); };
     m_list->SetItemAppearance(m_itemAppearance);
     m_list->UpdateSelectorPanel();
@@ -137,7 +138,7 @@ void TListPickerDropDown::UpdateSelector()
 
 void TListPickerDropDown::ListFollowsValue()
 {
-    if (!m_list || !DroppedDown() || m_listSelecting)
+    if (!m_list || !(DroppedDown() || m_listFilled) || m_listSelecting)
         return;
     const QScopedValueRollback<bool> selecting(m_listSelecting, true);
     m_list->SetItemIndex(PickerItemIndex());
@@ -145,7 +146,7 @@ void TListPickerDropDown::ListFollowsValue()
 
 void TListPickerDropDown::PickerItemsChanged()
 {
-    if (!m_list || !DroppedDown())
+    if (!m_list || !(DroppedDown() || m_listFilled))
         return;
     // The list's selection handler may be running (a handler of OnSelect changed the items): the
     // list keeps its handlers and only takes the items again.

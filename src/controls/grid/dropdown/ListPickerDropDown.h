@@ -84,10 +84,11 @@ protected:
     bool SelectHotItem();
     // The wheel over the popup: the hot item moves while open, the selection while closed.
     void ListWheel(bool next);
-    // The open list shows the picker's item: the program set another one while the popup shows.
+    // The list shows the picker's item: the program set another one. The list an opening filled
+    // follows while closed too: the wheel and the typed look-up over the closed picker go by it.
     void ListFollowsValue();
-    // The picker's items changed: the open list shows them anew, so that what the user picks in
-    // it is the item it shows.
+    // The picker's items changed: the list an opening filled shows them anew, so that what the
+    // user picks in it (open, or by the wheel and typing while closed) is the item it shows.
     void PickerItemsChanged();
     void RunInternally(const std::function<void()>& f);
 
@@ -99,6 +100,8 @@ private:
     // The list's selection is being handled, or set by the picker itself: the list's notice of it
     // is no choice of the user.
     bool m_listSelecting = false;
+    // An opening has filled the list (before that it is empty, and typing chooses nothing).
+    bool m_listFilled = false;
     TItemAppearance m_itemAppearance;
     platform::Timer* m_keyTimer = nullptr;
     QString m_search;

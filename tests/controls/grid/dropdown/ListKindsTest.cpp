@@ -1,4 +1,5 @@
 #include "DropDownFixture.h"
+#include "controls/grid/dropdown/ColorPickerDropDown.h"
 #include "controls/grid/dropdown/DetailDropDown.h"
 #include "controls/grid/dropdown/ImagePickerDropDown.h"
 #include "controls/grid/dropdown/TrackBarMemoDropDown.h"
@@ -1161,6 +1162,66 @@ TEST_F(KindsTest, TheOpenDetailListFollowsTheTypedCompletion)
     EXPECT_TRUE(d->DroppedDown());
     EXPECT_EQ(d->ItemIndex(), 3);
     EXPECT_EQ(d->GetText(), QStringLiteral("Gamma"));
+}
+
+} // namespace
+
+namespace {
+
+// The list a picker keeps between its openings serves the wheel and the typed look-up over the
+// closed picker: it follows the item and the items the program sets meanwhile, so that the wheel
+// steps on from the picker's item and a typed name chooses the item of that name.
+TEST_F(KindsTest, TheClosedListOfAPickerFollowsWhatTheProgramSets)
+{
+    const struct {
+        const char* name;
+        std::function<TListPickerDropDown*(QWidget*)> make;
+        std::function<void(TListPickerDropDown*, const QString&, int at)> insert;
+        std::function<void(TListPickerDropDown*, int)> setIndex;
+        std::function<QString(TListPickerDropDown*)> chosen;
+    } pickers[] = {
+        {"image picker", [](QWidget* w) -> TListPickerDropDown* { return new TExtImagePickerDropDown(w); },
+         [](TListPickerDropDown* p, const QString& c, int at) {
+             static_cast<TExtImagePickerDropDown*>(p)->Items().Insert(at)->SetCaption(c);
+         },
+         [](TListPickerDropDown* p, int i) { static_cast<TExtImagePickerDropDown*>(p)->SetItemIndex(i); },
+         [](TListPickerDropDown* p) {
+             auto* i = static_cast<TExtImagePickerDropDown*>(p);
+             return i->ItemIndex() < 0 ? QString() : i->Items()[i->ItemIndex()]->Caption();
+         }},
+        {"colour list", [](QWidget* w) -> TListPickerDropDown* { return new TExtColorPickerDropDown(w); },
+         [](TListPickerDropDown* p, const QString& c, int at) {
+             TColorItem* item = static_cast<TExtColorPickerDropDown*>(p)->Colors().Insert(at);
+             item->SetColor(clRed);
+             item->SetCaption(c);
+         },
+         [](TListPickerDropDown* p, int i) { static_cast<TExtColorPickerDropDown*>(p)->SetItemIndex(i); },
+         [](TListPickerDropDown* p) {
+             auto* c = static_cast<TExtColorPickerDropDown*>(p);
+             return c->ItemIndex() < 0 ? QString() : c->Colors()[c->ItemIndex()]->Caption();
+         }},
+    };
+    for (const auto& kind : pickers) {
+        SCOPED_TRACE(kind.name);
+        TListPickerDropDown* p = kind.make(&window);
+        int at = 0;
+        for (const char* c : {"Alpha", "Beta", "Gamma", "Delta", "Epsilon"})
+            kind.insert(p, QString::fromLatin1(c), at++);
+        kind.setIndex(p, 1);
+        Put(p, 100, 100);
+        UserKey(window, Qt::Key_F4); // the opening fills the list
+        UserKey(window, Qt::Key_Escape);
+        ASSERT_FALSE(p->DroppedDown());
+        kind.setIndex(p, 3);
+        UserWheel(p->mapToGlobal(QPoint(20, 10)), true);
+        EXPECT_EQ(kind.chosen(p), QStringLiteral("Epsilon")) << "one step down from Delta";
+        kind.insert(p, QStringLiteral("Zeta"), 0);
+        EXPECT_EQ(kind.chosen(p), QStringLiteral("Epsilon"));
+        UserType(window, QStringLiteral("g"));
+        EXPECT_EQ(kind.chosen(p), QStringLiteral("Gamma"));
+        EXPECT_FALSE(p->DroppedDown());
+        delete p;
+    }
 }
 
 } // namespace
