@@ -177,8 +177,11 @@ void TGridDropTarget::DragMouseMove(QPoint screen, bool& allow, platform::DropFo
         place(m_arwD, arrDown, at(arrDown, rc.top - 8));
         place(m_arwU, arrUp, at(arrUp, rc.bottom));
     } else {
-        const int row = g.FixedRowAlways() && g.RowCount() == 1 ? 1 : r;
-        const platform::Rect rc = g.CellRect(g.DragDropSettings.OleEntireRows ? g.FixedCols() : c, std::min(row, g.RowCount() - 1));
+        const int row = std::min(g.FixedRowAlways() && g.RowCount() == 1 ? 1 : r, g.RowCount() - 1);
+        const int col = g.DragDropSettings.OleEntireRows ? g.FixedCols() : c;
+        platform::Rect rc = g.CellRect(col, row);
+        // The row's own top: a block of several rows in that column is not where the row is.
+        rc.top = g.CalcCellRect(col, row).top;
         // At the row's start, pointing into it: right to left beside its right edge.
         const bool rtl = g.rightToLeft();
         QPoint at = g.viewport()->mapToGlobal(QPoint(rtl ? rc.right + 1 : rc.left - 10, rc.top));

@@ -1949,3 +1949,37 @@ TEST(DragDrop, TheArrowsOfAHiddenFixedRightColumnFromAListStandWhereItLands)
         }
     }
 }
+
+// Dropped rows go to the row under the mouse, also where the first data column's cell of that
+// row belongs to a block of several rows: the arrow stands at that row's top, not the block's.
+TEST(DragDrop, TheRowArrowStandsAtTheRowUnderABlockOfTheFirstColumn)
+{
+    for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
+        const bool rtl = d == Qt::RightToLeft;
+        SCOPED_TRACE(rtl ? "right to left" : "left to right");
+        DropWindow w(5, 8);
+        w.window.move(130, 90);
+        w.grid->setLayoutDirection(d);
+        w.grid->MergeCells(1, 2, 1, 3); // rows 2-4 of the first data column
+        w.grid->DragDropSettings.OleEntireRows = true;
+        QApplication::processEvents();
+        const QPoint p = w.at(3, 4);
+        ASSERT_NE(w.grid->OleDropTarget()->DragEnter(text("x"), false, true, p), DropEffect::None);
+        ASSERT_NE(w.grid->OleDropTarget()->DragOver(false, true, p), DropEffect::None);
+        TArrowWindow* arrow = nullptr;
+        for (QWidget* child : w.window.findChildren<QWidget*>())
+            if (auto* a = dynamic_cast<TArrowWindow*>(child); a && a->isVisible())
+                arrow = a;
+        ASSERT_NE(arrow, nullptr);
+        const int top = arrow->frameGeometry().top();
+        w.grid->OleDropTarget()->DragLeave();
+        w.drop(text("new"), p);
+        int written = -1;
+        for (int r = 0; r < w.grid->RowCount(); ++r)
+            for (int c = 0; c < w.grid->ColCount(); ++c)
+                if (w.grid->Cells(c, r) == "new")
+                    written = r;
+        ASSERT_EQ(written, 4);
+        EXPECT_EQ(top, w.grid->viewport()->mapToGlobal(QPoint(0, w.grid->cellRect(3, 4).top)).y());
+    }
+}
