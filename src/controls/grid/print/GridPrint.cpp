@@ -294,6 +294,20 @@ QSize TGridPrinter::MeasureCell(int col, int row)
         params.ImageCache = &m_grid.ImageCache();
         THTMLDrawResult result;
         HTMLDrawText(canvas, text, Rect{0, 0, width, 65535}, params, result);
+        if (s.NoAutoSize && f.wordWrap) {
+            // A text whose lines do not keep to that box (a word too wide for what is left of a
+            // line stays on it) is drawn in its whole cell but for the inset at the lines' start,
+            // where it may take more lines: the cell gets the room of whichever takes more (a
+            // pixel either way, as the cell's edges fall on the device's pixels).
+            const int f2 = int(std::lround(2 * m_unit));
+            const int paper = cellPaperWidth(col, row) - f2;
+            const int cell = std::max(1, int(std::lround(paper * m_deviceDpi / 254.0)));
+            for (int w : {cell - 1, cell, cell + 1}) {
+                THTMLDrawResult wide;
+                HTMLDrawText(canvas, text, Rect{0, 0, std::max(1, w), 65535}, params, wide);
+                result.TextHeight = std::max(result.TextHeight, wide.TextHeight);
+            }
+        }
         // All of its height: the cell keeps a margin below it (the row's eighth and its P's), which
         // the text is drawn above.
         const double toPaper = 254.0 / m_deviceDpi;
@@ -852,7 +866,7 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
                 area.setBottom(area.bottom() - int(std::lround(m_p * m_unit)));
             }
             const QRect cellInDevice = m_painter->transform().mapRect(textRect);
-            const int cellRight = cellInDevice.right() + 1;
+            const int cellLeft = cellInDevice.left(), cellRight = cellInDevice.right() + 1;
             const int cellBottom = cellInDevice.bottom() + 1;
             inDevice(area, [&](Canvas& dc, const Rect& inner) {
                 Rect dr = inner;
@@ -887,7 +901,11 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
                 THTMLDrawResult inArea;
                 HTMLDrawText(dc, text, Rect{dr.left, dr.top, dr.right, dr.top + 65535}, calc, inArea);
                 if (need.TextWidth + 1 > dr.width() || inArea.TextHeight > need.TextHeight) {
-                    dr.right = std::max(dr.right, cellRight);
+                    // (Right to left the lines end at the left: the margin there gives way.)
+                    if (m_rtl)
+                        dr.left = std::min(dr.left, cellLeft);
+                    else
+                        dr.right = std::max(dr.right, cellRight);
                     HTMLDrawText(dc, text, Rect{dr.left, dr.top, dr.right, dr.top + 65535}, calc, inArea);
                 }
                 // The renderer leaves out a line that does not fit below its box: the margin

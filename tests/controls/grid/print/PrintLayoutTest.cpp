@@ -850,3 +850,25 @@ TEST(GridPrintLayout, ARowTallerThanAPageBreaksBetweenItsLines)
             EXPECT_EQ(whole[line], 1) << line.toStdString() << " on paper " << height;
     }
 }
+
+TEST(GridPrintLayout, WrappedHtmlWithScreenWidthsHasTheRoomOfItsLines)
+{
+    // HTML text wrapped in a column of its screen width, a word nearly as wide as the column:
+    // the row holds every line the text takes where it is drawn, on paper and in the preview, at
+    // any resolution, left to right and right to left.
+    std::vector<Row> rows;
+    for (int width = 70; width <= 84; width += 2)
+        for (bool rtl : {false, true})
+            for (int dpi : {96, 300, 600}) {
+                Row r{"wrapped HTML", table(3, 3)};
+                r.c.noAutoSize = true;
+                r.c.wordWrap = true;
+                r.c.dpi = dpi;
+                r.c.preview = dpi == 96;
+                r.c.rightToLeft = rtl;
+                r.c.screenWidths = {0, width, 0};
+                setCell(r.c, 1, 1, QStringLiteral("plain <u>underlined</u> and <b>bold</b> words"));
+                rows.push_back(r);
+            }
+    expectClean(rows);
+}
