@@ -71,6 +71,9 @@ void TListCompletion::Changed(TExtCustomDropDown& d, bool matchCase, int& itemIn
 
 void TListCompletion::ItemInserted(int index)
 {
+    // A completion waiting for its key's release takes its own item where that moved.
+    if (m_itemChange)
+        m_itemIdx = TDropDownItems::IndexAfterInsertion(m_itemIdx, index);
     // Items added behind the entries have none yet.
     if (index < 0 || index >= LookupItems.size())
         return;
@@ -84,6 +87,12 @@ void TListCompletion::ItemsRemoved(int index, int count)
 {
     if (index < 0 || count <= 0)
         return;
+    // With its item gone a completion waiting for its key's release takes none: the text stays
+    // as completed.
+    if (m_itemChange) {
+        m_itemIdx = TDropDownItems::IndexAfterRemoval(m_itemIdx, index, count);
+        m_itemChange = m_itemIdx >= 0;
+    }
     if (index < LookupItems.size())
         LookupItems.remove(index, std::min(count, int(LookupItems.size()) - index));
     if (index < m_unread.size())

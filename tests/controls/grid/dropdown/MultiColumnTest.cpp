@@ -576,3 +576,38 @@ TEST_F(MultiColumnTest, ItemsChangedSinceTheLookupTextsCompleteToTheirOwnItems)
 }
 
 } // namespace
+
+namespace {
+
+// The program puts an item in or takes one out while a completed key is released (in OnKeyUp):
+// the completion takes its own item where it moved, and none when that item went, where it took
+// the item that came to its old place.
+TEST_F(MultiColumnTest, ACompletionTakesItsOwnItemWhenItemsChangeAsItsKeyIsReleased)
+{
+    const struct {
+        const char* name;
+        std::function<void(TDropDownItems&)> change;
+        const char* text;
+        int index;
+    } cases[] = {
+        {"one put in before", [](TDropDownItems& i) { i.Insert(0)->Text = QStringList{"Zebra", "Z"}; }, "Berry", 2},
+        {"the completed one taken out", [](TDropDownItems& i) { i.Delete(1); }, "berry", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mc->Items().Clear();
+        AddItems({"Apple", "Berry", "Cherry"});
+        mc->SetItemIndex(-1);
+        bool changed = false;
+        mc->OnKeyUp = [&](QObject*, quint16&, TShiftState) {
+            if (!std::exchange(changed, true))
+                c.change(mc->Items());
+        };
+        Type(mc, QStringLiteral("b"));
+        mc->OnKeyUp = nullptr;
+        EXPECT_EQ(mc->GetText(), QString::fromLatin1(c.text));
+        EXPECT_EQ(mc->ItemIndex(), c.index);
+    }
+}
+
+} // namespace
