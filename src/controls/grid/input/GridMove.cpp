@@ -107,6 +107,12 @@ void TExtStringGridInput::mouseMove(TShiftState shift, int x, int y)
             m_sizeFixed = allow;
         }
         m_sizeFixedR = MouseActions.SizeFixedRow && c >= 0 && r >= 0 && FixedRowBorderAt(y) >= 0;
+        // In the fixed columns OnRowSize may keep the row from being sized, as any other.
+        if (m_sizeFixedR && c < FixedCols() && OnRowSize) {
+            bool allow = true;
+            OnRowSize(this, FixedRowBorderAt(y), allow);
+            m_sizeFixedR = allow;
+        }
     }
     if (m_sizingFixed && m_sizeFixedX != x) {
         m_sizeFixedX = x;

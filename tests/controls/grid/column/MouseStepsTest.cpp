@@ -516,6 +516,68 @@ TEST_F(MouseStepsTest, OnColumnSizeVetoesAFixedColumnsBorderInTheHeader)
     grid->setLayoutDirection(Qt::LeftToRight);
 }
 
+// OnRowSize keeps the mouse from sizing a fixed row by its border (SizeFixedRow) in the fixed
+// columns, as it does for the other rows, left to right and right to left; it is asked about the
+// row the border sizes. In a data column a fixed row's border does not ask it.
+TEST_F(MouseStepsTest, OnRowSizeVetoesAFixedRowsBorderInTheFixedColumns)
+{
+    grid->MouseActions.SizeFixedRow = true;
+    grid->setOptions(grid->options() | platform::goRowSizing);
+    std::vector<int> asked;
+    bool veto = true;
+    grid->OnRowSize = [&](TExtStringGrid*, int r, bool& allow) {
+        asked.push_back(r);
+        allow = !veto;
+    };
+    const int height = grid->rowHeights(0), dataHeight = grid->rowHeights(3);
+    const struct {
+        const char* name;
+        int row; // the row whose bottom border the mouse is on
+        bool rtl;
+        bool inFixedColumn;
+        bool veto;
+        bool sizes;
+    } cases[] = {
+        {"fixed row, fixed column", 0, false, true, true, false},
+        {"fixed row, fixed column, right to left", 0, true, true, true, false},
+        {"fixed row, fixed column, allowed", 0, false, true, false, true},
+        {"fixed row, fixed column, right to left, allowed", 0, true, true, false, true},
+        {"fixed row, data column", 0, false, false, true, true},
+        {"data row, fixed column", 3, false, true, true, false},
+        {"data row, fixed column, allowed", 3, false, true, false, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        grid->setLayoutDirection(k.rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        grid->setRowHeights(0, height);
+        grid->setRowHeights(3, dataHeight);
+        veto = k.veto;
+        QCoreApplication::processEvents();
+        asked.clear();
+        const int before = grid->rowHeights(k.row);
+        const platform::Rect cell = grid->CellRect(k.inFixedColumn ? 0 : 2, k.row);
+        // Each press somewhere else, so that no two make a double click.
+        const QPoint border(cell.left + 5 + 7 * int(&k - cases), cell.bottom + 1);
+        const QPoint taller = border + QPoint(0, 21);
+        move(border);
+        EXPECT_EQ(vp()->cursor().shape() == Qt::SplitVCursor, k.sizes);
+        press(border);
+        const std::vector<int> askedOnBorder = asked;
+        move(taller);
+        release(taller);
+        if (k.sizes)
+            EXPECT_GT(grid->rowHeights(k.row), before + 15);
+        else
+            EXPECT_EQ(grid->rowHeights(k.row), before);
+        if (k.inFixedColumn)
+            EXPECT_EQ(askedOnBorder, std::vector<int>(askedOnBorder.empty() ? 1 : askedOnBorder.size(), k.row));
+        else
+            EXPECT_TRUE(askedOnBorder.empty());
+    }
+    grid->OnRowSize = nullptr;
+    grid->setLayoutDirection(Qt::LeftToRight);
+}
+
 // Right to left the fixed column stands at the right and its border is its left line: the mouse
 // sizes it there, by the width it shows, and not at the place its border has left to right,
 // which is a data cell's.
