@@ -7,6 +7,7 @@
 #include "controls/grid/io/XlsxReader.h"
 #include "platform/core/Errors.h"
 #include "platform/fs/Files.h"
+#include "platform/ui/BusyCursor.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -382,6 +383,7 @@ SheetValues readXlsxSheet(const QByteArray& bytes, const QString& sheetName)
 
 void readSheet(TExtStringGridPaint& g, const QString& fileName, const QString& sheetName)
 {
+    const platform::BusyCursor busy;
     const QByteArray bytes = readWorkbook(fileName);
     if (LooksLikeZip(bytes))
         loadValues(g, readXlsxSheet(bytes, sheetName));
@@ -393,6 +395,7 @@ void readSheet(TExtStringGridPaint& g, const QString& fileName, const QString& s
 
 QStringList GetXLSSheets(const QString& fileName)
 {
+    const platform::BusyCursor busy;
     const QByteArray bytes = readWorkbook(fileName);
     if (LooksLikeZip(bytes)) {
         QStringList names;
@@ -721,6 +724,7 @@ QString XlsxExportTempRoot()
 
 void SaveToXLS(TExtStringGridPaint& grid, const QString& fileName)
 {
+    const platform::BusyCursor busy;
     XlsxWriter w(fileName);
     const GridCells cells = gridCells(grid, fileName, QString());
     writeGrid(w, w.addSheet(QString()), QString(), cells);
@@ -730,6 +734,7 @@ void SaveToXLS(TExtStringGridPaint& grid, const QString& fileName)
 void SaveToXLSSheet(TExtStringGridPaint& grid, const QString& fileName, const QString& sheetName)
 {
     checkSheetName(sheetName);
+    const platform::BusyCursor busy;
     // An existing workbook keeps its other sheets: they are read and written again with this
     // one. What cannot be written again makes the save refuse, leaving the file as it was.
     std::optional<XlsxBook> book;
@@ -844,6 +849,7 @@ QString GridToRTFTable(TExtStringGridPaint& g, const QString& caption)
 
 void SaveToDOC(TExtStringGridPaint& g, const QString& fileName, const QString& caption)
 {
+    const platform::BusyCursor busy;
     QString error;
     if (!platform::writeWholeFile(fileName, GridToRTFTable(g, caption).toLatin1(), &error))
         throw platform::EExtGridError(QStringLiteral("Cannot Create file %1: %2").arg(fileName, error));
@@ -851,6 +857,7 @@ void SaveToDOC(TExtStringGridPaint& g, const QString& fileName, const QString& c
 
 void AppendToDoc(TExtStringGridPaint& g, const QString& fileName, const QString& bookmark, const QString& caption)
 {
+    const platform::BusyCursor busy;
     QString error;
     const auto bytes = platform::readWholeFile(fileName, &error);
     if (!bytes)

@@ -13,6 +13,7 @@
 //     appending inserts the table at a bookmark of an existing RTF document, or at its end;
 //   - the rows of an SQL query on an Access .mdb file are read with mdbtools' SQL engine, in a
 //     child process (IsolatedRead), since a damaged database crashes it.
+// Workbooks and table documents are read and written under the busy cursor.
 // Attaching to a running office program (writing into its open workbook at the active cell)
 // has no counterpart here.
 #include "controls/grid/paint/GridPaint.h"

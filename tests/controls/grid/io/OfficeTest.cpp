@@ -15,12 +15,14 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
+#include <functional>
 
 using namespace iotest;
 using namespace controls::grid::io;
@@ -150,6 +152,60 @@ TEST(Office, RtfTableDocumentAndBookmarks)
     dir.write("doc2.rtf", "{\\rtf1 Text}");
     AppendToDoc(*g, dir.file("doc2.rtf"), "none");
     EXPECT_GT(dir.read("doc2.rtf").indexOf("\\trowd"), dir.read("doc2.rtf").indexOf("Text"));
+}
+
+// Workbooks and table documents are read and written under the busy cursor, which is gone again
+// afterwards, also when the file is refused. The grid's hooks see the cursor while it works.
+TEST(Office, WorkbooksAndDocumentsShowTheBusyCursorWhileTheyAreReadOrWritten)
+{
+    struct CursorGrid : TExtStringGridInput {
+        std::vector<int> seen; // the application's override cursor at each hook, -1 for none
+        void note() { seen.push_back(QGuiApplication::overrideCursor() ? int(QGuiApplication::overrideCursor()->shape()) : -1); }
+        void ExportNotification(TGridExportState state, int row) override
+        {
+            note();
+            TExtStringGridInput::ExportNotification(state, row);
+        }
+    };
+    TempDir dir;
+    CursorGrid g;
+    g.SetColCount(2);
+    g.SetRowCount(3);
+    g.SetCells(1, 1, QStringLiteral("x"));
+    g.OnLoadCell = [&g](TExtStringGridPaint*, int, int, QString&) { g.note(); };
+    dir.write("doc.rtf", "{\\rtf1 Text}");
+    dir.write("bad.xlsx", QByteArray("PK\x03\x04 not a workbook"));
+    const struct {
+        const char* name;
+        std::function<void()> run;
+        bool fails;
+    } cases[] = {
+        {"SaveToXLS", [&] { SaveToXLS(g, dir.file("a.xlsx")); }, false},
+        {"SaveToXLSSheet", [&] { SaveToXLSSheet(g, dir.file("a.xlsx"), QStringLiteral("Two")); }, false},
+        {"LoadFromXLS", [&] { LoadFromXLS(g, dir.file("a.xlsx")); }, false},
+        {"LoadFromXLSSheet", [&] { LoadFromXLSSheet(g, dir.file("a.xlsx"), QStringLiteral("Two")); }, false},
+        {"SaveToDOC", [&] { SaveToDOC(g, dir.file("t.rtf")); }, false},
+        {"AppendToDoc", [&] { AppendToDoc(g, dir.file("doc.rtf"), QString()); }, false},
+        {"LoadFromXLS of a damaged file", [&] { LoadFromXLS(g, dir.file("bad.xlsx")); }, true},
+        {"GetXLSSheets of a damaged file", [&] { GetXLSSheets(dir.file("bad.xlsx")); }, true},
+    };
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        g.seen.clear();
+        if (k.fails)
+            EXPECT_THROW(k.run(), platform::Exception);
+        else
+            EXPECT_NO_THROW(k.run());
+        if (!k.fails) {
+            ASSERT_FALSE(g.seen.empty());
+            for (const int shape : g.seen)
+                EXPECT_EQ(shape, int(Qt::WaitCursor));
+        }
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        while (QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
+    }
 }
 
 TEST(Office, AccessQueriesQuoteTheTableAndReportErrors)
