@@ -494,7 +494,7 @@ void TExtColumnGrid::CellsLoaded()
 
 void TExtColumnGrid::ChangeScale(int m, int d)
 {
-    if (m == d || d == 0)
+    if (m == d || d == 0 || Designing())
         return;
     // The grid's own fonts first, then every column's: the items are real columns, so a hidden
     // column's fonts are scaled as well, for when it is shown again.

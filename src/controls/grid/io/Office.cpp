@@ -961,9 +961,10 @@ void LoadFromMDBTable(TExtStringGridPaint& g, const QString& fileName, const QSt
     LoadFromMDBSQL(g, fileName, MDBTableQuery(table));
 }
 
-void ChangeScale(TExtStringGrid& g, int m, int d)
+void ChangeScale(TExtStringGridPaint& g, int m, int d)
 {
-    if (m == d || d == 0)
+    // The designer keeps the sizes it was given.
+    if (m == d || d == 0 || g.Designing())
         return;
     auto scaled = [m, d](QFont f) {
         const int size = FontPointSize(f);

@@ -60,7 +60,8 @@ void LoadFromMDBSQL(TExtStringGridPaint& grid, const QString& fileName, const QS
 void LoadFromMDBTable(TExtStringGridPaint& grid, const QString& fileName, const QString& table);
 QString MDBTableQuery(const QString& table);
 
-// The sizes of the grid's fixed and active-cell fonts times m / d (to the nearest integer).
-void ChangeScale(TExtStringGrid& grid, int m, int d);
+// The sizes of the grid's fixed and active-cell fonts times m / d (to the nearest integer);
+// nothing while the grid is being designed.
+void ChangeScale(TExtStringGridPaint& grid, int m, int d);
 
 } // namespace controls::grid::io

@@ -264,6 +264,17 @@ TEST_F(ColumnGridTest, ChangeScaleScalesTheGridsFontsAndEveryColumns)
         EXPECT_EQ(grid->Columns().Items(i)->Font().font.pointSize(), 14); // 13.5 to the nearest
         EXPECT_EQ(grid->Columns().Items(i)->HeaderFont().font.pointSize(), 14);
     }
+    // The designer keeps the sizes.
+    grid->SetDesigning(true);
+    grid->ChangeScale(3, 2);
+    EXPECT_EQ(grid->FixedFont().pointSize(), 15);
+    EXPECT_EQ(grid->ActiveCellFont().pointSize(), 14);
+    for (int i = 0; i < grid->Columns().Count(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(grid->Columns().Items(i)->Font().font.pointSize(), 14);
+        EXPECT_EQ(grid->Columns().Items(i)->HeaderFont().font.pointSize(), 14);
+    }
+    grid->SetDesigning(false);
 }
 
 TEST_F(ColumnGridTest, HeadersAndNames)

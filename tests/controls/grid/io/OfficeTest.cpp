@@ -361,6 +361,11 @@ TEST(Office, ChangeScaleScalesTheExtraFonts)
     EXPECT_EQ(g->ActiveCellFont().pointSize(), 14); // 13.5 to the nearest
     ChangeScale(*g, 2, 2);
     EXPECT_EQ(g->FixedFont().pointSize(), 15);
+    // The designer keeps the sizes.
+    g->SetDesigning(true);
+    ChangeScale(*g, 3, 2);
+    EXPECT_EQ(g->FixedFont().pointSize(), 15);
+    EXPECT_EQ(g->ActiveCellFont().pointSize(), 14);
 }
 
 // --- workbooks keep every value ------------------------------------------------------------------
