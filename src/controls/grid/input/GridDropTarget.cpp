@@ -178,7 +178,9 @@ void TGridDropTarget::DragMouseMove(QPoint screen, bool& allow, platform::DropFo
         place(m_arwU, arrUp, at(arrUp, rc.bottom));
     } else {
         const int row = std::min(g.FixedRowAlways() && g.RowCount() == 1 ? 1 : r, g.RowCount() - 1);
-        const int col = g.DragDropSettings.OleEntireRows ? g.FixedCols() : c;
+        // Whole rows: the first data column, or the first one in view where the grid is
+        // scrolled sideways past it: a column out of view has no place on the screen.
+        const int col = g.DragDropSettings.OleEntireRows ? std::max(g.FixedCols(), g.leftCol()) : c;
         platform::Rect rc = g.CellRect(col, row);
         // The row's own top: a block of several rows in that column is not where the row is.
         rc.top = g.CalcCellRect(col, row).top;
