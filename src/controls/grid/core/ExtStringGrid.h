@@ -769,6 +769,8 @@ private:
     void showHiddenGroupingRows();
     // The column-0 graphic of a real row, shown or hidden.
     const TCellGraphic* graphicOfReal(int realRow);
+    // The columns grouping remembers follow columns put in, taken out or moved while grouped.
+    void groupColumnsFollow(const std::function<int(int)>& cols);
     void setNodeGraphic(int displayRow, int span);
     int nodeEnd(int displayRow, int span) const;
     // One past the node's rows, as a real index (nodeEndDisplay gives the display row).

@@ -17,6 +17,9 @@ namespace {
 // so ungrouping never takes them for group headers. The group's value is kept on the node
 // (CellText), apart from the header's cells, which group results may overwrite.
 constexpr double kGroupNodeMark = 1.0;
+// The column a second-level header or summary row names once the program took that column out:
+// none, so that ungrouping still takes the rows down.
+constexpr int kGoneColumn = -2;
 
 } // namespace
 
@@ -354,6 +357,39 @@ void TExtStringGrid::UnGroup()
     CalcFooter(-1);
 }
 
+void TExtStringGrid::groupColumnsFollow(const std::function<int(int)>& cols)
+{
+    // Grouping's own taking out and putting back of the column moves nothing.
+    if (m_groupColumn <= 0 || m_isGrouping)
+        return;
+    // The grouped column is out of the grid: it comes back right of the column that was left of
+    // it, wherever that went (the nearest one left of it that stayed; column 1 when none did).
+    int to = 1;
+    for (int c = m_groupColumn - 1; c >= 0; --c)
+        if (const int n = cols(c); n >= 0) {
+            to = n + 1;
+            break;
+        }
+    m_groupColumn = std::max(to, 1);
+    // The second level's header and summary rows name the column in the grid they were made
+    // for, which SubUnGroup writes the values back into.
+    auto follow = [&](const TCellProperties* p) {
+        auto* g = p ? dynamic_cast<TCellGraphic*>(p->GraphicObject) : nullptr;
+        if (!g || g->CellValue != kGroupNodeMark || (g->CellType != ctNode && g->CellType != ctSummary))
+            return;
+        if (const int c = g->CellVar.toInt(); c >= 0) {
+            const int n = cols(c);
+            g->CellVar = n >= 0 ? n : kGoneColumn;
+        }
+    };
+    for (int r = 0; r < RowCount(); ++r)
+        if (HasCellProperties(0, r))
+            follow(GetGridObject(0, r));
+    for (const platform::GridRowPtr& cells : m_hidden.Cells)
+        if (cells)
+            follow(static_cast<const TCellProperties*>(cells->object(0)));
+}
+
 // --- a second level ------------------------------------------------------------------------------------------
 
 // The sub-group's value goes into the first shown column right of its column (a hidden one
@@ -481,6 +517,9 @@ void TExtStringGrid::SubGroup(int colIndex)
 
 void TExtStringGrid::SubUnGroup(int colIndex)
 {
+    // -1 names the groups themselves, which only UnGroup takes down (the column with them).
+    if (colIndex == -1)
+        return;
     const TStructureScope structure(*this, TStructureKind::Remove);
     {
         const TUpdateBracket update(*this);
@@ -503,11 +542,13 @@ void TExtStringGrid::SubUnGroup(int colIndex)
                 continue;
             // The header may have been merged from another column than the one its value
             // would go into now (columns hidden or shown since).
-            for (int c = colIndex + 1; c < TotalColCount(); ++c)
+            for (int c = std::max(colIndex + 1, 0); c < TotalColCount(); ++c)
                 if (HasCellProperties(c, r) && IsMergedCell(c, r))
                     SplitCells(c, r);
             if (header) {
-                fillRealRows(colIndex, RealRowIndex(r) + 1, nodeEndReal(r), graphicAt(0, r)->CellText);
+                // A column the program took out meanwhile gets nothing back.
+                if (colIndex >= 0)
+                    fillRealRows(colIndex, RealRowIndex(r) + 1, nodeEndReal(r), graphicAt(0, r)->CellText);
                 changeNodeLevels(r, nodeEndDisplay(r) - 1, -1);
                 RemoveCellGraphicOfType(0, r, ctNode);
             }

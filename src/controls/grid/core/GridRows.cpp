@@ -190,18 +190,8 @@ void TExtStringGrid::cellsFollow(const TCellsFollow& moved)
                                                 [](const auto& entry) { return entry.first < 0; }),
                                  m_groupHiddenTexts.end());
     }
-    // The grouped column is out of the grid while grouped: it comes back right of the column
-    // that was left of it, wherever that went (the nearest one left of it that stayed; column 1
-    // when none did). Grouping's own taking out and putting back of the column moves nothing.
-    if (moved.Cols && m_groupColumn > 0 && !m_isGrouping) {
-        int to = 1;
-        for (int c = m_groupColumn - 1; c >= 0; --c)
-            if (const int n = moved.Cols(c); n >= 0) {
-                to = n + 1;
-                break;
-            }
-        m_groupColumn = std::max(to, 1);
-    }
+    if (moved.Cols)
+        groupColumnsFollow(moved.Cols);
     if (std::vector<int>* held = heldColFlags(); held && moved.Cols) {
         for (int& c : *held)
             c = moved.Cols(c);

@@ -1282,3 +1282,41 @@ TEST(Grouping, TheGroupedColumnComesBackBesideItsNeighbourAfterColumnsCameAndWen
         EXPECT_EQ(allCells(*g), c.rows);
     }
 }
+
+// The second level's rows name the column they were made for; columns put in, taken out or
+// moved while grouped carry that name along, so that ungrouping gives each column its own texts
+// back (and a column taken out nothing), also from second-level rows a contracted group hides.
+TEST(Grouping, TheSecondLevelsColumnFollowsColumnsThatCameAndWent)
+{
+    const std::vector<std::string> original = {"|H1|H2|H3|", "|A|x|1|", "|A|x|2|", "|A|y|3|", "|B|z|4|"};
+    struct Case {
+        const char* name;
+        std::function<void(TExtStringGrid&)> change;
+        std::vector<std::string> rows;
+    };
+    const std::vector<Case> cases = {
+        {"a column put in before it", [](TExtStringGrid& g) { g.InsertCols(1, 1); },
+         {"|H1||H2|H3|", "|A||x|1|", "|A||x|2|", "|A||y|3|", "|B||z|4|"}},
+        {"moved past the column after it", [](TExtStringGrid& g) { g.MoveColumn(1, 2); },
+         {"|H1|H3|H2|", "|A|1|x|", "|A|2|x|", "|A|3|y|", "|B|4|z|"}},
+        {"moved with a group contracted",
+         [](TExtStringGrid& g) {
+             g.ContractNode(1);
+             g.MoveColumn(1, 2);
+         },
+         {"|H1|H3|H2|", "|A|1|x|", "|A|2|x|", "|A|3|y|", "|B|4|z|"}},
+        {"taken out", [](TExtStringGrid& g) { g.RemoveCols(1, 1); },
+         {"|H1|H3|", "|A|1|", "|A|2|", "|A|3|", "|B|4|"}},
+        {"SubUnGroup of no column", [](TExtStringGrid& g) { g.SubUnGroup(-1); }, original},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto g = gridOf({{"A", "A", "A", "B"}, {"x", "x", "y", "z"}, {"1", "2", "3", "4"}});
+        g->Group(1);
+        g->SubGroup(1);
+        c.change(*g);
+        g->UnGroup();
+        EXPECT_EQ(allCells(*g), c.rows);
+        EXPECT_EQ(g->NumNodes(), 0);
+    }
+}
