@@ -46,6 +46,26 @@ QString upperKeepingLength(const QString& text)
     return r;
 }
 
+// Replaces in the text between the tags only, the tags (from a "<" to the next ">", as the
+// tags are stripped for the search) kept as they are.
+QString replaceBetweenTags(const QString& text, const QString& from, const QString& to, Qt::CaseSensitivity cs)
+{
+    QString r;
+    r.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype lt = text.indexOf(u'<', i);
+        const qsizetype gt = lt < 0 ? -1 : text.indexOf(u'>', lt);
+        const qsizetype end = gt < 0 ? text.size() : lt;
+        r += text.mid(i, end - i).replace(from, to, cs);
+        if (gt < 0)
+            break;
+        r += QStringView(text).mid(lt, gt - lt + 1);
+        i = gt + 1;
+    }
+    return r;
+}
+
 } // namespace
 
 void TExtStringGrid::ExportNotification(TGridExportState, int) {}
@@ -361,8 +381,12 @@ int TExtStringGrid::Replace(const QString& origStr, const QString& newStr, TFind
         const int c = params.Has(fnIncludeHiddenColumns) ? pos.x() : RealColIndex(pos.x());
         const int r = pos.y();
         const QString before = byRealRow ? AllCells(c, r) : GetCellEx(c, r);
+        // With tags ignored the hit was in the text between them: the tags stay as they are.
         QString after = before;
-        after.replace(origStr, newStr, cs);
+        if (params.Has(fnIgnoreHTMLTags))
+            after = replaceBetweenTags(before, origStr, newStr, cs);
+        else
+            after.replace(origStr, newStr, cs);
         if (after == before)
             continue;
         if (byRealRow)

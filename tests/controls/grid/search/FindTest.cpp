@@ -340,6 +340,30 @@ TEST(FindTest, ReplaceWritesTheCellItFoundBesideHiddenColumnsAndRows)
     EXPECT_EQ(g.Cells(1, 1), "keep");
 }
 
+// With tags ignored a hit lies in the text between the tags: Replace rewrites that text and
+// leaves the tags (names, attributes) as they are.
+TEST(FindTest, ReplaceWithTagsIgnoredLeavesTheTags)
+{
+    TExtStringGrid g;
+    g.SetColCount(3);
+    g.SetRowCount(5);
+    g.SetCells(1, 1, "<b>bold</b> b");
+    g.SetCells(1, 2, "<font color=\"blue\">Blue</font>");
+    g.SetCells(1, 3, "a<i>b</i>c");
+    g.SetCells(1, 4, "<b>only a tag</b>");
+    EXPECT_EQ(g.Replace("b", "p", {fnIgnoreHTMLTags}), 3);
+    EXPECT_EQ(g.Cells(1, 1), "<b>pold</b> p");
+    EXPECT_EQ(g.Cells(1, 2), "<font color=\"blue\">plue</font>");
+    EXPECT_EQ(g.Cells(1, 3), "a<i>p</i>c");
+    EXPECT_EQ(g.Cells(1, 4), "<b>only a tag</b>");
+    // A hit across a tag has no one place between tags to rewrite: the cell stays.
+    EXPECT_EQ(g.Replace("ap", "x", {fnIgnoreHTMLTags}), 0);
+    EXPECT_EQ(g.Cells(1, 3), "a<i>p</i>c");
+    // Without the option the tags are text like any other.
+    EXPECT_EQ(g.Replace("i>", "u>", {}), 1);
+    EXPECT_EQ(g.Cells(1, 3), "a<u>p</u>c");
+}
+
 TEST(FindTest, IncrementalSearchInTheSortColumn)
 {
     TExtStringGrid g;
