@@ -1654,6 +1654,20 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
         // print of a few columns far from the first gets no pages without cells before them.
         auto roomOf = [&](int c) { return colPrinted(c, selectedOnly) ? m_grid.MaxWidths[size_t(c)] + m_spacing : 0; };
         const int room = m_pageWidth - s.RightSize - (s.Centered ? 0 : s.LeftSize);
+        // Repeated fixed columns that leave no room beside them for the page's first column
+        // give way on that page, which would else hold them alone and its column beyond the
+        // paper's edge. On the first page those the print takes print as its own columns.
+        if (m_repeatCols) {
+            int c = first;
+            while (c < m_rect.Right && roomOf(c) == 0)
+                ++c;
+            if (fixedWidth + roomOf(c) > room) {
+                m_repeatCols = false;
+                fixedWidth = 0;
+                if (colPageNr == 1)
+                    first = m_rect.Left;
+            }
+        }
         int used = fixedWidth;
         int last = first - 1;
         auto fillPage = [&] {

@@ -1134,11 +1134,19 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
             else if (dc >= g->FixedCols())
                 otherLeft[d.page] = std::min(otherLeft.count(d.page) ? otherLeft[d.page] : 1e9, begin);
         }
+        // (They give way on a page they leave no room beside them for its first column.)
+        auto onPaper = [&](int dc) { return size_t(dc) < g->MaxWidths.size() ? g->MaxWidths[size_t(dc)] + c.columnSpacing + 20 : 0; };
+        const double room = c.paper.width() - c.rightSize - (c.centered ? 0 : c.leftSize);
         for (const auto& [p, cols] : colsOn) {
             if (*cols.rbegin() < g->FixedCols())
                 continue;
+            int fixedWidth = 0;
             for (int fc = 0; fc < g->FixedCols(); ++fc)
-                if (!cols.count(fc))
+                fixedWidth += onPaper(fc);
+            const int firstOther = *cols.lower_bound(g->FixedCols());
+            const bool noRoom = fixedWidth + onPaper(firstOther) > room;
+            for (int fc = 0; fc < g->FixedCols(); ++fc)
+                if (!cols.count(fc) && !noRoom)
                     faults << QStringLiteral("page %1 lacks fixed column %2").arg(p).arg(fc);
             if (fixedRight.count(p) && otherLeft.count(p) && fixedRight[p] > otherLeft[p] + 1.5)
                 faults << QStringLiteral("page %1: the fixed columns end at %2, after the others begin at %3")

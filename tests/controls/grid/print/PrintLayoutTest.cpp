@@ -872,3 +872,38 @@ TEST(GridPrintLayout, WrappedHtmlWithScreenWidthsHasTheRoomOfItsLines)
             }
     expectClean(rows);
 }
+
+TEST(GridPrintLayout, RepeatedFixedColumnsGiveWayOnAPageTheyLeaveNoRoomOn)
+{
+    // Fixed columns so wide that no other column fits beside them on the paper: the pages print
+    // the other columns on the paper instead of the fixed ones alone on every page.
+    std::vector<Row> rows;
+    auto wide = [](double paperWidth, bool rtl, int fixedCols, TGridRect rect) {
+        PrintCase c = table(5, 6);
+        c.fixedCols = fixedCols;
+        c.repeatCols = true;
+        c.rightToLeft = rtl;
+        c.paper = QSizeF(paperWidth, 1000);
+        setCell(c, 0, 2, QStringLiteral("a fixed text that leaves no room"));
+        if (rect.Right > 0) {
+            c.range = PrintRange::Rect;
+            c.rect = rect;
+        }
+        return c;
+    };
+    // A page a little wider than the fixed column: only a sliver of the paper beside it.
+    int fixedWidth = 0;
+    {
+        auto g = buildGrid(wide(2100, false, 1, {}));
+        controls::grid::print::TGridPrinter printer(*g);
+        printer.CountPages(QSizeF(2100, 1000), TGridRect{0, 0, 4, 5});
+        fixedWidth = g->MaxWidths[0] + 20;
+    }
+    ASSERT_GT(fixedWidth, 200);
+    const double sliver = fixedWidth + 40;
+    rows.push_back({"a sliver beside one fixed column", wide(sliver, false, 1, {})});
+    rows.push_back({"a sliver, right to left", wide(sliver, true, 1, {})});
+    rows.push_back({"a sliver, print of the other columns", wide(sliver, false, 1, TGridRect{2, 0, 4, 5})});
+    rows.push_back({"two fixed columns", wide(800, false, 2, {})});
+    expectClean(rows);
+}
