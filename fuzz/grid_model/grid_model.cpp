@@ -10,10 +10,11 @@
 // wrote, no text lost or doubled, hidden and filtered rows and columns coming back as they were,
 // and a refused or empty step changing nothing. The frame, the node rows and the merged blocks
 // the grid reports must be the model's too. Every cell text is unique, so a text in the wrong
-// cell is caught at once. After each step one read-only call is answered by the model from its
-// own shown order as well: a search, a copy, the selection's counts, the CSV text, the CSV or
-// XML file the grid writes read back into a fresh grid, or a walk by Tab, Shift+Tab, Enter or the
-// cursor keys. The grid's fills are steps of their own.
+// cell is caught at once. Read-only calls are answered by the model from its own shown order as
+// well: a search, a copy, the selection's counts, the CSV text, the CSV or XML file the grid
+// writes read back into a fresh grid, or a walk by Tab, Shift+Tab, Enter or the cursor keys. One
+// of them follows each step whose operation byte asks for it (see run), and every kind runs on
+// both grids at the end of the input. The grid's fills are steps of their own.
 //
 // The model (GridModel.h) never asks the grid: the frame counts, the node rows, the filter
 // levels, the blocks and the order a sort gives are worked out by the model's own rules.
@@ -1864,10 +1865,10 @@ struct Run {
 
     // --- read-only operations ---------------------------------------------------------------------
 
-    // After each step one read-only call is put to the step's grid and answered by the model from
-    // its own shown order: a search, a copy of a rectangle, the selection's counts or the CSV
-    // text. Its arguments come from a generator seeded by the input and the step (no input byte
-    // is taken, so an input means the same steps with or without these checks).
+    // A read-only call put to a grid and answered by the model from its own shown order: a
+    // search, a copy of a rectangle, the selection's counts, the CSV text, a file read back or a
+    // walk. Its arguments come from a generator seeded by the input (no input byte is taken, so
+    // an input means the same steps with or without these checks).
     uint32_t rng = 1;
     int roll(int n)
     {
@@ -2446,6 +2447,19 @@ struct Run {
         }
     }
 
+    // Every kind of read-only call once, the end of an input's checks.
+    void checkEveryKind(Side& s)
+    {
+        checkFind(s);
+        checkCopy(s);
+        checkSelectionCounts(s);
+        checkCsv(s);
+        checkLoad(s);
+        checkTabWalk(s);
+        checkKeyWalk(s);
+        checkEnterWalk(s);
+    }
+
     enum Op {
         opWrite, opInsertRows, opRemoveRows, opMoveRows, opMoveRow, opSwapRows, opInsertCols, opRemoveCols,
         opMoveColumn, opSwapColumns, opHideRows, opUnHideRows, opHideColumn, opUnHideColumn, opFilter, opUnFilter,
@@ -2584,6 +2598,11 @@ struct Run {
             const size_t opAt = in.at;
             const int b = in.byte();
             const int op = (b & 0x7f) % opCount;
+            // The read-only calls cost more than the steps: one follows the steps whose operation
+            // byte is taken from the second run of the operations (37 .. 73, which name every
+            // operation once), about one step in four of a random input, and the fuzzer reaches
+            // one after any step by choosing the byte.
+            const bool readOnlyAfter = (b & 0x7f) / opCount == 1;
             Side& s = sides[b >> 7];
             if (trace)
                 std::fprintf(stderr, "step %d: %s on grid %d%s, current (%d,%d) of %d x %d%s%s\n", step, kNames[op],
@@ -2603,12 +2622,15 @@ struct Run {
             for (Side& side : sides)
                 if (&side == &s || op == opDrop)
                     check(side, kNames[op], step);
-            checkReadOnly(s);
+            if (readOnlyAfter)
+                checkReadOnly(s);
         }
         if (edit)
             endEdit(false);
         check(sides[0], "the end", step);
         check(sides[1], "the end", step);
+        for (Side& side : sides)
+            checkEveryKind(side);
     }
 };
 
