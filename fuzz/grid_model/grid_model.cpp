@@ -26,7 +26,13 @@
 // VN_GRID_MODEL_FRESH=1 to make new grids for every input instead, to tell a fault of the
 // reuse from one of the steps), and nothing is painted but what a step paints on purpose (the
 // picture a drag now and then carries). libfuzzer.flags turns the fuzzer's entropic scheduling
-// off: its bookkeeping of the many features one input reaches costs more than the input.
+// off: its bookkeeping of the many features one input reaches costs more than the input. It
+// turns off the fuzzer's leak check after each input too: that check runs an input again
+// whenever it made more allocations than it freed, which here is every other input, as the grids
+// kept for the run, the editor's text document and the font and text-fit caches keep room of
+// their own that the next input frees or reuses (bounded: a corpus replayed a second time ends
+// with as many allocations as frees). A leak still fails the run: the leak check at exit reports
+// it with the stack that made it.
 #include "GridModel.h"
 #include "GuiHarness.h"
 #include "controls/grid/base/UndoRedo.h"
@@ -211,8 +217,7 @@ void recycle(PoolEntry& e)
             g.SetCellProperties(c, r, nullptr);
     g.ClearAll();
     // Back to the size it was made with: the rows and columns an input made are freed with the
-    // input, never by a later one (the fuzzer reruns an input that ends with more memory taken
-    // than it began with, to look for a leak).
+    // input, never by a later one, so that a long run holds no more than one input's worth.
     // (Grown first where the input left fewer: a fixed count takes a row or column after it.)
     setColCount(g, std::max(g.ColCount(), e.cols));
     g.SetRowCount(std::max(g.RowCount(), e.rows));
@@ -2648,7 +2653,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         run.run();
     }
     // The grids give back what the input made in them before the input ends, so that an input
-    // frees what it takes (the fuzzer runs an input again and looks for leaks when it does not).
+    // frees what it takes.
     static const bool fresh = std::getenv("VN_GRID_MODEL_FRESH") != nullptr;
     auto giveBack = [](PoolEntry& e) {
         if (e.grid && fresh) {
