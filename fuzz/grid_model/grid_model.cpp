@@ -13,8 +13,8 @@
 // cell is caught at once. Read-only calls are answered by the model from its own shown order as
 // well: a search, a copy, the selection's counts, the CSV text, the CSV or XML file the grid
 // writes read back into a fresh grid, or a walk by Tab, Shift+Tab, Enter or the cursor keys. One
-// of them follows each step whose operation byte asks for it (see run), and every kind runs on
-// both grids at the end of the input. The grid's fills are steps of their own.
+// of them follows each step whose operation byte asks for it (see run), and every kind runs at
+// the end of the input (see checkEveryKind). The grid's fills are steps of their own.
 //
 // The model (GridModel.h) never asks the grid: the frame counts, the node rows, the filter
 // levels, the blocks and the order a sort gives are worked out by the model's own rules.
@@ -2452,17 +2452,25 @@ struct Run {
         }
     }
 
-    // Every kind of read-only call once, the end of an input's checks.
-    void checkEveryKind(Side& s)
+    // The end of an input's checks: every kind of read-only call on both grids, but for the two
+    // that cost the most (the file read back and the Enter walk, whose editors cost more than
+    // the rest together), which run on one of them, chosen by the generator.
+    void checkEveryKind()
     {
-        checkFind(s);
-        checkCopy(s);
-        checkSelectionCounts(s);
-        checkCsv(s);
-        checkLoad(s);
-        checkTabWalk(s);
-        checkKeyWalk(s);
-        checkEnterWalk(s);
+        const int costly = roll(2);
+        for (int i = 0; i < 2; ++i) {
+            Side& s = sides[i];
+            checkFind(s);
+            checkCopy(s);
+            checkSelectionCounts(s);
+            checkCsv(s);
+            checkTabWalk(s);
+            checkKeyWalk(s);
+            if (i == costly) {
+                checkLoad(s);
+                checkEnterWalk(s);
+            }
+        }
     }
 
     enum Op {
@@ -2634,8 +2642,7 @@ struct Run {
             endEdit(false);
         check(sides[0], "the end", step);
         check(sides[1], "the end", step);
-        for (Side& side : sides)
-            checkEveryKind(side);
+        checkEveryKind();
     }
 };
 
