@@ -783,6 +783,78 @@ TEST(Grouping, RandomMixesUngroupBackToEveryCell)
     }
 }
 
+// Random grids with the frame the program may give them: a footer row, a fixed right column, a
+// hidden column, a merged block; grouping and ungrouping gives every cell back.
+TEST(Grouping, RandomFramesUngroupBackToEveryCell)
+{
+    std::mt19937 rng(731);
+    const QStringList values{"a", "b", "c", "", "1"};
+    for (int round = 0; round < 300; ++round) {
+        const int cols = 5 + int(rng() % 2);
+        const int rows = 4 + int(rng() % 12);
+        auto g = std::make_unique<TExtStringGrid>();
+        g->SetColCount(cols);
+        g->SetRowCount(rows);
+        g->SetFixedRows(1);
+        g->SortSettings.AutoSortForGrouping = false;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                g->SetCells(c, r, r == 0 ? QStringLiteral("h%1").arg(c) : values[int(rng() % values.size())]);
+        g->Grouping.Summary = rng() % 2;
+        g->Grouping.MergeHeader = rng() % 2;
+        g->Grouping.MergeSummary = rng() % 2;
+        std::string log = "rows " + std::to_string(rows) + " cols " + std::to_string(cols)
+                          + (g->Grouping.Summary ? " summary" : "") + (g->Grouping.MergeHeader ? " merge-header" : "")
+                          + (g->Grouping.MergeSummary ? " merge-summary" : "");
+        if (rng() % 2) {
+            g->SetFixedFooters(1);
+            log += "; footer row";
+        }
+        if (rng() % 2) {
+            g->SetFixedRightCols(1);
+            log += "; fixed right";
+        }
+        if (rng() % 3 == 0) {
+            const int c = 1 + int(rng() % (cols - 2));
+            g->HideColumn(c);
+            log += "; hide col " + std::to_string(c);
+        }
+        if (rng() % 3 == 0) {
+            const int r = 1 + int(rng() % (g->RowCount() - 2));
+            g->HideRow(r);
+            log += "; hide row " + std::to_string(r);
+        }
+        const int by = 1 + int(rng() % (cols - 1));
+        // The second level's column, counted in the grid without the grouped column.
+        const int sub = rng() % 2 ? 1 + int(rng() % (cols - 3)) : -1;
+        const int subReal = sub < 0 ? -1 : sub < by ? sub : sub + 1;
+        // A block within one row, clear of the grouped columns and of the column the groups'
+        // values go into.
+        const int textCol = by == 1 ? 2 : 1;
+        if (rng() % 2) {
+            const int c = 1 + int(rng() % (cols - 2)), r = 1 + int(rng() % (g->RowCount() - 2));
+            const int sx = 2 + int(rng() % 2), sy = 1;
+            const auto covers = [&](int k) { return k >= c && k < c + sx; };
+            if (c + sx <= g->ColCount() && r + sy <= g->RowCount() && (sx > 1 || sy > 1) && !covers(by)
+                && !covers(subReal) && !covers(textCol) && !covers(subReal + 1)) {
+                g->MergeCells(c, r, sx, sy);
+                log += "; merge " + std::to_string(c) + "," + std::to_string(r) + " " + std::to_string(sx) + "x"
+                       + std::to_string(sy);
+            }
+        }
+        const auto before = allCells(*g);
+        g->Group(by);
+        log += "; group " + std::to_string(by);
+        if (sub >= 0) {
+            g->SubGroup(sub);
+            log += "; subgroup " + std::to_string(sub);
+        }
+        g->UnGroup();
+        ASSERT_EQ(allCells(*g), before) << "round " << round << ": " << log;
+        ASSERT_EQ(g->NumNodes(), 0) << "round " << round << ": " << log;
+    }
+}
+
 // --- calculations ------------------------------------------------------------------------------------------
 
 TEST(Calc, ColumnValues)
