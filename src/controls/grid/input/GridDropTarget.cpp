@@ -145,14 +145,14 @@ void TGridDropTarget::DragMouseMove(QPoint screen, bool& allow, platform::DropFo
         // A data column dropped on a fixed right column or past the last one goes before the
         // fixed right columns (they stay the last ones): the arrows mark that spot. A hidden
         // fixed right column out of a list comes back among them and goes before the column
-        // under the mouse, past the end last.
+        // under the mouse, past the end last, and over a data column to their start.
         const bool listFixedRight = g.m_oleDragCol >= 0 && g.m_oleDragCol >= g.FirstFixedRightRealCol();
-        const int spot = std::min(c, listFixedRight ? g.ColCount() : g.FirstFixedRightCol());
+        const int spot = listFixedRight ? std::max(c, g.FirstFixedRightCol()) : std::min(c, g.FirstFixedRightCol());
         int cc = std::min(spot, g.ColCount() - 1);
         bool atEnd = spot >= g.ColCount();
         // The grid's own column, moved within the grid, lands where the move puts it: after the
         // column under the mouse when it goes towards the end, before it when it goes back; a
-        // fixed right column goes to the column under the mouse, the fixed right ones included.
+        // fixed right column stays among the fixed right ones.
         const int dragged = g.m_oleDragCol == -1 && g.DragDropSettings.OleColumnReorder ? m_ownColumnDrag : -1;
         if (dragged >= 0 && dragged < g.ColCount()) {
             if (const int to = columnLanding(dragged, c); to != dragged) {
@@ -519,6 +519,11 @@ int TGridDropTarget::columnLanding(int col, int c) const
     // right columns: they stay the last ones, as a move by the header keeps them.
     if (col >= g.FixedCols() && col < g.FirstFixedRightCol())
         return std::max(g.FixedCols(), std::min(c, g.FirstFixedRightCol() - 1));
+    // A fixed right column moves among them only: let go over a data column it goes to their
+    // start, since the last data column would otherwise take its place among them and no
+    // longer be edited, pasted into or dropped on.
+    if (col >= g.FirstFixedRightCol())
+        return std::max(g.FirstFixedRightCol(), std::min(c, g.ColCount() - 1));
     return std::min(c, g.ColCount() - 1);
 }
 

@@ -8,6 +8,7 @@
 #include "controls/grid/base/UndoRedo.h"
 #include "controls/grid/input/GridDropTarget.h"
 #include "controls/grid/io/CellStream.h"
+#include "controls/grid/io/Clipboard.h"
 #include "controls/grid/io/Office.h"
 #include "platform/exchange/DropTarget.h"
 #include "support/TempDir.h"
@@ -1768,7 +1769,8 @@ TEST(DragDrop, TheColumnArrowsStandWhereTheColumnLands)
 // is dragged, the arrows stand where it will land, at the end of the column under the mouse when
 // it goes towards the last column and at that column's start when it goes back, in both
 // directions and beside a hidden column. A data column stays before the fixed right columns; a
-// fixed right column goes to the column under the mouse, and the arrows follow it there. A
+// fixed right column goes to the column under the mouse among them, over a data column to their
+// start, and the arrows follow it there. A
 // column under a header block that spans it and its neighbour is the place, not the block.
 TEST(DragDrop, TheArrowsOfTheGridsOwnColumnStandWhereItLands)
 {
@@ -1785,7 +1787,7 @@ TEST(DragDrop, TheArrowsOfTheGridsOwnColumnStandWhereItLands)
         {"a data column onto an earlier one", 0, 5, 2, false},
         {"a data column onto a later one, fixed right columns", 2, 1, 4, false},
         {"a data column past the end, fixed right columns", 2, 1, 0, true},
-        {"a fixed right column onto a data column", 2, -2, 2, false},
+        {"the last fixed right column onto a data column", 2, -1, 2, false},
         {"a fixed right column onto the one after it", 2, -2, -1, false},
         {"a fixed right column past the end", 2, -2, 0, true},
         {"a data column onto a later one that starts a header block", 0, 1, 5, false, 5},
@@ -2012,5 +2014,76 @@ TEST(DragDrop, TheRowArrowOfAGridScrolledSidewaysStandsAtTheRowInView)
         const QPoint start = w.grid->viewport()->mapToGlobal(QPoint(rtl ? first.right : first.left, first.top));
         EXPECT_EQ(box.top(), start.y());
         EXPECT_EQ(box.left(), rtl ? start.x() + 1 : start.x() - 10);
+    }
+}
+
+// A fixed right column let go over a data column's header stays among the fixed right columns,
+// at their start: dragged by its own header or, hidden, out of an application's list. The data
+// column it was let go on stays a data column (a paste reaches it) and the arrows stand where
+// the fixed right column lands.
+TEST(DragDrop, AFixedRightColumnLetGoOverADataColumnStaysAFixedRightColumn)
+{
+    for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
+        const bool rtl = d == Qt::RightToLeft;
+        for (const bool fromList : {false, true}) {
+            SCOPED_TRACE(std::string(rtl ? "right to left" : "left to right") + (fromList ? ", out of a list" : ", by its header"));
+            DropWindow w(7, 3);
+            w.window.move(130, 90);
+            w.grid->setLayoutDirection(d);
+            for (int c = 0; c < 7; ++c) {
+                w.grid->SetCells(c, 0, QStringLiteral("h%1").arg(c));
+                w.grid->setColWidths(c, 40 + 4 * c);
+            }
+            w.grid->SetFixedRightCols(2); // h5 and h6
+            w.dragSource();
+            w.grid->EnhRowColMove = false; // the grid's own column moving would take the header press
+            w.grid->DragDropSettings.OleColumnDragDrop = true;
+            w.grid->DragDropSettings.OleColumnReorder = true;
+            if (fromList) {
+                w.grid->HideColumn(6);
+                w.grid->OleColumnDragStart(6, 0, [](int) {});
+            }
+            QApplication::processEvents();
+            const QPoint p = w.at(2, 0);
+            std::vector<QRect> arrows;
+            auto dropAt = [&](const ExchangeData& data) {
+                TGridDropTarget* target = w.grid->OleDropTarget();
+                ASSERT_NE(target->DragEnter(data, false, true, p), DropEffect::None);
+                ASSERT_NE(target->DragOver(false, true, p), DropEffect::None);
+                for (QWidget* child : w.window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    if (auto* a = dynamic_cast<TArrowWindow*>(child); a && a->isVisible())
+                        arrows.push_back(a->frameGeometry());
+                target->Drop(data, false, true, p);
+            };
+            if (fromList) {
+                ExchangeData col;
+                col.setColumn(0);
+                dropAt(col);
+            } else {
+                DragRecorder rec;
+                rec.dropAt = [&](const platform::DragRequest& r) { dropAt(r.data); };
+                dragFrom(*w.grid, 6, 0);
+                ASSERT_EQ(rec.drags.size(), 1u);
+            }
+            ASSERT_EQ(arrows.size(), 2u);
+            QStringList order;
+            for (int c = 0; c < w.grid->ColCount(); ++c)
+                order << w.grid->Cells(w.grid->RealColIndex(c), 0);
+            EXPECT_EQ(order, QStringList({"h0", "h1", "h2", "h3", "h4", "h6", "h5"}));
+            EXPECT_EQ(w.grid->FirstFixedRightCol(), 5);
+            // The last data column still takes a paste (a grid that is not editing takes one
+            // with AllowClipboardAlways).
+            w.grid->Navigation.AllowClipboardAlways = true;
+            EXPECT_TRUE(controls::grid::io::TakesPastedCell(*w.grid, 4, 1));
+            const platform::Rect r = w.grid->cellRect(5, 0);
+            const int x = w.grid->viewport()->mapToGlobal(QPoint(rtl ? r.right : r.left, r.top)).x();
+            for (const QRect& box : arrows) {
+                if (!rtl) {
+                    EXPECT_EQ(box.left(), x);
+                } else {
+                    EXPECT_EQ(box.right() + 1, x);
+                }
+            }
+        }
     }
 }
