@@ -1000,12 +1000,19 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
         std::map<int, std::pair<int, int>> numberOf; // page: row page, column page
         int colPages = 0;
         {
+            // A page that begins with the rest of a row taller than a page goes on from the
+            // page before, whatever columns the rows after it bring.
+            std::set<int> restOfRow;
+            for (const DrawnCell& d : drawn)
+                if (d.sliced && d.whole.top() < d.rect.top() - 0.5)
+                    restOfRow.insert(d.page);
             int rowPage = 0, before = INT_MAX, pageBefore = -1;
             for (const auto& [p, cols] : colsOn) {
                 const int first = firstRowOn.count(p) ? firstRowOn[p] : anyRowOn[p];
                 const bool goesOn = pageBefore >= 0
-                                    && std::includes(colsOn[pageBefore].begin(), colsOn[pageBefore].end(),
-                                                     cols.begin(), cols.end());
+                                    && (restOfRow.count(p)
+                                        || std::includes(colsOn[pageBefore].begin(), colsOn[pageBefore].end(),
+                                                         cols.begin(), cols.end()));
                 if (first <= before && !goesOn) {
                     ++colPages;
                     rowPage = 0;
