@@ -177,7 +177,9 @@ void TGridDropTarget::DragMouseMove(QPoint screen, bool& allow, platform::DropFo
         place(m_arwD, arrDown, at(arrDown, rc.top - 8));
         place(m_arwU, arrUp, at(arrUp, rc.bottom));
     } else {
-        const int row = std::min(g.FixedRowAlways() && g.RowCount() == 1 ? 1 : r, g.RowCount() - 1);
+        // A grid holding only its header row takes the drop into a row that comes in below it.
+        const bool headerOnly = g.FixedRowAlways() && g.RowCount() == 1;
+        const int row = std::min(headerOnly ? 1 : r, g.RowCount() - 1);
         // Whole rows: the first data column, or the first one in view where the grid is
         // scrolled sideways past it: a column out of view has no place on the screen.
         const int col = g.DragDropSettings.OleEntireRows ? std::max(g.FixedCols(), g.leftCol()) : c;
@@ -195,6 +197,8 @@ void TGridDropTarget::DragMouseMove(QPoint screen, bool& allow, platform::DropFo
                 at.setY(g.viewport()->mapToGlobal(QPoint(0, g.CellRect(g.FixedCols(), usable).top)).y());
             else
                 at.ry() += rc.height();
+        } else if (headerOnly) {
+            at.ry() += rc.height();
         }
         place(m_arwL, rtl ? arrRight : arrLeft, at);
     }

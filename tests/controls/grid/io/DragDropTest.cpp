@@ -2087,3 +2087,45 @@ TEST(DragDrop, AFixedRightColumnLetGoOverADataColumnStaysAFixedRightColumn)
         }
     }
 }
+
+// A grid that holds only its header row (FixedRowAlways) takes dropped text into a row below the
+// header: the arrow stands at the header's bottom, where that row comes in, not beside the
+// header, with or without inserted rows and in both directions.
+TEST(DragDrop, TheRowArrowOfAGridHoldingOnlyItsHeaderStandsBelowIt)
+{
+    for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
+        const bool rtl = d == Qt::RightToLeft;
+        for (const bool insertRows : {false, true}) {
+            SCOPED_TRACE(std::string(rtl ? "right to left" : "left to right") + (insertRows ? ", inserted rows" : ""));
+            DropWindow w(4, 2);
+            w.window.move(130, 90);
+            w.grid->setLayoutDirection(d);
+            w.grid->SetFixedRowAlways(true);
+            w.grid->SetRowCount(1);
+            ASSERT_EQ(w.grid->FixedRows(), 1);
+            w.grid->DragDropSettings.OleInsertRows = insertRows;
+            QApplication::processEvents();
+            const QPoint p = w.at(2, 0);
+            ASSERT_NE(w.grid->OleDropTarget()->DragEnter(text("x"), false, true, p), DropEffect::None);
+            ASSERT_NE(w.grid->OleDropTarget()->DragOver(false, true, p), DropEffect::None);
+            TArrowWindow* arrow = nullptr;
+            for (QWidget* child : w.window.findChildren<QWidget*>())
+                if (auto* a = dynamic_cast<TArrowWindow*>(child); a && a->isVisible())
+                    arrow = a;
+            ASSERT_NE(arrow, nullptr);
+            const QRect box = arrow->frameGeometry();
+            w.grid->OleDropTarget()->DragLeave();
+            const platform::Rect header = w.grid->CellRect(2, 0);
+            const QPoint below = w.grid->viewport()->mapToGlobal(QPoint(rtl ? header.right : header.left, header.bottom));
+            EXPECT_EQ(box.top(), below.y());
+            EXPECT_EQ(box.left(), rtl ? below.x() + 1 : below.x() - 10);
+            // The text goes there, where rows come in for it (a paste grows no rows).
+            if (!insertRows)
+                continue;
+            ASSERT_NE(w.drop(text("x"), p), DropEffect::None);
+            ASSERT_EQ(w.grid->RowCount(), 2);
+            EXPECT_EQ(w.grid->Cells(2, 1), "x");
+            EXPECT_EQ(w.grid->Cells(2, 0), "");
+        }
+    }
+}
