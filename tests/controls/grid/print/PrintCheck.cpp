@@ -805,8 +805,11 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
             return false;
         if (span.y() > 0 && pagesOf[{d.col, d.row}].size() > 1 && !(c.repeatRows && d.row < g->FixedRows()))
             return true;
+        // (The columns it shows: a hidden column inside it takes none.)
         const int base = g->DisplColIndex(d.col);
-        const int right = base + span.x();
+        TGridRect shown{base, d.row, base + span.x(), d.row};
+        g->ShownBlock(d.col, d.row, shown);
+        const int right = shown.Right;
         if (!c.repeatCols || base >= g->FixedCols() || right < g->FixedCols())
             return false;
         for (const DrawnCell& o : drawn) {
