@@ -1285,7 +1285,8 @@ void TExtStringGrid::RememberCellValue(int c, int r)
 {
     const int real = RealColIndex(c);
     m_rememberedCell = QPoint(real, r);
-    m_rememberedValue = Cells(real, r);
+    // The text as stored (a block's where the cell is in one), not as the display hooks show it.
+    m_rememberedValue = StoredCellEx(real, r);
     m_rememberedModified = RowModified(RealRowIndex(r));
 }
 

@@ -627,6 +627,24 @@ TEST(ExtStringGridTest, ChangeNotifiersFollowTheEvent)
     EXPECT_EQ(order.size(), 3u);
 }
 
+// The value remembered before an edit is the cell's stored text (of its real column), not what
+// the display hooks make of it, and the row's modified flag.
+TEST(ExtStringGridTest, TheRememberedValueIsTheStoredText)
+{
+    TExtStringGrid g;
+    g.SetCells(1, 2, "one");
+    g.SetCells(2, 2, "two");
+    g.OnGetDisplText = [](TBaseGrid*, int, int, QString& value) { value = "shown " + value; };
+    g.SetRowModified(2, true);
+    g.RememberCellValue(1, 2);
+    EXPECT_EQ(g.RememberedCell(), QPoint(1, 2));
+    EXPECT_EQ(g.RememberedValue(), "one");
+    g.HideColumn(1);
+    g.RememberCellValue(1, 2);
+    EXPECT_EQ(g.RememberedCell(), QPoint(2, 2)) << "the real column of shown column 1";
+    EXPECT_EQ(g.RememberedValue(), "two");
+}
+
 // A notifier may leave the grid, send another away or bring a new one while it is told of a
 // change: the others registered are still told, in their order; one sent away is not told any
 // more, and one brought in is told from the next change on.
