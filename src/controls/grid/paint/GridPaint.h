@@ -355,6 +355,10 @@ protected:
     int m_colSizingLine = -1;
     int m_rowSizingLine = -1;
     TOfficeTheme m_oldOfficeTheme = otUnknown;
+    // The style last handed to the editors: a plain look dresses them apart from the grid's own
+    // style, and an editor made later must look like those made before it.
+    bool m_editorsStyled = false;
+    TVekkoStyle m_editorsStyle = tsOffice2003Blue;
 
 private:
     // The search bar.

@@ -129,6 +129,8 @@ void TExtStringGridPaint::SetComponentStyle(TVekkoStyle style)
 
 void TExtStringGridPaint::SetEditorsStyle(TVekkoStyle style)
 {
+    m_editorsStyled = true;
+    m_editorsStyle = style;
     for (IVekkoStyle* editor : StyledEditors)
         if (editor)
             editor->SetComponentStyle(style);
@@ -138,7 +140,7 @@ void TExtStringGridPaint::RegisterEditor(IVekkoStyle* styled, IVekkoTones* toned
 {
     if (styled && std::find(StyledEditors.begin(), StyledEditors.end(), styled) == StyledEditors.end()) {
         StyledEditors.push_back(styled);
-        styled->SetComponentStyle(Style());
+        styled->SetComponentStyle(m_editorsStyled ? m_editorsStyle : Style());
     }
     if (toned && std::find(TonedEditors.begin(), TonedEditors.end(), toned) == TonedEditors.end()) {
         TonedEditors.push_back(toned);

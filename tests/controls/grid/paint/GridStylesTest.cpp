@@ -321,6 +321,13 @@ TEST_F(GridStylesTest, ThePlainLooksGiveTheEditorsTheXPStyleOutsideTheDesigner)
             ASSERT_EQ(grid->Look(), look);
             const bool plain = look < glVista;
             EXPECT_EQ(editor.styles.back(), plain && !designing ? tsWindowsXP : before);
+            // An editor the grid makes afterwards is dressed as those it has.
+            FakeEditor later;
+            grid->RegisterEditor(&later, nullptr);
+            ASSERT_FALSE(later.styles.empty());
+            EXPECT_EQ(later.styles.back(), editor.styles.back());
+            grid->StyledEditors.erase(std::remove(grid->StyledEditors.begin(), grid->StyledEditors.end(), &later),
+                                      grid->StyledEditors.end());
         }
     }
 }
