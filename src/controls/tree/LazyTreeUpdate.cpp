@@ -211,10 +211,12 @@ void TBaseLazyTree::DoStructureChange(PLazyNode Node, TChangeReason Reason)
 
 void TBaseLazyTree::StartOperation(TLTOperationKind OperationKind)
 {
+    // The outermost operation forgets a cancel left from the last one before its handler runs,
+    // so that a cancel the handler asks for holds.
     ++FOperationCount;
-    DoStartOperation(OperationKind);
     if (FOperationCount == 1)
         FOperationCanceled = false;
+    DoStartOperation(OperationKind);
 }
 
 void TBaseLazyTree::EndOperation(TLTOperationKind OperationKind)

@@ -139,6 +139,39 @@ TEST(Sort, AMillionSiblingsSortStablyAndACancelledSortLeavesAValidTree)
     }
 }
 
+TEST(Sort, ACancelAskedForWhenTheOperationStartsHoldsAndTheNextOperationStartsAfresh)
+{
+    // The first sort is cancelled by the program as it starts; the second runs on its own.
+    NamedTree t;
+    addAll(t, "", {QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("a")});
+    bool cancelOnStart = true;
+    t->OnStartOperation = [&cancelOnStart](TBaseLazyTree* sender, TLTOperationKind) {
+        if (cancelOnStart)
+            sender->CancelOperation();
+    };
+    QList<bool> cancelledWhileComparing;
+    t->OnCompareNodes = [&](TBaseLazyTree* sender, PLazyNode a, PLazyNode b, TColumnIndex, int& result) {
+        cancelledWhileComparing << sender->OperationCanceled();
+        result = QString::compare(t.nameOf(a), t.nameOf(b));
+    };
+    struct Case {
+        bool cancel;
+        const char* after; // a cancelled sort compares nothing and keeps the order
+        int comparisons;
+    };
+    for (const Case& c : {Case{true, "c,b,a", 0}, Case{false, "a,b,c", 3}}) {
+        SCOPED_TRACE(c.cancel);
+        cancelOnStart = c.cancel;
+        cancelledWhileComparing.clear();
+        t->Sort(nullptr, NoColumn, sdAscending, true);
+        EXPECT_FALSE(t->OperationCanceled()); // the operation is over
+        EXPECT_EQ(t.names(), QString::fromLatin1(c.after));
+        EXPECT_EQ(cancelledWhileComparing.size(), c.comparisons);
+        EXPECT_FALSE(cancelledWhileComparing.contains(true));
+        EXPECT_EQ(checkInvariants(*t), QString());
+    }
+}
+
 TEST(Move, InsideOneTreeTheNodeKeepsItselfAndItsSubtree)
 {
     NamedTree t;
