@@ -366,7 +366,9 @@ void TStringEditLink::SetBounds(Rect R)
     if (R.left < 0)
         R.left = 0;
     if (R.width() < 30) {
-        if (FAlignment == platform::Alignment::taRightJustify)
+        // A right-aligned editor grows to the left, but not past the tree's left edge: a cell
+        // that ends nearer to it than that gets the rest on its right.
+        if (FAlignment == platform::Alignment::taRightJustify && R.right >= 30)
             R.left = R.right - 30;
         else
             R.right = R.left + 30;

@@ -1263,6 +1263,52 @@ TEST(Edit, TheProgramsEditOfAnotherColumnOpensInView)
     }
 }
 
+// A right-aligned cell that ends less than the editor's least width from the tree's left edge:
+// the editor keeps to the tree, also when its text grows and shrinks again.
+TEST(Edit, ANarrowRightAlignedCellAtTheLeftEdgeKeepsTheEditorInTheTree)
+{
+    struct Row {
+        const char* name;
+        bool rtl;
+    };
+    for (const Row& r : {Row{"aligned right", false}, Row{"right to left", true}}) {
+        SCOPED_TRACE(r.name);
+        EditTree t(2);
+        TLazyTreeColumn* narrow = t->Header().Columns()[1];
+        narrow->SetWidth(16);
+        narrow->SetPosition(0);
+        if (r.rtl) {
+            // The columns fill the client, so the narrow one stands at its left edge; its text,
+            // left-aligned, reads from the right.
+            t->Header().Columns()[0]->SetWidth(t->ClientWidth() - 16);
+            t->SetBiDiMode(bdRightToLeft);
+        } else {
+            narrow->SetAlignment(platform::Alignment::taRightJustify);
+        }
+        t->TreeOptions().SetSelectionOptions({toExtendedFocus});
+        PLazyNode node = t.find(QStringLiteral("n2"));
+        t.focus("n2");
+        t->SetFocusedColumn(1);
+        t.key(Qt::Key_F2);
+        TLTEdit* edit = t.editor();
+        ASSERT_NE(edit, nullptr);
+        ASSERT_LT(t->GetDisplayRect(node, 1, true).right, 30);
+        for (const QString& typed : {QString(), QStringLiteral("wide text"), QStringLiteral("\b")}) {
+            if (typed == QStringLiteral("\b")) {
+                edit->selectAll();
+                t.key(Qt::Key_Backspace);
+            } else {
+                t.type(typed);
+            }
+            EXPECT_GE(edit->x(), 0) << typed.toStdString();
+            EXPECT_GE(edit->width(), 30) << typed.toStdString();
+            EXPECT_TRUE(t->viewport()->rect().contains(edit->geometry())) << typed.toStdString();
+        }
+        t.key(Qt::Key_Escape);
+        releaseEditors();
+    }
+}
+
 // The program asks for an edit in a hidden column: it has no cell on the screen, so no editor
 // opens (one lay over the next column's cell and changed the hidden text).
 TEST(Edit, TheProgramEditsOnlyAColumnThatIsShown)
