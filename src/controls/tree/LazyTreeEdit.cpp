@@ -328,7 +328,7 @@ bool TStringEditLink::EndEdit()
     // The tree's state changes are complete before the control hides (hiding moves the focus).
     std::shared_ptr<TStringEditLink> keep = shared_from_this();
     if (FEdit) {
-        FEdit->hide();
+        HideEdit();
         FEdit->CutLink();
     }
     return true;
@@ -341,12 +341,21 @@ bool TStringEditLink::CancelEdit()
     FStopping = true;
     std::shared_ptr<TStringEditLink> keep = shared_from_this();
     if (FEdit)
-        FEdit->hide();
+        HideEdit();
     if (FTree)
         FTree->CancelEditNode();
     if (FEdit)
         FEdit->CutLink();
     return true;
+}
+
+void TStringEditLink::HideEdit()
+{
+    // The keys the editor had go back to its tree, however the edit ended (the program ended or
+    // cancelled it, sorted, moved a column, cleared the tree): not to a control no one sees.
+    if (FEdit->hasFocus() && FTree && !FTree->IsDestroying() && FTree->isVisible())
+        FTree->setFocus(Qt::OtherFocusReason);
+    FEdit->hide();
 }
 
 Rect TStringEditLink::GetBounds() { return FEdit ? Rect::fromQRect(FEdit->geometry()) : Rect{}; }

@@ -85,6 +85,9 @@ public:
     platform::Rect TextBounds() const { return FTextBounds; }
 
 private:
+    // Hides the control, giving the keys it had back to the tree.
+    void HideEdit();
+
     QPointer<TLTEdit> FEdit;
     QPointer<TCustomLazyStringTree> FTree;
     PLazyNode FNode = nullptr;

@@ -1333,3 +1333,38 @@ TEST(Edit, TheProgramEditsOnlyAColumnThatIsShown)
         releaseEditors();
     }
 }
+
+// However the program ends an edit, the keys the editor had go back to the tree, not to the
+// hidden editor that typing went on filling.
+TEST(Edit, AnEditTheProgramEndsGivesTheKeysBackToTheTree)
+{
+    const std::pair<const char*, std::function<void(EditTree&)>> rows[] = {
+        {"ended", [](EditTree& t) { t->EndEditNode(); }},
+        {"cancelled", [](EditTree& t) { t->CancelEditNode(); }},
+        {"another column focused", [](EditTree& t) { t->SetFocusedColumn(0); }},
+        {"another node focused", [](EditTree& t) { t->SetFocusedNode(t.find(QStringLiteral("n1"))); }},
+        {"sorted", [](EditTree& t) { t->SortTree(0, sdDescending); }},
+        {"the column moved", [](EditTree& t) { t->Header().Columns()[1]->SetPosition(0); }},
+        {"the node deleted", [](EditTree& t) { t->DeleteNode(t.find(QStringLiteral("n3"))); }},
+        {"the tree cleared", [](EditTree& t) { t->Clear(); }},
+        {"another tree's settings copied", [](EditTree& t) {
+             TextTree source(1);
+             t->Assign(source.tree.get());
+         }},
+    };
+    for (const auto& [name, act] : rows) {
+        SCOPED_TRACE(name);
+        EditTree t(2);
+        t->TreeOptions().SetSelectionOptions({toExtendedFocus});
+        t.focus("n3");
+        t->SetFocusedColumn(1);
+        t.key(Qt::Key_F2);
+        ASSERT_TRUE(t->IsEditing());
+        t.type(QStringLiteral("typed"));
+        ASSERT_EQ(QApplication::focusWidget(), t.editor());
+        act(t);
+        EXPECT_FALSE(t->IsEditing());
+        EXPECT_EQ(QApplication::focusWidget(), t.tree.get());
+        releaseEditors();
+    }
+}
