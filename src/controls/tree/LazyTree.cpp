@@ -750,7 +750,10 @@ void TBaseLazyTree::SetIncrementalSearch(TLTIncrementalSearch value)
         return;
     FIncrementalSearch = value;
     if (value == isNone) {
+        // The search running ends here, as its time-out would have ended it: the keys it took
+        // as letters (Backspace, the numeric pad) act on the nodes again.
         StopTimer(7);
+        DoStateChange({}, {tsIncrementalSearching, tsIncrementalSearchPending});
         FSearchBuffer.clear();
         FLastSearchNode = nullptr;
     }

@@ -501,6 +501,27 @@ TEST(Input, IncrementalSearchWithTimeoutAndBackspace)
     EXPECT_TRUE(t.tree->TreeStates().contains(tsIncrementalSearching));
 }
 
+// The program switches the search off while one runs: Backspace and the numeric-pad keys act on
+// the nodes again at once, not after the search would have timed out.
+TEST(Input, SwitchingTheSearchOffEndsTheSearchRunning)
+{
+    testing_support::FakeClock clock;
+    platform::ManualTimers manual;
+    InputTree t;
+    t.tree->SetIncrementalSearch(isAll);
+    t.tree->SetExpanded(t.node("n1"), true);
+    t.click(t.label("c0"));
+    QTest::keyClick(t.tree.get(), Qt::Key_C);
+    ASSERT_TRUE(t.tree->TreeStates().contains(tsIncrementalSearching));
+    t.tree->SetIncrementalSearch(isNone);
+    EXPECT_EQ(t.tree->SearchBuffer(), QString());
+    t.tree->SetFocusedNode(t.node("c0")); // a click would end the search by itself
+    QTest::keyClick(t.tree.get(), Qt::Key_Backspace);
+    EXPECT_EQ(t.name(t.tree->FocusedNode()), QStringLiteral("n1")) << "to the parent";
+    QTest::keyClick(t.tree.get(), Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_FALSE(t.tree->Expanded(t.node("n1")));
+}
+
 // Where typed letters lead under each way of searching: the node the search starts from, the
 // direction, the nodes it looks at, and a letter typed again stepping from hit to hit. Nodes
 // n0..n9 are renamed a1 (n2), a2 (n5) and a3 (n8); c0 under the collapsed n1 is b1.
