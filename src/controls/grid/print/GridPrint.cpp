@@ -233,10 +233,11 @@ Rect TGridPrinter::wrapArea(Rect cell, platform::Alignment al) const
 
 int TGridPrinter::cellPaperWidth(int realCol, int row) const
 {
+    // The columns the print takes, and the fixed columns repeated beside them.
     int width = 0;
     const TGridRect range = shownRange(realCol, row);
     for (int k = std::max(0, range.Left); k <= range.Right && size_t(k) < m_grid.MaxWidths.size(); ++k)
-        if (colPrinted(k, m_selectedOnly))
+        if ((m_jobRepeatsCols && k < m_grid.FixedCols()) || colPrinted(k, m_selectedOnly))
             width += m_grid.MaxWidths[size_t(k)] + m_spacing;
     const int displ = m_grid.DisplColIndex(realCol);
     if (width == 0 && displ >= 0 && size_t(displ) < m_grid.MaxWidths.size())

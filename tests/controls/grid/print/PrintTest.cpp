@@ -706,14 +706,18 @@ TEST(GridPrint, WordWrappedCellsWrapInTheirScreenWidth)
 TEST(GridPrint, AWordWrappedRangeMergedAcrossColumnsIsAsHighAsItsTextInTheRangesWidth)
 {
     // Two lines in the width of the range's three columns, seven in one of them: the row is as
-    // high as the two, whichever of the range's cells is measured; plain text and HTML.
+    // high as the two, whichever of the range's cells is measured; plain text and HTML, and in
+    // the fixed columns repeated beside a print of selected cells, which leaves them out itself.
     struct Case {
         const char* name;
         int hiddenCol; // real, inside the range; -1: none
         bool html;
+        bool repeatedBesideSelection = false;
     };
     for (const Case& k : {Case{"plain", -1, false}, Case{"a hidden column inside", 2, false}, Case{"HTML", -1, true},
-                          Case{"HTML, a hidden column inside", 2, true}}) {
+                          Case{"HTML, a hidden column inside", 2, true},
+                          Case{"repeated fixed columns beside selected cells", -1, false, true},
+                          Case{"HTML in repeated fixed columns beside selected cells", -1, true, true}}) {
         auto g = tableGrid(6, 3);
         const QString words = QStringLiteral("several words that need more than one line in a narrow column");
         g->SetCells(0, 1, k.html ? QStringLiteral("<b>") + words + QStringLiteral("</b>") : words);
@@ -724,8 +728,13 @@ TEST(GridPrint, AWordWrappedRangeMergedAcrossColumnsIsAsHighAsItsTextInTheRanges
         g->MergeCells(0, 1, k.hiddenCol < 0 ? 3 : 4, 1);
         if (k.hiddenCol >= 0)
             g->HideColumn(k.hiddenCol);
+        if (k.repeatedBesideSelection) {
+            g->SetFixedCols(3);
+            g->PrintSettings.RepeatFixedCols = true;
+            g->SetSelection(TGridRect{3, 1, 5, 2});
+        }
         TGridPrinter printer(*g);
-        printer.CountPages(kA4, TGridRect{0, 0, g->ColCount() - 1, 2});
+        printer.CountPages(kA4, TGridRect{0, 0, g->ColCount() - 1, 2}, k.repeatedBesideSelection);
         const int oneLine = printer.MeasureCell(5, 2).height();
         const int text = printer.MeasureCell(0, 1).height();
         EXPECT_GE(text, 2 * oneLine) << k.name;
