@@ -1057,12 +1057,13 @@ void TExtStringGrid::calcSizingState(int x, int y, platform::TGridState& state, 
         if (!allow)
             state = platform::TGridState::gsNormal;
     }
-    int c = -1, r = -1;
-    mouseToCell(x, y - 6, c, r);
-    if (c >= 0 && c < fixedCols() && r >= 0 && state == platform::TGridState::gsRowSizing) {
+    // Likewise the row asked about is the one the border sizes (rows are sized by their borders
+    // in the fixed columns only): in a row lower than the zone above its border, a few pixels up
+    // is the row before it.
+    if (state == platform::TGridState::gsRowSizing && index >= 0) {
         bool allow = true;
         if (OnRowSize)
-            OnRowSize(this, r, allow);
+            OnRowSize(this, index, allow);
         if (!allow)
             state = platform::TGridState::gsNormal;
     }

@@ -578,6 +578,47 @@ TEST_F(MouseStepsTest, OnRowSizeVetoesAFixedRowsBorderInTheFixedColumns)
     grid->setLayoutDirection(Qt::LeftToRight);
 }
 
+// OnRowSize is asked about the row whose border the mouse sizes, also in rows lower than the 6
+// pixels the mouse may stand above their border: wherever the mouse sizes a row, that row and no
+// other was asked, so a refusal for a row keeps it from being sized.
+TEST_F(MouseStepsTest, OnRowSizeIsAskedAboutTheRowTheMouseSizesInLowRows)
+{
+    grid->setOptions(grid->options() | platform::goRowSizing);
+    std::vector<int> asked;
+    grid->OnRowSize = [&](TExtStringGrid*, int r, bool& allow) {
+        asked.push_back(r);
+        allow = true;
+    };
+    int sizings = 0;
+    for (int dy = -5; dy <= 5; ++dy) {
+        SCOPED_TRACE(dy);
+        for (int r = 1; r <= 8; ++r)
+            grid->setRowHeights(r, 6);
+        QCoreApplication::processEvents();
+        asked.clear();
+        const platform::Rect cell = grid->CellRect(0, 4);
+        // Each press somewhere else, so that no two make a double click.
+        const QPoint border(cell.left + 3 + 2 * (dy + 5), cell.bottom + dy);
+        move(border);
+        if (vp()->cursor().shape() != Qt::SplitVCursor)
+            continue;
+        press(border);
+        const std::vector<int> askedOnBorder = asked;
+        move(border + QPoint(0, 21));
+        release(border + QPoint(0, 21));
+        int sized = -1;
+        for (int r = 1; r <= 8; ++r)
+            if (grid->rowHeights(r) != 6)
+                sized = r;
+        ASSERT_GE(sized, 0);
+        ++sizings;
+        ASSERT_FALSE(askedOnBorder.empty());
+        EXPECT_EQ(askedOnBorder, std::vector<int>(askedOnBorder.size(), sized));
+    }
+    EXPECT_GT(sizings, 3);
+    grid->OnRowSize = nullptr;
+}
+
 // Right to left the fixed column stands at the right and its border is its left line: the mouse
 // sizes it there, by the width it shows, and not at the place its border has left to right,
 // which is a data cell's.
