@@ -217,6 +217,7 @@ TEST(Edit, LeavingTheEditorAppliesOrDropsByTheOption)
         QTest::mouseClick(&other, Qt::LeftButton, {}, other.rect().center()); // into the other control
         QApplication::processEvents();
         EXPECT_FALSE(t->IsEditing());
+        EXPECT_EQ(QApplication::focusWidget(), &other) << "the edit ending takes no focus back";
         EXPECT_NE(t.find(QStringLiteral("kept")), nullptr);
         EXPECT_TRUE(t.log.contains(QStringLiteral("edited kept -1")));
         releaseEditors();
@@ -232,6 +233,7 @@ TEST(Edit, LeavingTheEditorAppliesOrDropsByTheOption)
         QTest::mouseClick(&other, Qt::LeftButton, {}, other.rect().center()); // into the other control
         QApplication::processEvents();
         EXPECT_FALSE(t->IsEditing());
+        EXPECT_EQ(QApplication::focusWidget(), &other);
         EXPECT_NE(t.find(QStringLiteral("n1")), nullptr);
         EXPECT_EQ(t.log, QStringList{"cancelled -1"});
         releaseEditors();
