@@ -560,10 +560,13 @@ void TBaseLazyTree::SetNodeDataSize(int value)
         return;
     // The nodes of a read-only tree are not freed and made anew, so their blocks keep the size
     // they were made with: so does the tree, or the data areas it hands out would run past them.
-    if (!FLoading && FOptions->MiscOptions().contains(toReadOnly) && FRoot->ChildCount > 0)
+    const bool made = FRoot->FirstChild != nullptr;
+    if (made && FOptions->MiscOptions().contains(toReadOnly))
         return;
     FNodeDataSize = value;
-    if (FLoading)
+    // While loading, root nodes not made yet are made once loading ends, with this size. Nodes
+    // that exist already are made anew now, also while loading: they hold the old size.
+    if (FLoading && !made)
         return;
     // Every node is freed with its OnFreeNode and the same number of fresh root nodes made.
     const uint32_t count = FRoot->ChildCount;
@@ -573,7 +576,10 @@ void TBaseLazyTree::SetNodeDataSize(int value)
 
 void TBaseLazyTree::SetRootNodeCount(uint32_t value)
 {
-    if (FLoading) {
+    // A count read while loading is kept for the end of loading, when the node size is known.
+    // A tree that has root nodes already takes it at once: the count kept in their place would
+    // no longer match the nodes linked under the root.
+    if (FLoading && !FRoot->FirstChild) {
         FRoot->ChildCount = value;
         DoStateChange({tsNeedRootCountUpdate});
         return;

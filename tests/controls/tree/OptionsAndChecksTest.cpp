@@ -14,6 +14,7 @@
 #include <QCursor>
 #include <QImage>
 #include <QAccessibleWidget>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -222,6 +223,48 @@ TEST(TreeControl, LoadingDefersTheRootNodes)
     EXPECT_TRUE(tree->TreeOptions().MiscOptions().contains(toReadOnly));
     EXPECT_EQ(checkInvariants(*tree), QString());
     delete tree;
+}
+
+// A tree that has root nodes already when a form is read into it: the count and the node size
+// read take effect on the nodes it has, which end as many as read and as large as read.
+TEST(TreeControl, LoadingIntoATreeWithNodesKeepsItWhole)
+{
+    struct Row {
+        const char* name;
+        int count; // read, or -1 for none
+        int dataSize; // read, or -1 for none
+        bool readOnly;
+        uint32_t nodes;
+        int size;
+    };
+    const Row rows[] = {
+        {"no nodes read", 0, -1, false, 0, 4},
+        {"fewer nodes read", 1, -1, false, 1, 4},
+        {"more nodes read", 3, -1, false, 3, 4},
+        {"a larger node size read", -1, 64, false, 2, 64},
+        {"more nodes and a larger size", 3, 64, false, 3, 64},
+        {"a larger size into a read-only tree", -1, 64, true, 2, 4},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::unique_ptr<TBaseLazyTree> tree(TBaseLazyTree::create<TBaseLazyTree>());
+        tree->SetNodeDataSize(4);
+        tree->SetRootNodeCount(2);
+        if (r.readOnly)
+            tree->TreeOptions().SetMiscOptions(tree->TreeOptions().MiscOptions() + toReadOnly);
+        tree->BeginLoading();
+        if (r.count >= 0)
+            tree->SetRootNodeCount(uint32_t(r.count));
+        if (r.dataSize >= 0)
+            tree->SetNodeDataSize(r.dataSize);
+        tree->Loaded();
+        EXPECT_EQ(checkInvariants(*tree), QString());
+        EXPECT_EQ(tree->RootNodeCount(), r.nodes);
+        EXPECT_EQ(tree->NodeDataSize(), r.size);
+        // Every node's data area is as large as the tree says.
+        for (PLazyNode n = tree->GetFirst(); n; n = tree->GetNext(n))
+            std::memset(tree->GetNodeData(n), 0x5a, size_t(tree->NodeDataSize()));
+    }
 }
 
 // A tree whose window exists takes drops as the options read while loading say, once loaded.
