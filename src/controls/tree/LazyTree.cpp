@@ -874,7 +874,18 @@ void TBaseLazyTree::Assign(const TBaseLazyTree* Source)
     SetNodeDataSize(Source->FNodeDataSize);
     FOptions->Assign(Source->FOptions.get());
     SetPopupMenu(Source->FPopupMenu);
-    SetRootNodeCount(Source->RootNodeCount());
+    // The options just copied may have made this tree read-only: the count is copied all the same.
+    const bool readOnly = FOptions->MiscOptions().contains(toReadOnly);
+    FOptions->MiscOptionsField() -= toReadOnly;
+    try {
+        SetRootNodeCount(Source->RootNodeCount());
+    } catch (...) {
+        if (readOnly)
+            FOptions->MiscOptionsField() += toReadOnly;
+        throw;
+    }
+    if (readOnly)
+        FOptions->MiscOptionsField() += toReadOnly;
     FScrollBarOptions->Assign(Source->FScrollBarOptions.get());
     SetShowHint(Source->FShowHint);
     SetStateImages(Source->FStateImages.get());

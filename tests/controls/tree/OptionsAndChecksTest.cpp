@@ -327,6 +327,26 @@ TEST(TreeControl, AssignCopiesSettingsAndACountOfFreshNodes)
     delete target;
 }
 
+// A read-only tree's settings make the copy read-only too, and it still gets the source's count
+// of root nodes.
+TEST(TreeControl, AssignFromAReadOnlyTreeCopiesTheCountOfNodes)
+{
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly);
+        NamedTree source;
+        for (const char* name : {"A", "B", "C"})
+            source.add(QString::fromLatin1(name));
+        if (readOnly)
+            source->TreeOptions().SetMiscOptions(source->TreeOptions().MiscOptions() + toReadOnly);
+        NamedTree target;
+        target.add(QStringLiteral("X"));
+        target->Assign(source.tree);
+        EXPECT_EQ(target->RootNodeCount(), 3u);
+        EXPECT_EQ(target->TreeOptions().MiscOptions().contains(toReadOnly), readOnly);
+        EXPECT_EQ(checkInvariants(*target), QString());
+    }
+}
+
 // A tree's settings, or its header's, copied onto themselves leave the tree as it was: the
 // columns, their widths and the nodes stay.
 TEST(TreeControl, CopyingSettingsOntoThemselvesKeepsThem)
