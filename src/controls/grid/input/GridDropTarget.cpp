@@ -84,6 +84,9 @@ void TGridDropTarget::DragMouseLeave()
 void TGridDropTarget::DragMouseMove(QPoint screen, bool& allow, platform::DropFormats formats)
 {
     TExtStringGridInput& g = *m_grid;
+    // A drag the target takes none of gets no drop effect whatever is under the mouse: no arrow
+    // may promise it a place.
+    const bool taken = allow;
     int c = -1, r = -1;
     bool append = false;
     const bool colDrag = formats & platform::dfCol;
@@ -129,7 +132,7 @@ void TGridDropTarget::DragMouseMove(QPoint screen, bool& allow, platform::DropFo
     allow = allow && ((c >= 0 && r >= 0) || (formats & platform::dfFile));
     // The arrows: above and below a column position, or left of the target row.
     hideArrows();
-    if (!allow || c < 0 || r < 0)
+    if (!taken || !allow || c < 0 || r < 0)
         return;
     // An arrow is a window of its own: it stands at a screen position.
     auto place = [&](QPointer<TArrowWindow>& arrow, TArrowDirection dir, QPoint at) {

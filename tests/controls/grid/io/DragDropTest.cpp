@@ -2129,3 +2129,37 @@ TEST(DragDrop, TheRowArrowOfAGridHoldingOnlyItsHeaderStandsBelowIt)
         }
     }
 }
+
+// A drag the grid does not take shows no drop arrow anywhere: a column right of the last column
+// of a grid that takes no columns, a file over a cell of a grid that takes no files. The drag is
+// refused there, and an arrow would promise a drop that does nothing.
+TEST(DragDrop, ADragTheGridDoesNotTakeShowsNoArrow)
+{
+    ExchangeData column;
+    column.setColumn(1);
+    ExchangeData file;
+    file.setUrls({QUrl::fromLocalFile("/tmp/x.csv")});
+    const struct {
+        const char* name;
+        const ExchangeData* data;
+        bool pastTheEnd;
+    } cases[] = {
+        {"a column past the last column", &column, true},
+        {"a column over a header", &column, false},
+        {"a file over a cell", &file, false},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        DropWindow w(4, 4);
+        w.grid->DragDropSettings.OleAcceptFiles = false; // and no columns, as it starts
+        const platform::Rect last = w.grid->CellRect(3, t.data == &column ? 0 : 2);
+        QPoint p = w.at(3, t.data == &column ? 0 : 2);
+        if (t.pastTheEnd)
+            p.rx() += last.width() / 2 + 10;
+        TGridDropTarget* target = w.grid->OleDropTarget();
+        EXPECT_EQ(target->DragEnter(*t.data, false, true, p), DropEffect::None);
+        EXPECT_EQ(target->DragOver(false, true, p), DropEffect::None);
+        EXPECT_FALSE(target->ArrowsShown());
+        target->DragLeave();
+    }
+}
