@@ -4,6 +4,9 @@
 #include "platform/draw/Graphics.h"
 #include "platform/text/Text.h"
 
+#include <QList>
+#include <QTextBoundaryFinder>
+
 #include <cmath>
 
 namespace controls::grid::dropdown {
@@ -135,13 +138,19 @@ QString ShortenText(Canvas& canvas, const QString& text, int maxWidth, bool elli
 {
     if (GetTextSize(canvas, text).width() <= maxWidth)
         return text;
+    // The candidates end on whole characters: a cut between the halves of a surrogate pair or
+    // between a letter and its accents would show a broken character.
+    QList<qsizetype> ends;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype at = 0; at >= 0 && at < text.length(); at = graphemes.toNextBoundary())
+        ends.append(at);
     // The longest of the shorter starts (with "..." after it) narrower than maxWidth. A longer
     // start is never narrower, so it is searched by halves: trying every length from the whole
     // text down measured a long line once per character it was too long by.
     const QString tail = ellipsis ? QStringLiteral("...") : QString();
-    auto fits = [&](qsizetype n) { return GetTextSize(canvas, text.left(n) + tail).width() < maxWidth; };
-    qsizetype lo = 0, hi = text.length() - 1; // the answer lies in [lo, hi] when fits(lo)
-    if (!fits(lo))
+    auto fits = [&](qsizetype i) { return GetTextSize(canvas, text.left(ends[i]) + tail).width() < maxWidth; };
+    qsizetype lo = 0, hi = ends.size() - 1; // the answer lies in [lo, hi] when fits(lo)
+    if (ends.isEmpty() || !fits(lo))
         return text;
     while (lo < hi) {
         const qsizetype mid = lo + (hi - lo + 1) / 2;
@@ -150,7 +159,7 @@ QString ShortenText(Canvas& canvas, const QString& text, int maxWidth, bool elli
         else
             hi = mid - 1;
     }
-    return text.left(lo) + tail;
+    return text.left(ends[lo]) + tail;
 }
 
 QSize DrawHTMLText(Canvas& canvas, const QString& text, const Rect& r, QWidget* window, bool draw,

@@ -2,6 +2,8 @@
 #include "controls/grid/dropdown/rules/DropDownDraw.h"
 #include "controls/grid/dropdown/rules/DropDownStyles.h"
 
+#include <QTextBoundaryFinder>
+
 #include <gtest/gtest.h>
 
 using namespace controls::grid;
@@ -161,6 +163,37 @@ TEST(DropDownText, ShortenTextKeepsTheLongestStartThatFits)
     EXPECT_TRUE(shown.endsWith(QStringLiteral("...")));
     EXPECT_TRUE(narrower(shown, 100));
     EXPECT_FALSE(narrower(line.left(shown.length() - 3 + 1) + QStringLiteral("..."), 100));
+}
+
+// A shortened text ends on a whole character: never between the two halves of a character
+// beyond the basic plane, nor between a letter and the accent that follows it.
+TEST(DropDownText, ShortenTextCutsOnWholeCharacters)
+{
+    Bitmap bmp(1, 1);
+    Canvas c(bmp);
+    const QString texts[] = {
+        QString::fromUtf16(u"\U0001F600\U0001F601\U0001F602\U0001F603\U0001F604\U0001F605"),
+        QString::fromUtf16(u"e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301"),
+        QString::fromUtf16(u"a\U00010400b\U00010401co\u0308\u0323d\U00010402"),
+    };
+    for (const QString& text : texts) {
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+        const int full = GetTextSize(c, text).width();
+        for (bool ellipsis : {false, true}) {
+            for (int width = 1; width < full; ++width) {
+                SCOPED_TRACE(std::to_string(width) + (ellipsis ? " with ..." : ""));
+                const QString shown = ShortenText(c, text, width, ellipsis);
+                const QString tail = ellipsis ? QStringLiteral("...") : QString();
+                if (shown == text)
+                    continue;
+                ASSERT_TRUE(shown.endsWith(tail));
+                const qsizetype n = shown.length() - tail.length();
+                EXPECT_EQ(shown.left(n), text.left(n));
+                graphemes.setPosition(n);
+                EXPECT_TRUE(graphemes.isAtBoundary()) << "cut at " << n;
+            }
+        }
+    }
 }
 
 TEST(DropDownAppearances, BarButtonsNotifyExceptHeight)
