@@ -1098,6 +1098,17 @@ void TExtCustomDropDown::PaintBorder(Canvas& c)
     }
 }
 
+void TExtCustomDropDown::hideEvent(QHideEvent* e)
+{
+    QLineEdit::hideEvent(e);
+    // The popup does not outlive the edit's showing (the edit or a control it stands on hidden):
+    // it goes, cancelled, where it would stay open over nothing until the next click. Not while
+    // the whole window hides: that is also how a window is destroyed, when the program's
+    // handlers may be gone already; the popup goes with the edit then.
+    if (m_droppedDown && !window()->isHidden())
+        DoHideDropDown(true);
+}
+
 void TExtCustomDropDown::resizeEvent(QResizeEvent* e)
 {
     QLineEdit::resizeEvent(e);
@@ -1116,6 +1127,9 @@ void TExtCustomDropDown::changeEvent(QEvent* e)
     QLineEdit::changeEvent(e);
     switch (e->type()) {
     case QEvent::EnabledChange:
+        // A popup whose edit takes no input any more goes, cancelled.
+        if (!isEnabled() && m_droppedDown)
+            DoHideDropDown(true);
         if (m_button)
             m_button->setEnabled(isEnabled());
         if (m_label && !LabelAlwaysEnabled)

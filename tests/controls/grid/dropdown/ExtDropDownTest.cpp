@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <cstdlib>
 #include <functional>
@@ -289,6 +290,57 @@ TEST_F(ExtDropDownTest, ButtonOpensButNotRightAfterAClickClosedThePopup)
     ScreenClick(window.mapToGlobal(QPoint(700, 600)));
     EXPECT_FALSE(dd->DroppedDown());
     EXPECT_FALSE(lastCancelled);
+}
+
+// A program that hides, disables or destroys the edit while its popup is open takes the popup
+// with it, cancelled: the value typed since the opening goes, as with Escape.
+TEST_F(ExtDropDownTest, ThePopupGoesCancelledWithItsEdit)
+{
+    enum Action { hideIt, disableIt, hideItsWindow, destroyIt };
+    for (Action action : {hideIt, disableIt, hideItsWindow, destroyIt}) {
+        SCOPED_TRACE(int(action));
+        auto* holder = new QWidget(&window);
+        holder->setGeometry(0, 0, 400, 200);
+        holder->show();
+        QPointer<PanelDropDown> e = new PanelDropDown(holder);
+        Put(e.data(), 20, 20);
+        e->SetText(QStringLiteral("abc"));
+        int dropUps = 0;
+        bool cancelled = false;
+        e->OnDropUp = [&](QObject*, bool c) {
+            ++dropUps;
+            cancelled = c;
+        };
+        Key(e, Qt::Key_F4);
+        ASSERT_TRUE(e->DroppedDown());
+        QPointer<TDropDownForm> form = e->DropDownForm();
+        Key(form, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        ASSERT_NE(e->text(), QStringLiteral("abc"));
+        switch (action) {
+        case hideIt:
+            e->hide();
+            break;
+        case disableIt:
+            e->setEnabled(false);
+            break;
+        case hideItsWindow:
+            holder->hide();
+            break;
+        case destroyIt:
+            e->OnDropUp = nullptr;
+            delete e.data();
+            break;
+        }
+        EXPECT_TRUE(!form || !form->isVisible());
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        if (e) {
+            EXPECT_FALSE(e->DroppedDown());
+            EXPECT_EQ(dropUps, 1);
+            EXPECT_TRUE(cancelled);
+            EXPECT_EQ(e->text(), QStringLiteral("abc"));
+        }
+        delete holder;
+    }
 }
 
 // A click outside the open popup closes it, cancelled (the value last written comes back), and
