@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QStringList>
+#include <functional>
 
 namespace controls::grid::dropdown {
 
@@ -28,10 +29,42 @@ public:
 };
 using TDropDownColumns = TCollection<TDropDownColumn>;
 
+// The texts of an item, one per column. Read as a list; a new list written tells the item's
+// collection (OnChange), so that an open popup shows it.
+class TDropDownItemTexts {
+public:
+    TDropDownItemTexts() = default;
+    TDropDownItemTexts(const TDropDownItemTexts&) = delete;
+    TDropDownItemTexts& operator=(const TDropDownItemTexts& other) { return *this = other.m_texts; }
+    TDropDownItemTexts& operator=(const QStringList& texts)
+    {
+        if (texts == m_texts)
+            return *this;
+        m_texts = texts;
+        if (m_changed)
+            m_changed();
+        return *this;
+    }
+    operator const QStringList&() const { return m_texts; }
+    const QStringList& List() const { return m_texts; }
+    qsizetype size() const { return m_texts.size(); }
+    bool isEmpty() const { return m_texts.isEmpty(); }
+    const QString& at(qsizetype i) const { return m_texts.at(i); }
+    bool operator==(const QStringList& other) const { return m_texts == other; }
+
+private:
+    friend class TDropDownItem;
+    QStringList m_texts;
+    std::function<void()> m_changed;
+};
+
 class TDropDownItem : public TCollectionItem {
 public:
+    TDropDownItem() { Text.m_changed = [this] { Changed(); }; }
+    TDropDownItem(const TDropDownItem&) = delete;
+    TDropDownItem& operator=(const TDropDownItem&) = delete;
     int ImageIndex = -1;
-    QStringList Text;
+    TDropDownItemTexts Text;
     // Copies the image index and the texts (a copy of an item is the whole item).
     void Assign(const platform::TPersistent* source) override;
     // The item's text for a column; empty where the item has none.

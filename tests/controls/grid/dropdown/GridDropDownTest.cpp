@@ -1176,6 +1176,26 @@ TEST_F(GridDropDownTest, ItemsChangedWhileThePopupShowsAreTheRowsToChooseFrom)
     UserKey(window, Qt::Key_Escape);
 }
 
+// The program writes new texts into an item while the popup shows: by the user's next key the
+// popup shows them, and the row chooses the item with its new text.
+TEST_F(GridDropDownTest, AnItemsTextsWrittenWhileThePopupShowsAreShown)
+{
+    Cities();
+    gd->SetItemIndex(0); // Oslo
+    UserKey(window, Qt::Key_F4);
+    ASSERT_TRUE(gd->DroppedDown());
+    auto* g = gd->GetGrid();
+    ASSERT_EQ(Column(0), (QStringList{"Oslo", "Berlin", "Cabo", "Abuja", "Bern"}));
+    gd->Items()[1]->Text = QStringList{"Bonn", "DE"};
+    UserKey(window, Qt::Key_Down);
+    EXPECT_EQ(Column(0), (QStringList{"Oslo", "Bonn", "Cabo", "Abuja", "Bern"}));
+    EXPECT_EQ(g->Cells(1, 2), QStringLiteral("DE"));
+    UserKey(window, Qt::Key_Return);
+    EXPECT_FALSE(gd->DroppedDown());
+    EXPECT_EQ(gd->ItemIndex(), 1);
+    EXPECT_EQ(gd->GetText(), QStringLiteral("Bonn"));
+}
+
 // A column moved by mouse past a column the program hid in the popup's grid: the column that
 // went takes its settings and the look-up with it, and the hidden one stays what it was.
 TEST_F(GridDropDownTest, AColumnMovedPastAHiddenColumnTakesTheLookupWithIt)
