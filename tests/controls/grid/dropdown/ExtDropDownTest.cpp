@@ -217,6 +217,49 @@ TEST_F(ExtDropDownTest, AReadOnlyEditKeepsItsValueAndCopies)
     dd->SetReadOnly(false);
 }
 
+// Typing over the whole value (as the edit selects it when tabbed into) changes the value, and
+// the program hears of it once per key, whatever the edit type does with the key.
+TEST_F(ExtDropDownTest, TypingOverTheWholeValueIsReportedOnce)
+{
+    const struct {
+        const char* name;
+        TDropDownEditType type;
+        int precision;
+        const char* value;
+        const char* typed;
+        const char* after;
+    } rows[] = {
+        {"text", etString, 0, "abc", "x", "x"},
+        {"password", etPassword, 0, "abc", "x", "x"},
+        {"numeric", etNumeric, 0, "123", "7", "7"},
+        {"numeric sign", etNumeric, 0, "123", "-", "-"},
+        {"float", etFloat, 2, "12.50", "7", "7"},
+        {"money", etMoney, 2, "1,234.50", "7", "7"},
+        {"upper case", etUppercase, 0, "abc", "x", "X"},
+        {"mixed case", etMixedCase, 0, "two words", "x", "X"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        dd->Signed = true;
+        dd->SetEditType(r.type);
+        dd->SetPrecision(r.precision);
+        dd->SetText(QString::fromLatin1(r.value));
+        int changes = 0;
+        dd->OnChange = [&](QObject*) { ++changes; };
+        UserKey(window, Qt::Key_Home);
+        UserKey(window, Qt::Key_End, Qt::ShiftModifier);
+        ASSERT_EQ(dd->selectedText(), dd->GetText());
+        UserType(window, QString::fromLatin1(r.typed));
+        EXPECT_EQ(dd->GetText(), QString::fromLatin1(r.after));
+        EXPECT_EQ(changes, 1);
+        // The next key, with nothing selected, is reported too.
+        UserType(window, QStringLiteral("1"));
+        EXPECT_EQ(changes, 2);
+        dd->OnChange = nullptr;
+    }
+    dd->SetEditType(etString);
+}
+
 // A password is not copied, so a cut of it (Ctrl+X, Shift+Delete) deletes nothing either.
 TEST_F(ExtDropDownTest, APasswordIsNeitherCopiedNorCut)
 {

@@ -174,6 +174,12 @@ void TDropDownInput::EnChange()
         FBlockChange = false;
         return;
     }
+    RaiseChange();
+}
+
+void TDropDownInput::RaiseChange()
+{
+    ++m_changesRaised;
     Change();
 }
 
@@ -480,6 +486,7 @@ void TDropDownInput::WMChar(TWMKey& msg)
     // swallow the notice of the next change, a deletion or a key typed elsewhere.
     const bool blockedBefore = FBlockChange;
     const QString before = BoxText();
+    const int changesBefore = m_changesRaised;
     [&] {
         if (!FEditorEnabled) {
             msg.CharCode = 0;
@@ -559,7 +566,7 @@ void TDropDownInput::WMChar(TWMKey& msg)
         if (k == QChar(8)) {
             FrameworkChar(k);
             if (wholeSelected && GetText().isEmpty())
-                Change();
+                RaiseChange();
             return;
         }
         if (ctrl && k == QChar(10))
@@ -573,6 +580,11 @@ void TDropDownInput::WMChar(TWMKey& msg)
     }();
     if (!blockedBefore && FBlockChange && BoxText() == before)
         FBlockChange = false;
+    // The block hides the second notice of a key that writes the value twice (the box's insert,
+    // then the type's rewrite); a key that changed the value and was not reported at all (its
+    // only notice swallowed, as over a whole selected value) is reported once.
+    if (BoxText() != before && m_changesRaised == changesBefore)
+        RaiseChange();
 }
 
 bool TDropDownInput::TypeStep(QChar& k)

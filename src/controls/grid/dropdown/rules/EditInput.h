@@ -30,9 +30,10 @@
 //
 // Change notifications: every change the user makes to the text (typing, Backspace, Delete, cut,
 // paste by the box) reaches EnChange, which runs Change unless a block was set for it
-// (FBlockChange: set when a keystroke replaces the whole value); every text the control writes
-// itself runs Change at once, before the write returns, and puts the caret at 0. Writing the text
-// the box already holds changes nothing and notifies nothing.
+// (FBlockChange: set when a keystroke replaces the whole value, so that a key that writes the value
+// twice is reported once; a key whose only notice it swallowed is reported after it); every text
+// the control writes itself runs Change at once, before the write returns, and puts the caret at
+// 0. Writing the text the box already holds changes nothing and notifies nothing.
 #include "controls/grid/dropdown/rules/DropDownTypes.h"
 #include "platform/grid/Keys.h"
 
@@ -257,6 +258,9 @@ protected:
     QString FOldText;
 
 private:
+    // Change raises counted, so that a key is reported once whatever it wrote.
+    void RaiseChange();
+    int m_changesRaised = 0;
     std::optional<QString> m_broughtText;
     std::optional<QString> m_editTextWritten;
     // The edit type's step of the filter; false when the step ended the message itself.

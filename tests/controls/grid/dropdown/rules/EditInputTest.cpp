@@ -235,21 +235,21 @@ TEST(DropDownCharFilter, BackspaceAndValidCharsAndWholeValueReplacement)
     in.TypeKey(VK_BACK);
     EXPECT_EQ(in.EditText(), QStringLiteral("A"));
 
-    // A keystroke that replaces the whole value swallows its own change notice.
+    // A keystroke that replaces the whole value is reported once.
     PlainInput s;
     s.SetEditText(QStringLiteral("abc"));
     const int before = s.changeCount;
     s.SetSel(0, 3);
     s.TypeChar(u'x');
     EXPECT_EQ(s.EditText(), QStringLiteral("x"));
-    EXPECT_EQ(s.changeCount, before);
-    s.TypeChar(u'y');
     EXPECT_EQ(s.changeCount, before + 1);
+    s.TypeChar(u'y');
+    EXPECT_EQ(s.changeCount, before + 2);
     // Backspace over the whole value reports the now empty text once.
     s.SetSel(0, 2);
     s.TypeKey(VK_BACK);
     EXPECT_EQ(s.EditText(), QString());
-    EXPECT_EQ(s.changeCount, before + 2);
+    EXPECT_EQ(s.changeCount, before + 3);
 }
 
 // A keystroke over the whole value that replaces nothing (a dropped key, a copy, Escape) must not
