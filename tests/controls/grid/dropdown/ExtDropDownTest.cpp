@@ -260,9 +260,13 @@ TEST_F(ExtDropDownTest, TypingOverTheWholeValueIsReportedOnce)
     dd->SetEditType(etString);
 }
 
-// A password is not copied, so a cut of it (Ctrl+X, Shift+Delete) deletes nothing either.
+// A password is not copied, so a cut of it (Ctrl+X, Shift+Delete) deletes nothing either; nor do
+// the clipboard events hand it to the program.
 TEST_F(ExtDropDownTest, APasswordIsNeitherCopiedNorCut)
 {
+    QStringList handedOut;
+    dd->OnClipboardCopy = [&](QObject*, const QString& v, bool&) { handedOut << "copy " + v; };
+    dd->OnClipboardCut = [&](QObject*, const QString& v, bool&) { handedOut << "cut " + v; };
     dd->SetEditType(etPassword);
     dd->SetText(QStringLiteral("secret"));
     for (const auto& k : {std::pair{Qt::Key_X, Qt::KeyboardModifiers(Qt::ControlModifier)},
@@ -274,11 +278,15 @@ TEST_F(ExtDropDownTest, APasswordIsNeitherCopiedNorCut)
         EXPECT_EQ(dd->text(), QStringLiteral("secret"));
         EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
     }
+    EXPECT_EQ(handedOut, QStringList());
     dd->SetEditType(etString);
     dd->selectAll();
     UserKey(window, Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("secret")) << "a plain value is cut";
     EXPECT_EQ(dd->text(), QString());
+    EXPECT_EQ(handedOut, QStringList{"cut secret"});
+    dd->OnClipboardCopy = nullptr;
+    dd->OnClipboardCut = nullptr;
 }
 
 // Ctrl+A selects the value between the prefix and the suffix, and a cut takes only the value's

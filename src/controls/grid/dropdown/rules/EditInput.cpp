@@ -919,6 +919,11 @@ void TDropDownInput::LButtonUpAfter()
 
 void TDropDownInput::WMCopy()
 {
+    // A password is never copied (the box refuses it): the event does not hand it out either.
+    if (FEditType == etPassword) {
+        FBlockCopy = false;
+        return;
+    }
     bool allow = true;
     if (OnClipboardCopy && !FBlockCopy) {
         const QString part = GetText().mid(BoxSelStart() - Prefix.length(), BoxSelLength());
@@ -931,7 +936,8 @@ void TDropDownInput::WMCopy()
 
 void TDropDownInput::WMCut()
 {
-    if (!FEditorEnabled || BoxReadOnly())
+    // Nor is a password cut: that would only delete it, and hand it to the event.
+    if (!FEditorEnabled || BoxReadOnly() || FEditType == etPassword)
         return;
     // A cut takes the value's part of the selection; the prefix and the suffix stay.
     if (BoxSelLength() > 0 && KeepSelectionInValue(true) == fsInFixedText)
