@@ -1196,6 +1196,50 @@ TEST_F(GridDropDownTest, AnItemsTextsWrittenWhileThePopupShowsAreShown)
     EXPECT_EQ(gd->GetText(), QStringLiteral("Bonn"));
 }
 
+// With the popup's grid drawing no text where the program draws cells (NoDefaultDraw), a program
+// that took its drawing handlers away again gets the grid's own texts back at the next opening.
+TEST_F(GridDropDownTest, CellDrawingHandlersTakenAwayLeaveTheGridDrawingItsTexts)
+{
+    Cities();
+    auto* g = gd->GetGrid();
+    g->NoDefaultDraw = true;
+    // Whether the first item's cell shows dark (text) pixels.
+    auto textShown = [&] {
+        const QImage img = g->viewport()->grab().toImage();
+        const Rect r = g->cellRect(0, 1);
+        int dark = 0;
+        for (int y = r.top + 1; y < r.bottom - 1; ++y)
+            for (int x = r.left + 1; x < r.right - 1; ++x)
+                if (qGray(img.pixel(x, y)) < 96)
+                    ++dark;
+        return dark > 0;
+    };
+    using Handler = decltype(gd->OnGridCustomCellDraw);
+    const struct {
+        const char* name;
+        Handler TCustomExtGridDropDown::*event;
+    } rows[] = {
+        {"cell drawing", &TCustomExtGridDropDown::OnGridCustomCellDraw},
+        {"background drawing", &TCustomExtGridDropDown::OnGridCustomCellBkgDraw},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        int drawn = 0;
+        gd->*r.event = [&](TExtStringGridPaint*, Canvas&, int, int, TGridDrawState, const Rect&, bool) { ++drawn; };
+        UserKey(window, Qt::Key_F4);
+        ASSERT_TRUE(gd->DroppedDown());
+        g->viewport()->grab();
+        EXPECT_GT(drawn, 0);
+        UserKey(window, Qt::Key_Escape);
+        gd->*r.event = nullptr;
+        UserKey(window, Qt::Key_F4);
+        ASSERT_TRUE(gd->DroppedDown());
+        EXPECT_TRUE(textShown());
+        UserKey(window, Qt::Key_Escape);
+        EXPECT_FALSE(gd->DroppedDown());
+    }
+}
+
 // A column moved by mouse past a column the program hid in the popup's grid: the column that
 // went takes its settings and the look-up with it, and the hidden one stays what it was.
 TEST_F(GridDropDownTest, AColumnMovedPastAHiddenColumnTakesTheLookupWithIt)

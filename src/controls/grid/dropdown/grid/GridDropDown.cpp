@@ -695,12 +695,25 @@ void TCustomExtGridDropDown::ConnectGridEvents()
     g->OnColumnMove = [this](TExtStringGridAux* s, int i, bool& a) { DoGridColumnMove(s, i, a); };
     g->OnColumnMoving = [this](TExtStringGridAux* s, int i, bool& a) { DoGridColumnMoving(s, i, a); };
     g->onColumnMoved = [this](TStringGrid* s, int f, int t) { DoGridColumnMoved(s, f, t); };
-    if (OnGridCustomCellDraw)
+    // Connected only while assigned: the grid takes a connected cell drawing as the program's
+    // (with NoDefaultDraw it then draws no text), so a handler taken away is disconnected again.
+    // A handler the program set on the grid itself stays.
+    if (OnGridCustomCellDraw) {
         g->OnCustomCellDraw = [this](TExtStringGridPaint* s, Canvas& cv, int c, int r, TGridDrawState st,
                                      const Rect& rc, bool p) { DoGridCustomCellDraw(s, cv, c, r, st, rc, p); };
-    if (OnGridCustomCellBkgDraw)
+        m_cellDrawConnected = true;
+    } else if (m_cellDrawConnected) {
+        g->OnCustomCellDraw = nullptr;
+        m_cellDrawConnected = false;
+    }
+    if (OnGridCustomCellBkgDraw) {
         g->OnCustomCellBkgDraw = [this](TExtStringGridPaint* s, Canvas& cv, int c, int r, TGridDrawState st,
                                         const Rect& rc, bool p) { DoGridCustomCellBkgDraw(s, cv, c, r, st, rc, p); };
+        m_cellBkgDrawConnected = true;
+    } else if (m_cellBkgDrawConnected) {
+        g->OnCustomCellBkgDraw = nullptr;
+        m_cellBkgDrawConnected = false;
+    }
     g->OnCellBalloon = [this](TExtStringGridAux* s, int c, int r, QString& title, QString& text, int& icon) {
         DoGridCellBalloon(s, c, r, title, text, icon);
     };
