@@ -188,7 +188,14 @@ void TGridDropTarget::DragMouseMove(QPoint screen, bool& allow, platform::DropFo
         const int col = g.DragDropSettings.OleEntireRows ? std::max(g.FixedCols(), g.leftCol()) : c;
         platform::Rect rc = g.CellRect(col, row);
         // The row's own top: a block of several rows in that column is not where the row is.
-        rc.top = g.CalcCellRect(col, row).top;
+        const platform::Rect own = g.CalcCellRect(col, row);
+        rc.top = own.top;
+        // Whole rows start at that column in view, also where its cell belongs to a block that
+        // reaches out of view.
+        if (g.DragDropSettings.OleEntireRows) {
+            rc.left = own.left;
+            rc.right = own.right;
+        }
         // At the row's start, pointing into it: right to left beside its right edge.
         const bool rtl = g.rightToLeft();
         QPoint at = g.viewport()->mapToGlobal(QPoint(rtl ? rc.right + 1 : rc.left - 10, rc.top));

@@ -1987,33 +1987,39 @@ TEST(DragDrop, TheRowArrowStandsAtTheRowUnderABlockOfTheFirstColumn)
 }
 
 // Whole rows dropped on a grid scrolled sideways: the arrow stands at the target row's start as
-// it shows, beside the first data column in view, pointing into the row; left to right and right
-// to left.
+// it shows, beside the first data column in view, pointing into the row, also where that
+// column's cell belongs to a block reaching out of view; left to right and right to left.
 TEST(DragDrop, TheRowArrowOfAGridScrolledSidewaysStandsAtTheRowInView)
 {
     for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
-        const bool rtl = d == Qt::RightToLeft;
-        SCOPED_TRACE(rtl ? "right to left" : "left to right");
-        DropWindow w(20, 8);
-        w.window.move(130, 90);
-        w.grid->setLayoutDirection(d);
-        w.grid->DragDropSettings.OleEntireRows = true;
-        w.grid->setLeftCol(8);
-        QApplication::processEvents();
-        const QPoint p = w.at(10, 3);
-        ASSERT_NE(w.grid->OleDropTarget()->DragEnter(text("x"), false, true, p), DropEffect::None);
-        ASSERT_NE(w.grid->OleDropTarget()->DragOver(false, true, p), DropEffect::None);
-        TArrowWindow* arrow = nullptr;
-        for (QWidget* child : w.window.findChildren<QWidget*>())
-            if (auto* a = dynamic_cast<TArrowWindow*>(child); a && a->isVisible())
-                arrow = a;
-        ASSERT_NE(arrow, nullptr);
-        const QRect box = arrow->frameGeometry();
-        w.grid->OleDropTarget()->DragLeave();
-        const platform::Rect first = w.grid->cellRect(w.grid->leftCol(), 3);
-        const QPoint start = w.grid->viewport()->mapToGlobal(QPoint(rtl ? first.right : first.left, first.top));
-        EXPECT_EQ(box.top(), start.y());
-        EXPECT_EQ(box.left(), rtl ? start.x() + 1 : start.x() - 10);
+        for (const bool block : {false, true}) {
+            const bool rtl = d == Qt::RightToLeft;
+            SCOPED_TRACE(std::string(rtl ? "right to left" : "left to right") +
+                         (block ? ", a block from out of view" : ""));
+            DropWindow w(20, 8);
+            w.window.move(130, 90);
+            w.grid->setLayoutDirection(d);
+            w.grid->DragDropSettings.OleEntireRows = true;
+            // The row's cell of the first column in view belongs to a block that starts out of view.
+            if (block)
+                w.grid->MergeCells(6, 3, 4, 1);
+            w.grid->setLeftCol(8);
+            QApplication::processEvents();
+            const QPoint p = w.at(12, 3);
+            ASSERT_NE(w.grid->OleDropTarget()->DragEnter(text("x"), false, true, p), DropEffect::None);
+            ASSERT_NE(w.grid->OleDropTarget()->DragOver(false, true, p), DropEffect::None);
+            TArrowWindow* arrow = nullptr;
+            for (QWidget* child : w.window.findChildren<QWidget*>())
+                if (auto* a = dynamic_cast<TArrowWindow*>(child); a && a->isVisible())
+                    arrow = a;
+            ASSERT_NE(arrow, nullptr);
+            const QRect box = arrow->frameGeometry();
+            w.grid->OleDropTarget()->DragLeave();
+            const platform::Rect first = w.grid->cellRect(w.grid->leftCol(), 3);
+            const QPoint start = w.grid->viewport()->mapToGlobal(QPoint(rtl ? first.right : first.left, first.top));
+            EXPECT_EQ(box.top(), start.y());
+            EXPECT_EQ(box.left(), rtl ? start.x() + 1 : start.x() - 10);
+        }
     }
 }
 
@@ -2163,3 +2169,4 @@ TEST(DragDrop, ADragTheGridDoesNotTakeShowsNoArrow)
         target->DragLeave();
     }
 }
+
