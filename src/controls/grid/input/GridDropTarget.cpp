@@ -195,7 +195,15 @@ void TGridDropTarget::DragMouseMove(QPoint screen, bool& allow, platform::DropFo
         if (g.DragDropSettings.OleEntireRows) {
             rc.left = own.left;
             rc.right = own.right;
+        } else if (col >= g.FixedCols() && col < g.leftCol()) {
+            // A block scrolled past its first column shows from the first column in view.
+            const platform::Rect shown = g.CalcCellRect(g.leftCol(), row);
+            rc.left = shown.left;
+            rc.right = shown.right;
         }
+        // Likewise a block whose first row is scrolled past shows from the top row in view.
+        if (row >= g.FixedRows() && row < g.topRow())
+            rc.top = g.CalcCellRect(col, g.topRow()).top;
         // At the row's start, pointing into it: right to left beside its right edge.
         const bool rtl = g.rightToLeft();
         QPoint at = g.viewport()->mapToGlobal(QPoint(rtl ? rc.right + 1 : rc.left - 10, rc.top));

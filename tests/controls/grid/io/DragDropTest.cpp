@@ -2170,3 +2170,48 @@ TEST(DragDrop, ADragTheGridDoesNotTakeShowsNoArrow)
     }
 }
 
+
+// A drop on a merged block goes into the block: where the grid is scrolled past the block's
+// first cell, the arrow stands where the block shows from, at the first column or the top row in
+// view, not beside the cell out of view (outside the grid); left to right and right to left.
+TEST(DragDrop, TheArrowOfABlockScrolledPartlyOutOfViewStandsWhereItShows)
+{
+    for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
+        for (const bool sideways : {true, false}) {
+            const bool rtl = d == Qt::RightToLeft;
+            SCOPED_TRACE(std::string(rtl ? "right to left" : "left to right") + (sideways ? ", sideways" : ", down"));
+            DropWindow w(20, 30);
+            w.window.move(130, 90);
+            w.grid->setLayoutDirection(d);
+            if (sideways) {
+                w.grid->MergeCells(6, 3, 4, 1);
+                w.grid->setLeftCol(8);
+            } else {
+                w.grid->MergeCells(2, 6, 1, 5);
+                w.grid->setTopRow(8);
+            }
+            QApplication::processEvents();
+            const int col = sideways ? 8 : 2, row = sideways ? 3 : 9;
+            // In the cell itself: the block's rectangle reaches out of view.
+            const platform::Rect under = w.grid->cellRect(col, row);
+            const QPoint p = w.grid->viewport()->mapToGlobal(
+                QPoint((under.left + under.right) / 2, (under.top + under.bottom) / 2));
+            ASSERT_NE(w.grid->OleDropTarget()->DragEnter(text("x"), false, true, p), DropEffect::None);
+            ASSERT_NE(w.grid->OleDropTarget()->DragOver(false, true, p), DropEffect::None);
+            TArrowWindow* arrow = nullptr;
+            for (QWidget* child : w.window.findChildren<QWidget*>())
+                if (auto* a = dynamic_cast<TArrowWindow*>(child); a && a->isVisible())
+                    arrow = a;
+            ASSERT_NE(arrow, nullptr);
+            const QRect box = arrow->frameGeometry();
+            w.grid->OleDropTarget()->DragLeave();
+            const platform::Rect first = w.grid->cellRect(sideways ? w.grid->leftCol() : col, sideways ? row : w.grid->topRow());
+            const QPoint start = w.grid->viewport()->mapToGlobal(QPoint(rtl ? first.right : first.left, first.top));
+            EXPECT_EQ(box.top(), start.y());
+            EXPECT_EQ(box.left(), rtl ? start.x() + 1 : start.x() - 10);
+            // The text goes into the block.
+            ASSERT_NE(w.drop(text("x"), p), DropEffect::None);
+            EXPECT_EQ(w.grid->Cells(sideways ? 6 : 2, sideways ? 3 : 6), "x");
+        }
+    }
+}
