@@ -316,6 +316,104 @@ TEST_F(ExtDropDownTest, SelectingAndCuttingLeaveThePrefixAndTheSuffix)
     dd->Suffix.clear();
 }
 
+// The editing keys take the same road in every edit type: Ctrl+A selects the value and changes
+// nothing, Ctrl+X cuts it, Ctrl+V pastes it back where the type takes a paste, and Ctrl+Z takes
+// back a key typed. A type's filter of typed characters has no say in them.
+TEST_F(ExtDropDownTest, EditingKeysWorkInEveryEditType)
+{
+    const struct {
+        const char* name;
+        TDropDownEditType type;
+        int precision;
+        const char* value;
+        const char* typed; // typed in front of the value, then taken back
+        bool copies;       // a password is neither copied nor cut
+        bool pastes;       // a range and a hex edit ignore a paste
+    } rows[] = {
+        {"text", etString, 0, "abc", "x", true, true},
+        {"password", etPassword, 0, "abc", "", false, true},
+        {"upper case", etUppercase, 0, "ABC", "X", true, true},
+        {"lower case", etLowerCase, 0, "abc", "x", true, true},
+        {"mixed case", etMixedCase, 0, "Two Words", "", true, true},
+        {"numeric", etNumeric, 0, "123", "4", true, true},
+        {"float", etFloat, 2, "12.50", "7", true, true},
+        {"money", etMoney, 2, "1,234.50", "", true, true},
+        {"hex", etHex, 0, "1F", "A", true, false},
+        {"alphanumeric", etAlphaNumeric, 0, "ab1", "Z", true, true},
+        {"valid chars", etValidChars, 0, "abc", "x", true, true},
+        {"range", etRange, 0, "1-3", "5", true, false},
+    };
+    dd->ValidChars = QStringLiteral("abcx");
+    for (const bool framed : {false, true}) {
+        dd->Prefix = framed ? QStringLiteral("$ ") : QString();
+        dd->Suffix = framed ? QStringLiteral(" kg") : QString();
+        for (const auto& r : rows) {
+            SCOPED_TRACE(std::string(r.name) + (framed ? " with a prefix and a suffix" : ""));
+            const QString value = QString::fromLatin1(r.value);
+            dd->SetEditType(r.type);
+            dd->SetPrecision(r.precision);
+            dd->SetText(value);
+            dd->SetIsModified(false);
+            ASSERT_EQ(dd->GetText(), value);
+            int changes = 0;
+            dd->OnChange = [&](QObject*) { ++changes; };
+            dd->setCursorPosition(dd->Prefix.length() + 1);
+
+            UserKey(window, Qt::Key_A, Qt::ControlModifier);
+            EXPECT_EQ(dd->selectedText(), value) << "Ctrl+A selects the value";
+            EXPECT_EQ(dd->GetText(), value);
+            EXPECT_FALSE(dd->GetIsModified()) << "Ctrl+A modifies nothing";
+            EXPECT_EQ(changes, 0);
+
+            QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+            UserKey(window, Qt::Key_X, Qt::ControlModifier);
+            EXPECT_EQ(dd->GetText(), r.copies ? QString() : value);
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), r.copies ? value : QStringLiteral("before"));
+
+            QGuiApplication::clipboard()->setText(value);
+            UserKey(window, Qt::Key_A, Qt::ControlModifier);
+            UserKey(window, Qt::Key_V, Qt::ControlModifier);
+            const QString pasted = r.pastes || !r.copies ? value : QString();
+            EXPECT_EQ(dd->GetText(), pasted) << "Ctrl+V";
+
+            // A key typed is taken back by Ctrl+Z.
+            if (*r.typed && !pasted.isEmpty()) {
+                dd->SetText(value);
+                dd->setCursorPosition(dd->Prefix.length());
+                UserType(window, QString::fromLatin1(r.typed));
+                ASSERT_EQ(dd->GetText(), QString::fromLatin1(r.typed) + value);
+                UserKey(window, Qt::Key_Z, Qt::ControlModifier);
+                EXPECT_EQ(dd->GetText(), value) << "Ctrl+Z";
+            }
+            dd->OnChange = nullptr;
+        }
+    }
+    dd->Prefix.clear();
+    dd->Suffix.clear();
+    dd->SetEditType(etString);
+}
+
+// A read-only edit of any type still selects all and copies.
+TEST_F(ExtDropDownTest, ReadOnlyEditOfEveryTypeSelectsAllAndCopies)
+{
+    for (const TDropDownEditType type : {etString, etNumeric, etFloat, etMoney, etHex, etAlphaNumeric, etValidChars,
+                                         etRange, etUppercase, etLowerCase, etMixedCase}) {
+        SCOPED_TRACE(int(type));
+        dd->SetReadOnly(false);
+        dd->SetEditType(type);
+        dd->SetText(QStringLiteral("12"));
+        dd->SetReadOnly(true);
+        dd->setCursorPosition(1);
+        QGuiApplication::clipboard()->clear();
+        UserKey(window, Qt::Key_A, Qt::ControlModifier);
+        UserKey(window, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(dd->selectedText(), QStringLiteral("12"));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("12"));
+    }
+    dd->SetReadOnly(false);
+    dd->SetEditType(etString);
+}
+
 TEST_F(ExtDropDownTest, ButtonOpensButNotRightAfterAClickClosedThePopup)
 {
     const QPoint button = dd->Button()->SpeedButton()->mapToGlobal(QPoint(5, 5));

@@ -540,8 +540,12 @@ void TDropDownInput::WMChar(TWMKey& msg)
             FrameworkChar(k);
             return;
         }
-        if (ctrl && (k == QChar(3) || k == QChar(22) || k == QChar(24))) {
+        // The editing keys (select all, copy, paste, cut, undo) are no typed characters: every
+        // type hands them to the box, whose paste runs the type's own paste rules.
+        if (ctrl && (k == QChar(1) || k == QChar(3) || k == QChar(22) || k == QChar(24) || k == QChar(26))) {
             FrameworkChar(k);
+            if (k == QChar(26) && BoxText() != before)
+                SetIsModified(true);
             return;
         }
         // A read-only value is not the filter's to change: the type steps below write the value
