@@ -696,6 +696,10 @@ void TExtCustomDropDown::BoxChar(QChar ch)
         WMCut();
         return;
     case 26:
+        // The box's undo of a hidden text empties the whole line, the prefix and the suffix
+        // with it: a password takes nothing back, as it takes nothing back on Escape.
+        if (echoMode() != QLineEdit::Normal)
+            return;
         undo();
         break;
     default:

@@ -393,6 +393,27 @@ TEST_F(ExtDropDownTest, EditingKeysWorkInEveryEditType)
     dd->SetEditType(etString);
 }
 
+// Ctrl+Z in a password edit takes nothing back: neither the value nor the prefix and the suffix
+// around it are lost.
+TEST_F(ExtDropDownTest, UndoInAPasswordLosesNothing)
+{
+    dd->SetEditType(etPassword);
+    for (const bool framed : {false, true}) {
+        SCOPED_TRACE(framed);
+        dd->Prefix = framed ? QStringLiteral("$ ") : QString();
+        dd->Suffix = framed ? QStringLiteral(" kg") : QString();
+        dd->SetText(QStringLiteral("abc"));
+        dd->setCursorPosition(dd->Prefix.length() + 3);
+        UserType(window, QStringLiteral("d"));
+        ASSERT_EQ(dd->GetText(), QStringLiteral("abcd"));
+        UserKey(window, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(dd->text(), dd->Prefix + QStringLiteral("abcd") + dd->Suffix);
+    }
+    dd->Prefix.clear();
+    dd->Suffix.clear();
+    dd->SetEditType(etString);
+}
+
 // A read-only edit of any type still selects all and copies.
 TEST_F(ExtDropDownTest, ReadOnlyEditOfEveryTypeSelectsAllAndCopies)
 {
