@@ -5,6 +5,7 @@
 // Key codes are Qt's (Qt::Key_Down ...): OnKeyAction receives and may change them. The four
 // arithmetic characters act the same from the main keyboard and the numeric pad.
 #include "controls/tree/LazyTree.h"
+#include "platform/ui/Help.h"
 #include "platform/ui/Timer.h"
 
 #include <QApplication>
@@ -242,7 +243,12 @@ void TBaseLazyTree::CommandKey(int CharCode, TShiftState Shift, const QString& T
             int helpContext = 0;
             for (PLazyNode n = FFocusedNode; n && n != FRoot && helpContext == 0; n = n->Parent)
                 DoGetHelpContext(n, FFocusedColumn < 0 ? 0 : FFocusedColumn, helpContext);
+            // No node names a topic: the tree's own, then its containers' up to its window.
+            for (const QWidget* w = this; w && helpContext == 0; w = w->isWindow() ? nullptr : w->parentWidget())
+                helpContext = platform::helpContext(w);
             FLastHelpContext = helpContext;
+            if (helpContext != 0)
+                platform::showHelpContext(helpContext);
         }
         return;
     case Qt::Key_F2:

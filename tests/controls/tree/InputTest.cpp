@@ -6,6 +6,7 @@
 #include "support/FakeProcess.h"
 
 #include "controls/tree/LazyStringTree.h"
+#include "platform/ui/Help.h"
 #include "platform/ui/Timer.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace controls;
 using namespace treetest;
@@ -23,10 +25,12 @@ namespace {
 // Ten top-level nodes n0..n9; n1 has children c0 and c1; n7 and n8 carry check boxes.
 class InputTree {
 public:
-    std::unique_ptr<TLazyStringTree> tree{TBaseLazyTree::create<TLazyStringTree>()};
+    std::unique_ptr<TLazyStringTree> tree;
     QStringList names;
 
-    explicit InputTree(int height = 240)
+    // With a parent, the tree shows inside the parent's window (the parent must outlive it).
+    explicit InputTree(int height = 240, QWidget* parent = nullptr)
+        : tree(TBaseLazyTree::create<TLazyStringTree>(parent))
     {
         tree->SetNodeDataSize(sizeof(void*));
         tree->OnGetText = [this](TBaseLazyTree*, PLazyNode n, TColumnIndex, TVSTTextType type, QString& text) {
@@ -44,6 +48,8 @@ public:
             tree->SetCheckType(node(name), ctCheckBox);
         tree->resize(200, height);
         tree->show();
+        if (parent)
+            tree->window()->show();
         clickIntoTree(*tree);
     }
     PLazyNode add(PLazyNode parent, const QString& name)
@@ -1019,6 +1025,70 @@ TEST(Input, RightClickAsksForAMenuFromTheNodeUpwards)
             QTest::keyClick(&menu, Qt::Key_Escape); // the user closes it
         EXPECT_FALSE(menu.isVisible());
     }
+}
+
+// F1 on c1 (under n1) in a tree that sits in a container inside a window; the window has an owner.
+TEST(Input, HelpKeyShowsTheFirstContextFromNodesTreeAndContainers)
+{
+    const struct {
+        const char* name;
+        bool assigned; // OnGetHelpContext
+        int c1, n1, tree, container, window, owner;
+        const char* asked;
+        int shown; // 0: the application's help is not called
+    } rows[] = {
+        {"the focused node's", true, 5, 7, 11, 12, 13, 99, "c1", 5},
+        {"its parent node's", true, 0, 7, 11, 12, 13, 99, "c1,n1", 7},
+        {"the tree's", true, 0, 0, 11, 12, 13, 99, "c1,n1", 11},
+        {"the container's", true, 0, 0, 0, 12, 13, 99, "c1,n1", 12},
+        {"the window's", true, 0, 0, 0, 0, 13, 99, "c1,n1", 13},
+        {"not the owner's of the window", true, 0, 0, 0, 0, 0, 99, "c1,n1", 0},
+        {"none at all", true, 0, 0, 0, 0, 0, 0, "c1,n1", 0},
+        {"no node handler", false, 5, 7, 11, 12, 13, 99, "", 0},
+    };
+    std::vector<int> shown;
+    struct Registered {
+        platform::HelpHandler previous;
+        ~Registered() { platform::setHelpHandler(previous); }
+    } registered{platform::setHelpHandler([&](int context) { shown.push_back(context); })};
+    for (const auto& r : rows) {
+        QWidget owner;
+        auto* window = new QWidget(&owner, Qt::Window);
+        auto* container = new QWidget(window);
+        window->resize(220, 260);
+        container->resize(210, 250);
+        InputTree t(240, container);
+        ASSERT_EQ(t.tree->window(), window) << r.name;
+        platform::setHelpContext(&owner, r.owner);
+        platform::setHelpContext(window, r.window);
+        platform::setHelpContext(container, r.container);
+        platform::setHelpContext(t.tree.get(), r.tree);
+        QStringList asked;
+        if (r.assigned) {
+            t.tree->OnGetHelpContext = [&](TBaseLazyTree*, PLazyNode n, TColumnIndex, int& context) {
+                asked << t.name(n);
+                context = t.name(n) == QLatin1String("c1") ? r.c1 : t.name(n) == QLatin1String("n1") ? r.n1 : 0;
+            };
+        }
+        t.tree->SetExpanded(t.node("n1"), true);
+        t.tree->SetFocusedNode(t.node("c1"));
+        shown.clear();
+        t.key(Qt::Key_F1);
+        EXPECT_EQ(asked.join(QLatin1Char(',')), QLatin1String(r.asked)) << r.name;
+        EXPECT_EQ(shown, r.shown ? std::vector<int>{r.shown} : std::vector<int>{}) << r.name;
+        EXPECT_EQ(t.tree->LastHelpContext(), r.shown) << r.name;
+    }
+    platform::setHelpHandler({});
+
+    // Without a registered handler the context is found and nothing is shown.
+    InputTree t;
+    t.tree->OnGetHelpContext = [](TBaseLazyTree*, PLazyNode, TColumnIndex, int&) {};
+    platform::setHelpContext(t.tree.get(), 11);
+    const QWidget* const active = QApplication::activeWindow();
+    t.key(Qt::Key_F1);
+    EXPECT_EQ(t.tree->LastHelpContext(), 11);
+    EXPECT_EQ(QApplication::activeWindow(), active);
+    EXPECT_TRUE(t.tree->hasFocus());
 }
 
 TEST(Input, HelpAndMenuKeysAskFromTheFocusedNodeUpwards)
