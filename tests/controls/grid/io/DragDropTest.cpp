@@ -2215,3 +2215,76 @@ TEST(DragDrop, TheArrowOfABlockScrolledPartlyOutOfViewStandsWhereItShows)
         }
     }
 }
+
+// A hidden data column dragged out of an application's list comes back before the column under
+// the mouse, or after the last data column past the end, wherever its own place is and beside
+// another hidden column: the arrows stand where it comes in.
+TEST(DragDrop, TheArrowsOfAHiddenColumnFromAListStandWhereItComesBack)
+{
+    struct Case {
+        const char* name;
+        int hidden;      // real column dragged out of the list
+        int onto;        // shown column under the mouse, before the column comes back
+        bool pastTheEnd; // let go right of all columns instead
+    };
+    const Case cases[] = {
+        {"its place before the column under the mouse", 1, 4, false},
+        {"its place after the column under the mouse", 6, 2, false},
+        {"past the end", 3, 0, true},
+    };
+    for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
+        const bool rtl = d == Qt::RightToLeft;
+        for (const Case& t : cases) {
+            SCOPED_TRACE(std::string(t.name) + (rtl ? ", right to left" : ", left to right"));
+            DropWindow w(8, 3);
+            w.window.move(130, 90);
+            w.grid->setLayoutDirection(d);
+            for (int c = 0; c < 8; ++c) {
+                w.grid->SetCells(c, 0, QStringLiteral("h%1").arg(c));
+                w.grid->setColWidths(c, 40 + 4 * c);
+            }
+            w.grid->HideColumn(5); // another hidden column that stays hidden
+            w.grid->HideColumn(t.hidden);
+            w.grid->DragDropSettings.OleColumnDragDrop = true;
+            w.grid->DragDropSettings.OleColumnReorder = true;
+            QApplication::processEvents();
+            w.grid->OleColumnDragStart(t.hidden, 0, [](int) {});
+            const int last = w.grid->ColCount() - 1;
+            const QString under = w.grid->Cells(w.grid->RealColIndex(t.pastTheEnd ? last : t.onto), 0);
+            QPoint p = w.at(t.pastTheEnd ? last : t.onto, 0);
+            if (t.pastTheEnd)
+                p.rx() += (rtl ? -1 : 1) * (w.grid->colWidths(last) / 2 + 10);
+            ExchangeData col;
+            col.setColumn(0);
+            ASSERT_NE(w.grid->OleDropTarget()->DragEnter(col, false, true, p), DropEffect::None);
+            ASSERT_NE(w.grid->OleDropTarget()->DragOver(false, true, p), DropEffect::None);
+            std::vector<QRect> arrows;
+            for (QWidget* child : w.window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (auto* a = dynamic_cast<TArrowWindow*>(child); a && a->isVisible())
+                    arrows.push_back(a->frameGeometry());
+            ASSERT_EQ(arrows.size(), 2u);
+            w.drop(col, p);
+            QStringList order;
+            for (int c = 0; c < w.grid->ColCount(); ++c)
+                order << w.grid->Cells(w.grid->RealColIndex(c), 0);
+            const QString moved = QStringLiteral("h%1").arg(t.hidden);
+            const int landed = int(order.indexOf(moved));
+            ASSERT_GE(landed, 0);
+            EXPECT_TRUE(w.grid->IsHiddenColumn(5));
+            if (t.pastTheEnd)
+                EXPECT_EQ(landed, w.grid->ColCount() - 1);
+            else
+                EXPECT_EQ(order.value(landed + 1), under);
+            const platform::Rect r = w.grid->cellRect(landed, 0);
+            const int edge = rtl ? r.right : r.left;
+            const int x = w.grid->viewport()->mapToGlobal(QPoint(edge, r.top)).x();
+            for (const QRect& box : arrows) {
+                if (!rtl) {
+                    EXPECT_EQ(box.left(), x);
+                } else {
+                    EXPECT_EQ(box.right() + 1, x);
+                }
+            }
+        }
+    }
+}
