@@ -750,6 +750,12 @@ void TBaseGrid::countBlocks(const std::vector<int>& held)
             ++m_mergeCount;
 }
 
+void TBaseGrid::BlockFreed(int blockId)
+{
+    if (m_blockIds.erase(blockId) > 0)
+        --m_mergeCount;
+}
+
 void TBaseGrid::repairBlock(std::vector<TBlockCell>& block, const std::vector<std::pair<int, int>>& taken)
 {
     auto split = [&] {

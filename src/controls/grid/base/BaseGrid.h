@@ -380,6 +380,9 @@ protected:
     // A cell's property object is about to be freed by SetCellProperties, with what it holds.
     virtual void cellPropertiesGoing(int /*col*/, int /*row*/, const TCellProperties& /*props*/) {}
     void RepairBlocks();
+    // A named block whose cells were all freed together (a clear over the whole of it) is no
+    // block any more: it leaves the merge count.
+    void BlockFreed(int blockId);
     void StructureChanged() { ++m_structureVersion; }
     // The shape every geometry of this grid starts from: counts, leading fixed counts, the merged
     // blocks and the structure version.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace controls::grid {
@@ -54,6 +55,7 @@ void TExtStringGrid::ClearRect(int col1, int row1, int col2, int row2)
         blocksKept[key] = partly;
         return partly;
     };
+    std::set<int> freedBlocks; // the blocks the rectangle covers whole, by name
     for (int r = std::max(0, row1); r <= row2; ++r) {
         for (int c = std::max(0, col1); c <= col2; ++c) {
             const int a = SaveHiddenCells ? RealColIndex(c) : c;
@@ -62,6 +64,8 @@ void TExtStringGrid::ClearRect(int col1, int row1, int col2, int row2)
                 const bool keep = !Destroying() && p->IsMerged() && keepsBlock(a, r);
                 const bool isBase = p->IsBaseCell;
                 const int spanX = p->CellSpanX, spanY = p->CellSpanY, blockId = p->BlockId;
+                if (!keep && !Destroying() && p->IsMerged() && blockId != 0 && geometry.block(StoreCell{grid::RealCol(a), ShownRow(r)}))
+                    freedBlocks.insert(blockId);
                 // The outline is no content of the cells: a node and the levels of the rows in
                 // it stay, so that the rows a contracted node hides can still be shown.
                 const int nodeLevel = a == 0 ? p->NodeLevel : 0;
@@ -91,6 +95,8 @@ void TExtStringGrid::ClearRect(int col1, int row1, int col2, int row2)
             }
         }
     }
+    for (int id : freedBlocks)
+        BlockFreed(id);
     if (col1 <= 0 && row1 <= 0 && col2 >= colCount() - 1 && row2 >= rowCount() - 1 && !ClearTextOnly)
         SetHasCellProps(CellPropsAlive() > 0);
     // The change names store columns: shown ones are mapped, store ones are named as given.

@@ -622,9 +622,66 @@ TEST(RangesTest, ClearRectOverAMergedBlock)
             }
         }
         EXPECT_EQ(g.IsMergedNonBaseCell(2, 2), k.blockStays);
+        // A block the clear took is counted no more.
+        EXPECT_EQ(g.MergeCount(), k.blockStays ? 1 : 0);
         if (!k.blockStays) {
             EXPECT_EQ(g.CellPropsAlive(), 0);
         }
+    }
+}
+
+// Every way of clearing that takes a block whole takes it out of the merge count, and only that
+// block: another one beside it, or one the clear reaches in part, is still counted. A block
+// merged afterwards counts again.
+TEST(RangesTest, AClearThatTakesABlockWholeLowersTheMergeCount)
+{
+    // Blocks: A columns 1-2 rows 1-2, B columns 3-4 rows 4-5. Column 2 hidden where asked.
+    const struct {
+        const char* name;
+        bool hideCol2;
+        bool saveHidden;
+        std::function<void(TExtStringGrid&)> clear;
+        int left; // blocks still counted
+    } cases[] = {
+        {"ClearRect over A", false, false, [](TExtStringGrid& g) { g.ClearRect(1, 1, 2, 2); }, 1},
+        {"ClearRect over A and part of B", false, false, [](TExtStringGrid& g) { g.ClearRect(0, 0, 3, 4); }, 1},
+        {"ClearRect over both", false, false, [](TExtStringGrid& g) { g.ClearRect(0, 0, 5, 6); }, 0},
+        {"ClearRows of A's rows", false, false, [](TExtStringGrid& g) { g.ClearRows(1, 2); }, 1},
+        {"ClearRows of one of A's rows", false, false, [](TExtStringGrid& g) { g.ClearRows(1, 1); }, 2},
+        {"ClearCols of B's columns", false, false, [](TExtStringGrid& g) { g.ClearCols(3, 2); }, 1},
+        {"ClearNormalCells", false, false, [](TExtStringGrid& g) { g.ClearNormalCells(); }, 0},
+        {"Clear", false, false, [](TExtStringGrid& g) { g.Clear(); }, 0},
+        {"ClearSelection over B", false, false,
+         [](TExtStringGrid& g) {
+             g.SetSelection(TGridRect{3, 4, 4, 5});
+             g.ClearSelection();
+         },
+         1},
+        // Column 2 hidden: shown columns 1-1 reach A's store columns 1-2 only as store columns.
+        {"store columns over A, a column of it hidden", true, false, [](TExtStringGrid& g) { g.ClearRect(1, 1, 2, 2); }, 1},
+        {"shown columns over A, a column of it hidden", true, true, [](TExtStringGrid& g) { g.ClearRect(1, 1, 1, 2); }, 2},
+        {"shown columns over both, a column of A hidden", true, true, [](TExtStringGrid& g) { g.ClearRect(0, 0, 4, 6); }, 1},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        TExtStringGrid g;
+        g.SetColCount(6);
+        g.SetRowCount(7);
+        g.MergeCells(1, 1, 2, 2);
+        g.MergeCells(3, 4, 2, 2);
+        if (k.hideCol2)
+            g.HideColumn(2);
+        g.SaveHiddenCells = k.saveHidden;
+        ASSERT_EQ(g.MergeCount(), 2);
+        k.clear(g);
+        int blocks = 0;
+        for (const QPoint base : {QPoint(1, 1), QPoint(3, 4)})
+            blocks += g.CellSpan(base.x(), base.y()) != QPoint(0, 0) ? 1 : 0;
+        EXPECT_EQ(blocks, k.left);
+        EXPECT_EQ(g.MergeCount(), k.left);
+        g.UnHideColumnsAll();
+        g.MergeCells(0, 6, 2, 1);
+        EXPECT_EQ(g.MergeCount(), k.left + 1);
     }
 }
 

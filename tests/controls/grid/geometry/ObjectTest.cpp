@@ -138,6 +138,17 @@ TEST(UnrelatedChange, SplitsAndMerges)
                    o << QStringLiteral("split") << blocks(s);
                    return o;
                }},
+              {"ClearRect over a block",
+               [](Scene& s) {
+                   // A block the clear covers whole goes, and with it one of the blocks counted.
+                   auto& g = s.grid();
+                   g.MergeCells(s.store({"b", "5"}).x(), s.store({"b", "5"}).y(), 1, 2);
+                   const int merged = g.MergeCount();
+                   g.ClearRect(s.settingCol("b"), s.shown({"b", "5"}).y(), s.settingCol("b"), s.shown({"b", "6"}).y());
+                   Observation o = blocks(s);
+                   o << QStringLiteral("merge count down by %1").arg(merged - g.MergeCount());
+                   return o;
+               }},
               {"MergeCols b and c",
                [](Scene& s) {
                    s.grid().MergeCols(s.layout().realCol("b"), s.layout().realCol("c"), QStringLiteral("+"));
