@@ -146,6 +146,15 @@ struct Model {
         return std::min(r + rows[size_t(r)].span, limit);
     }
 
+    // No node reaches past the last row: a span longer than the rows left after rows went is
+    // cut to them, so that rows added later stand outside it.
+    void fitNodeSpans()
+    {
+        for (int r = 0; r < total(); ++r)
+            if (rows[size_t(r)].isNode && rows[size_t(r)].span > total() - r)
+                rows[size_t(r)].span = total() - r;
+    }
+
     // --- merged blocks ---------------------------------------------------------------------------
 
     // The block a real cell lies in, or -1.

@@ -534,6 +534,8 @@ struct Run {
             if (row.isNode && row.contracted)
                 showNodeRows(s.m, row.id);
         }
+        if (!gone.empty())
+            s.m.fitNodeSpans();
     }
 
     // The rows a contracted node hid show again.
@@ -1840,6 +1842,7 @@ struct Run {
             }
             sm.write(col, real, QString());
         };
+        const int totalBefore = sm.total();
         std::vector<int> bottomUp(static_cast<size_t>(lines));
         std::iota(bottomUp.begin(), bottomUp.end(), 0);
         std::sort(bottomUp.begin(), bottomUp.end(), [&](int a, int b) {
@@ -1864,6 +1867,8 @@ struct Run {
                 if (line == l)
                     empty(sm.realCol(sel.Left + k), real);
         }
+        if (sm.total() < totalBefore)
+            sm.fitNodeSpans();
         if (recording)
             marker(src, false);
     }

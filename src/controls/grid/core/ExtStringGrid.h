@@ -775,6 +775,9 @@ private:
     int nodeEnd(int displayRow, int span) const;
     // One past the node's rows, as a real index (nodeEndDisplay gives the display row).
     int nodeEndReal(int displayRow);
+    // No node reaches past the last real row: a span longer than the rows left is cut to them
+    // once rows went, so that rows added later never fall into a node.
+    void fitNodeSpans();
     void changeNodeLevels(int fromRow, int toRow, int delta);
     // Rows of real index > after get their hidden indexes raised by one (a row went in).
     void raiseHiddenAbove(int after);
@@ -1788,6 +1791,7 @@ private:
     // columns there and are shown again when it is done (a column gone or hidden is no longer
     // selected). Reads and writes of the flags meanwhile go here.
     std::optional<std::vector<int>> m_colSelectHeld;
+    int m_rowsBeforeChange = 0; // the real rows when the structure change began
     TIntList m_selectedCells;
     TIntList m_selectedRows;
     TIntList m_modifiedRows;

@@ -206,6 +206,40 @@ void TExtStringGrid::shrinkNodeSpans(const std::vector<TNodeExtent>& nodes, cons
     }
 }
 
+void TExtStringGrid::fitNodeSpans()
+{
+    if (m_numNodes <= 0)
+        return;
+    const int total = TotalRowCount();
+    // Rows a lower row count cut off stay in the store past the last row and come back when it
+    // rises again: those a node no longer reaches leave it, so that they come back outside it
+    // and no node's removal ever has to lower their level. They follow the last real row in the
+    // store as long as no hidden row stands past it.
+    const bool keptFollow = m_hidden.Idx.empty() || m_hidden.Idx.back() < total;
+    auto fit = [&](TCellGraphic* g, int real) {
+        const int excess = g->CellIndex - (total - real);
+        if (g->CellIndex <= 0 || excess <= 0)
+            return;
+        g->CellIndex -= excess;
+        g->CellErrFrom = std::clamp(g->CellErrFrom, 0, std::max(0, g->CellIndex - 1));
+        if (!keptFollow || CellPropsAlive() == 0)
+            return;
+        for (int k = 0; k < excess; ++k)
+            if (auto* p = static_cast<TCellProperties*>(cellStore().object(0, rowCount() + k)))
+                p->NodeLevel = std::max(0, p->NodeLevel - 1);
+    };
+    if (CellPropsAlive() > 0)
+        cellStore().forEachRow(0, rowCount(), [&](int row, const platform::GridRow& cells) {
+            if (TCellGraphic* g = nodeGraphic(static_cast<const TCellProperties*>(cells.object(0))))
+                fit(g, RealRowIndex(row));
+            return true;
+        });
+    for (size_t i = 0; i < m_hidden.Cells.size(); ++i)
+        if (const platform::GridRowPtr& cells = m_hidden.Cells[i])
+            if (TCellGraphic* g = nodeGraphic(static_cast<const TCellProperties*>(cells->object(0))))
+                fit(g, m_hidden.Idx[i]);
+}
+
 // --- adding and removing -------------------------------------------------------------------------------
 
 void TExtStringGrid::setNodeGraphic(int r, int span)
@@ -226,6 +260,8 @@ void TExtStringGrid::AddNode(int realRow, int span)
     const int r = DisplRowIndex(realRow);
     if (r < 0 || r >= RowCount())
         return;
+    // A node holds the rows there are: a span past the last row would take in rows added later.
+    span = std::min(span, TotalRowCount() - realRow);
     // A node made again on a node row replaces it (the old graphic leaves the count): one
     // node, with the new span's levels. A contracted one opens first, so that the rows it hid
     // are not left hidden under a node that is open.

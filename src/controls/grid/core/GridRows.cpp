@@ -117,6 +117,7 @@ int TExtStringGrid::shownColOfStore(int storeCol) const
 void TExtStringGrid::structureAboutToChange(const TStructureChange& change)
 {
     TBaseGrid::structureAboutToChange(change);
+    m_rowsBeforeChange = TotalRowCount();
     // The selected columns are kept by display column, which a column inserted, removed, moved,
     // hidden or shown before them changes: they are held by store column until it is done.
     std::vector<int> held;
@@ -129,6 +130,8 @@ void TExtStringGrid::structureAboutToChange(const TStructureChange& change)
 void TExtStringGrid::structureChanged(const TStructureChange& change)
 {
     TBaseGrid::structureChanged(change);
+    if (TotalRowCount() < m_rowsBeforeChange)
+        fitNodeSpans();
     if (!m_colSelectHeld)
         return;
     const std::vector<int> held = std::move(*m_colSelectHeld);

@@ -845,19 +845,20 @@ TEST(Nodes, ANestedContractedNodeIsStoredOpenWithEveryRow)
 }
 
 // Expanding a node leaves the rows of a contracted node inside it hidden: a node contracted
-// on its own moved into the expanded node's rows (a span reaching past the last row grows over
-// the rows moved after it) keeps its glyph and its rows, as a nested outline does.
+// on its own moved into the expanded node's rows (the program widens the node's span over the
+// rows moved after it) keeps its glyph and its rows, as a nested outline does.
 TEST(Nodes, ExpandingANodeKeepsTheRowsOfAContractedNodeInsideItHidden)
 {
-    // Node A at row 9 of span 5 holds rows 9 .. 11 and contracts; node B at row 2 holds rows
-    // 2 .. 3 and contracts; B moves to the end with its hidden row, inside A's span.
+    // Node A at row 9 holds rows 9 .. 11 and contracts; node B at row 2 holds rows 2 .. 3 and
+    // contracts; B moves to the end with its hidden row, and A's span of 5 takes it in.
     auto setUp = [] {
         auto g = makeGrid(3, 12);
-        g->AddNode(9, 5);
+        g->AddNode(9, 3);
         g->ContractNode(9);
         g->AddNode(2, 2);
         g->ContractNode(2);
         g->MoveRow(2, g->RowCount() - 1);
+        g->SetNodeSpan(g->DisplRowIndex(7), 5);
         return g;
     };
     {
@@ -1127,5 +1128,94 @@ TEST(Nodes, ClearingCellsKeepsTheOutline)
             EXPECT_EQ(g->NumHiddenRows(), 1);
             EXPECT_EQ(g->RowCount(), 9);
         }
+    }
+}
+
+namespace {
+
+int levelOf(TExtStringGrid& g, int r)
+{
+    const TCellProperties* p = g.GridObjects(0, r);
+    return p ? p->NodeLevel : 0;
+}
+
+} // namespace
+
+// A node holds the rows there are: a span made past the last row, or left past it when rows
+// went, is cut to the rows left, so that rows added afterwards (or cut off and coming back)
+// stand outside it. Contracting it hides its own rows only, and its removal leaves no row
+// indented.
+TEST(Nodes, ANodeSpanEndsAtTheLastRow)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TExtStringGrid&)> make; // on 10 rows r0 .. r9
+        std::vector<std::pair<int, int>> spans;    // (real row, span) once made
+        std::function<void(TExtStringGrid&)> grow;
+        std::vector<int> contract; // real node rows contracted in this order
+        QStringList rows;          // allRows afterwards
+    };
+    auto addRows = [](int n) {
+        return [n](TExtStringGrid& g) {
+            for (int i = 0; i < n; ++i)
+                g.AddRow();
+        };
+    };
+    const Case cases[] = {
+        {"made past the last row", [](TExtStringGrid& g) { g.AddNode(8, 5); }, {{8, 2}}, addRows(2), {8},
+         rowTexts({"r0c1", "r1c1", "r2c1", "r3c1", "r4c1", "r5c1", "r6c1", "r7c1", "r8c1", "[r9c1]", "", ""})},
+        {"its last rows removed",
+         [](TExtStringGrid& g) {
+             g.AddNode(6, 4);
+             g.RemoveRows(8, 2);
+         },
+         {{6, 2}}, addRows(2), {6},
+         rowTexts({"r0c1", "r1c1", "r2c1", "r3c1", "r4c1", "r5c1", "r6c1", "[r7c1]", "", ""})},
+        {"the row count lowered into it and raised again",
+         [](TExtStringGrid& g) {
+             g.AddNode(6, 4);
+             g.SetRowCount(8);
+         },
+         {{6, 2}}, [](TExtStringGrid& g) { g.SetRowCount(10); }, {6},
+         rowTexts({"r0c1", "r1c1", "r2c1", "r3c1", "r4c1", "r5c1", "r6c1", "[r7c1]", "r8c1", "r9c1"})},
+        {"its last row removed as a normal row",
+         [](TExtStringGrid& g) {
+             g.AddNode(6, 4);
+             g.RemoveNormalRow(9);
+         },
+         {{6, 3}}, addRows(1), {6},
+         rowTexts({"r0c1", "r1c1", "r2c1", "r3c1", "r4c1", "r5c1", "r6c1", "[r7c1]", "[r8c1]", ""})},
+        {"a nested node whose row is hidden",
+         [](TExtStringGrid& g) {
+             g.AddNode(2, 8);
+             g.AddNode(6, 4);
+             g.HideRow(6);
+             g.RemoveRows(7, 2); // real rows 8 and 9
+             g.UnHideRow(6);
+         },
+         {{2, 6}, {6, 2}}, addRows(2), {6, 2},
+         rowTexts({"r0c1", "r1c1", "r2c1", "[r3c1]", "[r4c1]", "[r5c1]", "[r6c1]", "[r7c1]", "", ""})},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto g = makeGrid(3, 10);
+        k.make(*g);
+        for (const auto& [real, span] : k.spans)
+            EXPECT_EQ(g->GetNodeSpan(g->DisplRowIndex(real)), span) << "node at " << real;
+        k.grow(*g);
+        for (int r = 0; r < g->RowCount(); ++r) {
+            int holding = 0;
+            for (const auto& [real, span] : k.spans)
+                holding += r >= real && r < real + span ? 1 : 0;
+            EXPECT_EQ(levelOf(*g, r), holding) << "row " << r;
+        }
+        for (int real : k.contract)
+            g->ContractNode(real);
+        EXPECT_EQ(allRows(*g), k.rows);
+        g->ExpandAll();
+        EXPECT_EQ(g->NumHiddenRows(), 0);
+        g->RemoveAllNodes();
+        for (int r = 0; r < g->RowCount(); ++r)
+            EXPECT_EQ(levelOf(*g, r), 0) << "row " << r;
     }
 }
