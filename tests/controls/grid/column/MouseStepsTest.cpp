@@ -2500,6 +2500,52 @@ TEST_F(MouseStepsTest, RightToLeftTheCursorWrapsAtTheColumnsWhereTheKeysPoint)
     grid->setLayoutDirection(Qt::LeftToRight);
 }
 
+// The hovered row and the lit fixed cells are kept by place across the program's changes of the
+// rows and columns (a live table's hover row must not flicker): where the change left no row or
+// column at that place, nothing is painted or read there, and the next move or the mouse leaving
+// goes on from the place the mouse is over.
+TEST_F(MouseStepsTest, AHoverLeftPastTheLastRowOrColumnPaintsNothingThere)
+{
+    const struct {
+        const char* name;
+        QPoint hover; // the fixed cell the mouse rests on
+        std::function<void(TExtStringGrid&)> change;
+    } cases[] = {
+        {"its row and those below removed", {0, 10}, [](TExtStringGrid& g) { g.RemoveRows(6, g.RowCount() - 6); }},
+        {"the row count lowered past it", {0, 10}, [](TExtStringGrid& g) { g.SetRowCount(5); }},
+        {"its row and those below hidden", {0, 10}, [](TExtStringGrid& g) { g.HideRows(4, g.RowCount() - 1); }},
+        {"the column count lowered past its column", {4, 0}, [](TExtStringGrid& g) { g.SetColCount(3); }},
+        {"its column hidden, the last", {5, 0}, [](TExtStringGrid& g) { g.HideColumn(5); }},
+    };
+    grid->HoverRow = true;
+    grid->HoverFixedCells = hfAll;
+    grid->SetLook(glListView);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        grid->SetColCount(6);
+        grid->SetRowCount(40);
+        move(centre(2, 2));
+        move(centre(k.hover.x(), k.hover.y()));
+        ASSERT_EQ(grid->HoverRowIdx, k.hover.y());
+        ASSERT_EQ(grid->HotFixedCell().X, k.hover.x());
+        k.change(*grid);
+        ASSERT_TRUE(k.hover.x() >= grid->ColCount() || k.hover.y() >= grid->RowCount());
+        grid->painted.clear();
+        vp()->repaint();
+        move(centre(1, 2));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid->HoverRowIdx, 2);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(vp(), &leave);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid->HoverRowIdx, -1);
+        for (const QPoint& p : grid->painted)
+            EXPECT_TRUE(p.x() < grid->ColCount() && p.y() < grid->RowCount()) << p.x() << "," << p.y();
+        grid->UnHideColumnsAll();
+        grid->UnHideRowsAll();
+    }
+}
+
 } // namespace
 } // namespace gridtest
 
