@@ -364,7 +364,11 @@ platform::DropTaken TGridDropTarget::DropText(QPoint screen, const QString& text
         m_ownOrigin = QPoint(c, r);
     const int left = std::max(c, g.FixedCols());
     const int width = std::max(1, extent.x() - (g.options().testFlag(platform::goRowSelect) ? g.FixedCols() : 0));
-    const TGridRect block{left, r, std::min(g.ColCount() - 1, left + width - 1), std::min(g.RowCount() - 1, r + lines - 1)};
+    // The block ends where the paste stopped writing: before the fixed right columns and the
+    // footer rows, where the drop began among the data cells (the current cell goes to its end).
+    const int lastCol = left < g.FirstFixedRightCol() ? g.FirstFixedRightCol() - 1 : g.ColCount() - 1;
+    const int lastRow = r < g.FirstFooterRow() ? g.FirstFooterRow() - 1 : g.RowCount() - 1;
+    const TGridRect block{left, r, std::min(lastCol, left + width - 1), std::min(lastRow, r + lines - 1)};
     g.SetSelection(block);
     hideArrows();
     if (g.OnOleDropped)

@@ -236,6 +236,33 @@ TEST(DragDrop, CellsDroppedNearTheEndLeaveTheFooterRow)
     EXPECT_EQ(w.grid->RowCount(), 8);
 }
 
+// Text wider or longer than the data left after the drop cell fills the data cells only, and
+// the dropped block the grid selects (and reports) is the one it filled: the current cell stays
+// on a data cell, never on a fixed right column or a footer row.
+TEST(DragDrop, TheDroppedBlockEndsBeforeTheFixedRightColumnsAndTheFooterRows)
+{
+    DropWindow w(7, 6);
+    w.grid->Navigation.AllowClipboardRowGrow = false;
+    w.grid->Navigation.AllowClipboardColGrow = false;
+    w.grid->SetFixedRightCols(1);
+    w.grid->SetFixedFooters(1);
+    w.grid->SetCells(6, 3, QStringLiteral("right"));
+    w.grid->SetCells(4, 5, QStringLiteral("sum"));
+    TGridRect dropped{};
+    w.grid->OnOleDropped = [&](TExtStringGridInput*, const TGridRect& r) { dropped = r; };
+    w.drop(text("a\tb\tc\td\r\ne\tf\tg\th\r\ni\tj\tk\tl"), w.at(4, 3));
+    EXPECT_EQ(w.grid->Cells(4, 3), "a");
+    EXPECT_EQ(w.grid->Cells(5, 4), "f");
+    EXPECT_EQ(w.grid->Cells(6, 3), "right");
+    EXPECT_EQ(w.grid->Cells(4, 5), "sum");
+    EXPECT_EQ(dropped.Left, 4);
+    EXPECT_EQ(dropped.Top, 3);
+    EXPECT_EQ(dropped.Right, 5);
+    EXPECT_EQ(dropped.Bottom, 4);
+    EXPECT_LT(w.grid->Col(), w.grid->FirstFixedRightCol());
+    EXPECT_LT(w.grid->Row(), w.grid->FirstFooterRow());
+}
+
 TEST(DragDrop, CellsRtfUrlsAndFiles)
 {
     DropWindow w;
