@@ -1377,8 +1377,9 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
     bool repeatRows = false, repeatCols = false;
     for (int r = std::max(m_rect.Top, m_grid.FixedRows()); r <= m_rect.Bottom && !repeatRows; ++r)
         repeatRows = s.RepeatFixedRows && rowPrinted(r, selectedOnly);
+    // (A grid without fixed columns has none to repeat: the pages place their own columns.)
     for (int c = std::max(m_rect.Left, m_grid.FixedCols()); c <= m_rect.Right && !repeatCols; ++c)
-        repeatCols = s.RepeatFixedCols && colPrinted(c, selectedOnly);
+        repeatCols = s.RepeatFixedCols && m_grid.FixedCols() > 0 && colPrinted(c, selectedOnly);
     // The rows and columns cells print in: those the print takes, and the repeated fixed ones.
     auto rowTaken = [&](int r) {
         return (repeatRows && r < m_grid.FixedRows()) || (r >= m_rect.Top && r <= m_rect.Bottom && rowPrinted(r, selectedOnly));

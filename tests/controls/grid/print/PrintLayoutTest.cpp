@@ -907,3 +907,27 @@ TEST(GridPrintLayout, RepeatedFixedColumnsGiveWayOnAPageTheyLeaveNoRoomOn)
     rows.push_back({"two fixed columns", wide(800, false, 2, {})});
     expectClean(rows);
 }
+
+TEST(GridPrintLayout, RightToLeftColumnPagesStandOnThePaperWithoutFixedColumnsToRepeat)
+{
+    // Columns of different widths, one to a page, right to left, centred or from the margins,
+    // with fixed columns to repeat but none in the grid: every column page mirrors its own
+    // columns, which stay on the paper, whatever the page before held.
+    std::vector<Row> rows;
+    for (bool centered : {true, false})
+        for (bool preview : {false, true}) {
+            Row r{"right to left column pages", table(4, 3)};
+            r.c.fixedCols = 0;
+            r.c.repeatCols = true;
+            r.c.rightToLeft = true;
+            r.c.centered = centered;
+            r.c.preview = preview;
+            r.c.paper = QSizeF(1000, 1480);
+            setCell(r.c, 0, 1, QStringLiteral("a shorter text"));
+            setCell(r.c, 1, 1, QStringLiteral("a long text that takes most of the page, and more"));
+            setCell(r.c, 2, 1, QStringLiteral("a shorter text"));
+            setCell(r.c, 3, 1, QStringLiteral("another long text that takes the page"));
+            rows.push_back(r);
+        }
+    expectClean(rows);
+}

@@ -834,3 +834,46 @@ TEST(GridPrint, CellHeaderAndFooterTextsPrintInTheirFontColours)
     EXPECT_LT(red.back(), green.front());
     EXPECT_LT(green.back(), blue.front());
 }
+
+TEST(GridPrint, RepeatingTheFixedColumnsOfAGridWithoutAnyChangesNoPage)
+{
+    // Columns one to a page, framed: with no fixed columns in the grid, asking for them to be
+    // repeated leaves every page as it is, its frame around its own columns, left to right and
+    // right to left.
+    for (bool rtl : {false, true}) {
+        SCOPED_TRACE(rtl ? "right to left" : "left to right");
+        auto g = tableGrid(3, 3);
+        g->SetCells(0, 1, QStringLiteral("a shorter text"));
+        g->SetCells(1, 1, QStringLiteral("a long text that takes most of the page, and more of it"));
+        g->SetCells(2, 1, QStringLiteral("a shorter text"));
+        g->PrintSettings.Borders = pbAround;
+        if (rtl)
+            g->setLayoutDirection(Qt::RightToLeft);
+        auto pages = [&](bool repeat) {
+            g->PrintSettings.RepeatFixedCols = repeat;
+            std::vector<QImage> out;
+            TGridPrinter printer(*g);
+            for (int nr = 1;; ++nr) {
+                QImage page(300, 424, QImage::Format_RGB32);
+                page.fill(Qt::white);
+                int count = 0;
+                {
+                    QPainter painter(&page);
+                    platform::PainterSurface surface(painter, QRect(0, 0, 300, 424));
+                    printer.SetPreviewPage(nr);
+                    count = printer.PrintPreview(surface);
+                }
+                out.push_back(page);
+                if (nr >= count || nr > 8)
+                    break;
+            }
+            return out;
+        };
+        const std::vector<QImage> plain = pages(false);
+        const std::vector<QImage> repeated = pages(true);
+        ASSERT_GE(plain.size(), 3u);
+        ASSERT_EQ(repeated.size(), plain.size());
+        for (size_t i = 0; i < plain.size(); ++i)
+            EXPECT_TRUE(repeated[i] == plain[i]) << "page " << i + 1;
+    }
+}
