@@ -42,9 +42,12 @@ void TColorItem::Assign(const TPersistent* source)
 TExtColorPickerDropDown::TExtColorPickerDropDown(QWidget* parent) : TListPickerDropDown(parent)
 {
     CreateDropDownForm();
+    // The edit shows the chosen item's caption: a caption changed, or the item taken out (its
+    // colour's value then), changes what it shows.
     m_colors.OnChange = [this] {
         if (m_style == csList)
             PickerItemsChanged();
+        update();
     };
     // The chosen colour item (and the one a cancelled popup gives back) stays chosen where an
     // insert or a delete moved it; one that went leaves its colour as a free colour.

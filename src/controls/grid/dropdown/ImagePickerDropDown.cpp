@@ -19,7 +19,12 @@ void TImageItem::Assign(const TPersistent* source)
 TExtImagePickerDropDown::TExtImagePickerDropDown(QWidget* parent) : TListPickerDropDown(parent)
 {
     CreateDropDownForm();
-    m_items.OnChange = [this] { PickerItemsChanged(); };
+    // The edit shows the chosen item's picture: an item changed, put in or taken out may change
+    // what it shows (a picture of its own, none when the chosen item went).
+    m_items.OnChange = [this] {
+        PickerItemsChanged();
+        update();
+    };
     // The chosen item (and the one a cancelled list gives back) stays chosen where an insert or
     // a delete moved it, so that the picker keeps the image it holds; one that went leaves none
     // chosen.

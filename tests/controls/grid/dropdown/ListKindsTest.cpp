@@ -1225,3 +1225,86 @@ TEST_F(KindsTest, TheClosedListOfAPickerFollowsWhatTheProgramSets)
 }
 
 } // namespace
+
+namespace {
+
+// Whether the screen shows a widget as it paints itself now: nothing left over from a value it
+// no longer has.
+bool ScreenShowsItAsItIs(QWidget* w)
+{
+    QApplication::processEvents();
+    const QPoint at = w->mapTo(w->window(), QPoint(0, 0));
+    const QImage shown = w->screen()
+                             ->grabWindow(w->window()->winId(), at.x(), at.y(), w->width(), w->height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage now = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return shown == now;
+}
+
+// The program changes the picker's items while the picker shows: the edit shows the item it holds
+// now (its picture or caption), or none when the chosen item went, where it went on showing the
+// picture or caption of before until something else repainted it.
+TEST_F(KindsTest, APickerShowsItsItemAnewWhenTheProgramChangesItsItems)
+{
+    TImageList five = FiveImages();
+    const struct {
+        const char* name;
+        std::function<TExtCustomDropDown*(QWidget*)> make; // a picker on its second item
+        std::function<void(TExtCustomDropDown*)> change;
+    } cases[] = {
+        {"image picker, the chosen item's image changed", [&](QWidget* w) -> TExtCustomDropDown* {
+             auto* p = new TExtImagePickerDropDown(w);
+             p->SetImages(&five);
+             p->AddImagesFromImageList();
+             p->SetItemIndex(1);
+             return p;
+         },
+         [](TExtCustomDropDown* d) { static_cast<TExtImagePickerDropDown*>(d)->Items()[1]->SetImageIndex(0); }},
+        {"image picker, the chosen item taken out", [&](QWidget* w) -> TExtCustomDropDown* {
+             auto* p = new TExtImagePickerDropDown(w);
+             p->SetImages(&five);
+             p->AddImagesFromImageList();
+             p->SetItemIndex(1);
+             return p;
+         },
+         [](TExtCustomDropDown* d) { static_cast<TExtImagePickerDropDown*>(d)->Items().Delete(1); }},
+        {"image picker, the items cleared", [&](QWidget* w) -> TExtCustomDropDown* {
+             auto* p = new TExtImagePickerDropDown(w);
+             p->SetImages(&five);
+             p->AddImagesFromImageList();
+             p->SetItemIndex(1);
+             return p;
+         },
+         [](TExtCustomDropDown* d) { static_cast<TExtImagePickerDropDown*>(d)->Items().Clear(); }},
+        {"colour list, the chosen item's caption changed", [](QWidget* w) -> TExtCustomDropDown* {
+             auto* c = new TExtColorPickerDropDown(w);
+             c->AddDefaultColors();
+             c->SetShowText(true);
+             c->SetItemIndex(1);
+             return c;
+         },
+         [](TExtCustomDropDown* d) {
+             static_cast<TExtColorPickerDropDown*>(d)->Colors()[1]->SetCaption(QStringLiteral("Something else"));
+         }},
+        {"colour list, the chosen item taken out", [](QWidget* w) -> TExtCustomDropDown* {
+             auto* c = new TExtColorPickerDropDown(w);
+             c->AddDefaultColors();
+             c->SetShowText(true);
+             c->SetItemIndex(1);
+             return c;
+         },
+         [](TExtCustomDropDown* d) { static_cast<TExtColorPickerDropDown*>(d)->Colors().Delete(1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TExtCustomDropDown* d = c.make(&window);
+        Put(d, 100, 100, 150, 30);
+        ASSERT_TRUE(ScreenShowsItAsItIs(d));
+        c.change(d);
+        EXPECT_TRUE(ScreenShowsItAsItIs(d));
+        delete d;
+    }
+}
+
+} // namespace
