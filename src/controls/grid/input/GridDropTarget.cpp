@@ -379,7 +379,9 @@ platform::DropTaken TGridDropTarget::DropText(QPoint screen, const QString& text
 void TGridDropTarget::insertRows(int& row, int lines, bool append)
 {
     TExtStringGridInput& g = *m_grid;
-    if (!g.DragDropSettings.OleInsertRows)
+    // Below the last row the drop appends, where its arrow stands, also without OleInsertRows:
+    // pasted from the last row on it would write over that row's texts.
+    if (!g.DragDropSettings.OleInsertRows && !append)
         return;
     // Rows of this grid's own drag that the inserted rows push down follow them (the grid's
     // cellsFollow) and are taken away at their new place after a move.

@@ -80,8 +80,8 @@ private:
     // column before the fixed right columns, which stay the last ones; any other column to c
     // itself, past the end to the last place.
     int columnLanding(int col, int c) const;
-    // With OleInsertRows, makes room for `lines` dropped rows at row (at an append position
-    // above the footer rows, row then being the first new row).
+    // With OleInsertRows, makes room for `lines` dropped rows at row; at an append position
+    // (also without it) adds them above the footer rows, row then being the first new row.
     void insertRows(int& row, int lines, bool append);
     // The point lies on the block the grid's own drag carries (its rows, and its columns unless
     // whole rows are dragged).

@@ -2315,3 +2315,35 @@ TEST(DragDrop, TheArrowsOfAHiddenColumnFromAListStandWhereItComesBack)
         }
     }
 }
+
+// A drop below the last row appends rows, where the arrow stands, also without OleInsertRows:
+// the last row keeps its texts, and a footer row stays last. Text and the grid's cells alike.
+TEST(DragDrop, ADropBelowTheLastRowAppendsWithoutInsertedRows)
+{
+    DropWindow source(3, 3);
+    source.grid->SetCells(1, 1, QStringLiteral("new"));
+    const ExchangeData cells = gridCells(*source.grid, TGridRect{1, 1, 1, 1});
+    for (const bool footer : {false, true}) {
+        for (const bool asCells : {false, true}) {
+            SCOPED_TRACE(std::string(footer ? "footer row" : "no footer") + (asCells ? ", cells" : ", text"));
+            DropWindow w(5, 8);
+            w.grid->DragDropSettings.OleEntireRows = true;
+            w.grid->DragDropSettings.OleAppendRows = true;
+            if (footer)
+                w.grid->SetFixedFooters(1);
+            const int lastData = footer ? 6 : 7;
+            w.grid->SetCells(1, lastData, QStringLiteral("last"));
+            if (footer)
+                w.grid->SetCells(1, 7, QStringLiteral("sum"));
+            const platform::Rect last = w.grid->CellRect(1, 7);
+            const QPoint below = w.grid->viewport()->mapToGlobal(QPoint(last.left + 5, last.bottom + 5));
+            ASSERT_NE(w.drop(asCells ? cells : text("new"), below), DropEffect::None);
+            ASSERT_EQ(w.grid->RowCount(), 9);
+            EXPECT_EQ(w.grid->Cells(1, lastData), "last");
+            EXPECT_EQ(w.grid->Cells(1, lastData + 1), "new");
+            if (footer) {
+                EXPECT_EQ(w.grid->Cells(1, 8), "sum");
+            }
+        }
+    }
+}
