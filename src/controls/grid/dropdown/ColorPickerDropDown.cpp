@@ -45,6 +45,14 @@ TExtColorPickerDropDown::TExtColorPickerDropDown(QWidget* parent) : TListPickerD
     // The edit shows the chosen item's caption: a caption changed, or the item taken out (its
     // colour's value then), changes what it shows.
     m_colors.OnChange = [this] {
+        // An item given another colour no longer holds the colour chosen through it: that colour
+        // stays, as a free colour (as when the item went), and a cancelled popup gives back the
+        // colour it opened with, not the item's new one.
+        if (m_itemIndex >= 0 && m_itemIndex < m_colors.Count() && m_colors[m_itemIndex]->GetColor() != m_selectedColor)
+            m_itemIndex = -1;
+        if (m_oldItemIndex >= 0 && m_oldItemIndex < m_colors.Count()
+            && m_colors[m_oldItemIndex]->GetColor() != m_oldSelectedColor)
+            m_oldItemIndex = -1;
         if (m_style == csList)
             PickerItemsChanged();
         update();

@@ -350,9 +350,10 @@ TEST_F(ColorPickerTest, AChangedStyleOpensInItsOwnSize)
     }
 }
 
-// The program puts colours in, deletes them or clears them: the chosen colour item stays chosen
-// where it moved, and one that went leaves its colour as a free colour. Escape in the list
-// opened before gives back the colour of the opening, never the colour that took its place.
+// The program puts colours in, deletes them, clears them or gives the chosen item another colour:
+// the chosen colour item stays chosen where it moved, and one that went or no longer holds the
+// colour leaves it as a free colour. Escape in the list opened before gives back the colour of
+// the opening, never the colour that took its place or the item's new one.
 TEST_F(ColorPickerTest, TheChosenColourFollowsColoursPutInDeletedOrCleared)
 {
     struct Case {
@@ -371,6 +372,9 @@ TEST_F(ColorPickerTest, TheChosenColourFollowsColoursPutInDeletedOrCleared)
         {"a colour before it deleted", [](TColorItems& c) { c.Delete(0); }, 1},
         {"the chosen colour deleted", [](TColorItems& c) { c.Delete(2); }, -1},
         {"the colours cleared", [](TColorItems& c) { c.Clear(); }, -1},
+        // The item no longer holds the chosen colour: the colour stays, free.
+        {"the chosen colour's item given another colour", [](TColorItems& c) { c[2]->SetColor(0xFF0000); }, -1},
+        {"the chosen colour's item renamed", [](TColorItems& c) { c[2]->SetCaption(QStringLiteral("Grass")); }, 2},
         // A list copied over the colours leaves the colour free, as a clear does, even a list
         // that holds the same colours: the index named an item of the list that went.
         {"the colours replaced by one other colour",
@@ -404,7 +408,7 @@ TEST_F(ColorPickerTest, TheChosenColourFollowsColoursPutInDeletedOrCleared)
             EXPECT_EQ(picker->ItemIndex(), c.index);
             EXPECT_EQ(picker->SelectedColor(), 0x008000u);
             if (c.index >= 0) {
-                EXPECT_EQ(picker->SelectedColorText(), QStringLiteral("Green"));
+                EXPECT_EQ(picker->SelectedColorText(), picker->Colors()[c.index]->Caption());
             }
             if (!open)
                 continue;
