@@ -341,8 +341,11 @@ platform::DropTaken TGridDropTarget::DropText(QPoint screen, const QString& text
         return {};
     // Rows may come in for the lines: an open edit ends in its own cell first.
     const DropStructure structure(g);
-    if (g.FixedRowAlways() && g.RowCount() == 1 && r == 0)
+    // A grid holding only its header row takes the drop into rows that come in below it.
+    if (g.FixedRowAlways() && g.RowCount() == 1 && r == 0) {
         r = 1;
+        append = true;
+    }
     const int rowsBefore = g.RowCount();
     const std::vector<int> dragged = g.m_dropRows;
     insertRows(r, lines, append);
@@ -432,6 +435,9 @@ platform::DropTaken TGridDropTarget::DropStream(QPoint screen, const QByteArray&
     // do not overwrite the rows under the drop. Every row of the stream takes bytes of it.
     qsizetype pos = 0;
     const int lines = int(std::clamp<qint64>(io::ReadBinHeader(stream, pos).RowCount, 0, stream.size()));
+    // A grid holding only its header row takes them into rows that come in below it.
+    if (g.FixedRowAlways() && g.RowCount() == 1 && r == 0)
+        append = true;
     if (lines > 0)
         insertRows(r, lines, append);
     // Dropped cells go where pasted ones would: never into a footer row or a fixed right

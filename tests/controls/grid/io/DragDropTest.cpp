@@ -2152,9 +2152,7 @@ TEST(DragDrop, TheRowArrowOfAGridHoldingOnlyItsHeaderStandsBelowIt)
             const QPoint below = w.grid->viewport()->mapToGlobal(QPoint(rtl ? header.right : header.left, header.bottom));
             EXPECT_EQ(box.top(), below.y());
             EXPECT_EQ(box.left(), rtl ? below.x() + 1 : below.x() - 10);
-            // The text goes there, where rows come in for it (a paste grows no rows).
-            if (!insertRows)
-                continue;
+            // The text goes there.
             ASSERT_NE(w.drop(text("x"), p), DropEffect::None);
             ASSERT_EQ(w.grid->RowCount(), 2);
             EXPECT_EQ(w.grid->Cells(2, 1), "x");
@@ -2344,6 +2342,36 @@ TEST(DragDrop, ADropBelowTheLastRowAppendsWithoutInsertedRows)
             if (footer) {
                 EXPECT_EQ(w.grid->Cells(1, 8), "sum");
             }
+        }
+    }
+}
+
+// A grid holding only its header row (FixedRowAlways) takes dropped text and the grid's cells
+// into rows that come in below the header, where the arrow stands, with or without OleInsertRows;
+// the header keeps its text and stays the fixed row.
+TEST(DragDrop, AGridHoldingOnlyItsHeaderTakesADropIntoNewRows)
+{
+    DropWindow source(3, 3);
+    source.grid->SetCells(1, 1, QStringLiteral("new"));
+    const ExchangeData cells = gridCells(*source.grid, TGridRect{1, 1, 1, 1});
+    for (const bool insertRows : {false, true}) {
+        for (const bool asCells : {false, true}) {
+            SCOPED_TRACE(std::string(insertRows ? "inserted rows" : "no inserted rows") + (asCells ? ", cells" : ", text"));
+            DropWindow w(4, 2);
+            w.grid->SetFixedRowAlways(true);
+            w.grid->SetRowCount(1);
+            w.grid->SetCells(2, 0, QStringLiteral("head"));
+            w.grid->DragDropSettings.OleInsertRows = insertRows;
+            const ExchangeData& data = asCells ? cells : text("new");
+            const QPoint p = w.at(2, 0);
+            ASSERT_NE(w.grid->OleDropTarget()->DragEnter(data, false, true, p), DropEffect::None);
+            ASSERT_NE(w.grid->OleDropTarget()->DragOver(false, true, p), DropEffect::None);
+            w.grid->OleDropTarget()->DragLeave();
+            ASSERT_NE(w.drop(data, p), DropEffect::None);
+            ASSERT_EQ(w.grid->RowCount(), 2);
+            EXPECT_EQ(w.grid->FixedRows(), 1);
+            EXPECT_EQ(w.grid->Cells(2, 0), "head");
+            EXPECT_EQ(w.grid->Cells(2, 1), "new");
         }
     }
 }
