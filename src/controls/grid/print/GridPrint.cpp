@@ -173,6 +173,15 @@ TGridRect TGridPrinter::shownRange(int realCol, int row) const
     return TGridRect{col, row, col, row};
 }
 
+QRect TGridPrinter::toDevice(const QRect& paper) const
+{
+    // By its edges: two cells that meet on paper meet in the output's pixels too, where a place
+    // and a size rounded apart (as the renderers' areas are) can reach a pixel into the next cell.
+    const QRectF exact = m_painter->transform().mapRect(QRectF(paper));
+    return QRect(QPoint(qRound(exact.left()), qRound(exact.top())),
+                 QPoint(qRound(exact.right()) - 1, qRound(exact.bottom()) - 1));
+}
+
 void TGridPrinter::inDevice(const QRect& paper, const std::function<void(Canvas&, const Rect&)>& draw)
 {
     QPainter& p = *m_painter;
@@ -1015,9 +1024,12 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
             }
         }
         if (m_grid.OnCustomCellDraw) {
-            inDevice(cell, [&](Canvas& dc, const Rect& dr) {
+            // The application gets the cell's place in the output's pixels up to the next
+            // cell's, not a pixel into it.
+            const Rect place = Rect::fromQRect(toDevice(cell));
+            inDevice(cell, [&](Canvas& dc, const Rect&) {
                 dc.font() = platform::Font{s.Font, platform::clBlack, 0};
-                m_grid.OnCustomCellDraw(&m_grid, dc, bc, br, state, dr, true);
+                m_grid.OnCustomCellDraw(&m_grid, dc, bc, br, state, place, true);
             });
         }
 

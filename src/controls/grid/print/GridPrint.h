@@ -189,6 +189,7 @@ private:
         return false;
     }
     // Draws on a canvas in the device's pixels; the paper rectangle (0.1 mm) comes converted.
+    QRect toDevice(const QRect& paper) const; // in the output's pixels
     void inDevice(const QRect& paper, const std::function<void(platform::Canvas&, const platform::Rect&)>& draw);
     // Device pixels of the output per screen pixel of the grid.
     double resFactor() const { return m_deviceDpi / m_gridDpi; }

@@ -697,3 +697,44 @@ TEST(GridPrintPlaces, RadioGroupsPrintClassicWhateverTheScreensControlStyle)
         }
     }
 }
+
+TEST(GridPrintPlaces, NeighbouringCellsMeetInTheOutputsPixels)
+{
+    // Cells drawn in the output's pixels (the application's own drawing, HTML and its pictures)
+    // are handed the cell's place there: a cell ends where the one below or beside it begins,
+    // at any resolution and any fit to the page, never a pixel inside it.
+    for (int dpi : {96, 300, 317, 600})
+        for (TFitToPage fit : {fpNever, fpGrow}) {
+            SCOPED_TRACE(testing::Message() << dpi << " dpi, " << (fit == fpGrow ? "grown" : "as measured"));
+            PrintCase c;
+            c.cols = 4;
+            c.rows = 12;
+            c.fit = fit;
+            c.dpi = dpi;
+            c.rowSpacing = 10;
+            for (int r = 0; r < c.rows; ++r)
+                for (int col = 0; col < c.cols; ++col)
+                    c.cells.push_back(QStringLiteral("r%1 c%2%3").arg(r).arg(col).arg(QString(r % 3, u'x')));
+            auto g = buildGrid(c);
+            std::map<std::tuple<int, int, int>, QRect> cells; // page, column, row
+            RecordingSurface surface(c.paper, c.dpi);
+            g->OnCustomCellDraw = [&](TExtStringGridPaint*, platform::Canvas&, int col, int row, TGridDrawState,
+                                      const platform::Rect& r, bool) {
+                cells[{surface.engine().page, col, row}] = r.toQRect();
+            };
+            TGridPrinter printer(*g);
+            ASSERT_GT(printer.Print(surface), 0);
+            ASSERT_FALSE(cells.empty());
+            for (const auto& [key, r] : cells) {
+                const auto [page, col, row] = key;
+                const auto below = cells.find({page, col, row + 1});
+                if (below != cells.end()) {
+                    EXPECT_EQ(r.bottom() + 1, below->second.top()) << "cell " << col << "," << row;
+                }
+                const auto beside = cells.find({page, col + 1, row});
+                if (beside != cells.end()) {
+                    EXPECT_EQ(r.right() + 1, beside->second.left()) << "cell " << col << "," << row;
+                }
+            }
+        }
+}
