@@ -383,6 +383,10 @@ void TStringEditLink::SetBounds(Rect R)
             R.right = R.left + 30;
     }
     R.right = std::min(R.right, FTree->ClientWidth());
+    // A cell that starts nearer to the tree's right edge than that reaches to the left for the
+    // rest, as one at the left edge reaches to the right.
+    if (R.width() < 30)
+        R.left = std::max(0, R.right - 30);
     // The border follows the tree's look, which the program or the platform may switch while
     // the editor is open.
     const QFrame::Shape frame = FTree->TreeStates().contains(tsUseThemes) ? QFrame::StyledPanel : QFrame::Box;

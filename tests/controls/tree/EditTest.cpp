@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QWheelEvent>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -756,7 +757,11 @@ TEST(Edit, TheEditorStaysOnTheTextWhenTheProgramMovesIt)
         r.change(t);
         ASSERT_NE(t->GetDisplayRect(node, NoColumn, true).left, textBefore) << "the text moved";
         ASSERT_TRUE(t->IsEditing());
-        EXPECT_EQ(fromText(), before);
+        // Text that starts nearer to the tree's right edge than the editor's least width has the
+        // editor reach to the left of it.
+        const QPoint expected(std::min(before.x(), t->ClientWidth() - 30 - t->GetDisplayRect(node, NoColumn, true).left),
+                              before.y());
+        EXPECT_EQ(fromText(), expected);
         t.type(QStringLiteral("x"));
         t.key(Qt::Key_Return);
         EXPECT_EQ(t.texts(node).value(0), QStringLiteral("x"));
@@ -1303,6 +1308,48 @@ TEST(Edit, ANarrowRightAlignedCellAtTheLeftEdgeKeepsTheEditorInTheTree)
                 t.type(typed);
             }
             EXPECT_GE(edit->x(), 0) << typed.toStdString();
+            EXPECT_GE(edit->width(), 30) << typed.toStdString();
+            EXPECT_TRUE(t->viewport()->rect().contains(edit->geometry())) << typed.toStdString();
+        }
+        t.key(Qt::Key_Escape);
+        releaseEditors();
+    }
+}
+
+// The mirror of the case above: a cell that starts less than the editor's least width from the
+// tree's right edge. The editor keeps its least width by reaching to the left, and stays in the tree.
+TEST(Edit, ANarrowCellAtTheRightEdgeGivesTheEditorItsLeastWidth)
+{
+    struct Row {
+        const char* name;
+        bool rtl;
+    };
+    for (const Row& r : {Row{"aligned left", false}, Row{"right to left", true}}) {
+        SCOPED_TRACE(r.name);
+        EditTree t(2);
+        TLazyTreeColumn* narrow = t->Header().Columns()[1];
+        t->Header().Columns()[0]->SetWidth(t->ClientWidth() - 16);
+        narrow->SetWidth(16);
+        if (r.rtl) {
+            // Right-aligned text in a right-to-left tree reads from the left.
+            narrow->SetAlignment(platform::Alignment::taRightJustify);
+            t->SetBiDiMode(bdRightToLeft);
+        }
+        t->TreeOptions().SetSelectionOptions({toExtendedFocus});
+        PLazyNode node = t.find(QStringLiteral("n2"));
+        t.focus("n2");
+        t->SetFocusedColumn(1);
+        t.key(Qt::Key_F2);
+        TLTEdit* edit = t.editor();
+        ASSERT_NE(edit, nullptr);
+        ASSERT_GT(t->GetDisplayRect(node, 1, true).left, t->ClientWidth() - 30);
+        for (const QString& typed : {QString(), QStringLiteral("wide text"), QStringLiteral("\b")}) {
+            if (typed == QStringLiteral("\b")) {
+                edit->selectAll();
+                t.key(Qt::Key_Backspace);
+            } else {
+                t.type(typed);
+            }
             EXPECT_GE(edit->width(), 30) << typed.toStdString();
             EXPECT_TRUE(t->viewport()->rect().contains(edit->geometry())) << typed.toStdString();
         }
