@@ -586,14 +586,23 @@ void TBaseLazyTree::SetRootNodeCount(uint32_t value)
     }
     if (value == FRoot->ChildCount)
         return;
+    // The count read from a form holds also in a read-only tree, as it does once loading ends
+    // in one that had no nodes yet.
+    const bool liftReadOnly = FLoading && FOptions->MiscOptions().contains(toReadOnly);
     BeginUpdate();
     try {
         InterruptValidation();
+        if (liftReadOnly)
+            FOptions->MiscOptionsField() -= toReadOnly;
         SetChildCount(FRoot, value);
     } catch (...) {
+        if (liftReadOnly)
+            FOptions->MiscOptionsField() += toReadOnly;
         EndUpdate();
         throw;
     }
+    if (liftReadOnly)
+        FOptions->MiscOptionsField() += toReadOnly;
     EndUpdate();
 }
 

@@ -244,6 +244,9 @@ TEST(TreeControl, LoadingIntoATreeWithNodesKeepsItWhole)
         {"a larger node size read", -1, 64, false, 2, 64},
         {"more nodes and a larger size", 3, 64, false, 3, 64},
         {"a larger size into a read-only tree", -1, 64, true, 2, 4},
+        {"more nodes read into a read-only tree", 3, -1, true, 3, 4},
+        {"fewer nodes read into a read-only tree", 1, -1, true, 1, 4},
+        {"no nodes read into a read-only tree", 0, -1, true, 0, 4},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -261,6 +264,7 @@ TEST(TreeControl, LoadingIntoATreeWithNodesKeepsItWhole)
         EXPECT_EQ(checkInvariants(*tree), QString());
         EXPECT_EQ(tree->RootNodeCount(), r.nodes);
         EXPECT_EQ(tree->NodeDataSize(), r.size);
+        EXPECT_EQ(tree->TreeOptions().MiscOptions().contains(toReadOnly), r.readOnly);
         // Every node's data area is as large as the tree says.
         for (PLazyNode n = tree->GetFirst(); n; n = tree->GetNext(n))
             std::memset(tree->GetNodeData(n), 0x5a, size_t(tree->NodeDataSize()));
