@@ -387,7 +387,12 @@ void TBaseLazyTree::FullExpand(PLazyNode Node)
     if (FRoot->TotalCount < 2)
         return;
     DoStateChange({tsExpanding});
-    StartOperation(okExpand);
+    try {
+        StartOperation(okExpand);
+    } catch (...) {
+        DoStateChange({}, {tsExpanding});
+        throw;
+    }
     BeginUpdate();
     try {
         PLazyNode stop = nullptr;

@@ -216,7 +216,14 @@ void TBaseLazyTree::StartOperation(TLTOperationKind OperationKind)
     ++FOperationCount;
     if (FOperationCount == 1)
         FOperationCanceled = false;
-    DoStartOperation(OperationKind);
+    // A handler that raises refuses the operation: it never runs and is never ended, so it is not
+    // counted, or the tree would count it running for good and keep every later cancel.
+    try {
+        DoStartOperation(OperationKind);
+    } catch (...) {
+        --FOperationCount;
+        throw;
+    }
 }
 
 void TBaseLazyTree::EndOperation(TLTOperationKind OperationKind)

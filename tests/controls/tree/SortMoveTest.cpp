@@ -3,6 +3,8 @@
 #include "TreeTestSupport.h"
 
 #include <QIODevice>
+#include <functional>
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 using namespace controls;
@@ -168,6 +170,53 @@ TEST(Sort, ACancelAskedForWhenTheOperationStartsHoldsAndTheNextOperationStartsAf
         EXPECT_EQ(t.names(), QString::fromLatin1(c.after));
         EXPECT_EQ(cancelledWhileComparing.size(), c.comparisons);
         EXPECT_FALSE(cancelledWhileComparing.contains(true));
+        EXPECT_EQ(checkInvariants(*t), QString());
+    }
+}
+
+// The program's start handler raises: that operation never ran, so the tree counts none running
+// afterwards, and a cancel asked for while none runs is not left for the next one.
+TEST(Sort, AnOperationWhoseStartHandlerRaisesIsNotLeftRunning)
+{
+    struct Case {
+        const char* name;
+        std::function<void(NamedTree&)> operation;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"sort", [](NamedTree& t) { t->Sort(nullptr, NoColumn, sdAscending, true); }, "a,b,c"},
+        {"full expansion", [](NamedTree& t) { t->FullExpand(); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NamedTree t;
+        addAll(t, "", {QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("a")});
+        t->OnCompareNodes = [&](TBaseLazyTree*, PLazyNode a, PLazyNode b, TColumnIndex, int& result) {
+            result = QString::compare(t.nameOf(a), t.nameOf(b));
+        };
+        bool raise = true;
+        QList<bool> cancelledAtStart;
+        t->OnStartOperation = [&](TBaseLazyTree* sender, TLTOperationKind) {
+            cancelledAtStart << sender->OperationCanceled();
+            if (raise)
+                throw std::runtime_error("refused");
+        };
+        EXPECT_THROW(c.operation(t), std::runtime_error);
+        EXPECT_EQ(t->OperationCount(), 0u);
+        EXPECT_FALSE(t->OperationCanceled());
+        EXPECT_FALSE(t->TreeStates().contains(tsExpanding));
+        // No operation runs: this cancel has nothing to stop.
+        t->CancelOperation();
+        EXPECT_FALSE(t->OperationCanceled());
+        raise = false;
+        cancelledAtStart.clear();
+        c.operation(t);
+        EXPECT_FALSE(cancelledAtStart.isEmpty());
+        EXPECT_FALSE(cancelledAtStart.contains(true));
+        EXPECT_EQ(t->OperationCount(), 0u);
+        if (c.after) {
+            EXPECT_EQ(t.names(), QString::fromLatin1(c.after));
+        }
         EXPECT_EQ(checkInvariants(*t), QString());
     }
 }
