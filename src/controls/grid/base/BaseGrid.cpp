@@ -703,6 +703,7 @@ void TBaseGrid::RepairBlocks()
     }
     // The cells of every named block where they stand now, by store column and real row.
     std::unordered_map<int, std::vector<TBlockCell>> blocks;
+    const GridGeometry geo = Geometry();
     const int total = TotalColCount();
     auto collect = [&](int realRow, const platform::GridRow& cells) {
         for (const auto& o : cells.objects()) {
@@ -713,7 +714,7 @@ void TBaseGrid::RepairBlocks()
     };
     cellStore().forEachRow(0, rowCount(), [&](int row, const platform::GridRow& cells) {
         if (!cells.objects().empty())
-            collect(RealRowIndex(row), cells);
+            collect(geo.real(ShownRow(row)).value(), cells);
         return true;
     });
     forEachHiddenRow(collect);
@@ -758,6 +759,9 @@ void TBaseGrid::BlockFreed(int blockId)
 
 void TBaseGrid::repairBlock(std::vector<TBlockCell>& block, const std::vector<std::pair<int, int>>& taken)
 {
+    // Which rows are hidden and where the shown ones stand, as the change left them: the repair
+    // moves no row.
+    const GridGeometry geo = Geometry();
     auto split = [&] {
         m_blockIds.erase(block.front().props->BlockId);
         for (const TBlockCell& k : block) {
@@ -810,10 +814,9 @@ void TBaseGrid::repairBlock(std::vector<TBlockCell>& block, const std::vector<st
         for (int c = cols.front(); c <= cols.back(); ++c) {
             if (isIn(rows, r) && isIn(cols, c))
                 continue;
-            const platform::GridRow* hidden = nullptr;
-            if (hiddenRowCells(r, hidden) || std::binary_search(taken.begin(), taken.end(), std::make_pair(r, c)))
+            if (geo.isHidden(RealRow(r)) || std::binary_search(taken.begin(), taken.end(), std::make_pair(r, c)))
                 return split();
-            const int shown = DisplRowIndex(r);
+            const int shown = geo.shown(RealRow(r)).value();
             const TCellProperties* q = HasCellProperties(c, shown) ? GetGridObject(c, shown) : nullptr;
             if (!cells(c, shown).isEmpty() || (q && (q->IsMerged() || q->CellObject || q->GraphicObject || q->Control)))
                 return split();
@@ -836,7 +839,7 @@ void TBaseGrid::repairBlock(std::vector<TBlockCell>& block, const std::vector<st
     for (const TBlockCell& k : block)
         place(k.props, k.col, k.realRow);
     for (const QPoint& at : joining)
-        place(GetCellProperties(at.x(), at.y()), at.x(), RealRowIndex(at.y()));
+        place(GetCellProperties(at.x(), at.y()), at.x(), geo.real(ShownRow(at.y())).value());
     invalidate();
 }
 

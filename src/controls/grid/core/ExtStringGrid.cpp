@@ -594,7 +594,7 @@ void TExtStringGrid::SetRowCount(int n)
     }
     m_numNodes = std::max(0, m_numNodes - nodesBefore + nodeRowsIn(changed, rowCount()));
     // A block reaching below the new last row keeps the rows left, as after their removal.
-    if (rowCount() < old && MergeCount() > 0 && leaveBlocksPast(cellStore(), {}, INT_MAX, rowCount()))
+    if (rowCount() < old && MergeCount() > 0 && leaveBlocksPast(cellStore(), {}, INT_MAX, Geometry().shownRowCount()))
         RepairBlocks();
     // The fixed rows given up or taken back put the cursor after them, node rows back too.
     keepCursorOffNodeColumn(*this);
@@ -608,7 +608,8 @@ void TExtStringGrid::SetColCount(int n)
     const int oldTotal = TotalColCount();
     setColCount(n);
     // A block reaching past the new last column keeps the columns left, as after their removal.
-    if (TotalColCount() < oldTotal && MergeCount() > 0 && leaveBlocksPast(cellStore(), m_hidden.Cells, TotalColCount(), INT_MAX))
+    if (TotalColCount() < oldTotal && MergeCount() > 0
+        && leaveBlocksPast(cellStore(), m_hidden.Cells, Geometry().realColCount(), INT_MAX))
         RepairBlocks();
     // The flags of columns the grid no longer has go with them: a column added later again
     // comes in unselected, so that clearing or removing the selected columns leaves it be.

@@ -417,23 +417,27 @@ void TExtStringGrid::doExpandNode(int realRow)
     // in order; a node row hidden (by range, or under another such node) counts as well.
     auto contractedRowsWithin = [this](int from, int to) {
         std::vector<std::pair<int, int>> held;
-        const int limit = FixedFooters() > 0 ? Geometry().realRows(GridZone::Trail).first.value() : TotalRowCount();
-        auto hiddenNode = [this](int h) {
-            const platform::GridRow* cells = h < 0 ? nullptr : m_hidden.Cells[size_t(h)].get();
+        // Asked before any row shows again: which rows are hidden, where the shown ones stand and
+        // where the footer rows begin.
+        const GridGeometry geo = Geometry();
+        const int limit = FixedFooters() > 0 ? geo.realRows(GridZone::Trail).first.value() : TotalRowCount();
+        // The node graphic of a hidden real row, if it holds one.
+        auto hiddenNode = [this](int q) {
+            const platform::GridRow* cells = m_hidden.Cells[size_t(hiddenIndexOf(q))].get();
             return cells ? nodeGraphic(static_cast<const TCellProperties*>(cells->object(0))) : nullptr;
         };
         auto nodeRowAt = [&](int q) {
-            const int h = m_hidden.Idx.empty() ? -1 : hiddenIndexOf(q);
-            return h < 0 ? IsNode(DisplRowIndex(q)) : hiddenNode(h) != nullptr;
+            const grid::RealRow at(q);
+            return geo.isHidden(at) ? hiddenNode(q) != nullptr : IsNode(geo.shown(at).value());
         };
         for (int q = from; q < to; ++q) {
-            const int h = m_hidden.Idx.empty() ? -1 : hiddenIndexOf(q);
+            const grid::RealRow at(q);
             int end = -1;
-            if (h < 0) {
-                const int d = DisplRowIndex(q);
+            if (!geo.isHidden(at)) {
+                const int d = geo.shown(at).value();
                 if (IsNode(d) && GetNodeState(d))
                     end = nodeEndReal(d);
-            } else if (const TCellGraphic* g = hiddenNode(h); g && g->CellBoolean) {
+            } else if (const TCellGraphic* g = hiddenNode(q); g && g->CellBoolean) {
                 // Its span in real rows, or up to the next node row, above the footer rows.
                 end = g->CellIndex > 0 ? std::min(q + g->CellIndex, limit) : q + 1;
                 if (g->CellIndex <= 0)
