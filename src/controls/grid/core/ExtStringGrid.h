@@ -802,6 +802,17 @@ private:
     std::vector<QString> m_groupFooters;
     // Texts of the grouped column in rows hidden while grouping (by real index at grouping).
     std::vector<std::pair<int, QString>> m_groupHiddenTexts;
+    // Blocks grouping may cut (across rows, or reaching over the grouped column), by real row
+    // and column; they follow rows and columns put in, taken out or moved while grouped, and
+    // UnGroup forms them again. kGroupedColumnEdge stands for the grouped column, out of the grid.
+    struct TGroupBlock {
+        std::vector<int> rows, cols;
+    };
+    static constexpr int kGroupedColumnEdge = -3;
+    std::vector<TGroupBlock> m_groupBlocks;
+    void rememberGroupBlocks(int groupCol);
+    void groupBlocksFollow(const TCellsFollow& moved);
+    void formGroupBlocks(int groupCol);
     QPointer<QWidget> m_footerPanel;
     int m_footerMargin = 0; // the strip's share of the viewport's bottom margin
 

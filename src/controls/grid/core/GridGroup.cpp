@@ -109,11 +109,13 @@ void TExtStringGrid::Group(int colIndex)
             const TGridItem item = HiddenRowItem(i);
             m_groupHiddenTexts.emplace_back(item.Idx, item.Text(colIndex));
         }
+        rememberGroupBlocks(colIndex);
         try {
             SortForGrouping(colIndex);
         } catch (...) {
             // A sort that failed (a compare event raised) leaves the grid ungrouped.
             m_groupHiddenTexts.clear();
+            m_groupBlocks.clear();
             m_groupColumn = -1;
             m_isGrouping = false;
             throw;
@@ -346,6 +348,7 @@ void TExtStringGrid::UnGroup()
             if (idx < TotalRowCount())
                 SetAllCells(col, idx, text);
         m_groupHiddenTexts.clear();
+        formGroupBlocks(col);
         closeApplicationNodes(closed);
         if (std::exchange(m_groupHidden, false))
             HideColumn(col);
@@ -388,6 +391,99 @@ void TExtStringGrid::groupColumnsFollow(const std::function<int(int)>& cols)
     for (const platform::GridRowPtr& cells : m_hidden.Cells)
         if (cells)
             follow(static_cast<const TCellProperties*>(cells->object(0)));
+}
+
+// --- blocks grouping cuts ------------------------------------------------------------------------------
+
+void TExtStringGrid::rememberGroupBlocks(int groupCol)
+{
+    m_groupBlocks.clear();
+    if (MergeCount() == 0)
+        return;
+    // A header or summary row put in among a block's rows, or the grouped column taken out of
+    // it, leaves the block cut; a block within one row clear of the grouped column stays whole.
+    // Each of its rows and columns is followed: a sort may part them.
+    for (int r = 0; r < RowCount(); ++r)
+        for (int c = 0; c < TotalColCount(); ++c) {
+            if (!IsMergedCell(c, r) || BaseCell(c, r) != QPoint(c, r))
+                continue;
+            const QPoint span = CellSpan(c, r);
+            if (span.y() == 0 && (groupCol < c || groupCol > c + span.x()))
+                continue;
+            TGroupBlock b;
+            for (int k = 0, real = RealRowIndex(r); k <= span.y(); ++k)
+                b.rows.push_back(real + k);
+            for (int k = c; k <= c + span.x(); ++k)
+                b.cols.push_back(k == groupCol ? kGroupedColumnEdge : k);
+            m_groupBlocks.push_back(std::move(b));
+        }
+}
+
+void TExtStringGrid::groupBlocksFollow(const TCellsFollow& moved)
+{
+    if (m_groupBlocks.empty() || (!moved.RealRows && !moved.Cols))
+        return;
+    // A block one of whose rows or columns went is not formed again.
+    auto follow = [](std::vector<int>& list, const std::function<int(int)>& to) {
+        for (int& k : list)
+            if (k != kGroupedColumnEdge && (k = to(k)) < 0)
+                return false;
+        return true;
+    };
+    m_groupBlocks.erase(std::remove_if(m_groupBlocks.begin(), m_groupBlocks.end(),
+                                       [&](TGroupBlock& b) {
+                                           return (moved.RealRows && !follow(b.rows, moved.RealRows))
+                                                  || (moved.Cols && !follow(b.cols, moved.Cols));
+                                       }),
+                        m_groupBlocks.end());
+}
+
+void TExtStringGrid::formGroupBlocks(int groupCol)
+{
+    std::vector<TGroupBlock> blocks;
+    blocks.swap(m_groupBlocks);
+    auto adjacent = [](const std::vector<int>& list) {
+        for (size_t k = 1; k < list.size(); ++k)
+            if (list[k] != list[k - 1] + 1)
+                return false;
+        return !list.empty() && list.front() >= 0;
+    };
+    for (TGroupBlock& b : blocks) {
+        for (int& c : b.cols)
+            if (c == kGroupedColumnEdge)
+                c = groupCol;
+        // Rows or columns put in among the block's or moved apart meanwhile, or its edges hidden,
+        // leave it as it is: its cells keep their texts.
+        if (!adjacent(b.rows) || !adjacent(b.cols) || b.cols.back() >= TotalColCount()
+            || b.rows.back() >= TotalRowCount() || IsHiddenRow(b.rows.front()) || IsHiddenRow(b.rows.back()))
+            continue;
+        const int c0 = b.cols.front(), c1 = b.cols.back();
+        const int top = DisplRowIndex(b.rows.front()), bottom = DisplRowIndex(b.rows.back());
+        const QPoint span(c1 - c0, b.rows.back() - b.rows.front());
+        // What is left of the block in its place goes first; a block reaching out of the place
+        // is another one, which stays.
+        std::vector<QPoint> parts;
+        bool whole = false, clear = true;
+        for (int r = top; r <= bottom && clear && !whole; ++r)
+            for (int c = c0; c <= c1 && clear && !whole; ++c) {
+                if (!IsMergedCell(c, r))
+                    continue;
+                // A part's span may still reach past the grid's end, where rows it held went.
+                const QPoint base = BaseCell(c, r), part = CellSpan(c, r);
+                if (base.x() < c0 || std::min(base.x() + part.x(), TotalColCount() - 1) > c1 || base.y() < top
+                    || base.y() > bottom || std::min(RealRowIndex(base.y()) + part.y(), TotalRowCount() - 1) > b.rows.back())
+                    clear = false;
+                else if (base == QPoint(c0, top) && part == span)
+                    whole = true;
+                else if (std::find(parts.begin(), parts.end(), base) == parts.end())
+                    parts.push_back(base);
+            }
+        if (!clear || whole)
+            continue;
+        for (const QPoint& p : parts)
+            SplitCells(p.x(), p.y());
+        MergeCells(c0, top, span.x() + 1, bottom - top + 1);
+    }
 }
 
 // --- a second level ------------------------------------------------------------------------------------------

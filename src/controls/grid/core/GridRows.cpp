@@ -91,6 +91,7 @@ bool TExtStringGrid::CellsFollowHeard() const
 {
     const std::vector<int>* heldCols = heldColFlags();
     return hasRowFlags() || (heldCols && !heldCols->empty()) || m_filterRun || !m_groupHiddenTexts.empty()
+           || !m_groupBlocks.empty()
            || TBaseGrid::CellsFollowHeard();
 }
 
@@ -195,6 +196,7 @@ void TExtStringGrid::cellsFollow(const TCellsFollow& moved)
     }
     if (moved.Cols)
         groupColumnsFollow(moved.Cols);
+    groupBlocksFollow(moved);
     if (std::vector<int>* held = heldColFlags(); held && moved.Cols) {
         for (int& c : *held)
             c = moved.Cols(c);

@@ -1392,3 +1392,165 @@ TEST(Grouping, TheSecondLevelsColumnFollowsColumnsThatCameAndWent)
         EXPECT_EQ(g->NumNodes(), 0);
     }
 }
+
+// --- blocks that grouping cuts ---------------------------------------------------------------------------
+
+namespace {
+
+// Every block of the shown grid as "col,row WxH" at its base.
+std::vector<std::string> blocks(TExtStringGrid& g)
+{
+    std::vector<std::string> out;
+    for (int r = 0; r < g.RowCount(); ++r)
+        for (int c = 0; c < g.TotalColCount(); ++c)
+            if (g.IsMergedCell(c, r) && g.BaseCell(c, r) == QPoint(c, r)) {
+                const QPoint s = g.CellSpan(c, r);
+                out.push_back(std::to_string(c) + "," + std::to_string(r) + " " + std::to_string(s.x() + 1) + "x"
+                              + std::to_string(s.y() + 1));
+            }
+    return out;
+}
+
+std::unique_ptr<TExtStringGrid> abGrid()
+{
+    auto g = gridOf({{"a1", "a2", "a3", "a4"}, {"b1", "b2", "b3", "b4"}, {"c1", "c2", "c3", "c4"},
+                     {"A", "A", "B", "B"}, {"e1", "e2", "e3", "e4"}});
+    g->SortSettings.AutoSortForGrouping = false;
+    return g;
+}
+
+} // namespace
+
+// A block across a group's edge gets a header or summary row among its rows, a block reaching over
+// the grouped column loses that column; ungrouping forms each again as it was, where its cells
+// showed what they held before the merge. Every look of the header and summary rows.
+TEST(Grouping, ABlockGroupingCutComesBackWhole)
+{
+    struct Block {
+        int c, r, sx, sy;
+    };
+    const std::vector<Block> merges = {
+        {1, 2, 1, 2}, // across the A / B edge, in the column the groups' values go into
+        {2, 2, 1, 2}, {3, 2, 1, 2}, {1, 2, 2, 2},
+        {2, 2, 2, 1}, // over the grouped column (3) at its right edge
+        {2, 2, 3, 1}, // over it inside
+        {3, 2, 2, 1}, // from it
+        {1, 1, 4, 1}, {2, 1, 2, 4}, {4, 3, 2, 2},
+    };
+    for (const Block& m : merges)
+        for (int look = 0; look < 16; ++look) {
+            auto g = abGrid();
+            g->Grouping.Summary = look & 1;
+            g->Grouping.MergeHeader = look & 2;
+            g->Grouping.MergeSummary = look & 4;
+            const int by = (look & 8) ? 3 : 4;
+            g->MergeCells(m.c, m.r, m.sx, m.sy);
+            SCOPED_TRACE(testing::Message() << "block " << m.c << "," << m.r << " " << m.sx << "x" << m.sy
+                                            << ", look " << look << ", grouped by " << by);
+            const auto cells = allCells(*g);
+            const auto merged = blocks(*g);
+            g->Group(by);
+            g->UnGroup();
+            EXPECT_EQ(allCells(*g), cells);
+            EXPECT_EQ(blocks(*g), merged);
+        }
+}
+
+// Rows and columns the program puts in, takes out or moves while grouped carry the block along;
+// one that lost a row or column, or whose rows or columns were parted, is not formed again over
+// other cells, and its cells keep their texts.
+TEST(Grouping, ABlockGroupingCutFollowsRowsAndColumnsThatCameAndWent)
+{
+    struct Case {
+        const char* name;
+        int c, r, sx, sy; // the block
+        int by;
+        std::function<void(TExtStringGrid&)> change;
+        std::vector<std::string> blocks;
+    };
+    const std::vector<Case> cases = {
+        {"a column put in before it", 2, 2, 2, 1, 3, [](TExtStringGrid& g) { g.InsertCols(1, 1); }, {"3,2 2x1"}},
+        {"a column taken out before it", 2, 2, 2, 1, 3, [](TExtStringGrid& g) { g.RemoveCols(1, 1); }, {"1,2 2x1"}},
+        {"a column of it taken out", 1, 2, 3, 1, 3, [](TExtStringGrid& g) { g.RemoveCols(1, 1); }, {}},
+        {"its columns parted", 1, 2, 2, 2, 4, [](TExtStringGrid& g) { g.MoveColumn(1, 3); }, {}},
+        {"a row put in above it", 1, 2, 1, 2, 4, [](TExtStringGrid& g) { g.InsertRows(1, 1); }, {"1,3 1x2"}},
+        {"a row of it taken out", 1, 2, 1, 2, 4, [](TExtStringGrid& g) { g.RemoveRows(3, 1); }, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto g = abGrid();
+        g->MergeCells(k.c, k.r, k.sx, k.sy);
+        g->Group(k.by);
+        k.change(*g);
+        g->UnGroup();
+        EXPECT_EQ(blocks(*g), k.blocks);
+    }
+    // Sorted for grouping, the block's rows go apart: no block is formed over the rows that
+    // came between them.
+    auto g = gridOf({{"a1", "a2", "a3"}, {"B", "A", "B"}});
+    g->MergeCells(1, 1, 1, 3);
+    g->Group(2);
+    g->UnGroup();
+    EXPECT_EQ(blocks(*g), std::vector<std::string>{});
+    EXPECT_EQ(column(*g, 1), (QStringList{"H1", "a2", "a1", "a3"}));
+}
+
+// Random grids with blocks anywhere, across groups and over the grouped column, group (and
+// group again one level down) and ungroup back to every cell and every block.
+TEST(Grouping, RandomBlocksUngroupBackWhole)
+{
+    std::mt19937 rng(977);
+    const QStringList values{"a", "b", "c", "", "1"};
+    for (int round = 0; round < 400; ++round) {
+        const int cols = 5 + int(rng() % 2);
+        const int rows = 4 + int(rng() % 10);
+        auto g = std::make_unique<TExtStringGrid>();
+        g->SetColCount(cols);
+        g->SetRowCount(rows);
+        g->SetFixedRows(1);
+        g->SortSettings.AutoSortForGrouping = false;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                g->SetCells(c, r, r == 0 ? QStringLiteral("h%1").arg(c) : values[int(rng() % values.size())]);
+        g->Grouping.Summary = rng() % 2;
+        g->Grouping.MergeHeader = rng() % 2;
+        g->Grouping.MergeSummary = rng() % 2;
+        std::string log = "rows " + std::to_string(rows) + " cols " + std::to_string(cols)
+                          + (g->Grouping.Summary ? " summary" : "") + (g->Grouping.MergeHeader ? " merge-header" : "")
+                          + (g->Grouping.MergeSummary ? " merge-summary" : "");
+        if (rng() % 2) {
+            g->SetFixedFooters(1);
+            log += "; footer row";
+        }
+        if (rng() % 2) {
+            g->SetFixedRightCols(1);
+            log += "; fixed right";
+        }
+        const int by = 1 + int(rng() % (cols - 1));
+        const int sub = rng() % 3 == 0 ? 1 + int(rng() % (cols - 3)) : -1;
+        for (int k = 0; k < 2; ++k) {
+            const int c = 1 + int(rng() % (cols - 2)), r = 1 + int(rng() % (g->RowCount() - 2));
+            const int sx = 1 + int(rng() % 3), sy = 1 + int(rng() % 3);
+            bool free = c + sx <= g->ColCount() && r + sy <= g->RowCount() && (sx > 1 || sy > 1);
+            for (int x = c; x < c + sx && free; ++x)
+                for (int y = r; y < r + sy && free; ++y)
+                    free = !g->IsMergedCell(x, y);
+            if (free) {
+                g->MergeCells(c, r, sx, sy);
+                log += "; merge " + std::to_string(c) + "," + std::to_string(r) + " " + std::to_string(sx) + "x"
+                       + std::to_string(sy);
+            }
+        }
+        const auto cells = allCells(*g);
+        const auto merged = blocks(*g);
+        g->Group(by);
+        log += "; group " + std::to_string(by);
+        if (sub >= 0) {
+            g->SubGroup(sub);
+            log += "; subgroup " + std::to_string(sub);
+        }
+        g->UnGroup();
+        ASSERT_EQ(allCells(*g), cells) << "round " << round << ": " << log;
+        ASSERT_EQ(blocks(*g), merged) << "round " << round << ": " << log;
+    }
+}
