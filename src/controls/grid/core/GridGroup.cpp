@@ -325,21 +325,33 @@ void TExtStringGrid::UnGroup()
         m_groupCaptions.clear();
         m_groupFooters.clear();
         m_isGrouping = true;
-        // One walk writes each header's text into its rows (the hidden ones among them too) and
-        // collects the header and summary rows; they leave the grid together.
+        // One walk writes each header's text into the rows after it up to the next header (the
+        // hidden ones among them too), also rows the program put in or moved there while grouped
+        // and those its group's node no longer reaches, and collects the header and summary rows;
+        // they leave the grid together.
         std::vector<int> gone;
-        for (int r = FixedRows(); r < FirstFooterRow(); ++r) {
-            if (!isGroupNode(r, -1))
-                continue;
-            const int end = nodeEndDisplay(r);
-            const int realEnd = nodeEndReal(r);
-            fillRealRows(col, RealRowIndex(r) + 1, realEnd, graphicAt(0, r)->CellText);
-            changeNodeLevels(r, end - 1, -1);
-            RemoveCellGraphicOfType(0, r, ctNode);
-            gone.push_back(r);
-            // The group's summary row goes whatever Grouping.Summary says now.
-            if (IsSummary(end) && RealRowIndex(end) == realEnd && graphicAt(0, end)->CellValue == kGroupNodeMark)
-                gone.push_back(end);
+        QString value;
+        int from = -1, lastEnd = 0;
+        const int data = FirstFooterRow();
+        for (int r = FixedRows(); r < data; ++r) {
+            if (isGroupNode(r, -1)) {
+                if (from >= 0)
+                    fillRealRows(col, from, RealRowIndex(r), value);
+                value = graphicAt(0, r)->CellText;
+                from = RealRowIndex(r) + 1;
+                lastEnd = nodeEndReal(r);
+                changeNodeLevels(r, nodeEndDisplay(r) - 1, -1);
+                RemoveCellGraphicOfType(0, r, ctNode);
+                gone.push_back(r);
+            } else if (IsSummary(r) && graphicAt(0, r)->CellValue == kGroupNodeMark
+                       && graphicAt(0, r)->CellVar.toInt() == -1) {
+                // A group's summary row goes whatever Grouping.Summary says now.
+                gone.push_back(r);
+            }
+        }
+        if (from >= 0) {
+            const int end = data < RowCount() ? RealRowIndex(data) : data > 0 ? RealRowIndex(data - 1) + 1 : 0;
+            fillRealRows(col, from, std::max(end, lastEnd), value);
         }
         deleteDisplayRows(gone);
         // Rows that were hidden when grouping get their own texts back, also those a contracted

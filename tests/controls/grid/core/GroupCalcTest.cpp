@@ -1554,3 +1554,45 @@ TEST(Grouping, RandomBlocksUngroupBackWhole)
         ASSERT_EQ(blocks(*g), merged) << "round " << round << ": " << log;
     }
 }
+
+// Rows the program puts in or takes out while grouped: ungrouping gives every row after a header,
+// up to the next one, that header's value, also the rows its group's node no longer reaches, and
+// takes every summary row down, so that no row loses its value and no empty row stays behind.
+TEST(Grouping, RowsPutInOrTakenOutWhileGroupedKeepTheirGroupsValue)
+{
+    struct Case {
+        const char* name;
+        bool summary;
+        std::function<void(TExtStringGrid&)> change;
+        std::vector<std::string> rows;
+    };
+    const auto putIn = [](int at) {
+        return [at](TExtStringGrid& g) {
+            g.InsertRows(at, 1);
+            g.SetCells(1, at, QStringLiteral("new"));
+        };
+    };
+    const std::vector<std::string> withNew = {"|H1|H2|H3|", "|A|x|p|", "|A|new||", "|A|y|q|", "|B|z|r|"};
+    const std::vector<Case> cases = {
+        {"a row put in among a group's rows", false, putIn(3), withNew},
+        {"the same with summary rows", true, putIn(3), withNew},
+        {"a row put in before a group's summary row", true, putIn(4),
+         {"|H1|H2|H3|", "|A|x|p|", "|A|y|q|", "|A|new||", "|B|z|r|"}},
+        {"a group's first row taken out", true, [](TExtStringGrid& g) { g.RemoveRows(2, 1); },
+         {"|H1|H2|H3|", "|A|y|q|", "|B|z|r|"}},
+        {"the last group's only row taken out", true, [](TExtStringGrid& g) { g.RemoveRows(6, 1); },
+         {"|H1|H2|H3|", "|A|x|p|", "|A|y|q|"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto g = gridOf({{"A", "A", "B"}, {"x", "y", "z"}, {"p", "q", "r"}});
+        g->Grouping.Summary = k.summary;
+        g->Group(1);
+        k.change(*g);
+        g->UnGroup();
+        EXPECT_EQ(allCells(*g), k.rows);
+        EXPECT_EQ(g->NumNodes(), 0);
+        for (int r = 0; r < g->RowCount(); ++r)
+            EXPECT_FALSE(g->IsSummary(r)) << "row " << r;
+    }
+}
