@@ -1631,7 +1631,7 @@ struct Run {
         const int left = in.range(firstCurrentCol(sm), sm.endDataCol() - 1);
         const int right = in.range(left, sm.endDataCol() - 1);
         int tc = in.range(firstCurrentCol(dm), dm.endDataCol() - 1);
-        const int tr = in.range(dm.firstData(), dm.endData() - 1);
+        int tr = in.range(dm.firstData(), dm.endData() - 1);
         // Now and then the drag carries a picture of its cells (a paint of the grid, which costs
         // more than the rest of an input).
         const bool picture = in.pick(32) == 0;
@@ -1768,6 +1768,10 @@ struct Run {
         // itself bring the texts of their hidden columns along. A drop that takes nothing leaves
         // both grids as they were (the rows made for it go again) and answers no effect.
         const Model before = dm;
+        // A grid too short for its header rows gave them up and gets them back with the rows a
+        // drop makes: those go below the rows that turn header again.
+        if (insert && tr < dm.fixedRowsAsked && dm.fixedRows() < dm.fixedRowsAsked)
+            tr = std::min(dm.fixedRowsAsked, dm.shownRows());
         // A row for every line pasted: a last line that is one empty field is no line of its own
         // (the text ends with the line break before it).
         const int made = lines > 1 && fields.back().size() == 1 && fields.back()[0].isEmpty() ? lines - 1 : lines;

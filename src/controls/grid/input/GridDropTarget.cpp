@@ -389,6 +389,11 @@ void TGridDropTarget::insertRows(int& row, int lines, bool append)
     // Rows of this grid's own drag that the inserted rows push down follow them (the grid's
     // cellsFollow) and are taken away at their new place after a move.
     const int top = g.topRow();
+    // A grid too short for its header rows gave them up and gets them back with the rows that
+    // come in: those go below the rows that turn header again, so that the dropped cells stay
+    // data cells and the old header stays the header.
+    if (!append && row < g.FixedRowsMin() && g.FixedRows() < g.FixedRowsMin())
+        row = std::min(g.FixedRowsMin(), g.RowCount());
     if (append) {
         // The new rows go above the footer rows, which keep their texts and stay last.
         row = io::UsableRows(g);

@@ -2375,3 +2375,36 @@ TEST(DragDrop, AGridHoldingOnlyItsHeaderTakesADropIntoNewRows)
         }
     }
 }
+
+// A grid cut down to its header row gives the header up (it shows one data row) and gets it back
+// with the rows a drop makes: the dropped cells go below the header, in data cells the user may
+// edit, and the current cell goes with them, where the new rows came in above the old header
+// row and the dropped cells became the header.
+TEST(DragDrop, RowsDroppedIntoAGridThatGaveUpItsHeaderGoBelowIt)
+{
+    DropWindow source(3, 2);
+    source.grid->SetCells(0, 1, QStringLiteral("a"));
+    source.grid->SetCells(1, 1, QStringLiteral("b"));
+    for (const auto& [cells, always] : {std::pair{false, false}, {false, true}, {true, false}, {true, true}}) {
+        // AllowClipboardAlways lets a drop write cells that may not be edited, not header cells.
+        SCOPED_TRACE(std::string(cells ? "the grid's cells" : "text") + (always ? ", clipboard always" : ""));
+        DropWindow w(7, 3);
+        w.grid->Navigation.AllowClipboardAlways = always;
+        w.grid->SetFixedRightCols(1);
+        w.grid->DragDropSettings.OleInsertRows = true;
+        w.grid->SetCells(1, 0, QStringLiteral("head"));
+        w.grid->RemoveRows(1, 2);
+        ASSERT_EQ(w.grid->FixedRows(), 0);
+        const ExchangeData d = cells ? gridCells(*source.grid, TGridRect{0, 1, 1, 1}) : text("a\tb");
+        EXPECT_NE(w.drop(d, w.at(1, 0)), DropEffect::None);
+        EXPECT_EQ(w.grid->RowCount(), 2);
+        if (w.grid->RowCount() != 2)
+            continue;
+        EXPECT_EQ(w.grid->FixedRows(), 1);
+        EXPECT_EQ(w.grid->Cells(1, 0), "head");
+        EXPECT_EQ(w.grid->Cells(1, 1), "a");
+        EXPECT_EQ(w.grid->Cells(2, 1), "b");
+        EXPECT_GE(w.grid->Row(), w.grid->FixedRows());
+        EXPECT_TRUE(w.grid->IsEditable(1, 1));
+    }
+}
