@@ -916,6 +916,15 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
                         dr.left = std::min(dr.left, cellLeft);
                     else
                         dr.right = std::max(dr.right, cellRight);
+                    // A line that still misses room (a picture in it keeps its size when the
+                    // page scales the column and the fonts) takes the inset at its start too,
+                    // rather than end cut short by an ellipsis in a cell that holds it.
+                    if (need.TextWidth + 1 > dr.width()) {
+                        if (m_rtl)
+                            dr.right = std::max(dr.right, cellRight);
+                        else
+                            dr.left = std::min(dr.left, cellLeft);
+                    }
                     HTMLDrawText(dc, text, Rect{dr.left, dr.top, dr.right, dr.top + 65535}, calc, inArea);
                 }
                 // The renderer leaves out a line that does not fit below its box: the margin

@@ -931,3 +931,26 @@ TEST(GridPrintLayout, RightToLeftColumnPagesStandOnThePaperWithoutFixedColumnsTo
         }
     expectClean(rows);
 }
+
+TEST(GridPrintLayout, AnHtmlLineWithAPictureTakesItsWholeCellBeforeItIsCutShort)
+{
+    // One line of HTML, a picture and a bold word, in a column of its screen width barely wider
+    // than they are (as a page scaling the column and the fonts, not the picture, leaves it):
+    // the line takes the insets on both sides before the renderer cuts it with an ellipsis, on
+    // paper and in the preview, left to right and right to left.
+    // (On paper the picture takes a few more of the cell's pixels than in the preview.)
+    std::vector<Row> rows;
+    for (int dpi : {96, 300})
+        for (int width = dpi == 96 ? 66 : 68; width <= 72; ++width)
+            for (bool rtl : {false, true}) {
+                Row r{"HTML line with a picture", table(3, 3)};
+                r.c.noAutoSize = true;
+                r.c.dpi = dpi;
+                r.c.preview = dpi == 96;
+                r.c.rightToLeft = rtl;
+                r.c.screenWidths = {0, width, 0};
+                setCell(r.c, 1, 1, QStringLiteral("<img src=\"idx:0\"> <b>several</b>"));
+                rows.push_back(r);
+            }
+    expectClean(rows);
+}
