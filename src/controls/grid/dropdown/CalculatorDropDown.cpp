@@ -376,7 +376,13 @@ void TExtCalculatorDropdown::WMChar(TWMKey& msg)
         msg.CharCode = 0;
         return;
     }
+    const QChar typed(msg.CharCode);
+    const QString before = GetText();
     TExtCustomDropDown::WMChar(msg);
+    // A number pasted (or cut, or taken back) is the number entered: the digits typed next join
+    // it instead of starting a new one over it.
+    if (TCalculatorEngine::EditingKey(typed) && GetText() != before)
+        m_engine.Newval = false;
 }
 
 void TExtCalculatorDropdown::WMKeyDown(TWMKey& msg, TShiftState shift)

@@ -1,5 +1,6 @@
 #include "DropDownFixture.h"
 #include "controls/grid/dropdown/CalculatorDropDown.h"
+#include <QClipboard>
 
 using namespace dropdown_test;
 using namespace platform;
@@ -163,6 +164,87 @@ TEST_F(CalculatorTest, ReadOnlyKeepsItsValueWhateverIsTyped)
     calc->SetReadOnly(false);
     UserType(window, QStringLiteral("+3="));
     EXPECT_EQ(calc->GetText(), QStringLiteral("15.00"));
+}
+
+// The editing keys are no calculator keys: Ctrl+A selects the value and changes nothing, Ctrl+C
+// copies, Ctrl+X cuts, Ctrl+V pastes a number (and nothing else) and Ctrl+Z takes back a key.
+TEST_F(CalculatorTest, EditingKeysWorkInTheEdit)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    calc->SetText(QStringLiteral("12"));
+    calc->SetIsModified(false);
+    ASSERT_EQ(calc->GetText(), QStringLiteral("12.00"));
+    int changes = 0;
+    calc->OnChange = [&](QObject*) { ++changes; };
+    calc->InputSetCaret(1);
+
+    UserKey(window, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(calc->selectedText(), QStringLiteral("12.00"));
+    EXPECT_EQ(calc->GetText(), QStringLiteral("12.00"));
+    EXPECT_FALSE(calc->GetIsModified()) << "Ctrl+A modifies nothing";
+    EXPECT_EQ(changes, 0);
+
+    clipboard->setText(QStringLiteral("before"));
+    UserKey(window, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), QStringLiteral("12.00"));
+    UserKey(window, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(calc->GetText(), QString());
+    UserKey(window, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(calc->GetText(), QStringLiteral("12.00"));
+    EXPECT_TRUE(calc->GetIsModified());
+
+    // A text that is no number is not pasted over the value, nor into it.
+    for (const char* notANumber : {"abc", "1-2", "5+3"}) {
+        SCOPED_TRACE(notANumber);
+        clipboard->setText(QString::fromLatin1(notANumber));
+        UserKey(window, Qt::Key_A, Qt::ControlModifier);
+        UserKey(window, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(calc->GetText(), QStringLiteral("12.00"));
+        calc->InputSetCaret(1);
+        UserKey(window, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(calc->GetText(), QStringLiteral("12.00"));
+    }
+
+    // A key typed is taken back.
+    calc->InputSetCaret(0);
+    UserType(window, QStringLiteral("7"));
+    ASSERT_EQ(calc->GetText(), QStringLiteral("712.00"));
+    UserKey(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(calc->GetText(), QStringLiteral("12.00"));
+
+    // A number pasted after an operator is the number entered: the digits typed after it join it
+    // and "=" calculates with it.
+    UserType(window, QStringLiteral("+"));
+    clipboard->setText(QStringLiteral("3"));
+    UserKey(window, Qt::Key_A, Qt::ControlModifier);
+    UserKey(window, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(calc->GetText(), QStringLiteral("3.00"));
+    calc->InputSetCaret(1);
+    UserType(window, QStringLiteral("1="));
+    EXPECT_EQ(calc->GetText(), QStringLiteral("43.00"));
+    calc->OnChange = nullptr;
+}
+
+// A read-only calculator still selects all and copies; cutting, pasting and taking back change
+// nothing.
+TEST_F(CalculatorTest, ReadOnlySelectsAllAndCopies)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    calc->SetText(QStringLiteral("12"));
+    calc->SetReadOnly(true);
+    calc->InputSetCaret(1);
+    clipboard->setText(QStringLiteral("5"));
+    UserKey(window, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(calc->selectedText(), QStringLiteral("12.00"));
+    UserKey(window, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), QStringLiteral("12.00"));
+    clipboard->setText(QStringLiteral("5"));
+    for (const Qt::Key key : {Qt::Key_X, Qt::Key_V, Qt::Key_Z}) {
+        SCOPED_TRACE(int(key));
+        UserKey(window, key, Qt::ControlModifier);
+        EXPECT_EQ(calc->GetText(), QStringLiteral("12.00"));
+    }
+    calc->SetReadOnly(false);
 }
 
 TEST_F(CalculatorTest, KeypadByMouse)

@@ -466,8 +466,22 @@ bool TCalculatorEngine::NewNumberKey(QChar key)
     return true;
 }
 
+bool TCalculatorEngine::EditingKey(QChar key)
+{
+    // Ctrl+A, Ctrl+C, Ctrl+V, Ctrl+X and Ctrl+Z as the characters they type.
+    const char16_t k = key.unicode();
+    return k == 1 || k == 3 || k == 22 || k == 24 || k == 26;
+}
+
 void TCalculatorEngine::EditKeyPress(QChar& key, const std::function<void(QChar&)>& baseKeyPress)
 {
+    // Select all, copy, paste, cut and undo are no calculator keys: the edit's own handling runs
+    // them, and its paste takes only a number.
+    if (EditingKey(key)) {
+        if (baseKeyPress)
+            baseKeyPress(key);
+        return;
+    }
     if (!PopupShown())
         OperatorKey(key);
     const QChar ds = DS();

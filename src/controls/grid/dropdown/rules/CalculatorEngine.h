@@ -68,6 +68,8 @@ public:
     void PopupKeyPress(QChar key);
     // A key pressed while the popup is open, after the edit has had it.
     void PopupKeyDown(quint16 key);
+    // True for the characters of the edit's own editing keys (select all, copy, paste, cut, undo).
+    static bool EditingKey(QChar key);
     // The edit's KeyPress; baseKeyPress is the drop-down's own (for what the calculator leaves).
     void EditKeyPress(QChar& key, const std::function<void(QChar&)>& baseKeyPress);
     // A character typed into the edit while no popup shows that is one of the calculator's own
