@@ -133,11 +133,14 @@ QSize TCustomItemSelector::GetItemSize()
 void TCustomItemSelector::ArrangeItems()
 {
     TSelectorItems& items = m_owner->Items();
+    // The hot item follows its item through inserts and deletes (the container moves it): laying
+    // the items out again keeps it, so that Return still takes the item the user went to.
+    if (m_state.ItemHot >= items.Count())
+        m_state.ItemHot = -1;
     if (items.Count() == 0) {
         resize(100, 50);
         return;
     }
-    m_state.ItemHot = -1;
     const QSize itemSize = GetItemSize();
     std::vector<Rect> rects;
     const QSize size = ArrangeGridItems(rects, items.Count(), itemSize, OffSetX, OffSetY, m_owner->Columns());

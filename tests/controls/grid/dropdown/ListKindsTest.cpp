@@ -992,6 +992,51 @@ TEST_F(KindsTest, TheItemSelectorsSelectionFollowsItsItems)
     }
 }
 
+// The item the user went to with the mouse stays hot while the items change: laid out again
+// (a caption changed, other columns) it stays, an item put in or taken out before it moves it,
+// and only the item itself taken out or the items cleared leave none hot.
+TEST_F(KindsTest, TheItemSelectorsHotItemFollowsItsItems)
+{
+    const struct {
+        const char* name;
+        std::function<void(TExtCustomItemSelector*)> change;
+        QString hot; // the caption of the hot item after the change; empty: none hot
+    } cases[] = {
+        {"a caption changed", [](TExtCustomItemSelector* s) { s->Items()[3]->SetCaption(QStringLiteral("Dates")); },
+         QStringLiteral("Cherry")},
+        {"other columns", [](TExtCustomItemSelector* s) { s->SetColumns(2); }, QStringLiteral("Cherry")},
+        {"put in before", [](TExtCustomItemSelector* s) { s->Items().Insert(0)->SetCaption(QStringLiteral("Acorn")); },
+         QStringLiteral("Cherry")},
+        {"put in after", [](TExtCustomItemSelector* s) { s->Items().Add()->SetCaption(QStringLiteral("Elder")); },
+         QStringLiteral("Cherry")},
+        {"taken out before", [](TExtCustomItemSelector* s) { s->Items().Delete(0); }, QStringLiteral("Cherry")},
+        {"taken out itself", [](TExtCustomItemSelector* s) { s->Items().Delete(2); }, QString()},
+        {"cleared", [](TExtCustomItemSelector* s) { s->Items().Clear(); }, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TExtCustomItemSelector sel(&window);
+        sel.setGeometry(10, 10, 300, 300);
+        for (const char* n : {"Apple", "Berry", "Cherry", "Date"})
+            sel.Items().Add()->SetCaption(QString::fromLatin1(n));
+        sel.UpdateSelectorPanel();
+        sel.show();
+        TCustomItemSelector* panel = sel.Panel();
+        const Rect r = panel->GetItemRect(2);
+        MoveMouse(panel, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        ASSERT_EQ(sel.ItemHot(), 2);
+        c.change(&sel);
+        if (c.hot.isEmpty()) {
+            EXPECT_EQ(sel.ItemHot(), -1);
+        } else {
+            ASSERT_GE(sel.ItemHot(), 0);
+            ASSERT_LT(sel.ItemHot(), sel.Items().Count());
+            EXPECT_EQ(sel.Items()[sel.ItemHot()]->Caption(), c.hot);
+        }
+        EXPECT_EQ(sel.ItemIndex(), -1) << "nothing was chosen by the change";
+    }
+}
+
 } // namespace
 
 namespace {
