@@ -318,6 +318,8 @@ void TExtMultiColumnDropDown::SetItemIndex(int index)
 {
     if (index >= m_items.Count())
         return;
+    // Any index below the first item means none: it reads -1 like every other "none".
+    index = std::max(index, -1);
     m_itemIndex = index;
     QString text;
     if (index >= 0 && LookupColumn >= 0)

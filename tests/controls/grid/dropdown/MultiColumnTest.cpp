@@ -251,6 +251,23 @@ TEST_F(MultiColumnTest, StepKeysAfterTheChosenItemWasTakenAwayStartAtTheFirstIte
     }
 }
 
+// An index below -1 given by the program means no item: it reads -1, and the keys that step
+// through the items start from the first item as they do from none.
+TEST_F(MultiColumnTest, AnIndexBelowMinusOneIsNoItem)
+{
+    AddItems({"Red", "Green", "Blue"});
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_PageUp}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        mc->SetItemIndex(1);
+        mc->SetItemIndex(-5);
+        EXPECT_EQ(mc->ItemIndex(), -1);
+        EXPECT_EQ(mc->GetText(), QString());
+        Key(mc, key);
+        EXPECT_EQ(mc->ItemIndex(), 0);
+        EXPECT_EQ(mc->GetText(), QStringLiteral("Red"));
+    }
+}
+
 // All items taken away: typing completes from no item that was there before.
 TEST_F(MultiColumnTest, TypingAfterAllItemsWereTakenAwayCompletesNothing)
 {
