@@ -308,6 +308,14 @@ void TBaseGrid::SetCellProperties(int col, int row, TCellProperties* value)
     TCellProperties* old = GetGridObject(col, row);
     if (old == value)
         return;
+    // The base cell of a merged block carries the block: freed (or replaced by properties that
+    // are not that block's base) it takes the block with it, members and merge count alike, so
+    // that no cell is left pointing at a base that is gone.
+    if (old && old->IsBaseCell && old->IsMerged() && old->BlockId != 0 && m_blockIds.count(old->BlockId) > 0
+        && !(value && value->IsBaseCell && value->BlockId == old->BlockId)) {
+        SplitCells(col, row);
+        old = GetGridObject(col, row);
+    }
     if (old)
         cellPropertiesGoing(col, row, *old);
     setObjects(col, row, value);

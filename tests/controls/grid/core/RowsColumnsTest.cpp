@@ -661,6 +661,10 @@ TEST(RangesTest, AClearThatTakesABlockWholeLowersTheMergeCount)
         {"store columns over A, a column of it hidden", true, false, [](TExtStringGrid& g) { g.ClearRect(1, 1, 2, 2); }, 1},
         {"shown columns over A, a column of it hidden", true, true, [](TExtStringGrid& g) { g.ClearRect(1, 1, 1, 2); }, 2},
         {"shown columns over both, a column of A hidden", true, true, [](TExtStringGrid& g) { g.ClearRect(0, 0, 4, 6); }, 1},
+        // A's base cell freed takes the block with it.
+        {"A's base cell freed", false, false, [](TExtStringGrid& g) { g.SetCellProperties(1, 1, nullptr); }, 1},
+        {"B's base cell freed, a column of A hidden", true, false, [](TExtStringGrid& g) { g.SetCellProperties(3, 4, nullptr); }, 1},
+        {"A's cell beside the base freed", false, false, [](TExtStringGrid& g) { g.SetCellProperties(2, 1, nullptr); }, 2},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -679,6 +683,13 @@ TEST(RangesTest, AClearThatTakesABlockWholeLowersTheMergeCount)
             blocks += g.CellSpan(base.x(), base.y()) != QPoint(0, 0) ? 1 : 0;
         EXPECT_EQ(blocks, k.left);
         EXPECT_EQ(g.MergeCount(), k.left);
+        // A block that went leaves none of its cells merged.
+        for (const QRect block : {QRect(1, 1, 2, 2), QRect(3, 4, 2, 2)})
+            for (int r = block.top(); r <= block.bottom(); ++r)
+                for (int c = block.left(); c <= block.right(); ++c)
+                    if (g.CellSpan(block.left(), block.top()) == QPoint(0, 0)) {
+                        EXPECT_FALSE(g.IsMergedCell(c, r)) << c << "," << r;
+                    }
         g.UnHideColumnsAll();
         g.MergeCells(0, 6, 2, 1);
         EXPECT_EQ(g.MergeCount(), k.left + 1);
