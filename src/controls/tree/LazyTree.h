@@ -1382,6 +1382,18 @@ protected:
     uint32_t FOperationCount = 0;
     bool FOperationCanceled = false;
 
+    // A node handed to an outside handler that may delete it: Node reads as none once the node
+    // is freed, so a walk that goes on from it afterwards never reads a freed block.
+    struct TNodeWatch {
+        TNodeWatch(TBaseLazyTree* Tree, PLazyNode Watched);
+        ~TNodeWatch();
+        TNodeWatch(const TNodeWatch&) = delete;
+        TNodeWatch& operator=(const TNodeWatch&) = delete;
+        TBaseLazyTree* Tree;
+        PLazyNode Node;
+    };
+    std::vector<TNodeWatch*> FNodeWatches;
+
     uint32_t FCheckPropagationCount = 0;
     PLazyNode FCheckNode = nullptr;
     TCheckState FPendingCheckState = csUncheckedNormal;

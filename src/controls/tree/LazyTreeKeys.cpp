@@ -241,8 +241,13 @@ void TBaseLazyTree::CommandKey(int CharCode, TShiftState Shift, const QString& T
     case Qt::Key_F1:
         if (OnGetHelpContext) {
             int helpContext = 0;
-            for (PLazyNode n = FFocusedNode; n && n != FRoot && helpContext == 0; n = n->Parent)
+            // The handler may delete or move nodes: the walk goes on from where the node asked
+            // about sits afterwards, and ends when that node (or a container of it) was deleted.
+            for (PLazyNode n = FFocusedNode; n && n != FRoot && helpContext == 0;) {
+                const TNodeWatch asked(this, n);
                 DoGetHelpContext(n, FFocusedColumn < 0 ? 0 : FFocusedColumn, helpContext);
+                n = asked.Node ? asked.Node->Parent : nullptr;
+            }
             // No node names a topic: the tree's own, then its containers' up to its window.
             for (const QWidget* w = this; w && helpContext == 0; w = w->isWindow() ? nullptr : w->parentWidget())
                 helpContext = platform::helpContext(w);

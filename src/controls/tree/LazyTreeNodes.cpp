@@ -72,6 +72,17 @@ void* TBaseLazyTree::AllocateNodeBlock(size_t Size)
 
 void TBaseLazyTree::FreeNodeBlock(PLazyNode Node) { std::free(Node); }
 
+TBaseLazyTree::TNodeWatch::TNodeWatch(TBaseLazyTree* Tree, PLazyNode Watched) : Tree(Tree), Node(Watched)
+{
+    Tree->FNodeWatches.push_back(this);
+}
+
+TBaseLazyTree::TNodeWatch::~TNodeWatch()
+{
+    auto& watches = Tree->FNodeWatches;
+    watches.erase(std::find(watches.begin(), watches.end(), this));
+}
+
 void TBaseLazyTree::CreateRootNode()
 {
     if (FRoot)
@@ -1113,6 +1124,9 @@ void TBaseLazyTree::Clear()
 
 void TBaseLazyTree::DoFreeNode(PLazyNode Node)
 {
+    for (TNodeWatch* watch : FNodeWatches)
+        if (watch->Node == Node)
+            watch->Node = nullptr;
     if (Node == FLastChangedNode)
         FLastChangedNode = nullptr;
     if (Node == FCurrentHotNode)

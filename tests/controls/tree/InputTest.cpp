@@ -1091,6 +1091,51 @@ TEST(Input, HelpKeyShowsTheFirstContextFromNodesTreeAndContainers)
     EXPECT_TRUE(t.tree->hasFocus());
 }
 
+// A help handler may change the tree under the walk: F1 on c1 (under n1) must never read a freed
+// node, asks on from where the node asked about now sits, and ends when that node is gone.
+TEST(Input, HelpKeySurvivesAHandlerThatDeletesOrMovesNodes)
+{
+    const struct {
+        const char* name;
+        std::function<void(InputTree&)> onC1; // what the handler does when asked about c1
+        int c1;                               // the topic it names for c1
+        const char* asked;
+        int shown;
+    } rows[] = {
+        {"deletes the node asked about", [](InputTree& t) { t.tree->DeleteNode(t.node("c1")); }, 0, "c1", 11},
+        {"deletes it and names a topic", [](InputTree& t) { t.tree->DeleteNode(t.node("c1")); }, 5, "c1", 5},
+        {"deletes its parent", [](InputTree& t) { t.tree->DeleteNode(t.node("n1")); }, 0, "c1", 11},
+        {"clears the tree", [](InputTree& t) { t.tree->Clear(); }, 0, "c1", 11},
+        {"deletes a sibling", [](InputTree& t) { t.tree->DeleteNode(t.node("c0")); }, 0, "c1,n1", 7},
+        {"moves it elsewhere and deletes the old parent",
+         [](InputTree& t) {
+             t.tree->MoveTo(t.node("c1"), t.node("n4"), amAddChildLast, false);
+             t.tree->DeleteNode(t.node("n1"));
+         },
+         0, "c1,n4", 11},
+    };
+    for (const auto& r : rows) {
+        InputTree t;
+        platform::setHelpContext(t.tree.get(), 11);
+        t.tree->SetExpanded(t.node("n1"), true);
+        QStringList asked;
+        t.tree->OnGetHelpContext = [&](TBaseLazyTree*, PLazyNode n, TColumnIndex, int& context) {
+            const QString name = t.name(n);
+            asked << name;
+            if (name == QLatin1String("c1")) {
+                r.onC1(t);
+                context = r.c1;
+            } else if (name == QLatin1String("n1")) {
+                context = 7;
+            }
+        };
+        t.tree->SetFocusedNode(t.node("c1"));
+        t.key(Qt::Key_F1);
+        EXPECT_EQ(asked.join(QLatin1Char(',')), QLatin1String(r.asked)) << r.name;
+        EXPECT_EQ(t.tree->LastHelpContext(), r.shown) << r.name;
+    }
+}
+
 TEST(Input, HelpAndMenuKeysAskFromTheFocusedNodeUpwards)
 {
     InputTree t;
