@@ -1034,8 +1034,13 @@ QMenu* TBaseLazyTree::DoGetPopupMenu(PLazyNode Node, TColumnIndex Column, QPoint
     QMenu* menu = nullptr;
     if (Node) {
         bool askParent = true;
-        for (PLazyNode n = Node; n && n != FRoot && !menu && askParent; n = n->Parent)
+        // The handler may delete or move nodes: the walk goes on from where the node asked
+        // about sits afterwards, and ends when that node (or a container of it) was deleted.
+        for (PLazyNode n = Node; n && n != FRoot && !menu && askParent;) {
+            const TNodeWatch asked(this, n);
             OnGetPopupMenu(this, n, Column, Position, askParent, menu);
+            n = asked.Node ? asked.Node->Parent : nullptr;
+        }
     } else {
         bool askParent = false;
         OnGetPopupMenu(this, nullptr, NoColumn, Position, askParent, menu);

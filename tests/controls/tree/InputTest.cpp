@@ -1172,6 +1172,52 @@ TEST(Input, HelpAndMenuKeysAskFromTheFocusedNodeUpwards)
     EXPECT_FALSE(menu.isVisible());
 }
 
+// The menu key on c1 (under n1) with a menu handler that changes the tree while asked: the walk
+// never reads a freed node, goes on from where the node asked about now sits, and ends when that
+// node is gone. n1 and n4 give the menu.
+TEST(Input, MenuKeySurvivesAHandlerThatDeletesOrMovesNodes)
+{
+    const struct {
+        const char* name;
+        std::function<void(InputTree&)> onC1;
+        const char* asked;
+        bool shown;
+    } rows[] = {
+        {"deletes the node asked about", [](InputTree& t) { t.tree->DeleteNode(t.node("c1")); }, "c1", false},
+        {"deletes its parent", [](InputTree& t) { t.tree->DeleteNode(t.node("n1")); }, "c1", false},
+        {"clears the tree", [](InputTree& t) { t.tree->Clear(); }, "c1", false},
+        {"deletes a sibling", [](InputTree& t) { t.tree->DeleteNode(t.node("c0")); }, "c1,n1", true},
+        {"moves it elsewhere and deletes the old parent",
+         [](InputTree& t) {
+             t.tree->MoveTo(t.node("c1"), t.node("n4"), amAddChildLast, false);
+             t.tree->DeleteNode(t.node("n1"));
+         },
+         "c1,n4", true},
+    };
+    for (const auto& r : rows) {
+        InputTree t;
+        QMenu menu;
+        menu.addAction(QStringLiteral("Item"));
+        t.tree->SetExpanded(t.node("n1"), true);
+        QStringList asked;
+        t.tree->OnGetPopupMenu = [&](TBaseLazyTree*, PLazyNode n, TColumnIndex, QPoint, bool&, QMenu*& popup) {
+            const QString name = t.name(n);
+            asked << name;
+            if (name == QLatin1String("c1"))
+                r.onC1(t);
+            else if (name == QLatin1String("n1") || name == QLatin1String("n4"))
+                popup = &menu;
+        };
+        t.tree->SetFocusedNode(t.node("c1"));
+        t.key(Qt::Key_Menu);
+        EXPECT_EQ(asked.join(QLatin1Char(',')), QLatin1String(r.asked)) << r.name;
+        EXPECT_EQ(menu.isVisible(), r.shown) << r.name;
+        if (menu.isVisible())
+            QTest::keyClick(&menu, Qt::Key_Escape); // the user closes it
+        EXPECT_FALSE(menu.isVisible()) << r.name;
+    }
+}
+
 // Alt and a click on a label selects that node alone without moving the focus, and the owner
 // hears of it whenever the selection changed, also when one other node had been selected.
 TEST(Selection, AnAltClickSelectsTheNodeAloneAndSaysSo)
