@@ -39,13 +39,21 @@ void TLazyTreeColumn::Changed()
         FOwner->Update(this);
 }
 
+void TLazyTreeColumn::FollowTextWithEditor()
+{
+    // The text of this column moved in its cell: an open editor on it goes along and grows its way.
+    TBaseLazyTree* tree = Tree();
+    if (tree->IsEditing() && tree->EditColumn() == FIndex)
+        tree->UpdateEditBounds();
+}
+
 void TLazyTreeColumn::SetAlignment(platform::Alignment Value)
 {
     if (Value == FAlignment)
         return;
     FAlignment = Value;
     Changed();
-    Tree()->Invalidate();
+    Tree()->Invalidate();    FollowTextWithEditor();
 }
 
 void TLazyTreeColumn::SetBiDiMode(TBiDiMode Value)
@@ -55,7 +63,7 @@ void TLazyTreeColumn::SetBiDiMode(TBiDiMode Value)
     FBiDiMode = Value;
     FOptions -= coParentBidiMode;
     Changed();
-    Tree()->Invalidate();
+    Tree()->Invalidate();    FollowTextWithEditor();
 }
 
 platform::Alignment TLazyTreeColumn::CaptionAlignment() const

@@ -177,6 +177,7 @@ protected:
     void Changed();
     TBaseLazyTree* Tree() const;
     TLTHeader* Header() const;
+    void FollowTextWithEditor();
 
 private:
     friend class TLazyTreeColumns;

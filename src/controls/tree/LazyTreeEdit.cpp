@@ -288,17 +288,29 @@ bool TStringEditLink::PrepareEdit(TBaseLazyTree* Tree, PLazyNode Node, TColumnIn
     FEdit->setFrameShape(tree->TreeStates().contains(tsUseThemes) ? QFrame::StyledPanel : QFrame::Box);
     FEdit->setPlainText(text);
     FEdit->document()->setModified(false);
-    TBiDiMode bidi = tree->BiDiMode();
-    FAlignment = tree->Alignment();
-    if (Column >= 0) {
-        TLazyTreeColumn* column = tree->Header().Columns()[Column];
+    ReadTextDirection();
+    return true;
+}
+
+void TStringEditLink::ReadTextDirection()
+{
+    if (!FTree || !FEdit)
+        return;
+    // A column that went meanwhile leaves the direction as it was.
+    if (FColumn >= 0 && FColumn >= FTree->Header().Columns().Count())
+        return;
+    TBiDiMode bidi = FTree->BiDiMode();
+    FAlignment = FTree->Alignment();
+    if (FColumn >= 0) {
+        TLazyTreeColumn* column = FTree->Header().Columns()[FColumn];
         bidi = column->BiDiMode();
         FAlignment = column->Alignment();
     }
     if (bidi != bdLeftToRight)
         FAlignment = mirroredAlignment(FAlignment);
-    FEdit->setLayoutDirection(bidi != bdLeftToRight ? Qt::RightToLeft : Qt::LeftToRight);
-    return true;
+    const Qt::LayoutDirection direction = bidi != bdLeftToRight ? Qt::RightToLeft : Qt::LeftToRight;
+    if (FEdit->layoutDirection() != direction)
+        FEdit->setLayoutDirection(direction);
 }
 
 bool TStringEditLink::BeginEdit()
@@ -372,6 +384,9 @@ void TStringEditLink::SetBounds(Rect R)
 {
     if (FStopping || !FEdit || !FTree)
         return;
+    // The program may change the text's alignment or reading direction while the edit is open:
+    // the editor grows the way the text goes now.
+    ReadTextDirection();
     if (R.left < 0)
         R.left = 0;
     if (R.width() < 30) {
@@ -504,6 +519,7 @@ void TLTEdit::FitSizeToText()
         r.bottom = r.top + height;
     if (width < r.width())
         tree->Invalidate();
+    FLink->ReadTextDirection();
     if (FLink->Alignment() == platform::Alignment::taRightJustify)
         r.left = r.right - width;
     else

@@ -82,6 +82,9 @@ public:
     TColumnIndex Column() const { return FColumn; }
     platform::Alignment Alignment() const { return FAlignment; }
     bool Stopping() const { return FStopping; }
+    // Reads anew the side the editor grows to and its reading direction, from the edited column
+    // (the tree without columns): the program may change them while the edit is open.
+    void ReadTextDirection();
     platform::Rect TextBounds() const { return FTextBounds; }
 
 private:

@@ -692,7 +692,8 @@ TEST(Edit, TheEditorGoesWithTheTextWhenTheMarginsChange)
 }
 
 // The program changes what stands before the text or where the text goes (images, check boxes,
-// the alignment, the reading direction, the root's indent): the open editor stays on the text.
+// the alignment, the reading direction, the root's indent): the open editor stays on the text,
+// where an editor opened anew on it would sit.
 TEST(Edit, TheEditorStaysOnTheTextWhenTheProgramMovesIt)
 {
     platform::TImageList images(16, 16);
@@ -757,14 +758,80 @@ TEST(Edit, TheEditorStaysOnTheTextWhenTheProgramMovesIt)
         r.change(t);
         ASSERT_NE(t->GetDisplayRect(node, NoColumn, true).left, textBefore) << "the text moved";
         ASSERT_TRUE(t->IsEditing());
-        // Text that starts nearer to the tree's right edge than the editor's least width has the
-        // editor reach to the left of it.
-        const QPoint expected(std::min(before.x(), t->ClientWidth() - 30 - t->GetDisplayRect(node, NoColumn, true).left),
-                              before.y());
-        EXPECT_EQ(fromText(), expected);
+        if (t->Alignment() == platform::Alignment::taLeftJustify && t->BiDiMode() == bdLeftToRight) {
+            // Text that starts nearer to the tree's right edge than the editor's least width has
+            // the editor reach to the left of it.
+            const QPoint expected(
+                std::min(before.x(), t->ClientWidth() - 30 - t->GetDisplayRect(node, NoColumn, true).left), before.y());
+            EXPECT_EQ(fromText(), expected);
+        }
+        // The editor sits where one opened on the text as it goes now does: text that now goes
+        // leftwards keeps it on its right edge.
+        const QRect moved = edit->geometry();
+        t.key(Qt::Key_Escape);
+        t.key(Qt::Key_F2);
+        ASSERT_NE(t.editor(), nullptr);
+        EXPECT_EQ(t.editor()->geometry(), moved);
         t.type(QStringLiteral("x"));
         t.key(Qt::Key_Return);
         EXPECT_EQ(t.texts(node).value(0), QStringLiteral("x"));
+        releaseEditors();
+    }
+}
+
+// The program changes where the text goes while the editor is open: the editor then grows the
+// way the text now does as the user types (to the left for right-aligned or right-to-left text).
+TEST(Edit, TheEditorGrowsTheWayItsTextNowGoes)
+{
+    struct Row {
+        const char* name;
+        int columns; // the edit is in column 1 when there are columns
+        std::function<void(EditTree&)> before;
+        std::function<void(EditTree&)> change;
+        bool leftwards;
+    };
+    auto column = [](EditTree& t) { return t->Header().Columns()[1]; };
+    const Row rows[] = {
+        {"the column is aligned right", 2, [](EditTree&) {},
+         [&](EditTree& t) { column(t)->SetAlignment(platform::Alignment::taRightJustify); }, true},
+        {"the column is aligned left again", 2,
+         [&](EditTree& t) { column(t)->SetAlignment(platform::Alignment::taRightJustify); },
+         [&](EditTree& t) { column(t)->SetAlignment(platform::Alignment::taLeftJustify); }, false},
+        {"the column reads right to left", 2, [](EditTree&) {},
+         [&](EditTree& t) { column(t)->SetBiDiMode(bdRightToLeft); }, true},
+        {"the tree reads right to left", 0, [](EditTree&) {}, [](EditTree& t) { t->SetBiDiMode(bdRightToLeft); },
+         true},
+        {"the tree reads left to right again", 0, [](EditTree& t) { t->SetBiDiMode(bdRightToLeft); },
+         [](EditTree& t) { t->SetBiDiMode(bdLeftToRight); }, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EditTree t(r.columns);
+        r.before(t);
+        QApplication::processEvents();
+        t.focus("n1");
+        if (r.columns) {
+            t->TreeOptions().SetSelectionOptions({toExtendedFocus});
+            t->SetFocusedColumn(1);
+        }
+        t.key(Qt::Key_F2);
+        TLTEdit* edit = t.editor();
+        ASSERT_NE(edit, nullptr);
+        r.change(t);
+        QApplication::processEvents();
+        ASSERT_TRUE(t->IsEditing());
+        const QRect placed = edit->geometry();
+        t.type(QStringLiteral("a longer text"));
+        const QRect grown = edit->geometry();
+        EXPECT_GT(grown.width(), placed.width());
+        if (r.leftwards) {
+            EXPECT_EQ(grown.right(), placed.right());
+            EXPECT_LT(grown.left(), placed.left());
+        } else {
+            EXPECT_EQ(grown.left(), placed.left());
+            EXPECT_GT(grown.right(), placed.right());
+        }
+        t.key(Qt::Key_Escape);
         releaseEditors();
     }
 }
