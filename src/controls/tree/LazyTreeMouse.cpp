@@ -357,8 +357,15 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
         !FSelectionLocked)
         DoStateChange({tsClearPending});
     bool clearAllowed = !autoDrag;
-    if (autoDrag && Button == mbRight)
+    if (autoDrag && Button == mbRight) {
+        const TNodeWatch pressed(this, HitInfo.HitNode);
         clearAllowed = !HasPopupMenu(HitInfo.HitNode, HitInfo.HitColumn, QPoint(X, Y));
+        // The menu handler deleted the node pressed on: the press has nothing left to act on.
+        if (HitInfo.HitNode && !pressed.Node) {
+            DoStateChange({}, {tsClearPending});
+            return;
+        }
+    }
     const bool rubberBand = !sel.contains(toDisableDrawSelection) && !(isLabelHit || fullRowDrag);
     if (rubberBand && multiSelect) {
         DoStateChange({tsDrawSelPending});

@@ -1218,6 +1218,32 @@ TEST(Input, MenuKeySurvivesAHandlerThatDeletesOrMovesNodes)
     }
 }
 
+// In a tree that drags by itself and selects on a right click, a right press asks for the menu
+// at once; a menu handler that
+// deletes the node pressed on leaves a tree that goes on working, with no freed node read.
+TEST(Input, RightPressSurvivesAMenuHandlerThatDeletesTheNodePressed)
+{
+    InputTree t;
+    t.tree->SetDragMode(dmAutomatic);
+    t.tree->TreeOptions().SetSelectionOptions({toMultiSelect, toRightClickSelect});
+    t.click(t.label("n2"));
+    const QPoint at = t.label("n3");
+    QStringList asked;
+    t.tree->OnGetPopupMenu = [&](TBaseLazyTree*, PLazyNode n, TColumnIndex, QPoint, bool& askParent, QMenu*&) {
+        asked << t.name(n);
+        askParent = false;
+        if (t.name(n) == QLatin1String("n3"))
+            t.tree->DeleteNode(n);
+    };
+    QTest::mousePress(t.view(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(t.view(), Qt::RightButton, {}, at);
+    EXPECT_EQ(asked.value(0), QStringLiteral("n3"));
+    EXPECT_EQ(t.node("n3"), nullptr);
+    EXPECT_EQ(t.tree->TotalCount(), 11u);
+    t.click(t.label("n4"));
+    EXPECT_EQ(t.selection(), QStringLiteral("n4"));
+}
+
 // Alt and a click on a label selects that node alone without moving the focus, and the owner
 // hears of it whenever the selection changed, also when one other node had been selected.
 TEST(Selection, AnAltClickSelectsTheNodeAloneAndSaysSo)
