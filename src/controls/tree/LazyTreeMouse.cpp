@@ -316,8 +316,15 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
     const bool isHeightTracking = Button == mbLeft && hp.contains(hiOnItem) && isSplitter(HitInfo);
     const bool dragging = FStates.contains(tsOLEDragging) || FStates.contains(tsVCLDragging);
     bool autoDrag = (FDragMode == dmAutomatic || dragging) && (!isCellHit || fullRowDrag);
-    if (FDragMode == dmManual && HitInfo.HitNode)
+    if (FDragMode == dmManual && HitInfo.HitNode) {
+        const TNodeWatch pressed(this, HitInfo.HitNode);
         autoDrag = DoDragAllowed(HitInfo.HitNode, column) && (fullRowDrag || isLabelHit);
+        // The drag handler deleted the node pressed on: the press has nothing left to act on.
+        if (!pressed.Node) {
+            DoStateChange({}, {tsClearPending});
+            return;
+        }
+    }
 
     if (isHeightTracking) {
         PLazyNode target = hp.contains(hiUpperSplitter) ? GetPreviousVisible(HitInfo.HitNode, true) : HitInfo.HitNode;

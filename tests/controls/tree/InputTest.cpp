@@ -1244,6 +1244,47 @@ TEST(Input, RightPressSurvivesAMenuHandlerThatDeletesTheNodePressed)
     EXPECT_EQ(t.selection(), QStringLiteral("n4"));
 }
 
+// In a tree that asks before each drag, a handler that deletes the node pressed on ends the
+// press there: no drag is armed, no freed node is read, and the tree goes on working.
+TEST(Input, PressSurvivesADragHandlerThatDeletesTheNodePressed)
+{
+    struct Case {
+        const char* what;
+        bool allowed;
+        bool pressedSelected;
+    };
+    const Case cases[] = {
+        {"allowed, pressed node not selected", true, false},
+        {"allowed, pressed node selected", true, true},
+        {"refused, pressed node not selected", false, false},
+        {"refused, pressed node selected", false, true},
+    };
+    for (const Case& c : cases) {
+        InputTree t;
+        t.tree->SetDragMode(dmManual);
+        t.tree->TreeOptions().SetSelectionOptions({toMultiSelect});
+        t.click(t.label(c.pressedSelected ? "n3" : "n2"));
+        const QPoint at = t.label("n3");
+        QStringList asked;
+        t.tree->OnDragAllowed = [&](TBaseLazyTree*, PLazyNode n, TColumnIndex, bool& allowed) {
+            asked << t.name(n);
+            allowed = c.allowed;
+            if (t.name(n) == QLatin1String("n3"))
+                t.tree->DeleteNode(n);
+        };
+        QTest::mousePress(t.view(), Qt::LeftButton, {}, at);
+        EXPECT_FALSE(t.tree->TreeStates().contains(tsOLEDragPending)) << c.what;
+        EXPECT_FALSE(t.tree->TreeStates().contains(tsClearPending)) << c.what;
+        QTest::mouseRelease(t.view(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(asked.value(0), QStringLiteral("n3")) << c.what;
+        EXPECT_EQ(t.node("n3"), nullptr) << c.what;
+        EXPECT_EQ(t.tree->TotalCount(), 11u) << c.what;
+        t.tree->OnDragAllowed = nullptr;
+        t.click(t.label("n4"));
+        EXPECT_EQ(t.selection(), QStringLiteral("n4")) << c.what;
+    }
+}
+
 // Alt and a click on a label selects that node alone without moving the focus, and the owner
 // hears of it whenever the selection changed, also when one other node had been selected.
 TEST(Selection, AnAltClickSelectsTheNodeAloneAndSaysSo)
