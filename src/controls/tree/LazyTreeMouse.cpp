@@ -406,7 +406,17 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
         return;
     }
     FLastClickPos = QPoint(X, Y);
-    if (isAnyHit && DoFocusChanging(FFocusedNode, HitInfo.HitNode, FFocusedColumn, column)) {
+    bool focusAllowed = false;
+    if (isAnyHit) {
+        const TNodeWatch pressed(this, HitInfo.HitNode);
+        focusAllowed = DoFocusChanging(FFocusedNode, HitInfo.HitNode, FFocusedColumn, column);
+        // The focus handler deleted the node pressed on: the press has nothing left to act on.
+        if (!pressed.Node) {
+            DoStateChange({}, {tsClearPending});
+            return;
+        }
+    }
+    if (focusAllowed) {
         const TColumnIndex oldColumn = FFocusedColumn;
         if (newColumn) {
             InvalidateColumn(FFocusedColumn);

@@ -1285,6 +1285,32 @@ TEST(Input, PressSurvivesADragHandlerThatDeletesTheNodePressed)
     }
 }
 
+// A focus handler that deletes the node pressed on, whether it lets the focus move or not, ends
+// the press there: no freed node is read, and the tree goes on working.
+TEST(Input, PressSurvivesAFocusHandlerThatDeletesTheNodePressed)
+{
+    for (const bool allowed : {true, false}) {
+        InputTree t;
+        t.click(t.label("n2"));
+        const QPoint at = t.label("n3");
+        QStringList asked;
+        t.tree->OnFocusChanging = [&](TBaseLazyTree*, PLazyNode, PLazyNode n, TColumnIndex, TColumnIndex, bool& a) {
+            asked << t.name(n);
+            a = allowed;
+            if (n && t.name(n) == QLatin1String("n3"))
+                t.tree->DeleteNode(n);
+        };
+        t.click(at);
+        EXPECT_EQ(asked.value(0), QStringLiteral("n3")) << allowed;
+        EXPECT_EQ(t.node("n3"), nullptr) << allowed;
+        EXPECT_EQ(t.tree->TotalCount(), 11u) << allowed;
+        EXPECT_EQ(t.name(t.tree->FocusedNode()), QStringLiteral("n2")) << allowed;
+        t.tree->OnFocusChanging = nullptr;
+        t.click(t.label("n4"));
+        EXPECT_EQ(t.selection(), QStringLiteral("n4")) << allowed;
+    }
+}
+
 // Alt and a click on a label selects that node alone without moving the focus, and the owner
 // hears of it whenever the selection changed, also when one other node had been selected.
 TEST(Selection, AnAltClickSelectsTheNodeAloneAndSaysSo)
