@@ -346,7 +346,9 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
         if (!FStates.contains(tsMouseCheckPending) && !FStates.contains(tsKeyCheckPending) &&
             !node->States.contains(vsDisabled)) {
             TCheckState newState = DetermineNextCheckState(node->CheckType, node->CheckState);
-            if (Button == mbLeft && DoChecking(node, newState)) {
+            const TNodeWatch pressed(this, node);
+            // A checking handler may delete the node pressed on; then there is nothing to check.
+            if (Button == mbLeft && DoChecking(node, newState) && pressed.Node) {
                 DoStateChange({tsMouseCheckPending});
                 FCheckNode = node;
                 FPendingCheckState = newState;

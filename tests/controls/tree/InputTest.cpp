@@ -1311,6 +1311,34 @@ TEST(Input, PressSurvivesAFocusHandlerThatDeletesTheNodePressed)
     }
 }
 
+// A checking handler that deletes the node whose check box was pressed, whether it lets the
+// check go on or not, leaves no check pending and no freed node read; the tree goes on working.
+TEST(Input, CheckBoxPressSurvivesACheckingHandlerThatDeletesTheNode)
+{
+    for (const bool allowed : {true, false}) {
+        InputTree t;
+        QStringList asked;
+        t.tree->OnChecking = [&](TBaseLazyTree*, PLazyNode n, TCheckState&, bool& a) {
+            asked << t.name(n);
+            a = allowed;
+            if (t.name(n) == QLatin1String("n7"))
+                t.tree->DeleteNode(n);
+        };
+        const QPoint at = t.checkBox("n7");
+        QTest::mousePress(t.view(), Qt::LeftButton, {}, at);
+        EXPECT_FALSE(t.tree->TreeStates().contains(tsMouseCheckPending)) << allowed;
+        QTest::mouseRelease(t.view(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(asked, QStringList{QStringLiteral("n7")}) << allowed;
+        EXPECT_EQ(t.node("n7"), nullptr) << allowed;
+        EXPECT_EQ(t.tree->TotalCount(), 11u) << allowed;
+        t.tree->OnChecking = nullptr;
+        QTest::mouseClick(t.view(), Qt::LeftButton, {}, t.checkBox("n8"));
+        EXPECT_EQ(t.tree->CheckState(t.node("n8")), csCheckedNormal) << allowed;
+        t.click(t.label("n4"));
+        EXPECT_EQ(t.selection(), QStringLiteral("n4")) << allowed;
+    }
+}
+
 // Alt and a click on a label selects that node alone without moving the focus, and the owner
 // hears of it whenever the selection changed, also when one other node had been selected.
 TEST(Selection, AnAltClickSelectsTheNodeAloneAndSaysSo)
