@@ -382,6 +382,7 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
         FNewSelRect = Rect{X + FEffectiveOffsetX, Y - FOffsetY, X + FEffectiveOffsetX, Y - FOffsetY};
         FLastSelRect = Rect{};
     }
+    const TNodeWatch selecting(this, HitInfo.HitNode);
     if (!FSelectionLocked && ((multiSelect && shiftEmpty && !(isAnyHit || fullRowDrag)) ||
                               (isAnyHit && (!nodeSelected || clearAllowed) && (shiftEmpty || !multiSelect)))) {
         LtAssert(!FStates.contains(tsClearPending), "Pending and direct clearance are mutual exclusive!");
@@ -398,6 +399,11 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
             }
         } else if (!(hp.contains(hiNowhere) && sel.contains(toAlwaysSelectNode))) {
             ClearSelection();
+        }
+        // A change handler deleted the node pressed on: the press has nothing left to act on.
+        if (HitInfo.HitNode && !selecting.Node) {
+            DoStateChange({}, {tsClearPending});
+            return;
         }
     }
     if (Focused() && (hp.contains(hiOnItemLabel) || (misc.contains(toGridExtensions) && hp.contains(hiOnItem))) &&

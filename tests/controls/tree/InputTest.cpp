@@ -1339,6 +1339,28 @@ TEST(Input, CheckBoxPressSurvivesACheckingHandlerThatDeletesTheNode)
     }
 }
 
+// A change handler that deletes the node pressed on while the press replaces the selection
+// ends the press there: no freed node is read, and the tree goes on working.
+TEST(Input, PressSurvivesAChangeHandlerThatDeletesTheNodePressed)
+{
+    InputTree t;
+    t.click(t.label("n2"));
+    bool armed = true;
+    t.tree->OnChange = [&](TBaseLazyTree*, PLazyNode) {
+        if (armed && t.node("n3")) {
+            armed = false;
+            t.tree->DeleteNode(t.node("n3"));
+        }
+    };
+    t.click(t.label("n3"));
+    EXPECT_FALSE(armed);
+    EXPECT_EQ(t.node("n3"), nullptr);
+    EXPECT_EQ(t.tree->TotalCount(), 11u);
+    t.tree->OnChange = nullptr;
+    t.click(t.label("n4"));
+    EXPECT_EQ(t.selection(), QStringLiteral("n4"));
+}
+
 // Alt and a click on a label selects that node alone without moving the focus, and the owner
 // hears of it whenever the selection changed, also when one other node had been selected.
 TEST(Selection, AnAltClickSelectsTheNodeAloneAndSaysSo)
