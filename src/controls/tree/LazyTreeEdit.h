@@ -83,7 +83,7 @@ public:
     platform::Alignment Alignment() const { return FAlignment; }
     bool Stopping() const { return FStopping; }
     // Reads anew the side the editor grows to and its reading direction, from the edited column
-    // (the tree without columns): the program may change them while the edit is open.
+    // (or the tree's own, without columns), as the program may change them during an edit.
     void ReadTextDirection();
     platform::Rect TextBounds() const { return FTextBounds; }
 
