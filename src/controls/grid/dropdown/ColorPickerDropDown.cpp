@@ -62,10 +62,14 @@ TExtColorPickerDropDown::TExtColorPickerDropDown(QWidget* parent) : TListPickerD
     m_colors.OnInserted = [this](int index) {
         m_itemIndex = TColorItems::IndexAfterInsertion(m_itemIndex, index);
         m_oldItemIndex = TColorItems::IndexAfterInsertion(m_oldItemIndex, index);
+        if (m_style == csList)
+            PickerItemInserted(index);
     };
     m_colors.OnRemoved = [this](int index, int count) {
         m_itemIndex = TColorItems::IndexAfterRemoval(m_itemIndex, index, count);
         m_oldItemIndex = TColorItems::IndexAfterRemoval(m_oldItemIndex, index, count);
+        if (m_style == csList)
+            PickerItemsRemoved(index, count);
     };
     SetEditorEnabled(false);
     DropDownEnabled = true;

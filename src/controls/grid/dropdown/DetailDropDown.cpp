@@ -40,10 +40,12 @@ TExtDetailDropDown::TExtDetailDropDown(QWidget* parent) : TListPickerDropDown(pa
     m_items.OnInserted = [this](int index) {
         m_itemIndex = TDetailItems::IndexAfterInsertion(m_itemIndex, index);
         m_oldItemIndex = TDetailItems::IndexAfterInsertion(m_oldItemIndex, index);
+        PickerItemInserted(index);
     };
     m_items.OnRemoved = [this](int index, int count) {
         m_itemIndex = TDetailItems::IndexAfterRemoval(m_itemIndex, index, count);
         m_oldItemIndex = TDetailItems::IndexAfterRemoval(m_oldItemIndex, index, count);
+        PickerItemsRemoved(index, count);
     };
     SetEditorEnabled(true);
     DropDownEnabled = true;

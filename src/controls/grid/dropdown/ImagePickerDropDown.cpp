@@ -31,10 +31,12 @@ TExtImagePickerDropDown::TExtImagePickerDropDown(QWidget* parent) : TListPickerD
     m_items.OnInserted = [this](int index) {
         m_itemIndex = TImageItems::IndexAfterInsertion(m_itemIndex, index);
         m_oldItemIndex = TImageItems::IndexAfterInsertion(m_oldItemIndex, index);
+        PickerItemInserted(index);
     };
     m_items.OnRemoved = [this](int index, int count) {
         m_itemIndex = TImageItems::IndexAfterRemoval(m_itemIndex, index, count);
         m_oldItemIndex = TImageItems::IndexAfterRemoval(m_oldItemIndex, index, count);
+        PickerItemsRemoved(index, count);
     };
     SetEditorEnabled(false);
     DropDownEnabled = true;

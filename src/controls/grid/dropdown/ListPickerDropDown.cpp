@@ -113,6 +113,7 @@ void TListPickerDropDown::UpdateSelector()
     m_list->SetColor(DropDownColor);
     m_list->Items().OnChange = nullptr;
     m_list->Items().Clear();
+    m_hotAfterChange.reset();
     FillListItems();
     m_listFilled = true;
     m_list->Items().OnChange = [this] { m_list->UpdateSelectorPanel(); };
@@ -144,8 +145,23 @@ void TListPickerDropDown::ListFollowsValue()
     m_list->SetItemIndex(PickerItemIndex());
 }
 
+void TListPickerDropDown::PickerItemInserted(int index)
+{
+    if (m_list)
+        m_hotAfterChange = TSelectorItems::IndexAfterInsertion(m_hotAfterChange.value_or(m_list->ItemHot()), index);
+}
+
+void TListPickerDropDown::PickerItemsRemoved(int index, int count)
+{
+    if (m_list)
+        m_hotAfterChange =
+            TSelectorItems::IndexAfterRemoval(m_hotAfterChange.value_or(m_list->ItemHot()), index, count);
+}
+
 void TListPickerDropDown::PickerItemsChanged()
 {
+    const int hot = m_hotAfterChange.value_or(m_list ? m_list->ItemHot() : -1);
+    m_hotAfterChange.reset();
     if (!m_list || !(DroppedDown() || m_listFilled))
         return;
     // The list's selection handler may be running (a handler of OnSelect changed the items): the
@@ -157,6 +173,10 @@ void TListPickerDropDown::PickerItemsChanged()
     m_list->Items().OnChange = [this] { m_list->UpdateSelectorPanel(); };
     m_list->UpdateSelectorPanel();
     m_list->SetItemIndex(PickerItemIndex());
+    // The list took the items anew, which leaves none highlighted: the item the user went to
+    // (with the wheel or the mouse) stays highlighted, so that Return still takes it.
+    if (hot >= 0 && hot < m_list->Items().Count())
+        m_list->Panel()->State().SetItemHot(hot);
 }
 
 void TListPickerDropDown::DoShowDropDown()

@@ -8,6 +8,8 @@
 #include "controls/grid/dropdown/ItemSelector.h"
 #include "platform/ui/Timer.h"
 
+#include <optional>
+
 namespace controls::grid::dropdown {
 
 // An item of a picker's own list: its caption, image index, picture and whether it can be chosen.
@@ -90,6 +92,10 @@ protected:
     // The picker's items changed: the list an opening filled shows them anew, so that what the
     // user picks in it (open, or by the wheel and typing while closed) is the item it shows.
     void PickerItemsChanged();
+    // The picker's items came or went (before PickerItemsChanged): the item highlighted in the
+    // list is followed to where it now stands, so that the list made anew highlights it again.
+    void PickerItemInserted(int index);
+    void PickerItemsRemoved(int index, int count);
     void RunInternally(const std::function<void()>& f);
 
     TExtCustomItemSelector* m_list = nullptr;
@@ -102,6 +108,9 @@ private:
     bool m_listSelecting = false;
     // An opening has filled the list (before that it is empty, and typing chooses nothing).
     bool m_listFilled = false;
+    // Where the list's highlighted item stands among the picker's items after changes the list
+    // does not show yet; unset while the list shows the picker's items as they are.
+    std::optional<int> m_hotAfterChange;
     TItemAppearance m_itemAppearance;
     platform::Timer* m_keyTimer = nullptr;
     QString m_search;

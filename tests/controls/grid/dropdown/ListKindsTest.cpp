@@ -1353,3 +1353,105 @@ TEST_F(KindsTest, APickerShowsItsItemAnewWhenTheProgramChangesItsItems)
 }
 
 } // namespace
+
+namespace {
+
+// The wheel highlights an item of the open list of a picker; the program then changes the
+// picker's own items. Return takes the item highlighted, wherever the change moved it; only the
+// highlighted item itself taken out leaves nothing to take.
+TEST_F(KindsTest, TheOpenPickersHighlightFollowsItsItemWhenTheProgramChangesTheItems)
+{
+    struct Picker {
+        TListPickerDropDown* drop;
+        std::function<QString(int)> caption; // of the picker's item
+        std::function<int()> count;
+        std::function<int()> chosen;
+        std::function<void(int)> captionAt; // gives the item at the index a new caption
+        std::function<void(int)> insertAt;
+        std::function<void(int)> deleteAt;
+    };
+    const std::function<Picker(QWidget*)> makers[] = {
+        [this](QWidget* w) {
+            auto* p = new TExtImagePickerDropDown(w);
+            p->SetImages(&images);
+            p->AddImagesFromImageList();
+            for (int i = 0; i < p->Items().Count(); ++i)
+                p->Items()[i]->SetCaption(QStringLiteral("Image %1").arg(i));
+            p->SetItemIndex(1);
+            return Picker{p,
+                          [p](int i) { return p->Items()[i]->Caption(); },
+                          [p] { return p->Items().Count(); },
+                          [p] { return p->ItemIndex(); },
+                          [p](int i) { p->Items()[i]->SetCaption(QStringLiteral("Renamed")); },
+                          [p](int i) { p->Items().Insert(i)->SetCaption(QStringLiteral("New")); },
+                          [p](int i) { p->Items().Delete(i); }};
+        },
+        [](QWidget* w) {
+            auto* c = new TExtColorPickerDropDown(w);
+            c->AddDefaultColors();
+            c->SetShowText(true);
+            c->SetItemIndex(1);
+            return Picker{c,
+                          [c](int i) { return c->Colors()[i]->Caption(); },
+                          [c] { return c->Colors().Count(); },
+                          [c] { return c->ItemIndex(); },
+                          [c](int i) { c->Colors()[i]->SetCaption(QStringLiteral("Renamed")); },
+                          [c](int i) {
+                              TColorItem* item = c->Colors().Insert(i);
+                              item->SetCaption(QStringLiteral("New"));
+                              item->SetColor(Color(0x123456));
+                          },
+                          [c](int i) { c->Colors().Delete(i); }};
+        },
+    };
+    const struct {
+        const char* name;
+        std::function<void(const Picker&, int hot)> change;
+        bool hotGoes;
+    } changes[] = {
+        {"another item renamed", [](const Picker& p, int hot) { p.captionAt(hot + 1); }, false},
+        {"an item put in before it", [](const Picker& p, int hot) { p.insertAt(hot - 1); }, false},
+        {"an item put in after it", [](const Picker& p, int hot) { p.insertAt(hot + 1); }, false},
+        {"an item taken out before it", [](const Picker& p, int) { p.deleteAt(0); }, false},
+        {"two items put in before it, one taken out", [](const Picker& p, int) {
+             p.insertAt(0);
+             p.insertAt(0);
+             p.deleteAt(p.count() - 1);
+         },
+         false},
+        {"the item itself taken out", [](const Picker& p, int hot) { p.deleteAt(hot); }, true},
+    };
+    for (const auto& make : makers) {
+        for (const auto& change : changes) {
+            SCOPED_TRACE(change.name);
+            const Picker p = make(&window);
+            SCOPED_TRACE(p.drop->metaObject()->className());
+            Put(p.drop, 100, 100);
+            UserKey(window, Qt::Key_F4);
+            ASSERT_TRUE(p.drop->DroppedDown());
+            TExtCustomItemSelector* list = p.drop->ListSelector();
+            const Rect r = list->Items()[1]->ItemRect;
+            const QPoint over = list->Panel()->mapToGlobal(QPoint(r.left + 2, r.top + 2));
+            while (list->ItemHot() < 3)
+                UserWheel(over, true);
+            const int hot = list->ItemHot();
+            ASSERT_EQ(hot, 3);
+            const QString highlighted = p.caption(hot);
+            const QString chosenBefore = p.caption(p.chosen());
+            change.change(p, hot);
+            ASSERT_TRUE(p.drop->DroppedDown());
+            UserKey(window, Qt::Key_Return);
+            if (change.hotGoes) {
+                ASSERT_GE(p.chosen(), 0);
+                EXPECT_EQ(p.caption(p.chosen()), chosenBefore) << "nothing else was chosen";
+            } else {
+                ASSERT_GE(p.chosen(), 0);
+                EXPECT_EQ(p.caption(p.chosen()), highlighted);
+            }
+            EXPECT_FALSE(p.drop->DroppedDown());
+            delete p.drop;
+        }
+    }
+}
+
+} // namespace
