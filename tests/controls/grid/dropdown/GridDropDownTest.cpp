@@ -1240,6 +1240,41 @@ TEST_F(GridDropDownTest, CellDrawingHandlersTakenAwayLeaveTheGridDrawingItsTexts
     }
 }
 
+// A drawing handler the program put on the popup's grid itself, after the drop-down's own had been
+// connected, is the program's: taking the drop-down's handler away does not take it off the grid.
+TEST_F(GridDropDownTest, ADrawingHandlerTheProgramPutOnTheGridOutlastsTheDropDownsOwn)
+{
+    Cities();
+    auto* g = gd->GetGrid();
+    using Handler = decltype(gd->OnGridCustomCellDraw);
+    const struct {
+        const char* name;
+        Handler TCustomExtGridDropDown::*event;
+        Handler TExtStringGridPaint::*gridEvent;
+    } rows[] = {
+        {"cell drawing", &TCustomExtGridDropDown::OnGridCustomCellDraw, &TExtStringGridPaint::OnCustomCellDraw},
+        {"background drawing", &TCustomExtGridDropDown::OnGridCustomCellBkgDraw,
+         &TExtStringGridPaint::OnCustomCellBkgDraw},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        int dropDowns = 0, programs = 0;
+        gd->*r.event = [&](TExtStringGridPaint*, Canvas&, int, int, TGridDrawState, const Rect&, bool) { ++dropDowns; };
+        UserKey(window, Qt::Key_F4);
+        ASSERT_TRUE(gd->DroppedDown());
+        UserKey(window, Qt::Key_Escape);
+        g->*r.gridEvent = [&](TExtStringGridPaint*, Canvas&, int, int, TGridDrawState, const Rect&, bool) { ++programs; };
+        gd->*r.event = nullptr;
+        UserKey(window, Qt::Key_F4);
+        ASSERT_TRUE(gd->DroppedDown());
+        g->viewport()->grab();
+        EXPECT_GT(programs, 0) << "the program's own handler draws";
+        UserKey(window, Qt::Key_Escape);
+        EXPECT_FALSE(gd->DroppedDown());
+        g->*r.gridEvent = nullptr;
+    }
+}
+
 // A column moved by mouse past a column the program hid in the popup's grid: the column that
 // went takes its settings and the look-up with it, and the hidden one stays what it was.
 TEST_F(GridDropDownTest, AColumnMovedPastAHiddenColumnTakesTheLookupWithIt)

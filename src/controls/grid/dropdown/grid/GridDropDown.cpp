@@ -673,6 +673,20 @@ void TCustomExtGridDropDown::SelectEntry(int index)
 
 // --- the popup -------------------------------------------------------------------------------------------
 
+namespace {
+
+// The drop-down's forwarder on a drawing event of its grid: its type tells it from a handler the
+// program put on the grid itself.
+struct OwnCellDrawing {
+    std::function<void(TExtStringGridPaint*, Canvas&, int, int, TGridDrawState, const Rect&, bool)> forward;
+    void operator()(TExtStringGridPaint* s, Canvas& cv, int c, int r, TGridDrawState st, const Rect& rc, bool p) const
+    {
+        forward(s, cv, c, r, st, rc, p);
+    }
+};
+
+} // namespace
+
 void TCustomExtGridDropDown::ConnectGridEvents()
 {
     G* g = m_grid;
@@ -697,23 +711,18 @@ void TCustomExtGridDropDown::ConnectGridEvents()
     g->onColumnMoved = [this](TStringGrid* s, int f, int t) { DoGridColumnMoved(s, f, t); };
     // Connected only while assigned: the grid takes a connected cell drawing as the program's
     // (with NoDefaultDraw it then draws no text), so a handler taken away is disconnected again.
-    // A handler the program set on the grid itself stays.
-    if (OnGridCustomCellDraw) {
-        g->OnCustomCellDraw = [this](TExtStringGridPaint* s, Canvas& cv, int c, int r, TGridDrawState st,
-                                     const Rect& rc, bool p) { DoGridCustomCellDraw(s, cv, c, r, st, rc, p); };
-        m_cellDrawConnected = true;
-    } else if (m_cellDrawConnected) {
+    // A handler the program set on the grid itself stays, also one set over the drop-down's.
+    if (OnGridCustomCellDraw)
+        g->OnCustomCellDraw = OwnCellDrawing{[this](TExtStringGridPaint* s, Canvas& cv, int c, int r, TGridDrawState st,
+                                                    const Rect& rc, bool p) { DoGridCustomCellDraw(s, cv, c, r, st, rc, p); }};
+    else if (g->OnCustomCellDraw.target<OwnCellDrawing>())
         g->OnCustomCellDraw = nullptr;
-        m_cellDrawConnected = false;
-    }
-    if (OnGridCustomCellBkgDraw) {
-        g->OnCustomCellBkgDraw = [this](TExtStringGridPaint* s, Canvas& cv, int c, int r, TGridDrawState st,
-                                        const Rect& rc, bool p) { DoGridCustomCellBkgDraw(s, cv, c, r, st, rc, p); };
-        m_cellBkgDrawConnected = true;
-    } else if (m_cellBkgDrawConnected) {
+    if (OnGridCustomCellBkgDraw)
+        g->OnCustomCellBkgDraw = OwnCellDrawing{[this](TExtStringGridPaint* s, Canvas& cv, int c, int r,
+                                                       TGridDrawState st, const Rect& rc,
+                                                       bool p) { DoGridCustomCellBkgDraw(s, cv, c, r, st, rc, p); }};
+    else if (g->OnCustomCellBkgDraw.target<OwnCellDrawing>())
         g->OnCustomCellBkgDraw = nullptr;
-        m_cellBkgDrawConnected = false;
-    }
     g->OnCellBalloon = [this](TExtStringGridAux* s, int c, int r, QString& title, QString& text, int& icon) {
         DoGridCellBalloon(s, c, r, title, text, icon);
     };

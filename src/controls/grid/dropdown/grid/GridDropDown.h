@@ -390,9 +390,6 @@ private:
     int m_itemIndex = -1;
     int m_selRow = 1;
     bool m_balloonInit = false;
-    // The grid's cell drawing events hold this control's forwarders.
-    bool m_cellDrawConnected = false;
-    bool m_cellBkgDrawConnected = false;
     TListCompletion m_completion;
     int m_oldItemIndex = -1;
     // Without items the index counts the shown rows: the real rows of the choice a narrowing
