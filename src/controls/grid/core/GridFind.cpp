@@ -47,22 +47,59 @@ QString upperKeepingLength(const QString& text)
 }
 
 // Replaces in the text between the tags only, the tags (from a "<" to the next ">", as the
-// tags are stripped for the search) kept as they are.
+// tags are stripped for the search) kept as they are. A line break tag ("<BR>", "<HR>") is no
+// such tag: the search reads it as the line break it stands for, so a hit may run across it, and
+// the tag goes with the hit's text.
 QString replaceBetweenTags(const QString& text, const QString& from, const QString& to, Qt::CaseSensitivity cs)
 {
+    // The text as the search reads it, each character with the span of the cell text it came
+    // from (both characters of a line break the whole tag).
+    struct Unit {
+        QChar ch;
+        qsizetype begin, end;
+    };
+    std::vector<Unit> units;
+    units.reserve(size_t(text.size()));
+    for (qsizetype i = 0; i < text.size();) {
+        const QStringView tag = QStringView(text).mid(i, 4);
+        if (tag.compare(u"<BR>", Qt::CaseInsensitive) == 0 || tag.compare(u"<HR>", Qt::CaseInsensitive) == 0) {
+            units.push_back({u'\r', i, i + 4});
+            units.push_back({u'\n', i, i + 4});
+            i += 4;
+        } else {
+            units.push_back({text.at(i), i, i + 1});
+            ++i;
+        }
+    }
+    auto unitOf = [&units](char16_t ch, size_t from) {
+        for (size_t k = from; k < units.size(); ++k)
+            if (units[k].ch == ch)
+                return k;
+        return units.size();
+    };
     QString r;
     r.reserve(text.size());
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const qsizetype lt = text.indexOf(u'<', i);
-        const qsizetype gt = lt < 0 ? -1 : text.indexOf(u'>', lt);
-        const qsizetype end = gt < 0 ? text.size() : lt;
-        r += text.mid(i, end - i).replace(from, to, cs);
-        if (gt < 0)
+    qsizetype copied = 0; // the cell text up to here is in r
+    for (size_t i = 0; i < units.size();) {
+        const size_t lt = unitOf(u'<', i);
+        const size_t gt = lt < units.size() ? unitOf(u'>', lt) : units.size();
+        const size_t end = gt < units.size() ? lt : units.size();
+        QString between;
+        for (size_t k = i; k < end; ++k)
+            between += units[k].ch;
+        for (qsizetype at = 0; (at = between.indexOf(from, at, cs)) >= 0; at += from.size()) {
+            const Unit& first = units[i + size_t(at)];
+            const Unit& last = units[i + size_t(at + from.size() - 1)];
+            // A line break's tag ending one hit may start the next: it went with the first.
+            r += QStringView(text).mid(copied, std::max<qsizetype>(first.begin - copied, 0));
+            r += to;
+            copied = std::max(copied, last.end);
+        }
+        if (gt >= units.size())
             break;
-        r += QStringView(text).mid(lt, gt - lt + 1);
         i = gt + 1;
     }
+    r += QStringView(text).mid(copied);
     return r;
 }
 

@@ -364,6 +364,37 @@ TEST(FindTest, ReplaceWithTagsIgnoredLeavesTheTags)
     EXPECT_EQ(g.Cells(1, 3), "a<u>p</u>c");
 }
 
+// A line break tag is read as the line break it stands for: a hit running across it is found,
+// and Replace rewrites it, the tag with it, and counts the cell. Other tags stay where they are.
+TEST(FindTest, ReplaceWithTagsIgnoredRunsAcrossALineBreak)
+{
+    struct Case {
+        const char* cell;
+        const char* from;
+        const char* to;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"one<BR>two", "e\r\nt", "-", "on-wo"},
+        {"one<br>two<hr>six", "\r\n", " ", "one two six"},
+        {"<b>one</b><HR>two", "\r\ntw", "x", "<b>one</b>xo"},
+        {"a<BR>b<BR>a<BR>b", "a\r\nb", "c", "c<BR>c"},
+        // The second hit begins in the tag the first one took.
+        {"<BR>a<BR>a<BR>", "\na\r", "x", "xx"},
+        {"a<BR>b", "A\r\nB", "z", "z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell);
+        TExtStringGrid g;
+        g.SetColCount(2);
+        g.SetRowCount(2);
+        g.SetCells(1, 1, c.cell);
+        EXPECT_EQ(g.FindFirst(c.from, {fnIgnoreHTMLTags}), QPoint(1, 1));
+        EXPECT_EQ(g.Replace(c.from, c.to, {fnIgnoreHTMLTags}), 1);
+        EXPECT_EQ(g.Cells(1, 1), c.after);
+    }
+}
+
 TEST(FindTest, IncrementalSearchInTheSortColumn)
 {
     TExtStringGrid g;
