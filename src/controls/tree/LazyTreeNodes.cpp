@@ -1253,7 +1253,9 @@ void TBaseLazyTree::InitChildren(PLazyNode Node)
     if (!Node || Node == FRoot || !Node->States.contains(vsHasChildren))
         return;
     uint32_t count = Node->ChildCount;
-    if (DoInitChildren(Node, count)) {
+    // The handler may delete the node it is asked about: then there are no children to make.
+    const TNodeWatch asked(this, Node);
+    if (DoInitChildren(Node, count) && asked.Node) {
         SetChildCount(Node, count);
         if (count == 0)
             Node->States -= vsHasChildren;

@@ -129,8 +129,12 @@ void TBaseLazyTree::ToggleNode(PLazyNode Node)
     const bool wasToggling = FStates.contains(tsToggling);
     DoStateChange({tsToggling});
     Node->States += vsToggling;
+    // The expansion handlers may delete the node (or a parent of it, or clear the tree): the
+    // toggle ends there, the deletion has updated the tree already.
+    const TNodeWatch toggled(this, Node);
     auto restore = [&]() {
-        Node->States -= vsToggling;
+        if (toggled.Node)
+            Node->States -= vsToggling;
         if (!wasToggling)
             DoStateChange({}, {tsToggling});
     };
@@ -141,7 +145,7 @@ void TBaseLazyTree::ToggleNode(PLazyNode Node)
         const bool above = paint.contains(toChildrenAbove);
         const bool advanced = animationOptions.contains(toAdvancedAnimatedToggle);
         const bool autoScroll = autoOptions.contains(toAutoScrollOnExpand);
-        bool toggled = false;
+        bool changed = false;
         bool expandedNow = false;
         int64_t heightDelta = 0;
         bool fit = false, fitRange = false, fitAbove = false, rowInside = false;
@@ -151,7 +155,11 @@ void TBaseLazyTree::ToggleNode(PLazyNode Node)
 
         if (Node->States.contains(vsExpanded)) {
             if (DoCollapsing(Node)) {
-                toggled = true;
+                if (!toggled.Node) {
+                    restore();
+                    return;
+                }
+                changed = true;
                 const int own = IsEffectivelyFiltered(Node) ? 0 : Node->NodeHeight;
                 heightDelta = int64_t(own) - int64_t(Node->TotalHeight);
                 if (FUpdateCount == 0 && animationOptions.contains(toAnimatedToggle) && !FStates.contains(tsCollapsing) &&
@@ -197,6 +205,10 @@ void TBaseLazyTree::ToggleNode(PLazyNode Node)
                     FVisibleCount -= CountVisibleChildren(Node);
                 Node->States -= vsExpanded;
                 DoCollapsed(Node);
+                if (!toggled.Node) {
+                    restore();
+                    return;
+                }
                 EndEditOfHiddenNode();
                 if (autoOptions.contains(toAutoFreeOnCollapse) && Node->ChildCount > 0) {
                     DeleteChildren(Node, false);
@@ -204,11 +216,15 @@ void TBaseLazyTree::ToggleNode(PLazyNode Node)
                 }
             }
         } else if (DoExpanding(Node)) {
-            toggled = true;
-            if (!Node->States.contains(vsInitialized))
+            if (toggled.Node && !Node->States.contains(vsInitialized))
                 InitNode(Node);
-            if (Node->States.contains(vsHasChildren) && Node->ChildCount == 0)
+            if (toggled.Node && Node->States.contains(vsHasChildren) && Node->ChildCount == 0)
                 InitChildren(Node);
+            if (!toggled.Node) {
+                restore();
+                return;
+            }
+            changed = true;
             // A node that may have toggled itself in its own initialisation stays as it is.
             if (Node->ChildCount > 0 && !Node->States.contains(vsExpanded)) {
                 for (PLazyNode c = Node->FirstChild; c; c = c->NextSibling)
@@ -300,10 +316,14 @@ void TBaseLazyTree::ToggleNode(PLazyNode Node)
                     FVisibleCount += CountVisibleChildren(Node);
                 expandedNow = true;
                 DoExpanded(Node);
+                if (!toggled.Node) {
+                    restore();
+                    return;
+                }
             }
         }
 
-        if (toggled) {
+        if (changed) {
             InvalidateCache();
             if (FUpdateCount > 0) {
                 // The width of the rows on screen is measured when the bracket closes

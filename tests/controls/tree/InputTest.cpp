@@ -1401,3 +1401,73 @@ TEST(Selection, AnAltClickSelectsTheNodeAloneAndSaysSo)
     }
 }
 
+
+// A press on a node's expand button runs the expansion handlers; one that deletes the node
+// pressed on, its parent, or clears the tree ends the toggle there: no freed node is read or
+// written, and the tree goes on working. g0 is a child of c0, c0 one of n1; n5 makes its
+// children only when asked.
+TEST(Input, ExpandButtonSurvivesAnExpansionHandlerThatDeletesTheNode)
+{
+    enum Handler { Expanding, Expanded, Collapsing, Collapsed, InitChildren };
+    const struct {
+        const char* what;
+        Handler handler;
+        const char* pressed; // the node whose button is pressed
+        const char* victim;  // the node the handler deletes ("" clears the tree)
+        uint32_t left;       // nodes left afterwards
+    } rows[] = {
+        {"expanding deletes the node", Expanding, "n1", "n1", 9},
+        {"expanding deletes its parent", Expanding, "c0", "n1", 9},
+        {"expanding clears the tree", Expanding, "n1", "", 0},
+        {"expanded deletes the node", Expanded, "n1", "n1", 9},
+        {"collapsing deletes the node", Collapsing, "n1", "n1", 9},
+        {"collapsed deletes the node", Collapsed, "n1", "n1", 9},
+        {"collapsed clears the tree", Collapsed, "n1", "", 0},
+        {"making the children deletes the node", InitChildren, "n5", "n5", 12},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        InputTree t;
+        t.add(t.node("c0"), QStringLiteral("g0"));
+        t.tree->SetHasChildren(t.node("n5"), true);
+        const bool collapse = r.handler == Collapsing || r.handler == Collapsed;
+        t.tree->SetExpanded(t.node("n1"), collapse || QLatin1String(r.pressed) == QLatin1String("c0"));
+        int calls = 0;
+        const auto act = [&](PLazyNode n) {
+            if (t.name(n) != QLatin1String(r.pressed) || calls++ > 0)
+                return;
+            if (*r.victim)
+                t.tree->DeleteNode(t.node(r.victim));
+            else
+                t.tree->Clear();
+        };
+        switch (r.handler) {
+        case Expanding:
+            t.tree->OnExpanding = [&](TBaseLazyTree*, PLazyNode n, bool&) { act(n); };
+            break;
+        case Expanded:
+            t.tree->OnExpanded = [&](TBaseLazyTree*, PLazyNode n) { act(n); };
+            break;
+        case Collapsing:
+            t.tree->OnCollapsing = [&](TBaseLazyTree*, PLazyNode n, bool&) { act(n); };
+            break;
+        case Collapsed:
+            t.tree->OnCollapsed = [&](TBaseLazyTree*, PLazyNode n) { act(n); };
+            break;
+        case InitChildren:
+            t.tree->OnInitChildren = [&](TBaseLazyTree*, PLazyNode n, uint32_t& count) {
+                count = 2;
+                act(n);
+            };
+            break;
+        }
+        t.click(t.button(r.pressed));
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(t.tree->TotalCount(), r.left);
+        EXPECT_EQ(checkInvariants(*t.tree), QString());
+        if (r.left > 0) {
+            t.click(t.label("n4"));
+            EXPECT_EQ(t.selection(), QStringLiteral("n4"));
+        }
+    }
+}
