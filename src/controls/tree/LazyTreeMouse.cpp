@@ -521,12 +521,19 @@ void TBaseLazyTree::HandleMouseDblClick(TMouseButton Button, TShiftState Keys, i
     bool editOnDblClick = !FStates.contains(tsEditing) && FOptions->MiscOptions().contains(toEditOnDblClick);
     StopTimer(2);
     DoStateChange({}, {tsEditPending});
+    // The end of the edit and the click handlers may delete the node clicked on: then the double
+    // click has nothing left to act on.
+    const TNodeWatch clicked(this, HitInfo.HitNode);
     // An open edit ends first; while it cannot, the double click is no click on a column or node.
     if (!FStates.contains(tsEditing) || DoEndEdit()) {
         if (HitInfo.HitColumn >= 0 && HitInfo.HitColumn == FHeaderClickColumn)
             DoColumnDblClick(HitInfo.HitColumn, Keys);
-        if (HitInfo.HitNode)
+        if (HitInfo.HitNode && clicked.Node)
             DoNodeDblClick(HitInfo);
+    }
+    if (HitInfo.HitNode && !clicked.Node) {
+        HitInfo.HitNode = nullptr;
+        return;
     }
     const THitPositions hp = HitInfo.HitPositions;
     PLazyNode candidate = nullptr;
@@ -540,9 +547,13 @@ void TBaseLazyTree::HandleMouseDblClick(TMouseButton Button, TShiftState Keys, i
             candidate = HitInfo.HitNode;
     }
     if (candidate && candidate != FRoot && FOptions->MiscOptions().contains(toNodeHeightDblClickResize)) {
+        const TNodeWatch resized(this, candidate);
         if (DoNodeHeightDblClickResize(candidate, HitInfo.HitColumn, Keys, QPoint(X, Y))) {
-            SetNodeHeight(candidate, FDefaultNodeHeight);
-            viewport()->repaint();
+            // The handler may have deleted the node it allowed to resize.
+            if (resized.Node) {
+                SetNodeHeight(candidate, FDefaultNodeHeight);
+                viewport()->repaint();
+            }
             editOnDblClick = false;
         }
     } else if (hp.contains(hiOnItemCheckbox)) {
@@ -550,7 +561,9 @@ void TBaseLazyTree::HandleMouseDblClick(TMouseButton Button, TShiftState Keys, i
         if (!FStates.contains(tsMouseCheckPending) && !FStates.contains(tsKeyCheckPending) &&
             !node->States.contains(vsDisabled)) {
             TCheckState newState = DetermineNextCheckState(node->CheckType, node->CheckState);
-            if (Button == mbLeft && DoChecking(node, newState)) {
+            const TNodeWatch pressed(this, node);
+            // A checking handler may delete the node pressed on; then there is nothing to check.
+            if (Button == mbLeft && DoChecking(node, newState) && pressed.Node) {
                 DoStateChange({tsMouseCheckPending});
                 FCheckNode = node;
                 FPendingCheckState = newState;

@@ -1471,3 +1471,68 @@ TEST(Input, ExpandButtonSurvivesAnExpansionHandlerThatDeletesTheNode)
         }
     }
 }
+
+// A double click whose handlers delete the node clicked on acts on no freed node: the click
+// handlers, a checking handler on the check box and a height reset handler alike; the tree goes
+// on working.
+TEST(Input, DoubleClickSurvivesAHandlerThatDeletesTheNode)
+{
+    enum Handler { NodeDblClick, ColumnDblClick, Checking, HeightReset };
+    const struct {
+        const char* what;
+        Handler handler;
+        const char* node;
+        bool onBox; // double click on the check box, else on the label
+    } rows[] = {
+        {"node double click on the label", NodeDblClick, "n1", false},
+        {"node double click on the check box", NodeDblClick, "n7", true},
+        {"column double click", ColumnDblClick, "n1", false},
+        {"checking on the check box", Checking, "n7", true},
+        {"height reset on the splitter", HeightReset, "n3", false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        InputTree t;
+        if (r.handler == ColumnDblClick || r.handler == HeightReset) {
+            TLazyTreeColumn* c = t.tree->Header().Columns().Add();
+            c->SetWidth(200);
+            if (r.handler == HeightReset) {
+                c->SetOptions(c->Options() + coFixed);
+                t.tree->TreeOptions().SetMiscOptions(t.tree->TreeOptions().MiscOptions() + toNodeHeightResize +
+                                                     toNodeHeightDblClickResize);
+            }
+        }
+        QPoint at = r.onBox ? t.checkBox(r.node) : t.label(r.node);
+        if (r.handler == HeightReset)
+            at.setY(t.tree->GetDisplayRect(t.node(r.node), 0, false).bottom - 2);
+        int calls = 0;
+        const auto act = [&](PLazyNode n) {
+            // The first press of the double click asks to check too; the double click deletes.
+            if (n && t.name(n) == QLatin1String(r.node) && ++calls == (r.handler == Checking ? 2 : 1))
+                t.tree->DeleteNode(n);
+        };
+        switch (r.handler) {
+        case NodeDblClick:
+            t.tree->OnNodeDblClick = [&](TBaseLazyTree*, const THitInfo& hit) { act(hit.HitNode); };
+            break;
+        case ColumnDblClick:
+            t.tree->OnColumnDblClick = [&](TBaseLazyTree*, TColumnIndex, TShiftState) { act(t.node(r.node)); };
+            break;
+        case Checking:
+            t.tree->OnChecking = [&](TBaseLazyTree*, PLazyNode n, TCheckState&, bool&) { act(n); };
+            break;
+        case HeightReset:
+            t.tree->OnNodeHeightDblClickResize = [&](TBaseLazyTree*, PLazyNode n, TColumnIndex, TShiftState, QPoint,
+                                                     bool&) { act(n); };
+            break;
+        }
+        t.click(at);
+        QTest::mouseDClick(t.view(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(t.node(r.node), nullptr);
+        EXPECT_EQ(t.tree->TotalCount(), QLatin1String(r.node) == QLatin1String("n1") ? 9u : 11u);
+        EXPECT_FALSE(t.tree->TreeStates().contains(tsMouseCheckPending));
+        EXPECT_EQ(checkInvariants(*t.tree), QString());
+        t.click(t.label("n4"));
+        EXPECT_EQ(t.selection(), QStringLiteral("n4"));
+    }
+}
