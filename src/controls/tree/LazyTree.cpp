@@ -825,8 +825,11 @@ void TBaseLazyTree::SetTextMargin(int value)
     if (value == FTextMargin)
         return;
     FTextMargin = value;
-    if (!FLoading)
+    if (!FLoading) {
         Invalidate();
+        // The text inside an open editor keeps the margin the rows show.
+        UpdateEditBounds();
+    }
 }
 
 void TBaseLazyTree::AutoScale()

@@ -1484,3 +1484,47 @@ TEST(Edit, AnEditTheProgramEndsGivesTheKeysBackToTheTree)
         releaseEditors();
     }
 }
+
+// The program changes the text margin while the editor is open: the text inside the editor keeps
+// the new margin at once, as in an editor opened anew, not only after the next key.
+TEST(Edit, TheEditorTakesANewTextMarginAtOnce)
+{
+    struct Row {
+        const char* name;
+        int columns;
+        bool rtl;
+        int margin;
+    };
+    const Row rows[] = {
+        {"no columns, a wider margin", 0, false, 9},
+        {"no columns, no margin", 0, false, 0},
+        {"a column read right to left, a wider margin", 2, true, 9},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EditTree t(r.columns);
+        if (r.rtl)
+            t->SetBiDiMode(bdRightToLeft);
+        t.focus("n1");
+        if (r.columns) {
+            t->TreeOptions().SetSelectionOptions({toExtendedFocus});
+            t->SetFocusedColumn(1);
+        }
+        t.key(Qt::Key_F2);
+        TLTEdit* edit = t.editor();
+        ASSERT_NE(edit, nullptr);
+        const platform::Rect formatBefore = edit->FormatRect();
+        t->SetTextMargin(r.margin);
+        ASSERT_TRUE(t->IsEditing());
+        const platform::Rect format = edit->FormatRect();
+        const QRect placed = edit->geometry();
+        EXPECT_NE(format, formatBefore);
+        t.key(Qt::Key_Escape);
+        t.key(Qt::Key_F2);
+        ASSERT_NE(t.editor(), nullptr);
+        EXPECT_EQ(t.editor()->FormatRect(), format);
+        EXPECT_EQ(t.editor()->geometry(), placed);
+        t.key(Qt::Key_Escape);
+        releaseEditors();
+    }
+}
