@@ -133,6 +133,14 @@ void TBaseLazyTree::Loaded()
         FHeader->ApplyFixedAreaConstraints();
     else
         FHeader->RecalculateHeader();
+    // The writers left a shown tree as it was while loading: its glyphs, lines and ranges follow
+    // the settings read now.
+    if (FHandleAllocated) {
+        BuildButtonAndLineBitmaps(true, true);
+        if (FUpdateCount == 0)
+            UpdateScrollBars(true);
+        Invalidate();
+    }
 }
 
 QString TBaseLazyTree::ClassName() const

@@ -13,6 +13,8 @@
 #include <QGuiApplication>
 #include <QCursor>
 #include <QImage>
+#include <QApplication>
+#include <QScrollBar>
 #include <QAccessibleWidget>
 #include <cstring>
 #include <functional>
@@ -285,6 +287,65 @@ TEST(TreeControl, LoadingTheDropOptionIntoAShownTreeTakesEffect)
         o.SetMiscOptions(accept ? o.MiscOptions() + toAcceptOLEDrop : o.MiscOptions() - toAcceptOLEDrop);
         tree->Loaded();
         EXPECT_EQ(tree->viewport()->acceptDrops(), accept);
+    }
+}
+
+namespace {
+// Counts the paintings of a widget.
+struct PaintCounter : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+} // namespace
+
+// Settings read from a form into a tree already shown: once loading ends, the tree scrolls and
+// shows as one given the same settings directly, not only after its next change.
+TEST(TreeControl, SettingsLoadedIntoAShownTreeTakeEffect)
+{
+    struct Row {
+        const char* name;
+        std::function<void(TBaseLazyTree&)> set;
+    };
+    const Row rows[] = {
+        {"an indent wider than the tree", [](TBaseLazyTree& t) { t.SetIndent(300); }},
+        {"a narrower indent", [](TBaseLazyTree& t) { t.SetIndent(4); }},
+        {"triangle buttons", [](TBaseLazyTree& t) { t.SetButtonStyle(bsTriangle); }},
+        {"shaded buttons", [](TBaseLazyTree& t) { t.SetButtonFillMode(fmShaded); }},
+        {"solid lines", [](TBaseLazyTree& t) { t.SetLineStyle(lsSolid); }},
+    };
+    auto make = [](NamedTree& t) {
+        t.add(QStringLiteral("a/b"));
+        t.add(QStringLiteral("c"));
+        t->show();
+        QApplication::processEvents();
+    };
+    auto picture = [](TBaseLazyTree& t) { return t.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        NamedTree loaded;
+        NamedTree direct;
+        make(loaded);
+        make(direct);
+        PaintCounter paints;
+        loaded->viewport()->installEventFilter(&paints);
+        loaded->BeginLoading();
+        r.set(*loaded);
+        loaded->Loaded();
+        QApplication::processEvents();
+        EXPECT_GT(paints.count, 0) << "the tree shows the setting";
+        loaded->viewport()->removeEventFilter(&paints);
+        r.set(*direct);
+        EXPECT_EQ(loaded->RangeX(), direct->RangeX());
+        EXPECT_EQ(loaded->horizontalScrollBarPolicy(), direct->horizontalScrollBarPolicy());
+        EXPECT_EQ(loaded->horizontalScrollBar()->maximum(), direct->horizontalScrollBar()->maximum());
+        EXPECT_EQ(picture(*loaded), picture(*direct));
+        loaded->hide();
+        direct->hide();
     }
 }
 
