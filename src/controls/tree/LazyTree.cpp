@@ -18,6 +18,8 @@
 #include <QGuiApplication>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <algorithm>
+#include <limits>
 
 namespace controls {
 
@@ -547,6 +549,9 @@ void TBaseLazyTree::SetDefaultNodeHeight(uint32_t value)
 {
     if (value == 0)
         value = DefaultNodeHeightValue;
+    // A node holds its height in 16 bits: a taller default would be cut short in every node made
+    // with it, and in the root, whose height the vertical range leaves out.
+    value = std::min<uint32_t>(value, std::numeric_limits<uint16_t>::max());
     if (value == FDefaultNodeHeight)
         return;
     const int64_t delta = int64_t(value) - int64_t(FDefaultNodeHeight);

@@ -174,6 +174,31 @@ TEST(TreeControl, DefaultsOfANewTree)
     delete tree;
 }
 
+// A node is at most 65535 pixels tall: a larger default height is taken as that, so that the
+// nodes made with it and the tree's range agree with what the nodes hold.
+TEST(TreeControl, ADefaultNodeHeightTallerThanANodeCanBeIsTheTallest)
+{
+    struct Row {
+        uint32_t written;
+        uint32_t kept;
+    };
+    for (const Row& r : {Row{65535, 65535}, Row{65536, 65535}, Row{70000, 65535}, Row{0xFFFFFFFFu, 65535}, Row{0, 18}}) {
+        SCOPED_TRACE(r.written);
+        NamedTree t;
+        t.add(QStringLiteral("a"));
+        t.add(QStringLiteral("b"));
+        t->show();
+        t->SetDefaultNodeHeight(r.written);
+        EXPECT_EQ(t->DefaultNodeHeight(), r.kept);
+        EXPECT_EQ(t->RangeY(), 36u) << "the nodes there keep their heights";
+        PLazyNode c = t.add(QStringLiteral("c"));
+        EXPECT_EQ(uint32_t(c->NodeHeight), r.kept);
+        EXPECT_EQ(checkInvariants(*t), QString());
+        EXPECT_EQ(t->RangeY(), 36u + r.kept);
+        t->hide();
+    }
+}
+
 TEST(TreeControl, ControlsAlignmentFollowsTheAlignment)
 {
     std::unique_ptr<TBaseLazyTree> tree(TBaseLazyTree::create<TBaseLazyTree>());
