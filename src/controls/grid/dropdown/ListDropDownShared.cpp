@@ -46,7 +46,7 @@ void TListCompletion::Changed(TExtCustomDropDown& d, bool matchCase, int& itemIn
     if (WorkMode) {
         d.SetIsModified(!d.GetText().isEmpty());
         // The caret and the completed tail count in the value, behind a prefix.
-        const TCompletion c = CompleteText(d.GetText(), d.ValueSelStart(), LookupItems, matchCase);
+        const TCompletion c = CompleteText(d.GetText(), d.ValueSelStart(), CurrentEntries(), matchCase);
         if (c.matched) {
             itemIndex = m_itemIdx = c.index;
             m_itemSel = c.keyLength;
@@ -64,9 +64,23 @@ void TListCompletion::Changed(TExtCustomDropDown& d, bool matchCase, int& itemIn
     }
     // The item stays chosen only while the edit shows its text (an item put in since the texts
     // were taken has none to compare).
-    if (itemIndex >= 0 && itemIndex < LookupItems.size() && !Unread(itemIndex)
-        && d.GetText().compare(LookupItems.at(itemIndex), Qt::CaseInsensitive) != 0)
+    if (Current(itemIndex) && d.GetText().compare(LookupItems.at(itemIndex), Qt::CaseInsensitive) != 0)
         itemIndex = -1;
+}
+
+bool TListCompletion::Current(int entry) const
+{
+    return entry >= 0 && entry < LookupItems.size() && !Unread(entry)
+           && (!ItemText || ItemText(entry) == LookupItems.at(entry));
+}
+
+QStringList TListCompletion::CurrentEntries() const
+{
+    QStringList entries = LookupItems;
+    for (int i = 0; i < entries.size(); ++i)
+        if (!Current(i))
+            entries[i].clear();
+    return entries;
 }
 
 void TListCompletion::ItemInserted(int index)
@@ -101,11 +115,10 @@ void TListCompletion::ItemsRemoved(int index, int count)
 
 int TListCompletion::EntryOf(const QString& s, int current) const
 {
-    if (current >= 0 && current < LookupItems.size() && !Unread(current)
-        && LookupItems.at(current).compare(s, Qt::CaseInsensitive) == 0)
+    if (Current(current) && LookupItems.at(current).compare(s, Qt::CaseInsensitive) == 0)
         return current;
     for (int i = 0; i < LookupItems.size(); ++i)
-        if (!Unread(i) && LookupItems.at(i).compare(s, Qt::CaseInsensitive) == 0)
+        if (Current(i) && LookupItems.at(i).compare(s, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }

@@ -52,6 +52,10 @@ class TListCompletion {
 public:
     QStringList LookupItems;
     bool WorkMode = true;
+    // The look-up text an item holds now (empty for an index past the items): an entry that no
+    // longer reads as its item's (the item renamed, another look-up column) completes and
+    // chooses nothing until the texts are taken again, as the edit would show another text.
+    std::function<QString(int item)> ItemText;
     // After a change of the edit's text; itemIndex becomes the completed entry, and -1 when the
     // text is no longer its entry's (free text typed over it, or a completion taken back).
     void Changed(TExtCustomDropDown& d, bool matchCase, int& itemIndex);
@@ -74,6 +78,10 @@ public:
 
 private:
     bool Unread(int entry) const { return entry >= 0 && entry < m_unread.size() && m_unread.at(entry); }
+    // The entry is its item's text as the item holds it now.
+    bool Current(int entry) const;
+    // The entries with those that are not current left empty, so that they match nothing.
+    QStringList CurrentEntries() const;
 
     // Per entry: the item came in since the texts were taken (missing: false).
     QList<bool> m_unread;

@@ -277,6 +277,7 @@ TExtMultiColumnDropDown::TExtMultiColumnDropDown(QWidget* parent) : TExtCustomDr
         m_completion.ItemsRemoved(index, count);
     };
     m_items.OnChange = [this] { RowsFollowItems(); };
+    m_completion.ItemText = [this](int i) { return i < m_items.Count() ? m_items[i]->TextAt(LookupColumn) : QString(); };
     CreateDropDownForm();
     DropDownColor = 0xFFFFFF;
     SetDropDownHeight(200);

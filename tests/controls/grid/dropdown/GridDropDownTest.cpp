@@ -1721,6 +1721,7 @@ TEST_F(GridDropDownTest, ItemsChangedSinceTheLookupTextsCompleteToTheirOwnItems)
         {"one put in before", [](TDropDownItems& i) { i.Insert(0)->Text = QStringList{"Dakar", "SN"}; }, "ber", "Berlin", 2},
         {"one put in, then Return on no text",
          [](TDropDownItems& i) { i.Insert(1)->Text = QStringList{"Dakar", "SN"}; }, "\r", "", -1},
+        {"one renamed, its old text typed", [](TDropDownItems& i) { i[1]->Text = QStringList{"Dakar", "SN"}; }, "ber", "Bern", 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

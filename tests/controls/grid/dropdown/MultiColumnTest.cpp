@@ -579,6 +579,13 @@ TEST_F(MultiColumnTest, ItemsChangedSinceTheLookupTextsCompleteToTheirOwnItems)
         {"the one put in", [](TDropDownItems& i) { i.Insert(1)->Text = QStringList{"Date", "N"}; }, "d", "d", -1},
         {"one put in, then Return on no text",
          [](TDropDownItems& i) { i.Insert(1)->Text = QStringList{"Date", "N"}; }, "\r", "", -1},
+        // An item renamed since the texts were taken completes neither to its old text (the
+        // edit would then show its new one) nor yet to its new one.
+        {"one renamed, its old text typed", [](TDropDownItems& i) { i[1]->Text = QStringList{"Kiwi", "N"}; }, "b", "b", -1},
+        {"one renamed, its old text and Return", [](TDropDownItems& i) { i[1]->Text = QStringList{"Kiwi", "N"}; },
+         "Berry\r", "Berry", -1},
+        {"one renamed, its new text typed", [](TDropDownItems& i) { i[1]->Text = QStringList{"Kiwi", "N"}; }, "k", "k", -1},
+        {"another renamed", [](TDropDownItems& i) { i[0]->Text = QStringList{"Kiwi", "N"}; }, "b", "Berry", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -485,6 +485,9 @@ TCustomExtGridDropDown::TCustomExtGridDropDown(QWidget* parent) : TExtCustomDrop
     m_items->OnChange = [this] { ItemsChanged(); };
     m_items->OnInserted = [this](int index) { ItemInserted(index); };
     m_items->OnRemoved = [this](int index, int count) { ItemsRemoved(index, count); };
+    m_completion.ItemText = [this](int i) {
+        return i < m_items->Count() ? (*m_items)[i]->TextAt(LookupColumn) : QString();
+    };
     CreateDropDownForm();
     DropDownColor = 0xFFFFFF;
     SetDropDownHeight(200);
