@@ -378,6 +378,10 @@ void TExtCalculatorDropdown::WMChar(TWMKey& msg)
     }
     const QChar typed(msg.CharCode);
     const QString before = GetText();
+    // After an operator the next number starts anew: pasted, it takes the place of the result
+    // shown, as a digit typed there does, where it went into that result wherever the caret stood.
+    if (typed == QChar(22) && FEditorEnabled && !isReadOnly() && m_engine.Newval)
+        SetValueSel(0, GetText().length());
     TExtCustomDropDown::WMChar(msg);
     // A number pasted (or cut, or taken back) is the number entered: the digits typed next join
     // it instead of starting a new one over it.

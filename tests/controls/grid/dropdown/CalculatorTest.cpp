@@ -1,6 +1,7 @@
 #include "DropDownFixture.h"
 #include "controls/grid/dropdown/CalculatorDropDown.h"
 #include <QClipboard>
+#include <functional>
 
 using namespace dropdown_test;
 using namespace platform;
@@ -331,6 +332,39 @@ TEST_F(CalculatorTest, ThousandSeparatorsAndStyle)
     calc->SetComponentStyle(tsOffice2007Luna);
     EXPECT_EQ(calc->CalcButtonAppearance().GlowColorDown, 0xD5C244u);
     EXPECT_EQ(calc->CalcButtonAppearance().Color(), calc->ButtonAppearance().Color());
+}
+
+} // namespace
+
+namespace {
+
+// A number pasted right after an operator is the next operand whatever the caret stood on in the
+// result shown; pasted while a number is being entered it goes in at the caret.
+TEST_F(CalculatorTest, ANumberPastedAfterAnOperatorIsTheNextOperand)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const struct {
+        const char* name;
+        std::function<void()> caret; // where the caret stands when Ctrl+V is pressed
+        const char* typed;           // before the paste
+        const char* result;
+    } cases[] = {
+        {"caret left at the end", [] {}, "12+", "15.00"},
+        {"caret at the start", [this] { calc->InputSetCaret(0); }, "12+", "15.00"},
+        {"caret inside", [this] { calc->InputSetCaret(1); }, "12+", "15.00"},
+        {"into a number being entered", [this] { calc->InputSetCaret(1); }, "12+14", "146.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        calc->SetText(QString());
+        UserType(window, QString::fromLatin1(c.typed));
+        c.caret();
+        clipboard->setText(QStringLiteral("3"));
+        UserKey(window, Qt::Key_V, Qt::ControlModifier);
+        UserType(window, QStringLiteral("="));
+        EXPECT_EQ(calc->GetText(), QString::fromLatin1(c.result));
+        UserType(window, QStringLiteral("c"));
+    }
 }
 
 } // namespace
