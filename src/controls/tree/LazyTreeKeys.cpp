@@ -169,13 +169,17 @@ void TBaseLazyTree::CommandKey(int CharCode, TShiftState Shift, const QString& T
         if (misc.contains(toCheckSupport) && FFocusedNode && FFocusedNode->CheckType != ctNone) {
             if (!FStates.contains(tsKeyCheckPending) && !FStates.contains(tsMouseCheckPending) &&
                 !FFocusedNode->States.contains(vsDisabled)) {
-                TCheckState newState = DetermineNextCheckState(FFocusedNode->CheckType, FFocusedNode->CheckState);
-                if (DoChecking(FFocusedNode, newState)) {
+                PLazyNode node = FFocusedNode;
+                TCheckState newState = DetermineNextCheckState(node->CheckType, node->CheckState);
+                // The handler may delete the node or move the focus: the press belongs to the
+                // node asked about, and to none when that is gone.
+                const TNodeWatch asked(this, node);
+                if (DoChecking(node, newState) && asked.Node) {
                     DoStateChange({tsKeyCheckPending});
-                    FCheckNode = FFocusedNode;
+                    FCheckNode = node;
                     FPendingCheckState = newState;
-                    FFocusedNode->CheckState = PressedState(FFocusedNode->CheckState);
-                    InvalidateNode(FFocusedNode);
+                    node->CheckState = PressedState(node->CheckState);
+                    InvalidateNode(node);
                 }
             }
             return;

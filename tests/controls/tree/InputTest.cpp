@@ -262,6 +262,46 @@ TEST(Input, SpacePressesAndCommitsTheCheck)
     EXPECT_EQ(n7->CheckState, csCheckedNormal);
 }
 
+// The checking handler asked about the focused node on Space changes the tree: the press lands
+// on the node asked about while it is there, and on no other node.
+TEST(Input, SpaceSurvivesACheckingHandlerThatChangesTheTree)
+{
+    const struct {
+        const char* name;
+        std::function<void(InputTree&)> act; // what the handler does when asked about n7
+        const char* n8;                       // n8's check state after the press and release
+        bool n7Checked;                      // n7 (when still there) is checked after the release
+    } rows[] = {
+        {"deletes the node", [](InputTree& t) { t.tree->DeleteNode(t.node("n7")); }, "normal", false},
+        {"clears the tree", [](InputTree& t) { t.tree->Clear(); }, "-", false},
+        {"focuses another node with a box", [](InputTree& t) { t.tree->SetFocusedNode(t.node("n8")); }, "normal",
+         false},
+        {"deletes a node above", [](InputTree& t) { t.tree->DeleteNode(t.node("n2")); }, "normal", true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        InputTree t;
+        t.tree->SetFocusedNode(t.node("n7"));
+        bool asked = false;
+        t.tree->OnChecking = [&](TBaseLazyTree*, PLazyNode n, TCheckState&, bool&) {
+            if (!asked && t.name(n) == QLatin1String("n7")) {
+                asked = true;
+                r.act(t);
+            }
+        };
+        QTest::keyPress(t.tree.get(), Qt::Key_Space);
+        QTest::keyRelease(t.tree.get(), Qt::Key_Space);
+        EXPECT_TRUE(asked);
+        EXPECT_FALSE(t.tree->TreeStates().contains(tsKeyCheckPending));
+        PLazyNode n8 = t.node("n8");
+        EXPECT_EQ(n8 ? (n8->CheckState == csUncheckedNormal ? "normal" : "changed") : "-", std::string(r.n8));
+        if (PLazyNode n7 = t.node("n7")) {
+            EXPECT_EQ(n7->CheckState, r.n7Checked ? csCheckedNormal : csUncheckedNormal);
+        }
+        EXPECT_EQ(checkInvariants(*t.tree), QString());
+    }
+}
+
 // Space held while another window comes up: its release goes to that window, so the press is
 // let go when the tree loses the focus, and the boxes answer the mouse and Space again after.
 TEST(Input, ASpaceHeldWhileAnotherWindowComesUpLetsTheBoxGo)
