@@ -433,13 +433,22 @@ void TBaseLazyTree::NavigationKey(int CharCode, TShiftState Shift)
             SetOffsetY(FOffsetY + (down ? -1 : 1) * int(FDefaultNodeHeight));
             break;
         }
-        PLazyNode n = FFocusedNode ? (down ? GetNextVisible(FFocusedNode, true) : GetPreviousVisible(FFocusedNode, true))
-                                   : (down ? GetFirstVisible(nullptr, true) : GetLastVisible(nullptr, true));
-        if (n) {
+        auto target = [&] {
+            return FFocusedNode ? (down ? GetNextVisible(FFocusedNode, true) : GetPreviousVisible(FFocusedNode, true))
+                                : (down ? GetFirstVisible(nullptr, true) : GetLastVisible(nullptr, true));
+        };
+        PLazyNode n = target();
+        if (n && FStates.contains(tsEditing)) {
             // An open edit ends first; while it cannot, the key changes nothing, the selection
-            // included.
-            if (FStates.contains(tsEditing) && !DoEndEdit())
+            // included. The handlers of the ended edit may delete the node the key goes to: it
+            // then goes where it leads in the tree as they left it.
+            const TNodeWatch going(this, n);
+            if (!DoEndEdit())
                 return;
+            if (!going.Node)
+                n = target();
+        }
+        if (n) {
             if (FFocusedNode) {
                 const bool pastAnchor = lastFocused && FRangeAnchor &&
                                         (down ? CompareNodeOrder(lastFocused, FRangeAnchor, true) < 0

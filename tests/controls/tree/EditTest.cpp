@@ -446,6 +446,41 @@ TEST(Edit, UpAndDownChangeNothingWhileTheEditCannotEnd)
     }
 }
 
+// Up or Down ends an open edit before the focus moves: when the handler of the ended edit
+// deletes the node the key was going to, the focus goes where the key leads in the tree as it
+// now is, never to the freed node.
+TEST(Edit, UpAndDownGoOnFromTheTreeTheEndedEditLeaves)
+{
+    struct Row {
+        const char* name;
+        const char* edited;
+        int key;
+        const char* deleted; // by the edited handler
+        const char* focused;
+    };
+    for (const Row& r : {Row{"Down, the node below deleted", "n2", Qt::Key_Down, "n3", "n4"},
+                         Row{"Up, the node above deleted", "n2", Qt::Key_Up, "n1", "n0"},
+                         Row{"Down, the last node deleted", "n3", Qt::Key_Down, "n4", "n3"},
+                         Row{"Down, a node elsewhere deleted", "n2", Qt::Key_Down, "n0", "n3"}}) {
+        SCOPED_TRACE(r.name);
+        EditTree t;
+        auto link = std::make_shared<StubbornLink>();
+        link->mayEnd = true;
+        t->OnCreateEditor = [&](TBaseLazyTree*, PLazyNode, TColumnIndex, ILTEditLinkPtr& editor) { editor = link; };
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t.label(r.edited));
+        t.key(Qt::Key_F2); // the link has no window: the keys stay with the tree
+        ASSERT_TRUE(t->IsEditing());
+        t->OnEdited = [&](TBaseLazyTree*, PLazyNode, TColumnIndex) { t->DeleteNode(t.find(QString::fromLatin1(r.deleted))); };
+        t.key(r.key);
+        EXPECT_FALSE(t->IsEditing());
+        ASSERT_NE(t->FocusedNode(), nullptr);
+        EXPECT_EQ(t.texts(t->FocusedNode()).value(0), QString::fromLatin1(r.focused));
+        EXPECT_EQ(t->GetSortedSelection(false), TNodeArray{t->FocusedNode()});
+        t->OnEdited = nullptr;
+        t->OnCreateEditor = nullptr;
+    }
+}
+
 // The program deletes the node under an open edit, or a parent of it: an editor that will not
 // end keeps no hold on the freed node, neither as the focus nor as the node it edits.
 TEST(Edit, DeletingTheEditedNodeLeavesNoEditOnIt)
