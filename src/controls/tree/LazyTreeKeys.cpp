@@ -361,10 +361,14 @@ void TBaseLazyTree::NavigationKey(int CharCode, TShiftState Shift)
             // The outermost visible column the focused node may take, stepping inwards.
             const TLazyTreeColumns& columns = FHeader->Columns();
             column = toStart ? columns.GetFirstVisibleColumn() : columns.GetLastVisibleColumn();
+            // The handler may delete nodes: the key goes to the first (last) node there is after it.
+            const TNodeWatch going(this, target);
             while (column >= 0 && !DoFocusChanging(FFocusedNode, FFocusedNode, FFocusedColumn, column))
                 column = toStart ? columns.GetNextVisibleColumn(column) : columns.GetPreviousVisibleColumn(column);
             if (column < 0)
                 break;
+            if (!going.Node)
+                target = toStart ? GetFirstVisible(nullptr, true) : GetLastVisible(nullptr, true);
         }
         if (onlyCtrl && !misc.contains(toGridExtensions)) {
             ScrollIntoView(target, sel.contains(toCenterScrollIntoView),
@@ -513,7 +517,13 @@ void TBaseLazyTree::TabToColumn(bool Backwards)
             if (column < 0)
                 return;
         }
-        if (DoFocusChanging(FFocusedNode, node, FFocusedColumn, column)) {
+        // The handler may delete the node it is asked about: the walk has nowhere left to go on
+        // from, and the focus stays.
+        const TNodeWatch asked(this, node);
+        const bool allowed = DoFocusChanging(FFocusedNode, node, FFocusedColumn, column);
+        if (!asked.Node)
+            return;
+        if (allowed) {
             SetFocusedNodeAndColumn(node, column);
             return;
         }

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 #include <vector>
 
 using namespace controls;
@@ -171,6 +172,46 @@ TEST(ColumnKeys, KeysMoveTheFocusedColumn)
             QTest::keyClick(t.tree.get(), Qt::Key(k.key), k.modifiers);
         EXPECT_EQ(t.indexOf(t->FocusedNode()), r.node);
         EXPECT_EQ(t->FocusedColumn(), r.column);
+    }
+}
+
+// The focus handler asked on Ctrl+End, Ctrl+Home or Tab changes the tree: the key never focuses
+// a freed node; it goes where it leads in the tree as the handler left it.
+TEST(ColumnKeys, KeysSurviveAFocusHandlerThatDeletesNodes)
+{
+    struct Row {
+        const char* name;
+        int startNode, startColumn;
+        Key key;
+        int deleted; // the node the handler deletes when first asked
+        const char* focused;
+        int column;
+    };
+    const Row rows[] = {
+        {"Ctrl+End, the last node deleted", 0, 0, {Qt::Key_End, Qt::ControlModifier}, 2, "beta", 2},
+        {"Ctrl+Home, the first node deleted", 2, 2, {Qt::Key_Home, Qt::ControlModifier}, 0, "beta", 0},
+        {"Ctrl+End, the focused node deleted", 0, 0, {Qt::Key_End, Qt::ControlModifier}, 0, "gamma", 2},
+        {"Tab, the node it goes to deleted", 0, 2, {Qt::Key_Tab, {}}, 1, "alpha", 2},
+        {"Tab, the focused node deleted", 0, 2, {Qt::Key_Tab, {}}, 0, "beta", 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        GridTree t;
+        t.options({toExtendedFocus}, {toGridExtensions});
+        t->SetWantTabs(true);
+        t->SetFocusedNodeAndColumn(t.node(r.startNode), r.startColumn);
+        ASSERT_EQ(t->FocusedColumn(), r.startColumn);
+        PLazyNode doomed = t.node(r.deleted);
+        t->OnFocusChanging = [&](TBaseLazyTree*, PLazyNode, PLazyNode, TColumnIndex, TColumnIndex, bool&) {
+            if (PLazyNode n = std::exchange(doomed, nullptr))
+                t->DeleteNode(n);
+        };
+        QTest::keyClick(t.tree.get(), Qt::Key(r.key.key), r.key.modifiers);
+        EXPECT_EQ(doomed, nullptr) << "the handler was asked";
+        ASSERT_NE(t->FocusedNode(), nullptr);
+        EXPECT_EQ(t.texts(t->FocusedNode()).value(0), QString::fromLatin1(r.focused));
+        EXPECT_EQ(t->FocusedColumn(), r.column);
+        t->OnFocusChanging = nullptr;
     }
 }
 
