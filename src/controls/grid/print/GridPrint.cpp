@@ -15,6 +15,7 @@
 #include <climits>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace controls::grid::print {
 
@@ -754,7 +755,13 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
         // the fixed columns. On a page without its other columns only its fixed part shows.
         const bool repeatedPart = m_repeatCols && firstCol >= m_grid.FixedCols() && baseCol < m_grid.FixedCols();
         const bool joined = repeatedPart && range.Right >= firstCol;
-        const bool continued = m_rowInParts && !fixedRowRepeat && range.Top < row;
+        // A row printed in parts is a part of the range of its own (its slice of the page is all
+        // that is drawn of it), and the rows after it on the page another: no part above it
+        // reaches over it. The part after it goes on from the slice, as the slice goes on from
+        // the rows above it.
+        const bool afterSlice = !fixedRowRepeat && m_slicedRow >= 0 && row >= m_slicedRow;
+        const bool pastSlice = afterSlice && row > m_slicedRow && range.Top <= m_slicedRow;
+        const bool continued = (m_rowInParts || pastSlice) && !fixedRowRepeat && range.Top < row;
         if (!fixedColRepeat && repeatedPart && c <= range.Right)
             continue; // drawn with the fixed part
         // Likewise a range from the repeated fixed rows into the rows of the page right below
@@ -762,7 +769,7 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
         const bool repeatedRowPart =
             m_jobRepeatsRows && m_pageFirstRow >= m_grid.FixedRows() && range.Top < m_grid.FixedRows();
         const bool joinedRows = repeatedRowPart && range.Bottom >= m_pageFirstRow;
-        if (!fixedRowRepeat && repeatedRowPart && row <= range.Bottom)
+        if (!fixedRowRepeat && repeatedRowPart && row <= range.Bottom && !afterSlice)
             continue; // drawn with the fixed part
         const int rangeLastCol = fixedColRepeat ? (joined ? std::min(range.Right, lastCol)
                                                           : std::min(range.Right, m_grid.FixedCols() - 1))
@@ -776,6 +783,8 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
         while (partCol < rangeLastCol && !colShown(partCol))
             ++partCol;
         int partRow = fixedRowRepeat ? range.Top : std::max(range.Top, m_pageFirstRow);
+        if (afterSlice)
+            partRow = std::max(range.Top, row == m_slicedRow ? row : m_slicedRow + 1);
         while (partRow < rangeLastRow && !rowShown(partRow))
             ++partRow;
         if (c != partCol || row != partRow)
@@ -792,7 +801,7 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
             if (!rowShown(k))
                 continue;
             const int h = 2 * m_p + PrintRowHeight(k) + s.RowSpacing;
-            if (y + cellHeight + h > m_pageHeight - m_footer) {
+            if (y + cellHeight + h > m_pageHeight - m_footer || row == m_slicedRow) {
                 continues = true;
                 break;
             }
@@ -834,6 +843,24 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
         const QRect cell(QPoint(std::min(paperX(left), paperX(right)), top),
                          QPoint(std::max(paperX(left), paperX(right)) - 1, bottom - 1));
 
+        // The part after a slice shows its own rows only: the range's text stands above them.
+        // (Drawn on a canvas of its own, which keeps to the clip it is made under.)
+        std::optional<QPainter*> clipped;
+        if (pastSlice) {
+            m_painter->save();
+            m_painter->setClipRect(QRect(-m_pageWidth, y, 3 * m_pageWidth, std::max(0, bottom - y)),
+                                   m_painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+            clipped = m_painter;
+        }
+        const AtExit unclip{[&clipped] {
+            if (clipped)
+                (*clipped)->restore();
+        }};
+        std::optional<Canvas> partCanvas;
+        if (clipped)
+            partCanvas.emplace(*m_painter);
+        Canvas& pc = partCanvas ? *partCanvas : canvas;
+
         // The look in print mode.
         TCellFormat f;
         f.font = platform::Font{s.Font, s.FontColor, 0};
@@ -848,21 +875,21 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
             back.top += 2 * penWidth;
         if (f.brush.color != platform::clNone && f.brush.style != platform::BrushStyle::Clear) {
             if (f.colorTo != platform::clNone)
-                DrawGradientSteps(canvas, f.colorTo, f.brush.color, false, back, std::min(64, std::max(1, back.height())));
+                DrawGradientSteps(pc, f.colorTo, f.brush.color, false, back, std::min(64, std::max(1, back.height())));
             else
-                FillRectColor(canvas, back, f.brush.color);
+                FillRectColor(pc, back, f.brush.color);
         }
 
         int kind = 0;
         QString text = printedText(bc, br, kind);
         const platform::Font look = f.font;
-        canvas.font() = look;
-        canvas.font().font = mapped(look.font, FontScaleFactor);
-        if (canvas.font().color == platform::clNone)
-            canvas.font().color = platform::clBlack;
+        pc.font() = look;
+        pc.font().font = mapped(look.font, FontScaleFactor);
+        if (pc.font().color == platform::clNone)
+            pc.font().color = platform::clBlack;
         QRect textRect = cell;
         if (s.PrintGraphics)
-            drawGraphic(canvas, bc, br, f, cell, textRect);
+            drawGraphic(pc, bc, br, f, cell, textRect);
         const int f2 = int(std::lround(2 * m_unit));
         const bool merged = span.x() > 0 || span.y() > 0;
         if (kind == 1 || kind == 2) {
@@ -880,7 +907,7 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
             const int cellBottom = cellInDevice.bottom() + 1;
             inDevice(area, [&](Canvas& dc, const Rect& inner) {
                 Rect dr = inner;
-                dc.font() = canvas.font();
+                dc.font() = pc.font();
                 dc.font().font = look.font;
                 dc.font().font.setPointSizeF(std::max(1.0, FontPointSize(look.font) * FontScaleFactor));
                 dc.setBkMode(platform::BkMode::Transparent);
@@ -937,7 +964,7 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
         } else {
             if (kind == 3)
                 m_grid.GetCellDisplayValue(bc, br, text);
-            canvas.setBkMode(platform::BkMode::Transparent);
+            pc.setBkMode(platform::BkMode::Transparent);
             int angle = 0;
             const bool rotated = m_grid.IsRotated(bc, br, angle);
             const bool wrapped = f.wordWrap && s.NoAutoSize && !rotated;
@@ -954,10 +981,10 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
             // Text is laid out inside its margins but clipped only by its cell: a letter that
             // reaches past its advance (an italic, the hook of an f) keeps its tip.
             auto inCell = [&](const QString& t, Rect tr, unsigned flags) {
-                canvas.saveState();
-                canvas.intersectClipRect(Rect::fromQRect(textRect));
-                canvas.drawText(t, tr, flags | platform::DT_NOCLIP);
-                canvas.restoreState();
+                pc.saveState();
+                pc.intersectClipRect(Rect::fromQRect(textRect));
+                pc.drawText(t, tr, flags | platform::DT_NOCLIP);
+                pc.restoreState();
             };
             if (wrapped) {
                 inCell(text, wrapArea(Rect::fromQRect(textRect), al),
@@ -973,26 +1000,26 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
                     // top and bottom, where the clip cuts them off); the two pixels the screen
                     // keeps clear of the cell's edges take their size on paper.
                     Rect tr = Rect::fromQRect(textRect);
-                    const platform::Font keep = canvas.font();
-                    canvas.font().orientation = angle * 10;
-                    m_grid.DrawRotatedText(canvas, tr, angle, f.vAlignment, al, line, f2);
-                    canvas.saveState();
-                    canvas.intersectClipRect(Rect::fromQRect(textRect));
-                    canvas.textOut(tr.left, tr.top, line);
-                    canvas.restoreState();
-                    canvas.font() = keep;
+                    const platform::Font keep = pc.font();
+                    pc.font().orientation = angle * 10;
+                    m_grid.DrawRotatedText(pc, tr, angle, f.vAlignment, al, line, f2);
+                    pc.saveState();
+                    pc.intersectClipRect(Rect::fromQRect(textRect));
+                    pc.textOut(tr.left, tr.top, line);
+                    pc.restoreState();
+                    pc.font() = keep;
                 } else if (m_grid.EnhTextSize && s.NoAutoSize) {
                     Rect tr = Rect::fromQRect(textRect);
                     tr.left += int(std::lround(m_grid.XYOffset.x() * m_unit));
                     tr.top += int(std::lround(m_grid.XYOffset.y() * m_unit));
-                    canvas.drawText(line, tr,
+                    pc.drawText(line, tr,
                                     platform::DT_SINGLELINE | platform::DT_END_ELLIPSIS | platform::DT_NOPREFIX | align);
                 } else {
                     // The margin gives way to a text that needs its room: the column is as wide
                     // as its widest text and the column spacing, which a large font's margins
                     // can pass.
                     Rect tr = Rect::fromQRect(textRect);
-                    const int inset = margin(tr.width() - canvas.textWidth(line), al, canvas);
+                    const int inset = margin(tr.width() - pc.textWidth(line), al, pc);
                     if (al != platform::Alignment::taRightJustify)
                         tr.left += inset;
                     if (al != platform::Alignment::taLeftJustify)
@@ -1006,7 +1033,7 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
             } else {
                 // Several lines, each at its own place, one line step apart: the height of the
                 // font they are drawn in (as they are measured) and an eighth.
-                const int th = canvas.textHeight(QStringLiteral("gh"));
+                const int th = pc.textHeight(QStringLiteral("gh"));
                 const int lineStep = th + (th + s.RowSpacing) / 8;
                 int ty = textRect.top() + m_p;
                 const int free = textRect.height() - 2 * m_p - lineStep * int(lines.size());
@@ -1017,14 +1044,14 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
                         ty += free;
                 }
                 for (const QString& line : lines) {
-                    const int tw = canvas.textWidth(line);
-                    const int inset = margin(textRect.width() - tw, al, canvas);
+                    const int tw = pc.textWidth(line);
+                    const int inset = margin(textRect.width() - tw, al, pc);
                     int tx = textRect.left() + inset;
                     if (al == platform::Alignment::taRightJustify)
                         tx = textRect.right() + 1 - inset - tw;
                     else if (al == platform::Alignment::taCenter)
                         tx = textRect.left() + (textRect.width() - tw) / 2;
-                    Rect lr{tx, ty, tx + tw, ty + canvas.textHeight(line)};
+                    Rect lr{tx, ty, tx + tw, ty + pc.textHeight(line)};
                     // Clipped by the cell: the part of a range a page break splits is shorter
                     // than its lines, which would run over the rows below it.
                     inCell(line, lr, platform::DT_SINGLELINE | platform::DT_NOPREFIX);
@@ -1333,6 +1360,7 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
     m_cachedRow = -1;
     m_lastMeasured = 0;
     m_pageFirstRow = m_rect.Top;
+    m_slicedRow = -1;
     m_jobRepeatsCols = m_jobRepeatsRows = false;
     m_lastPage = INT_MAX;
     m_pagesDrawn = 0;
@@ -1818,6 +1846,7 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
                 if (drawing() && inRange(m_pageNr))
                     ++m_pagesDrawn;
                 m_pageFirstRow = r;
+                m_slicedRow = -1;
                 ++rowPageNr;
                 rowsOnPage = 0;
                 const Items items = pageItemsOf(rowPageNr, colPageNr, columnPages, pageCount);
@@ -1863,6 +1892,7 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
                     cut = std::max(y, bottom);
                 }
                 m_rowInParts = true;
+                m_slicedRow = r;
                 const AtExit whole{[this] { m_rowInParts = false; }};
                 drawPart(y, cut, [&] { DrawPrintedRow(top, first, last, r); });
                 rowDone += cut - y;

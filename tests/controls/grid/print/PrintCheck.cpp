@@ -752,11 +752,13 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
             *log << QStringLiteral("page %1 picture %2").arg(p.page).arg(show(p.target));
     }
 
-    // Each printed cell once per page.
+    // Each printed cell once per page (a range reaching into a row printed in parts has a part
+    // in the slice of it the page shows, besides the part above or below it).
     std::map<std::tuple<int, int, int>, size_t> byPageCell;
     for (size_t i = 0; i < drawn.size(); ++i) {
         const DrawnCell& d = drawn[i];
-        if (!byPageCell.emplace(std::make_tuple(d.page, d.col, d.row), i).second)
+        const auto [at, fresh] = byPageCell.emplace(std::make_tuple(d.page, d.col, d.row), i);
+        if (!fresh && !d.sliced && !drawn[at->second].sliced)
             faults << QStringLiteral("cell %1,%2 drawn twice on page %3").arg(d.col).arg(d.row).arg(d.page);
     }
     // Each printed cell on one page of the job: only repeated fixed rows and columns, and the
@@ -775,6 +777,44 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
         });
         if (!repeated && !merged && !sliced)
             faults << QStringLiteral("cell %1,%2 printed on %3 pages").arg(col).arg(row).arg(pages.size());
+    }
+    // No printed cell left blank: beside every cell of a row, each column its page prints has a
+    // cell drawn there (a merged range's part, where the range covers it). The columns are told
+    // by the cells merged across none.
+    {
+        auto oneColumn = [&](const DrawnCell& d) {
+            return g->CellSpan(d.col, d.row).x() == 0 && !g->IsXMergedCell(d.col, d.row);
+        };
+        auto plain = [&](const DrawnCell& d) {
+            return oneColumn(d) && g->CellSpan(d.col, d.row).y() == 0 && !g->IsYMergedCell(d.col, d.row);
+        };
+        std::map<std::pair<int, int>, QRectF> columnOn; // page, real column: its extent there
+        for (const DrawnCell& d : drawn)
+            if (oneColumn(d)) {
+                QRectF& x = columnOn[{d.page, d.col}];
+                x = x.isNull() ? d.rect : x.united(d.rect);
+            }
+        std::set<std::tuple<int, int, int>> reported;
+        for (const DrawnCell& d : drawn) {
+            if (!plain(d) || d.rect.height() < 2)
+                continue;
+            const double y = d.rect.center().y();
+            for (const auto& [at, extent] : columnOn) {
+                if (at.first != d.page || extent.width() < 2)
+                    continue;
+                const QPointF point(extent.center().x(), y);
+                const bool covered = std::any_of(drawn.begin(), drawn.end(), [&](const DrawnCell& o) {
+                    return o.page == d.page && o.rect.adjusted(-0.5, -0.5, 0.5, 0.5).contains(point);
+                });
+                if (!covered && reported.insert({d.page, at.second, d.row}).second)
+                    faults << QStringLiteral("page %1: no cell printed in column %2 beside cell %3,%4 %5")
+                                  .arg(d.page)
+                                  .arg(at.second)
+                                  .arg(d.col)
+                                  .arg(d.row)
+                                  .arg(show(d.rect));
+            }
+        }
     }
     // No cell over another (a merged range over its own cells only).
     for (size_t i = 0; i < drawn.size(); ++i)

@@ -954,3 +954,42 @@ TEST(GridPrintLayout, AnHtmlLineWithAPictureTakesItsWholeCellBeforeItIsCutShort)
             }
     expectClean(rows);
 }
+
+TEST(GridPrintLayout, ARangeOverARowTallerThanAPagePrintsBesideEveryPartOfIt)
+{
+    // A range whose rows include a row taller than a page (made so by another cell): beside
+    // each slice of that row, and beside the rows after it, the range's cells are printed (its
+    // text once where it begins), also where the range comes from the repeated fixed rows.
+    QStringList lines;
+    for (int i = 1; i <= 40; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    auto tall = [&](int tallRow, MergeSpec merge, const std::function<void(PrintCase&)>& change) {
+        PrintCase c = table(4, 6);
+        c.multiLine = true;
+        c.paper = QSizeF(2100, 900);
+        c.pageNr = ppBottomCenter;
+        setCell(c, 2, tallRow, lines.join(QStringLiteral("\r\n")));
+        setCell(c, merge.col, merge.row, QStringLiteral("Block"));
+        c.merges = {merge};
+        change(c);
+        return c;
+    };
+    auto repeated = [](PrintCase& c) { c.repeatRows = true; };
+    std::vector<Row> rows;
+    rows.push_back({"from the repeated fixed row into the tall first data row", tall(1, MergeSpec{1, 0, 1, 2}, repeated)});
+    rows.push_back({"from the repeated fixed row over the tall row and the next", tall(1, MergeSpec{1, 0, 1, 3}, repeated)});
+    rows.push_back({"from the repeated fixed row, right to left", tall(1, MergeSpec{1, 0, 1, 3}, [](PrintCase& c) {
+                        c.repeatRows = true;
+                        c.rightToLeft = true;
+                    })});
+    rows.push_back({"from the repeated fixed row, in the preview", tall(1, MergeSpec{1, 0, 1, 2}, [](PrintCase& c) {
+                        c.repeatRows = true;
+                        c.preview = true;
+                    })});
+    rows.push_back({"beginning on the tall row", tall(2, MergeSpec{1, 2, 1, 2}, [](PrintCase&) {})});
+    rows.push_back({"over the tall row in its middle", tall(2, MergeSpec{1, 1, 1, 3}, [](PrintCase&) {})});
+    rows.push_back({"over the tall row, a hidden row after it", tall(2, MergeSpec{1, 1, 1, 4}, [](PrintCase& c) {
+                        c.hiddenRows = {3};
+                    })});
+    expectClean(rows);
+}
