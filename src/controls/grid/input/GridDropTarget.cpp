@@ -40,6 +40,33 @@ bool TGridDropTarget::ArrowsShown() const
     return (m_arwL && m_arwL->isVisible()) || (m_arwD && m_arwD->isVisible()) || (m_arwU && m_arwU->isVisible());
 }
 
+namespace {
+
+// The grid a list's drag was noted for, and how many drags the grids had started by then.
+struct ListDrag {
+    const TExtStringGridInput* grid = nullptr;
+    int gridDrags = 0;
+};
+ListDrag g_listDrag;
+int g_gridDrags = 0;
+
+} // namespace
+
+void TGridDropTarget::NoteListDrag(const TExtStringGridInput* grid)
+{
+    g_listDrag = ListDrag{grid, g_gridDrags};
+}
+
+void TGridDropTarget::GridDragStarts()
+{
+    ++g_gridDrags;
+}
+
+int TGridDropTarget::ListDraggedColumn(const TExtStringGridInput& grid)
+{
+    return g_listDrag.grid == &grid && g_listDrag.gridDrags == g_gridDrags ? grid.m_oleDragCol : -1;
+}
+
 bool TGridDropTarget::ownDrag() const
 {
     return !m_grid->m_dropRows.empty();
@@ -149,14 +176,15 @@ void TGridDropTarget::DragMouseMove(QPoint screen, bool& allow, platform::DropFo
         // fixed right columns (they stay the last ones): the arrows mark that spot. A hidden
         // fixed right column out of a list comes back among them and goes before the column
         // under the mouse, past the end last, and over a data column to their start.
-        const bool listFixedRight = g.m_oleDragCol >= 0 && g.m_oleDragCol >= g.FirstFixedRightRealCol();
+        const int listCol = ListDraggedColumn(g);
+        const bool listFixedRight = listCol >= 0 && listCol >= g.FirstFixedRightRealCol();
         const int spot = listFixedRight ? std::max(c, g.FirstFixedRightCol()) : std::min(c, g.FirstFixedRightCol());
         int cc = std::min(spot, g.ColCount() - 1);
         bool atEnd = spot >= g.ColCount();
         // The grid's own column, moved within the grid, lands where the move puts it: after the
         // column under the mouse when it goes towards the end, before it when it goes back; a
         // fixed right column stays among the fixed right ones.
-        const int dragged = g.m_oleDragCol == -1 && g.DragDropSettings.OleColumnReorder ? m_ownColumnDrag : -1;
+        const int dragged = listCol == -1 && g.DragDropSettings.OleColumnReorder ? m_ownColumnDrag : -1;
         if (dragged >= 0 && dragged < g.ColCount()) {
             if (const int to = columnLanding(dragged, c); to != dragged) {
                 cc = to;
@@ -576,17 +604,19 @@ platform::DropTaken TGridDropTarget::DropCol(QPoint screen, int col)
         c = g.ColCount();
     hideArrows();
     const bool enh = g.EnhRowColMove;
-    if (g.m_oleDragCol != -1) {
+    // A column noted for a list's drag that ended before this one began is no longer dragged.
+    const int listCol = ListDraggedColumn(g);
+    g.m_oleDragCol = -1;
+    if (listCol != -1) {
         if (g.m_oleDragList)
             g.m_oleDragList(g.m_oleDragIndex);
-        g.UnHideColumn(g.m_oleDragCol);
-        const int from = g.DisplColIndex(g.m_oleDragCol);
+        g.UnHideColumn(listCol);
+        const int from = g.DisplColIndex(listCol);
         const int to = columnLanding(from, c);
         g.EnhRowColMove = true;
         if (from >= 0 && from != to)
             g.MoveColumn(from, to);
         g.EnhRowColMove = enh;
-        g.m_oleDragCol = -1;
     } else if (g.DragDropSettings.OleColumnReorder && col >= 0 && col < g.ColCount()) {
         c = columnLanding(col, c);
         if (col != c) {

@@ -49,6 +49,14 @@ public:
     // drop on the grid moves that column, and the arrows show where it will land.
     void SetOwnColumnDrag(int col) { m_ownColumnDrag = col; }
 
+    // Only one drag runs at a time: an application's list drags a hidden column of `grid` (see
+    // OleColumnDragStart), or a grid starts a drag, which ends any list's drag before it, also
+    // one let go outside every grid. The column the list's drag under way carries to `grid`, -1
+    // when none does.
+    static void NoteListDrag(const TExtStringGridInput* grid);
+    static void GridDragStarts();
+    static int ListDraggedColumn(const TExtStringGridInput& grid);
+
     // A move of the grid's cells took `taken` (the grid's DropSelection gives the dragged
     // columns, its dragged rows stand where a drop into the grid moved them): whole rows
     // (OleRemoveRows with goRowSelect) go when the target took every text of them and placed

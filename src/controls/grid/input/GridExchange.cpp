@@ -91,6 +91,7 @@ void TExtStringGridInput::UpdateOleDropTarget()
 
 void TExtStringGridInput::OleColumnDragStart(int col, int index, std::function<void(int index)> removeFromList)
 {
+    TGridDropTarget::NoteListDrag(this);
     m_oleDragCol = col;
     m_oleDragIndex = index;
     m_oleDragList = std::move(removeFromList);
@@ -180,6 +181,7 @@ bool TExtStringGridInput::OleDragFromMove(platform::TShiftState shift, int x, in
     }
     if (OnOleDragStart)
         OnOleDragStart(this, r, rc);
+    TGridDropTarget::GridDragStarts();
     // What the drag's start blocks (a popup holding the grid its closing) is let go when the
     // drag ends, however it ends: dropped, refused, cancelled or let go outside any target.
     const bool blocked = bool(OnStartBlockFocus);

@@ -2408,3 +2408,50 @@ TEST(DragDrop, RowsDroppedIntoAGridThatGaveUpItsHeaderGoBelowIt)
         EXPECT_TRUE(w.grid->IsEditable(1, 1));
     }
 }
+
+// A hidden column noted for a drag out of an application's list that was let go outside the grid
+// belongs to that drag alone: a column dragged later from another grid's header moves the
+// column the drop names, the noted one stays hidden and on its list, and the arrows over a fixed
+// right column mark the spot of a data column, not of the noted fixed right one.
+TEST(DragDrop, AListDragThatEndedElsewhereIsNotTakenForALaterColumnFromAnotherGrid)
+{
+    DropWindow from, to(6, 3);
+    from.grid->SetCells(2, 0, QStringLiteral("Header"));
+    from.dragSource();
+    from.grid->DragDropSettings.OleColumnDragDrop = true;
+    from.grid->EnhRowColMove = false; // the grid's own column moving would take the header press
+    for (int c = 0; c < 6; ++c)
+        to.grid->SetCells(c, 0, QStringLiteral("h%1").arg(c));
+    to.grid->SetFixedRightCols(1);
+    to.grid->HideColumn(5); // the fixed right column, hidden and on the list
+    to.grid->DragDropSettings.OleColumnDragDrop = true;
+    to.grid->DragDropSettings.OleColumnReorder = true;
+    int removed = -1;
+    to.grid->OleColumnDragStart(5, 3, [&](int index) { removed = index; });
+    // The list's drag is let go outside the grid: the grid hears nothing of it. Then a column of
+    // the other grid comes.
+    DragRecorder rec;
+    const QPoint onto = to.at(1, 0);
+    bool arrowsOverData = false;
+    rec.dropAt = [&](const platform::DragRequest& r) {
+        TGridDropTarget* target = to.grid->OleDropTarget();
+        ASSERT_NE(target->DragEnter(r.data, false, true, onto), DropEffect::None);
+        ASSERT_NE(target->DragOver(false, true, onto), DropEffect::None);
+        // Over the header of column 1 the arrows stand at its start, where a data column goes.
+        const platform::Rect cell = to.grid->CellRect(1, 0);
+        const int x = to.grid->viewport()->mapToGlobal(QPoint(cell.left, 0)).x();
+        for (QWidget* child : to.window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (auto* a = dynamic_cast<TArrowWindow*>(child); a && a->isVisible())
+                arrowsOverData = a->frameGeometry().left() == x;
+        to.drop(r.data, onto);
+    };
+    dragFrom(*from.grid, 2, 0);
+    ASSERT_EQ(rec.drags.size(), 1u);
+    EXPECT_TRUE(arrowsOverData);
+    EXPECT_TRUE(to.grid->IsHiddenColumn(5));
+    EXPECT_EQ(removed, -1);
+    QStringList order;
+    for (int c = 0; c < to.grid->ColCount(); ++c)
+        order << to.grid->Cells(to.grid->RealColIndex(c), 0);
+    EXPECT_EQ(order, QStringList({"h0", "h2", "h1", "h3", "h4"}));
+}
