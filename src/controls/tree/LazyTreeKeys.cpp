@@ -584,13 +584,20 @@ void TBaseLazyTree::HandleIncrementalSearch(int CharCode)
         run = nullptr;
     if (run && FIncrementalSearch == isVisibleOnly && (!FullyVisible(run) || IsEffectivelyFiltered(run)))
         run = nullptr;
-    PLazyNode stop = run;
     bool forward = FSearchDirection == sdForward;
     if (backspace)
         forward = !forward;
     bool singleLetter = !backspace && FSearchBuffer.size() == 1 && FSearchBuffer == character;
-    if (singleLetter && run && DoIncrementalSearch(run, FSearchBuffer + character) == 0)
-        singleLetter = false;
+    if (singleLetter && run) {
+        // The handler may delete nodes while it is asked (here and below): the search never
+        // goes on from a freed node.
+        const TNodeWatch asked(this, run);
+        if (DoIncrementalSearch(run, FSearchBuffer + character) == 0)
+            singleLetter = false;
+        run = asked.Node;
+    }
+    // The node the search starts from: a walk that comes round to it has looked at every node.
+    TNodeWatch stop(this, run);
 
     auto step = [&](PLazyNode n) -> PLazyNode {
         switch (FIncrementalSearch) {
@@ -630,16 +637,26 @@ void TBaseLazyTree::HandleIncrementalSearch(int CharCode)
         if (backspace)
             FSearchBuffer = searchText;
         // Every node is compared once, from the start node round to it again.
-        PLazyNode start = run;
+        TNodeWatch start(this, run);
         for (;;) {
-            if (DoIncrementalSearch(run, searchText) == 0) {
+            const TNodeWatch asked(this, run);
+            const int compared = DoIncrementalSearch(run, searchText);
+            // The node asked about went: the search ends without a hit.
+            if (!asked.Node) {
+                run = nullptr;
+                break;
+            }
+            if (compared == 0) {
                 found = true;
                 break;
             }
+            // The start went: the walk goes round to where it stands now.
+            if (!start.Node)
+                start.Node = run;
             run = step(run);
             if (!run)
                 run = first();
-            if (!run || run == start || run == stop)
+            if (!run || run == start.Node || run == stop.Node)
                 break;
         }
     }
@@ -647,8 +664,10 @@ void TBaseLazyTree::HandleIncrementalSearch(int CharCode)
         ClearSelection();
         FSearchBuffer = searchText;
         FLastSearchNode = run;
+        const TNodeWatch hit(this, run);
         SetFocusedNode(run);
-        AddToSelection(run);
+        if (hit.Node)
+            AddToSelection(run);
     } else if (run && DoIncrementalSearch(run, searchText) != 0) {
         if (MessageBeep)
             MessageBeep();

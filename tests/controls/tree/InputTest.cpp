@@ -622,6 +622,53 @@ TEST(Input, IncrementalSearchStartsDirectionsAndKinds)
     }
 }
 
+// The search handler deletes nodes while it is asked: the search never walks on from a freed
+// node; it ends without a hit when the node it asked about went, and goes on past nodes deleted
+// elsewhere.
+TEST(Input, IncrementalSearchSurvivesAHandlerThatDeletesNodes)
+{
+    struct Row {
+        const char* name;
+        TLTSearchStart start;
+        const char* clicked;
+        const char* deletes; // the node the handler deletes the first time it is asked about n2
+        const char* typed;
+        const char* focused;
+    };
+    const Row rows[] = {
+        {"the node asked about", ssFocusedNode, "n0", "n2", "q", "n0"},
+        {"the focused node the search started from", ssFocusedNode, "n0", "n0", "q", "q5"},
+        {"a node further on", ssFocusedNode, "n0", "n3", "q", "q5"},
+        {"the node that would match", ssFocusedNode, "n0", "q5", "q", "n0"},
+        {"the first node, where a search that finds nothing comes round to", ssAlwaysStartOver, "n3", "n0", "z",
+         "n3"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        testing_support::FakeClock clock;
+        platform::ManualTimers manual;
+        InputTree t;
+        t.names[5] = QStringLiteral("q5");
+        t.tree->SetIncrementalSearch(isAll);
+        t.tree->SetIncrementalSearchStart(r.start);
+        t.tree->MessageBeep = [] {};
+        t.click(t.label(r.clicked));
+        bool done = false;
+        t.tree->OnIncrementalSearch = [&](TBaseLazyTree*, PLazyNode n, const QString& text, int& result) {
+            const QString name = t.name(n);
+            if (!done && name == QLatin1String("n2")) {
+                done = true;
+                t.tree->DeleteNode(t.node(r.deletes));
+            }
+            result = name.startsWith(text) ? 0 : 1;
+        };
+        QTest::keyClicks(t.tree.get(), QString::fromLatin1(r.typed));
+        EXPECT_TRUE(done);
+        EXPECT_EQ(t.name(t.tree->FocusedNode()), QString::fromLatin1(r.focused));
+        EXPECT_EQ(checkInvariants(*t.tree), QString());
+    }
+}
+
 // --- selection rules through the programming interface ------------------------------------------
 
 TEST(Selection, ConstraintsAndRanges)
