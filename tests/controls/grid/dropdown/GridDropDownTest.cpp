@@ -1736,3 +1736,36 @@ TEST_F(GridDropDownTest, ItemsChangedSinceTheLookupTextsCompleteToTheirOwnItems)
 }
 
 } // namespace
+
+namespace {
+
+// Any index below the first item or row the program gives means none, with the items and with
+// the grid's own rows: it reads back as -1 and the edit shows no text.
+TEST_F(GridDropDownTest, AnIndexBelowMinusOneIsNoItem)
+{
+    const struct {
+        const char* name;
+        std::function<void()> fill;
+        const char* first;
+    } cases[] = {
+        {"the grid's own rows", [this] { OwnRows({"Lima", "Lagos", "Quito"}); }, "Lima"},
+        {"items", [this] {
+             gd->UseItems = true;
+             Cities();
+         },
+         "Oslo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.fill();
+        gd->SetItemIndex(1);
+        ASSERT_EQ(gd->ItemIndex(), 1);
+        gd->SetItemIndex(-5);
+        EXPECT_EQ(gd->ItemIndex(), -1);
+        EXPECT_EQ(gd->GetText(), QString());
+        gd->SetItemIndex(0);
+        EXPECT_EQ(gd->GetText(), QString::fromLatin1(c.first));
+    }
+}
+
+} // namespace

@@ -560,6 +560,8 @@ int TCustomExtGridDropDown::ItemToRow(int item) const
 
 void TCustomExtGridDropDown::SetItemIndex(int value)
 {
+    // Any index below the first entry means none: it reads -1 like every other "none".
+    value = std::max(value, -1);
     if (UseItems) {
         if (value >= m_items->Count())
             return;
