@@ -312,7 +312,9 @@ void TExtCalculatorDropdown::CreateDropDownForm()
 
 void TExtCalculatorDropdown::CalcButtonClick(int index)
 {
-    if (!m_keypad || index < 0 || index >= m_keypad->Buttons().Count())
+    // The program may make the calculator read-only while its keypad shows: a button then
+    // calculates nothing, as the keys in the edit do not.
+    if (!m_keypad || index < 0 || index >= m_keypad->Buttons().Count() || isReadOnly())
         return;
     m_engine.ButtonClick(m_keypad->Buttons()[index]->Tag);
 }
@@ -344,14 +346,16 @@ void TExtCalculatorDropdown::DropDownFormKeyPress(QChar& key)
 {
     const QChar typed = key;
     TExtCustomDropDown::DropDownFormKeyPress(key);
-    m_engine.PopupKeyPress(typed);
+    if (!isReadOnly())
+        m_engine.PopupKeyPress(typed);
 }
 
 void TExtCalculatorDropdown::DropDownFormKeyDown(quint16& key, TShiftState shift)
 {
     const quint16 pressed = key;
     TExtCustomDropDown::DropDownFormKeyDown(key, shift);
-    m_engine.PopupKeyDown(pressed);
+    if (!isReadOnly())
+        m_engine.PopupKeyDown(pressed);
 }
 
 void TExtCalculatorDropdown::KeyPress(QChar& key)

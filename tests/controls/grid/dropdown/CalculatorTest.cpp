@@ -368,3 +368,32 @@ TEST_F(CalculatorTest, ANumberPastedAfterAnOperatorIsTheNextOperand)
 }
 
 } // namespace
+
+namespace {
+
+// The program makes the calculator read-only while its keypad shows: neither a keypad button nor
+// a key typed in the popup changes the value any more; Return and Escape still close it.
+TEST_F(CalculatorTest, MadeReadOnlyWhileOpenKeepsItsValue)
+{
+    calc->SetText(QStringLiteral("12"));
+    Key(calc, Qt::Key_F4);
+    ASSERT_TRUE(calc->DroppedDown());
+    TDropDownForm* form = calc->DropDownForm();
+    Type(form, QStringLiteral("5+"));
+    ASSERT_EQ(calc->GetText(), QStringLiteral("5.00"));
+    calc->SetReadOnly(true);
+    for (const char* caption : {"7", "+", "C", "CE", "Back", "=", "sqrt", "+/-", ".", "%", "1/x", "MR", "M+"}) {
+        SCOPED_TRACE(caption);
+        Press(QString::fromLatin1(caption));
+        EXPECT_EQ(calc->GetText(), QStringLiteral("5.00"));
+        ASSERT_TRUE(calc->DroppedDown());
+    }
+    Type(form, QStringLiteral("9*2="));
+    EXPECT_EQ(calc->GetText(), QStringLiteral("5.00"));
+    Key(form, Qt::Key_Return);
+    EXPECT_FALSE(calc->DroppedDown());
+    EXPECT_EQ(calc->GetText(), QStringLiteral("5.00"));
+    calc->SetReadOnly(false);
+}
+
+} // namespace
