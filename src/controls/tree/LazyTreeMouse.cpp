@@ -469,6 +469,9 @@ void TBaseLazyTree::HandleMouseUp(TMouseButton, TShiftState Keys, int, int, THit
         DoStateChange({}, {tsDrawSelecting, tsDrawSelPending, tsToggleFocusedSelection});
         Invalidate();
     }
+    // The selection, check and click handlers may delete the node released on: it is clicked no
+    // more then, and the release acts on it no further.
+    const TNodeWatch released(this, HitInfo.HitNode);
     if (FStates.contains(tsClearPending)) {
         const bool wasSelected = FFocusedNode && FFocusedNode->States.contains(vsSelected);
         ClearSelection();
@@ -490,17 +493,21 @@ void TBaseLazyTree::HandleMouseUp(TMouseButton, TShiftState Keys, int, int, THit
         PLazyNode node = FCheckNode;
         FCheckNode = nullptr;
         if (node) {
+            const TNodeWatch checked(this, node);
             if (HitInfo.HitNode == node && HitInfo.HitPositions.contains(hiOnItem))
                 DoCheckClick(node, FPendingCheckState);
             else
                 node->CheckState = UnpressedState(node->CheckState);
-            InvalidateNode(node);
+            if (checked.Node)
+                InvalidateNode(node);
         }
     }
     if (HitInfo.HitColumn >= 0 && HitInfo.HitColumn == FHeaderClickColumn)
         DoColumnClick(HitInfo.HitColumn, Keys);
-    if (HitInfo.HitNode)
+    if (HitInfo.HitNode && released.Node)
         DoNodeClick(HitInfo);
+    if (!released.Node)
+        HitInfo.HitNode = nullptr;
     if (FStates.contains(tsEditPending)) {
         if (HitInfo.HitNode == FFocusedNode && HitInfo.HitPositions.contains(hiOnItem) &&
             FOptions->MiscOptions().contains(toEditOnClick) && HitInfo.HitColumn == FFocusedColumn &&

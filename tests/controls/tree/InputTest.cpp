@@ -1623,3 +1623,75 @@ TEST(Input, DoubleClickSurvivesAHandlerThatDeletesTheNode)
         EXPECT_EQ(t.selection(), QStringLiteral("n4"));
     }
 }
+
+// A release whose handlers delete the node released on clicks it no more and acts on it no
+// further: the clear a press left pending, the commit of a pressed check box, a column click
+// before the node click; a right click then asks for the menu of no node. The tree goes on working.
+TEST(Input, ReleaseSurvivesAHandlerThatDeletesTheNode)
+{
+    enum Handler { PendingClear, Checked, ColumnClick, RightNodeClick };
+    const struct {
+        const char* what;
+        Handler handler;
+        const char* node;
+        const char* menuAsked; // the nodes the menu handler was asked about
+    } rows[] = {
+        {"the pending clear", PendingClear, "n3", ""},
+        {"the checked handler", Checked, "n7", ""},
+        {"a column click", ColumnClick, "n3", ""},
+        {"a right node click", RightNodeClick, "n3", "-"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        InputTree t;
+        QPoint at = r.handler == Checked ? t.checkBox(r.node) : t.label(r.node);
+        QStringList clicked;
+        QStringList menuAsked;
+        t.tree->OnNodeClick = [&](TBaseLazyTree*, const THitInfo& hit) { clicked << t.name(hit.HitNode); };
+        const auto del = [&]() {
+            if (PLazyNode n = t.node(r.node))
+                t.tree->DeleteNode(n);
+        };
+        Qt::MouseButton button = Qt::LeftButton;
+        switch (r.handler) {
+        case PendingClear:
+            // n2..n3 selected in a tree that drags by itself: a press on n3 leaves the clear for
+            // the release, so that the selection could be dragged.
+            t.tree->SetDragMode(dmAutomatic);
+            t.click(t.label("n2"));
+            t.click(at, Qt::ShiftModifier);
+            t.tree->OnRemoveFromSelection = [&](TBaseLazyTree*, PLazyNode) { del(); };
+            break;
+        case Checked:
+            t.tree->OnChecked = [&](TBaseLazyTree*, PLazyNode) { del(); };
+            break;
+        case ColumnClick:
+            t.tree->Header().Columns().Add()->SetWidth(200);
+            at = t.label(r.node);
+            t.tree->OnColumnClick = [&](TBaseLazyTree*, TColumnIndex, TShiftState) { del(); };
+            break;
+        case RightNodeClick:
+            button = Qt::RightButton;
+            t.tree->TreeOptions().SetSelectionOptions({toMultiSelect, toRightClickSelect});
+            t.tree->OnGetPopupMenu = [&](TBaseLazyTree*, PLazyNode n, TColumnIndex, QPoint, bool&, QMenu*&) {
+                menuAsked << t.name(n);
+            };
+            t.tree->OnNodeClick = [&](TBaseLazyTree*, const THitInfo& hit) {
+                clicked << t.name(hit.HitNode);
+                del();
+            };
+            break;
+        }
+        clicked.clear();
+        QTest::mouseClick(t.view(), button, {}, at);
+        EXPECT_EQ(t.node(r.node), nullptr);
+        EXPECT_EQ(t.tree->TotalCount(), 11u);
+        EXPECT_EQ(clicked.join(QLatin1Char(',')), QLatin1String(r.handler == RightNodeClick ? r.node : ""));
+        EXPECT_EQ(menuAsked.join(QLatin1Char(',')), QLatin1String(r.menuAsked));
+        EXPECT_EQ(checkInvariants(*t.tree), QString());
+        t.tree->OnNodeClick = nullptr;
+        t.tree->OnRemoveFromSelection = nullptr;
+        t.click(t.label("n4"));
+        EXPECT_EQ(t.selection(), QStringLiteral("n4"));
+    }
+}
