@@ -604,7 +604,11 @@ QString TCustomLazyStringTree::TextForSelection(PLazyNode Node)
 
 void TCustomLazyStringTree::AddToSelection(PLazyNode Node)
 {
+    // The selection, focus and change handlers may delete the node.
+    const TNodeWatch added(this, Node);
     TBaseLazyTree::AddToSelection(Node);
+    if (!added.Node)
+        return;
     if (Node->States.contains(vsSelected) && !FStates.contains(tsPreviouslySelectedLocked) &&
         FOptions->SelectionOptions().contains(toRestoreSelection) && OnGetText) {
         if (!FPreviouslySelected)
@@ -618,8 +622,10 @@ void TCustomLazyStringTree::AddToSelection(PLazyNode Node)
 
 void TCustomLazyStringTree::RemoveFromSelection(PLazyNode Node)
 {
+    // The removal and change handlers may delete the node.
+    const TNodeWatch removed(this, Node);
     TBaseLazyTree::RemoveFromSelection(Node);
-    if (!FPreviouslySelected || Node->States.contains(vsSelected))
+    if (!removed.Node || !FPreviouslySelected || Node->States.contains(vsSelected))
         return;
     if (FSelectionCount > 0)
         FPreviouslySelected->erase(TextForSelection(Node));

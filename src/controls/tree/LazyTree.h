@@ -1393,6 +1393,17 @@ protected:
         PLazyNode Node;
     };
     std::vector<TNodeWatch*> FNodeWatches;
+    // The nodes freed while it lives: a walk over a list of nodes that hands them to outside
+    // handlers one by one drops those from the list.
+    struct TFreedNodes {
+        explicit TFreedNodes(TBaseLazyTree* Tree);
+        ~TFreedNodes();
+        TFreedNodes(const TFreedNodes&) = delete;
+        TFreedNodes& operator=(const TFreedNodes&) = delete;
+        TBaseLazyTree* Tree;
+        std::vector<PLazyNode> Nodes;
+    };
+    std::vector<TFreedNodes*> FFreedNodeLogs;
 
     uint32_t FCheckPropagationCount = 0;
     PLazyNode FCheckNode = nullptr;

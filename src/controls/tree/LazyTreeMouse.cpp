@@ -392,8 +392,10 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
                 // The selection changes whenever it held more than the hit node: also from one
                 // other node (Alt and a click on an unselected node) to the hit node.
                 InternalClearSelection();
-                FSingletonNodeArray.assign(1, HitInfo.HitNode);
-                InsertIntoSelection(FSingletonNodeArray, 1, false);
+                if (selecting.Node) {
+                    FSingletonNodeArray.assign(1, HitInfo.HitNode);
+                    InsertIntoSelection(FSingletonNodeArray, 1, false);
+                }
                 Invalidate();
                 Change(nullptr);
             }
@@ -433,6 +435,12 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
         }
         PLazyNode lastFocused = FFocusedNode;
         DoFocusNode(HitInfo.HitNode, false);
+        // The expansion handlers of the focus move and the selection handlers may delete the
+        // node pressed on: the press has nothing left to act on.
+        if (!selecting.Node) {
+            DoStateChange({}, {tsClearPending, tsToggleFocusedSelection});
+            return;
+        }
         if (multiSelect && !shiftEmpty) {
             ApplyClickSelection(lastFocused, HitInfo.HitNode, shift, autoDrag);
         } else {
@@ -440,6 +448,10 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
                 FRangeAnchor = HitInfo.HitNode;
             if (!HitInfo.HitNode->States.contains(vsSelected))
                 AddToSelection(HitInfo.HitNode);
+        }
+        if (!selecting.Node) {
+            DoStateChange({}, {tsClearPending, tsToggleFocusedSelection});
+            return;
         }
         if (lastFocused != FFocusedNode || oldColumn != FFocusedColumn) {
             ScrollIntoView(FFocusedNode, sel.contains(toCenterScrollIntoView),
@@ -1143,7 +1155,11 @@ void TBaseLazyTree::ApplyClickSelection(PLazyNode LastFocused, PLazyNode NewNode
         Invalidate();
     } else {
         if (!NewNode->States.contains(vsSelected)) {
+            const TNodeWatch added(this, NewNode);
             AddToSelection(NewNode);
+            // The selection handlers may delete the node; it is no anchor then.
+            if (!added.Node)
+                return;
             InvalidateNode(NewNode);
         }
         FRangeAnchor = NewNode;

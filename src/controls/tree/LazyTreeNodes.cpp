@@ -83,6 +83,14 @@ TBaseLazyTree::TNodeWatch::~TNodeWatch()
     watches.erase(std::find(watches.begin(), watches.end(), this));
 }
 
+TBaseLazyTree::TFreedNodes::TFreedNodes(TBaseLazyTree* Tree) : Tree(Tree) { Tree->FFreedNodeLogs.push_back(this); }
+
+TBaseLazyTree::TFreedNodes::~TFreedNodes()
+{
+    auto& logs = Tree->FFreedNodeLogs;
+    logs.erase(std::find(logs.begin(), logs.end(), this));
+}
+
 void TBaseLazyTree::CreateRootNode()
 {
     if (FRoot)
@@ -1127,6 +1135,8 @@ void TBaseLazyTree::DoFreeNode(PLazyNode Node)
     for (TNodeWatch* watch : FNodeWatches)
         if (watch->Node == Node)
             watch->Node = nullptr;
+    for (TFreedNodes* log : FFreedNodeLogs)
+        log->Nodes.push_back(Node);
     if (Node == FLastChangedNode)
         FLastChangedNode = nullptr;
     if (Node == FCurrentHotNode)

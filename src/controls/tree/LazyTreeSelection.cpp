@@ -72,12 +72,32 @@ bool TBaseLazyTree::InsertIntoSelection(TNodeArray& NewItems, int NewLength, boo
 {
     NewLength = std::min<int>(NewLength, int(NewItems.size()));
     int accepted = 0;
+    // An add handler may delete nodes of the list, the one it is told of or others: those are
+    // neither told of nor merged into the selection. Nodes still to come that were freed are
+    // blanked out, the ones accepted already are taken back out of the list.
+    TFreedNodes freed(this);
+    const auto dropFreed = [&](int next) {
+        if (freed.Nodes.empty())
+            return;
+        const auto isFreed = [&](PLazyNode n) {
+            return std::find(freed.Nodes.begin(), freed.Nodes.end(), n) != freed.Nodes.end();
+        };
+        accepted = int(std::remove_if(NewItems.begin(), NewItems.begin() + accepted, isFreed) - NewItems.begin());
+        for (int i = next; i < NewLength; ++i)
+            if (NewItems[size_t(i)] && isFreed(NewItems[size_t(i)]))
+                NewItems[size_t(i)] = nullptr;
+        freed.Nodes.clear();
+    };
     if (ForceInsert) {
         for (int i = 0; i < NewLength; ++i) {
-            NewItems[size_t(i)]->States += vsSelected;
-            DoAddToSelection(NewItems[size_t(i)]);
+            PLazyNode n = NewItems[size_t(i)];
+            if (!n)
+                continue;
+            n->States += vsSelected;
+            DoAddToSelection(n);
+            NewItems[size_t(accepted++)] = n;
+            dropFreed(i + 1);
         }
-        accepted = NewLength;
     } else {
         const bool levelConstraint = FOptions->SelectionOptions().contains(toLevelSelectConstraint);
         const bool siblingConstraint = FOptions->SelectionOptions().contains(toSiblingSelectConstraint);
@@ -89,6 +109,8 @@ bool TBaseLazyTree::InsertIntoSelection(TNodeArray& NewItems, int NewLength, boo
         }
         for (int i = 0; i < NewLength; ++i) {
             PLazyNode n = NewItems[size_t(i)];
+            if (!n)
+                continue;
             bool refused = n->States.contains(vsDisabled) || n->States.contains(vsSelected);
             if (!refused && levelConstraint && int(GetNodeLevel(n)) != FLastSelectionLevel)
                 refused = true;
@@ -99,6 +121,7 @@ bool TBaseLazyTree::InsertIntoSelection(TNodeArray& NewItems, int NewLength, boo
             n->States += vsSelected;
             DoAddToSelection(n);
             NewItems[size_t(accepted++)] = n;
+            dropFreed(i + 1);
         }
     }
     if (accepted == 0)
@@ -128,9 +151,13 @@ void TBaseLazyTree::AddToSelection(PLazyNode Node)
     if (FSelectionLocked)
         return;
     FSingletonNodeArray.assign(1, Node);
+    // The add and focus handlers may delete the node; its deletion told of the change then.
+    const TNodeWatch added(this, Node);
     if (InsertIntoSelection(FSingletonNodeArray, 1, false)) {
         if (FSelectionCount == 1)
             SetFocusedNode(Node);
+        if (!added.Node)
+            return;
         InvalidateNode(Node);
         Change(Node);
     }
@@ -261,8 +288,14 @@ void TBaseLazyTree::SelectNodes(PLazyNode StartNode, PLazyNode EndNode, bool Add
     if (CompareNodeOrder(first, last, true) > 0)
         std::swap(first, last);
     PLazyNode savedAnchor = FRangeAnchor;
-    if (!AddOnly)
+    if (!AddOnly) {
+        // The removal handlers may delete an end of the range: then there is no range to select.
+        const TNodeWatch firstEnd(this, first);
+        const TNodeWatch lastEnd(this, last);
         InternalClearSelection();
+        if (!firstEnd.Node || !lastEnd.Node)
+            return;
+    }
     ClearTempCache();
     for (PLazyNode n = first; n; n = GetNextVisible(n, true)) {
         InternalCacheNode(n);
@@ -519,18 +552,26 @@ void TBaseLazyTree::DoFocusNode(PLazyNode Node, bool Ask)
         PLazyNode old = FFocusedNode;
         if (old) {
             if (FOptions->AutoOptions().contains(toAutoExpand) && Node && Node->Parent == old->Parent &&
-                old->States.contains(vsExpanded))
+                old->States.contains(vsExpanded)) {
+                // The collapse handlers may delete the node to focus: the focus stays then.
+                const TNodeWatch focusing(this, Node);
                 ToggleNode(old);
-            else
+                if (!focusing.Node)
+                    return;
+            } else {
                 InvalidateNode(old);
+            }
         }
         FFocusedNode = Node;
     }
     if (FFocusedNode) {
         if (FHeader->UseColumns() && !FHeader->IsValidColumn(FFocusedColumn))
             FFocusedColumn = FHeader->MainColumn();
+        // The expansion handlers may delete the focused node, which takes the focus with it.
         if (FOptions->AutoOptions().contains(toAutoExpand) && !FFocusedNode->States.contains(vsExpanded))
             ToggleNode(FFocusedNode);
+    }
+    if (FFocusedNode) {
         InvalidateNode(FFocusedNode);
         if (FUpdateCount == 0 && !FOptions->AutoOptions().contains(toDisableAutoscrollOnFocus)) {
             const bool center = FOptions->SelectionOptions().contains(toCenterScrollIntoView) &&

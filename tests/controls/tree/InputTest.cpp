@@ -1695,3 +1695,89 @@ TEST(Input, ReleaseSurvivesAHandlerThatDeletesTheNode)
         EXPECT_EQ(t.selection(), QStringLiteral("n4"));
     }
 }
+
+// A press whose selection, change or focus-move handlers delete the node pressed on, or a node of
+// the range it selects, acts on no freed node: the selection holds no freed node and the tree
+// goes on working.
+TEST(Input, PressSurvivesASelectionHandlerThatDeletesNodes)
+{
+    enum Handler { Add, Remove, Changed, Collapsing };
+    const struct {
+        const char* what;
+        std::function<void(InputTree&)> before; // the user's clicks that set the scene
+        const char* pressed;
+        Handler handler;
+        const char* trigger; // the handler deletes when told of this node
+        const char* victim;
+        Qt::KeyboardModifiers keys;
+        const char* selection;
+        const char* focus;
+    } rows[] = {
+        {"a click reducing a multi-selection, the removal handler deletes the node pressed",
+         [](InputTree& t) { t.click(t.label("n2")), t.click(t.label("n3"), Qt::ShiftModifier); }, "n3", Remove, "n3", "n3",
+         {}, "", "-"},
+        {"a click, the add handler deletes the node pressed", [](InputTree& t) { t.click(t.label("n2")); }, "n3", Add, "n3",
+         "n3", {}, "", "-"},
+        {"a click, the change handler deletes the node pressed", [](InputTree& t) { t.click(t.label("n2")); }, "n3", Changed,
+         "n3", "n3", {}, "", "-"},
+        {"Ctrl and a click, the add handler deletes the node pressed", [](InputTree& t) { t.click(t.label("n2")); }, "n3", Add,
+         "n3", "n3", Qt::ControlModifier, "n2", "-"},
+        {"Shift and a click, the add handler deletes a node of the range", [](InputTree& t) { t.click(t.label("n2")); },
+         "n5", Add, "n3", "n4", Qt::ShiftModifier, "n2,n3,n5", "n5"},
+        {"Shift and a click, the add handler deletes the node pressed", [](InputTree& t) { t.click(t.label("n2")); }, "n5", Add,
+         "n3", "n5", Qt::ShiftModifier, "n2,n3,n4", "-"},
+        {"Shift and a click, the removal handler deletes the node pressed", [](InputTree& t) { t.click(t.label("n2")); },
+         "n5", Remove, "n2", "n5", Qt::ShiftModifier, "", "-"},
+        {"Ctrl and a click in a tree that drags, the add handler on the release deletes the node",
+         [](InputTree& t) {
+             t.tree->SetDragMode(dmAutomatic);
+             t.click(t.label("n2"));
+         },
+         "n3", Add, "n3", "n3", Qt::ControlModifier, "n2", "-"},
+        {"a click that collapses the node focused before, its handler deletes the node pressed",
+         [](InputTree& t) {
+             t.tree->TreeOptions().SetAutoOptions(t.tree->TreeOptions().AutoOptions() + toAutoExpand);
+             t.click(t.label("n1"));
+         },
+         "n3", Collapsing, "n1", "n3", {}, "", "n1"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        InputTree t;
+        r.before(t);
+        bool done = false;
+        const auto act = [&](PLazyNode n) {
+            if (!done && n && t.name(n) == QLatin1String(r.trigger)) {
+                done = true;
+                t.tree->DeleteNode(t.node(r.victim));
+            }
+        };
+        switch (r.handler) {
+        case Add:
+            t.tree->OnAddToSelection = [&](TBaseLazyTree*, PLazyNode n) { act(n); };
+            break;
+        case Remove:
+            t.tree->OnRemoveFromSelection = [&](TBaseLazyTree*, PLazyNode n) { act(n); };
+            break;
+        case Changed:
+            t.tree->OnChange = [&](TBaseLazyTree*, PLazyNode n) { act(n); };
+            break;
+        case Collapsing:
+            t.tree->OnCollapsing = [&](TBaseLazyTree*, PLazyNode n, bool&) { act(n); };
+            break;
+        }
+        t.click(t.label(r.pressed), r.keys);
+        EXPECT_TRUE(done);
+        EXPECT_EQ(t.node(r.victim), nullptr);
+        EXPECT_EQ(t.tree->TotalCount(), 11u);
+        EXPECT_EQ(t.selection(), QLatin1String(r.selection));
+        EXPECT_EQ(t.name(t.tree->FocusedNode()), QLatin1String(r.focus));
+        EXPECT_EQ(checkInvariants(*t.tree), QString());
+        t.tree->OnAddToSelection = nullptr;
+        t.tree->OnRemoveFromSelection = nullptr;
+        t.tree->OnChange = nullptr;
+        t.tree->OnCollapsing = nullptr;
+        t.click(t.label("n6"));
+        EXPECT_EQ(t.selection(), QStringLiteral("n6"));
+    }
+}
