@@ -67,6 +67,7 @@ DropEffect DropTarget::DragEnter(const ExchangeData& data, bool ctrl, bool moveA
     RefreshAccepts();
     m_ok = accepts(data);
     m_formats = dropFormatsOf(data);
+    m_data = data;
     DragMouseEnter();
     return m_ok ? dropEffectFromKeys(ctrl, moveAllowed) : DropEffect::None;
 }
@@ -81,6 +82,7 @@ DropEffect DropTarget::DragOver(bool ctrl, bool moveAllowed, QPoint screen)
 
 void DropTarget::DragLeave()
 {
+    m_data = ExchangeData();
     DragMouseLeave();
 }
 
@@ -90,6 +92,7 @@ DropEffect DropTarget::Drop(const ExchangeData& data, bool ctrl, bool moveAllowe
     RefreshAccepts();
     m_ok = accepts(data);
     m_formats = dropFormatsOf(data);
+    m_data = ExchangeData();
     DropTaken taken;
     // Whatever else a drop took besides the main content, it was taken whole.
     auto besides = [&taken](const DropTaken& more) {

@@ -45,6 +45,8 @@ public:
     virtual void RefreshAccepts() {}
     DropFormats Formats() const { return m_formats; }
     bool Accepting() const { return m_ok; }
+    // What the drag under way carries, from its entering on (empty once it left or dropped).
+    const ExchangeData& Dragged() const { return m_data; }
 
     // What the drag events do, callable without a drag (points are screen positions).
     DropEffect DragEnter(const ExchangeData& data, bool ctrl, bool moveAllowed, QPoint screen);
@@ -70,6 +72,7 @@ private:
     QPointer<QWidget> m_widget;
     bool m_ok = false;
     DropFormats m_formats = 0;
+    ExchangeData m_data;
 };
 
 } // namespace platform

@@ -103,9 +103,70 @@ void TGridDropTarget::hideArrows()
             a->hide();
 }
 
+void TGridDropTarget::DragMouseEnter()
+{
+    const platform::ExchangeData& d = Dragged();
+    m_dragLines = d.has(platform::ExchangeFormat::Text) ? io::SplitPasteLines(d.text()) : std::vector<io::TPasteLine>();
+    m_dragCells = QPoint(0, 0);
+    if (d.has(platform::ExchangeFormat::GridCells)) {
+        const QByteArray cells = d.bytes(platform::ExchangeFormat::GridCells);
+        qsizetype pos = 0;
+        const io::TGridPropIO h = io::ReadBinHeader(cells, pos);
+        m_dragCells = QPoint(std::max(0, h.ColCount), std::max(0, h.RowCount));
+    }
+}
+
 void TGridDropTarget::DragMouseLeave()
 {
     hideArrows();
+    m_dragLines.clear();
+}
+
+bool TGridDropTarget::dropTakesAny(int c, int r, bool append)
+{
+    TExtStringGridInput& g = *m_grid;
+    if (onDraggedBlock(c, r))
+        return false;
+    const platform::ExchangeData& d = Dragged();
+    const TDragDropSettings& s = g.DragDropSettings;
+    const int usableCols = io::UsableCols(g), usableRows = io::UsableRows(g);
+    // Rows that come in for the drop are data rows of the grid's own.
+    const bool newRows = s.OleInsertRows || append || (g.FixedRowAlways() && g.RowCount() == 1 && r == 0);
+    bool main = false;
+    if (d.has(platform::ExchangeFormat::GridCells)) {
+        // The cells go to the rectangle from the point on, each where a pasted cell would.
+        const bool rowsComeIn = newRows && m_dragCells.y() > 0;
+        for (int k = 0; !main && k < m_dragCells.x() && c + k < usableCols; ++k)
+            for (int i = 0; !main && i < m_dragCells.y() && (rowsComeIn || r + i < usableRows); ++i)
+                main = rowsComeIn || io::TakesPastedCell(g, c + k, r + i);
+    } else if (d.has(platform::ExchangeFormat::Rtf) && platform::dropRTFFlag() && AcceptText) {
+        main = io::TakesPastedCell(g, c, r);
+    } else if (d.has(platform::ExchangeFormat::Text) && AcceptText) {
+        // Pasted as text: a field at the first fixed right column grows the grid by a column
+        // where the clipboard may, a line past the last usable row by a row.
+        const int first = g.options().testFlag(platform::goRowSelect) ? (s.OleEntireRows ? 0 : g.FixedCols()) : c;
+        const bool colsGrow = g.Navigation.AllowClipboardColGrow && first <= usableCols;
+        const bool rowsComeIn = newRows || g.Navigation.ClipboardPasteAction == paInsert;
+        const bool rowsGrow = g.Navigation.AllowClipboardRowGrow && r < usableRows;
+        for (size_t i = 0; !main && i < m_dragLines.size(); ++i) {
+            const int row = r + int(i);
+            if (!rowsComeIn && row >= usableRows && !rowsGrow)
+                break;
+            const bool newRow = rowsComeIn || row >= usableRows;
+            const int fields = std::max<int>(1, int(m_dragLines[i].Fields.size()));
+            for (int k = 0; !main && k < fields; ++k) {
+                const int col = first + k;
+                if (col >= usableCols)
+                    main = colsGrow;
+                else
+                    main = newRow || io::TakesPastedCell(g, col, row);
+                if (col >= usableCols)
+                    break;
+            }
+        }
+    }
+    const bool url = d.has(platform::ExchangeFormat::Urls) && AcceptURLs && io::TakesPastedCell(g, c, r);
+    return main || url;
 }
 
 void TGridDropTarget::DragMouseMove(QPoint screen, bool& allow, platform::DropFormats formats)
@@ -154,6 +215,11 @@ void TGridDropTarget::DragMouseMove(QPoint screen, bool& allow, platform::DropFo
     }
     if (formats & (platform::dfFile | platform::dfGridCells))
         allow = true;
+    // A drop that would put nothing anywhere (on a footer row, a fixed right column, cells that
+    // may not be edited, the grid's own dragged block) is no drop to show: no arrow, no effect.
+    // A file may load the whole grid wherever it is let go.
+    if (allow && !colDrag && !(formats & platform::dfFile) && c >= 0 && r >= 0 && !dropTakesAny(c, r, append))
+        allow = false;
     if (g.OnOleDragOver)
         g.OnOleDragOver(&g, r, c, allow);
     allow = allow && ((c >= 0 && r >= 0) || (formats & platform::dfFile));

@@ -11,6 +11,7 @@
 // right column, on cells that may not be edited, the
 // grid's own drag let go over the block it drags) leaves the grid as it was, rows made for it
 // included, and a move from the source takes nothing away.
+#include "controls/grid/io/Clipboard.h"
 #include "platform/exchange/DropTarget.h"
 #include "platform/grid/StringGrid.h"
 
@@ -75,6 +76,7 @@ protected:
     platform::DropTaken DropFiles(QPoint screen, const QStringList& files) override;
     platform::DropTaken DropURL(QPoint screen, const QString& url) override;
     void DragMouseMove(QPoint screen, bool& allow, platform::DropFormats formats) override;
+    void DragMouseEnter() override;
     void DragMouseLeave() override;
 
 private:
@@ -91,6 +93,9 @@ private:
     // With OleInsertRows, makes room for `lines` dropped rows at row; at an append position
     // (also without it) adds them above the footer rows, row then being the first new row.
     void insertRows(int& row, int lines, bool append);
+    // Whether a drop of the drag under way at (col, row) (append: below the last row) would put
+    // anything into the grid, by the rules the drop follows.
+    bool dropTakesAny(int col, int row, bool append);
     // The point lies on the block the grid's own drag carries (its rows, and its columns unless
     // whole rows are dragged).
     bool onDraggedBlock(int col, int row);
@@ -105,6 +110,10 @@ private:
     TExtStringGridInput* m_grid;
     QPointer<TArrowWindow> m_arwL, m_arwD, m_arwU;
     QPoint m_ownOrigin{-1, -1};
+    // The lines of the text and the extent of the cells the drag under way carries, read once
+    // when it enters.
+    std::vector<io::TPasteLine> m_dragLines;
+    QPoint m_dragCells{0, 0};
     int m_ownColumnDrag = -1;
 };
 

@@ -2455,3 +2455,63 @@ TEST(DragDrop, AListDragThatEndedElsewhereIsNotTakenForALaterColumnFromAnotherGr
         order << to.grid->Cells(to.grid->RealColIndex(c), 0);
     EXPECT_EQ(order, QStringList({"h0", "h2", "h1", "h3", "h4"}));
 }
+
+// The arrow and the drop effect promise a place only where the drop puts something: a footer
+// row (unless rows come in for the drop), a fixed right column (unless a column comes in before
+// it, as a paste makes) or cells that may not be edited take nothing, and a drag over them shows
+// no arrow and no effect. Wherever the arrow shows, the drop takes what it carries, and wherever
+// it does not, the drop changes nothing.
+TEST(DragDrop, TheArrowShowsWhereTheDropTakesSomething)
+{
+    DropWindow source;
+    source.grid->SetCells(1, 1, QStringLiteral("s"));
+    const ExchangeData cells = gridCells(*source.grid, TGridRect{1, 1, 1, 1});
+    ExchangeData url;
+    url.setUrls({QUrl(QStringLiteral("https://example.com/a"))});
+    struct Case {
+        const char* name;
+        ExchangeData data;
+        int col, row;
+        bool footer, fixedRight, insertRows, readOnly;
+        bool colsGrow;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"an editable cell", text("x"), 2, 3, false, false, false, false, true, true},
+        {"a footer row", text("x"), 2, 7, true, false, false, false, true, false},
+        {"a footer row, rows come in", text("x"), 2, 7, true, false, true, false, true, true},
+        {"a fixed right column, a column comes in", text("x"), 4, 3, false, true, false, false, true, true},
+        {"a fixed right column", text("x"), 4, 3, false, true, false, false, false, false},
+        {"a fixed right column, rows come in", text("x"), 4, 3, false, true, true, false, false, false},
+        {"a read-only cell", text("x"), 2, 3, false, false, false, true, true, false},
+        {"a read-only cell, a second field beside it", text("x\ty"), 2, 3, false, false, false, true, true, true},
+        {"cells onto a footer row", cells, 2, 7, true, false, false, false, true, false},
+        {"cells onto a fixed right column", cells, 4, 3, false, true, false, false, true, false},
+        {"cells onto a read-only cell", cells, 2, 3, false, false, false, true, true, false},
+        {"a URL onto a fixed right column", url, 4, 3, false, true, false, false, true, false},
+        {"a URL onto a footer row, rows come in", url, 2, 7, true, false, true, false, true, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        DropWindow w(5, 8);
+        if (k.footer)
+            w.grid->SetFixedFooters(1);
+        if (k.fixedRight)
+            w.grid->SetFixedRightCols(1);
+        w.grid->DragDropSettings.OleInsertRows = k.insertRows;
+        w.grid->Navigation.AllowClipboardColGrow = k.colsGrow;
+        if (k.readOnly)
+            w.grid->OnCanEditCell = [](TExtStringGrid*, int row, int col, bool& can) { can = !(col == 2 && row == 3); };
+        const QStringList before = snapshot(*w.grid);
+        const QPoint p = w.at(k.col, k.row);
+        TGridDropTarget* target = w.grid->OleDropTarget();
+        ASSERT_NE(target->DragEnter(k.data, false, true, p), DropEffect::None);
+        EXPECT_EQ(target->DragOver(false, true, p) != DropEffect::None, k.taken);
+        EXPECT_EQ(target->ArrowsShown(), k.taken);
+        target->DragLeave();
+        EXPECT_EQ(w.drop(k.data, p) != DropEffect::None, k.taken);
+        if (!k.taken) {
+            EXPECT_EQ(snapshot(*w.grid), before);
+        }
+    }
+}
