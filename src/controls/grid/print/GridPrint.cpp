@@ -767,7 +767,7 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
         // Likewise a range from the repeated fixed rows into the rows of the page right below
         // them is one cell over both, drawn by its part in the fixed rows.
         const bool repeatedRowPart =
-            m_jobRepeatsRows && m_pageFirstRow >= m_grid.FixedRows() && range.Top < m_grid.FixedRows();
+            m_pageRepeatsRows && m_pageFirstRow >= m_grid.FixedRows() && range.Top < m_grid.FixedRows();
         const bool joinedRows = repeatedRowPart && range.Bottom >= m_pageFirstRow;
         if (!fixedRowRepeat && repeatedRowPart && row <= range.Bottom && !afterSlice)
             continue; // drawn with the fixed part
@@ -1361,7 +1361,7 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
     m_lastMeasured = 0;
     m_pageFirstRow = m_rect.Top;
     m_slicedRow = -1;
-    m_jobRepeatsCols = m_jobRepeatsRows = false;
+    m_jobRepeatsCols = m_jobRepeatsRows = m_pageRepeatsRows = false;
     m_lastPage = INT_MAX;
     m_pagesDrawn = 0;
     // Nothing of the job outlives it: the fit's font scale, the painter and the heights measured
@@ -1856,7 +1856,29 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
                 y = e;
                 headerFooter(items, e, g);
                 y += s.TitleSpacing;
-                for (int fr = 0; repeatRows && fr < m_grid.FixedRows(); ++fr) {
+                // Repeated fixed rows that leave no room under them for the page's first row
+                // give way on that page, which would else run past its footer or hold them
+                // alone: the row must fit whole, or, one no page holds whole, a line of it. On
+                // a column page's first page those the print takes print as its own rows.
+                m_pageRepeatsRows = repeatRows;
+                if (repeatRows) {
+                    int fixedHeight = 0;
+                    for (int fr = 0; fr < m_grid.FixedRows(); ++fr)
+                        fixedHeight += 2 * m_p + PrintRowHeight(fr) + s.RowSpacing;
+                    const int room = m_pageHeight - g - y;
+                    const int rest = 2 * m_p + PrintRowHeight(r) + s.RowSpacing - rowDone;
+                    const int need = rest <= room ? rest : m_th + m_p;
+                    if (fixedHeight + need > room) {
+                        m_pageRepeatsRows = false;
+                        if (rowPageNr == 1 && rowDone == 0 && m_rect.Top < m_grid.FixedRows()) {
+                            r = m_rect.Top;
+                            while (r < m_grid.FixedRows() && !rowPrinted(r, selectedOnly))
+                                ++r;
+                            m_pageFirstRow = r;
+                        }
+                    }
+                }
+                for (int fr = 0; m_pageRepeatsRows && fr < m_grid.FixedRows(); ++fr) {
                     // The fixed rows the print takes itself are exported once, with the first page.
                     if (notify && m_pageNr == 1 && fr >= m_rect.Top && rowPrinted(fr, selectedOnly))
                         m_grid.ExportNotification(rowState, fr);

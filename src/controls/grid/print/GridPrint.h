@@ -233,6 +233,7 @@ private:
     int m_mirrorLeft = 0, m_mirrorRight = 0;    // the room the page's columns are mirrored in
     bool m_jobRepeatsCols = false; // the fixed columns are repeated on every column page
     bool m_jobRepeatsRows = false; // the fixed rows are repeated at the top of every page
+    bool m_pageRepeatsRows = false; // the page being laid out begins with the repeated fixed rows
     bool m_selectedOnly = false;
     std::vector<std::pair<int, int>> m_userPages; // the pages chosen in the print dialog
     int m_pagesDrawn = 0;                         // pages the last job drew

@@ -1153,16 +1153,55 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
         }
     }
 
-    // The fixed rows head every page that holds data rows.
+    // The fixed rows head every page that holds data rows. (They give way on a page they leave
+    // no room under them for its first row: the fixed rows and the part of that row the page
+    // shows are taller together than the room from the page's first cell to the footer.)
     if (c.repeatRows && g->FixedRows() > 0) {
+        // The footer's height: a line of the footer font, the print font's eighth and the
+        // footer size; with items at the bottom a line more for each of theirs (the lines of
+        // items that meet are not counted: the room is taken as large as it can be).
+        auto lineHeight = [](int pt) {
+            QFont f = font(pt);
+            f.setPixelSize(std::max(1, int(std::max(1, pt) * 254.0 / 72.0)));
+            return int(std::ceil(QFontMetricsF(f).height()));
+        };
+        const int eighth = lineHeight(c.printPt) / 8, fh = lineHeight(c.footerPt);
+        auto bottomItem = [](TPrintPosition pos) { return pos >= controls::grid::ppBottomLeft && pos <= controls::grid::ppBottomCenter; };
+        int footerLines = 0;
+        if (bottomItem(c.time) || bottomItem(c.date) || bottomItem(c.pageNr) || bottomItem(c.title))
+            footerLines = 1 + (bottomItem(c.title) && c.titleText.isEmpty() ? std::max(0, int(c.titleLines.size()) - 1) : 0);
+        const int footer = footerLines > 0 ? 2 * eighth + (1 + footerLines) * fh + c.footerSize : eighth + fh + c.footerSize;
+        const double cellsEnd = (c.paper.height() - footer) * c.dpi / 254.0;
         std::map<int, std::set<int>> rowsOn;
-        for (const DrawnCell& d : drawn)
+        std::map<int, double> top;
+        std::map<int, double> heightOf;                  // display row: its height, merged with none
+        std::map<std::pair<int, int>, double> partOn;   // page, display row: the part it shows
+        for (const DrawnCell& d : drawn) {
             rowsOn[d.page].insert(d.row);
+            top[d.page] = top.count(d.page) ? std::min(top[d.page], d.rect.top()) : d.rect.top();
+            if (g->CellSpan(d.col, d.row) == QPoint(0, 0) && !g->IsYMergedCell(d.col, d.row)) {
+                heightOf[d.row] = d.whole.height();
+                partOn[{d.page, d.row}] = d.rect.height();
+            }
+        }
         for (const auto& [p, rows] : rowsOn) {
             if (*rows.rbegin() < g->FixedRows())
                 continue;
+            double fixedHeight = 0;
+            // (A fixed row no page shows: its height without the row's margins, which the
+            // printer gives after the job.)
             for (int fr = 0; fr < g->FixedRows(); ++fr)
-                if (!rows.count(fr))
+                fixedHeight += heightOf.count(fr) ? heightOf[fr] : printer.PrintRowHeight(fr) * c.dpi / 254.0;
+            // The page's first row: its topmost cell merged with none below the fixed rows.
+            double first = 0, firstTop = 1e18;
+            for (const DrawnCell& d : drawn)
+                if (d.page == p && d.row >= g->FixedRows() && partOn.count({p, d.row}) && d.rect.top() < firstTop) {
+                    firstTop = d.rect.top();
+                    first = partOn[{p, d.row}];
+                }
+            const bool noRoom = top[p] + fixedHeight + first > cellsEnd - 1.5;
+            for (int fr = 0; fr < g->FixedRows(); ++fr)
+                if (!rows.count(fr) && !noRoom)
                     faults << QStringLiteral("page %1 lacks fixed row %2").arg(p).arg(fr);
         }
     }

@@ -993,3 +993,40 @@ TEST(GridPrintLayout, ARangeOverARowTallerThanAPagePrintsBesideEveryPartOfIt)
                     })});
     expectClean(rows);
 }
+
+TEST(GridPrintLayout, RepeatedFixedRowsGiveWayOnAPageTheyLeaveNoRoomOn)
+{
+    // Fixed rows nearly as tall as the page, or taller: where they leave no room under them for
+    // the page's first row, they give way on that page (on the first page they print as its own
+    // rows); no page prints past its footer and every row prints.
+    auto tallHead = [](int lines, const std::function<void(PrintCase&)>& change) {
+        QStringList head;
+        for (int i = 1; i <= lines; ++i)
+            head << QStringLiteral("head %1").arg(i);
+        PrintCase c = table(3, 8);
+        c.multiLine = true;
+        c.repeatRows = true;
+        c.paper = QSizeF(2100, 900);
+        c.pageNr = ppBottomCenter;
+        c.pagePrefix = QStringLiteral("Page");
+        setCell(c, 1, 0, head.join(QStringLiteral("\r\n")));
+        change(c);
+        return c;
+    };
+    auto none = [](PrintCase&) {};
+    std::vector<Row> rows;
+    rows.push_back({"room for less than a row under them", tallHead(17, none)});
+    rows.push_back({"taller than the room a page has", tallHead(18, none)});
+    rows.push_back({"far taller than a page", tallHead(30, none)});
+    rows.push_back({"right to left", tallHead(18, [](PrintCase& c) { c.rightToLeft = true; })});
+    rows.push_back({"in the preview", tallHead(17, [](PrintCase& c) { c.preview = true; })});
+    rows.push_back({"over a print of the rows below them", tallHead(18, [](PrintCase& c) {
+                        c.range = PrintRange::Rect;
+                        c.rect = TGridRect{0, 3, 2, 7};
+                    })});
+    rows.push_back({"with a footer row and a hidden row", tallHead(17, [](PrintCase& c) {
+                        c.fixedFooters = 1;
+                        c.hiddenRows = {2};
+                    })});
+    expectClean(rows);
+}
