@@ -257,10 +257,14 @@ void TGridDropTarget::DragMouseMove(QPoint screen, bool& allow, platform::DropFo
                 atEnd = to > dragged;
             }
         }
-        // The column's own edges: a header block over several columns does not move with it,
-        // and the column lands beside the column under the mouse, not beside the block.
-        platform::Rect rc = g.CellRect(cc, 0);
-        const platform::Rect own = g.CalcCellRect(cc, 0);
+        // The header row under the mouse (past the end, or where a handler let the column go
+        // elsewhere, the first).
+        const int hr = r < g.FixedRows() ? r : 0;
+        // The header cell under the mouse, in the column's own edges: a header block over
+        // several columns does not move with it, and the column lands beside the column under
+        // the mouse, not beside the block.
+        platform::Rect rc = g.CellRect(cc, hr);
+        const platform::Rect own = g.CalcCellRect(cc, hr);
         rc.left = own.left;
         rc.right = own.right;
         // At the column's start, or at its end; right to left the columns run from the right,

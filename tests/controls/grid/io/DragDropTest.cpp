@@ -2515,3 +2515,46 @@ TEST(DragDrop, TheArrowShowsWhereTheDropTakesSomething)
         }
     }
 }
+
+namespace {
+
+// The drop arrows that show over the grid's window, by their screen rectangles.
+std::vector<std::pair<QRect, QPolygon>> shownArrows(QWidget& window)
+{
+    std::vector<std::pair<QRect, QPolygon>> out;
+    for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (auto* a = dynamic_cast<TArrowWindow*>(child); a && a->isVisible())
+            out.emplace_back(a->frameGeometry(), a->Arrow());
+    return out;
+}
+
+} // namespace
+
+// Under a header of two rows the column arrows stand above and below the header cell under the
+// mouse, in the upper row and in the lower one.
+TEST(DragDrop, TheColumnArrowsStandAtTheHeaderRowUnderTheMouse)
+{
+    for (const int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        DropWindow w(6, 6);
+        w.grid->SetFixedRows(2);
+        w.grid->setRowHeights(0, 30);
+        w.grid->DragDropSettings.OleColumnDragDrop = true;
+        QApplication::processEvents();
+        const QPoint p = w.at(3, row);
+        ExchangeData col;
+        col.setColumn(1);
+        TGridDropTarget* target = w.grid->OleDropTarget();
+        ASSERT_NE(target->DragEnter(col, false, true, p), DropEffect::None);
+        ASSERT_NE(target->DragOver(false, true, p), DropEffect::None);
+        const platform::Rect r = w.grid->CellRect(3, row);
+        const auto arrows = shownArrows(w.window);
+        ASSERT_EQ(arrows.size(), 2u);
+        for (const auto& [box, shape] : arrows) {
+            const bool down = shape == TArrowWindow::Outline(arrDown);
+            EXPECT_EQ(box.top(), w.grid->viewport()->mapToGlobal(QPoint(0, down ? r.top - 8 : r.bottom)).y());
+            EXPECT_EQ(box.left(), w.grid->viewport()->mapToGlobal(QPoint(r.left, 0)).x());
+        }
+        target->DragLeave();
+    }
+}
