@@ -260,6 +260,20 @@ void TGridDropTarget::DragMouseMove(QPoint screen, bool& allow, platform::DropFo
         // The header row under the mouse (past the end, or where a handler let the column go
         // elsewhere, the first).
         const int hr = r < g.FixedRows() ? r : 0;
+        // A column that lands out of view (the fixed right columns scroll with the others) is
+        // marked at the edge of the columns in view on its side.
+        if (cc >= g.FixedCols() && g.CellRect(cc, hr).width() <= 0) {
+            if (cc < g.leftCol()) {
+                cc = g.leftCol();
+                atEnd = false;
+            } else {
+                int last = g.leftCol();
+                while (last + 1 < cc && g.CellRect(last + 1, hr).width() > 0)
+                    ++last;
+                cc = last;
+                atEnd = true;
+            }
+        }
         // The header cell under the mouse, in the column's own edges: a header block over
         // several columns does not move with it, and the column lands beside the column under
         // the mouse, not beside the block.
