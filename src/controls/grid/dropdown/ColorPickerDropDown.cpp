@@ -116,6 +116,8 @@ void TExtColorPickerDropDown::SetItemIndex(int index)
 {
     if (index >= m_colors.Count())
         return;
+    // Any index below the first item means none: it reads -1 like every other "none".
+    index = std::max(index, -1);
     m_itemIndex = index;
     if (index >= 0)
         m_selectedColor = m_colors[index]->GetColor();

@@ -46,6 +46,8 @@ TExtImagePickerDropDown::TExtImagePickerDropDown(QWidget* parent) : TListPickerD
 
 void TExtImagePickerDropDown::SetItemIndex(int index)
 {
+    // Any index below the first item means none: it reads -1 like every other "none".
+    index = std::max(index, -1);
     if (index == m_itemIndex || index >= m_items.Count())
         return;
     m_itemIndex = index;

@@ -1455,3 +1455,43 @@ TEST_F(KindsTest, TheOpenPickersHighlightFollowsItsItemWhenTheProgramChangesTheI
 }
 
 } // namespace
+
+namespace {
+
+// Any index below the first item a program gives a picker means none: it reads back as -1, and
+// the image picker, already on none, raises no change for it.
+TEST_F(KindsTest, APickersIndexBelowMinusOneIsNoItem)
+{
+    auto* p = new TExtImagePickerDropDown(&window);
+    Put(p, 100, 100);
+    p->SetImages(&images);
+    p->AddImagesFromImageList();
+    auto* c = new TExtColorPickerDropDown(&window);
+    Put(c, 300, 100);
+    c->AddDefaultColors();
+    const struct {
+        const char* name;
+        std::function<void(int)> set;
+        std::function<int()> index;
+    } pickers[] = {
+        {"image picker", [p](int i) { p->SetItemIndex(i); }, [p] { return p->ItemIndex(); }},
+        {"colour picker", [c](int i) { c->SetItemIndex(i); }, [c] { return c->ItemIndex(); }},
+    };
+    for (const auto& k : pickers) {
+        SCOPED_TRACE(k.name);
+        k.set(1);
+        ASSERT_EQ(k.index(), 1);
+        k.set(-5);
+        EXPECT_EQ(k.index(), -1);
+    }
+    EXPECT_EQ(p->ImageIndex(), -1);
+    int events = 0;
+    p->OnChange = [&](QObject*) { ++events; };
+    p->OnSelect = [&](QObject*) { ++events; };
+    p->SetItemIndex(-7);
+    EXPECT_EQ(events, 0) << "none stays none";
+    p->OnChange = nullptr;
+    p->OnSelect = nullptr;
+}
+
+} // namespace
