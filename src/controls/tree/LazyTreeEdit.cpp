@@ -75,7 +75,11 @@ bool TBaseLazyTree::EditNode(PLazyNode Node, TColumnIndex Column)
     if (FStates.contains(tsEditing) || FOptions->MiscOptions().contains(toReadOnly))
         return FStates.contains(tsEditing);
     SetFocusedNode(Node);
-    if (FFocusedNode != Node || !CanEdit(Node, Column))
+    if (FFocusedNode != Node)
+        return false;
+    // The handler may delete the node or move the focus: the edit is for the node asked about.
+    const TNodeWatch asked(this, Node);
+    if (!CanEdit(Node, Column) || !asked.Node || FFocusedNode != Node)
         return false;
     FEditColumn = Column;
     if (!Node->States.contains(vsInitialized))
@@ -116,8 +120,14 @@ void TBaseLazyTree::DoEdit()
         canBeShown = FHeader->IsValidColumn(FEditColumn) &&
                      FHeader->Columns()[FEditColumn]->Options().contains(coVisible);
     if (canBeShown && !FFocusedNode->States.contains(vsDisabled) && !FOptions->MiscOptions().contains(toReadOnly) &&
-        !FEditLink)
-        FEditLink = DoCreateEditor(FFocusedNode, FEditColumn);
+        !FEditLink) {
+        // The handler may delete the node or move the focus: its editor is for no other node.
+        PLazyNode node = FFocusedNode;
+        const TNodeWatch asked(this, node);
+        FEditLink = DoCreateEditor(node, FEditColumn);
+        if (!asked.Node || FFocusedNode != node)
+            FEditLink.reset();
+    }
     if (FEditLink) {
         DoStateChange({tsEditing}, {tsToggleFocusedSelection, tsClearPending, tsDrawSelPending, tsDrawSelecting,
                                     tsMouseCheckPending, tsOLEDragging, tsOLEDragPending, tsScrolling, tsScrollPending});
@@ -543,7 +553,10 @@ bool TLTEdit::HandleKey(QKeyEvent* e)
             PLazyNode next = tree->GetNextVisible(node, true);
             if (tree->EndEditNode()) {
                 tree->SetFocusedNode(next);
-                if (tree->FocusedNode() && tree->CanEdit(tree->FocusedNode(), tree->FocusedColumn())) {
+                // The handler may delete the node or move the focus: the edit is for the node
+                // asked about, still focused.
+                PLazyNode focused = tree->FocusedNode();
+                if (focused && tree->CanEdit(focused, tree->FocusedColumn()) && tree->FocusedNode() == focused) {
                     tree->SetEditColumn(tree->FocusedColumn());
                     tree->DoEdit();
                 }

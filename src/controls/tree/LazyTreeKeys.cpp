@@ -261,9 +261,15 @@ void TBaseLazyTree::CommandKey(int CharCode, TShiftState Shift, const QString& T
         }
         return;
     case Qt::Key_F2:
-        if (Shift.empty() && FFocusedNode && CanEdit(FFocusedNode, FFocusedColumn)) {
-            FEditColumn = FFocusedColumn;
-            DoEdit();
+        if (Shift.empty() && FFocusedNode) {
+            // The handler may delete the node or move the focus: the edit is for the node asked
+            // about, still focused.
+            PLazyNode node = FFocusedNode;
+            const TNodeWatch asked(this, node);
+            if (CanEdit(node, FFocusedColumn) && asked.Node && FFocusedNode == node) {
+                FEditColumn = FFocusedColumn;
+                DoEdit();
+            }
         }
         return;
     default:

@@ -20,6 +20,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <gtest/gtest.h>
 
 using namespace controls;
@@ -478,6 +479,77 @@ TEST(Edit, UpAndDownGoOnFromTheTreeTheEndedEditLeaves)
         EXPECT_EQ(t->GetSortedSelection(false), TNodeArray{t->FocusedNode()});
         t->OnEdited = nullptr;
         t->OnCreateEditor = nullptr;
+    }
+}
+
+// The handler asked whether a node may be edited, or for its editor, deletes nodes: an edit
+// opens only on the node asked about while it is there, never on another one or a freed one.
+TEST(Edit, AnEditOpensOnlyOnTheNodeItsHandlersLeave)
+{
+    enum How { F2, Program, TabFromN1 };
+    struct Row {
+        const char* name;
+        How how;
+        bool inCreate;       // deleted by OnCreateEditor, else by OnEditing
+        std::function<void(EditTree&)> act; // what the handler does when n2 is asked about
+        bool edits;                         // an edit opens on n2
+    };
+    const auto remove = [](const char* name) {
+        return [name](EditTree& t) { t->DeleteNode(t.find(QString::fromLatin1(name))); };
+    };
+    const auto focusN3 = [](EditTree& t) { t->SetFocusedNode(t.find(QStringLiteral("n3"))); };
+    const Row rows[] = {
+        {"F2, may it be edited: n2 deleted", F2, false, remove("n2"), false},
+        {"the program, may it be edited: n2 deleted", Program, false, remove("n2"), false},
+        {"Tab, may it be edited: n2 deleted", TabFromN1, false, remove("n2"), false},
+        {"F2, may it be edited: the focus moved on", F2, false, focusN3, false},
+        {"the program, may it be edited: the focus moved on", Program, false, focusN3, false},
+        {"Tab, may it be edited: the focus moved on", TabFromN1, false, focusN3, false},
+        {"F2, its editor: n2 deleted", F2, true, remove("n2"), false},
+        {"the program, its editor: n2 deleted", Program, true, remove("n2"), false},
+        {"F2, its editor: the focus moved on", F2, true, focusN3, false},
+        {"F2, may it be edited: another node deleted", F2, false, remove("n4"), true},
+        {"F2, its editor: another node deleted", F2, true, remove("n4"), true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EditTree t;
+        PLazyNode n2 = t.find(QStringLiteral("n2"));
+        bool asked = false;
+        auto act = [&](PLazyNode n) {
+            if (n == n2 && !std::exchange(asked, true))
+                r.act(t);
+        };
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t.label(r.how == TabFromN1 ? "n1" : "n2"));
+        if (r.how == TabFromN1) {
+            t.key(Qt::Key_F2);
+            ASSERT_TRUE(t->IsEditing());
+        }
+        if (r.inCreate)
+            t->OnCreateEditor = [&](TBaseLazyTree*, PLazyNode n, TColumnIndex, ILTEditLinkPtr&) { act(n); };
+        else
+            t->OnEditing = [&](TBaseLazyTree*, PLazyNode n, TColumnIndex, bool&) { act(n); };
+        switch (r.how) {
+        case F2: t.key(Qt::Key_F2); break;
+        case Program: t->EditNode(n2, NoColumn); break;
+        case TabFromN1: t.key(Qt::Key_Tab); break;
+        }
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(t->IsEditing(), r.edits);
+        if (r.edits) {
+            EXPECT_EQ(t->FocusedNode(), n2);
+            ASSERT_NE(t.editor(), nullptr);
+            EXPECT_EQ(t.editor()->Text(), QStringLiteral("n2"));
+            EXPECT_EQ(QApplication::focusWidget(), t.editor());
+        } else {
+            EXPECT_TRUE(!t.editor() || !t.editor()->isVisible());
+            EXPECT_EQ(QApplication::focusWidget(), t.tree.get());
+        }
+        t->OnEditing = nullptr;
+        t->OnCreateEditor = nullptr;
+        if (t->IsEditing())
+            t.key(Qt::Key_Escape);
+        releaseEditors();
     }
 }
 
