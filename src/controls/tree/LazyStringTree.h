@@ -199,6 +199,9 @@ protected:
     int FEllipsisWidth = 0;
 
 private:
+    // The editor's Tab watches the nodes it goes on from across the handlers of the ended edit.
+    friend class TLTEdit;
+
     struct CaseInsensitiveLess {
         bool operator()(const QString& a, const QString& b) const { return a.compare(b, Qt::CaseInsensitive) < 0; }
     };

@@ -551,7 +551,13 @@ bool TLTEdit::HandleKey(QKeyEvent* e)
             PLazyNode node = FLink->Node();
             tree->InvalidateNode(node);
             PLazyNode next = tree->GetNextVisible(node, true);
+            // The handlers of the ended edit may delete nodes: Tab goes on from the edited node
+            // in the tree as they leave it, never to a freed node.
+            const TCustomLazyStringTree::TNodeWatch edited(tree, node);
+            const TCustomLazyStringTree::TNodeWatch going(tree, next);
             if (tree->EndEditNode()) {
+                if (next && !going.Node)
+                    next = edited.Node ? tree->GetNextVisible(edited.Node, true) : nullptr;
                 tree->SetFocusedNode(next);
                 // The handler may delete the node or move the focus: the edit is for the node
                 // asked about, still focused.

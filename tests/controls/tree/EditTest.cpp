@@ -1316,6 +1316,37 @@ TEST(Edit, TabWithoutANewEditGivesTheKeysBackToTheTree)
 }
 
 
+// Tab ends the edit before it goes on: when the handler of the ended edit deletes the node Tab
+// was going to, Tab goes on to the node after the edited one in the tree as the handler left it.
+TEST(Edit, TabGoesOnFromTheTreeTheEndedEditLeaves)
+{
+    struct Row {
+        const char* name;
+        const char* deleted; // by the edited handler
+        const char* next;    // the node edited next, if any
+    };
+    for (const Row& r : {Row{"the next node deleted", "n3", "n4"}, Row{"the last node deleted after it", "n4", "n3"},
+                         Row{"a node elsewhere deleted", "n0", "n3"}}) {
+        SCOPED_TRACE(r.name);
+        EditTree t;
+        t.focus("n2");
+        t.key(Qt::Key_F2);
+        ASSERT_TRUE(t->IsEditing());
+        t->OnEdited = [&](TBaseLazyTree*, PLazyNode, TColumnIndex) {
+            if (PLazyNode n = t.find(QString::fromLatin1(r.deleted)))
+                t->DeleteNode(n);
+        };
+        t.key(Qt::Key_Tab);
+        t->OnEdited = nullptr;
+        ASSERT_TRUE(t->IsEditing());
+        EXPECT_EQ(t.texts(t->FocusedNode()).value(0), QString::fromLatin1(r.next));
+        ASSERT_NE(t.editor(), nullptr);
+        EXPECT_EQ(t.editor()->Text(), QString::fromLatin1(r.next));
+        t.key(Qt::Key_Escape);
+        releaseEditors();
+    }
+}
+
 // The program edits a node of a tree that was never shown: the edit is a real one, which the
 // program can cancel or end, and a tree destroyed with it open ends it while it still stands.
 TEST(Edit, TheProgramEditsInATreeNeverShown)
