@@ -516,6 +516,52 @@ TEST_F(MouseStepsTest, OnColumnSizeVetoesAFixedColumnsBorderInTheHeader)
     grid->setLayoutDirection(Qt::LeftToRight);
 }
 
+// With two fixed columns OnColumnSize refuses the one it is asked about and no other: the mouse
+// sizes neither a refused column by its header border nor, in the press after it, the column
+// whose border it then stands on unless that was asked too; also with a hidden column before
+// them and with the grid scrolled sideways.
+TEST_F(MouseStepsTest, OnColumnSizeRefusesOnlyTheFixedColumnItWasAskedAbout)
+{
+    grid->MouseActions.SizeFixedCol = true;
+    grid->setOptions(grid->options() | platform::goColSizing);
+    grid->SetFixedCols(2);
+    int refused = -1;
+    grid->OnColumnSize = [&](TExtStringGrid*, int c, bool& allow) { allow = c != refused; };
+    const struct {
+        const char* name;
+        bool hidden, scrolled;
+    } layouts[] = {{"plain", false, false}, {"a hidden column", true, false}, {"scrolled", false, true}};
+    int shift = 0;
+    for (const auto& l : layouts) {
+        if (l.hidden)
+            grid->HideColumn(3);
+        if (l.scrolled)
+            grid->setLeftCol(4);
+        for (const int col : {0, 1}) {
+            for (const bool refuse : {true, false}) {
+                SCOPED_TRACE(std::string(l.name) + ", column " + std::to_string(col) + (refuse ? ", refused" : ""));
+                grid->setColWidths(0, 50);
+                grid->setColWidths(1, 50);
+                refused = refuse ? col : -1;
+                QCoreApplication::processEvents();
+                const platform::Rect cell = grid->CellRect(col, 0);
+                // Each press somewhere else, so that no two make a double click.
+                const QPoint border(cell.right + 1, 4 + (shift++ % 10));
+                move(border);
+                press(border);
+                move(border + QPoint(17, 0));
+                release(border + QPoint(17, 0));
+                EXPECT_EQ(grid->colWidths(col) != 50, !refuse);
+                EXPECT_EQ(grid->colWidths(1 - col), 50);
+            }
+        }
+        if (l.hidden)
+            grid->UnHideColumn(3);
+        grid->setLeftCol(2);
+    }
+    grid->OnColumnSize = nullptr;
+}
+
 // OnRowSize keeps the mouse from sizing a fixed row by its border (SizeFixedRow) in the fixed
 // columns, as it does for the other rows, left to right and right to left; it is asked about the
 // row the border sizes. In a data column a fixed row's border does not ask it.

@@ -2604,3 +2604,79 @@ TEST(DragDrop, TheColumnArrowsStandAtTheHeaderRowUnderTheMouse)
         target->DragLeave();
     }
 }
+
+
+// Wherever a drag of text stands, the arrow marks the row the drop then writes, left of it (right
+// to left right of it), at the cell the text lands in: with a hidden column and a hidden row, a
+// contracted node, a merged block aimed at through a member cell, the grid scrolled both ways,
+// fixed right columns and a footer row; and where no arrow shows, the drop writes nothing.
+TEST(DragDrop, TheRowArrowMarksTheCellTheTextLandsInInEveryLayout)
+{
+    struct Case {
+        const char* name;
+        std::function<void(OpenGrid&)> layout;
+        int col, row; // the cell under the mouse
+    };
+    const Case cases[] = {
+        {"plain", [](OpenGrid&) {}, 3, 4},
+        {"a hidden column before it", [](OpenGrid& g) { g.HideColumn(2); }, 3, 4},
+        {"a hidden row above it", [](OpenGrid& g) { g.HideRow(2); }, 3, 4},
+        {"below a contracted node", [](OpenGrid& g) { g.AddNode(2, 3); g.ContractNode(2); }, 3, 4},
+        {"a member of a merged block", [](OpenGrid& g) { g.MergeCells(2, 3, 3, 2); }, 3, 4},
+        {"scrolled both ways", [](OpenGrid& g) { g.setLeftCol(6); g.setTopRow(9); }, 8, 12},
+        {"a block scrolled past its start", [](OpenGrid& g) { g.MergeCells(4, 8, 4, 3); g.setLeftCol(6); g.setTopRow(9); }, 7, 9},
+        {"beside fixed right columns", [](OpenGrid& g) { g.SetFixedRightCols(2); }, 3, 4},
+        {"on a fixed right column", [](OpenGrid& g) { g.SetFixedRightCols(2); g.Navigation.AllowClipboardColGrow = false; }, 13, 4},
+        {"on a footer row", [](OpenGrid& g) { g.SetFixedFooters(1); g.SetRowCount(8); }, 3, 7},
+    };
+    for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
+        const bool rtl = d == Qt::RightToLeft;
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.name) + (rtl ? ", right to left" : ""));
+            DropWindow w(15, 30);
+            w.window.move(130, 90);
+            w.grid->setLayoutDirection(d);
+            for (int c = 0; c < 15; ++c)
+                w.grid->setColWidths(c, 50 + 2 * c);
+            k.layout(*w.grid);
+            QApplication::processEvents();
+            const QPoint p = w.at(k.col, k.row);
+            TGridDropTarget* target = w.grid->OleDropTarget();
+            ASSERT_NE(target->DragEnter(text("x"), false, true, p), DropEffect::None);
+            const bool effect = target->DragOver(false, true, p) != DropEffect::None;
+            const auto arrows = shownArrows(w.window);
+            target->DragLeave();
+            const QStringList before = snapshot(*w.grid);
+            const bool dropped = w.drop(text("x"), p) != DropEffect::None;
+            EXPECT_EQ(effect, dropped);
+            EXPECT_EQ(arrows.size(), dropped ? 1u : 0u);
+            if (!dropped) {
+                EXPECT_EQ(snapshot(*w.grid), before);
+                continue;
+            }
+            int lc = -1, lr = -1;
+            for (int r = 0; r < w.grid->RowCount(); ++r)
+                for (int c = 0; c < w.grid->ColCount(); ++c)
+                    if (w.grid->Cells(w.grid->RealColIndex(c), r) == "x" && lc < 0) {
+                        lc = c;
+                        lr = r;
+                    }
+            ASSERT_GE(lc, 0);
+            ASSERT_EQ(arrows.size(), 1u);
+            // The part of the landing cell (its block) in view, beside the fixed columns and
+            // below the header.
+            const platform::Rect cell = w.grid->CellRect(lc, lr);
+            const platform::Rect first = w.grid->CellRect(w.grid->leftCol(), 0);
+            const platform::Rect view{rtl ? cell.left : std::max(cell.left, first.left),
+                                      std::max(cell.top, w.grid->CellRect(0, w.grid->topRow()).top),
+                                      rtl ? std::min(cell.right, first.right) : cell.right, cell.bottom};
+            const QRect box = arrows.front().first;
+            EXPECT_EQ(box.top(), w.grid->viewport()->mapToGlobal(QPoint(0, view.top)).y());
+            if (rtl) {
+                EXPECT_EQ(box.left(), w.grid->viewport()->mapToGlobal(QPoint(view.right + 1, 0)).x());
+            } else {
+                EXPECT_EQ(box.left(), w.grid->viewport()->mapToGlobal(QPoint(view.left - 10, 0)).x());
+            }
+        }
+    }
+}
