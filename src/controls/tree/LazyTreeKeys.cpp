@@ -290,9 +290,10 @@ void TBaseLazyTree::NavigationKey(int CharCode, TShiftState Shift)
     const bool clearFirst = Shift.empty() || (misc.contains(toGridExtensions) && !Shift.contains(ssShift)) ||
                             !multiSelectOption || CharCode == Qt::Key_Backspace || CharCode == Qt::Key_Tab ||
                             CharCode == Qt::Key_Backtab;
-    PLazyNode lastFocused = FFocusedNode;
-    if (!lastFocused && !Shift.empty())
-        lastFocused = GetFirstVisible(nullptr, true);
+    // The handlers the key runs (focus, selection, the end of an edit) may delete this node: it
+    // then reads as none, and a range has no start left.
+    const TNodeWatch lastFocused(this, FFocusedNode ? FFocusedNode
+                                                    : (!Shift.empty() ? GetFirstVisible(nullptr, true) : nullptr));
     if (!FRangeAnchor) {
         FRangeAnchor = GetFirstSelected();
         if (!FRangeAnchor)
@@ -460,9 +461,10 @@ void TBaseLazyTree::NavigationKey(int CharCode, TShiftState Shift)
         }
         if (n) {
             if (FFocusedNode) {
-                const bool pastAnchor = lastFocused && FRangeAnchor &&
-                                        (down ? CompareNodeOrder(lastFocused, FRangeAnchor, true) < 0
-                                              : CompareNodeOrder(lastFocused, FRangeAnchor, true) > 0);
+                PLazyNode last = lastFocused.Node;
+                const bool pastAnchor = last && FRangeAnchor &&
+                                        (down ? CompareNodeOrder(last, FRangeAnchor, true) < 0
+                                              : CompareNodeOrder(last, FRangeAnchor, true) > 0);
                 if ((!multiSelect || pastAnchor) && FFocusedNode->States.contains(vsSelected))
                     RemoveFromSelection(FFocusedNode);
             }
@@ -487,8 +489,8 @@ void TBaseLazyTree::NavigationKey(int CharCode, TShiftState Shift)
         FLastSelectionLevel = int(GetNodeLevel(FFocusedNode));
     }
     if (FFocusedNode) {
-        if (rangeToggle && lastFocused)
-            ToggleSelection(lastFocused, FFocusedNode);
+        if (rangeToggle && lastFocused.Node)
+            ToggleSelection(lastFocused.Node, FFocusedNode);
         if ((FFocusedNode != oldFocused || selectionCleared) && !FFocusedNode->States.contains(vsSelected))
             AddToSelection(FFocusedNode);
     }

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <utility>
 #include <vector>
 
 using namespace controls;
@@ -619,6 +620,40 @@ TEST(Input, IncrementalSearchStartsDirectionsAndKinds)
         EXPECT_EQ(hits.join(QLatin1Char(',')), QString::fromLatin1(r.hits));
         EXPECT_EQ(t.selection(), hits.last());
         EXPECT_EQ(beeps, r.beeps);
+    }
+}
+
+// A Shift range key whose focus handler deletes the node the range starts from: the range has no
+// start left, so the key selects only where the focus went, and never the freed node.
+TEST(Input, ARangeKeyWhoseHandlerDeletesItsStartSelectsNoFreedNode)
+{
+    struct Row {
+        const char* name;
+        int key;
+        const char* deleted; // by the focus handler as the focus leaves n2
+        const char* selection;
+    };
+    const Row rows[] = {
+        {"Shift+End, the start deleted", Qt::Key_End, "n2", "n9"},
+        {"Shift+PageDown, the start deleted", Qt::Key_PageDown, "n2", "-"},
+        {"Shift+End, another node deleted", Qt::Key_End, "n0", "n2,n3,n4,n5,n6,n7,n8,n9"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        InputTree t(100);
+        t.click(t.label("n2"));
+        bool done = false;
+        t.tree->OnFocusChanged = [&](TBaseLazyTree*, PLazyNode, TColumnIndex) {
+            if (!std::exchange(done, true))
+                t.tree->DeleteNode(t.node(r.deleted));
+        };
+        t.key(r.key, Qt::ShiftModifier);
+        t.tree->OnFocusChanged = nullptr;
+        EXPECT_TRUE(done);
+        const QString expected = QString::fromLatin1(r.selection) == QLatin1String("-") ? t.name(t.tree->FocusedNode())
+                                                                                        : QString::fromLatin1(r.selection);
+        EXPECT_EQ(t.selection(), expected);
+        EXPECT_EQ(checkInvariants(*t.tree), QString());
     }
 }
 
