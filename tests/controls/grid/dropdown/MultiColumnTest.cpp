@@ -635,3 +635,23 @@ TEST_F(MultiColumnTest, ACompletionTakesItsOwnItemWhenItemsChangeAsItsKeyIsRelea
 }
 
 } // namespace
+
+namespace {
+
+// Another look-up column set since the texts were taken: the old column's texts complete nothing
+// (the edit would show the item's text in the new column), until the texts are taken again.
+TEST_F(MultiColumnTest, AnotherLookupColumnCompletesOnlyOnceTheTextsAreTakenAgain)
+{
+    AddItems({"Apple", "Berry", "Cherry"});
+    mc->LookupColumn = 1;
+    Type(mc, QStringLiteral("b"));
+    EXPECT_EQ(mc->GetText(), QStringLiteral("b"));
+    EXPECT_EQ(mc->ItemIndex(), -1);
+    mc->SetText(QString());
+    mc->EndUpdate();
+    Type(mc, QStringLiteral("c1"));
+    EXPECT_EQ(mc->GetText(), QStringLiteral("C1"));
+    EXPECT_EQ(mc->ItemIndex(), 1);
+}
+
+} // namespace
