@@ -94,6 +94,12 @@ TBaseLazyTree::~TBaseLazyTree()
         std::free(FRoot);
         FRoot = nullptr;
     }
+    // A handler that deleted the tree leaves the watches of the press or walk that called it
+    // behind: they let go of the tree without touching it.
+    for (TNodeWatch* watch : FNodeWatches)
+        watch->Tree = nullptr;
+    for (TFreedNodes* log : FFreedNodeLogs)
+        log->Tree = nullptr;
 }
 
 void TBaseLazyTree::AfterConstruction()

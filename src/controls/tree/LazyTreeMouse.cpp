@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QWheelEvent>
 #include <QWidget>
 #include <cmath>
@@ -122,6 +123,9 @@ void TBaseLazyTree::mouseReleaseEvent(QMouseEvent* e)
     if (e->button() == Qt::LeftButton && !FHeader->States().empty() && HeaderFirst(THeaderMessage::LButtonUp, p, shift))
         return;
     THitInfo hit;
+    // A click handler may delete the tree (a window that closes on a click): then the release
+    // ends with it.
+    const QPointer<TBaseLazyTree> alive(this);
     switch (e->button()) {
     case Qt::LeftButton:
         DoStateChange({}, {tsNodeHeightTracking, tsNodeHeightTrackPending, tsLeftButtonDown});
@@ -150,6 +154,8 @@ void TBaseLazyTree::mouseReleaseEvent(QMouseEvent* e)
         GetHitTestInfoAt(p.x(), p.y(), true, hit);
         if (FOptions->SelectionOptions().contains(toRightClickSelect))
             HandleMouseUp(mbRight, shift, p.x(), p.y(), hit);
+        if (!alive)
+            return;
         if (!FPopupMenu)
             DoPopupMenu(hit.HitNode, hit.HitColumn, p);
         break;
@@ -166,12 +172,16 @@ void TBaseLazyTree::mouseDoubleClickEvent(QMouseEvent* e)
     if (e->button() == Qt::LeftButton && HeaderFirst(THeaderMessage::LButtonDblClk, p, shift))
         return;
     THitInfo hit;
+    // A click handler may delete the tree (a window that closes on a double click): then the
+    // double click ends with it.
+    const QPointer<TBaseLazyTree> alive(this);
     switch (e->button()) {
     case Qt::LeftButton:
         DoStateChange({tsLeftDblClick, tsLeftButtonDown});
         GetHitTestInfoAt(p.x(), p.y(), true, hit);
         HandleMouseDblClick(mbLeft, shift, p.x(), p.y(), hit);
-        DoStateChange({}, {tsLeftDblClick});
+        if (alive)
+            DoStateChange({}, {tsLeftDblClick});
         break;
     case Qt::MiddleButton:
         DoStateChange({tsMiddleDblClick});
@@ -179,7 +189,8 @@ void TBaseLazyTree::mouseDoubleClickEvent(QMouseEvent* e)
             GetHitTestInfoAt(p.x(), p.y(), true, hit);
             HandleMouseDblClick(mbMiddle, shift, p.x(), p.y(), hit);
         }
-        DoStateChange({}, {tsMiddleDblClick});
+        if (alive)
+            DoStateChange({}, {tsMiddleDblClick});
         break;
     case Qt::RightButton:
         DoStateChange({tsRightDblClick});
@@ -187,7 +198,8 @@ void TBaseLazyTree::mouseDoubleClickEvent(QMouseEvent* e)
             GetHitTestInfoAt(p.x(), p.y(), true, hit);
             HandleMouseDblClick(mbRight, shift, p.x(), p.y(), hit);
         }
-        DoStateChange({}, {tsRightDblClick});
+        if (alive)
+            DoStateChange({}, {tsRightDblClick});
         break;
     default:
         break;
@@ -514,10 +526,16 @@ void TBaseLazyTree::HandleMouseUp(TMouseButton, TShiftState Keys, int, int, THit
                 InvalidateNode(node);
         }
     }
+    // The click handlers may delete the tree itself: nothing of it is touched afterwards then.
+    const QPointer<TBaseLazyTree> alive(this);
     if (HitInfo.HitColumn >= 0 && HitInfo.HitColumn == FHeaderClickColumn)
         DoColumnClick(HitInfo.HitColumn, Keys);
+    if (!alive)
+        return;
     if (HitInfo.HitNode && released.Node)
         DoNodeClick(HitInfo);
+    if (!alive)
+        return;
     if (!released.Node)
         HitInfo.HitNode = nullptr;
     if (FStates.contains(tsEditPending)) {
@@ -544,11 +562,17 @@ void TBaseLazyTree::HandleMouseDblClick(TMouseButton Button, TShiftState Keys, i
     // click has nothing left to act on.
     const TNodeWatch clicked(this, HitInfo.HitNode);
     // An open edit ends first; while it cannot, the double click is no click on a column or node.
+    // The click handlers may delete the tree itself: nothing of it is touched afterwards then.
+    const QPointer<TBaseLazyTree> alive(this);
     if (!FStates.contains(tsEditing) || DoEndEdit()) {
         if (HitInfo.HitColumn >= 0 && HitInfo.HitColumn == FHeaderClickColumn)
             DoColumnDblClick(HitInfo.HitColumn, Keys);
+        if (!alive)
+            return;
         if (HitInfo.HitNode && clicked.Node)
             DoNodeDblClick(HitInfo);
+        if (!alive)
+            return;
     }
     if (HitInfo.HitNode && !clicked.Node) {
         HitInfo.HitNode = nullptr;

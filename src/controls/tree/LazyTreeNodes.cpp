@@ -79,6 +79,8 @@ TBaseLazyTree::TNodeWatch::TNodeWatch(TBaseLazyTree* Tree, PLazyNode Watched) : 
 
 TBaseLazyTree::TNodeWatch::~TNodeWatch()
 {
+    if (!Tree)
+        return;
     auto& watches = Tree->FNodeWatches;
     watches.erase(std::find(watches.begin(), watches.end(), this));
 }
@@ -87,6 +89,8 @@ TBaseLazyTree::TFreedNodes::TFreedNodes(TBaseLazyTree* Tree) : Tree(Tree) { Tree
 
 TBaseLazyTree::TFreedNodes::~TFreedNodes()
 {
+    if (!Tree)
+        return;
     auto& logs = Tree->FFreedNodeLogs;
     logs.erase(std::find(logs.begin(), logs.end(), this));
 }

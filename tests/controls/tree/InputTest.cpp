@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -1814,5 +1815,59 @@ TEST(Input, PressSurvivesASelectionHandlerThatDeletesNodes)
         t.tree->OnCollapsing = nullptr;
         t.click(t.label("n6"));
         EXPECT_EQ(t.selection(), QStringLiteral("n6"));
+    }
+}
+
+// A click or double click handler that deletes the tree itself (a window that closes on a
+// click) ends the click there: nothing of the freed tree is touched afterwards.
+TEST(Input, AClickHandlerMayDeleteTheTree)
+{
+    enum Handler { NodeClick, ColumnClick, NodeDblClick, ColumnDblClick };
+    const struct {
+        const char* what;
+        Handler handler;
+        Qt::MouseButton button;
+        bool doubleClick;
+    } rows[] = {
+        {"node click", NodeClick, Qt::LeftButton, false},
+        {"node click with the right button", NodeClick, Qt::RightButton, false},
+        {"column click", ColumnClick, Qt::LeftButton, false},
+        {"node double click", NodeDblClick, Qt::LeftButton, true},
+        {"column double click", ColumnDblClick, Qt::LeftButton, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        InputTree t;
+        t.tree->TreeOptions().SetSelectionOptions({toMultiSelect, toRightClickSelect});
+        if (r.handler == ColumnClick || r.handler == ColumnDblClick)
+            t.tree->Header().Columns().Add()->SetWidth(200);
+        int menuAsked = 0;
+        t.tree->OnGetPopupMenu = [&](TBaseLazyTree*, PLazyNode, TColumnIndex, QPoint, bool&, QMenu*&) { ++menuAsked; };
+        const auto deleteTree = [&]() { delete t.tree.release(); };
+        switch (r.handler) {
+        case NodeClick:
+            t.tree->OnNodeClick = [&](TBaseLazyTree*, const THitInfo&) { deleteTree(); };
+            break;
+        case ColumnClick:
+            t.tree->OnColumnClick = [&](TBaseLazyTree*, TColumnIndex, TShiftState) { deleteTree(); };
+            break;
+        case NodeDblClick:
+            t.tree->OnNodeDblClick = [&](TBaseLazyTree*, const THitInfo&) { deleteTree(); };
+            break;
+        case ColumnDblClick:
+            t.tree->OnColumnDblClick = [&](TBaseLazyTree*, TColumnIndex, TShiftState) { deleteTree(); };
+            break;
+        }
+        const QPoint at = t.label("n3");
+        const QPointer<QWidget> view = t.view();
+        if (r.doubleClick) {
+            t.click(at);
+            QTest::mouseDClick(view, r.button, {}, at);
+        } else {
+            QTest::mouseClick(view, r.button, {}, at);
+        }
+        EXPECT_TRUE(view.isNull());
+        EXPECT_EQ(t.tree, nullptr);
+        EXPECT_EQ(menuAsked, 0);
     }
 }
