@@ -146,8 +146,9 @@ struct Model {
         return std::min(r + rows[size_t(r)].span, limit);
     }
 
-    // No node reaches past the last row: a span longer than the rows left after rows went is
-    // cut to them, so that rows added later stand outside it.
+    // No node reaches past the last row: a span longer than the rows left after rows went, or
+    // after its node row moved towards the end, is cut to them, so that rows added later stand
+    // outside it.
     void fitNodeSpans()
     {
         for (int r = 0; r < total(); ++r)

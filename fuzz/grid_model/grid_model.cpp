@@ -2559,6 +2559,9 @@ struct Run {
         }
         if (carriesBlocks(op) || op == opDrop)
             repair(s.m);
+        // A node row moved to the end, or rows gone after it, leave no span past the last row.
+        for (Side& side : sides)
+            side.m.fitNodeSpans();
         for (Side& side : sides)
             undoFollows(side.m);
     }

@@ -211,6 +211,9 @@ void TExtStringGrid::fitNodeSpans()
     if (m_numNodes <= 0)
         return;
     const int total = TotalRowCount();
+    // Fitted after every structure change: a node moved to the end never held the rows kept
+    // past the last row, only rows cut off by the change did.
+    const bool cut = total < m_rowsBeforeChange;
     // Rows a lower row count cut off stay in the store past the last row and come back when it
     // rises again: those a node no longer reaches leave it, so that they come back outside it
     // and no node's removal ever has to lower their level. They follow the last real row in the
@@ -222,7 +225,7 @@ void TExtStringGrid::fitNodeSpans()
             return;
         g->CellIndex -= excess;
         g->CellErrFrom = std::clamp(g->CellErrFrom, 0, std::max(0, g->CellIndex - 1));
-        if (!keptFollow || CellPropsAlive() == 0)
+        if (!cut || !keptFollow || CellPropsAlive() == 0)
             return;
         for (int k = 0; k < excess; ++k)
             if (auto* p = static_cast<TCellProperties*>(cellStore().object(0, rowCount() + k)))

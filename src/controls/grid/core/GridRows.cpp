@@ -131,8 +131,9 @@ void TExtStringGrid::structureAboutToChange(const TStructureChange& change)
 void TExtStringGrid::structureChanged(const TStructureChange& change)
 {
     TBaseGrid::structureChanged(change);
-    if (TotalRowCount() < m_rowsBeforeChange)
-        fitNodeSpans();
+    // A node row moved towards the end (a move, a swap, a sort, a drag) or rows gone leave its
+    // span past the last row, where it would take in rows added later: every change fits it.
+    fitNodeSpans();
     if (!m_colSelectHeld)
         return;
     const std::vector<int> held = std::move(*m_colSelectHeld);

@@ -1219,3 +1219,48 @@ TEST(Nodes, ANodeSpanEndsAtTheLastRow)
             EXPECT_EQ(levelOf(*g, r), 0) << "row " << r;
     }
 }
+
+// A node row that a move takes to the last row heads only itself: its span ends there, so
+// that rows added afterwards stand outside it and contracting it hides none of them. Each
+// way rows move, with and without a hidden row above the node.
+TEST(Nodes, ANodeMovedToTheLastRowHoldsNoRowAddedAfterIt)
+{
+    using Move = std::function<void(TExtStringGrid&, int node, int last)>;
+    const std::pair<const char*, Move> moves[] = {
+        {"MoveRow", [](TExtStringGrid& g, int node, int last) { g.MoveRow(node, last); }},
+        {"MoveRows", [](TExtStringGrid& g, int node, int last) { g.MoveRows(node, last + 1, 1); }},
+        {"SwapRows", [](TExtStringGrid& g, int node, int last) { g.SwapRows(node, last); }},
+        {"PermuteRows",
+         [](TExtStringGrid& g, int node, int last) {
+             std::vector<int> order;
+             for (int r = node + 1; r <= last; ++r)
+                 order.push_back(r - node);
+             order.push_back(0);
+             g.PermuteRows(node, order);
+         }},
+        {"sort",
+         [](TExtStringGrid& g, int node, int) {
+             g.SetCells(1, node, QStringLiteral("z"));
+             g.SortSettings.Direction = sdAscending;
+             g.SortByColumn(1);
+         }},
+    };
+    for (const auto& [name, move] : moves)
+        for (const bool hiddenAbove : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (hiddenAbove ? ", a hidden row above" : ""));
+            auto g = makeGrid(3, 10);
+            g->AddNode(6, 3);
+            if (hiddenAbove)
+                g->HideRow(2);
+            const int last = g->RowCount() - 1;
+            move(*g, g->DisplRowIndex(6), last);
+            ASSERT_TRUE(g->IsNode(last));
+            EXPECT_EQ(g->GetNodeSpan(last), 1);
+            const int nodeReal = g->RealRowIndex(last);
+            g->AddRow();
+            g->AddRow();
+            g->ContractNode(nodeReal);
+            EXPECT_EQ(g->NumHiddenRows(), hiddenAbove ? 1 : 0);
+            EXPECT_EQ(g->RowCount(), last + 3);
+        }
+}
