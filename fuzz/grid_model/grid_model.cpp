@@ -1768,20 +1768,25 @@ struct Run {
         // itself bring the texts of their hidden columns along. A drop that takes nothing leaves
         // both grids as they were (the rows made for it go again) and answers no effect.
         const Model before = dm;
-        // A grid too short for its header rows gave them up and gets them back with the rows a
-        // drop makes: those go below the rows that turn header again.
-        if (insert && tr < dm.fixedRowsAsked && dm.fixedRows() < dm.fixedRowsAsked)
-            tr = std::min(dm.fixedRowsAsked, dm.shownRows());
         // A row for every line pasted: a last line that is one empty field is no line of its own
         // (the text ends with the line break before it).
         const int made = lines > 1 && fields.back().size() == 1 && fields.back()[0].isEmpty() ? lines - 1 : lines;
-        if (insert) {
+        // A grid too short for its header rows gave them up (it has no footer rows here: it
+        // would hold no data row to drop on): they come back first, as new empty rows after the
+        // rows it shows, and the lines go in below them, with OleInsertRows or without.
+        const bool gaveUp = dm.fixedRows() < dm.fixedRowsAsked;
+        if (gaveUp) {
+            const int back = dm.fixedRowsAsked - dm.shownRows();
+            for (int i = 0; i < back + made; ++i)
+                dm.rows.push_back(dm.emptyRow());
+            tr = dm.fixedRowsAsked;
+        } else if (insert) {
             std::vector<MRow> block;
             for (int i = 0; i < made; ++i)
                 block.push_back(dm.emptyRow());
             dm.rows.insert(dm.rows.begin() + dm.realRow(tr), block.begin(), block.end());
         }
-        const int dstEnd = dstEndData + (insert ? made : 0);
+        const int dstEnd = gaveUp ? tr + made : dstEndData + (insert ? made : 0);
         const std::vector<std::pair<int, int>> taken = modelPaste(dst, tc, tr, fields, false, dstEnd, dstEndCol);
         if (taken.empty()) {
             dm.rows = before.rows;

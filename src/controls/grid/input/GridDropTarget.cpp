@@ -460,6 +460,10 @@ platform::DropTaken TGridDropTarget::DropText(QPoint screen, const QString& text
     }
     const int rowsBefore = g.RowCount();
     const std::vector<int> dragged = g.m_dropRows;
+    // A grid that gave up header rows holds no data row: its header rows come back first and
+    // the lines go in below them, before the footer rows, also without OleInsertRows.
+    const io::THeaderBack back = io::BringBackHeader(g);
+    append = append || back.GaveUp;
     insertRows(r, lines, append);
     std::vector<QPoint> stored;
     int rows = 0, cols = 0;
@@ -468,7 +472,8 @@ platform::DropTaken TGridDropTarget::DropText(QPoint screen, const QString& text
         io::PasteText(g, c, r, rows, cols, text);
     }
     if (stored.empty()) {
-        undoRows(r, rowsBefore, dragged);
+        undoRows(r, rowsBefore + back.Count, dragged);
+        io::TakeBackHeader(g, back);
         return {};
     }
     platform::DropTaken taken;
@@ -501,11 +506,6 @@ void TGridDropTarget::insertRows(int& row, int lines, bool append)
     // Rows of this grid's own drag that the inserted rows push down follow them (the grid's
     // cellsFollow) and are taken away at their new place after a move.
     const int top = g.topRow();
-    // A grid too short for its header rows gave them up and gets them back with the rows that
-    // come in: those go below the rows that turn header again, so that the dropped cells stay
-    // data cells and the old header stays the header.
-    if (!append && row < g.FixedRowsMin() && g.FixedRows() < g.FixedRowsMin())
-        row = std::min(g.FixedRowsMin(), g.RowCount());
     if (append) {
         // The new rows go above the footer rows, which keep their texts and stay last.
         row = io::UsableRows(g);
@@ -555,8 +555,13 @@ platform::DropTaken TGridDropTarget::DropStream(QPoint screen, const QByteArray&
     // A grid holding only its header row takes them into rows that come in below it.
     if (g.FixedRowAlways() && g.RowCount() == 1 && r == 0)
         append = true;
-    if (lines > 0)
+    // So does a grid that gave up header rows, once they came back (see DropText).
+    io::THeaderBack back;
+    if (lines > 0) {
+        back = io::BringBackHeader(g);
+        append = append || back.GaveUp;
         insertRows(r, lines, append);
+    }
     // Dropped cells go where pasted ones would: never into a footer row or a fixed right
     // column, nor into cells that may not be edited.
     platform::DropTaken taken;
@@ -582,7 +587,8 @@ platform::DropTaken TGridDropTarget::DropStream(QPoint screen, const QByteArray&
         undo->StopSequence();
     }
     if (taken.parts.empty()) {
-        undoRows(r, rowsBefore, dragged);
+        undoRows(r, rowsBefore + back.Count, dragged);
+        io::TakeBackHeader(g, back);
         return {};
     }
     if (ownDrag())

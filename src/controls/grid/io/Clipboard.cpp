@@ -92,7 +92,8 @@ void rangeModified(TExtStringGridEdit& g, QPoint from, const TGridRect& to, int 
 int firstFooterRow(TExtStringGridEdit& g)
 {
     const bool floatingLastRow = g.FloatingFooter.Visible && g.FloatingFooter.FooterStyle == fsFixedLastRow;
-    const int first = g.FixedFooters() > 0 ? g.FirstFooterRow() : g.RowCount();
+    // Footer rows in a grid too short for them and its fixed rows start after the fixed rows.
+    const int first = g.FixedFooters() > 0 ? std::max(g.FixedRows(), g.FirstFooterRow()) : g.RowCount();
     return std::min(first, g.RowCount() - (floatingLastRow ? 1 : 0));
 }
 
@@ -186,10 +187,49 @@ void GrowUsableRows(TExtStringGridEdit& g, int count)
     const int add = count - UsableRows(g);
     if (add <= 0)
         return;
-    if (g.FixedFooters() > 0 && !g.FloatingFooter.Visible)
-        g.InsertRows(UsableRows(g), add);
-    else
+    if (g.FixedFooters() > 0 && !g.FloatingFooter.Visible) {
+        // The footer rows are the last rows: a grid with fewer rows after its fixed rows than
+        // it has footer rows shows fewer footer rows, and rows coming in become footer rows
+        // until there are as many. More rows come in then, until `count` rows are usable.
+        for (int more = add; more > 0; more = count - UsableRows(g)) {
+            const int before = g.RowCount();
+            g.InsertRows(UsableRows(g), more);
+            if (g.RowCount() == before)
+                break;
+        }
+    } else {
         g.SetRowCount(g.RowCount() + add);
+    }
+}
+
+THeaderBack BringBackHeader(TExtStringGridEdit& g)
+{
+    THeaderBack back;
+    if (g.FixedRows() >= g.FixedRowsMin())
+        return back;
+    back.GaveUp = true;
+    // The rows before the footer rows are the header rows the grid has.
+    back.At = UsableRows(g);
+    back.Count = std::max(0, g.FixedRowsMin() - back.At);
+    back.ByCount = back.At == g.RowCount() && !g.FloatingFooter.Visible;
+    if (back.Count == 0)
+        return back;
+    if (back.ByCount)
+        g.SetRowCount(g.RowCount() + back.Count);
+    else
+        g.InsertRows(back.At, back.Count);
+    return back;
+}
+
+void TakeBackHeader(TExtStringGridEdit& g, const THeaderBack& back)
+{
+    if (back.Count <= 0)
+        return;
+    // A lower count keeps them past the last row, as they were.
+    if (back.ByCount)
+        g.SetRowCount(g.RowCount() - back.Count);
+    else
+        g.RemoveRows(back.At, back.Count);
 }
 
 // --- copy ------------------------------------------------------------------------------------

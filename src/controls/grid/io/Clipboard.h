@@ -49,6 +49,19 @@ void ExtendSelectionToMerged(TExtStringGridEdit& grid);
 // keep their texts and their place at the end, with the new rows above them.
 int UsableRows(TExtStringGridEdit& grid);
 void GrowUsableRows(TExtStringGridEdit& grid, int count);
+// A grid too short for its fixed rows gave some of them up (its data rows removed, hidden or cut
+// off by a lower count): it holds no data row, and rows that come in make its first rows the
+// header again. BringBackHeader brings the header rows back first, after the ones it kept and
+// before the footer rows, which stay last: the rows a lower count kept past the last row where
+// they follow it, new empty rows otherwise. Rows added after them are data rows. TakeBackHeader
+// undoes it once the rows added after it went again.
+struct THeaderBack {
+    bool GaveUp = false; // the grid had given up header rows
+    int At = 0, Count = 0;
+    bool ByCount = false; // brought back by a higher row count
+};
+THeaderBack BringBackHeader(TExtStringGridEdit& grid);
+void TakeBackHeader(TExtStringGridEdit& grid, const THeaderBack& back);
 // The same for columns: those left of the fixed right columns (shown columns). GrowUsableCols
 // adds columns until `count` are usable, in front of the fixed right columns, which keep their
 // texts and their place at the end.

@@ -2680,3 +2680,154 @@ TEST(DragDrop, TheRowArrowMarksTheCellTheTextLandsInInEveryLayout)
         }
     }
 }
+
+namespace {
+
+// Column 1 of every shown row.
+QStringList shownTexts(TExtStringGridInput& g)
+{
+    QStringList out;
+    for (int r = 0; r < g.RowCount(); ++r)
+        out << g.Cells(1, r);
+    return out;
+}
+
+} // namespace
+
+// A grid too short for its header rows gave them up (one row left, by removed rows or a lower
+// count, the footer row kept or not) and takes a drop of two lines wherever it lands: its header
+// rows come back first (the rows the lower count kept, else empty ones), both lines go into data
+// rows below them and above the footer rows, which stay last, and every row it showed is still
+// there in its order. A drop that takes nothing leaves it as it was.
+TEST(DragDrop, LinesDroppedIntoAGridThatGaveUpItsHeaderRowsAllLandBelowThem)
+{
+    DropWindow source(3, 2);
+    source.grid->SetFixedRows(0);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 1; c < 3; ++c)
+            source.grid->SetCells(c, r, QStringLiteral("%1%2").arg(QChar(u'a' + r * 2 + c - 1)).arg(r));
+    const ExchangeData asCells = gridCells(*source.grid, TGridRect{1, 0, 2, 1});
+    const ExchangeData asText = text("a0\tb0\r\nc1\td1");
+    enum Shape { Removed, FooterKept, Counted };
+    enum Place { OnRow0, OnLastRow, BelowLastRow };
+    for (const int headers : {1, 2})
+        for (const int footers : {0, 1, 2})
+            for (const Shape shape : {Removed, FooterKept, Counted})
+                for (const Place place : {OnRow0, OnLastRow, BelowLastRow})
+                    for (const bool insert : {false, true})
+                        for (const bool append : {false, true})
+                            for (const bool cells : {false, true}) {
+                                if (place == BelowLastRow && !append)
+                                    continue; // no drop target there
+                                if (shape == FooterKept && headers == 1)
+                                    continue; // two rows left keep one header row
+                                SCOPED_TRACE(testing::Message()
+                                             << headers << " header rows, " << footers << " footer rows, shape " << shape
+                                             << ", place " << place << (insert ? ", OleInsertRows" : "")
+                                             << (append ? ", OleAppendRows" : "") << (cells ? ", cells" : ", text"));
+                                DropWindow w(4, headers + 2 + footers);
+                                OpenGrid& g = *w.grid;
+                                g.SetFixedRows(headers);
+                                g.SetFixedFooters(footers);
+                                g.DragDropSettings.OleInsertRows = insert;
+                                g.DragDropSettings.OleAppendRows = append;
+                                g.DragDropSettings.OleEntireRows = append;
+                                for (int r = 0; r < g.RowCount(); ++r)
+                                    g.SetCells(1, r, QStringLiteral("row%1").arg(r));
+                                if (shape == Counted)
+                                    g.SetRowCount(1);
+                                else
+                                    g.RemoveRows(1, g.RowCount() - (shape == FooterKept ? 2 : 1));
+                                ASSERT_LT(g.FixedRows(), headers);
+                                const QStringList before = shownTexts(g);
+                                const bool lastIsFooter = footers > 0 && g.FirstFooterRow() < g.RowCount();
+                                QPoint at = w.at(1, place == OnRow0 ? 0 : g.RowCount() - 1);
+                                if (place == BelowLastRow) {
+                                    const platform::Rect last = g.CellRect(1, g.RowCount() - 1);
+                                    at = g.viewport()->mapToGlobal(QPoint(last.left + 5, last.bottom + 5));
+                                }
+                                EXPECT_NE(w.drop(cells ? asCells : asText, at), DropEffect::None);
+                                EXPECT_EQ(g.FixedRows(), headers);
+                                EXPECT_EQ(g.RowCount(), headers + 2 + footers);
+                                if (g.RowCount() != headers + 2 + footers)
+                                    continue;
+                                EXPECT_EQ(g.FirstFooterRow(), headers + 2);
+                                EXPECT_EQ(g.Cells(1, headers), "a0");
+                                EXPECT_EQ(g.Cells(2, headers), "b0");
+                                EXPECT_EQ(g.Cells(1, headers + 1), "c1");
+                                EXPECT_EQ(g.Cells(2, headers + 1), "d1");
+                                // Nothing shown before went, nor changed its order; a footer row
+                                // stays last and a lower count's kept header row came back.
+                                QStringList after = shownTexts(g);
+                                after.removeAll(QString());
+                                after.removeOne(QStringLiteral("a0"));
+                                after.removeOne(QStringLiteral("c1"));
+                                EXPECT_EQ(after.mid(0, before.size()), before);
+                                if (lastIsFooter) {
+                                    EXPECT_EQ(g.Cells(1, g.RowCount() - 1), before.last());
+                                } else {
+                                    EXPECT_EQ(g.Cells(1, 0), before.first());
+                                }
+                                if (shape == Counted && footers == 0 && headers == 2) {
+                                    EXPECT_EQ(g.Cells(1, 1), "row1");
+                                }
+                                EXPECT_GE(g.Row(), headers);
+                            }
+}
+
+// A drop that takes nothing (every cell refuses an edit) leaves a grid that gave up its header
+// rows as it was: the header rows brought back for it go again, those a lower count kept past
+// the last row back there, so that a higher count brings the header row back again.
+TEST(DragDrop, ARefusedDropLeavesAGridThatGaveUpItsHeaderRowsAsItWas)
+{
+    for (const int footers : {0, 1})
+        for (const bool counted : {false, true}) {
+            SCOPED_TRACE(testing::Message() << footers << " footer rows" << (counted ? ", a lower count" : ", removed"));
+            DropWindow w(4, 5);
+            OpenGrid& g = *w.grid;
+            g.SetFixedRows(2);
+            g.SetFixedFooters(footers);
+            for (int r = 0; r < g.RowCount(); ++r)
+                g.SetCells(1, r, QStringLiteral("row%1").arg(r));
+            if (counted)
+                g.SetRowCount(1);
+            else
+                g.RemoveRows(1, 4);
+            g.OnCanEditCell = [](TExtStringGrid*, int, int, bool& value) { value = false; };
+            EXPECT_EQ(w.drop(text("a\r\nb"), w.at(1, 0)), DropEffect::None);
+            EXPECT_EQ(g.RowCount(), 1);
+            EXPECT_EQ(g.FixedRows(), 0);
+            EXPECT_EQ(g.Cells(1, 0), "row0");
+            if (counted && footers == 0) {
+                g.SetRowCount(2);
+                EXPECT_EQ(shownTexts(g), QStringList({"row0", "row1"}));
+            }
+        }
+}
+
+// A grid with fewer rows after its fixed rows than it has footer rows shows fewer footer rows,
+// and rows that come in become footer rows until there are as many: lines dropped below its last
+// row get rows enough to land in data rows, above the footer rows.
+TEST(DragDrop, LinesDroppedIntoAGridShortOfItsFooterRowsAllLand)
+{
+    for (const int rows : {2, 3}) {
+        SCOPED_TRACE(testing::Message() << rows << " rows");
+        DropWindow w(4, rows);
+        OpenGrid& g = *w.grid;
+        g.SetFixedRows(1);
+        g.SetFixedFooters(3);
+        g.DragDropSettings.OleEntireRows = true;
+        g.DragDropSettings.OleAppendRows = true;
+        for (int r = 0; r < rows; ++r)
+            g.SetCells(1, r, QStringLiteral("row%1").arg(r));
+        const platform::Rect last = g.CellRect(1, rows - 1);
+        const QPoint below = g.viewport()->mapToGlobal(QPoint(last.left + 5, last.bottom + 5));
+        EXPECT_NE(w.drop(text("a\r\nb"), below), DropEffect::None);
+        EXPECT_EQ(g.RowCount(), 1 + 2 + 3);
+        EXPECT_EQ(g.Cells(1, 0), "row0");
+        EXPECT_EQ(g.Cells(1, 1), "a");
+        EXPECT_EQ(g.Cells(1, 2), "b");
+        EXPECT_EQ(g.FirstFooterRow(), 3);
+        EXPECT_EQ(g.Cells(1, g.RowCount() - 1), QStringLiteral("row%1").arg(rows - 1));
+    }
+}
