@@ -643,6 +643,15 @@ int PasteData(TExtStringGridEdit& g, int col, int row, int& rows, int& cols, con
               bool pasteAll)
 {
     using platform::ExchangeFormat;
+    // A grid that gave up header rows (too short for them) holds no data row: a paste that may
+    // add rows brings them back first and starts below them, where its first line went into a
+    // row that turned header again as the rows came in.
+    const bool growing = g.Navigation.AllowClipboardRowGrow || g.Navigation.ClipboardPasteAction == paInsert;
+    if (growing && row >= 0 && row < g.FixedRowsMin() && pasteAllowed(g) && BringBackHeader(g).GaveUp) {
+        row = UsableRows(g);
+        if (g.Navigation.ClipboardPasteAction != paInsert)
+            GrowUsableRows(g, row + 1);
+    }
     if (g.Navigation.AllowFmtClipboard && d.has(ExchangeFormat::GridCells)) {
         g.BeforePaste();
         const QByteArray data = d.bytes(ExchangeFormat::GridCells);
