@@ -130,8 +130,10 @@ bool TGridDropTarget::dropTakesAny(int c, int r, bool append)
     const platform::ExchangeData& d = Dragged();
     const TDragDropSettings& s = g.DragDropSettings;
     const int usableCols = io::UsableCols(g), usableRows = io::UsableRows(g);
-    // Rows that come in for the drop are data rows of the grid's own.
-    const bool newRows = s.OleInsertRows || append || (g.FixedRowAlways() && g.RowCount() == 1 && r == 0);
+    // Rows that come in for the drop are data rows of the grid's own; a grid that gave up header
+    // rows takes the drop into rows that come in below them.
+    const bool newRows = s.OleInsertRows || append || (g.FixedRowAlways() && g.RowCount() == 1 && r == 0)
+                         || g.FixedRows() < g.FixedRowsMin();
     bool main = false;
     if (d.has(platform::ExchangeFormat::GridCells)) {
         // The cells go to the rectangle from the point on, each where a pasted cell would.

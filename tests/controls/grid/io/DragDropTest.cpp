@@ -2741,11 +2741,20 @@ TEST(DragDrop, LinesDroppedIntoAGridThatGaveUpItsHeaderRowsAllLandBelowThem)
                                 ASSERT_LT(g.FixedRows(), headers);
                                 const QStringList before = shownTexts(g);
                                 const bool lastIsFooter = footers > 0 && g.FirstFooterRow() < g.RowCount();
-                                QPoint at = w.at(1, place == OnRow0 ? 0 : g.RowCount() - 1);
+                                const int onRow = place == OnRow0 ? 0 : g.RowCount() - 1;
+                                QPoint at = w.at(1, onRow);
                                 if (place == BelowLastRow) {
                                     const platform::Rect last = g.CellRect(1, g.RowCount() - 1);
                                     at = g.viewport()->mapToGlobal(QPoint(last.left + 5, last.bottom + 5));
                                 }
+                                // The drag over it promises the drop it makes (text is never
+                                // offered a header row it holds still).
+                                TGridDropTarget* target = g.OleDropTarget();
+                                target->DragEnter(cells ? asCells : asText, false, true, at);
+                                if (cells || place == BelowLastRow || onRow >= g.FixedRows()) {
+                                    EXPECT_NE(target->DragOver(false, true, at), DropEffect::None);
+                                }
+                                target->DragLeave();
                                 EXPECT_NE(w.drop(cells ? asCells : asText, at), DropEffect::None);
                                 EXPECT_EQ(g.FixedRows(), headers);
                                 EXPECT_EQ(g.RowCount(), headers + 2 + footers);
