@@ -167,11 +167,21 @@ bool TGridPrinter::colPrinted(int col, bool selectedOnly) const
 
 TGridRect TGridPrinter::shownRange(int realCol, int row) const
 {
-    TGridRect shown;
-    if (m_grid.ShownBlock(realCol, row, shown))
-        return shown;
+    const GridGeometry geometry = m_grid.Geometry();
+    if (const std::optional<GridBlock> block = geometry.block(StoreCell{RealCol(realCol), ShownRow(row)}))
+        return block->shown.toGridRect();
     const int col = m_grid.DisplColIndex(realCol);
     return TGridRect{col, row, col, row};
+}
+
+int TGridPrinter::leadCols() const
+{
+    return m_grid.Geometry().shownCols(GridZone::Lead).end.value();
+}
+
+int TGridPrinter::leadRows() const
+{
+    return m_grid.Geometry().shownRows(GridZone::Lead).end.value();
 }
 
 QRect TGridPrinter::toDevice(const QRect& paper) const
@@ -441,8 +451,9 @@ int TGridPrinter::mergedRowNeed(int row)
         // in the repeated fixed rows heads pages its other rows are not on, with the range's
         // text: its last fixed row takes what that part needs.
         const TGridRect range = shownRange(rc, row);
-        const bool fixedPart = m_jobRepeatsRows && row < m_grid.FixedRows() && range.Bottom >= m_grid.FixedRows();
-        const int partBottom = fixedPart ? m_grid.FixedRows() - 1 : range.Bottom;
+        const int fixedRows = leadRows();
+        const bool fixedPart = m_jobRepeatsRows && row < fixedRows && range.Bottom >= fixedRows;
+        const int partBottom = fixedPart ? fixedRows - 1 : range.Bottom;
         bool last = true;
         for (int k = row + 1; k <= partBottom && last; ++k)
             last = !printed(k);
@@ -735,6 +746,8 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
             return r < m_grid.FixedRows() || (r >= m_pageFirstRow && rowPrinted(r, m_selectedOnly));
         return rowPrinted(r, m_selectedOnly);
     };
+    // The leading fixed columns and rows, where the joins of ranges into them are decided.
+    const int fixedCols = leadCols(), fixedRows = leadRows();
     for (int c : cols) {
         if (!colShown(c))
             continue;
@@ -753,7 +766,7 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
         // A range from the repeated fixed columns into the page's own columns is one cell on
         // paper (the two parts stand side by side): it is drawn once, over both, by its part in
         // the fixed columns. On a page without its other columns only its fixed part shows.
-        const bool repeatedPart = m_repeatCols && firstCol >= m_grid.FixedCols() && baseCol < m_grid.FixedCols();
+        const bool repeatedPart = m_repeatCols && firstCol >= fixedCols && baseCol < fixedCols;
         const bool joined = repeatedPart && range.Right >= firstCol;
         // A row printed in parts is a part of the range of its own (its slice of the page is all
         // that is drawn of it), and the rows after it on the page another: no part above it
@@ -767,17 +780,17 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
         // Likewise a range from the repeated fixed rows into the rows of the page right below
         // them is one cell over both, drawn by its part in the fixed rows.
         const bool repeatedRowPart =
-            m_pageRepeatsRows && m_pageFirstRow >= m_grid.FixedRows() && range.Top < m_grid.FixedRows();
+            m_pageRepeatsRows && m_pageFirstRow >= fixedRows && range.Top < fixedRows;
         const bool joinedRows = repeatedRowPart && range.Bottom >= m_pageFirstRow;
         if (!fixedRowRepeat && repeatedRowPart && row <= range.Bottom && !afterSlice)
             continue; // drawn with the fixed part
         const int rangeLastCol = fixedColRepeat ? (joined ? std::min(range.Right, lastCol)
-                                                          : std::min(range.Right, m_grid.FixedCols() - 1))
+                                                          : std::min(range.Right, fixedCols - 1))
                                                 : std::min(range.Right, std::max(lastCol, c));
         // The columns of the range this page shows: those between the fixed columns and the
         // page's first one are on other column pages.
-        auto partShows = [&](int k) { return colShown(k) && (k < m_grid.FixedCols() || k >= firstCol || !fixedColRepeat); };
-        const int rangeLastRow = fixedRowRepeat && !joinedRows ? std::min(range.Bottom, m_grid.FixedRows() - 1)
+        auto partShows = [&](int k) { return colShown(k) && (k < fixedCols || k >= firstCol || !fixedColRepeat); };
+        const int rangeLastRow = fixedRowRepeat && !joinedRows ? std::min(range.Bottom, fixedRows - 1)
                                                                : std::min(range.Bottom, std::max(m_rect.Bottom, row));
         int partCol = fixedColRepeat ? baseCol : std::max(baseCol, firstCol);
         while (partCol < rangeLastCol && !colShown(partCol))
@@ -1771,7 +1784,7 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
                         continue;
                     int have = -m_spacing, lastShown = -1;
                     // A range from the repeated fixed columns has their part of it too.
-                    for (int k = range.Left; m_repeatCols && k < m_grid.FixedCols(); ++k)
+                    for (int k = range.Left; m_repeatCols && k < leadCols(); ++k)
                         have += m_grid.MaxWidths[size_t(k)] + m_spacing;
                     for (int k = partLeft; k <= partRight; ++k)
                         if (colPrinted(k, selectedOnly)) {
