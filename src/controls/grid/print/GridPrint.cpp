@@ -364,6 +364,16 @@ QSize TGridPrinter::MeasureCell(int col, int row)
         gw = int(std::lround(g.width() * m_unit));
         gh = int(std::lround(g.height() * m_unit));
     }
+    if (s.PrintGraphics && type == ctProgress) {
+        // A bar draws its percentage in the screen's font, at the size the bar has before a fit
+        // to the page, inside its margins and the insets it keeps from the cell's edges: the
+        // cell holds that text, however small the print font makes the row.
+        Bitmap probe(1, 1, platform::clWhite);
+        Canvas screen(probe);
+        const int textHeight = screen.textHeight(QStringLiteral("100%")) + 2 * m_grid.ControlLook.ProgressMarginY() + 2;
+        const double scale = FontScaleFactor > 0 ? FontScaleFactor : 1.0;
+        gh = std::max(gh, int(std::ceil(textHeight * m_unit * scale)) + 3 * int(std::lround(2 * m_unit)));
+    }
     if (text.isEmpty())
         text = QStringLiteral("gh");
     // A graphic above or below the text takes its height on top of the text's, with the inset

@@ -1030,3 +1030,24 @@ TEST(GridPrintLayout, RepeatedFixedRowsGiveWayOnAPageTheyLeaveNoRoomOn)
                     })});
     expectClean(rows);
 }
+
+TEST(GridPrintLayout, AProgressBarsRowHoldsItsPercentageInAFontSmallerThanTheScreens)
+{
+    // The bar draws its percentage in the screen's font; a print font much smaller than that
+    // makes rows lower than the text: the row of a bar holds it, its percentage whole in the
+    // bar's middle, also grown or shrunk to the page and in the preview.
+    std::vector<Row> rows;
+    for (int pt : {4, 6})
+        for (TFitToPage fit : {fpNever, fpAlways})
+            for (bool preview : {false, true}) {
+                Row r{"a bar in a small print font", table(5, 6)};
+                r.c.printPt = pt;
+                r.c.gridPt = pt;
+                r.c.fit = fit;
+                r.c.preview = preview;
+                r.c.dpi = preview ? 96 : 300;
+                r.c.graphics = {GraphicSpec{GraphicSpec::Bar, 4, 3, 40}};
+                rows.push_back(r);
+            }
+    expectClean(rows);
+}
