@@ -103,12 +103,15 @@ void TBaseLazyTree::WMKeyUp(int Key)
         PLazyNode node = FCheckNode;
         FCheckNode = nullptr;
         if (node) {
+            // The check handlers may delete the node: what is gone is not painted again.
+            const TNodeWatch released(this, node);
             if (node == FFocusedNode)
                 DoCheckClick(node, FPendingCheckState);
             else
                 // The focus moved while Space was held: the box goes back to how it was.
                 node->CheckState = UnpressedState(node->CheckState);
-            InvalidateNode(node);
+            if (released.Node)
+                InvalidateNode(node);
         }
     }
 }

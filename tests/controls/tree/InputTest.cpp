@@ -304,6 +304,31 @@ TEST(Input, SpaceSurvivesACheckingHandlerThatChangesTheTree)
     }
 }
 
+// Space released on a check box whose checked handler deletes the node: the release is over, and
+// never repaints or reads the freed node.
+TEST(Input, SpaceReleasedSurvivesACheckedHandlerThatDeletesTheNode)
+{
+    for (const char* deleted : {"n7", "n1"}) {
+        SCOPED_TRACE(deleted);
+        InputTree t;
+        t.tree->SetFocusedNode(t.node("n7"));
+        int checked = 0;
+        t.tree->OnChecked = [&](TBaseLazyTree*, PLazyNode) {
+            if (checked++ == 0)
+                t.tree->DeleteNode(t.node(deleted));
+        };
+        QTest::keyPress(t.tree.get(), Qt::Key_Space);
+        QTest::keyRelease(t.tree.get(), Qt::Key_Space);
+        EXPECT_EQ(checked, 1);
+        EXPECT_FALSE(t.tree->TreeStates().contains(tsKeyCheckPending));
+        EXPECT_EQ(t.node(deleted), nullptr);
+        if (PLazyNode n7 = t.node("n7")) {
+            EXPECT_EQ(n7->CheckState, csCheckedNormal);
+        }
+        EXPECT_EQ(checkInvariants(*t.tree), QString());
+    }
+}
+
 // Space held while another window comes up: its release goes to that window, so the press is
 // let go when the tree loses the focus, and the boxes answer the mouse and Space again after.
 TEST(Input, ASpaceHeldWhileAnotherWindowComesUpLetsTheBoxGo)
