@@ -62,10 +62,19 @@ void TListCompletion::Changed(TExtCustomDropDown& d, bool matchCase, int& itemIn
             d.SetValueSel(d.GetText().length(), d.GetText().length());
         }
     }
-    // The item stays chosen only while the edit shows its text (an item put in since the texts
-    // were taken has none to compare).
-    if (Current(itemIndex) && d.GetText().compare(LookupItems.at(itemIndex), Qt::CaseInsensitive) != 0)
+    // The item stays chosen only while the edit shows its text (as taken, or as the item holds
+    // it now).
+    if (itemIndex >= 0 && itemIndex < LookupItems.size() && !ReadsAsChosen(itemIndex, d.GetText()))
         itemIndex = -1;
+}
+
+bool TListCompletion::ReadsAsChosen(int entry, const QString& s) const
+{
+    if (entry < 0)
+        return false;
+    if (entry < LookupItems.size() && !Unread(entry) && LookupItems.at(entry).compare(s, Qt::CaseInsensitive) == 0)
+        return true;
+    return ItemText && ItemText(entry).compare(s, Qt::CaseInsensitive) == 0;
 }
 
 bool TListCompletion::Current(int entry) const
@@ -115,7 +124,9 @@ void TListCompletion::ItemsRemoved(int index, int count)
 
 int TListCompletion::EntryOf(const QString& s, int current) const
 {
-    if (Current(current) && LookupItems.at(current).compare(s, Qt::CaseInsensitive) == 0)
+    // The chosen item keeps reading as the text it was chosen with, and as its text now, after
+    // it was renamed or put in since the texts were taken.
+    if (ReadsAsChosen(current, s))
         return current;
     for (int i = 0; i < LookupItems.size(); ++i)
         if (Current(i) && LookupItems.at(i).compare(s, Qt::CaseInsensitive) == 0)

@@ -73,7 +73,7 @@ public:
     // The texts were taken from the items again: every entry is its item's.
     void Rebuilt() { m_unread.clear(); }
     // The entry that reads as s, ignoring case (current first when it does), -1 when none; an
-    // item put in since the texts were taken is none.
+    // item put in or renamed since the texts were taken is none, unless it is current.
     int EntryOf(const QString& s, int current) const;
 
 private:
@@ -82,6 +82,9 @@ private:
     bool Current(int entry) const;
     // The entries with those that are not current left empty, so that they match nothing.
     QStringList CurrentEntries() const;
+    // The chosen entry reads as s: its text as taken (unless put in since) or as the item holds
+    // it now.
+    bool ReadsAsChosen(int entry, const QString& s) const;
 
     // Per entry: the item came in since the texts were taken (missing: false).
     QList<bool> m_unread;

@@ -603,7 +603,7 @@ void TExtMultiColumnDropDown::KeyDown(quint16& key, TShiftState shift)
     if (key == VK_RETURN) {
         const int i = keepsValue ? -1 : m_completion.EntryOf(GetText(), ItemIndex());
         if (i >= 0) {
-            SetText(m_completion.LookupItems.at(i));
+            SetText(m_completion.LookupItems.value(i));
             SetItemIndex(i);
             Change();
         }

@@ -655,3 +655,71 @@ TEST_F(MultiColumnTest, AnotherLookupColumnCompletesOnlyOnceTheTextsAreTakenAgai
 }
 
 } // namespace
+
+namespace {
+
+// The chosen item renamed, or put in, since the look-up texts were taken (no EndUpdate since):
+// Escape and Return in the edit keep it chosen and show its text as it is now, where Escape
+// cleared the text and the choice; text typed over it is no item's.
+TEST_F(MultiColumnTest, TheChosenItemChangedSinceTheLookupTextsStaysChosenUnderEscapeAndReturn)
+{
+    const struct {
+        const char* name;
+        std::function<void(TExtMultiColumnDropDown*)> choose;
+        Qt::Key key;
+        const char* text;
+        int index;
+    } cases[] = {
+        {"typed, renamed, Escape",
+         [](TExtMultiColumnDropDown* d) {
+             Type(d, QStringLiteral("b"));
+             d->Items()[1]->Text = QStringList{"Kiwi", "N"};
+         },
+         Qt::Key_Escape, "Kiwi", 1},
+        {"typed, renamed, Return",
+         [](TExtMultiColumnDropDown* d) {
+             Type(d, QStringLiteral("b"));
+             d->Items()[1]->Text = QStringList{"Kiwi", "N"};
+         },
+         Qt::Key_Return, "Kiwi", 1},
+        {"renamed, then set by the program, Escape",
+         [](TExtMultiColumnDropDown* d) {
+             d->Items()[1]->Text = QStringList{"Kiwi", "N"};
+             d->SetItemIndex(1);
+         },
+         Qt::Key_Escape, "Kiwi", 1},
+        {"put in, then set by the program, Escape",
+         [](TExtMultiColumnDropDown* d) {
+             d->Items().Insert(1)->Text = QStringList{"Date", "N"};
+             d->SetItemIndex(1);
+         },
+         Qt::Key_Escape, "Date", 1},
+        {"added at the end, then set by the program, Return",
+         [](TExtMultiColumnDropDown* d) {
+             d->Items().Add()->Text = QStringList{"Date", "N"};
+             d->SetItemIndex(3);
+         },
+         Qt::Key_Return, "Date", 3},
+        {"renamed, set by the program, text typed over it",
+         [](TExtMultiColumnDropDown* d) {
+             d->Items()[1]->Text = QStringList{"Kiwi", "N"};
+             d->SetItemIndex(1);
+             Key(d, Qt::Key_End);
+             Type(d, QStringLiteral("x"));
+         },
+         Qt::Key_Return, "Kiwix", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mc->Items().Clear();
+        AddItems({"Apple", "Berry", "Cherry"});
+        mc->SetItemIndex(-1);
+        c.choose(mc);
+        ASSERT_TRUE(mc->hasFocus());
+        Key(mc, c.key);
+        EXPECT_EQ(mc->GetText(), QString::fromLatin1(c.text));
+        EXPECT_EQ(mc->ItemIndex(), c.index);
+    }
+}
+
+} // namespace
