@@ -79,8 +79,10 @@ bool TBaseLazyTree::InsertIntoSelection(TNodeArray& NewItems, int NewLength, boo
     const auto dropFreed = [&](int next) {
         if (freed.Nodes.empty())
             return;
+        // A handler may free a large part of the tree (clear it): looked up by halving.
+        std::sort(freed.Nodes.begin(), freed.Nodes.end(), std::less<PLazyNode>());
         const auto isFreed = [&](PLazyNode n) {
-            return std::find(freed.Nodes.begin(), freed.Nodes.end(), n) != freed.Nodes.end();
+            return std::binary_search(freed.Nodes.begin(), freed.Nodes.end(), n, std::less<PLazyNode>());
         };
         accepted = int(std::remove_if(NewItems.begin(), NewItems.begin() + accepted, isFreed) - NewItems.begin());
         for (int i = next; i < NewLength; ++i)

@@ -1896,3 +1896,25 @@ TEST(Input, AClickHandlerMayDeleteTheTree)
         EXPECT_EQ(menuAsked, 0);
     }
 }
+
+// Ctrl+A whose add handler clears the tree on the first node it is told of selects none of the
+// freed nodes and leaves an empty tree that goes on working.
+TEST(Selection, SelectingAllSurvivesAnAddHandlerThatClearsTheTree)
+{
+    InputTree t;
+    t.click(t.label("n0"));
+    int told = 0;
+    t.tree->OnAddToSelection = [&](TBaseLazyTree*, PLazyNode) {
+        if (++told == 1)
+            t.tree->Clear();
+    };
+    t.key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(t.tree->TotalCount(), 0u);
+    EXPECT_EQ(t.tree->SelectedCount(), 0u);
+    EXPECT_EQ(checkInvariants(*t.tree), QString());
+    t.tree->OnAddToSelection = nullptr;
+    t.add(nullptr, QStringLiteral("again"));
+    t.click(t.label("again"));
+    EXPECT_EQ(t.selection(), QStringLiteral("again"));
+}
