@@ -533,7 +533,12 @@ bool TGridDropTarget::onDraggedBlock(int col, int row)
 void TGridDropTarget::undoRows(int row, int rowsBefore, const std::vector<int>& dragged)
 {
     TExtStringGridInput& g = *m_grid;
-    if (g.RowCount() > rowsBefore)
+    // Rows that came in after the last row, by a higher count, go by a lower one: the rows the
+    // grid kept past its last row (cut off by a lower count before) came back with them and go
+    // back there as they were, where a removal took them for good.
+    if (g.RowCount() > rowsBefore && row >= rowsBefore)
+        g.SetRowCount(rowsBefore);
+    else if (g.RowCount() > rowsBefore)
         g.RemoveRows(row, g.RowCount() - rowsBefore);
     g.m_dropRows = dragged;
 }

@@ -2786,7 +2786,7 @@ TEST(DragDrop, LinesDroppedIntoAGridThatGaveUpItsHeaderRowsAllLandBelowThem)
 
 // A drop that takes nothing (every cell refuses an edit) leaves a grid that gave up its header
 // rows as it was: the header rows brought back for it go again, those a lower count kept past
-// the last row back there, so that a higher count brings the header row back again.
+// the last row back there, so that a higher count brings them back again.
 TEST(DragDrop, ARefusedDropLeavesAGridThatGaveUpItsHeaderRowsAsItWas)
 {
     for (const int footers : {0, 1})
@@ -2808,8 +2808,8 @@ TEST(DragDrop, ARefusedDropLeavesAGridThatGaveUpItsHeaderRowsAsItWas)
             EXPECT_EQ(g.FixedRows(), 0);
             EXPECT_EQ(g.Cells(1, 0), "row0");
             if (counted && footers == 0) {
-                g.SetRowCount(2);
-                EXPECT_EQ(shownTexts(g), QStringList({"row0", "row1"}));
+                g.SetRowCount(5);
+                EXPECT_EQ(shownTexts(g), QStringList({"row0", "row1", "row2", "row3", "row4"}));
             }
         }
 }
@@ -2838,5 +2838,33 @@ TEST(DragDrop, LinesDroppedIntoAGridShortOfItsFooterRowsAllLand)
         EXPECT_EQ(g.Cells(1, 2), "b");
         EXPECT_EQ(g.FirstFooterRow(), 3);
         EXPECT_EQ(g.Cells(1, g.RowCount() - 1), QStringLiteral("row%1").arg(rows - 1));
+    }
+}
+
+// A drop below the last row that takes nothing leaves the rows a lower count kept past the last
+// row where they were: a higher count brings them back with their texts, where the rows the
+// drop made went by a removal that took the kept rows with them.
+TEST(DragDrop, ARefusedDropBelowTheLastRowKeepsTheRowsALowerCountKept)
+{
+    for (const bool cells : {false, true}) {
+        SCOPED_TRACE(cells ? "cells" : "text");
+        DropWindow source(3, 3);
+        source.grid->SetCells(1, 1, QStringLiteral("new"));
+        source.grid->SetCells(1, 2, QStringLiteral("new2"));
+        DropWindow w(4, 6);
+        OpenGrid& g = *w.grid;
+        g.DragDropSettings.OleEntireRows = true;
+        g.DragDropSettings.OleAppendRows = true;
+        for (int r = 0; r < g.RowCount(); ++r)
+            g.SetCells(1, r, QStringLiteral("row%1").arg(r));
+        g.SetRowCount(4);
+        g.OnCanEditCell = [](TExtStringGrid*, int, int, bool& value) { value = false; };
+        const platform::Rect last = g.CellRect(1, 3);
+        const QPoint below = g.viewport()->mapToGlobal(QPoint(last.left + 5, last.bottom + 5));
+        const ExchangeData d = cells ? gridCells(*source.grid, TGridRect{1, 1, 1, 2}) : text("new\r\nnew2");
+        EXPECT_EQ(w.drop(d, below), DropEffect::None);
+        EXPECT_EQ(g.RowCount(), 4);
+        g.SetRowCount(6);
+        EXPECT_EQ(shownTexts(g), QStringList({"row0", "row1", "row2", "row3", "row4", "row5"}));
     }
 }
