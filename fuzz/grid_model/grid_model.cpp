@@ -1898,14 +1898,20 @@ struct Run {
     }
 
     // What a search compares for the cell (column, row) in the indexes of its walk: a shown row's
-    // cell as shown (a merged block's cells show its base's text), a hidden row's own text.
+    // cell as shown (a merged block's cells show its base's text), a hidden row's own text. A
+    // merged block's cell in a hidden row other than its base shows nothing of the block (what
+    // it holds is left over from before the merge): the search passes it by.
     static QString searchedText(const Model& m, int col, int row, bool realCols, bool realRows)
     {
         const int rc = realCols ? col : m.realCol(col);
         const int rr = realRows ? row : m.realRow(row);
         if (rc >= m.cols() || rr >= m.total())
             return QString();
-        return m.rows[size_t(rr)].hidden != Hidden::No ? m.rows[size_t(rr)].cells[size_t(rc)] : m.read(rc, rr);
+        if (m.rows[size_t(rr)].hidden == Hidden::No)
+            return m.read(rc, rr);
+        if (m.target(rc, rr) != std::make_pair(rc, rr))
+            return QString();
+        return m.rows[size_t(rr)].cells[size_t(rc)];
     }
 
     // A full, case-sensitive search for the text of some cell of the store, forwards or
