@@ -227,7 +227,7 @@ void recycle(PoolEntry& e)
     g.SetRowCount(e.rows);
     // The editor (made on the first edit and kept) holds what it held last: empty, every input
     // finds it alike.
-    if (TExtInplaceEdit* editor = g.NormalEdit())
+    if (TExtInplaceEdit* editor = g.NormalEdit(); editor && !editor->text().isEmpty())
         editor->setText(QString());
     settle();
 }
@@ -257,7 +257,12 @@ std::pair<bool, QString> validated(const Side& s, const QString& typed)
 
 // --- the checks ----------------------------------------------------------------------------------
 
-void check(const Side& s, const char* step, int n)
+// The grid against the model after a step. Every cell of the store, the counts, the frame, the
+// hidden rows, the merged blocks and the node count are compared each time; the flags of each
+// column and each shown row's node state are asked one by one where the grid or the model has
+// hidden columns or node rows, and in a whole check at the steps the input asks for and at the
+// end, where the grid without any is asked too.
+void check(const Side& s, const char* step, int n, bool whole)
 {
     TExtStringGridAux& g = *s.grid;
     const Model& m = s.m;
@@ -273,17 +278,26 @@ void check(const Side& s, const char* step, int n)
         fail(where("frame") + ": grid " + num(g.FixedRows()) + " fixed rows, " + num(g.FixedCols()) + " fixed columns, "
              + num(g.FixedFooters()) + " footers, " + num(g.FixedRightCols()) + " fixed right; model "
              + num(m.fixedRows()) + ", " + num(m.fixedCols()) + ", " + num(m.footers) + ", " + num(m.fixedRight));
-    for (int c = 0; c < m.cols(); ++c)
-        if (g.IsHiddenColumn(c) != m.colHidden[size_t(c)])
-            fail(where("hidden column") + " " + num(c));
+    const int hiddenCols = m.cols() - m.shownCols();
+    if (g.NumHiddenColumns() != hiddenCols)
+        fail(where("hidden column count") + ": grid " + num(g.NumHiddenColumns()) + ", model " + num(hiddenCols));
+    if (whole || hiddenCols > 0)
+        for (int c = 0; c < m.cols(); ++c)
+            if (g.IsHiddenColumn(c) != m.colHidden[size_t(c)])
+                fail(where("hidden column") + " " + num(c));
+    QStringList hiddenTexts;
     for (int r = 0, d = 0; r < m.total(); ++r) {
         const MRow& row = m.rows[size_t(r)];
         const bool hidden = row.hidden != Hidden::No;
         if (g.IsHiddenRow(r) != hidden)
             fail(where("hidden row") + " " + num(r));
-        // A shown row is read where it shows (the quicker road to the same store).
+        // A shown row is read where it shows (the quicker road to the same store), a hidden one
+        // whole at once.
+        if (hidden && (!g.GetHiddenRowStrings(r, hiddenTexts) || hiddenTexts.size() != m.cols()))
+            fail(where("hidden row texts") + " of real row " + num(r) + ": " + num(int(hiddenTexts.size())) + " texts, "
+                 + num(m.cols()) + " columns");
         for (int c = 0; c < m.cols(); ++c) {
-            const QString got = hidden ? g.AllGridCells(c, r) : g.GridCells(c, d);
+            const QString got = hidden ? hiddenTexts.at(c) : g.GridCells(c, d);
             if (got != row.cells[size_t(c)])
                 fail(where("cell") + " col " + num(c) + " real row " + num(r) + ": grid \"" + str(got) + "\", model \""
                      + str(row.cells[size_t(c)]) + "\"");
@@ -304,20 +318,22 @@ void check(const Side& s, const char* step, int n)
                 fail(where("read") + " col " + num(c) + " row " + num(d) + ": grid \"" + str(got) + "\", model \""
                      + str(want) + "\"");
         }
-    const std::vector<int> reals = m.shownReals();
-    for (int d = 0; d < int(reals.size()); ++d) {
-        const MRow& row = m.rows[size_t(reals[size_t(d)])];
-        if (g.IsNode(d) != row.isNode || (row.isNode && (g.GetNodeState(d) != row.contracted || g.GetNodeSpan(d) != row.span)))
-            fail(where("node row") + " " + num(d) + ": grid " + (g.IsNode(d) ? "a node" : "no node") + ", "
-                 + (g.GetNodeState(d) ? "contracted" : "expanded") + ", span " + num(g.GetNodeSpan(d)) + "; model "
-                 + (row.isNode ? "a node" : "no node") + ", " + (row.contracted ? "contracted" : "expanded") + ", span "
-                 + num(row.span));
-    }
     // The grid's count of node rows (which decides, among others, whether column 0 may hold the
     // current cell) counts the node rows there are, shown or hidden.
     const int nodes = int(std::count_if(m.rows.begin(), m.rows.end(), [](const MRow& r) { return r.isNode; }));
     if (g.NumNodes() != nodes)
         fail(where("node count") + ": grid " + num(g.NumNodes()) + ", model " + num(nodes));
+    for (int r = 0, d = 0; r < m.total() && (whole || nodes > 0); ++r) {
+        const MRow& row = m.rows[size_t(r)];
+        if (row.hidden != Hidden::No)
+            continue;
+        const int at = d++;
+        if (g.IsNode(at) != row.isNode || (row.isNode && (g.GetNodeState(at) != row.contracted || g.GetNodeSpan(at) != row.span)))
+            fail(where("node row") + " " + num(at) + ": grid " + (g.IsNode(at) ? "a node" : "no node") + ", "
+                 + (g.GetNodeState(at) ? "contracted" : "expanded") + ", span " + num(g.GetNodeSpan(at)) + "; model "
+                 + (row.isNode ? "a node" : "no node") + ", " + (row.contracted ? "contracted" : "expanded") + ", span "
+                 + num(row.span));
+    }
     // Each block with its base shown spans the real columns and rows of its cells.
     for (const MBlock& b : m.blocks) {
         const auto [bc, br] = m.base(b);
@@ -2461,8 +2477,8 @@ struct Run {
         case 4: checkKeyWalk(s); break;
         case 5:
             // The Enter walk opens editors, which cost more than the other checks together: it
-            // takes every other turn of its own.
-            if (roll(2))
+            // takes one turn in four of its own.
+            if (roll(4) == 0)
                 checkEnterWalk(s);
             else
                 checkKeyWalk(s);
@@ -2473,11 +2489,12 @@ struct Run {
     }
 
     // The end of an input's checks: every kind of read-only call on both grids, but for the two
-    // that cost the most (the file read back and the Enter walk, whose editors cost more than
-    // the rest together), which run on one of them, chosen by the generator.
+    // that cost the most, which run on one of them, chosen by the generator: the file read back,
+    // and the Enter walk, whose editors cost more than all the rest of the end together, at the
+    // end of every other input.
     void checkEveryKind()
     {
-        const int costly = roll(2);
+        const int costly = roll(4);
         for (int i = 0; i < 2; ++i) {
             Side& s = sides[i];
             checkFind(s);
@@ -2486,9 +2503,10 @@ struct Run {
             checkCsv(s);
             checkTabWalk(s);
             checkKeyWalk(s);
-            if (i == costly) {
+            if (i == costly % 2) {
                 checkLoad(s);
-                checkEnterWalk(s);
+                if (costly < 2)
+                    checkEnterWalk(s);
             }
         }
     }
@@ -2627,8 +2645,8 @@ struct Run {
         rng = 2654435761u ^ uint32_t(in.size * 40503u) ^ uint32_t(kind);
         make(sides[0], 0, kind & 1, 0);
         make(sides[1], 1, kind & 2, 450);
-        check(sides[0], "set-up", 0);
-        check(sides[1], "set-up", 0);
+        check(sides[0], "set-up", 0, true);
+        check(sides[1], "set-up", 0, true);
         while (in.more() && step < 200) {
             ++step;
             const size_t opAt = in.at;
@@ -2657,14 +2675,14 @@ struct Run {
             // The step's grid, and both after a drop (which may reach the other one).
             for (Side& side : sides)
                 if (&side == &s || op == opDrop)
-                    check(side, kNames[op], step);
+                    check(side, kNames[op], step, readOnlyAfter);
             if (readOnlyAfter)
                 checkReadOnly(s);
         }
         if (edit)
             endEdit(false);
-        check(sides[0], "the end", step);
-        check(sides[1], "the end", step);
+        check(sides[0], "the end", step, true);
+        check(sides[1], "the end", step, true);
         checkEveryKind();
     }
 };
