@@ -232,6 +232,43 @@ void recycle(PoolEntry& e)
     settle();
 }
 
+// What the model of a grid held before a step, cheap to take: each real row's identity and
+// whether it is hidden, each cell text's storage (a text no step wrote keeps its storage, also
+// where its row moved) and the columns' identities. The buffers are kept from step to step.
+struct Before {
+    std::vector<int> rowIds, colIds;
+    std::vector<char> hidden;
+    std::vector<const void*> texts;
+    void take(const Model& m)
+    {
+        rowIds.clear();
+        hidden.clear();
+        texts.clear();
+        colIds = m.colIds;
+        for (const MRow& row : m.rows) {
+            rowIds.push_back(row.id);
+            hidden.push_back(char(row.hidden));
+            for (const QString& t : row.cells)
+                texts.push_back(t.constData());
+        }
+    }
+    // Whether the step left real row r of the model as it was: the same row there, hidden or
+    // shown as before, holding the same texts.
+    bool kept(const Model& m, int r) const
+    {
+        if (m.colIds != colIds || size_t(r) >= rowIds.size())
+            return false;
+        const MRow& row = m.rows[size_t(r)];
+        if (row.id != rowIds[size_t(r)] || char(row.hidden) != hidden[size_t(r)])
+            return false;
+        const size_t at = size_t(r) * colIds.size();
+        for (size_t c = 0; c < row.cells.size(); ++c)
+            if (row.cells[c].constData() != texts[at + c])
+                return false;
+        return true;
+    }
+};
+
 struct Side {
     TExtStringGridAux* grid = nullptr;
     std::function<void(int, int)> moveMouse;
@@ -241,6 +278,10 @@ struct Side {
     // The program's validation: a typed text with a "q" is refused, one with a "z" is taken
     // in capitals.
     bool validates = false;
+    // The model before the current step, and whether a check since the last whole one left
+    // rows out.
+    Before before;
+    bool partlyChecked = false;
 };
 
 // What the validation leaves of a typed text: whether it is taken, and as what.
@@ -257,12 +298,15 @@ std::pair<bool, QString> validated(const Side& s, const QString& typed)
 
 // --- the checks ----------------------------------------------------------------------------------
 
-// The grid against the model after a step. Every cell of the store, the counts, the frame, the
-// hidden rows, the merged blocks and the node count are compared each time; the flags of each
-// column and each shown row's node state are asked one by one where the grid or the model has
-// hidden columns or node rows, and in a whole check at the steps the input asks for and at the
-// end, where the grid without any is asked too.
-void check(const Side& s, const char* step, int n, bool whole)
+// The grid against the model after a step. The counts, the frame, the hidden rows, the merged
+// blocks and the node count are compared each time, and the cells of the rows whose model the
+// step changed or moved (each cell of such a row, so that a text the grid put beside the one
+// the step wrote is caught); the flags of each column and each shown row's node state are asked
+// one by one where the grid or the model has hidden columns or node rows. A whole check, at the
+// steps the input asks for, before a step that takes rows or columns away (so that nothing a
+// step did wrong goes with them unseen) and at the end, compares every cell and asks every
+// column and every row.
+void check(Side& s, const char* step, int n, bool whole)
 {
     TExtStringGridAux& g = *s.grid;
     const Model& m = s.m;
@@ -286,11 +330,16 @@ void check(const Side& s, const char* step, int n, bool whole)
             if (g.IsHiddenColumn(c) != m.colHidden[size_t(c)])
                 fail(where("hidden column") + " " + num(c));
     QStringList hiddenTexts;
+    s.partlyChecked = !whole;
     for (int r = 0, d = 0; r < m.total(); ++r) {
         const MRow& row = m.rows[size_t(r)];
         const bool hidden = row.hidden != Hidden::No;
         if (g.IsHiddenRow(r) != hidden)
             fail(where("hidden row") + " " + num(r));
+        if (!whole && s.before.kept(m, r)) {
+            d += hidden ? 0 : 1;
+            continue;
+        }
         // A shown row is read where it shows (the quicker road to the same store), a hidden one
         // whole at once.
         if (hidden && (!g.GetHiddenRowStrings(r, hiddenTexts) || hiddenTexts.size() != m.cols()))
@@ -2663,6 +2712,17 @@ struct Run {
                              b >> 7, edit ? " (editing)" : "", s.grid->Col(), s.grid->Row(), s.grid->ColCount(),
                              s.grid->RowCount(), s.grid->EditMode() ? ", edit mode" : "",
                              s.grid->editorMode() ? ", editor mode" : "");
+            // A grid checked only in part since its last whole check is checked whole before a
+            // step that takes rows or columns away; the model of each grid the step may reach is
+            // taken before it, for the check after it to find the rows it changed.
+            const bool removes = op == opRemoveRows || op == opRemoveCols || op == opLoad || op == opDrop;
+            for (Side& side : sides)
+                if (&side == &s || op == opDrop) {
+                    if (removes && side.partlyChecked)
+                        check(side, "the steps before", step - 1, true);
+                    if (!readOnlyAfter)
+                        side.before.take(side.m);
+                }
             try {
                 runStep(op, s);
             } catch (const platform::Exception& e) {
