@@ -278,10 +278,10 @@ struct Side {
     // The program's validation: a typed text with a "q" is refused, one with a "z" is taken
     // in capitals.
     bool validates = false;
-    // The model before the current step, and whether a check since the last whole one left
+    // The model before the current step, and the checks since the last whole one, which left
     // rows out.
     Before before;
-    bool partlyChecked = false;
+    int partChecks = 0;
 };
 
 // What the validation leaves of a typed text: whether it is taken, and as what.
@@ -303,9 +303,9 @@ std::pair<bool, QString> validated(const Side& s, const QString& typed)
 // step changed or moved (each cell of such a row, so that a text the grid put beside the one
 // the step wrote is caught); the flags of each column and each shown row's node state are asked
 // one by one where the grid or the model has hidden columns or node rows. A whole check, at the
-// steps the input asks for, before a step that takes rows or columns away (so that nothing a
-// step did wrong goes with them unseen) and at the end, compares every cell and asks every
-// column and every row.
+// steps the input asks for, at every fourth check at the latest, before a step that takes rows
+// or columns away (so that nothing a step did wrong goes with them unseen) and at the end,
+// compares every cell and asks every column and every row.
 void check(Side& s, const char* step, int n, bool whole)
 {
     TExtStringGridAux& g = *s.grid;
@@ -330,7 +330,10 @@ void check(Side& s, const char* step, int n, bool whole)
             if (g.IsHiddenColumn(c) != m.colHidden[size_t(c)])
                 fail(where("hidden column") + " " + num(c));
     QStringList hiddenTexts;
-    s.partlyChecked = !whole;
+    // Every fourth check at the latest is whole: what a step did wrong in a row the model left
+    // alone is seen before later steps can write over it.
+    whole = whole || s.partChecks >= 3;
+    s.partChecks = whole ? 0 : s.partChecks + 1;
     for (int r = 0, d = 0; r < m.total(); ++r) {
         const MRow& row = m.rows[size_t(r)];
         const bool hidden = row.hidden != Hidden::No;
@@ -2718,7 +2721,7 @@ struct Run {
             const bool removes = op == opRemoveRows || op == opRemoveCols || op == opLoad || op == opDrop;
             for (Side& side : sides)
                 if (&side == &s || op == opDrop) {
-                    if (removes && side.partlyChecked)
+                    if (removes && side.partChecks > 0)
                         check(side, "the steps before", step - 1, true);
                     if (!readOnlyAfter)
                         side.before.take(side.m);
