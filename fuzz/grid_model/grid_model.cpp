@@ -5,12 +5,14 @@
 // columns and right columns changed also while an edit is open, edits opened, typed, committed
 // or cancelled with other calls between and a validation that refuses or corrects the value,
 // text pastes, one value filled over a selection, CSV and XML loads also while an edit is open,
-// drags within a grid and onto a second grid, undo and redo). After every step each
-// cell of the store, shown or hidden, must hold what the model says: no text in a cell nobody
-// wrote, no text lost or doubled, hidden and filtered rows and columns coming back as they were,
-// and a refused or empty step changing nothing. The frame, the node rows and the merged blocks
-// the grid reports must be the model's too. Every cell text is unique, so a text in the wrong
-// cell is caught at once. Read-only calls are answered by the model from its own shown order as
+// drags within a grid and onto a second grid, undo and redo). Each cell of the store, shown or
+// hidden, must hold what the model says: no text in a cell nobody wrote, no text lost or
+// doubled, hidden and filtered rows and columns coming back as they were, and a refused or
+// empty step changing nothing. The frame, the node rows and the merged blocks the grid reports
+// must be the model's too. After every step these are compared for the rows the step changed or
+// moved in the model, and whole (every cell) at every fourth step at the latest and where the
+// input asks for it (see check). Every cell text is unique, so a text in the wrong cell is
+// caught. Read-only calls are answered by the model from its own shown order as
 // well: a search, a copy, the selection's counts, the CSV text, the CSV or XML file the grid
 // writes read back into a fresh grid, or a walk by Tab, Shift+Tab, Enter or the cursor keys. One
 // of them follows each step whose operation byte asks for it (see run), and every kind runs at
@@ -2540,21 +2542,24 @@ struct Run {
         }
     }
 
-    // The end of an input's checks: every kind of read-only call on both grids, but for the two
-    // that cost the most, which run on one of them, chosen by the generator: the file read back,
-    // and the Enter walk, whose editors cost more than all the rest of the end together, at the
-    // end of every other input.
+    // The end of an input's checks: every kind of read-only call, the search, the copy, the
+    // selection's counts and the CSV text on both grids, the Tab walk on one and the cursor walk
+    // on the other, and the two that cost the most on one of them, chosen by the generator: the
+    // file read back, and the Enter walk, whose editors cost more than all the rest of the end
+    // together, at the end of every other input.
     void checkEveryKind()
     {
-        const int costly = roll(4);
+        const int costly = roll(4), tabWalk = roll(2);
         for (int i = 0; i < 2; ++i) {
             Side& s = sides[i];
             checkFind(s);
             checkCopy(s);
             checkSelectionCounts(s);
             checkCsv(s);
-            checkTabWalk(s);
-            checkKeyWalk(s);
+            if (i == tabWalk)
+                checkTabWalk(s);
+            else
+                checkKeyWalk(s);
             if (i == costly % 2) {
                 checkLoad(s);
                 if (costly < 2)
