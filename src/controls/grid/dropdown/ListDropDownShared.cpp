@@ -64,13 +64,13 @@ void TListCompletion::Changed(TExtCustomDropDown& d, bool matchCase, int& itemIn
     }
     // The item stays chosen only while the edit shows its text (as taken, or as the item holds
     // it now).
-    if (itemIndex >= 0 && itemIndex < LookupItems.size() && !ReadsAsChosen(itemIndex, d.GetText()))
+    if (InUse() && itemIndex >= 0 && itemIndex < LookupItems.size() && !ReadsAsChosen(itemIndex, d.GetText()))
         itemIndex = -1;
 }
 
 bool TListCompletion::ReadsAsChosen(int entry, const QString& s) const
 {
-    if (entry < 0)
+    if (entry < 0 || !InUse())
         return false;
     if (entry < LookupItems.size() && !Unread(entry) && LookupItems.at(entry).compare(s, Qt::CaseInsensitive) == 0)
         return true;
@@ -79,7 +79,7 @@ bool TListCompletion::ReadsAsChosen(int entry, const QString& s) const
 
 bool TListCompletion::Current(int entry) const
 {
-    return entry >= 0 && entry < LookupItems.size() && !Unread(entry)
+    return InUse() && entry >= 0 && entry < LookupItems.size() && !Unread(entry)
            && (!ItemText || ItemText(entry) == LookupItems.at(entry));
 }
 

@@ -56,6 +56,9 @@ public:
     // longer reads as its item's (the item renamed, another look-up column) completes and
     // chooses nothing until the texts are taken again, as the edit would show another text.
     std::function<QString(int item)> ItemText;
+    // False while the popup shows other rows than the items (a grid's own rows): the items' texts
+    // then complete and choose nothing, as their indexes are no rows.
+    std::function<bool()> ShowsItems;
     // After a change of the edit's text; itemIndex becomes the completed entry, and -1 when the
     // text is no longer its entry's (free text typed over it, or a completion taken back).
     void Changed(TExtCustomDropDown& d, bool matchCase, int& itemIndex);
@@ -78,6 +81,7 @@ public:
 
 private:
     bool Unread(int entry) const { return entry >= 0 && entry < m_unread.size() && m_unread.at(entry); }
+    bool InUse() const { return !ShowsItems || ShowsItems(); }
     // The entry is its item's text as the item holds it now.
     bool Current(int entry) const;
     // The entries with those that are not current left empty, so that they match nothing.

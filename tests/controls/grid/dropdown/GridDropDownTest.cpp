@@ -1769,3 +1769,32 @@ TEST_F(GridDropDownTest, AnIndexBelowMinusOneIsNoItem)
 }
 
 } // namespace
+
+namespace {
+
+// Switched to the popup grid's own rows while it still holds items: the items' look-up texts
+// neither complete the edit nor choose a row, so the row the program sets stays chosen, and
+// Return on a text one of the items has keeps the chosen row, where the item's index was taken
+// for a row.
+TEST_F(GridDropDownTest, TheGridsOwnRowsAreNotChosenByTheItemsLookupTexts)
+{
+    Cities(); // Oslo, Berlin, Cabo, Abuja, Bern
+    auto* g = OwnRows({"Lima", "Lagos", "Oslo"});
+    gd->SetItemIndex(1);
+    EXPECT_EQ(gd->ItemIndex(), 1);
+    EXPECT_EQ(gd->GetText(), QStringLiteral("Lagos"));
+
+    gd->SetItemIndex(2); // the row reads "Oslo", the first item's text
+    ASSERT_TRUE(gd->hasFocus());
+    Key(gd, Qt::Key_Return);
+    EXPECT_EQ(gd->ItemIndex(), 2);
+    EXPECT_EQ(gd->GetText(), QStringLiteral("Oslo"));
+
+    gd->SetItemIndex(-1);
+    Type(gd, QStringLiteral("b"));
+    EXPECT_EQ(gd->GetText(), QStringLiteral("b"));
+    EXPECT_EQ(gd->ItemIndex(), -1);
+    EXPECT_EQ(g->Cells(0, 1), QStringLiteral("Lima"));
+}
+
+} // namespace

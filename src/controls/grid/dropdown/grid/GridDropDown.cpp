@@ -488,6 +488,7 @@ TCustomExtGridDropDown::TCustomExtGridDropDown(QWidget* parent) : TExtCustomDrop
     m_completion.ItemText = [this](int i) {
         return i < m_items->Count() ? (*m_items)[i]->TextAt(LookupColumn) : QString();
     };
+    m_completion.ShowsItems = [this] { return UseItems; };
     CreateDropDownForm();
     DropDownColor = 0xFFFFFF;
     SetDropDownHeight(200);
