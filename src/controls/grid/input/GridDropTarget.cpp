@@ -155,7 +155,11 @@ bool TGridDropTarget::dropTakesAny(int c, int r, bool append)
             if (!rowsComeIn && row >= usableRows && !rowsGrow)
                 break;
             const bool newRow = rowsComeIn || row >= usableRows;
-            const int fields = std::max<int>(1, int(m_dragLines[i].Fields.size()));
+            // A line's last field goes in when the line ended or the field holds something, or
+            // follows another: an empty text has none.
+            const io::TPasteLine& line = m_dragLines[i];
+            const bool last = line.Ended || (!line.Fields.isEmpty() && !line.Fields.last().isEmpty()) || line.Fields.size() > 1;
+            const int fields = int(line.Fields.size()) - (last || line.Fields.isEmpty() ? 0 : 1);
             for (int k = 0; !main && k < fields; ++k) {
                 const int col = first + k;
                 if (col >= usableCols)

@@ -2478,6 +2478,7 @@ TEST(DragDrop, TheArrowShowsWhereTheDropTakesSomething)
     };
     const Case cases[] = {
         {"an editable cell", text("x"), 2, 3, false, false, false, false, true, true},
+        {"an empty text", text(""), 2, 3, false, false, false, false, true, false},
         {"a footer row", text("x"), 2, 7, true, false, false, false, true, false},
         {"a footer row, rows come in", text("x"), 2, 7, true, false, true, false, true, true},
         {"a fixed right column, a column comes in", text("x"), 4, 3, false, true, false, false, true, true},
