@@ -849,10 +849,11 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
         const int bottom = y + cellHeight;
         // A range that reaches into a row printed in parts goes on there from where the page
         // before left it, as the row does: it stands over its rows above too (on the pages
-        // before, outside the part this page shows), so that its text continues.
+        // before, outside the part this page shows), so that its text continues. Its rows above
+        // the print (but for repeated fixed rows) are on no page and take no room.
         int top = y;
         for (int k = range.Top; continued && k < row; ++k)
-            if (rowShown(k))
+            if (rowShown(k) && (k >= m_rect.Top || (m_jobRepeatsRows && k < m_grid.FixedRows())))
                 top -= 2 * m_p + PrintRowHeight(k) + s.RowSpacing;
         // A range that goes on on the next page is open at its bottom.
         const bool bottomLine = (borders & cbBottom) && !continues;

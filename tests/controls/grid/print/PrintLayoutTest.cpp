@@ -991,6 +991,19 @@ TEST(GridPrintLayout, ARangeOverARowTallerThanAPagePrintsBesideEveryPartOfIt)
     rows.push_back({"over the tall row, a hidden row after it", tall(2, MergeSpec{1, 1, 1, 4}, [](PrintCase& c) {
                         c.hiddenRows = {3};
                     })});
+    // A print of rows that begins inside the range, on the tall row: the rows of the range above
+    // the print are on no page, and its text stands on the tall row's first slice.
+    auto fromTallRow = [](PrintCase& c) {
+        c.range = PrintRange::Rect;
+        c.rect = TGridRect{0, 2, 3, 5};
+    };
+    rows.push_back({"begun above a print that starts on the tall row", tall(2, MergeSpec{1, 1, 1, 3}, fromTallRow)});
+    rows.push_back({"begun above a print that starts on the tall row, the fixed row repeated",
+                    tall(2, MergeSpec{1, 1, 1, 3}, [&](PrintCase& c) {
+                        fromTallRow(c);
+                        c.repeatRows = true;
+                    })});
+    rows.push_back({"begun above a print that starts before the tall row", tall(3, MergeSpec{1, 1, 1, 4}, fromTallRow)});
     expectClean(rows);
 }
 
