@@ -174,14 +174,17 @@ TGridRect TGridPrinter::shownRange(int realCol, int row) const
     return TGridRect{col, row, col, row};
 }
 
+// The fixed columns and rows the print repeats, whose widths and heights it lays out: a range
+// joins them by the same count. (Fixed right columns or footer rows that reach over them leave
+// the grid's leading frame shorter on screen; on paper they are still what repeats.)
 int TGridPrinter::leadCols() const
 {
-    return m_grid.Geometry().shownCols(GridZone::Lead).end.value();
+    return m_grid.FixedCols();
 }
 
 int TGridPrinter::leadRows() const
 {
-    return m_grid.Geometry().shownRows(GridZone::Lead).end.value();
+    return m_grid.FixedRows();
 }
 
 QRect TGridPrinter::toDevice(const QRect& paper) const

@@ -140,7 +140,7 @@ private:
     // The shown columns and rows the merged range of a cell (real column, shown row) covers,
     // whichever rows and columns inside it are hidden; the cell alone when it is merged with none.
     TGridRect shownRange(int realCol, int row) const;
-    // The leading fixed columns and rows (shown ones), as the grid's geometry frames them.
+    // The leading fixed columns and rows (shown ones) the print repeats.
     int leadCols() const;
     int leadRows() const;
     QFont mapped(const QFont& f, double scale) const;

@@ -1064,3 +1064,40 @@ TEST(GridPrintLayout, AProgressBarsRowHoldsItsPercentageInAFontSmallerThanTheScr
             }
     expectClean(rows);
 }
+
+TEST(GridPrintLayout, RepeatedFixedColumnsAndRowsPrintWholeWhereTheFixedRightColumnsOrFooterRowsReachOverThem)
+{
+    // Fixed right columns as many as the grid's columns, or more than its others: the fixed
+    // columns repeat on every column page with their width and text, merged or not.
+    auto wide = [](int fixedRight, bool merged, const std::function<void(PrintCase&)>& change) {
+        PrintCase c = table(9, 6);
+        c.fixedCols = 1;
+        c.fixedRightCols = fixedRight;
+        c.repeatCols = true;
+        c.paper = QSizeF(800, 1200); // several column pages
+        if (merged) {
+            setCell(c, 0, 2, QStringLiteral("Block"));
+            c.merges = {MergeSpec{0, 2, 1, 2}};
+        }
+        change(c);
+        return c;
+    };
+    auto none = [](PrintCase&) {};
+    std::vector<Row> rows;
+    rows.push_back({"as many as the columns", wide(9, false, none)});
+    rows.push_back({"more than the columns", wide(12, false, none)});
+    rows.push_back({"as many as the columns, a range down the fixed column", wide(9, true, none)});
+    rows.push_back({"all but the fixed column's, one of them hidden", wide(8, false, [](PrintCase& c) { c.hiddenCols = {8}; })});
+    rows.push_back({"as many as the columns, right to left", wide(9, false, [](PrintCase& c) { c.rightToLeft = true; })});
+    // Likewise footer rows as many as the rows under repeated fixed rows.
+    {
+        PrintCase c = table(3, 30);
+        c.fixedFooters = 30;
+        c.repeatRows = true;
+        c.paper = QSizeF(2100, 700); // several pages
+        setCell(c, 1, 0, QStringLiteral("Block"));
+        c.merges = {MergeSpec{1, 0, 1, 2}};
+        rows.push_back({"footer rows as many as the rows, a range from the fixed row", c});
+    }
+    expectClean(rows);
+}
