@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace controls {
@@ -383,11 +384,13 @@ uint32_t TBaseLazyTree::NodeHeight(PLazyNode Node)
 
 void TBaseLazyTree::SetNodeHeight(PLazyNode Node, uint32_t Value)
 {
-    if (!Node || Node == FRoot || Node->NodeHeight == uint16_t(Value) || FOptions->MiscOptions().contains(toReadOnly))
+    // A node holds its height in 16 bits: a taller one is the tallest it can be, never the low bits of it.
+    const uint16_t height = uint16_t(std::min<uint32_t>(Value, std::numeric_limits<uint16_t>::max()));
+    if (!Node || Node == FRoot || Node->NodeHeight == height || FOptions->MiscOptions().contains(toReadOnly))
         return;
     InterruptValidation();
     const int old = Node->NodeHeight;
-    Node->NodeHeight = uint16_t(Value);
+    Node->NodeHeight = height;
     if (IsEffectivelyFiltered(Node))
         return;
     PropagateTotalHeight(Node, int(Node->NodeHeight) - old, true);

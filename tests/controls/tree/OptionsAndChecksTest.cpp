@@ -18,6 +18,7 @@
 #include <QAccessibleWidget>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <gtest/gtest.h>
@@ -196,6 +197,38 @@ TEST(TreeControl, ADefaultNodeHeightTallerThanANodeCanBeIsTheTallest)
         EXPECT_EQ(checkInvariants(*t), QString());
         EXPECT_EQ(t->RangeY(), 36u + r.kept);
         t->hide();
+    }
+}
+
+// A node's own height is held to the same 65535 as the default: a taller one, given by the
+// program or measured by OnMeasureItem, never wraps round to a short node.
+TEST(TreeControl, ANodeHeightTallerThanANodeCanBeIsTheTallest)
+{
+    struct Row {
+        uint32_t written;
+        uint32_t kept;
+    };
+    for (const Row& r : {Row{65535, 65535}, Row{65536, 65535}, Row{65554, 65535}, Row{0xFFFFFFFFu, 65535}, Row{40, 40}}) {
+        SCOPED_TRACE(r.written);
+        for (bool measured : {false, true}) {
+            SCOPED_TRACE(measured);
+            NamedTree t;
+            t.add(QStringLiteral("a"));
+            PLazyNode b = t.add(QStringLiteral("b"));
+            if (measured) {
+                t->OnMeasureItem = [&](TBaseLazyTree*, platform::Canvas&, PLazyNode n, int& h) {
+                    if (n == b)
+                        h = int(std::min<uint32_t>(r.written, uint32_t(std::numeric_limits<int>::max())));
+                };
+                t->TreeOptions().SetMiscOptions(t->TreeOptions().MiscOptions() + toVariableNodeHeight);
+                t->NodeHeight(b);
+            } else {
+                t->SetNodeHeight(b, r.written);
+            }
+            EXPECT_EQ(uint32_t(b->NodeHeight), r.kept);
+            EXPECT_EQ(t->RangeY(), 18u + r.kept);
+            EXPECT_EQ(checkInvariants(*t), QString());
+        }
     }
 }
 
