@@ -85,7 +85,14 @@ void TBaseLazyTree::SortLevel(PLazyNode Node, TColumnIndex Column, TSortDirectio
     PLazyNode rest = Node->FirstChild;
     PLazyNode first = MergeSortSiblings(rest, Node->ChildCount, Column, Direction, failure);
     RelinkSortedChildren(Node, first);
-    EndOperation(okSortNode);
+    // The order has changed whatever the end of the operation's handler does: a handler that
+    // raises leaves the cache to be built again too.
+    try {
+        EndOperation(okSortNode);
+    } catch (...) {
+        InvalidateCache();
+        throw;
+    }
     InvalidateCache();
     if (failure)
         std::rethrow_exception(failure);

@@ -6,6 +6,7 @@
 #include "support/Pump.h"
 
 #include <QCoreApplication>
+#include <stdexcept>
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
@@ -175,6 +176,37 @@ TEST(PositionCache, AStructuralChangeDuringABuildStopsItAndMarksTheCacheOutOfDat
         EXPECT_EQ(tree->GetNodeTop(tops[i].first), tops[i].second);
     EXPECT_EQ(tree->PositionCache()[2].AbsoluteTop, uint32_t(tops[4000].second));
     EXPECT_EQ(int(tree->RangeY()), tops.back().second + tops.back().first->NodeHeight);
+}
+
+// The nodes are put in their new order before the end of the sort is told: a handler of that
+// end that raises leaves the cache to be built again, in the new order.
+TEST(PositionCache, ASortWhoseEndHandlerRaisesHasTheCacheBuiltAgain)
+{
+    auto tree = flatTree(3000);
+    // The worker has let the tree go: nothing but the sort marks the cache out of date.
+    ASSERT_TRUE(pumpUntil([&] { return cacheReady(*tree) && TWorkerThread::Instance()->CurrentTree() == nullptr; }));
+    ASSERT_FALSE(tree->TreeStates().contains(tsValidationNeeded));
+    PLazyNode last = tree->RootNode()->LastChild;
+    tree->OnCompareNodes = [](TBaseLazyTree*, PLazyNode a, PLazyNode b, TColumnIndex, int& result) {
+        result = a->Index < b->Index ? 1 : -1;
+    };
+    tree->OnEndOperation = [](TBaseLazyTree*, TLTOperationKind kind) {
+        if (kind == okSortNode)
+            throw std::runtime_error("refused");
+    };
+    EXPECT_THROW(tree->Sort(nullptr, NoColumn, sdAscending, false), std::runtime_error);
+    ASSERT_EQ(tree->RootNode()->FirstChild, last);
+    EXPECT_FALSE(tree->TreeStates().contains(tsUseCache));
+    EXPECT_TRUE(tree->TreeStates().contains(tsValidationNeeded));
+
+    tree->OnEndOperation = nullptr;
+    tree->ValidateCache();
+    ASSERT_TRUE(pumpUntil([&] { return cacheReady(*tree); }));
+    ASSERT_EQ(tree->PositionCache().size(), 2u);
+    EXPECT_EQ(tree->PositionCache()[0].Node, last);
+    int top = -1;
+    EXPECT_EQ(tree->GetNodeAt(0, 2999 * 18, false, top), tree->RootNode()->LastChild);
+    EXPECT_EQ(tree->RootNode()->LastChild->Index, 2999u);
 }
 
 TEST(PositionCache, TwoQueuedTreesAreValidatedOneAfterTheOther)
