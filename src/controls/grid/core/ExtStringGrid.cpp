@@ -549,8 +549,22 @@ void TExtStringGrid::SetRowCount(int n)
         }
     }
     // The footer rows a higher count moves down: the shown ones, and the first one's real row.
-    int shownFooters = 0, firstFooterReal = 0;
-    if (n > old && m_fixedFooters > 0 && !FloatingFooter.Visible) {
+    int shownFooters = 0, firstFooterReal = 0, footersEnd = old;
+    // A grid that gave up header rows holds header rows only and takes them back with the rows
+    // (sizeChanged): none of its rows is a footer row. The rows that come back past the header
+    // rows are the footer rows the lower count cut off before them: they stay last, the new rows
+    // going in before them.
+    const bool headerBack = n > old && !IsLoading() && old <= m_fixedRowsMin && fixedRows() < m_fixedRowsMin;
+    if (n > old && m_fixedFooters > 0 && !FloatingFooter.Visible && headerBack) {
+        // Hidden data rows at the end stay before the new rows, hidden footer rows after them.
+        firstFooterReal = std::max(Geometry().realRows(GridZone::Trail).first.value(), RealRowIndex(old - 1) + 1);
+        const int header = std::min(m_fixedRowsMin, n - 1);
+        cellStore().forEachRow(old, n, [&footersEnd](int r, const platform::GridRow&) {
+            footersEnd = r + 1;
+            return true;
+        });
+        shownFooters = footersEnd < n ? std::max(0, footersEnd - header) : 0;
+    } else if (n > old && m_fixedFooters > 0 && !FloatingFooter.Visible) {
         const GridGeometry geo = Geometry();
         shownFooters = std::min(old - geo.shownRows(GridZone::Trail).first.value(), std::max(0, old - fixedRows()));
         firstFooterReal = geo.realRows(GridZone::Trail).first.value();
@@ -582,7 +596,7 @@ void TExtStringGrid::SetRowCount(int n)
                 hidden += grown;
         const int total = TotalColCount();
         for (int i = 0; i < shownFooters; ++i) {
-            const int from = old - 1 - i, to = rowCount() - 1 - i;
+            const int from = footersEnd - 1 - i, to = rowCount() - 1 - i;
             for (int c = 0; c < total; ++c) {
                 setCells(c, to, cells(c, from));
                 setObjects(c, to, objects(c, from));

@@ -97,3 +97,57 @@ TEST(GrowthBesideTheFrame, AddRowGoesBeforeTheFooterRowsAlsoAHiddenOne)
         EXPECT_EQ(geo.zone(RealRow(5)), GridZone::Trail);
     }
 }
+
+// A grid cut below its header rows holds header rows only: a higher count gives them back as
+// header rows, the footer rows the lower count cut off come back last and the new rows go in
+// between; nothing the grid kept is written over.
+TEST(GrowthBesideTheFrame, AHigherCountAfterTheHeaderWasGivenUpKeepsHeaderFirstAndFootersLast)
+{
+    struct Case {
+        const char* name;
+        int footers;
+        std::function<void(TExtStringGrid&)> cut;
+        int count;
+        QStringList col0; // by real row, after the higher count
+        QList<int> hidden;
+    };
+    const Case cases[] = {
+        {"cut to one row", 1, [](TExtStringGrid& g) { g.SetRowCount(1); }, 4, {"c0r0", "c0r1", "", "c0r4"}, {}},
+        {"cut to one row, two footer rows", 2, [](TExtStringGrid& g) { g.SetRowCount(1); }, 5,
+         {"c0r0", "c0r1", "", "c0r3", "c0r4"}, {}},
+        {"cut to two rows", 1, [](TExtStringGrid& g) { g.SetRowCount(2); }, 5, {"c0r0", "c0r1", "", "", "c0r4"}, {}},
+        {"cut one row at a time", 1,
+         [](TExtStringGrid& g) {
+             for (int n = 4; n >= 1; --n)
+                 g.SetRowCount(n);
+         },
+         4, {"c0r0", "c0r1", "", "c0r4"}, {}},
+        {"its other rows hidden", 1,
+         [](TExtStringGrid& g) {
+             g.HideRows(2, 4);
+         },
+         4, {"c0r0", "c0r1", "c0r2", "c0r3", "", "", "c0r4"}, {2, 3, 6}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TExtStringGrid g;
+        growthGrid(g);
+        g.SetFixedRows(2);
+        g.SetFixedFooters(k.footers);
+        k.cut(g);
+        ASSERT_LT(g.FixedRows(), 2);
+        g.SetRowCount(k.count);
+        EXPECT_EQ(growthColTexts(g, 0), k.col0);
+        EXPECT_EQ(g.FixedRows(), 2);
+        QList<int> hidden;
+        for (int r = 0; r < g.TotalRowCount(); ++r)
+            if (g.IsHiddenRow(r))
+                hidden << r;
+        EXPECT_EQ(hidden, k.hidden);
+        const GridGeometry geo = g.Geometry();
+        EXPECT_EQ(geo.zone(RealRow(1)), GridZone::Lead);
+        EXPECT_EQ(geo.zone(RealRow(g.TotalRowCount() - k.footers)), GridZone::Trail);
+        EXPECT_EQ(geo.zone(RealRow(g.TotalRowCount() - k.footers - 1)), GridZone::Data);
+        EXPECT_EQ(geo.zone(RealRow(2)), GridZone::Data);
+    }
+}
