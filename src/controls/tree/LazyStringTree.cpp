@@ -576,8 +576,10 @@ Rect TCustomLazyStringTree::InvalidateNode(PLazyNode Node)
 
 void TCustomLazyStringTree::ReinitNode(PLazyNode Node, bool Recursive)
 {
+    // The initialisation handler may delete the node: there is no width to forget then.
+    const TNodeWatch reinitialised(this, Node);
     TBaseLazyTree::ReinitNode(Node, Recursive);
-    if (Node && Node != FRoot)
+    if (reinitialised.Node && Node != FRoot)
         *GetTextWidthCache(Node) = 0;
 }
 

@@ -1192,6 +1192,9 @@ void TBaseLazyTree::DoFreeNode(PLazyNode Node)
 
 void TBaseLazyTree::InitNode(PLazyNode Node)
 {
+    // The initialisation, selection and expansion handlers may delete the node: what they asked
+    // for is then applied to nothing.
+    const TNodeWatch initialising(this, Node);
     Node->States += vsInitializing;
     try {
         TLazyNodeInitStates initStates;
@@ -1199,6 +1202,8 @@ void TBaseLazyTree::InitNode(PLazyNode Node)
             initStates = ivsReInit;
         Node->States += vsInitialized;
         DoInitNode(Node->Parent == FRoot ? nullptr : Node->Parent, Node, initStates);
+        if (!initialising.Node)
+            return;
         if (initStates.contains(ivsDisabled))
             Node->States += vsDisabled;
         if (initStates.contains(ivsHasChildren))
@@ -1206,6 +1211,8 @@ void TBaseLazyTree::InitNode(PLazyNode Node)
         if (initStates.contains(ivsSelected)) {
             FSingletonNodeArray.assign(1, Node);
             InsertIntoSelection(FSingletonNodeArray, 1, false);
+            if (!initialising.Node)
+                return;
         }
         if (initStates.contains(ivsMultiline))
             Node->States += vsMultiline;
@@ -1251,10 +1258,12 @@ void TBaseLazyTree::InitNode(PLazyNode Node)
                 InitChildren(Node);
         }
     } catch (...) {
-        Node->States -= vsInitializing;
+        if (initialising.Node)
+            Node->States -= vsInitializing;
         throw;
     }
-    Node->States -= vsInitializing;
+    if (initialising.Node)
+        Node->States -= vsInitializing;
 }
 
 bool TBaseLazyTree::DoInitChildren(PLazyNode Node, uint32_t& ChildCount)
@@ -1324,12 +1333,14 @@ void TBaseLazyTree::InitRecursive(PLazyNode Node, uint32_t Levels, bool pVisible
 void TBaseLazyTree::ReinitNode(PLazyNode Node, bool Recursive)
 {
     // The root is never initialised itself; for it (nil) only its subtree is.
+    // The initialisation handler may delete the node: it has no children left to initialise.
+    const TNodeWatch reinitialised(this, Node);
     if (Node && Node != FRoot) {
         Node->States -= TLazyNodeStates{vsChecking, vsCutOrCopy, vsDeleting, vsHeightMeasured};
         if (Node->States.contains(vsInitialized))
             InitNode(Node);
     }
-    if (Recursive)
+    if (Recursive && (!Node || reinitialised.Node))
         ReinitChildren(Node, true);
     // Initialised again, the edited node may be filtered out now.
     EndEditOfHiddenNode();
@@ -1339,9 +1350,28 @@ void TBaseLazyTree::ReinitChildren(PLazyNode Node, bool Recursive)
 {
     if (!Node)
         Node = FRoot;
+    const TNodeWatch parent(this, Node);
     InitChildren(Node);
+    if (!parent.Node)
+        return;
+    // The initialisation handlers may delete children (or the node): the children are taken
+    // beforehand and the ones freed meanwhile passed over.
+    std::vector<PLazyNode> children;
+    children.reserve(Node->ChildCount);
     for (PLazyNode child = Node->FirstChild; child; child = child->NextSibling)
-        ReinitNode(child, Recursive);
+        children.push_back(child);
+    TFreedNodes freed(this);
+    for (size_t i = 0; i < children.size() && parent.Node; ++i) {
+        if (!freed.Nodes.empty()) {
+            std::sort(freed.Nodes.begin(), freed.Nodes.end(), std::less<PLazyNode>());
+            for (size_t j = i; j < children.size(); ++j)
+                if (children[j] && std::binary_search(freed.Nodes.begin(), freed.Nodes.end(), children[j], std::less<PLazyNode>()))
+                    children[j] = nullptr;
+            freed.Nodes.clear();
+        }
+        if (children[i])
+            ReinitNode(children[i], Recursive);
+    }
 }
 
 void TBaseLazyTree::ResetNode(PLazyNode Node)

@@ -1918,3 +1918,73 @@ TEST(Selection, SelectingAllSurvivesAnAddHandlerThatClearsTheTree)
     t.click(t.label("again"));
     EXPECT_EQ(t.selection(), QStringLiteral("again"));
 }
+
+// A node initialised again whose initialisation handler deletes it, its parent or siblings, or
+// asks for a selection or an expansion whose handler deletes it, is left alone afterwards; the
+// walk over the children initialised again passes over the ones deleted.
+TEST(Input, AnInitialisationHandlerMayDeleteItsNode)
+{
+    enum Handler { Init, Add, Expanded };
+    const struct {
+        const char* what;
+        const char* reinit; // the node initialised again, with its subtree when a parent
+        const char* trigger; // the handler deletes when told of this node
+        std::vector<const char*> victims;
+        TLazyNodeInitStates asked;
+        Handler handler;
+        uint32_t left;
+        const char* initialised; // the nodes initialised again, in order
+    } rows[] = {
+        {"the initialisation handler deletes the node", "n3", "n3", {"n3"}, {}, Init, 12, "n3"},
+        {"the add handler deletes the node asked to be selected", "n3", "n3", {"n3"}, {ivsSelected}, Add, 12, "n3"},
+        {"the expansion handler deletes the node asked to be expanded", "n1", "n1", {"n1"},
+         {ivsExpanded, ivsHasChildren}, Expanded, 9, "n1"},
+        {"a child deletes itself", "n1", "c0", {"c0"}, {}, Init, 12, "n1,c0,c1,c2"},
+        {"a child deletes its next siblings", "n1", "c0", {"c1", "c2"}, {}, Init, 11, "n1,c0"},
+        {"a child deletes its previous sibling and itself", "n1", "c1", {"c0", "c1"}, {}, Init, 11, "n1,c0,c1,c2"},
+        {"a child deletes its parent", "n1", "c1", {"n1"}, {}, Init, 9, "n1,c0,c1"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        InputTree t;
+        t.add(t.node("n1"), QStringLiteral("c2"));
+        t.tree->ValidateNode(nullptr, true);
+        const PLazyNode trigger = t.node(r.trigger);
+        bool done = false;
+        QStringList initialised;
+        const auto act = [&](PLazyNode n) {
+            if (!done && n == trigger) {
+                done = true;
+                for (const char* v : r.victims)
+                    t.tree->DeleteNode(t.node(v));
+            }
+        };
+        t.tree->OnInitNode = [&](TBaseLazyTree*, PLazyNode, PLazyNode n, TLazyNodeInitStates& states) {
+            initialised << t.name(n);
+            if (n != trigger)
+                return;
+            states += r.asked;
+            if (r.handler == Init)
+                act(n);
+        };
+        t.tree->OnAddToSelection = [&](TBaseLazyTree*, PLazyNode n) {
+            if (r.handler == Add)
+                act(n);
+        };
+        t.tree->OnExpanded = [&](TBaseLazyTree*, PLazyNode n) {
+            if (r.handler == Expanded)
+                act(n);
+        };
+        t.tree->ReinitNode(t.node(r.reinit), true);
+        EXPECT_TRUE(done);
+        EXPECT_EQ(t.node(r.victims.front()), nullptr);
+        EXPECT_EQ(t.tree->TotalCount(), r.left);
+        EXPECT_EQ(initialised.join(QLatin1Char(',')), QLatin1String(r.initialised));
+        EXPECT_EQ(checkInvariants(*t.tree), QString());
+        t.tree->OnInitNode = nullptr;
+        t.tree->OnAddToSelection = nullptr;
+        t.tree->OnExpanded = nullptr;
+        t.click(t.label("n4"));
+        EXPECT_EQ(t.selection(), QStringLiteral("n4"));
+    }
+}
