@@ -111,7 +111,9 @@ bool TBaseLazyTree::DoChecking(PLazyNode Node, TCheckState& NewCheckState)
 
 void TBaseLazyTree::DoCheckClick(PLazyNode Node, TCheckState NewCheckState)
 {
-    if (ApplyCheckState(Node, NewCheckState))
+    // The handlers told of the propagation may delete the node: nobody is told it was checked.
+    const TNodeWatch checked(this, Node);
+    if (ApplyCheckState(Node, NewCheckState) && checked.Node)
         DoChecked(Node);
 }
 
@@ -126,7 +128,8 @@ void TBaseLazyTree::SetCheckState(PLazyNode Node, TCheckState Value)
 {
     if (Node->CheckState == Value || Node->States.contains(vsDisabled))
         return;
-    if (DoChecking(Node, Value))
+    const TNodeWatch checking(this, Node);
+    if (DoChecking(Node, Value) && checking.Node)
         DoCheckClick(Node, Value);
 }
 
@@ -153,8 +156,10 @@ bool TBaseLazyTree::CheckParentCheckState(PLazyNode Node, TCheckState NewCheckSt
         state = csMixedNormal;
     else
         state = csCheckedNormal;
+    // The checking handler may delete the parent: there is nothing left to check then.
+    const TNodeWatch checking(this, parent);
     const bool allowed = DoChecking(parent, state);
-    if (allowed)
+    if (allowed && checking.Node)
         DoCheckClick(parent, state);
     return allowed;
 }
@@ -166,9 +171,20 @@ bool TBaseLazyTree::ApplyCheckState(PLazyNode Node, TCheckState Value)
     Node->States += vsChecking;
     bool entered = false;
     bool result = true;
+    // The initialisation handler and the handlers of the nodes the check spreads to may delete
+    // the node, its children or its parent: a freed node takes no state and ends the spreading.
+    const TNodeWatch applying(this, Node);
+    const auto leave = [&]() {
+        if (entered && --FCheckPropagationCount == 0)
+            DoStateChange({}, {tsCheckPropagation});
+        if (applying.Node)
+            Node->States -= vsChecking;
+    };
     try {
         if (!Node->States.contains(vsInitialized)) {
             InitNode(Node);
+            if (!applying.Node)
+                return false;
         } else if (Node->CheckState == Value) {
             Node->States -= vsChecking;
             return false;
@@ -181,9 +197,22 @@ bool TBaseLazyTree::ApplyCheckState(PLazyNode Node, TCheckState Value)
         const bool tracking = FOptions->AutoOptions().contains(toAutoTristateTracking);
         if (Node->CheckType == ctTriStateCheckBox && tracking && (Value == csCheckedNormal || Value == csUncheckedNormal) &&
             Node->FirstChild) {
-            for (PLazyNode c = Node->FirstChild; c; c = c->NextSibling)
-                if (isBox(c->CheckType) && !IsDisabledState(c->CheckState))
-                    SetCheckState(c, Value);
+            for (PLazyNode c = Node->FirstChild; c;) {
+                if (!isBox(c->CheckType) || IsDisabledState(c->CheckState)) {
+                    c = c->NextSibling;
+                    continue;
+                }
+                const TNodeWatch child(this, c);
+                const TNodeWatch next(this, c->NextSibling);
+                SetCheckState(c, Value);
+                if (!applying.Node) {
+                    leave();
+                    return false;
+                }
+                // A child deleted with its next sibling: the children left are walked again,
+                // the ones checked already are passed over.
+                c = child.Node ? c->NextSibling : next.Node ? next.Node : Node->FirstChild;
+            }
             int checked = 0;
             int unchecked = 0;
             int mixed = 0;
@@ -226,22 +255,27 @@ bool TBaseLazyTree::ApplyCheckState(PLazyNode Node, TCheckState Value)
         Node->CheckState = Value;
 
         PLazyNode parent = Node->Parent;
-        if (parent != FRoot && !parent->States.contains(vsInitialized))
+        if (parent != FRoot && !parent->States.contains(vsInitialized)) {
             InitNode(parent);
+            if (!applying.Node) {
+                leave();
+                return false;
+            }
+        }
         if (tracking && !parent->States.contains(vsChecking) && !parent->States.contains(vsDisabled) &&
             isBox(Node->CheckType) && parent != FRoot && parent->CheckType == ctTriStateCheckBox)
             result = CheckParentCheckState(Node, Value);
+        if (!applying.Node) {
+            leave();
+            return false;
+        }
 
         InvalidateNode(Node);
     } catch (...) {
-        if (entered && --FCheckPropagationCount == 0)
-            DoStateChange({}, {tsCheckPropagation});
-        Node->States -= vsChecking;
+        leave();
         throw;
     }
-    if (--FCheckPropagationCount == 0)
-        DoStateChange({}, {tsCheckPropagation});
-    Node->States -= vsChecking;
+    leave();
     return result;
 }
 

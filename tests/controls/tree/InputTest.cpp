@@ -1919,6 +1919,72 @@ TEST(Selection, SelectingAllSurvivesAnAddHandlerThatClearsTheTree)
     EXPECT_EQ(t.selection(), QStringLiteral("again"));
 }
 
+// A click on a check box whose checking spreads to the children and the parent, with a
+// checking or checked handler that deletes the node clicked, a child or the parent, tells no
+// handler of a freed node and leaves a tree that goes on checking.
+TEST(Input, CheckClickSurvivesASpreadingHandlerThatDeletesNodes)
+{
+    enum Handler { Checking, Checked };
+    const struct {
+        const char* what;
+        const char* clicked;
+        Handler handler;
+        const char* trigger; // the handler deletes when told of this node
+        std::vector<const char*> victims;
+        const char* told; // the nodes the checked handler heard of, in order
+        const char* n1State; // n1's check state afterwards ("-" when it is gone)
+    } rows[] = {
+        {"a child's checked handler deletes the parent clicked", "n1", Checked, "c0", {"n1"}, "c0", "-"},
+        {"a child's checked handler deletes that child", "n1", Checked, "c0", {"c0"}, "c0,c1,n1", "checked"},
+        {"a child's checking handler deletes that child", "n1", Checking, "c0", {"c0"}, "c1,n1", "checked"},
+        {"a child's checking handler deletes every child", "n1", Checking, "c0", {"c0", "c1"}, "n1", "checked"},
+        {"the parent's checking handler deletes the parent with the child clicked", "c0", Checking, "n1", {"n1"}, "",
+         "-"},
+        {"the parent's checked handler deletes the child clicked", "c0", Checked, "n1", {"c0"}, "n1", "other"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        InputTree t;
+        t.tree->TreeOptions().SetAutoOptions(t.tree->TreeOptions().AutoOptions() + toAutoTristateTracking);
+        t.tree->SetCheckType(t.node("n1"), ctTriStateCheckBox);
+        t.tree->SetCheckType(t.node("c0"), ctCheckBox);
+        t.tree->SetCheckType(t.node("c1"), ctCheckBox);
+        t.tree->SetExpanded(t.node("n1"), true);
+        const QPoint at = t.checkBox(r.clicked) + QPoint(18 * int(t.tree->GetNodeLevel(t.node(r.clicked))), 0);
+        bool done = false;
+        QStringList told;
+        const auto act = [&](PLazyNode n) {
+            if (!done && t.name(n) == QLatin1String(r.trigger)) {
+                done = true;
+                for (const char* v : r.victims)
+                    t.tree->DeleteNode(t.node(v));
+            }
+        };
+        t.tree->OnChecked = [&](TBaseLazyTree*, PLazyNode n) {
+            told << t.name(n);
+            if (r.handler == Checked)
+                act(n);
+        };
+        t.tree->OnChecking = [&](TBaseLazyTree*, PLazyNode n, TCheckState&, bool&) {
+            if (r.handler == Checking)
+                act(n);
+        };
+        QTest::mouseClick(t.view(), Qt::LeftButton, {}, at);
+        EXPECT_TRUE(done);
+        EXPECT_EQ(told.join(QLatin1Char(',')), QLatin1String(r.told));
+        const PLazyNode n1 = t.node("n1");
+        EXPECT_EQ(!n1 ? QStringLiteral("-")
+                      : t.tree->CheckState(n1) == csCheckedNormal ? QStringLiteral("checked")
+                                                                  : QStringLiteral("other"),
+                  QLatin1String(r.n1State));
+        EXPECT_EQ(checkInvariants(*t.tree), QString());
+        t.tree->OnChecked = nullptr;
+        t.tree->OnChecking = nullptr;
+        QTest::mouseClick(t.view(), Qt::LeftButton, {}, t.checkBox("n8"));
+        EXPECT_EQ(t.tree->CheckState(t.node("n8")), csCheckedNormal);
+    }
+}
+
 // A node initialised again whose initialisation handler deletes it, its parent or siblings, or
 // asks for a selection or an expansion whose handler deletes it, is left alone afterwards; the
 // walk over the children initialised again passes over the ones deleted.
