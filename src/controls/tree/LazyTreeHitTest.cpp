@@ -571,8 +571,11 @@ void TBaseLazyTree::MeasureItemHeight(platform::Canvas* Canvas, PLazyNode Node)
     if (!FOptions->MiscOptions().contains(toVariableNodeHeight))
         return;
     int newHeight = Node->NodeHeight;
+    // The measuring handler may delete the node: it has no height to take then.
+    const TNodeWatch measured(this, Node);
     DoMeasureItem(Canvas, Node, newHeight);
-    SetNodeHeight(Node, uint32_t(std::max(newHeight, 0)));
+    if (measured.Node)
+        SetNodeHeight(Node, uint32_t(std::max(newHeight, 0)));
 }
 
 } // namespace controls

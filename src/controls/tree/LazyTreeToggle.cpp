@@ -227,11 +227,27 @@ void TBaseLazyTree::ToggleNode(PLazyNode Node)
             changed = true;
             // A node that may have toggled itself in its own initialisation stays as it is.
             if (Node->ChildCount > 0 && !Node->States.contains(vsExpanded)) {
-                for (PLazyNode c = Node->FirstChild; c; c = c->NextSibling)
-                    if (c->States.contains(vsVisible)) {
-                        MeasureItemHeight(nullptr, c);
-                        heightDelta += c->TotalHeight;
+                // The measuring handler may delete the child it measures, others or the node
+                // itself: a freed node ends the toggle; the walk goes on from the next child
+                // left (a child measured already is not asked again) and the height added is
+                // that of the children left.
+                for (PLazyNode c = Node->FirstChild; c;) {
+                    if (!c->States.contains(vsVisible) || c->States.contains(vsHeightMeasured)) {
+                        c = c->NextSibling;
+                        continue;
                     }
+                    const TNodeWatch measured(this, c);
+                    const TNodeWatch next(this, c->NextSibling);
+                    MeasureItemHeight(nullptr, c);
+                    if (!toggled.Node) {
+                        restore();
+                        return;
+                    }
+                    c = measured.Node ? c->NextSibling : next.Node ? next.Node : Node->FirstChild;
+                }
+                for (PLazyNode c = Node->FirstChild; c; c = c->NextSibling)
+                    if (c->States.contains(vsVisible))
+                        heightDelta += c->TotalHeight;
                 platform::Rect row;
                 const int HD = int(heightDelta);
                 const int NH = Node->NodeHeight;

@@ -1919,6 +1919,54 @@ TEST(Selection, SelectingAllSurvivesAnAddHandlerThatClearsTheTree)
     EXPECT_EQ(t.selection(), QStringLiteral("again"));
 }
 
+// A click on the expand button of a tree with nodes of their own heights, whose measuring
+// handler deletes the child it measures, others or the node expanded, reads no freed node:
+// the heights added are those of the children left and the tree goes on working.
+TEST(Input, ExpansionSurvivesAMeasuringHandlerThatDeletesNodes)
+{
+    const struct {
+        const char* what;
+        const char* measured; // the child whose measuring deletes
+        std::vector<const char*> victims;
+        uint32_t left;
+        const char* shown; // the children shown afterwards ("-" when n1 is gone)
+    } rows[] = {
+        {"the child measured", "c0", {"c0"}, 12, "c1,c2"},
+        {"the next child", "c0", {"c1"}, 12, "c0,c2"},
+        {"the child measured and the next one", "c0", {"c0", "c1"}, 11, "c2"},
+        {"the last child", "c2", {"c2"}, 12, "c0,c1"},
+        {"the node expanded", "c1", {"n1"}, 9, "-"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        InputTree t;
+        t.add(t.node("n1"), QStringLiteral("c2"));
+        t.tree->TreeOptions().SetMiscOptions(t.tree->TreeOptions().MiscOptions() + toVariableNodeHeight);
+        bool done = false;
+        t.tree->OnMeasureItem = [&](TBaseLazyTree*, platform::Canvas&, PLazyNode n, int& height) {
+            height = 20;
+            if (!done && t.name(n) == QLatin1String(r.measured)) {
+                done = true;
+                for (const char* v : r.victims)
+                    t.tree->DeleteNode(t.node(v));
+            }
+        };
+        t.click(t.button("n1"));
+        EXPECT_TRUE(done);
+        EXPECT_EQ(t.tree->TotalCount(), r.left);
+        EXPECT_EQ(checkInvariants(*t.tree), QString());
+        QStringList shown;
+        if (PLazyNode n1 = t.node("n1")) {
+            EXPECT_TRUE(t.tree->Expanded(n1));
+            for (PLazyNode c = n1->FirstChild; c; c = c->NextSibling)
+                shown << t.name(c);
+        }
+        EXPECT_EQ(shown.isEmpty() ? QStringLiteral("-") : shown.join(QLatin1Char(',')), QLatin1String(r.shown));
+        t.click(t.label("n4"));
+        EXPECT_EQ(t.selection(), QStringLiteral("n4"));
+    }
+}
+
 // A click on a check box whose checking spreads to the children and the parent, with a
 // checking or checked handler that deletes the node clicked, a child or the parent, tells no
 // handler of a freed node and leaves a tree that goes on checking.
