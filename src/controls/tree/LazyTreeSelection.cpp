@@ -231,8 +231,13 @@ void TBaseLazyTree::InternalClearSelection()
 {
     if (FUpdateCount > 0)
         PackArray();
-    for (int i = FSelectionCount - 1; i >= 0; --i) {
+    // A removal handler may delete selected nodes: outside an update their removal takes them
+    // out of the list (the ones below move down), inside one it marks them. Each node left is
+    // told once: the ones told already carry no selected flag any more.
+    for (int i = FSelectionCount - 1; i >= 0; i = std::min(i, FSelectionCount) - 1) {
         PLazyNode n = FSelection[size_t(i)];
+        if (IsMarked(n) || !n->States.contains(vsSelected))
+            continue;
         n->States -= vsSelected;
         DoRemoveFromSelection(n);
     }

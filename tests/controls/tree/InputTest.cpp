@@ -2102,3 +2102,49 @@ TEST(Input, AnInitialisationHandlerMayDeleteItsNode)
         EXPECT_EQ(t.selection(), QStringLiteral("n4"));
     }
 }
+
+// Clearing a selection whose removal handler deletes other selected nodes tells of every node
+// once, by a click that replaces the selection and by a program inside an update alike.
+TEST(Selection, ClearingTellsOfEachNodeOnceWhenTheRemovalHandlerDeletesSelectedNodes)
+{
+    const struct {
+        const char* what;
+        bool inUpdate;
+        std::vector<const char*> victims; // deleted when told of n5, the last selected
+        const char* told;
+    } rows[] = {
+        {"a click, one node before deleted", false, {"n3"}, "n5,n3,n4,n2"},
+        {"a click, two nodes before deleted", false, {"n2", "n3"}, "n5,n2,n3,n4"},
+        {"a program in an update, one node before deleted", true, {"n3"}, "n5,n3,n4,n2"},
+        {"a program in an update, two nodes before deleted", true, {"n2", "n3"}, "n5,n2,n3,n4"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        InputTree t;
+        t.click(t.label("n2"));
+        t.click(t.label("n5"), Qt::ShiftModifier);
+        ASSERT_EQ(t.selection(), QStringLiteral("n2,n3,n4,n5"));
+        QStringList told;
+        bool done = false;
+        t.tree->OnRemoveFromSelection = [&](TBaseLazyTree*, PLazyNode n) {
+            told << t.name(n);
+            if (!done && t.name(n) == QLatin1String("n5")) {
+                done = true;
+                for (const char* v : r.victims)
+                    t.tree->DeleteNode(t.node(v));
+            }
+        };
+        if (r.inUpdate) {
+            t.tree->BeginUpdate();
+            t.tree->ClearSelection();
+            t.tree->EndUpdate();
+        } else {
+            t.click(t.label("n7"));
+        }
+        EXPECT_EQ(told.join(QLatin1Char(',')), QLatin1String(r.told));
+        EXPECT_EQ(t.tree->TotalCount(), 12u - uint32_t(r.victims.size()));
+        EXPECT_EQ(t.selection(), r.inUpdate ? QString() : QStringLiteral("n7"));
+        EXPECT_EQ(checkInvariants(*t.tree), QString());
+        t.tree->OnRemoveFromSelection = nullptr;
+    }
+}
