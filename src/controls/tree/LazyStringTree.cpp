@@ -624,15 +624,20 @@ void TCustomLazyStringTree::AddToSelection(PLazyNode Node)
 
 void TCustomLazyStringTree::RemoveFromSelection(PLazyNode Node)
 {
-    // The removal and change handlers may delete the node.
+    // The removal and change handlers may delete the node: its text is taken beforehand, so
+    // that a node taken out of the selection and deleted is not selected again by its text.
     const TNodeWatch removed(this, Node);
+    const bool listed = FPreviouslySelected != nullptr;
+    const QString text = listed ? TextForSelection(Node) : QString();
     TBaseLazyTree::RemoveFromSelection(Node);
-    if (!removed.Node || !FPreviouslySelected || Node->States.contains(vsSelected))
+    if (!FPreviouslySelected || (removed.Node && Node->States.contains(vsSelected)))
         return;
-    if (FSelectionCount > 0)
-        FPreviouslySelected->erase(TextForSelection(Node));
-    else
+    if (FSelectionCount > 0) {
+        if (listed)
+            FPreviouslySelected->erase(text);
+    } else {
         FPreviouslySelected->clear();
+    }
 }
 
 PLazyNode TCustomLazyStringTree::AddChild(PLazyNode Parent, void* UserData)

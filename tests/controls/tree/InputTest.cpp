@@ -2148,3 +2148,26 @@ TEST(Selection, ClearingTellsOfEachNodeOnceWhenTheRemovalHandlerDeletesSelectedN
         t.tree->OnRemoveFromSelection = nullptr;
     }
 }
+
+// With the selection restored by text, a node taken out of the selection whose removal handler
+// deletes it is not selected again when a node of its text comes back.
+TEST(Selection, ANodeDeselectedAndDeletedIsNotRestoredByItsText)
+{
+    InputTree t;
+    t.tree->TreeOptions().SetSelectionOptions({toMultiSelect, toRestoreSelection});
+    t.click(t.label("n2"));
+    t.click(t.label("n3"), Qt::ControlModifier);
+    ASSERT_EQ(t.selection(), QStringLiteral("n2,n3"));
+    t.tree->OnRemoveFromSelection = [&](TBaseLazyTree*, PLazyNode n) {
+        if (t.name(n) == QLatin1String("n3"))
+            t.tree->DeleteNode(n);
+    };
+    t.click(t.label("n3"), Qt::ControlModifier);
+    EXPECT_EQ(t.node("n3"), nullptr);
+    EXPECT_EQ(t.selection(), QStringLiteral("n2"));
+    t.tree->OnRemoveFromSelection = nullptr;
+    t.add(nullptr, QStringLiteral("n3"));
+    t.add(nullptr, QStringLiteral("n2"));
+    EXPECT_EQ(t.selection(), QStringLiteral("n2,n2"));
+    EXPECT_EQ(checkInvariants(*t.tree), QString());
+}
