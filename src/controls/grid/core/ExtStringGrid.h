@@ -1737,6 +1737,21 @@ private:
     bool CellMatches(int col, int row, bool wide) const;
     void AfterHit(int x, int y);
     void ExpandNodeHolding(int realRow);
+    // SearchCell follows the cell it names through structure changes: held by store column and
+    // real row when a change begins, followed while cells go elsewhere, and named again in the
+    // last search's terms when the change is done. A hit whose row or column went leaves the
+    // place where it stood: the next search goes on there, with the cells it had not reached.
+    struct TSearchFollow {
+        bool held = false;
+        int col = -1, row = -1; // store column, real row
+        bool colWent = false, rowWent = false; // taken out
+        bool colGone = false, rowGone = false; // taken out, or hidden from the walk
+        QPoint at{-1, -1}; // SearchCell as last named from them
+    };
+    void searchCellAboutToMove();
+    void searchCellFollows(const TCellsFollow& moved);
+    void searchCellSettles();
+    TSearchFollow m_searchFollow;
     void TagRange(int fromCol, int fromRow, int toCol, int toRow, bool doCase, const QString& hiText,
                   const QString& tag);
     void UntagRange(int fromCol, int fromRow, int toCol, int toRow, const QString& tag);

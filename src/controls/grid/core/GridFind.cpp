@@ -14,7 +14,9 @@
 #include "controls/grid/util/FilterExpression.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
+#include <utility>
 
 namespace controls::grid {
 
@@ -132,6 +134,9 @@ bool TExtStringGrid::CellMatches(int col, int row, bool wide) const
 QPoint TExtStringGrid::FindCells(QPoint startCell, const QString& s, TFindParams params, bool wide)
 {
     const QPoint none(-1, -1);
+    // A start at SearchCell after its hit's row or column went goes on where the hit stood.
+    const TSearchFollow follow = std::exchange(m_searchFollow, TSearchFollow{});
+    const bool resumed = follow.held && startCell == follow.at && startCell != none;
     m_findParams = params;
     SearchCache = params.Has(fnMatchCase) ? s : upperKeepingLength(s);
     SearchCacheWide = SearchCache;
@@ -207,7 +212,24 @@ QPoint TExtStringGrid::FindCells(QPoint startCell, const QString& s, TFindParams
         const int y = rowFixed ? r0 : startCell.y();
         const int so = rowWise ? y : x;
         const int si = rowWise ? x : y;
-        if (so >= o0 && so <= o1) {
+        // The cells after the place of a hit whose row or column (the walk's outer axis) went,
+        // forwards, are those from the place on; backwards those before it. One whose cell went
+        // on the inner axis goes on with the cell now at its place, forwards.
+        const bool outerGone = resumed && (rowWise ? follow.rowGone && !rowFixed : follow.colGone && !colFixed);
+        const bool innerGone = resumed && (rowWise ? follow.colGone && !colFixed : follow.rowGone && !rowFixed);
+        if (outerGone) {
+            outer = backward ? std::min(so - 1, o1) : std::max(so, o0);
+            inner = backward ? i1 : i0;
+            if (outer < o0 || outer > o1)
+                return none;
+        } else if (innerGone && !backward && so >= o0 && so <= o1) {
+            outer = so;
+            inner = std::max(si, i0);
+            if (inner > i1) {
+                ++outer;
+                inner = i0;
+            }
+        } else if (so >= o0 && so <= o1) {
             outer = so;
             if (!backward) {
                 inner = si < i0 ? i0 : si + 1;
@@ -320,6 +342,87 @@ QPoint TExtStringGrid::FindCells(QPoint startCell, const QString& s, TFindParams
         inner = backward ? i1 : i0;
     }
     return none;
+}
+
+void TExtStringGrid::searchCellAboutToMove()
+{
+    if (SearchCell.x() < 0 || SearchCell.y() < 0) {
+        m_searchFollow = {};
+        return;
+    }
+    // Already held from the last change, and named by it since: it stays held as it is (a hit
+    // whose row went stays gone).
+    if (m_searchFollow.held && SearchCell == m_searchFollow.at)
+        return;
+    m_searchFollow = {};
+    const bool realCols = m_findParams.Has(fnIncludeHiddenColumns);
+    const bool realRows = m_findParams.Has(fnIncludeHiddenRows);
+    const int x = SearchCell.x(), y = SearchCell.y();
+    if (x >= (realCols ? TotalColCount() : ColCount()) || y >= (realRows ? TotalRowCount() : RowCount()))
+        return;
+    m_searchFollow.held = true;
+    m_searchFollow.col = realCols ? x : RealColIndex(x);
+    m_searchFollow.row = realRows ? y : RealRowIndex(y);
+    m_searchFollow.at = SearchCell;
+}
+
+void TExtStringGrid::searchCellFollows(const TCellsFollow& moved)
+{
+    TSearchFollow& f = m_searchFollow;
+    if (!f.held)
+        return;
+    if (moved.Cells) {
+        int c = f.col, r = f.row;
+        if (moved.Cells(c, r)) {
+            f.col = c;
+            f.row = r;
+        }
+        return;
+    }
+    // An index that went leaves its place: right after the nearest one before it that stayed.
+    auto follow = [](int& k, bool& gone, const std::function<int(int)>& to) {
+        if (!to)
+            return;
+        int n = to(k);
+        if (n < 0) {
+            n = 0;
+            for (int p = k - 1; p >= 0; --p)
+                if (const int q = to(p); q >= 0) {
+                    n = q + 1;
+                    break;
+                }
+            gone = true;
+        }
+        k = n;
+    };
+    follow(f.row, f.rowWent, moved.RealRows);
+    follow(f.col, f.colWent, moved.Cols);
+}
+
+void TExtStringGrid::searchCellSettles()
+{
+    TSearchFollow& f = m_searchFollow;
+    if (!f.held || SearchCell != f.at)
+        return;
+    // Searched without the hidden ones, a row or column hidden meanwhile is out of the walk:
+    // its place is where the next shown one stands (until it shows again).
+    f.colGone = f.colWent;
+    f.rowGone = f.rowWent;
+    int x = f.col, y = f.row;
+    if (!m_findParams.Has(fnIncludeHiddenColumns)) {
+        while (x < TotalColCount() && IsHiddenColumn(x))
+            ++x;
+        f.colGone = f.colGone || x != f.col;
+        x = x < TotalColCount() ? DisplColIndex(x) : ColCount();
+    }
+    if (!m_findParams.Has(fnIncludeHiddenRows)) {
+        while (y < TotalRowCount() && IsHiddenRow(y))
+            ++y;
+        f.rowGone = f.rowGone || y != f.row;
+        y = y < TotalRowCount() ? DisplRowIndex(y) : RowCount();
+    }
+    SearchCell = QPoint(x, y);
+    f.at = SearchCell;
 }
 
 void TExtStringGrid::AfterHit(int x, int y)

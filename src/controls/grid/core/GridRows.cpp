@@ -91,7 +91,7 @@ bool TExtStringGrid::CellsFollowHeard() const
 {
     const std::vector<int>* heldCols = heldColFlags();
     return hasRowFlags() || (heldCols && !heldCols->empty()) || m_filterRun || !m_groupHiddenTexts.empty()
-           || !m_groupBlocks.empty()
+           || !m_groupBlocks.empty() || SearchCell.x() >= 0
            || TBaseGrid::CellsFollowHeard();
 }
 
@@ -119,6 +119,7 @@ void TExtStringGrid::structureAboutToChange(const TStructureChange& change)
 {
     TBaseGrid::structureAboutToChange(change);
     m_rowsBeforeChange = TotalRowCount();
+    searchCellAboutToMove();
     // The selected columns are kept by display column, which a column inserted, removed, moved,
     // hidden or shown before them changes: they are held by store column until it is done.
     std::vector<int> held;
@@ -134,6 +135,7 @@ void TExtStringGrid::structureChanged(const TStructureChange& change)
     // A node row moved towards the end (a move, a swap, a sort, a drag) or rows gone leave its
     // span past the last row, where it would take in rows added later: every change fits it.
     fitNodeSpans();
+    searchCellSettles();
     if (!m_colSelectHeld)
         return;
     const std::vector<int> held = std::move(*m_colSelectHeld);
@@ -198,6 +200,7 @@ void TExtStringGrid::cellsFollow(const TCellsFollow& moved)
     if (moved.Cols)
         groupColumnsFollow(moved.Cols);
     groupBlocksFollow(moved);
+    searchCellFollows(moved);
     if (std::vector<int>* held = heldColFlags(); held && moved.Cols) {
         for (int& c : *held)
             c = moved.Cols(c);

@@ -395,6 +395,74 @@ TEST(FindTest, ReplaceWithTagsIgnoredRunsAcrossALineBreak)
     }
 }
 
+// Rows and columns put in, taken out, moved or hidden between two searches: FindNext goes on
+// after the cell it found last, wherever that cell now stands. When its row or column went, it
+// goes on with the cells the walk had not reached, from where the cell stood.
+TEST(FindTest, FindNextGoesOnAfterTheLastHitWhereverItNowStands)
+{
+    struct Case {
+        const char* name;
+        TFindParams params;
+        std::function<void(TExtStringGrid&)> change;
+        const char* rest; // the hits after the change, by text
+    };
+    const TFindParams byColumn{}, byRow{fnDirectionLeftRight}, back{fnBackward};
+    const Case cases[] = {
+        {"nothing", byColumn, [](TExtStringGrid&) {}, "a3 a4 b1 b2 b3 b4 c1 c2 c3 c4"},
+        {"a row put in above", byColumn, [](TExtStringGrid& g) { g.InsertRows(1, 1); },
+         "a3 a4 b1 b2 b3 b4 c1 c2 c3 c4"},
+        {"a row above taken out", byColumn, [](TExtStringGrid& g) { g.RemoveRows(1, 1); }, "a3 a4 b2 b3 b4 c2 c3 c4"},
+        {"its row taken out", byColumn, [](TExtStringGrid& g) { g.RemoveRows(2, 1); }, "a3 a4 b1 b3 b4 c1 c3 c4"},
+        {"its column taken out", byColumn, [](TExtStringGrid& g) { g.RemoveCols(1, 1); }, "b1 b2 b3 b4 c1 c2 c3 c4"},
+        {"a column put in before it", byColumn, [](TExtStringGrid& g) { g.InsertCols(1, 1); },
+         "a3 a4 b1 b2 b3 b4 c1 c2 c3 c4"},
+        {"its row moved to the end", byColumn, [](TExtStringGrid& g) { g.MoveRow(2, 4); }, "b1 b3 b4 b2 c1 c3 c4 c2"},
+        {"its column moved to the end", byColumn, [](TExtStringGrid& g) { g.MoveColumn(1, 3); }, "a3 a4"},
+        {"a row above hidden", byColumn, [](TExtStringGrid& g) { g.HideRow(1); }, "a3 a4 b2 b3 b4 c2 c3 c4"},
+        {"its row hidden", byColumn, [](TExtStringGrid& g) { g.HideRow(2); }, "a3 a4 b1 b3 b4 c1 c3 c4"},
+        {"its row hidden and shown again", byColumn,
+         [](TExtStringGrid& g) {
+             g.HideRow(2);
+             g.UnHideRow(2);
+         },
+         "a3 a4 b1 b2 b3 b4 c1 c2 c3 c4"},
+        {"a row above hidden, hidden rows searched", {fnIncludeHiddenRows}, [](TExtStringGrid& g) { g.HideRow(1); },
+         "a3 a4 b1 b2 b3 b4 c1 c2 c3 c4"},
+        {"row by row, its row taken out", byRow, [](TExtStringGrid& g) { g.RemoveRows(1, 1); },
+         "a2 b2 c2 a3 b3 c3 a4 b4 c4"},
+        {"row by row, its column taken out", byRow, [](TExtStringGrid& g) { g.RemoveCols(2, 1); },
+         "c1 a2 c2 a3 c3 a4 c4"},
+        {"row by row, a row put in above", byRow, [](TExtStringGrid& g) { g.InsertRows(1, 1); },
+         "c1 a2 b2 c2 a3 b3 c3 a4 b4 c4"},
+        {"backwards, its row taken out", back, [](TExtStringGrid& g) { g.RemoveRows(3, 1); },
+         "c2 c1 b4 b2 b1 a4 a2 a1"},
+        {"backwards, its column taken out", back, [](TExtStringGrid& g) { g.RemoveCols(3, 1); },
+         "b4 b3 b2 b1 a4 a3 a2 a1"},
+        {"backwards, a row put in below", back, [](TExtStringGrid& g) { g.InsertRows(4, 1); },
+         "c2 c1 b4 b3 b2 b1 a4 a3 a2 a1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TExtStringGrid g;
+        g.SetColCount(4);
+        g.SetRowCount(5);
+        for (int col = 1; col < 4; ++col)
+            for (int row = 1; row < 5; ++row)
+                g.SetCells(col, row, QStringLiteral("#%1%2").arg(QChar(u'a' + col - 1)).arg(row));
+        auto text = [&](QPoint p) {
+            const int col = c.params.Has(fnIncludeHiddenColumns) ? p.x() : g.RealColIndex(p.x());
+            return (c.params.Has(fnIncludeHiddenRows) ? g.AllCells(col, p.y()) : g.Cells(col, p.y())).mid(1);
+        };
+        g.FindFirst("#", c.params);
+        g.FindNext();
+        c.change(g);
+        QStringList rest;
+        for (QPoint p = g.FindNext(); p.x() >= 0; p = g.FindNext())
+            rest << text(p);
+        EXPECT_EQ(rest.join(u' '), c.rest);
+    }
+}
+
 TEST(FindTest, IncrementalSearchInTheSortColumn)
 {
     TExtStringGrid g;
