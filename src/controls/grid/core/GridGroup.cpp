@@ -414,18 +414,26 @@ void TExtStringGrid::rememberGroupBlocks(int groupCol)
         return;
     // A header or summary row put in among a block's rows, or the grouped column taken out of
     // it, leaves the block cut; a block within one row clear of the grouped column stays whole.
-    // Each of its rows and columns is followed: a sort may part them.
-    for (int r = 0; r < RowCount(); ++r)
+    // Each of its rows and columns is followed: a sort may part them. Blocks whose first row is
+    // hidden count too: their cells are found by real row.
+    auto propsAt = [this](int c, int real) -> const TCellProperties* {
+        const platform::GridRow* cells = nullptr;
+        if (hiddenRowCells(real, cells))
+            return cells ? static_cast<const TCellProperties*>(cells->object(c)) : nullptr;
+        const int shown = DisplRowIndex(real);
+        return HasCellProperties(c, shown) ? GetGridObject(c, shown) : nullptr;
+    };
+    for (int real = 0; real < TotalRowCount(); ++real)
         for (int c = 0; c < TotalColCount(); ++c) {
-            if (!IsMergedCell(c, r) || BaseCell(c, r) != QPoint(c, r))
+            const TCellProperties* p = propsAt(c, real);
+            if (!p || !p->IsBaseCell || (p->CellSpanX <= 0 && p->CellSpanY <= 0))
                 continue;
-            const QPoint span = CellSpan(c, r);
-            if (span.y() == 0 && (groupCol < c || groupCol > c + span.x()))
+            if (p->CellSpanY <= 0 && (groupCol < c || groupCol > c + std::max(p->CellSpanX, 0)))
                 continue;
             TGroupBlock b;
-            for (int k = 0, real = RealRowIndex(r); k <= span.y(); ++k)
+            for (int k = 0; k <= std::max(p->CellSpanY, 0); ++k)
                 b.rows.push_back(real + k);
-            for (int k = c; k <= c + span.x(); ++k)
+            for (int k = c; k <= c + std::max(p->CellSpanX, 0); ++k)
                 b.cols.push_back(k == groupCol ? kGroupedColumnEdge : k);
             m_groupBlocks.push_back(std::move(b));
         }
@@ -460,16 +468,52 @@ void TExtStringGrid::formGroupBlocks(int groupCol)
                 return false;
         return !list.empty() && list.front() >= 0;
     };
+    // A block whose first or last row is hidden cannot be merged over the shown rows: its cells
+    // are written as a block, named afterwards. A place holding another block's cells is left
+    // as it is; the block itself already there is whole.
+    auto formOverHiddenRows = [this](int c0, int c1, int front, int back) {
+        auto propsAt = [this](int c, int real, bool make) -> TCellProperties* {
+            if (IsHiddenRow(real)) {
+                if (make)
+                    return hiddenRowProperties(real, c);
+                const platform::GridRow* cells = nullptr;
+                hiddenRowCells(real, cells);
+                return cells ? static_cast<TCellProperties*>(cells->object(c)) : nullptr;
+            }
+            const int shown = DisplRowIndex(real);
+            return make || HasCellProperties(c, shown) ? GetCellProperties(c, shown) : nullptr;
+        };
+        for (int r = front; r <= back; ++r)
+            for (int c = c0; c <= c1; ++c)
+                if (const TCellProperties* p = propsAt(c, r, false); p && p->IsMerged())
+                    return false;
+        for (int r = front; r <= back; ++r)
+            for (int c = c0; c <= c1; ++c) {
+                TCellProperties* q = propsAt(c, r, true);
+                if (!q)
+                    continue;
+                q->BlockId = 0;
+                q->IsBaseCell = c == c0 && r == front;
+                q->CellSpanX = q->IsBaseCell ? c1 - c0 : c - c0;
+                q->CellSpanY = q->IsBaseCell ? back - front : r - front;
+            }
+        return true;
+    };
+    bool named = false;
     for (TGroupBlock& b : blocks) {
         for (int& c : b.cols)
             if (c == kGroupedColumnEdge)
                 c = groupCol;
-        // Rows or columns put in among the block's or moved apart meanwhile, or its edges hidden,
-        // leave it as it is: its cells keep their texts.
+        // Rows or columns put in among the block's or moved apart meanwhile leave it as it is:
+        // its cells keep their texts.
         if (!adjacent(b.rows) || !adjacent(b.cols) || b.cols.back() >= TotalColCount()
-            || b.rows.back() >= TotalRowCount() || IsHiddenRow(b.rows.front()) || IsHiddenRow(b.rows.back()))
+            || b.rows.back() >= TotalRowCount())
             continue;
         const int c0 = b.cols.front(), c1 = b.cols.back();
+        if (IsHiddenRow(b.rows.front()) || IsHiddenRow(b.rows.back())) {
+            named = formOverHiddenRows(c0, c1, b.rows.front(), b.rows.back()) || named;
+            continue;
+        }
         const int top = DisplRowIndex(b.rows.front()), bottom = DisplRowIndex(b.rows.back());
         const QPoint span(c1 - c0, b.rows.back() - b.rows.front());
         // What is left of the block in its place goes first; a block reaching out of the place
@@ -495,6 +539,10 @@ void TExtStringGrid::formGroupBlocks(int groupCol)
         for (const QPoint& p : parts)
             SplitCells(p.x(), p.y());
         MergeCells(c0, top, span.x() + 1, bottom - top + 1);
+    }
+    if (named) {
+        NameBlocks();
+        invalidate();
     }
 }
 

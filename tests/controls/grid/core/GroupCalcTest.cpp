@@ -1596,3 +1596,64 @@ TEST(Grouping, RowsPutInOrTakenOutWhileGroupedKeepTheirGroupsValue)
             EXPECT_FALSE(g->IsSummary(r)) << "row " << r;
     }
 }
+
+namespace {
+
+// Every block met in a shown row, by real units: "col,row WxH" at its base (which may stand in
+// a hidden row).
+std::vector<std::string> realBlocks(TExtStringGrid& g)
+{
+    std::vector<std::string> out;
+    const GridGeometry geo = g.Geometry();
+    for (int r = 0; r < g.RowCount(); ++r)
+        for (int c = 0; c < g.TotalColCount(); ++c)
+            if (const auto b = geo.block(StoreCell{RealCol(c), ShownRow(r)})) {
+                const std::string s = std::to_string(b->base.col.value()) + "," + std::to_string(b->base.row.value())
+                                      + " " + std::to_string(b->last.col.value() - b->base.col.value() + 1) + "x"
+                                      + std::to_string(b->last.row.value() - b->base.row.value() + 1);
+                if (std::find(out.begin(), out.end(), s) == out.end())
+                    out.push_back(s);
+            }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+} // namespace
+
+// A block whose first row is hidden when grouping begins is remembered as any other: UnGroup
+// forms it again, the texts of its cells as they were.
+TEST(Grouping, ABlockWhoseFirstRowIsHiddenComesBackWithUnGroup)
+{
+    struct Case {
+        const char* name;
+        int c, r, sx, sy;
+        std::vector<int> hide; // real rows
+        int by;
+    };
+    const std::vector<Case> cases = {
+        // In the column the groups' values go into, where a header row cuts it.
+        {"its first row hidden, cut by a header", 1, 1, 1, 3, {1}, 2},
+        {"its first and last rows hidden", 1, 1, 1, 4, {1, 4}, 2},
+        {"its last row hidden", 1, 2, 1, 2, {3}, 2},
+        {"its first row hidden, two columns", 1, 1, 2, 3, {1}, 2},
+        {"its first row hidden, over the grouped column", 1, 1, 3, 2, {1}, 2},
+    };
+    for (const Case& k : cases)
+        for (const bool summary : {false, true}) {
+            SCOPED_TRACE(testing::Message() << k.name << (summary ? ", summary rows" : ""));
+            auto g = gridOf({{"a1", "a2", "a3", "a4"}, {"A", "A", "B", "B"}, {"c1", "c2", "c3", "c4"}});
+            g->SortSettings.AutoSortForGrouping = false;
+            g->Grouping.Summary = summary;
+            g->MergeCells(k.c, k.r, k.sx, k.sy);
+            for (auto it = k.hide.rbegin(); it != k.hide.rend(); ++it)
+                g->HideRow(g->DisplRowIndex(*it));
+            const auto cells = allCells(*g);
+            const auto merged = realBlocks(*g);
+            ASSERT_EQ(merged.size(), 1u);
+            g->Group(k.by);
+            g->UnGroup();
+            EXPECT_EQ(allCells(*g), cells);
+            EXPECT_EQ(realBlocks(*g), merged);
+            EXPECT_EQ(g->MergeCount(), 1);
+        }
+}
