@@ -805,14 +805,20 @@ private:
     // Blocks grouping may cut (across rows, or reaching over the grouped column), by real row
     // and column; they follow rows and columns put in, taken out or moved while grouped, and
     // UnGroup forms them again. kGroupedColumnEdge stands for the grouped column, out of the grid.
+    // A block a second level cut is formed again by the SubUnGroup of its column.
     struct TGroupBlock {
         std::vector<int> rows, cols;
+        int subColumn = -1; // the second level's column; -1 for a block grouping cut
     };
     static constexpr int kGroupedColumnEdge = -3;
+    static constexpr int kAnyGroupLevel = -4;
     std::vector<TGroupBlock> m_groupBlocks;
     void rememberGroupBlocks(int groupCol);
+    // The blocks that rows put in before the real rows `before` cut.
+    void rememberSubGroupBlocks(int subColumn, const std::vector<int>& before);
     void groupBlocksFollow(const TCellsFollow& moved);
-    void formGroupBlocks(int groupCol);
+    // Forms the blocks of one level again (kAnyGroupLevel: all of them) and forgets them.
+    void formGroupBlocks(int groupCol, int subColumn = kAnyGroupLevel);
     QPointer<QWidget> m_footerPanel;
     int m_footerMargin = 0; // the strip's share of the viewport's bottom margin
 

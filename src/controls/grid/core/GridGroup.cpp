@@ -439,6 +439,36 @@ void TExtStringGrid::rememberGroupBlocks(int groupCol)
         }
 }
 
+void TExtStringGrid::rememberSubGroupBlocks(int subColumn, const std::vector<int>& before)
+{
+    if (MergeCount() == 0 || before.empty())
+        return;
+    // The blocks across the place of a row put in (the places ascending), found by real row.
+    auto propsAt = [this](int c, int real) -> const TCellProperties* {
+        const platform::GridRow* cells = nullptr;
+        if (hiddenRowCells(real, cells))
+            return cells ? static_cast<const TCellProperties*>(cells->object(c)) : nullptr;
+        const int shown = DisplRowIndex(real);
+        return HasCellProperties(c, shown) ? GetGridObject(c, shown) : nullptr;
+    };
+    for (int real = 0; real < TotalRowCount(); ++real)
+        for (int c = 0; c < TotalColCount(); ++c) {
+            const TCellProperties* p = propsAt(c, real);
+            if (!p || !p->IsBaseCell || p->CellSpanY <= 0)
+                continue;
+            const auto cut = std::upper_bound(before.begin(), before.end(), real);
+            if (cut == before.end() || *cut > real + p->CellSpanY)
+                continue;
+            TGroupBlock b;
+            for (int k = 0; k <= p->CellSpanY; ++k)
+                b.rows.push_back(real + k);
+            for (int k = c; k <= c + std::max(p->CellSpanX, 0); ++k)
+                b.cols.push_back(k);
+            b.subColumn = subColumn;
+            m_groupBlocks.push_back(std::move(b));
+        }
+}
+
 void TExtStringGrid::groupBlocksFollow(const TCellsFollow& moved)
 {
     if (m_groupBlocks.empty() || (!moved.RealRows && !moved.Cols))
@@ -456,12 +486,27 @@ void TExtStringGrid::groupBlocksFollow(const TCellsFollow& moved)
                                                   || (moved.Cols && !follow(b.cols, moved.Cols));
                                        }),
                         m_groupBlocks.end());
+    // A second level's blocks wait for the SubUnGroup of its column, wherever it went (as its
+    // header rows name it).
+    if (moved.Cols)
+        for (TGroupBlock& b : m_groupBlocks)
+            if (b.subColumn >= 0) {
+                const int to = moved.Cols(b.subColumn);
+                b.subColumn = to >= 0 ? to : kGoneColumn;
+            }
 }
 
-void TExtStringGrid::formGroupBlocks(int groupCol)
+void TExtStringGrid::formGroupBlocks(int groupCol, int subColumn)
 {
     std::vector<TGroupBlock> blocks;
     blocks.swap(m_groupBlocks);
+    // The blocks of another level wait for theirs.
+    if (subColumn != kAnyGroupLevel) {
+        const auto others = std::stable_partition(blocks.begin(), blocks.end(),
+                                                  [subColumn](const TGroupBlock& b) { return b.subColumn == subColumn; });
+        m_groupBlocks.assign(others, blocks.end());
+        blocks.erase(others, blocks.end());
+    }
     auto adjacent = [](const std::vector<int>& list) {
         for (size_t k = 1; k < list.size(); ++k)
             if (list[k] != list[k - 1] + 1)
@@ -630,6 +675,7 @@ void TExtStringGrid::SubGroup(int colIndex)
             before.push_back(data < RowCount() ? RealRowIndex(data) : TotalRowCount());
             positions.push_back(data + int(runs.size()));
         }
+        rememberSubGroupBlocks(colIndex, before);
         // The nodes around the new rows grow by them, all in one pass.
         const std::vector<TNodeExtent> nodes = shownNodeExtents();
         insertEmptyDisplayRows(positions);
@@ -714,6 +760,7 @@ void TExtStringGrid::SubUnGroup(int colIndex)
         const std::vector<TNodeExtent> nodes = shownNodeExtents();
         deleteDisplayRows(gone);
         shrinkNodeSpans(nodes, removed);
+        formGroupBlocks(m_groupColumn, colIndex);
         closeApplicationNodes(closed);
         m_isGrouping = false;
         CellNode.ExpandOne = expandOne;

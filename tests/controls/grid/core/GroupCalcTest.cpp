@@ -1620,6 +1620,46 @@ std::vector<std::string> realBlocks(TExtStringGrid& g)
 
 } // namespace
 
+// A second level cuts a block across two of its groups; its own SubUnGroup forms the block
+// again, while the grid stays grouped, as UnGroup does. So does a block whose first or last row
+// is hidden.
+TEST(Grouping, ABlockASecondLevelCutComesBackWholeWithItsSubUnGroup)
+{
+    struct Block {
+        int c, r, sx, sy;
+        int hide; // a real row hidden before the second level, -1 none
+    };
+    // After Group(1): header row 1; x, x, y, y in column 1 (rows 2 to 5), 1 to 4 in column 2.
+    const std::vector<Block> merges = {
+        {2, 3, 1, 2, -1}, // across the x / y edge, in the column after the second level's
+        {1, 2, 2, 4, -1}, // over the second level's own column
+        {2, 2, 1, 4, 2},  // its first row hidden
+        {2, 3, 1, 3, 5},  // its last row hidden
+    };
+    for (const Block& m : merges)
+        for (int look = 0; look < 8; ++look) {
+            SCOPED_TRACE(testing::Message() << "block " << m.c << "," << m.r << " " << m.sx << "x" << m.sy << " hide "
+                                            << m.hide << ", look " << look);
+            auto g = gridOf({{"A", "A", "A", "A"}, {"x", "x", "y", "y"}, {"1", "2", "3", "4"}});
+            g->Grouping.Summary = look & 1;
+            g->Grouping.MergeHeader = look & 2;
+            g->Grouping.MergeSummary = look & 4;
+            g->Group(1);
+            g->MergeCells(m.c, m.r, m.sx, m.sy);
+            if (m.hide >= 0)
+                g->HideRow(g->DisplRowIndex(m.hide));
+            const auto cells = allCells(*g);
+            const auto merged = realBlocks(*g);
+            const std::string block = std::to_string(m.c) + "," + std::to_string(m.r) + " " + std::to_string(m.sx) + "x"
+                                      + std::to_string(m.sy);
+            ASSERT_NE(std::find(merged.begin(), merged.end(), block), merged.end());
+            g->SubGroup(1);
+            g->SubUnGroup(1);
+            EXPECT_EQ(allCells(*g), cells);
+            EXPECT_EQ(realBlocks(*g), merged);
+        }
+}
+
 // A block whose first row is hidden when grouping begins is remembered as any other: UnGroup
 // forms it again, the texts of its cells as they were.
 TEST(Grouping, ABlockWhoseFirstRowIsHiddenComesBackWithUnGroup)
