@@ -216,20 +216,28 @@ void TExtStringGrid::fitNodeSpans()
     const bool cut = total < m_rowsBeforeChange;
     // Rows a lower row count cut off stay in the store past the last row and come back when it
     // rises again: those a node no longer reaches leave it, so that they come back outside it
-    // and no node's removal ever has to lower their level. They follow the last real row in the
-    // store as long as no hidden row stands past it.
-    const bool keptFollow = m_hidden.Idx.empty() || m_hidden.Idx.back() < total;
+    // and no node's removal ever has to lower their level. Hidden rows that stood past the cut
+    // keep their real rows and the kept rows fill the real rows between them.
+    auto leaveNode = [&](int real) {
+        const auto at = std::lower_bound(m_hidden.Idx.begin(), m_hidden.Idx.end(), real);
+        const platform::GridRow* cells = nullptr;
+        if (at != m_hidden.Idx.end() && *at == real)
+            cells = m_hidden.Cells[size_t(at - m_hidden.Idx.begin())].get();
+        else
+            cells = cellStore().row(real - int(at - m_hidden.Idx.begin()));
+        if (auto* p = cells ? static_cast<TCellProperties*>(cells->object(0)) : nullptr)
+            p->NodeLevel = std::max(0, p->NodeLevel - 1);
+    };
     auto fit = [&](TCellGraphic* g, int real) {
         const int excess = g->CellIndex - (total - real);
         if (g->CellIndex <= 0 || excess <= 0)
             return;
         g->CellIndex -= excess;
         g->CellErrFrom = std::clamp(g->CellErrFrom, 0, std::max(0, g->CellIndex - 1));
-        if (!cut || !keptFollow || CellPropsAlive() == 0)
+        if (!cut || CellPropsAlive() == 0)
             return;
         for (int k = 0; k < excess; ++k)
-            if (auto* p = static_cast<TCellProperties*>(cellStore().object(0, rowCount() + k)))
-                p->NodeLevel = std::max(0, p->NodeLevel - 1);
+            leaveNode(total + k);
     };
     if (CellPropsAlive() > 0)
         cellStore().forEachRow(0, rowCount(), [&](int row, const platform::GridRow& cells) {

@@ -1264,3 +1264,37 @@ TEST(Nodes, ANodeMovedToTheLastRowHoldsNoRowAddedAfterIt)
             EXPECT_EQ(g->RowCount(), last + 3);
         }
 }
+
+// A lower row count that leaves a hidden row standing past the last row cuts the node over them
+// short of it: the rows it no longer holds, hidden or kept, leave it and come back at level 0, so
+// that once the node goes no row is left indented.
+TEST(Nodes, RowsCutOffPastAHiddenRowLeaveTheNode)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> hide; // real rows hidden before the lower count
+        int count;
+    };
+    const Case cases[] = {
+        {"the last row hidden", {9}, 8},
+        {"a hidden row among those cut off", {8}, 7},
+        {"hidden rows above and past the last row", {2, 9}, 8},
+        {"a hidden row above", {3}, 8},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto g = makeGrid(3, 10);
+        g->AddNode(6, 4);
+        for (int r : k.hide)
+            g->HideRow(r);
+        g->SetRowCount(k.count);
+        g->SetRowCount(12);
+        g->UnHideRowsAll();
+        const int span = g->GetNodeSpan(6);
+        for (int r = 0; r < g->RowCount(); ++r)
+            EXPECT_EQ(levelOf(*g, r), r >= 6 && r < 6 + span ? 1 : 0) << "row " << r;
+        g->RemoveAllNodes();
+        for (int r = 0; r < g->RowCount(); ++r)
+            EXPECT_EQ(levelOf(*g, r), 0) << "row " << r;
+    }
+}
