@@ -1885,8 +1885,10 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
                 y += s.TitleSpacing;
                 // Repeated fixed rows that leave no room under them for the page's first row
                 // give way on that page, which would else run past its footer or hold them
-                // alone: the row must fit whole, or, one no page holds whole, a line of it. On
-                // a column page's first page those the print takes print as its own rows.
+                // alone: under them must fit a line of the row (the row goes on on the next
+                // page, as one taller than the room under them does), or the rest of it when
+                // that is less. On a column page's first page those the print takes print as
+                // its own rows.
                 m_pageRepeatsRows = repeatRows;
                 if (repeatRows) {
                     int fixedHeight = 0;
@@ -1894,7 +1896,7 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
                         fixedHeight += 2 * m_p + PrintRowHeight(fr) + s.RowSpacing;
                     const int room = m_pageHeight - g - y;
                     const int rest = 2 * m_p + PrintRowHeight(r) + s.RowSpacing - rowDone;
-                    const int need = rest <= room ? rest : m_th + m_p;
+                    const int need = std::min(rest, m_p + std::max(m_th, lineStep()));
                     if (fixedHeight + need > room) {
                         m_pageRepeatsRows = false;
                         if (rowPageNr == 1 && rowDone == 0 && m_rect.Top < m_grid.FixedRows()) {

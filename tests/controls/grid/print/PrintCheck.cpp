@@ -1154,8 +1154,9 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
     }
 
     // The fixed rows head every page that holds data rows. (They give way on a page they leave
-    // no room under them for its first row: the fixed rows and the part of that row the page
-    // shows are taller together than the room from the page's first cell to the footer.)
+    // no room under them for a line of its first row: the fixed rows and that line, or the part
+    // of that row the page shows when less, are taller together than the room from the page's
+    // first cell to the footer.)
     if (c.repeatRows && g->FixedRows() > 0) {
         // The footer's height: a line of the footer font, the print font's eighth and the
         // footer size; with items at the bottom a line more for each of theirs (the lines of
@@ -1199,7 +1200,14 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
                     firstTop = d.rect.top();
                     first = partOn[{p, d.row}];
                 }
-            const bool noRoom = top[p] + fixedHeight + first > cellsEnd - 1.5;
+            // (No more than a line of that row is asked for: a row taller than the room under
+            // the fixed rows goes on on the next page. The line's height is known in the print
+            // font as it is, unscaled and the grid's own.)
+            const int th = lineHeight(c.printPt);
+            const double line = (eighth + th + (th + c.rowSpacing) / 8 + 1) * c.dpi / 254.0;
+            const bool lineKnown = c.fit == controls::grid::fpNever && !c.useDisplayFont;
+            const double need = lineKnown ? std::min(first, line) : first;
+            const bool noRoom = top[p] + fixedHeight + need > cellsEnd - 1.5;
             for (int fr = 0; fr < g->FixedRows(); ++fr)
                 if (!rows.count(fr) && !noRoom)
                     faults << QStringLiteral("page %1 lacks fixed row %2").arg(p).arg(fr);

@@ -1041,6 +1041,17 @@ TEST(GridPrintLayout, RepeatedFixedRowsGiveWayOnAPageTheyLeaveNoRoomOn)
                         c.fixedFooters = 1;
                         c.hiddenRows = {2};
                     })});
+    // Data rows of several lines that a page holds whole only without the fixed rows: the fixed
+    // rows leave room for a line of them, so they stay and the row goes on on the next page.
+    const std::pair<int, const char*> heads[] = {{13, "thirteen head lines over rows of four lines"},
+                                                 {14, "fourteen head lines over rows of four lines"},
+                                                 {15, "fifteen head lines over rows of four lines"},
+                                                 {16, "sixteen head lines over rows of four lines"}};
+    for (const auto& [lines, name] : heads)
+        rows.push_back({name, tallHead(lines, [](PrintCase& c) {
+                            for (int r = 1; r < c.rows; ++r)
+                                setCell(c, 2, r, QStringLiteral("one\r\ntwo\r\nthree\r\nfour"));
+                        })});
     expectClean(rows);
 }
 
