@@ -931,6 +931,41 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
                     contours += o.contours;
             if (expected > 0 && contours < expected)
                 faults << QStringLiteral("cell %1,%2 \"%3\": its parts show %4 of %5 glyph contours").arg(d.col).arg(d.row).arg(text).arg(contours).arg(expected);
+            // Read page after page where the runs hand over their characters: a line cut by a
+            // page's end shows on both pages, once at the end of the one and once at the start
+            // of the next; any other line once. (Counted alone, the glyphs of a line cut in two
+            // make up for a line that is missing.) A cell of the repeated fixed columns, or of a
+            // range, prints on more than one column page: its parts are counted only.
+            std::map<int, std::vector<const TextRun*>> runsOn;
+            bool handed = !(c.repeatCols && g->DisplColIndex(d.col) < g->FixedCols()) && g->CellSpan(d.col, d.row) == QPoint(0, 0)
+                          && !g->IsMergedCell(d.col, d.row);
+            for (const DrawnCell& o : drawn)
+                if (o.col == d.col && o.row == d.row)
+                    for (const TextRun* t : o.textRuns) {
+                        runsOn[o.page].push_back(t);
+                        handed = handed && !t->text.isEmpty();
+                    }
+            if (expected > 0 && handed && !runsOn.empty()) {
+                QString read;
+                const TextRun* before = nullptr; // the last line of the page before
+                for (auto& [page, runs] : runsOn) {
+                    std::sort(runs.begin(), runs.end(), [](const TextRun* a, const TextRun* b) { return a->ink.center().y() < b->ink.center().y(); });
+                    const TextRun* topRun = runs.front();
+                    const bool goesOn = before && before->clipped && topRun->clipped && before->text == topRun->text
+                                        && before->ink.bottom() > before->clip.bottom() + 0.5
+                                        && topRun->ink.top() < topRun->clip.top() - 0.5
+                                        && std::count_if(runs.begin(), runs.end(), [&](const TextRun* r) {
+                                               return r->ink.center().y() >= topRun->ink.top() && r->ink.center().y() <= topRun->ink.bottom();
+                                           }) == 1;
+                    std::vector<const TextRun*> rest(runs.begin() + (goesOn ? 1 : 0), runs.end());
+                    read += readText(rest);
+                    before = runs.back();
+                }
+                QString want = expectedText;
+                want.remove(blanks());
+                if (read != want)
+                    faults << QStringLiteral("cell %1,%2 \"%3\": its parts read \"%4\"").arg(d.col).arg(d.row).arg(text, read);
+            }
             continue;
         }
         if (cutPart(d)) {
