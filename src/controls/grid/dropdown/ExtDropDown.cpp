@@ -30,6 +30,7 @@
 #include <QWindow>
 
 #include <limits>
+#include <utility>
 
 namespace controls::grid::dropdown {
 
@@ -645,9 +646,35 @@ bool TExtCustomDropDown::IsShown(const QWidget* w)
 
 // --- the edit box ---------------------------------------------------------------------------------------
 
+namespace {
+
+// The edit a typed character is being handled for, and its text as the character found it.
+struct TTypedChar {
+    const TExtCustomDropDown* box;
+    QString before;
+};
+const TTypedChar* s_typedChar = nullptr;
+
+} // namespace
+
 void TExtCustomDropDown::BoxWrite(const QString& t)
 {
-    QLineEdit::setText(t);
+    // The rules of a typed character rewrite the text as an edit of the box, so that Ctrl+Z
+    // takes the character back: the character's own edit of the box is taken back first (when
+    // one step of the box's history does that), so that the step leads to the text as it was
+    // before the character, not to one the rules never let stand. A write of the program's ends
+    // the box's history.
+    if (s_typedChar && s_typedChar->box == this && inputMask().isEmpty()) {
+        if (text() != s_typedChar->before && isUndoAvailable()) {
+            QLineEdit::undo();
+            if (text() != s_typedChar->before)
+                QLineEdit::redo();
+        }
+        QLineEdit::selectAll();
+        QLineEdit::insert(t);
+    }
+    if (text() != t)
+        QLineEdit::setText(t);
     setCursorPosition(0);
     setModified(false);
 }
@@ -848,7 +875,24 @@ void TExtCustomDropDown::SendChar(QChar ch, unsigned keyData)
     TWMKey msg;
     msg.CharCode = ch.unicode();
     msg.KeyData = keyData;
+    // The box groups the characters typed one after another into one step of its history. In
+    // the types whose rules rewrite the text for a key, a move of the caret (put back at once)
+    // ends the group, so that the step a rewritten key makes leads back to the text as it is now.
+    const bool rewrites = IsNumberType() || EditType() == etMixedCase;
+    if (rewrites && isUndoAvailable() && !text().isEmpty()) {
+        const int caret = cursorPosition();
+        const int length = hasSelectedText() ? int(selectedText().length()) : 0;
+        const int anchor = length == 0 ? caret : caret == selectionStart() ? caret + length : selectionStart();
+        setCursorPosition(caret == 0 ? 1 : 0);
+        if (length == 0)
+            setCursorPosition(caret);
+        else
+            setSelection(anchor, caret - anchor);
+    }
+    const TTypedChar typed{this, text()};
+    const TTypedChar* outer = std::exchange(s_typedChar, &typed);
     WMChar(msg);
+    s_typedChar = outer;
 }
 
 void TExtCustomDropDown::SendKeyUp(quint16 key, TShiftState shift)

@@ -1469,3 +1469,79 @@ TEST_F(ExtDropDownTest, ThePopupCastsAShadowOnlyWhenAskedTo)
         EXPECT_FALSE(shadow->isVisible()) << "the shadow goes with the popup";
     }
 }
+
+namespace {
+
+// A key the edit type rewrites the text for (the money value regrouped, the sign toggled, a word
+// re-cased) is taken back by Ctrl+Z, where the rewrite left nothing to take back. A text the
+// program writes afterwards is not taken back to the user's.
+TEST_F(ExtDropDownTest, CtrlZTakesBackAKeyTheEditTypeRewroteTheTextFor)
+{
+    const struct {
+        const char* name;
+        TDropDownEditType type;
+        int precision;
+        const char* value;
+        const char* typed; // typed at the end of the value
+        const char* rewritten;
+        const char* byUser; // the value as the user types it, or null: written by the program
+        const char* back;   // the value typed with its last key taken back
+    } rows[] = {
+        {"money regrouped", etMoney, 0, "1,234", "5", "12,345", nullptr, nullptr},
+        {"money typed and regrouped", etMoney, 0, "1,234", "5", "12,345", "1234", "123"},
+        {"sign toggled", etNumeric, 0, "123", "-", "-123", nullptr, nullptr},
+        {"sign toggled on a typed value", etNumeric, 0, "123", "-", "-123", "123", "12"},
+        {"sign toggled in a float", etFloat, 2, "1.50", "-", "-1.50", nullptr, nullptr},
+        {"a word re-cased", etMixedCase, 0, "Two ", "w", "Two W", nullptr, nullptr},
+        {"a typed word re-cased", etMixedCase, 0, "Two ", "w", "Two W", "two ", "Two"},
+    };
+    dd->Signed = true;
+    for (const bool framed : {false, true}) {
+        dd->Prefix = framed ? QStringLiteral("$ ") : QString();
+        dd->Suffix = framed ? QStringLiteral(" kg") : QString();
+        for (const auto& r : rows) {
+            SCOPED_TRACE(std::string(r.name) + (framed ? " with a prefix and a suffix" : ""));
+            dd->SetEditType(r.type);
+            dd->SetPrecision(r.precision);
+            const QString value = QString::fromLatin1(r.value);
+            dd->SetText(value);
+            ASSERT_EQ(dd->GetText(), value);
+            dd->setCursorPosition(int(dd->Prefix.length() + value.length()));
+            UserType(window, QString::fromLatin1(r.typed));
+            ASSERT_EQ(dd->GetText(), QString::fromLatin1(r.rewritten));
+            if (r.byUser) {
+                // The value typed key by key before (rewritten on its way, too).
+                dd->SetText(QString()); // a number type writes "0", typed over
+                UserKey(window, Qt::Key_A, Qt::ControlModifier);
+                UserType(window, QString::fromLatin1(r.byUser));
+                ASSERT_EQ(dd->GetText(), value);
+                UserType(window, QString::fromLatin1(r.typed));
+                ASSERT_EQ(dd->GetText(), QString::fromLatin1(r.rewritten));
+            }
+            int changes = 0;
+            dd->OnChange = [&](QObject*) { ++changes; };
+            UserKey(window, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(dd->GetText(), value) << "Ctrl+Z";
+            EXPECT_EQ(dd->text(), dd->Prefix + value + dd->Suffix);
+            EXPECT_EQ(changes, 1);
+            EXPECT_TRUE(dd->GetIsModified());
+            // A second Ctrl+Z takes back the key typed before, if any.
+            UserKey(window, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(dd->GetText(), QString::fromLatin1(r.byUser ? r.back : r.value));
+            dd->OnChange = nullptr;
+
+            // Written by the program after the key: Ctrl+Z keeps the program's text.
+            UserType(window, QString::fromLatin1(r.typed));
+            dd->SetText(QStringLiteral("7"));
+            const QString written = dd->GetText();
+            UserKey(window, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(dd->GetText(), written);
+        }
+    }
+    dd->Signed = false;
+    dd->Prefix.clear();
+    dd->Suffix.clear();
+    dd->SetEditType(etString);
+}
+
+} // namespace
