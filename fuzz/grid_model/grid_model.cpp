@@ -1259,15 +1259,18 @@ struct Run {
         io::PasteSelectionFromClipboard(g);
         g.Navigation.AllowSmartClipboard = smart;
         g.SetSelection(before);
-        // The cells a paste takes: shown data cells, of a merged block its base only (a block
-        // reaching into the footer rows widens the selection over footer cells, which keep
-        // their texts).
+        // The cells a paste takes: shown data cells, of a merged block its base only, or its
+        // first shown cell where the base's column or row is hidden (a block reaching into the
+        // footer rows widens the selection over footer cells, which keep their texts).
         auto takes = [&m](int c, int d) {
             if (d < m.firstData() || d >= m.endData() || c < m.firstDataCol() || c >= m.endDataCol())
                 return false;
             const int rc = m.realCol(c), real = m.realRow(d);
             const int b = m.blockAt(rc, real);
-            return b < 0 || m.base(m.blocks[size_t(b)]) == std::make_pair(rc, real);
+            if (b < 0 || m.base(m.blocks[size_t(b)]) == std::make_pair(rc, real))
+                return true;
+            const Model::Extent e = m.shownExtent(m.blocks[size_t(b)]);
+            return c == e.left && d == e.top;
         };
         auto put = [&](int c, int d, const QString& v) {
             const int rc = m.realCol(c), real = m.realRow(d);

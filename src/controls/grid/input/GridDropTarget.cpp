@@ -140,7 +140,7 @@ bool TGridDropTarget::dropTakesAny(int c, int r, bool append)
         const bool rowsComeIn = newRows && m_dragCells.y() > 0;
         for (int k = 0; !main && k < m_dragCells.x() && c + k < usableCols; ++k)
             for (int i = 0; !main && i < m_dragCells.y() && (rowsComeIn || r + i < usableRows); ++i)
-                main = rowsComeIn || io::TakesPastedCell(g, c + k, r + i);
+                main = rowsComeIn || io::TakesPastedGridCell(g, c + k, r + i);
     } else if (d.has(platform::ExchangeFormat::Rtf) && platform::dropRTFFlag() && AcceptText) {
         main = io::TakesPastedCell(g, c, r);
     } else if (d.has(platform::ExchangeFormat::Text) && AcceptText) {
@@ -582,7 +582,7 @@ platform::DropTaken TGridDropTarget::DropStream(QPoint screen, const QByteArray&
     io::LoadAtPointFromBinStream(
         g, QPoint(c, r), stream, 0,
         [&](int col, int row) {
-            const bool takes = io::TakesPastedCell(g, col, row);
+            const bool takes = io::TakesPastedGridCell(g, col, row);
             if (takes) {
                 taken.parts.emplace_back(col - c, row - r);
                 before.emplace_back(QPoint(g.RealColIndex(col), row), g.Cells(g.RealColIndex(col), row));

@@ -165,10 +165,24 @@ int UsableCols(TExtStringGridEdit& g) { return g.FirstFixedRightCol(); }
 
 bool TakesPastedCell(TExtStringGridEdit& g, int col, int row)
 {
+    if (col < 0 || row < 0 || col >= UsableCols(g) || row >= UsableRows(g))
+        return false;
+    const int rc = g.RealColIndex(col);
     // A merged block holds one value, its base's: a text for one of its other cells would be
-    // written over the base's and the text before it lost.
-    return col < UsableCols(g) && row < UsableRows(g) && !g.IsMergedNonBaseCell(g.RealColIndex(col), row)
-           && (g.IsEditable(g.RealColIndex(col), row) || g.Navigation.AllowClipboardAlways);
+    // written over the base's and the text before it lost. A block whose base column or row is
+    // hidden still shows, from its first shown cell: that cell takes the block's value (written
+    // into the base), as the cell the cursor and a drop go to on the block.
+    if (g.IsMergedNonBaseCell(rc, row)) {
+        TGridRect shown;
+        if (!g.ShownBlock(rc, row, shown) || col != shown.Left || row != shown.Top)
+            return false;
+    }
+    return g.IsEditable(rc, row) || g.Navigation.AllowClipboardAlways;
+}
+
+bool TakesPastedGridCell(TExtStringGridEdit& g, int col, int row)
+{
+    return TakesPastedCell(g, col, row) && !g.IsMergedNonBaseCell(g.RealColIndex(col), row);
 }
 
 void GrowUsableCols(TExtStringGridEdit& g, int count)
@@ -672,7 +686,7 @@ int PasteData(TExtStringGridEdit& g, int col, int row, int& rows, int& cols, con
         // edited keep their text and properties.
         LoadAtPointFromBinStream(
             g, QPoint(col, row), data, 0,
-            [&g](int c, int r) { return TakesPastedCell(g, c, r); },
+            [&g](int c, int r) { return TakesPastedGridCell(g, c, r); },
             false);
         // Cells copied from this grid tell where they came from.
         const QPoint from = h.ID == GridStreamID(g) ? g.ClipTopLeft : QPoint(-1, -1);

@@ -68,9 +68,13 @@ void TakeBackHeader(TExtStringGridEdit& grid, const THeaderBack& back);
 int UsableCols(TExtStringGridEdit& grid);
 void GrowUsableCols(TExtStringGridEdit& grid, int count);
 // Whether a pasted or dropped cell may be stored at (display column, row): inside the usable
-// columns and rows, not a merged block's cell other than its base, and editable unless
-// AllowClipboardAlways says otherwise.
+// columns and rows, not a merged block's cell other than its base (or, where the base's column
+// or row is hidden, the block's first shown cell, which stores into the base), and editable
+// unless AllowClipboardAlways says otherwise.
 bool TakesPastedCell(TExtStringGridEdit& grid, int col, int row);
+// The same for a cell of the grid's own format, which brings its looks and merge with its text:
+// those would be laid onto the cell itself, so it never goes to a block's cell other than its base.
+bool TakesPastedGridCell(TExtStringGridEdit& grid, int col, int row);
 // Stores one pasted value in a display cell (a check box cell takes its check state).
 void PasteCell(TExtStringGridEdit& grid, int col, int row, const QString& value);
 // The text parser: returns the number of fields; rows and cols as the paste reports them.

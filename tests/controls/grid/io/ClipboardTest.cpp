@@ -1360,3 +1360,58 @@ TEST(Clipboard, APasteIntoAGridThatGaveUpItsHeaderRowsGoesBelowThem)
                     EXPECT_EQ(g->Cells(1, footers > 0 ? g->RowCount() - 1 : 0), "b0");
                 }
 }
+
+// A merged block whose base column or row is hidden still shows, from its first shown cell: the
+// cursor put on the block stands there, and Ctrl+V gives the block the pasted text (stored in its
+// base). Hidden cells outside the block keep their
+// texts; the block's other cells are not written.
+TEST(Clipboard, APasteIntoABlockWhoseBaseIsHiddenGoesToItsBase)
+{
+    const struct {
+        const char* name;
+        bool hideCol, hideRow;
+    } cases[] = {
+        {"base column hidden", true, false},
+        {"base row hidden", false, true},
+        {"base column and row hidden", true, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        QWidget window;
+        auto* g = new TExtStringGridInput(&window);
+        g->setGeometry(0, 0, 500, 300);
+        g->SetColCount(7);
+        g->SetRowCount(7);
+        g->setOptions(g->options() | platform::goEditing | platform::goRangeSelect);
+        g->Navigation.AllowClipboardShortCuts = true;
+        fillNames(*g);
+        g->MergeCells(2, 2, 2, 2); // real columns 2-3, rows 2-3
+        g->HideColumn(5);          // hidden, in no block
+        if (k.hideCol)
+            g->HideColumn(2);
+        if (k.hideRow)
+            g->HideRow(2);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        g->setFocus();
+        const int top = g->DisplRowIndex(k.hideRow ? 3 : 2);
+        QApplication::processEvents();
+        // A click on the block, near its bottom right corner.
+        const platform::Rect block = g->CellRect(g->DisplColIndex(3), g->DisplRowIndex(3));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(block.right - 3, block.bottom - 3));
+        ASSERT_EQ(g->RealColIndex(g->col()), k.hideCol ? 3 : 2);
+        ASSERT_EQ(g->row(), top);
+        platform::setClipboardText(QStringLiteral("x\ty"));
+        QTest::keyClick(g, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(g->Cells(3, top), "x") << "the block shows the pasted text";
+        // The next field goes to the column after the block where the block shows one column,
+        // and is not written over the block's text where it shows two.
+        EXPECT_EQ(g->Cells(4, top), k.hideCol ? QStringLiteral("y") : QStringLiteral("e%1").arg(k.hideRow ? 3 : 2));
+        g->UnHideRowsAll();
+        EXPECT_EQ(g->Cells(2, 2), "x");
+        for (const QPoint at : {QPoint(3, 2), QPoint(2, 3), QPoint(3, 3)})
+            EXPECT_EQ(g->GridCells(at.x(), at.y()), QStringLiteral("%1%2").arg(QChar(u'a' + at.x())).arg(at.y()));
+        for (int r = 0; r < 7; ++r)
+            EXPECT_EQ(g->Cells(5, r), QStringLiteral("f%1").arg(r));
+    }
+}

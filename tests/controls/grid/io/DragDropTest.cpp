@@ -2869,3 +2869,76 @@ TEST(DragDrop, ARefusedDropBelowTheLastRowKeepsTheRowsALowerCountKept)
         EXPECT_EQ(shownTexts(g), QStringList({"row0", "row1", "row2", "row3", "row4", "row5"}));
     }
 }
+
+// A merged block whose base column or row is hidden still shows, from its first shown cell, with
+// its base's text: a drag of text anywhere over it shows the arrow and the drop effect, and the
+// drop gives the block its new text (stored in the base), once. The grid's own cell format, which
+// would lay its looks onto the shown cell and part it from the block, is not taken there. Hidden
+// cells outside the block keep their texts.
+TEST(DragDrop, ABlockWhoseBaseIsHiddenTakesADroppedText)
+{
+    DropWindow source;
+    source.grid->SetCells(1, 1, QStringLiteral("s"));
+    const ExchangeData cells = gridCells(*source.grid, TGridRect{1, 1, 1, 1});
+    struct Case {
+        const char* name;
+        bool hideCol, hideRow; // the block's base column, its base row
+        ExchangeData data;
+        QPoint over; // the real cell of the block under the mouse
+        bool taken;
+    };
+    const Case cases[] = {
+        {"base column hidden", true, false, text("x"), {3, 2}, true},
+        {"base column hidden, over its last cell", true, false, text("x"), {4, 4}, true},
+        {"base row hidden", false, true, text("x"), {2, 3}, true},
+        {"base row hidden, over its last cell", false, true, text("x"), {4, 4}, true},
+        {"base column and row hidden", true, true, text("x"), {3, 3}, true},
+        {"base column hidden, two fields", true, false, text("x\ty"), {3, 2}, true},
+        {"base column hidden, the cell format", true, false, cells, {3, 2}, false},
+        {"base row hidden, the cell format", false, true, cells, {2, 3}, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        DropWindow w(7, 8);
+        for (int c = 0; c < 7; ++c)
+            for (int r = 0; r < 8; ++r)
+                w.grid->SetCells(c, r, QStringLiteral("%1%2").arg(QChar(u'a' + c)).arg(r));
+        w.grid->MergeCells(2, 2, 3, 3); // real columns 2-4, rows 2-4
+        w.grid->HideColumn(0);          // hidden, in no block
+        if (k.hideCol)
+            w.grid->HideColumn(2);
+        if (k.hideRow)
+            w.grid->HideRow(2);
+        QApplication::processEvents();
+        const QStringList before = snapshot(*w.grid);
+        const int shownRow = w.grid->DisplRowIndex(k.over.y());
+        const QPoint p = w.at(w.grid->DisplColIndex(k.over.x()), shownRow);
+        TGridDropTarget* target = w.grid->OleDropTarget();
+        ASSERT_NE(target->DragEnter(k.data, false, true, p), DropEffect::None);
+        EXPECT_EQ(target->DragOver(false, true, p) != DropEffect::None, k.taken);
+        EXPECT_EQ(target->ArrowsShown(), k.taken);
+        target->DragLeave();
+        EXPECT_EQ(w.drop(k.data, p) != DropEffect::None, k.taken);
+        if (!k.taken) {
+            EXPECT_EQ(snapshot(*w.grid), before);
+            continue;
+        }
+        // The block shows the dropped text from its first shown cell.
+        const int first = w.grid->DisplColIndex(k.hideCol ? 3 : 2);
+        const int top = w.grid->DisplRowIndex(k.hideRow ? 3 : 2);
+        EXPECT_EQ(w.grid->Cells(w.grid->RealColIndex(first), top), "x");
+        // A second field meant for the block's next cell is not written over its text.
+        EXPECT_EQ(w.grid->Cells(5, top), QStringLiteral("f%1").arg(k.hideRow ? 3 : 2));
+        w.grid->UnHideRowsAll();
+        EXPECT_EQ(w.grid->Cells(2, 2), "x") << "stored in the base";
+        for (int r = 0; r < 8; ++r)
+            EXPECT_EQ(w.grid->Cells(0, r), QStringLiteral("a%1").arg(r));
+        for (int c = 2; c <= 4; ++c) {
+            for (int r = 2; r <= 4; ++r) {
+                if (c != 2 || r != 2) {
+                    EXPECT_EQ(w.grid->GridCells(c, r), QStringLiteral("%1%2").arg(QChar(u'a' + c)).arg(r));
+                }
+            }
+        }
+    }
+}
