@@ -396,7 +396,15 @@ void TExtCalculatorDropdown::WMChar(TWMKey& msg)
 void TExtCalculatorDropdown::WMKeyDown(TWMKey& msg, TShiftState shift)
 {
     const quint16 key = msg.CharCode;
+    // Shift+Insert pastes as Ctrl+V does: right after an operator the number pasted takes the
+    // place of the result shown, and a number pasted is the number entered.
+    const bool paste = key == VK_INSERT && (shift & ssShift) && FEditorEnabled && !isReadOnly();
+    const QString before = GetText();
+    if (paste && m_engine.Newval)
+        SetValueSel(0, GetText().length());
     TExtCustomDropDown::WMKeyDown(msg, shift);
+    if (paste && GetText() != before)
+        m_engine.Newval = false;
     if (!isReadOnly())
         m_engine.EditKeyDownAfter(key);
 }

@@ -354,16 +354,22 @@ TEST_F(CalculatorTest, ANumberPastedAfterAnOperatorIsTheNextOperand)
         {"caret inside", [this] { calc->InputSetCaret(1); }, "12+", "15.00"},
         {"into a number being entered", [this] { calc->InputSetCaret(1); }, "12+14", "146.00"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        calc->SetText(QString());
-        UserType(window, QString::fromLatin1(c.typed));
-        c.caret();
-        clipboard->setText(QStringLiteral("3"));
-        UserKey(window, Qt::Key_V, Qt::ControlModifier);
-        UserType(window, QStringLiteral("="));
-        EXPECT_EQ(calc->GetText(), QString::fromLatin1(c.result));
-        UserType(window, QStringLiteral("c"));
+    // Ctrl+V and Shift+Insert paste alike.
+    for (const bool shiftInsert : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (shiftInsert ? ", Shift+Insert" : ", Ctrl+V"));
+            calc->SetText(QString());
+            UserType(window, QString::fromLatin1(c.typed));
+            c.caret();
+            clipboard->setText(QStringLiteral("3"));
+            if (shiftInsert)
+                UserKey(window, Qt::Key_Insert, Qt::ShiftModifier);
+            else
+                UserKey(window, Qt::Key_V, Qt::ControlModifier);
+            UserType(window, QStringLiteral("="));
+            EXPECT_EQ(calc->GetText(), QString::fromLatin1(c.result));
+            UserType(window, QStringLiteral("c"));
+        }
     }
 }
 
