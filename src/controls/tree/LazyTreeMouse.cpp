@@ -283,12 +283,17 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
     }
     StopTimer(2);
     DoStateChange({}, {tsEditPending});
+    // The edit, selection and focus handlers may delete the tree itself (a window that closes
+    // when a node is chosen): then the press ends with it.
+    const QPointer<TBaseLazyTree> alive(this);
     // An open edit ends (keeping its text) before the tree takes the focus from the editor; an
     // edit that cannot end takes the click.
-    if (FStates.contains(tsEditing) && !DoEndEdit())
+    if ((FStates.contains(tsEditing) && !DoEndEdit()) || !alive)
         return;
     if (!Focused() && isEnabled() && isVisible() && focusPolicy() != Qt::NoFocus) {
         setFocus(Qt::MouseFocusReason);
+        if (!alive)
+            return;
         GetHitTestInfoAt(X, Y, true, HitInfo);
     }
     // The release and the double click are clicks on this column when they land in it too.
@@ -333,7 +338,8 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
         autoDrag = DoDragAllowed(HitInfo.HitNode, column) && (fullRowDrag || isLabelHit);
         // The drag handler deleted the node pressed on: the press has nothing left to act on.
         if (!pressed.Node) {
-            DoStateChange({}, {tsClearPending});
+            if (alive)
+                DoStateChange({}, {tsClearPending});
             return;
         }
     }
@@ -382,6 +388,8 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
         const TNodeWatch pressed(this, HitInfo.HitNode);
         clearAllowed = !HasPopupMenu(HitInfo.HitNode, HitInfo.HitColumn, QPoint(X, Y));
         // The menu handler deleted the node pressed on: the press has nothing left to act on.
+        if (!alive)
+            return;
         if (HitInfo.HitNode && !pressed.Node) {
             DoStateChange({}, {tsClearPending});
             return;
@@ -408,12 +416,16 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
                     FSingletonNodeArray.assign(1, HitInfo.HitNode);
                     InsertIntoSelection(FSingletonNodeArray, 1, false);
                 }
+                if (!alive)
+                    return;
                 Invalidate();
                 Change(nullptr);
             }
         } else if (!(hp.contains(hiNowhere) && sel.contains(toAlwaysSelectNode))) {
             ClearSelection();
         }
+        if (!alive)
+            return;
         // A change handler deleted the node pressed on: the press has nothing left to act on.
         if (HitInfo.HitNode && !selecting.Node) {
             DoStateChange({}, {tsClearPending});
@@ -434,7 +446,8 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
         focusAllowed = DoFocusChanging(FFocusedNode, HitInfo.HitNode, FFocusedColumn, column);
         // The focus handler deleted the node pressed on: the press has nothing left to act on.
         if (!pressed.Node) {
-            DoStateChange({}, {tsClearPending});
+            if (alive)
+                DoStateChange({}, {tsClearPending});
             return;
         }
     }
@@ -450,7 +463,8 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
         // The expansion handlers of the focus move and the selection handlers may delete the
         // node pressed on: the press has nothing left to act on.
         if (!selecting.Node) {
-            DoStateChange({}, {tsClearPending, tsToggleFocusedSelection});
+            if (alive)
+                DoStateChange({}, {tsClearPending, tsToggleFocusedSelection});
             return;
         }
         if (multiSelect && !shiftEmpty) {
@@ -462,17 +476,22 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
                 AddToSelection(HitInfo.HitNode);
         }
         if (!selecting.Node) {
-            DoStateChange({}, {tsClearPending, tsToggleFocusedSelection});
+            if (alive)
+                DoStateChange({}, {tsClearPending, tsToggleFocusedSelection});
             return;
         }
         if (lastFocused != FFocusedNode || oldColumn != FFocusedColumn) {
             ScrollIntoView(FFocusedNode, sel.contains(toCenterScrollIntoView),
                            !FOptions->AutoOptions().contains(toDisableAutoscrollOnFocus) && !sel.contains(toFullRowSelect));
             DoFocusChange(FFocusedNode, FFocusedColumn);
+            if (!alive)
+                return;
         }
     }
     if (FSelectionCount == 0)
         Change(nullptr);
+    if (!alive)
+        return;
     if (autoDrag && isAnyHit &&
         (FStates.contains(tsLeftButtonDown) || FStates.contains(tsRightButtonDown) || FStates.contains(tsMiddleButtonDown))) {
         FDragThreshold = kDragThreshold;

@@ -2171,3 +2171,40 @@ TEST(Selection, ANodeDeselectedAndDeletedIsNotRestoredByItsText)
     EXPECT_EQ(t.selection(), QStringLiteral("n2,n2"));
     EXPECT_EQ(checkInvariants(*t.tree), QString());
 }
+
+// A press whose change or focus changing handler deletes the tree itself (a window that closes
+// when a node is chosen) ends there: nothing of the freed tree is touched afterwards.
+TEST(Input, APressHandlerMayDeleteTheTree)
+{
+    enum Handler { Change, FocusChanging };
+    const struct {
+        const char* what;
+        Handler handler;
+    } rows[] = {
+        {"change", Change},
+        {"focus changing", FocusChanging},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        InputTree t;
+        t.click(t.label("n2"));
+        bool done = false;
+        const auto deleteTree = [&]() {
+            if (!done) {
+                done = true;
+                delete t.tree.release();
+            }
+        };
+        if (r.handler == Change)
+            t.tree->OnChange = [&](TBaseLazyTree*, PLazyNode) { deleteTree(); };
+        else
+            t.tree->OnFocusChanging = [&](TBaseLazyTree*, PLazyNode, PLazyNode, TColumnIndex, TColumnIndex, bool&) {
+                deleteTree();
+            };
+        const QPoint at = t.label("n4");
+        const QPointer<QWidget> view = t.view();
+        QTest::mousePress(view, Qt::LeftButton, {}, at);
+        EXPECT_TRUE(done);
+        EXPECT_TRUE(view.isNull());
+    }
+}
