@@ -168,12 +168,13 @@ void TExtStringGridPaint::SearchFooterEditChange()
         return;
     }
     SearchCell = Find(QPoint(-1, -1), text, params);
-    // A search through the hidden rows gives a real row; the next and the previous match walk
-    // the shown rows, so they go on from the hit's shown row (not from the shown row that happens
-    // to carry the same number).
-    if (SearchCell.y() >= 0 && params.Has(fnIncludeHiddenRows) && !IsHiddenRow(SearchCell.y()))
-        SearchCell.setY(DisplRowIndex(SearchCell.y()));
-    SearchFooterAction(text, SearchCell.x(), SearchCell.y(), saFindFirst);
+    // A search through the hidden rows gives a real row, and SearchCell stays one, as the
+    // options of this search say: rows put in, taken out or moved before the next match is asked
+    // for are followed by real row. The action reports the row the user sees the hit in.
+    int shownRow = SearchCell.y();
+    if (shownRow >= 0 && params.Has(fnIncludeHiddenRows) && !IsHiddenRow(shownRow))
+        shownRow = DisplRowIndex(shownRow);
+    SearchFooterAction(text, SearchCell.x(), shownRow, saFindFirst);
     if (SearchCell.x() < 0) {
         SetSearchEditColor(kNotFoundColor);
         return;
@@ -197,6 +198,11 @@ void TExtStringGridPaint::SearchFooterStep(TSearchFooterAction action)
             SearchCell = QPoint(-1, -1);
         SearchFooter.LastSearch = text;
     }
+    // The next and the previous match walk the shown rows: after a first search through the
+    // hidden rows they go on from the hit's shown row (not from the shown row that happens to
+    // carry its real number).
+    if (SearchCell.y() >= 0 && FindParams().Has(fnIncludeHiddenRows) && !IsHiddenRow(SearchCell.y()))
+        SearchCell.setY(DisplRowIndex(SearchCell.y()));
     SearchCell = Find(SearchCell, text, SearchFooterParams(action));
     // A hit still among the last two shown rows moves the view two rows on, so that the rows
     // after it come into sight as the user steps through the matches.

@@ -3,6 +3,8 @@
 // the incremental look-up of typed characters.
 #include "controls/grid/input/GridInput.h"
 
+#include <functional>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTest>
@@ -15,7 +17,8 @@ namespace {
 
 class SearchPanelTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { makeGrid(); }
+    void makeGrid()
     {
         window.resize(640, 400);
         grid = new TExtStringGridInput(&window);
@@ -423,13 +426,61 @@ TEST_F(SearchPanelTest, NextAfterAFirstHitFoundAmongHiddenRowsGoesOnFromItsShown
     grid->SearchFooter.SetSearchHiddenRows(true);
     grid->SearchFooter.SetSearchDirection(sdLeftRight);
     grid->SearchFooter.SetVisible(true);
+    int reportedRow = -1;
+    grid->OnSearchFooterAction = [&](TExtStringGridPaint*, const QString&, int, int row, TSearchFooterAction) { reportedRow = row; };
     typeInto(bar()->Edit(), "paris");
     EXPECT_EQ(current(), QPoint(2, 1)); // real row 3
-    EXPECT_EQ(grid->SearchCell, QPoint(2, 1));
+    EXPECT_EQ(reportedRow, 1);
+    // SearchCell names the hit as the search's options do: by real row.
+    EXPECT_EQ(grid->SearchCell, QPoint(2, 3));
     key(bar()->Edit(), Qt::Key_Return);
     EXPECT_EQ(current(), QPoint(1, 2)); // real row 4
     key(bar()->Edit(), Qt::Key_Return);
     EXPECT_EQ(current(), QPoint(3, 5)); // real row 7
+}
+
+TEST_F(SearchPanelTest, NextAfterAFirstHitAmongHiddenRowsFollowsItWhenRowsChangeMeanwhile)
+{
+    // The first hit comes from a search through the hidden rows; rows the program puts in, moves
+    // or hides above it before the next match is asked for carry the hit along, and the next
+    // match is the one right after it.
+    const struct {
+        const char* name;
+        std::function<void(TExtStringGridInput*)> change;
+    } cases[] = {
+        {"two rows put in above", [](TExtStringGridInput* g) { g->InsertRows(1, 2); }},
+        {"the row above moved below", [](TExtStringGridInput* g) { g->MoveRow(1, 10); }},
+        {"the row above hidden", [](TExtStringGridInput* g) { g->HideRow(1); }},
+    };
+    for (const auto& c : cases) {
+        delete grid;
+        makeGrid();
+        grid->SetCells(1, 4, "Paris too");
+        grid->HideRow(1); // shown row 1 is real row 2, the hit's row (3) shows as row 2
+        grid->SearchFooter.SetSearchHiddenRows(true);
+        grid->SearchFooter.SetSearchDirection(sdLeftRight);
+        grid->SearchFooter.SetVisible(true);
+        typeInto(bar()->Edit(), "paris");
+        ASSERT_EQ(current(), QPoint(2, 2)) << c.name;
+        c.change(grid);
+        key(bar()->Edit(), Qt::Key_Return);
+        EXPECT_EQ(grid->Cells(grid->RealColIndex(grid->Col()), grid->Row()), "Paris too") << c.name;
+    }
+}
+
+TEST_F(SearchPanelTest, TheProgramsFindNextAfterAFirstHitAmongHiddenRowsGoesOnAfterIt)
+{
+    // FindNext takes the options of the bar's first search (hidden rows included) and goes on
+    // after the hit it found, not after the row that carries the hit's shown number.
+    grid->SetCells(1, 4, "Paris too");
+    grid->HideRow(1);
+    grid->SearchFooter.SetSearchHiddenRows(true);
+    grid->SearchFooter.SetSearchDirection(sdLeftRight);
+    grid->SearchFooter.SetVisible(true);
+    typeInto(bar()->Edit(), "paris");
+    ASSERT_EQ(current(), QPoint(2, 2));
+    EXPECT_EQ(grid->FindNext(), QPoint(1, 4));
+    EXPECT_EQ(grid->Cells(grid->RealColIndex(grid->Col()), grid->Row()), "Paris too");
 }
 
 TEST_F(SearchPanelTest, TheActionButtonsTakeTheLookOfTheControlStyle)
