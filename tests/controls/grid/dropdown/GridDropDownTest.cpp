@@ -1,6 +1,7 @@
 #include "DropDownFixture.h"
 #include "controls/grid/dropdown/grid/GridDropDown.h"
 #include <QHelpEvent>
+#include <QKeySequence>
 
 #include <algorithm>
 #include <functional>
@@ -1795,6 +1796,27 @@ TEST_F(GridDropDownTest, TheGridsOwnRowsAreNotChosenByTheItemsLookupTexts)
     EXPECT_EQ(gd->GetText(), QStringLiteral("b"));
     EXPECT_EQ(gd->ItemIndex(), -1);
     EXPECT_EQ(g->Cells(0, 1), QStringLiteral("Lima"));
+}
+
+} // namespace
+
+namespace {
+
+// The chosen item renamed since the look-up texts were taken: Escape and Return in the edit keep
+// it chosen, showing its new text, where Escape cleared the text and the choice.
+TEST_F(GridDropDownTest, TheChosenItemRenamedSinceTheLookupTextsStaysChosenUnderEscapeAndReturn)
+{
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        gd->Items().Clear();
+        Cities(); // Oslo, Berlin, Cabo, Abuja, Bern
+        gd->SetItemIndex(2);
+        gd->Items()[2]->Text = QStringList{"Praia", "CV"};
+        ASSERT_TRUE(gd->hasFocus());
+        Key(gd, key);
+        EXPECT_EQ(gd->ItemIndex(), 2);
+        EXPECT_EQ(gd->GetText(), QStringLiteral("Praia"));
+    }
 }
 
 } // namespace
