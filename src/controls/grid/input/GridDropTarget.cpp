@@ -267,14 +267,16 @@ void TGridDropTarget::DragMouseMove(QPoint screen, bool& allow, platform::DropFo
         // elsewhere, the first).
         const int hr = r < g.FixedRows() ? r : 0;
         // A column that lands out of view (the fixed right columns scroll with the others) is
-        // marked at the edge of the columns in view on its side.
-        if (cc >= g.FixedCols() && g.CellRect(cc, hr).width() <= 0) {
+        // marked at the edge of the columns in view on its side. The column's own header cell
+        // tells: a header block over several columns may reach into view from a column that
+        // does not.
+        if (cc >= g.FixedCols() && g.cellRect(cc, hr).width() <= 0) {
             if (cc < g.leftCol()) {
                 cc = g.leftCol();
                 atEnd = false;
             } else {
                 int last = g.leftCol();
-                while (last + 1 < cc && g.CellRect(last + 1, hr).width() > 0)
+                while (last + 1 < cc && g.cellRect(last + 1, hr).width() > 0)
                     ++last;
                 cc = last;
                 atEnd = true;

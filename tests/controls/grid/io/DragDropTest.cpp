@@ -2533,47 +2533,55 @@ std::vector<std::pair<QRect, QPolygon>> shownArrows(QWidget& window)
 
 // Where a column lands out of view (a hidden fixed right column out of a list, in a grid scrolled
 // away from its fixed right columns), the arrows stand at the edge of the columns in view on the
-// side where it lands, beside the header, in both directions.
+// side where it lands, beside the header, in both directions; also under a header block over the
+// last columns, which reaches into view from the columns out of it.
 TEST(DragDrop, TheArrowsOfAColumnLandingOutOfViewStandAtTheEdgeOfTheView)
 {
-    for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
-        const bool rtl = d == Qt::RightToLeft;
-        SCOPED_TRACE(rtl ? "right to left" : "left to right");
-        DropWindow w(14, 4);
-        w.window.move(130, 90);
-        w.grid->setLayoutDirection(d);
-        w.grid->SetFixedRightCols(2);
-        w.grid->HideColumn(12); // the first fixed right column, on an application's list
-        w.grid->DragDropSettings.OleColumnDragDrop = true;
-        w.grid->DragDropSettings.OleColumnReorder = true;
-        QApplication::processEvents();
-        w.grid->setLeftCol(2);
-        QApplication::processEvents();
-        ASSERT_LE(w.grid->CellRect(w.grid->FirstFixedRightCol(), 0).width(), 0) << "the fixed right column is out of view";
-        int last = w.grid->leftCol();
-        while (last + 1 < w.grid->ColCount() && w.grid->CellRect(last + 1, 0).width() > 0)
-            ++last;
-        w.grid->OleColumnDragStart(12, 0, [](int) {});
-        const QPoint p = w.at(4, 0);
-        ExchangeData col;
-        col.setColumn(0);
-        TGridDropTarget* target = w.grid->OleDropTarget();
-        ASSERT_NE(target->DragEnter(col, false, true, p), DropEffect::None);
-        ASSERT_NE(target->DragOver(false, true, p), DropEffect::None);
-        const platform::Rect r = w.grid->CellRect(last, 0);
-        const QPoint corner = w.grid->viewport()->mapToGlobal(QPoint(rtl ? r.left : r.right, r.top));
-        const auto arrows = shownArrows(w.window);
-        ASSERT_EQ(arrows.size(), 2u);
-        for (const auto& [box, shape] : arrows) {
-            if (rtl) {
-                EXPECT_EQ(box.right() + 1, corner.x());
-            } else {
-                EXPECT_EQ(box.left(), corner.x());
+    for (const bool merged : {false, true}) {
+        for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
+            const bool rtl = d == Qt::RightToLeft;
+            SCOPED_TRACE(rtl ? "right to left" : "left to right");
+            SCOPED_TRACE(merged ? "header block over the last columns" : "plain header");
+            DropWindow w(14, 4);
+            if (merged)
+                w.grid->MergeCells(6, 0, 8, 1);
+            w.window.move(130, 90);
+            w.grid->setLayoutDirection(d);
+            w.grid->SetFixedRightCols(2);
+            w.grid->HideColumn(12); // the first fixed right column, on an application's list
+            w.grid->DragDropSettings.OleColumnDragDrop = true;
+            w.grid->DragDropSettings.OleColumnReorder = true;
+            QApplication::processEvents();
+            w.grid->setLeftCol(2);
+            QApplication::processEvents();
+            ASSERT_LE(w.grid->CellRect(w.grid->FirstFixedRightCol(), 1).width(), 0) << "the fixed right column is out of view";
+            // The columns in view, told by a data row (the header row may hold a block).
+            int last = w.grid->leftCol();
+            while (last + 1 < w.grid->ColCount() && w.grid->CellRect(last + 1, 1).width() > 0)
+                ++last;
+            w.grid->OleColumnDragStart(12, 0, [](int) {});
+            const QPoint p = w.at(4, 0);
+            ExchangeData col;
+            col.setColumn(0);
+            TGridDropTarget* target = w.grid->OleDropTarget();
+            ASSERT_NE(target->DragEnter(col, false, true, p), DropEffect::None);
+            ASSERT_NE(target->DragOver(false, true, p), DropEffect::None);
+            const platform::Rect r = w.grid->CellRect(last, 0);
+            const platform::Rect own = w.grid->CellRect(last, 1);
+            const QPoint corner = w.grid->viewport()->mapToGlobal(QPoint(rtl ? own.left : own.right, r.top));
+            const auto arrows = shownArrows(w.window);
+            ASSERT_EQ(arrows.size(), 2u);
+            for (const auto& [box, shape] : arrows) {
+                if (rtl) {
+                    EXPECT_EQ(box.right() + 1, corner.x());
+                } else {
+                    EXPECT_EQ(box.left(), corner.x());
+                }
+                const bool down = shape == TArrowWindow::Outline(arrDown);
+                EXPECT_EQ(box.top(), down ? corner.y() - 8 : w.grid->viewport()->mapToGlobal(QPoint(0, r.bottom)).y());
             }
-            const bool down = shape == TArrowWindow::Outline(arrDown);
-            EXPECT_EQ(box.top(), down ? corner.y() - 8 : w.grid->viewport()->mapToGlobal(QPoint(0, r.bottom)).y());
+            target->DragLeave();
         }
-        target->DragLeave();
     }
 }
 
