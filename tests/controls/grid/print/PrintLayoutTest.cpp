@@ -1004,6 +1004,16 @@ TEST(GridPrintLayout, ARangeOverARowTallerThanAPagePrintsBesideEveryPartOfIt)
                         c.repeatRows = true;
                     })});
     rows.push_back({"begun above a print that starts before the tall row", tall(3, MergeSpec{1, 1, 1, 4}, fromTallRow)});
+    rows.push_back({"begun above a print that starts on the tall row, going on past it, right to left in the preview",
+                    tall(2, MergeSpec{1, 1, 1, 5}, [&](PrintCase& c) {
+                        fromTallRow(c);
+                        c.rightToLeft = true;
+                        c.preview = true;
+                    })});
+    rows.push_back({"begun above the selected rows, the tall row the first of them", tall(2, MergeSpec{1, 1, 1, 3}, [](PrintCase& c) {
+                        c.range = PrintRange::SelectedRows;
+                        c.selectedRows = {2, 3, 4};
+                    })});
     expectClean(rows);
 }
 
