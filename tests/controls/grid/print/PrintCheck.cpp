@@ -753,12 +753,14 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
     }
 
     // Each printed cell once per page (a range reaching into a row printed in parts has a part
-    // in the slice of it the page shows, besides the part above or below it).
+    // in the slice of it the page shows, besides the part above or below it; a cell merged with
+    // none has one slice on a page).
     std::map<std::tuple<int, int, int>, size_t> byPageCell;
     for (size_t i = 0; i < drawn.size(); ++i) {
         const DrawnCell& d = drawn[i];
         const auto [at, fresh] = byPageCell.emplace(std::make_tuple(d.page, d.col, d.row), i);
-        if (!fresh && !d.sliced && !drawn[at->second].sliced)
+        const bool inRange = g->CellSpan(d.col, d.row) != QPoint(0, 0) || g->IsMergedCell(d.col, d.row);
+        if (!fresh && !(inRange && (d.sliced || drawn[at->second].sliced)))
             faults << QStringLiteral("cell %1,%2 drawn twice on page %3").arg(d.col).arg(d.row).arg(d.page);
     }
     // Each printed cell on one page of the job: only repeated fixed rows and columns, and the
