@@ -325,6 +325,18 @@ QString TExtStringGridPaint::GetFormattedCell(int col, int row)
     }
 }
 
+// A node row's count stands in the first shown column after the node column, left of the fixed
+// right columns: where grouping puts the group's value, so that a hidden column 1 does not take
+// the count out of sight with it. Without such a column, column 1.
+static int groupCountColumn(const TExtStringGridPaint& grid)
+{
+    const int trail = grid.FirstFixedRightRealCol();
+    for (int c = 1; c < trail; ++c)
+        if (!grid.IsHiddenColumn(c))
+            return c;
+    return 1;
+}
+
 void TExtStringGridPaint::GetDisplText(int col, int row, QString& value) const
 {
     TExtStringGrid::GetDisplText(col, row, value);
@@ -338,9 +350,9 @@ void TExtStringGridPaint::GetDisplText(int col, int row, QString& value) const
             }
         }
     }
-    if (Grouping.ShowGroupCount && col == 1) {
+    if (Grouping.ShowGroupCount && col >= 1) {
         auto* self = const_cast<TExtStringGridPaint*>(this);
-        if (self->IsNode(row)) {
+        if (self->IsNode(row) && col == groupCountColumn(*this)) {
             const int n = self->NodeRowSpan(row) - self->GetSubNodeCount(row) - 1;
             QString count = QStringLiteral(" (%1)").arg(n);
             if (!Grouping.GroupCountFormat.isEmpty()) {

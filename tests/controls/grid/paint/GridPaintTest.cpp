@@ -454,6 +454,46 @@ TEST_F(PaintGridTest, NodeRowsShowTheirGroupCount)
     EXPECT_EQ(grid->GetCellEx(1, 1), QStringLiteral("Group (3)"));
 }
 
+// The count follows the group's value into the first shown column when column 1 is hidden, and
+// stays out of the fixed right columns.
+TEST_F(PaintGridTest, TheGroupCountStandsInTheFirstShownColumn)
+{
+    const struct {
+        const char* name;
+        std::vector<int> hidden;
+        int fixedRight;
+        int countCol;
+    } cases[] = {
+        {"nothing hidden", {}, 0, 1},
+        {"column 1 hidden", {1}, 0, 2},
+        {"columns 1 and 2 hidden", {1, 2}, 0, 3},
+        {"column 1 hidden, column 5 fixed right", {1}, 1, 2},
+        {"columns 1 .. 3 hidden, column 5 fixed right", {1, 2, 3}, 1, 1},
+    };
+    for (const auto& k : cases) {
+        delete grid;
+        SetUp();
+        grid->SetColCount(6);
+        grid->SetRowCount(6);
+        for (int r = 1; r < 6; ++r) {
+            grid->SetCells(4, r, r < 3 ? "A" : "B");
+            for (int c : {1, 2, 3, 5})
+                grid->SetCells(c, r, QStringLiteral("c%1r%2").arg(c).arg(r));
+        }
+        grid->SetFixedRightCols(k.fixedRight);
+        grid->Grouping.ShowGroupCount = true;
+        for (int c : k.hidden)
+            grid->HideColumn(c);
+        grid->Group(4);
+        ASSERT_TRUE(grid->IsNode(1)) << k.name;
+        for (int c = 1; c < grid->TotalColCount(); ++c) {
+            const QString shown = grid->GetCellEx(c, 1);
+            EXPECT_EQ(shown.endsWith(QStringLiteral(" (2)")), c == k.countCol) << k.name << " column " << c;
+        }
+        EXPECT_EQ(grid->GetCellEx(k.countCol, 1), QStringLiteral("A (2)")) << k.name;
+    }
+}
+
 TEST_F(PaintGridTest, TextSizeAndLineCountWithAHiddenColumn)
 {
     grid->Multilinecells = true;
