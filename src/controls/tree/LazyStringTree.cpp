@@ -630,7 +630,8 @@ void TCustomLazyStringTree::RemoveFromSelection(PLazyNode Node)
     const bool listed = FPreviouslySelected != nullptr;
     const QString text = listed ? TextForSelection(Node) : QString();
     TBaseLazyTree::RemoveFromSelection(Node);
-    if (!FPreviouslySelected || (removed.Node && Node->States.contains(vsSelected)))
+    // A watch the tree let go of tells that a handler deleted the tree itself.
+    if (!removed.Tree || !FPreviouslySelected || (removed.Node && Node->States.contains(vsSelected)))
         return;
     if (FSelectionCount > 0) {
         if (listed)

@@ -1185,10 +1185,15 @@ void TBaseLazyTree::ApplyClickSelection(PLazyNode LastFocused, PLazyNode NewNode
             FRangeAnchor = NewNode;
         if (DragPending) {
             DoStateChange({tsToggleFocusedSelection});
-        } else if (NewNode->States.contains(vsSelected)) {
-            RemoveFromSelection(NewNode);
         } else {
-            AddToSelection(NewNode);
+            // The selection and change handlers may delete the tree itself.
+            const QPointer<TBaseLazyTree> alive(this);
+            if (NewNode->States.contains(vsSelected))
+                RemoveFromSelection(NewNode);
+            else
+                AddToSelection(NewNode);
+            if (!alive)
+                return;
         }
         Invalidate();
     } else if (shift) {

@@ -2172,22 +2172,29 @@ TEST(Selection, ANodeDeselectedAndDeletedIsNotRestoredByItsText)
     EXPECT_EQ(checkInvariants(*t.tree), QString());
 }
 
-// A press whose change or focus changing handler deletes the tree itself (a window that closes
-// when a node is chosen) ends there: nothing of the freed tree is touched afterwards.
+// A press, plain or with Ctrl, whose change or focus changing handler deletes the tree itself (a
+// window that closes when a node is chosen) ends there: nothing of the freed tree is touched
+// afterwards.
 TEST(Input, APressHandlerMayDeleteTheTree)
 {
     enum Handler { Change, FocusChanging };
     const struct {
         const char* what;
         Handler handler;
+        const char* pressed;
+        Qt::KeyboardModifiers keys;
     } rows[] = {
-        {"change", Change},
-        {"focus changing", FocusChanging},
+        {"change", Change, "n4", {}},
+        {"focus changing", FocusChanging, "n4", {}},
+        {"change, Ctrl adding", Change, "n4", Qt::ControlModifier},
+        {"change, Ctrl taking out", Change, "n2", Qt::ControlModifier},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
         InputTree t;
+        t.tree->TreeOptions().SetSelectionOptions({toMultiSelect, toRestoreSelection});
         t.click(t.label("n2"));
+        t.click(t.label("n3"), Qt::ControlModifier);
         bool done = false;
         const auto deleteTree = [&]() {
             if (!done) {
@@ -2201,9 +2208,9 @@ TEST(Input, APressHandlerMayDeleteTheTree)
             t.tree->OnFocusChanging = [&](TBaseLazyTree*, PLazyNode, PLazyNode, TColumnIndex, TColumnIndex, bool&) {
                 deleteTree();
             };
-        const QPoint at = t.label("n4");
+        const QPoint at = t.label(r.pressed);
         const QPointer<QWidget> view = t.view();
-        QTest::mousePress(view, Qt::LeftButton, {}, at);
+        QTest::mousePress(view, Qt::LeftButton, r.keys, at);
         EXPECT_TRUE(done);
         EXPECT_TRUE(view.isNull());
     }
