@@ -189,6 +189,12 @@ TEST_F(EditsUnderMovesTest, AnEditorOpenWhileRowsOrColumnsMoveEndsInItsOwnCell)
         {"MoveColumn", [](TExtStringGridAux* g) { g->MoveColumn(1, 4); }},
         {"SwapColumns", [](TExtStringGridAux* g) { g->SwapColumns(1, 3); }},
         {"HideColumn", [](TExtStringGridAux* g) { g->HideColumn(2); }},
+        {"Group", [](TExtStringGridAux* g) { g->Group(2); }},
+        {"Group and UnGroup",
+         [](TExtStringGridAux* g) {
+             g->Group(2);
+             g->UnGroup();
+         }},
         {"two text lines dropped",
          [](TExtStringGridAux* g) {
              g->DragDropSettings.OleInsertRows = true;

@@ -1620,6 +1620,36 @@ std::vector<std::string> realBlocks(TExtStringGrid& g)
 
 } // namespace
 
+// The same beside a footer row and a fixed right column: the frame keeps its texts, and the
+// block comes back whole.
+TEST(Grouping, ABlockWhoseFirstRowIsHiddenComesBackWithUnGroupBesideTheFrame)
+{
+    for (const bool footer : {false, true})
+        for (const bool summary : {false, true})
+            for (const std::vector<int>& hide : {std::vector<int>{1}, std::vector<int>{1, 4}}) {
+                SCOPED_TRACE(testing::Message() << (footer ? "footer row" : "fixed right column")
+                                                << (summary ? ", summary rows" : "") << ", hidden " << hide.size());
+                auto g = gridOf({{"a1", "a2", "a3", "a4", "a5"}, {"A", "A", "B", "B", "F"}, {"c1", "c2", "c3", "c4", "c5"},
+                                 {"d1", "d2", "d3", "d4", "d5"}});
+                g->SortSettings.AutoSortForGrouping = false;
+                g->Grouping.Summary = summary;
+                if (footer)
+                    g->SetFixedFooters(1);
+                else
+                    g->SetFixedRightCols(1);
+                g->MergeCells(1, 1, 1, 4);
+                for (auto it = hide.rbegin(); it != hide.rend(); ++it)
+                    g->HideRow(g->DisplRowIndex(*it));
+                const auto cells = allCells(*g);
+                const auto merged = realBlocks(*g);
+                ASSERT_EQ(merged.size(), 1u);
+                g->Group(2);
+                g->UnGroup();
+                EXPECT_EQ(allCells(*g), cells);
+                EXPECT_EQ(realBlocks(*g), merged);
+            }
+}
+
 // A second level cuts a block across two of its groups; its own SubUnGroup forms the block
 // again, while the grid stays grouped, as UnGroup does. So does a block whose first or last row
 // is hidden.

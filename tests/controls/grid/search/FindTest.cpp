@@ -440,6 +440,31 @@ TEST(FindTest, FindNextGoesOnAfterTheLastHitWhereverItNowStands)
          "b4 b3 b2 b1 a4 a3 a2 a1"},
         {"backwards, a row put in below", back, [](TExtStringGrid& g) { g.InsertRows(4, 1); },
          "c2 c1 b4 b3 b2 b1 a4 a3 a2 a1"},
+        {"its column hidden", byColumn, [](TExtStringGrid& g) { g.HideColumn(1); }, "b1 b2 b3 b4 c1 c2 c3 c4"},
+        {"a column after it hidden", byColumn, [](TExtStringGrid& g) { g.HideColumn(2); }, "a3 a4 c1 c2 c3 c4"},
+        {"its column hidden, hidden columns searched", {fnIncludeHiddenColumns},
+         [](TExtStringGrid& g) { g.HideColumn(1); }, "a3 a4 b1 b2 b3 b4 c1 c2 c3 c4"},
+        {"sorted backwards", byColumn,
+         [](TExtStringGrid& g) {
+             g.SortSettings.Column = 1;
+             g.SortSettings.Direction = sdDescending;
+             g.QSort();
+         },
+         "a1 b4 b3 b2 b1 c4 c3 c2 c1"},
+        {"a footer row set", byColumn, [](TExtStringGrid& g) { g.SetFixedFooters(1); }, "a3 b1 b2 b3 c1 c2 c3"},
+        {"a fixed right column set", byColumn, [](TExtStringGrid& g) { g.SetFixedRightCols(1); }, "a3 a4 b1 b2 b3 b4"},
+        {"its row in a node contracted", byColumn,
+         [](TExtStringGrid& g) {
+             g.AddNode(1, 3);
+             g.ContractNode(1);
+         },
+         "a4 b1 b4 c1 c4"},
+        {"its row in a node contracted, row by row", byRow,
+         [](TExtStringGrid& g) {
+             g.AddNode(1, 3);
+             g.ContractNode(1);
+         },
+         "c1 a4 b4 c4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
