@@ -327,7 +327,9 @@ void TGridDropTarget::DragMouseMove(QPoint screen, bool& allow, platform::DropFo
         // At the row's start, pointing into it: right to left beside its right edge.
         const bool rtl = g.rightToLeft();
         QPoint at = g.viewport()->mapToGlobal(QPoint(rtl ? rc.right + 1 : rc.left - 10, rc.top));
-        if (append) {
+        // A grid that gave up its header rows takes the lines below them, wherever the mouse is:
+        // where appended rows go (see DropText).
+        if (append || g.FixedRows() < g.FixedRowsMin()) {
             // Appended rows come in above the footer rows: the arrow stands at the first one's
             // top, else below the last row.
             const int usable = io::UsableRows(g);

@@ -1723,6 +1723,56 @@ TEST(DragDrop, TheAppendArrowStandsWhereTheRowsGo)
     }
 }
 
+// A grid that gave up its header rows takes a drop below them and above its footer rows, wherever
+// the mouse is: the arrow marks that spot (after the rows before the footer rows), not the row
+// under the mouse, and the dropped line lands there.
+TEST(DragDrop, TheArrowOverAGridThatGaveUpItsHeaderRowsStandsWhereTheLinesLand)
+{
+    for (const int left : {1, 2})
+        for (const int footers : {0, 1})
+            for (const bool counted : {false, true})
+                for (const bool rtl : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << left << " rows left, " << footers << " footer rows"
+                                                    << (counted ? ", a lower count" : ", removed")
+                                                    << (rtl ? ", right to left" : ""));
+                    DropWindow w(4, 5);
+                    OpenGrid& g = *w.grid;
+                    g.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+                    g.SetFixedRows(2);
+                    g.SetFixedFooters(footers);
+                    for (int r = 0; r < g.RowCount(); ++r)
+                        g.SetCells(1, r, QStringLiteral("row%1").arg(r));
+                    if (counted)
+                        g.SetRowCount(left);
+                    else
+                        g.RemoveRows(left, 5 - left);
+                    ASSERT_LT(g.FixedRows(), 2);
+                    // The rows before the footer rows: the arrow stands below them.
+                    const int usable = g.RowCount() - (footers > 0 && g.FirstFooterRow() < g.RowCount() ? 1 : 0);
+                    const platform::Rect edge = g.CellRect(1, std::max(0, usable - 1));
+                    const int y = usable == 0 ? edge.top : edge.bottom;
+                    // Over the last row: the rows before it are header rows still.
+                    const QPoint over = w.at(1, g.RowCount() - 1);
+                    ASSERT_NE(g.OleDropTarget()->DragEnter(text("x"), false, true, over), DropEffect::None);
+                    ASSERT_NE(g.OleDropTarget()->DragOver(false, true, over), DropEffect::None);
+                    TArrowWindow* arrow = nullptr;
+                    for (QWidget* child : w.window.findChildren<QWidget*>())
+                        if (auto* a = dynamic_cast<TArrowWindow*>(child); a && a->isVisible())
+                            arrow = a;
+                    ASSERT_NE(arrow, nullptr);
+                    EXPECT_EQ(arrow->frameGeometry().top(), g.viewport()->mapToGlobal(QPoint(0, y)).y());
+                    g.OleDropTarget()->DragLeave();
+                    // The line lands below the rows that stood above the arrow, which stay.
+                    QStringList above;
+                    for (int r = 0; r < usable; ++r)
+                        above << g.Cells(1, r);
+                    EXPECT_NE(w.drop(text("x"), over), DropEffect::None);
+                    EXPECT_EQ(g.Cells(1, g.FixedRows()), "x");
+                    for (int r = 0; r < usable; ++r)
+                        EXPECT_EQ(g.Cells(1, r), above[r]) << "row " << r;
+                }
+}
+
 // A column dragged over a fixed right column or past the last column goes before the fixed right
 // columns: the arrows stand at that spot, the end of the dropped column once it is there, in both
 // directions and beside a hidden column.
