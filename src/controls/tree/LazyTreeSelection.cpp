@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QPointer>
 #include <QThread>
 #include <algorithm>
 
@@ -541,7 +542,11 @@ bool TBaseLazyTree::DoFocusChanging(PLazyNode OldNode, PLazyNode NewNode, TColum
 
 void TBaseLazyTree::DoFocusChange(PLazyNode Node, TColumnIndex Column)
 {
+    // The handler may delete the tree itself: then there is nobody left to announce it.
+    const QPointer<TBaseLazyTree> alive(this);
     DoFocusChanged(Node, Column);
+    if (!alive)
+        return;
     for (QAccessible::Event event : {QAccessible::LocationChanged, QAccessible::NameChanged, QAccessible::ValueChanged,
                                      QAccessible::StateChanged, QAccessible::Selection, QAccessible::Focus})
         NotifyAccessibility(event);

@@ -2172,12 +2172,11 @@ TEST(Selection, ANodeDeselectedAndDeletedIsNotRestoredByItsText)
     EXPECT_EQ(checkInvariants(*t.tree), QString());
 }
 
-// A press, plain or with Ctrl, whose change or focus changing handler deletes the tree itself (a
-// window that closes when a node is chosen) ends there: nothing of the freed tree is touched
-// afterwards.
+// A press, plain or with Ctrl, whose change or focus handler deletes the tree itself (a window
+// that closes when a node is chosen) ends there: nothing of the freed tree is touched afterwards.
 TEST(Input, APressHandlerMayDeleteTheTree)
 {
-    enum Handler { Change, FocusChanging };
+    enum Handler { Change, FocusChanging, FocusChanged };
     const struct {
         const char* what;
         Handler handler;
@@ -2186,6 +2185,7 @@ TEST(Input, APressHandlerMayDeleteTheTree)
     } rows[] = {
         {"change", Change, "n4", {}},
         {"focus changing", FocusChanging, "n4", {}},
+        {"focus changed", FocusChanged, "n4", {}},
         {"change, Ctrl adding", Change, "n4", Qt::ControlModifier},
         {"change, Ctrl taking out", Change, "n2", Qt::ControlModifier},
     };
@@ -2204,10 +2204,12 @@ TEST(Input, APressHandlerMayDeleteTheTree)
         };
         if (r.handler == Change)
             t.tree->OnChange = [&](TBaseLazyTree*, PLazyNode) { deleteTree(); };
-        else
+        else if (r.handler == FocusChanging)
             t.tree->OnFocusChanging = [&](TBaseLazyTree*, PLazyNode, PLazyNode, TColumnIndex, TColumnIndex, bool&) {
                 deleteTree();
             };
+        else
+            t.tree->OnFocusChanged = [&](TBaseLazyTree*, PLazyNode, TColumnIndex) { deleteTree(); };
         const QPoint at = t.label(r.pressed);
         const QPointer<QWidget> view = t.view();
         QTest::mousePress(view, Qt::LeftButton, r.keys, at);
