@@ -483,6 +483,27 @@ TEST_F(SearchPanelTest, TheProgramsFindNextAfterAFirstHitAmongHiddenRowsGoesOnAf
     EXPECT_EQ(grid->Cells(grid->RealColIndex(grid->Col()), grid->Row()), "Paris too");
 }
 
+TEST_F(SearchPanelTest, NextAfterAFirstHitInARowThatStaysHiddenGoesOnWhereThatRowStands)
+{
+    // The first search finds a hit in a hidden row (not under a node, so the row stays hidden);
+    // the next match, among the shown rows, is the first one after the place of that row.
+    for (const TSearchDirection direction : {sdTopBottom, sdLeftRight}) {
+        delete grid;
+        makeGrid();
+        grid->SetCells(1, 2, "paris x");
+        grid->SetCells(1, 3, "paris z"); // shown row 2 once row 2 is hidden
+        grid->HideRow(2);
+        grid->SearchFooter.SetSearchHiddenRows(true);
+        grid->SearchFooter.SetSearchDirection(direction);
+        grid->SearchFooter.SetVisible(true);
+        typeInto(bar()->Edit(), "paris");
+        ASSERT_EQ(grid->SearchCell, QPoint(1, 2)) << direction;
+        key(bar()->Edit(), Qt::Key_Return);
+        EXPECT_EQ(current(), QPoint(1, 2)) << direction;
+        EXPECT_EQ(grid->Cells(grid->RealColIndex(grid->Col()), grid->Row()), "paris z") << direction;
+    }
+}
+
 TEST_F(SearchPanelTest, TheActionButtonsTakeTheLookOfTheControlStyle)
 {
     grid->SearchFooter.SetVisible(true);
