@@ -188,6 +188,13 @@ TEST_F(UndoFollowsCellTest, UndoAndRedoWriteTheEditedCellWhereverItWent)
              g.Group(2);
              g.UnGroup();
          }},
+        {"grouped by another column, a second level by its column taken off again, ungrouped",
+         [](TExtStringGridAux& g) {
+             g.Group(2);
+             g.SubGroup(2);
+             g.SubUnGroup(2);
+             g.UnGroup();
+         }},
         // Another program's text dropped above it with its rows inserted: the drop's own
         // changes are undone first.
         {"text dropped above",
