@@ -38,6 +38,29 @@ using namespace platform;
 
 namespace {
 
+// The edit a typed character or a paste is being handled for, and its text as the edit found it.
+struct TTypedChar {
+    const TExtCustomDropDown* box;
+    QString before;
+};
+const TTypedChar* s_typedChar = nullptr;
+
+// The user's edit of the box (a typed character, a paste) while it lasts.
+class TUserEdit {
+public:
+    explicit TUserEdit(const TExtCustomDropDown* box)
+        : m_typed{box, box->text()}, m_outer(std::exchange(s_typedChar, &m_typed))
+    {
+    }
+    ~TUserEdit() { s_typedChar = m_outer; }
+    TUserEdit(const TUserEdit&) = delete;
+    TUserEdit& operator=(const TUserEdit&) = delete;
+
+private:
+    TTypedChar m_typed;
+    const TTypedChar* m_outer;
+};
+
 // Posts a key press or release as the platform posts WM_KEYDOWN and WM_KEYUP; it runs before the
 // next key from the window system (a Tab or Enter handed on must not be overtaken by the next key).
 void PostKey(QWidget* target, quint16 vk, bool down)
@@ -615,7 +638,10 @@ TExtCustomDropDown::TExtCustomDropDown(QWidget* parent) : QLineEdit(parent)
     SetEditRect();
     AdjustButtonBounds();
     // Drops, the middle button and input methods bring text through the edit's filter.
-    new platform::TextEntryRoutes(this, {[this](const QString& t) { PasteBrought(t); },
+    new platform::TextEntryRoutes(this, {[this](const QString& t) {
+                                             const TUserEdit edit(this);
+                                             PasteBrought(t);
+                                         },
                                          [this](QChar ch) {
                                              m_keyShift = {};
                                              SendChar(ch, 0);
@@ -645,17 +671,6 @@ bool TExtCustomDropDown::IsShown(const QWidget* w)
 }
 
 // --- the edit box ---------------------------------------------------------------------------------------
-
-namespace {
-
-// The edit a typed character is being handled for, and its text as the character found it.
-struct TTypedChar {
-    const TExtCustomDropDown* box;
-    QString before;
-};
-const TTypedChar* s_typedChar = nullptr;
-
-} // namespace
 
 void TExtCustomDropDown::BoxWrite(const QString& t)
 {
@@ -779,8 +794,11 @@ void TExtCustomDropDown::BoxKeyDown(quint16& key, TShiftState shift)
             del();
         break;
     case VK_INSERT:
-        if (mark)
+        if (mark) {
+            // A paste is the user's edit, as Ctrl+V's: Ctrl+Z takes it back.
+            const TUserEdit edit(this);
             WMPaste();
+        }
         else if (ctrl)
             WMCopy();
         break;
@@ -889,10 +907,8 @@ void TExtCustomDropDown::SendChar(QChar ch, unsigned keyData)
         else
             setSelection(anchor, caret - anchor);
     }
-    const TTypedChar typed{this, text()};
-    const TTypedChar* outer = std::exchange(s_typedChar, &typed);
+    const TUserEdit edit(this);
     WMChar(msg);
-    s_typedChar = outer;
 }
 
 void TExtCustomDropDown::SendKeyUp(quint16 key, TShiftState shift)

@@ -1545,3 +1545,47 @@ TEST_F(ExtDropDownTest, CtrlZTakesBackAKeyTheEditTypeRewroteTheTextFor)
 }
 
 } // namespace
+
+// A paste is the user's edit whichever key brings it: Ctrl+Z takes it back, and the keys typed
+// before it stay to be taken back in turn.
+TEST_F(ExtDropDownTest, CtrlZTakesBackAPasteOfEitherKey)
+{
+    const struct {
+        const char* name;
+        TDropDownEditType type;
+        const char* pasted;
+        const char* after;
+    } rows[] = {
+        {"text", etString, "xy", "12xy"},
+        {"money regrouped", etMoney, "234", "12,234"},
+        {"a word re-cased", etMixedCase, " ab", "12 Ab"},
+    };
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{"Ctrl+V", Qt::Key_V, Qt::ControlModifier}, {"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier}};
+    for (const auto& k : keys)
+        for (const auto& r : rows) {
+            SCOPED_TRACE(std::string(r.name) + " pasted with " + k.name);
+            dd->SetEditType(r.type);
+            dd->SetText(QStringLiteral("1"));
+            UserKey(window, Qt::Key_End);
+            UserType(window, QStringLiteral("2"));
+            ASSERT_EQ(dd->GetText(), QStringLiteral("12"));
+            QGuiApplication::clipboard()->setText(QString::fromLatin1(r.pasted));
+            int changes = 0;
+            dd->OnChange = [&](QObject*) { ++changes; };
+            UserKey(window, k.key, k.modifiers);
+            ASSERT_EQ(dd->GetText(), QString::fromLatin1(r.after));
+            changes = 0;
+            UserKey(window, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(dd->GetText(), QStringLiteral("12"));
+            EXPECT_EQ(changes, 1);
+            UserKey(window, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(dd->GetText(), QStringLiteral("1")) << "the key typed before the paste";
+            dd->OnChange = nullptr;
+        }
+    QGuiApplication::clipboard()->clear();
+    dd->SetEditType(etString);
+}
