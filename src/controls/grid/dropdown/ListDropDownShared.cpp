@@ -63,8 +63,8 @@ void TListCompletion::Changed(TExtCustomDropDown& d, bool matchCase, int& itemIn
         }
     }
     // The item stays chosen only while the edit shows its text (as taken, or as the item holds
-    // it now).
-    if (InUse() && itemIndex >= 0 && itemIndex < LookupItems.size() && !ReadsAsChosen(itemIndex, d.GetText()))
+    // it now; an item added behind the texts has only the latter).
+    if (InUse() && itemIndex >= 0 && !ReadsAsChosen(itemIndex, d.GetText()))
         itemIndex = -1;
 }
 

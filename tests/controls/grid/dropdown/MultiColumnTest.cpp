@@ -708,6 +708,14 @@ TEST_F(MultiColumnTest, TheChosenItemChangedSinceTheLookupTextsStaysChosenUnderE
              Type(d, QStringLiteral("x"));
          },
          Qt::Key_Return, "Kiwix", -1},
+        {"added at the end, set by the program, text typed over it",
+         [](TExtMultiColumnDropDown* d) {
+             d->Items().Add()->Text = QStringList{"Date", "N"};
+             d->SetItemIndex(3);
+             Key(d, Qt::Key_End);
+             Type(d, QStringLiteral("x"));
+         },
+         Qt::Key_Return, "Datex", -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
