@@ -554,19 +554,24 @@ void TBaseLazyTree::DoFocusChange(PLazyNode Node, TColumnIndex Column)
 
 void TBaseLazyTree::DoFocusNode(PLazyNode Node, bool Ask)
 {
+    if (Node == FRoot)
+        Node = nullptr;
+    // The handlers of the ended edit, of the focus change and of the collapse below may delete
+    // the node to focus: the focus then stays where they left it.
+    const TNodeWatch focusing(this, Node);
     // An open edit ends (and keeps its text) before the focus moves; an edit that cannot end
     // keeps the focus where it is.
     if (FStates.contains(tsEditing) && !DoEndEdit())
         return;
-    if (Node == FRoot)
-        Node = nullptr;
+    if (Node && !focusing.Node)
+        return;
     if (Node != FFocusedNode && (!Ask || DoFocusChanging(FFocusedNode, Node, FFocusedColumn, FFocusedColumn))) {
+        if (Node && !focusing.Node)
+            return;
         PLazyNode old = FFocusedNode;
         if (old) {
             if (FOptions->AutoOptions().contains(toAutoExpand) && Node && Node->Parent == old->Parent &&
                 old->States.contains(vsExpanded)) {
-                // The collapse handlers may delete the node to focus: the focus stays then.
-                const TNodeWatch focusing(this, Node);
                 ToggleNode(old);
                 if (!focusing.Node)
                     return;

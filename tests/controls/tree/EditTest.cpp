@@ -482,6 +482,54 @@ TEST(Edit, UpAndDownGoOnFromTheTreeTheEndedEditLeaves)
     }
 }
 
+// The program moves the focus from the edited node: the handler of the edit that ends, or the
+// one asked whether the focus may move, deletes the node to focus or clears the tree. The focus
+// never lands on the freed node: it stays where the handlers left it, and no change is told.
+TEST(Edit, TheFocusNeverMovesToANodeItsHandlersDeleted)
+{
+    enum Handler { Edited, FocusChanging };
+    struct Row {
+        const char* name;
+        Handler handler;
+        bool clear;
+        const char* focused; // afterwards, if any
+    };
+    for (const Row& r : {Row{"the ended edit's handler deletes it", Edited, false, "n2"},
+                         Row{"the ended edit's handler clears the tree", Edited, true, nullptr},
+                         Row{"the focus handler deletes it", FocusChanging, false, "n2"},
+                         Row{"the focus handler clears the tree", FocusChanging, true, nullptr}}) {
+        SCOPED_TRACE(r.name);
+        EditTree t;
+        t.focus("n2");
+        t.key(Qt::Key_F2);
+        ASSERT_TRUE(t->IsEditing());
+        QStringList changed;
+        t->OnFocusChanged = [&](TBaseLazyTree*, PLazyNode n, TColumnIndex) { changed << t.texts(n).value(0); };
+        auto drop = [&] {
+            if (r.clear)
+                t->Clear();
+            else if (PLazyNode n = t.find(QStringLiteral("n3")))
+                t->DeleteNode(n);
+        };
+        if (r.handler == Edited)
+            t->OnEdited = [&](TBaseLazyTree*, PLazyNode, TColumnIndex) { drop(); };
+        else
+            t->OnFocusChanging = [&](TBaseLazyTree*, PLazyNode, PLazyNode, TColumnIndex, TColumnIndex, bool&) { drop(); };
+        t->SetFocusedNode(t.find(QStringLiteral("n3")));
+        t->OnEdited = nullptr;
+        t->OnFocusChanging = nullptr;
+        EXPECT_FALSE(t->IsEditing());
+        EXPECT_EQ(t.find(QStringLiteral("n3")), nullptr);
+        if (r.focused)
+            EXPECT_EQ(t.texts(t->FocusedNode()).value(0), QString::fromLatin1(r.focused));
+        else
+            EXPECT_EQ(t->FocusedNode(), nullptr);
+        EXPECT_EQ(changed, QStringList());
+        t.key(Qt::Key_Down);
+        releaseEditors();
+    }
+}
+
 // The handler asked whether a node may be edited, or for its editor, deletes nodes: an edit
 // opens only on the node asked about while it is there, never on another one or a freed one.
 TEST(Edit, AnEditOpensOnlyOnTheNodeItsHandlersLeave)
