@@ -431,19 +431,44 @@ void TBaseLazyTree::FullExpand(PLazyNode Node)
     }
     BeginUpdate();
     try {
-        PLazyNode stop = nullptr;
-        if (Node) {
-            for (PLazyNode n = Node; n && n != FRoot && !stop; n = n->Parent)
-                stop = n->NextSibling;
-        } else {
+        // The expansion handlers may delete nodes: the walk goes on from the last node it passed
+        // that is still there, and stops after the subtree it was given as they left it.
+        const bool subtree = Node != nullptr;
+        const TNodeWatch given(this, Node);
+        auto after = [this](PLazyNode start) {
+            PLazyNode next = nullptr;
+            for (PLazyNode n = start; n && n != FRoot && !next; n = n->Parent)
+                next = n->NextSibling;
+            return next;
+        };
+        TNodeWatch stop(this, after(Node));
+        if (!Node)
             Node = FRoot->FirstChild;
-        }
         if (Node && !Node->States.contains(vsInitialized))
             InitNode(Node);
-        while (Node && Node != stop && !OperationCanceled()) {
+        TNodeWatch passed(this, nullptr);
+        TNodeWatch current(this, Node);
+        while (Node && Node != stop.Node && !OperationCanceled()) {
+            current.Node = Node;
+            const bool hadStop = stop.Node != nullptr;
             if (!Node->States.contains(vsExpanded))
                 ToggleNode(Node);
-            Node = GetNext(Node);
+            if (hadStop && !stop.Node) {
+                // The end of the subtree went: it is found again from the subtree's head.
+                if (!given.Node)
+                    break;
+                stop.Node = after(given.Node);
+            }
+            if (current.Node) {
+                passed.Node = current.Node;
+                Node = GetNext(current.Node);
+            } else if (passed.Node) {
+                Node = GetNext(passed.Node);
+            } else {
+                // Every node the walk passed went: it starts again at the head of what is left,
+                // whose expanded nodes it passes by.
+                Node = subtree ? given.Node : FRoot->FirstChild;
+            }
         }
     } catch (...) {
         EndOperation(okExpand);

@@ -330,6 +330,60 @@ TEST(Toggling, FullCollapseRunsBottomUpAndFullExpandCanBeCancelled)
     EXPECT_EQ(checkInvariants(*t), QString());
 }
 
+// The handlers of a full expansion delete, clear or move nodes: the expansion goes on through
+// what is left, up to the end of the subtree it was given as the handlers left it, and never
+// reads a freed node.
+TEST(Toggling, AFullExpansionGoesOnThroughWhatItsHandlersLeave)
+{
+    struct Row {
+        const char* name;
+        const char* given;    // the subtree expanded, the whole tree if none
+        bool expanding;       // the handler is OnExpanding, else OnExpanded
+        const char* on;       // the node whose expansion runs the handler
+        const char* deleted;  // deleted by the handler ("*" clears the tree)
+        const char* expanded; // the nodes expanded afterwards
+    };
+    for (const Row& r : {
+             Row{"the node expanded deletes itself", nullptr, false, "A", "A", "B,C"},
+             Row{"the node expanding deletes itself", nullptr, true, "A", "A", "B,C"},
+             Row{"its parent deleted", nullptr, false, "A1", "A", "B,C"},
+             Row{"the tree cleared", nullptr, false, "A1", "*", ""},
+             Row{"the first node of the subtree deletes itself", "A", false, "A", "A", ""},
+             Row{"the node after the subtree deleted", "A", false, "A1", "B", "A,A1,A2"},
+             Row{"the last node of the subtree deleted", "A", false, "A1", "A2", "A,A1"},
+         }) {
+        SCOPED_TRACE(r.name);
+        NamedTree t;
+        for (const char* path : {"A", "A/A1", "A1/x", "A/A2", "A2/y", "B", "B/B1", "C", "C/C1"})
+            t.add(QString::fromLatin1(path));
+        bool done = false;
+        auto act = [&](PLazyNode n) {
+            if (done || t.nameOf(n) != QString::fromLatin1(r.on))
+                return;
+            done = true;
+            if (QByteArray(r.deleted) == "*")
+                t->Clear();
+            else
+                t->DeleteNode(t.find(QString::fromLatin1(r.deleted)));
+        };
+        if (r.expanding)
+            t->OnExpanding = [&](TBaseLazyTree*, PLazyNode n, bool&) { act(n); };
+        else
+            t->OnExpanded = [&](TBaseLazyTree*, PLazyNode n) { act(n); };
+        t->FullExpand(r.given ? t.find(QString::fromLatin1(r.given)) : nullptr);
+        t->OnExpanding = nullptr;
+        t->OnExpanded = nullptr;
+        EXPECT_TRUE(done);
+        QStringList expanded;
+        for (PLazyNode n = t->GetFirst(); n; n = t->GetNext(n))
+            if (n->States.contains(vsExpanded))
+                expanded << t.nameOf(n);
+        EXPECT_EQ(expanded.join(QLatin1Char(',')), QString::fromLatin1(r.expanded));
+        EXPECT_FALSE(t->TreeStates().contains(tsExpanding));
+        EXPECT_EQ(checkInvariants(*t), QString());
+    }
+}
+
 TEST(Toggling, AutoFreeOnCollapseFreesTheChildrenAndKeepsTheButton)
 {
     NamedTree t;
