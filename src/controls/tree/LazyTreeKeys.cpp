@@ -408,13 +408,16 @@ void TBaseLazyTree::NavigationKey(int CharCode, TShiftState Shift)
                 ToggleNode(FFocusedNode);
             } else if (FFocusedNode->Parent != FRoot) {
                 PLazyNode parent = FFocusedNode->Parent;
+                // The selection handler may delete the parent (and with it the focused node).
+                const TNodeWatch going(this, parent);
                 if (multiSelect) {
                     if (FFocusedNode->Index != 0)
                         rangeToggle = true;
                     else if (FRangeAnchor && CompareNodeOrder(parent, FRangeAnchor, true) > 0)
                         RemoveFromSelection(FFocusedNode);
                 }
-                SetFocusedNode(parent);
+                if (going.Node)
+                    SetFocusedNode(parent);
             }
         } else {
             SetFocusedNode(GetFirstVisible(nullptr, true));
@@ -432,9 +435,12 @@ void TBaseLazyTree::NavigationKey(int CharCode, TShiftState Shift)
                 Shift.empty()) {
                 ToggleNode(FFocusedNode);
             } else if (PLazyNode child = GetFirstVisibleChild(FFocusedNode)) {
+                // The selection handler may delete the child: the focus stays then.
+                const TNodeWatch going(this, child);
                 if (multiSelect && FRangeAnchor && CompareNodeOrder(child, FRangeAnchor, true) < 0)
                     RemoveFromSelection(FFocusedNode);
-                SetFocusedNode(child);
+                if (going.Node)
+                    SetFocusedNode(child);
             }
         } else {
             SetFocusedNode(GetFirstVisible(nullptr, true));
@@ -463,6 +469,9 @@ void TBaseLazyTree::NavigationKey(int CharCode, TShiftState Shift)
                 n = target();
         }
         if (n) {
+            // The selection handler may delete the node the key goes to: it then goes where the
+            // key leads in the tree as the handler left it.
+            const TNodeWatch going(this, n);
             if (FFocusedNode) {
                 PLazyNode last = lastFocused.Node;
                 const bool pastAnchor = last && FRangeAnchor &&
@@ -471,9 +480,12 @@ void TBaseLazyTree::NavigationKey(int CharCode, TShiftState Shift)
                 if ((!multiSelect || pastAnchor) && FFocusedNode->States.contains(vsSelected))
                     RemoveFromSelection(FFocusedNode);
             }
+            if (!going.Node)
+                n = target();
             if (FFocusedColumn == NoColumn)
                 FFocusedColumn = FHeader->MainColumn();
-            SetFocusedNode(n);
+            if (n)
+                SetFocusedNode(n);
         } else if (FFocusedNode) {
             InvalidateNode(FFocusedNode);
         }

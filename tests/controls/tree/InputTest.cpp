@@ -1757,6 +1757,59 @@ TEST(Input, ReleaseSurvivesAHandlerThatDeletesTheNode)
     }
 }
 
+// A key that takes the focused node out of the selection before it moves the focus: the
+// selection handler deletes the node the key goes to, or its parent. The key goes where it leads
+// in the tree as the handler left it, or the focus stays; it never lands on a freed node.
+TEST(Input, AKeyGoesOnThroughTheTreeItsSelectionHandlerLeaves)
+{
+    const struct {
+        const char* what;
+        std::function<void(InputTree&)> before; // leaves the focus and the selection
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        const char* deleted;
+        const char* focused;
+        const char* selection;
+    } rows[] = {
+        {"Down, the node below deleted", [](InputTree& t) { t.click(t.label("n2")); }, Qt::Key_Down, {}, "n3", "n4", "n4"},
+        {"Up, the node above deleted", [](InputTree& t) { t.click(t.label("n2")); }, Qt::Key_Up, {}, "n1", "n0", "n0"},
+        {"Down, the last node deleted", [](InputTree& t) { t.click(t.label("n8")); }, Qt::Key_Down, {}, "n9", "n8", "n8"},
+        {"Shift+Right, the first child deleted",
+         [](InputTree& t) {
+             t.click(t.label("n2"));
+             t.key(Qt::Key_Up, Qt::ShiftModifier);
+             t.tree->SetExpanded(t.node("n1"), true);
+         },
+         Qt::Key_Right, Qt::ShiftModifier, "c0", "n1", "n2"},
+        {"Shift+Left, the parent deleted",
+         [](InputTree& t) {
+             t.tree->SetExpanded(t.node("n1"), true);
+             t.click(t.label("n0"));
+             t.key(Qt::Key_Down, Qt::ShiftModifier);
+             t.key(Qt::Key_Down, Qt::ShiftModifier);
+         },
+         Qt::Key_Left, Qt::ShiftModifier, "n1", "-", "n0"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        InputTree t;
+        r.before(t);
+        bool done = false;
+        t.tree->OnRemoveFromSelection = [&](TBaseLazyTree*, PLazyNode) {
+            if (PLazyNode n = done ? nullptr : t.node(r.deleted)) {
+                done = true;
+                t.tree->DeleteNode(n);
+            }
+        };
+        t.key(r.key, r.modifiers);
+        t.tree->OnRemoveFromSelection = nullptr;
+        EXPECT_TRUE(done);
+        EXPECT_EQ(t.name(t.tree->FocusedNode()), QLatin1String(r.focused));
+        EXPECT_EQ(t.selection(), QLatin1String(r.selection));
+        EXPECT_EQ(checkInvariants(*t.tree), QString());
+    }
+}
+
 // A press whose selection, change or focus-move handlers delete the node pressed on, or a node of
 // the range it selects, acts on no freed node: the selection holds no freed node and the tree
 // goes on working.
