@@ -8,6 +8,8 @@
 #include <QAccessible>
 #include <QCoreApplication>
 #include <cmath>
+#include <unordered_set>
+#include <vector>
 
 namespace controls {
 
@@ -483,28 +485,26 @@ void TBaseLazyTree::FullExpand(PLazyNode Node)
 
 namespace {
 
-// Collapses the expanded nodes below `node` from the last to the first in document order (each
+// Lists the expanded nodes below `node` from the last to the first in document order (each
 // node after everything that follows it), or, with children above their parents, each node
-// before its children. A leaf is looked at too: one whose children were deleted with its
-// button kept, or read so from a stream, is still expanded.
-template <typename Toggle>
-void collapseBelow(PLazyNode node, bool childrenAbove, const Toggle& toggle)
+// before its children: the order they collapse in. A leaf is looked at too: one whose children
+// were deleted with its button kept, or read so from a stream, is still expanded.
+template <typename Take>
+void collapseBelow(PLazyNode node, bool childrenAbove, const Take& take)
 {
-    for (PLazyNode c = node->LastChild; c;) {
-        PLazyNode previous = c->PrevSibling;
+    for (PLazyNode c = node->LastChild; c; c = c->PrevSibling) {
         const bool collapsible = c->States.contains(vsExpanded) && c->States.contains(vsHasChildren);
         if (childrenAbove) {
             if (collapsible)
-                toggle(c);
+                take(c);
             if (c->FirstChild)
-                collapseBelow(c, true, toggle);
+                collapseBelow(c, true, take);
         } else {
             if (c->FirstChild)
-                collapseBelow(c, false, toggle);
+                collapseBelow(c, false, take);
             if (collapsible)
-                toggle(c);
+                take(c);
         }
-        c = previous;
     }
 }
 
@@ -519,10 +519,22 @@ void TBaseLazyTree::FullCollapse(PLazyNode Node)
     DoStateChange({tsCollapsing});
     BeginUpdate();
     try {
-        // Bottom up, so that every collapse happens under an open parent.
-        collapseBelow(Node ? Node : FRoot, ChildrenAboveOrder(true), [this](PLazyNode n) { ToggleNode(n); });
+        // Bottom up, so that every collapse happens under an open parent. The nodes are listed
+        // first: the collapse handlers may delete nodes (their own, a parent, a sibling still to
+        // come, the whole tree), and those freed meanwhile are passed by, never read.
+        std::vector<PLazyNode> order;
+        collapseBelow(Node ? Node : FRoot, ChildrenAboveOrder(true), [&order](PLazyNode n) { order.push_back(n); });
         if (Node && Node->States.contains(vsExpanded) && Node->States.contains(vsHasChildren))
-            ToggleNode(Node);
+            order.push_back(Node);
+        TFreedNodes freed(this);
+        std::unordered_set<PLazyNode> gone;
+        size_t told = 0;
+        for (PLazyNode n : order) {
+            for (; told < freed.Nodes.size(); ++told)
+                gone.insert(freed.Nodes[told]);
+            if (!gone.count(n) && n->States.contains(vsExpanded) && n->States.contains(vsHasChildren))
+                ToggleNode(n);
+        }
     } catch (...) {
         EndUpdate();
         DoStateChange({}, {tsCollapsing});

@@ -384,6 +384,68 @@ TEST(Toggling, AFullExpansionGoesOnThroughWhatItsHandlersLeave)
     }
 }
 
+// The handlers of a full collapse delete nodes still to come, their parents or the whole tree:
+// the collapse goes on with the nodes that are left and never reads a freed one.
+TEST(Toggling, AFullCollapseGoesOnWithTheNodesItsHandlersLeave)
+{
+    struct Row {
+        const char* name;
+        const char* given;      // the subtree collapsed, the whole tree if none
+        bool childrenAbove;
+        bool collapsing;        // the handler is OnCollapsing, else OnCollapsed
+        const char* on;         // the node whose collapse runs the handler
+        const char* deleted;    // deleted by the handler ("*" clears the tree)
+        const char* collapsed;  // the collapses told, in order
+        const char* expanded;   // the nodes expanded afterwards
+    };
+    for (const Row& r : {
+             Row{"the sibling still to come deleted", nullptr, false, false, "C", "B", "C,A2,A1,A", ""},
+             Row{"the sibling still to come deleted while collapsing", nullptr, false, true, "C", "B", "C,A2,A1,A", ""},
+             Row{"the parent deleted", nullptr, false, false, "A2", "A", "C,B,A2", ""},
+             Row{"the tree cleared", nullptr, false, false, "C", "*", "C", ""},
+             Row{"the node deletes itself, children above", nullptr, true, false, "A", "A", "C,B,A", ""},
+             Row{"the subtree deleted from inside it", "A", false, false, "A1", "A", "A2,A1", "B,C"},
+         }) {
+        SCOPED_TRACE(r.name);
+        NamedTree t;
+        for (const char* path : {"A", "A/A1", "A1/x", "A/A2", "A2/y", "B", "B/B1", "C", "C/C1"})
+            t.add(QString::fromLatin1(path));
+        if (r.childrenAbove)
+            t->TreeOptions().SetPaintOptions(t->TreeOptions().PaintOptions() + toChildrenAbove);
+        t->FullExpand();
+        bool done = false;
+        QStringList collapsed;
+        auto act = [&](PLazyNode n) {
+            if (done || t.nameOf(n) != QString::fromLatin1(r.on))
+                return;
+            done = true;
+            if (QByteArray(r.deleted) == "*")
+                t->Clear();
+            else
+                t->DeleteNode(t.find(QString::fromLatin1(r.deleted)));
+        };
+        if (r.collapsing)
+            t->OnCollapsing = [&](TBaseLazyTree*, PLazyNode n, bool&) { act(n); };
+        t->OnCollapsed = [&](TBaseLazyTree*, PLazyNode n) {
+            collapsed << t.nameOf(n);
+            if (!r.collapsing)
+                act(n);
+        };
+        t->FullCollapse(r.given ? t.find(QString::fromLatin1(r.given)) : nullptr);
+        t->OnCollapsing = nullptr;
+        t->OnCollapsed = nullptr;
+        EXPECT_TRUE(done);
+        EXPECT_EQ(collapsed.join(QLatin1Char(',')), QString::fromLatin1(r.collapsed));
+        QStringList expanded;
+        for (PLazyNode n = t->GetFirst(); n; n = t->GetNext(n))
+            if (n->States.contains(vsExpanded))
+                expanded << t.nameOf(n);
+        EXPECT_EQ(expanded.join(QLatin1Char(',')), QString::fromLatin1(r.expanded));
+        EXPECT_FALSE(t->TreeStates().contains(tsCollapsing));
+        EXPECT_EQ(checkInvariants(*t), QString());
+    }
+}
+
 TEST(Toggling, AutoFreeOnCollapseFreesTheChildrenAndKeepsTheButton)
 {
     NamedTree t;
