@@ -684,11 +684,14 @@ void TBaseLazyTree::HandleIncrementalSearch(int CharCode)
         }
     }
     if (found) {
+        // The selection and focus handlers may delete the node found: the focus then stays.
+        const TNodeWatch hit(this, run);
         ClearSelection();
         FSearchBuffer = searchText;
-        FLastSearchNode = run;
-        const TNodeWatch hit(this, run);
-        SetFocusedNode(run);
+        if (hit.Node) {
+            FLastSearchNode = run;
+            SetFocusedNode(run);
+        }
         if (hit.Node)
             AddToSelection(run);
     } else if (run && DoIncrementalSearch(run, searchText) != 0) {

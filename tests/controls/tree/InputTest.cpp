@@ -730,6 +730,45 @@ TEST(Input, IncrementalSearchSurvivesAHandlerThatDeletesNodes)
     }
 }
 
+// The search found a node, and the handler of the selection it clears, or of the focus move to
+// the node found, deletes that node: the focus stays where it was and the next letter searches
+// on from there.
+TEST(Input, IncrementalSearchWhoseHitIsDeletedOnTheWayKeepsTheFocus)
+{
+    enum Handler { RemoveFromSelection, FocusChanging };
+    for (Handler handler : {RemoveFromSelection, FocusChanging}) {
+        SCOPED_TRACE(int(handler));
+        testing_support::FakeClock clock;
+        platform::ManualTimers manual;
+        InputTree t;
+        t.names[5] = QStringLiteral("q5");
+        t.names[7] = QStringLiteral("q7");
+        t.tree->SetIncrementalSearch(isAll);
+        t.tree->MessageBeep = [] {};
+        t.click(t.label("n0"));
+        bool done = false;
+        auto drop = [&] {
+            if (PLazyNode n = done ? nullptr : t.node("q5")) {
+                done = true;
+                t.tree->DeleteNode(n);
+            }
+        };
+        if (handler == RemoveFromSelection)
+            t.tree->OnRemoveFromSelection = [&](TBaseLazyTree*, PLazyNode) { drop(); };
+        else
+            t.tree->OnFocusChanging = [&](TBaseLazyTree*, PLazyNode, PLazyNode, TColumnIndex, TColumnIndex, bool&) { drop(); };
+        QTest::keyClicks(t.tree.get(), QStringLiteral("q"));
+        t.tree->OnRemoveFromSelection = nullptr;
+        t.tree->OnFocusChanging = nullptr;
+        EXPECT_TRUE(done);
+        EXPECT_EQ(t.name(t.tree->FocusedNode()), QStringLiteral("n0"));
+        EXPECT_EQ(checkInvariants(*t.tree), QString());
+        QTest::keyClicks(t.tree.get(), QStringLiteral("7"));
+        EXPECT_EQ(t.name(t.tree->FocusedNode()), QStringLiteral("q7"));
+        EXPECT_EQ(t.selection(), QStringLiteral("q7"));
+    }
+}
+
 // --- selection rules through the programming interface ------------------------------------------
 
 TEST(Selection, ConstraintsAndRanges)
