@@ -589,7 +589,9 @@ void TExtStringGrid::SetRowCount(int n)
         // them. The shown footer rows' texts move down (the last one first, so none is written
         // over) and the hidden ones keep their places among them; what remembers a footer cell
         // follows it.
-        const int grown = rowCount() - old;
+        // The kept rows that came back before the footer rows (footersEnd) are not new: the
+        // footer rows move down by the new rows only.
+        const int grown = rowCount() - footersEnd;
         cellRowsFollow([firstFooterReal, grown](int r) { return r >= firstFooterReal ? r + grown : r; });
         for (int& hidden : m_hidden.Idx)
             if (hidden >= firstFooterReal)

@@ -127,6 +127,12 @@ TEST(GrowthBesideTheFrame, AHigherCountAfterTheHeaderWasGivenUpKeepsHeaderFirstA
              g.HideRows(2, 4);
          },
          4, {"c0r0", "c0r1", "c0r2", "c0r3", "", "", "c0r4"}, {2, 3, 6}},
+        {"a hidden footer row past the kept ones", 2,
+         [](TExtStringGrid& g) {
+             g.HideRow(4);
+             g.SetRowCount(1);
+         },
+         5, {"c0r0", "c0r1", "", "", "c0r3", "c0r4"}, {5}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
