@@ -853,10 +853,11 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
         // A range that reaches into a row printed in parts goes on there from where the page
         // before left it, as the row does: it stands over its rows above too (on the pages
         // before, outside the part this page shows), so that its text continues. Its rows above
-        // the print (but for repeated fixed rows) are on no page and take no room.
+        // the print are on no page and take no room; repeated fixed rows stand above it only
+        // where they headed the page the row began on (they may have given way there).
         int top = y;
         for (int k = range.Top; continued && k < row; ++k)
-            if (rowShown(k) && (k >= m_rect.Top || (m_jobRepeatsRows && k < m_grid.FixedRows())))
+            if (rowShown(k) && (k >= m_rect.Top || (m_partsUnderFixed && k < m_grid.FixedRows())))
                 top -= 2 * m_p + PrintRowHeight(k) + s.RowSpacing;
         // A range that goes on on the next page is open at its bottom.
         const bool bottomLine = (borders & cbBottom) && !continues;
@@ -1388,6 +1389,7 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
     m_lastMeasured = 0;
     m_pageFirstRow = m_rect.Top;
     m_slicedRow = -1;
+    m_partsUnderFixed = false;
     m_jobRepeatsCols = m_jobRepeatsRows = m_pageRepeatsRows = false;
     m_lastPage = INT_MAX;
     m_pagesDrawn = 0;
@@ -1944,6 +1946,8 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
                 }
                 m_rowInParts = true;
                 m_slicedRow = r;
+                if (rowDone == 0)
+                    m_partsUnderFixed = m_pageRepeatsRows;
                 const AtExit whole{[this] { m_rowInParts = false; }};
                 drawPart(y, cut, [&] { DrawPrintedRow(top, first, last, r); });
                 rowDone += cut - y;

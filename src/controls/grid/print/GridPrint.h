@@ -231,6 +231,7 @@ private:
     int m_pageFirstRow = 0; // the first row of the page being laid out (after repeated fixed rows)
     bool m_rowInParts = false; // the row being drawn is taller than a page and printed in parts
     int m_slicedRow = -1;      // the row of the page printed in parts (taller than a page), or -1
+    bool m_partsUnderFixed = false; // the page the row printed in parts began on repeated the fixed rows
     bool m_repeatCols = false;
     bool m_rtl = false;                         // the grid is shown right to left
     int m_mirrorLeft = 0, m_mirrorRight = 0;    // the room the page's columns are mirrored in

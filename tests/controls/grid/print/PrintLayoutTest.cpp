@@ -1014,6 +1014,25 @@ TEST(GridPrintLayout, ARangeOverARowTallerThanAPagePrintsBesideEveryPartOfIt)
                         c.range = PrintRange::SelectedRows;
                         c.selectedRows = {2, 3, 4};
                     })});
+    // A range from a fixed row nearly as tall as a page, which gives way on every page, into a
+    // print that starts on the tall row: the fixed row stands on no page above the range, whose
+    // text prints on the tall row's first part.
+    QStringList head;
+    for (int i = 1; i <= 18; ++i)
+        head << QStringLiteral("head %1").arg(i);
+    auto underTallHead = [&](PrintCase& c) {
+        fromTallRow(c);
+        c.repeatRows = true;
+        setCell(c, 3, 0, head.join(QStringLiteral("\r\n")));
+    };
+    rows.push_back({"from a fixed row that gives way, into a print that starts on the tall row",
+                    tall(2, MergeSpec{1, 0, 1, 4}, underTallHead)});
+    rows.push_back({"from a fixed row that gives way, into a print that starts on the tall row, right to left in the preview",
+                    tall(2, MergeSpec{1, 0, 1, 4}, [&](PrintCase& c) {
+                        underTallHead(c);
+                        c.rightToLeft = true;
+                        c.preview = true;
+                    })});
     expectClean(rows);
 }
 
@@ -1122,3 +1141,4 @@ TEST(GridPrintLayout, RepeatedFixedColumnsAndRowsPrintWholeWhereTheFixedRightCol
     }
     expectClean(rows);
 }
+
