@@ -696,7 +696,10 @@ int PasteData(TExtStringGridEdit& g, int col, int row, int& rows, int& cols, con
     }
     if (g.Navigation.AllowRTFClipboard && d.has(ExchangeFormat::Rtf)) {
         const QString rtf = QString::fromUtf8(d.bytes(ExchangeFormat::Rtf));
-        if (g.IsEditable(g.RealColIndex(col), row))
+        // The one RTF value goes where a pasted text's first field would: never into a footer
+        // row, a fixed right column or a merged block's covered cell, and into a cell that may
+        // not be edited only with AllowClipboardAlways.
+        if (pasteAllowed(g) && TakesPastedCell(g, col, row))
             PasteCell(g, col, row, rtf);
         rows = 1;
         cols = 1;

@@ -950,6 +950,78 @@ TEST(Clipboard, NothingIsPastedIntoAFixedRightColumnOrAFooterRow)
     }
 }
 
+// An RTF value on the clipboard goes to the cells a pasted text would go to: a data cell takes it,
+// a read-only cell only with AllowClipboardAlways, and a footer row, a fixed right column or a
+// merged block's covered cell never (the covered cell's value would land on the block's base), nor
+// a place outside the grid. The cells the cursor reaches get Ctrl+V; the others the program's
+// PasteAt.
+TEST(Clipboard, AnRtfPasteTakesTheCellsATextPasteTakes)
+{
+    const QString rtf = QStringLiteral("{\\rtf1\\ansi pasted\\par}");
+    const struct {
+        const char* name;
+        QPoint at;
+        bool byKeyboard;
+        bool taken, takenAlways; // without and with AllowClipboardAlways
+    } cases[] = {
+        {"data cell", QPoint(1, 0), true, true, true},
+        {"read-only cell", QPoint(1, 1), true, false, true},
+        {"footer row", QPoint(1, 3), false, false, false},
+        {"fixed right column", QPoint(4, 1), false, false, false},
+        {"covered cell of a merged block", QPoint(3, 2), false, false, false},
+        {"left of the grid", QPoint(-1, 1), false, false, false},
+        {"right of the grid", QPoint(5, 1), false, false, false},
+        {"below the grid", QPoint(1, 4), false, false, false},
+    };
+    for (const bool always : {false, true})
+        for (const auto& k : cases) {
+            SCOPED_TRACE(std::string(k.name) + (always ? ", AllowClipboardAlways" : ""));
+            QWidget window;
+            auto* g = new TExtStringGridInput(&window);
+            g->setGeometry(0, 0, 500, 300);
+            g->SetColCount(5);
+            g->SetRowCount(4);
+            g->SetFixedRows(0);
+            g->SetFixedCols(0);
+            g->setOptions(g->options() | platform::goEditing);
+            g->Navigation.AllowRTFClipboard = true;
+            g->Navigation.AllowClipboardShortCuts = true;
+            g->Navigation.AllowClipboardAlways = always;
+            fillNames(*g);
+            g->SetFixedRightCols(1);
+            g->SetFixedFooters(1);
+            g->SetReadOnly(1, 1, true);
+            g->MergeCells(2, 1, 2, 2); // real columns 2-3, rows 1-2
+            platform::ExchangeData d;
+            d.setBytes(platform::ExchangeFormat::Rtf, rtf.toUtf8());
+            d.setText(QStringLiteral("plain"));
+            platform::setClipboardData(d);
+            if (k.byKeyboard) {
+                window.show();
+                QApplication::setActiveWindow(&window);
+                g->setFocus();
+                QApplication::processEvents();
+                const platform::Rect cell = g->CellRect(k.at.x(), k.at.y());
+                QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+                ASSERT_EQ(QPoint(g->col(), g->row()), k.at);
+                QTest::keyClick(g, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                int rows = 0, cols = 0;
+                PasteAt(*g, k.at.x(), k.at.y(), rows, cols);
+            }
+            // Every cell, the block's base and the cells around the one pasted at included.
+            QStringList changed;
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 5; ++c)
+                    if (g->GridCells(c, r) != QStringLiteral("%1%2").arg(QChar(u'a' + c)).arg(r))
+                        changed << QStringLiteral("%1,%2 %3").arg(c).arg(r).arg(g->GridCells(c, r));
+            const bool taken = always ? k.takenAlways : k.taken;
+            EXPECT_EQ(changed, taken ? QStringList{QStringLiteral("%1,%2 %3").arg(k.at.x()).arg(k.at.y()).arg(rtf)}
+                                     : QStringList());
+        }
+}
+
 // The smart fills, like every paste, leave the fixed right column and the footer row as they are,
 // also where AllowClipboardAlways lets a paste write cells that may not be edited.
 TEST(Clipboard, NoSmartFillWritesAFixedRightColumnOrAFooterRow)
