@@ -176,6 +176,17 @@ bool TakesPastedCell(TExtStringGridEdit& g, int col, int row)
         TGridRect shown;
         if (!g.ShownBlock(rc, row, shown) || col != shown.Left || row != shown.Top)
             return false;
+        // The text goes into the base, which the editability below cannot see from a shown
+        // cell when the base's row is hidden: a base marked read only keeps its text.
+        if (const std::optional<GridBlock> b = g.Geometry().block(StoreCell{RealCol(rc), ShownRow(row)});
+            b && g.IsHiddenRow(b->base.row.value())) {
+            int hidden = 0;
+            for (int r = 0; r < b->base.row.value(); ++r)
+                hidden += g.IsHiddenRow(r) ? 1 : 0;
+            if (const TCellProperties* p = g.HiddenRowItem(hidden).Object(b->base.col.value());
+                p && p->ReadOnly && !g.Navigation.AllowClipboardAlways)
+                return false;
+        }
     }
     return g.IsEditable(rc, row) || g.Navigation.AllowClipboardAlways;
 }

@@ -1487,3 +1487,41 @@ TEST(Clipboard, APasteIntoABlockWhoseBaseIsHiddenGoesToItsBase)
             EXPECT_EQ(g->Cells(5, r), QStringLiteral("f%1").arg(r));
     }
 }
+
+// The text for a block whose base is hidden goes into its base: a base marked read only keeps
+// its text, whichever of its column and row is hidden, unless the clipboard may write anywhere.
+TEST(Clipboard, APasteLeavesABlockWhoseHiddenBaseIsReadOnlyAsItWas)
+{
+    const struct {
+        const char* name;
+        bool hideCol, hideRow, always;
+        const char* want;
+    } cases[] = {
+        {"base column hidden", true, false, false, "c2"},
+        {"base row hidden", false, true, false, "c2"},
+        {"base column and row hidden", true, true, false, "c2"},
+        {"base row hidden, the clipboard writes anywhere", false, true, true, "x"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto g = editingGrid(7, 7);
+        fillNames(*g);
+        g->MergeCells(2, 2, 2, 2); // real columns 2-3, rows 2-3
+        g->SetReadOnly(2, 2, true);
+        g->Navigation.AllowClipboardAlways = k.always;
+        if (k.hideCol)
+            g->HideColumn(2);
+        if (k.hideRow)
+            g->HideRow(2);
+        // The block's first shown cell.
+        const int c = g->DisplColIndex(k.hideCol ? 3 : 2), r = g->DisplRowIndex(k.hideRow ? 3 : 2);
+        platform::setClipboardText(QStringLiteral("x"));
+        g->SetSelection(TGridRect{c, r, c, r});
+        PasteSelectionFromClipboard(*g);
+        g->UnHideRowsAll();
+        g->UnHideColumnsAll();
+        EXPECT_EQ(g->Cells(2, 2), k.want);
+        for (const QPoint at : {QPoint(3, 2), QPoint(2, 3), QPoint(3, 3)})
+            EXPECT_EQ(g->GridCells(at.x(), at.y()), QStringLiteral("%1%2").arg(QChar(u'a' + at.x())).arg(at.y()));
+    }
+}
