@@ -234,10 +234,13 @@ void TBaseLazyTree::InternalClearSelection()
         PackArray();
     // A removal handler may delete selected nodes: outside an update their removal takes them
     // out of the list (the ones below move down), inside one it marks them. Each node left is
-    // told once: the ones told already carry no selected flag any more.
+    // told once: the ones told already carry no selected flag any more. A node told and then
+    // deleted stays in the list (it is no longer selected), so the ones freed are passed over.
+    const TFreedNodes freed(this);
     for (int i = FSelectionCount - 1; i >= 0; i = std::min(i, FSelectionCount) - 1) {
         PLazyNode n = FSelection[size_t(i)];
-        if (IsMarked(n) || !n->States.contains(vsSelected))
+        if (IsMarked(n) || std::find(freed.Nodes.begin(), freed.Nodes.end(), n) != freed.Nodes.end() ||
+            !n->States.contains(vsSelected))
             continue;
         n->States -= vsSelected;
         DoRemoveFromSelection(n);

@@ -2309,3 +2309,31 @@ TEST(Input, APressHandlerMayDeleteTheTree)
         EXPECT_TRUE(view.isNull());
     }
 }
+
+// Clearing a selection whose removal handler deletes the node told of, and later one deletes
+// nodes before it, passes over the freed node instead of reading it again.
+TEST(Selection, ClearingPassesOverANodeToldOfAndDeletedMeanwhile)
+{
+    InputTree t;
+    t.click(t.label("n2"));
+    t.click(t.label("n5"), Qt::ShiftModifier);
+    ASSERT_EQ(t.selection(), QStringLiteral("n2,n3,n4,n5"));
+    QStringList told;
+    t.tree->OnRemoveFromSelection = [&](TBaseLazyTree*, PLazyNode n) {
+        const QString name = t.name(n);
+        told << name;
+        if (name == QLatin1String("n5"))
+            t.tree->DeleteNode(n);
+        else if (name == QLatin1String("n4")) {
+            t.tree->DeleteNode(t.node("n2"));
+            t.tree->DeleteNode(t.node("n3"));
+        }
+    };
+    t.click(t.label("n7"));
+    t.tree->OnRemoveFromSelection = nullptr;
+    EXPECT_EQ(told.join(QLatin1Char(',')), QStringLiteral("n5,n4,n2,n3"));
+    EXPECT_EQ(t.tree->TotalCount(), 9u);
+    EXPECT_EQ(t.selection(), QStringLiteral("n7"));
+    EXPECT_EQ(checkInvariants(*t.tree), QString());
+}
+
