@@ -287,15 +287,22 @@ void TBaseLazyTree::SetCheckType(PLazyNode Node, TCheckType Value)
     if (Value != ctTriStateCheckBox && (Node->CheckState == csMixedNormal || Node->CheckState == csMixedPressed))
         Node->CheckState = csUncheckedNormal;
     if (FOptions->AutoOptions().contains(toAutoTristateTracking) && isBox(Value) && Node->Parent != FRoot) {
+        // The initialisation and checking handlers may delete the node: there is nothing left to
+        // check or paint then.
+        const TNodeWatch typed(this, Node);
         PLazyNode parent = Node->Parent;
         if (!parent->States.contains(vsInitialized))
             InitNode(parent);
+        if (!typed.Node)
+            return;
         if (parent->CheckType == ctTriStateCheckBox) {
             if (parent->CheckState == csUncheckedNormal || parent->CheckState == csUncheckedDisabled)
                 SetCheckState(Node, csUncheckedNormal);
             else if (parent->CheckState == csCheckedNormal || parent->CheckState == csCheckedDisabled)
                 SetCheckState(Node, csCheckedNormal);
         }
+        if (!typed.Node)
+            return;
     }
     InvalidateNode(Node);
 }
@@ -313,11 +320,17 @@ void TBaseLazyTree::SetCheckStateForAll(TCheckState aCheckState, bool pSelectedO
     const platform::BusyCursor busy;
     BeginUpdate();
     try {
+        // A checking handler may delete the node it is asked about: the walk starts again from
+        // the first node, passing over the ones that carry the state already.
         PLazyNode n = pSelectedOnly ? GetFirstSelected() : GetFirst();
         while (n) {
+            const TNodeWatch checked(this, n);
             if (!(pExcludeDisabled && IsDisabledState(n->CheckState)))
                 SetCheckState(n, aCheckState);
-            n = pSelectedOnly ? GetNextSelected(n) : GetNext(n);
+            if (checked.Node)
+                n = pSelectedOnly ? GetNextSelected(n) : GetNext(n);
+            else
+                n = pSelectedOnly ? GetFirstSelected() : GetFirst();
         }
     } catch (...) {
         EndUpdate();
@@ -328,9 +341,14 @@ void TBaseLazyTree::SetCheckStateForAll(TCheckState aCheckState, bool pSelectedO
 
 void TBaseLazyTree::ClearChecked()
 {
-    for (PLazyNode n = GetFirstNoInit(); n; n = GetNextNoInit(n))
+    // A checking handler may delete the node it is asked about: the walk starts again from the
+    // first node, passing over the ones cleared already.
+    for (PLazyNode n = GetFirstNoInit(); n;) {
+        const TNodeWatch cleared(this, n);
         if (n->CheckState != csUncheckedNormal)
             SetCheckState(n, csUncheckedNormal);
+        n = cleared.Node ? GetNextNoInit(n) : GetFirstNoInit();
+    }
 }
 
 } // namespace controls

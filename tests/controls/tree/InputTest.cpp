@@ -2337,3 +2337,59 @@ TEST(Selection, ClearingPassesOverANodeToldOfAndDeletedMeanwhile)
     EXPECT_EQ(checkInvariants(*t.tree), QString());
 }
 
+// Checking or clearing every node, or giving a node a box under a tri-state parent, whose
+// checking handler deletes the node asked about goes on with the nodes left.
+TEST(Input, CheckingManyNodesSurvivesAHandlerThatDeletesTheNode)
+{
+    enum Call { ClearAll, SetAll, SetAllSelected, SetType };
+    const struct {
+        const char* what;
+        Call call;
+        const char* victim; // deleted by its own checking handler
+    } rows[] = {
+        {"clearing every check", ClearAll, "n7"},
+        {"checking every node", SetAll, "n3"},
+        {"checking every selected node", SetAllSelected, "n7"},
+        {"a box under a checked tri-state parent", SetType, "c0"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        InputTree t;
+        t.click(t.label("n6"));
+        t.click(t.label("n8"), Qt::ShiftModifier);
+        t.tree->SetCheckState(t.node("n7"), csCheckedNormal);
+        t.tree->SetCheckState(t.node("n8"), csCheckedNormal);
+        if (r.call == SetType) {
+            t.tree->TreeOptions().SetAutoOptions(t.tree->TreeOptions().AutoOptions() + toAutoTristateTracking);
+            t.tree->SetCheckType(t.node("n1"), ctTriStateCheckBox);
+            t.tree->SetCheckState(t.node("n1"), csCheckedNormal);
+        }
+        QStringList asked;
+        t.tree->OnChecking = [&](TBaseLazyTree*, PLazyNode n, TCheckState&, bool&) {
+            asked << t.name(n);
+            if (t.name(n) == QLatin1String(r.victim))
+                t.tree->DeleteNode(n);
+        };
+        switch (r.call) {
+        case ClearAll:
+            t.tree->ClearChecked();
+            break;
+        case SetAll:
+            t.tree->SetCheckStateForAll(csCheckedNormal, false, false);
+            break;
+        case SetAllSelected:
+            t.tree->SetCheckStateForAll(csUncheckedNormal, true, false);
+            break;
+        case SetType:
+            t.tree->SetCheckType(t.node("c0"), ctCheckBox);
+            break;
+        }
+        t.tree->OnChecking = nullptr;
+        EXPECT_TRUE(asked.contains(QLatin1String(r.victim)));
+        EXPECT_EQ(t.node(r.victim), nullptr);
+        if (r.call != SetType) {
+            EXPECT_NE(t.tree->CheckState(t.node("n8")), r.call == SetAll ? csUncheckedNormal : csCheckedNormal);
+        }
+        EXPECT_EQ(checkInvariants(*t.tree), QString());
+    }
+}
