@@ -375,9 +375,14 @@ uint32_t TBaseLazyTree::NodeHeight(PLazyNode Node)
     if (!Node || Node == FRoot)
         return 0;
     if (FOptions->MiscOptions().contains(toVariableNodeHeight) && !Node->States.contains(vsDeleting)) {
+        // The initialisation and measuring handlers may delete the node: it has no height then.
+        const TNodeWatch measured(this, Node);
         if (!Node->States.contains(vsInitialized))
             InitNode(Node);
-        MeasureItemHeight(nullptr, Node);
+        if (measured.Node)
+            MeasureItemHeight(nullptr, Node);
+        if (!measured.Node)
+            return 0;
     }
     return Node->NodeHeight;
 }

@@ -2393,3 +2393,23 @@ TEST(Input, CheckingManyNodesSurvivesAHandlerThatDeletesTheNode)
         EXPECT_EQ(checkInvariants(*t.tree), QString());
     }
 }
+
+// Asking for the height of a node whose measuring handler deletes it answers no height.
+TEST(Input, TheHeightOfANodeDeletedByItsMeasuringHandlerIsNone)
+{
+    InputTree t;
+    t.tree->TreeOptions().SetMiscOptions(t.tree->TreeOptions().MiscOptions() + toVariableNodeHeight);
+    // Shown already, the nodes are measured again only once initialised again.
+    t.tree->ReinitNode(t.node("n3"), false);
+    t.tree->ReinitNode(t.node("n4"), false);
+    t.tree->OnMeasureItem = [&](TBaseLazyTree*, platform::Canvas&, PLazyNode n, int& height) {
+        height = 30;
+        if (t.name(n) == QLatin1String("n3"))
+            t.tree->DeleteNode(n);
+    };
+    EXPECT_EQ(t.tree->NodeHeight(t.node("n3")), 0u);
+    EXPECT_EQ(t.node("n3"), nullptr);
+    EXPECT_EQ(t.tree->NodeHeight(t.node("n4")), 30u);
+    t.tree->OnMeasureItem = nullptr;
+    EXPECT_EQ(checkInvariants(*t.tree), QString());
+}
