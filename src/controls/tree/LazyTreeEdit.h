@@ -82,8 +82,9 @@ public:
     TColumnIndex Column() const { return FColumn; }
     platform::Alignment Alignment() const { return FAlignment; }
     bool Stopping() const { return FStopping; }
-    // Reads anew the side the editor grows to and its reading direction, from the edited column
-    // (or the tree's own, without columns), as the program may change them during an edit.
+    // Reads anew the side the editor grows to and its reading direction from the edited column,
+    // or from the tree itself when it has no header columns: the program may change either while
+    // the editor shows.
     void ReadTextDirection();
     platform::Rect TextBounds() const { return FTextBounds; }
 
