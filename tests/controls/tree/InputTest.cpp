@@ -2311,27 +2311,35 @@ TEST(Input, APressHandlerMayDeleteTheTree)
 }
 
 // Clearing a selection whose removal handler deletes the node told of, and later one deletes
-// nodes before it, passes over the freed node instead of reading it again.
+// nodes before it, passes over the freed node instead of reading it again. The list's order is
+// the tree's own, so the handlers act by the order they are told in: the first node told
+// deletes itself, the second deletes the two not told yet.
 TEST(Selection, ClearingPassesOverANodeToldOfAndDeletedMeanwhile)
 {
     InputTree t;
     t.click(t.label("n2"));
     t.click(t.label("n5"), Qt::ShiftModifier);
     ASSERT_EQ(t.selection(), QStringLiteral("n2,n3,n4,n5"));
+    const QStringList selected{QStringLiteral("n2"), QStringLiteral("n3"), QStringLiteral("n4"),
+                               QStringLiteral("n5")};
     QStringList told;
     t.tree->OnRemoveFromSelection = [&](TBaseLazyTree*, PLazyNode n) {
-        const QString name = t.name(n);
-        told << name;
-        if (name == QLatin1String("n5"))
+        told << t.name(n);
+        if (told.size() == 1) {
             t.tree->DeleteNode(n);
-        else if (name == QLatin1String("n4")) {
-            t.tree->DeleteNode(t.node("n2"));
-            t.tree->DeleteNode(t.node("n3"));
+        } else if (told.size() == 2) {
+            std::vector<PLazyNode> rest;
+            for (const QString& name : selected)
+                if (!told.contains(name))
+                    rest.push_back(t.node(qPrintable(name)));
+            for (PLazyNode r : rest)
+                t.tree->DeleteNode(r);
         }
     };
     t.click(t.label("n7"));
     t.tree->OnRemoveFromSelection = nullptr;
-    EXPECT_EQ(told.join(QLatin1Char(',')), QStringLiteral("n5,n4,n2,n3"));
+    told.sort();
+    EXPECT_EQ(told, selected);
     EXPECT_EQ(t.tree->TotalCount(), 9u);
     EXPECT_EQ(t.selection(), QStringLiteral("n7"));
     EXPECT_EQ(checkInvariants(*t.tree), QString());
