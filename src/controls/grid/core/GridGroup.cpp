@@ -416,16 +416,9 @@ void TExtStringGrid::rememberGroupBlocks(int groupCol)
     // it, leaves the block cut; a block within one row clear of the grouped column stays whole.
     // Each of its rows and columns is followed: a sort may part them. Blocks whose first row is
     // hidden count too: their cells are found by real row.
-    auto propsAt = [this](int c, int real) -> const TCellProperties* {
-        const platform::GridRow* cells = nullptr;
-        if (hiddenRowCells(real, cells))
-            return cells ? static_cast<const TCellProperties*>(cells->object(c)) : nullptr;
-        const int shown = DisplRowIndex(real);
-        return HasCellProperties(c, shown) ? GetGridObject(c, shown) : nullptr;
-    };
     for (int real = 0; real < TotalRowCount(); ++real)
         for (int c = 0; c < TotalColCount(); ++c) {
-            const TCellProperties* p = propsAt(c, real);
+            const TCellProperties* p = GetRealCellObject(c, real);
             if (!p || !p->IsBaseCell || (p->CellSpanX <= 0 && p->CellSpanY <= 0))
                 continue;
             if (p->CellSpanY <= 0 && (groupCol < c || groupCol > c + std::max(p->CellSpanX, 0)))
@@ -444,16 +437,9 @@ void TExtStringGrid::rememberSubGroupBlocks(int subColumn, const std::vector<int
     if (MergeCount() == 0 || before.empty())
         return;
     // The blocks across the place of a row put in (the places ascending), found by real row.
-    auto propsAt = [this](int c, int real) -> const TCellProperties* {
-        const platform::GridRow* cells = nullptr;
-        if (hiddenRowCells(real, cells))
-            return cells ? static_cast<const TCellProperties*>(cells->object(c)) : nullptr;
-        const int shown = DisplRowIndex(real);
-        return HasCellProperties(c, shown) ? GetGridObject(c, shown) : nullptr;
-    };
     for (int real = 0; real < TotalRowCount(); ++real)
         for (int c = 0; c < TotalColCount(); ++c) {
-            const TCellProperties* p = propsAt(c, real);
+            const TCellProperties* p = GetRealCellObject(c, real);
             if (!p || !p->IsBaseCell || p->CellSpanY <= 0)
                 continue;
             const auto cut = std::upper_bound(before.begin(), before.end(), real);
