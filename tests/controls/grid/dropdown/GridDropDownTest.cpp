@@ -1820,3 +1820,44 @@ TEST_F(GridDropDownTest, TheChosenItemRenamedSinceTheLookupTextsStaysChosenUnder
 }
 
 } // namespace
+
+namespace {
+
+// A row of the grid's own rows, chosen, is no longer chosen once the user types over its text:
+// the step keys then start from the first row, and the popup opens on no row of it.
+TEST_F(GridDropDownTest, TextTypedOverTheGridsOwnChosenRowChoosesNoRow)
+{
+    OwnRows({"Lima", "Quito", "Accra", "Oslo"});
+    const struct {
+        const char* what;
+        std::function<void()> edit;
+        const char* text;
+    } cases[] = {
+        {"a character added", [this] { UserType(window, QStringLiteral("x")); }, "Accrax"},
+        {"a character taken away", [this] { UserKey(window, Qt::Key_Backspace); }, "Accr"},
+        {"the whole text typed over", [this] {
+             UserKey(window, Qt::Key_A, Qt::ControlModifier);
+             UserType(window, QStringLiteral("z"));
+         }, "z"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gd->SetItemIndex(2);
+        ASSERT_EQ(gd->GetText(), QStringLiteral("Accra"));
+        ASSERT_TRUE(gd->hasFocus());
+        UserKey(window, Qt::Key_End);
+        c.edit();
+        EXPECT_EQ(gd->GetText(), QString::fromLatin1(c.text));
+        EXPECT_EQ(gd->ItemIndex(), -1);
+        UserKey(window, Qt::Key_Down);
+        EXPECT_EQ(gd->ItemIndex(), 0) << "the step starts from the first row";
+        EXPECT_EQ(gd->GetText(), QStringLiteral("Lima"));
+    }
+    // Typed again in full (in any case), the row's text is looked up and chosen again.
+    gd->SetItemIndex(3);
+    UserKey(window, Qt::Key_A, Qt::ControlModifier);
+    UserType(window, QStringLiteral("oslo"));
+    EXPECT_EQ(gd->ItemIndex(), 3);
+}
+
+} // namespace

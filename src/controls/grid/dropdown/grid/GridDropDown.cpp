@@ -1241,6 +1241,13 @@ void TCustomExtGridDropDown::Change()
 {
     TExtCustomDropDown::Change();
     m_completion.Changed(*this, MatchCase, m_itemIndex);
+    // A row of the grid's own stays chosen only while the edit shows its look-up text, as an
+    // item does: text typed over it is no row's.
+    if (!UseItems && m_grid && m_itemIndex >= 0) {
+        const int row = m_itemIndex + m_grid->FixedRows();
+        if (!m_grid->IsDataRow(row) || m_grid->Cells(LookupPlace(), row).compare(GetText(), Qt::CaseInsensitive) != 0)
+            m_itemIndex = -1;
+    }
 }
 
 void TCustomExtGridDropDown::KeyDown(quint16& key, TShiftState shift)
