@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QPointer>
 #include <cstring>
 
 namespace controls {
@@ -185,16 +186,21 @@ QString TCustomLazyStringTree::GetImageText(PLazyNode Node, TLTImageKind Kind, T
 
 void TCustomLazyStringTree::DoNewText(PLazyNode Node, TColumnIndex Column, const QString& Text)
 {
+    // The handler may delete the tree itself (a window that closes once a name is given).
+    const QPointer<TCustomLazyStringTree> alive(this);
     if (OnNewText)
         OnNewText(this, Node, Column, Text);
-    if (FUpdateCount == 0)
+    if (alive && FUpdateCount == 0)
         UpdateHorizontalScrollBar(true);
 }
 
 void TCustomLazyStringTree::SetText(PLazyNode Node, TColumnIndex Column, const QString& Value)
 {
+    // The handler may delete the node, or the tree itself: what is gone is not painted again.
+    const TNodeWatch told(this, Node);
     DoNewText(Node, Column, Value);
-    InvalidateNode(Node);
+    if (told.Node)
+        InvalidateNode(Node);
 }
 
 void TCustomLazyStringTree::DoPaintText(PLazyNode Node, Canvas& Canvas, TColumnIndex Column, TVSTTextType TextType)

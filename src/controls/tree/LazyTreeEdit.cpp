@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QThread>
@@ -125,6 +126,9 @@ void TBaseLazyTree::DoEdit()
         PLazyNode node = FFocusedNode;
         const TNodeWatch asked(this, node);
         FEditLink = DoCreateEditor(node, FEditColumn);
+        // A watch the tree let go of tells that the handler deleted the tree itself.
+        if (!asked.Tree)
+            return;
         if (!asked.Node || FFocusedNode != node)
             FEditLink.reset();
     }
@@ -157,18 +161,26 @@ bool TBaseLazyTree::DoEndEdit()
 {
     StopTimer(2);
     bool result = false;
+    // The text's and the end's handlers may delete the tree itself (a window that closes when
+    // an edit ends): the edit has ended then, and nothing of the tree is touched afterwards.
+    const QPointer<TBaseLazyTree> alive(this);
     if (FStates.contains(tsEditing) && FEditLink) {
         ILTEditLinkPtr link = FEditLink;
         try {
             result = link->EndEdit();
         } catch (...) {
-            DoStateChange({}, {tsEditPending});
+            if (alive)
+                DoStateChange({}, {tsEditPending});
             throw;
         }
+        if (!alive)
+            return result;
         if (result) {
             DoStateChange({}, {tsEditing});
             FEditLink.reset();
             DoEdited(FFocusedNode, FEditColumn);
+            if (!alive)
+                return result;
         }
     }
     DoStateChange({}, {tsEditPending});
@@ -180,14 +192,17 @@ bool TBaseLazyTree::DoCancelEdit()
     StopTimer(2);
     DoStateChange({}, {tsEditPending});
     bool result = false;
+    // The handler may delete the tree itself (a window that closes when an edit is dropped):
+    // the edit is dropped then, and nothing of the tree is touched afterwards.
+    const QPointer<TBaseLazyTree> alive(this);
     if (FStates.contains(tsEditing) && FEditLink) {
         ILTEditLinkPtr link = FEditLink;
         result = link->CancelEdit();
     }
-    if (result) {
+    if (result && alive) {
         DoStateChange({}, {tsEditing});
         DoEditCancelled(FEditColumn);
-        if (!FDestroying)
+        if (alive && !FDestroying)
             FEditLink.reset();
     }
     return result;
@@ -540,7 +555,9 @@ void TLTEdit::FitSizeToText()
 
 bool TLTEdit::HandleKey(QKeyEvent* e)
 {
-    TCustomLazyStringTree* tree = FLink ? FLink->Tree() : nullptr;
+    // The handlers of the ended, dropped or next edit may delete the tree itself, and this
+    // control with it: the key is then taken, and neither is touched afterwards.
+    const QPointer<TCustomLazyStringTree> tree(FLink ? FLink->Tree() : nullptr);
     if (!tree)
         return false;
     const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
@@ -555,20 +572,22 @@ bool TLTEdit::HandleKey(QKeyEvent* e)
             // in the tree as they leave it, never to a freed node.
             const TCustomLazyStringTree::TNodeWatch edited(tree, node);
             const TCustomLazyStringTree::TNodeWatch going(tree, next);
-            if (tree->EndEditNode()) {
+            if (tree->EndEditNode() && tree) {
                 if (next && !going.Node)
                     next = edited.Node ? tree->GetNextVisible(edited.Node, true) : nullptr;
                 tree->SetFocusedNode(next);
+                if (!tree)
+                    return true;
                 // The handler may delete the node or move the focus: the edit is for the node
                 // asked about, still focused.
                 PLazyNode focused = tree->FocusedNode();
-                if (focused && tree->CanEdit(focused, tree->FocusedColumn()) && tree->FocusedNode() == focused) {
+                if (focused && tree->CanEdit(focused, tree->FocusedColumn()) && tree && tree->FocusedNode() == focused) {
                     tree->SetEditColumn(tree->FocusedColumn());
                     tree->DoEdit();
                 }
                 // No new edit (no node after it, one that may not be edited, a disabled one, an
                 // editor that refused): the keys go back to the tree, not to this hidden control.
-                if (!tree->IsEditing())
+                if (tree && !tree->IsEditing())
                     tree->setFocus(Qt::OtherFocusReason);
             }
         }
@@ -577,14 +596,15 @@ bool TLTEdit::HandleKey(QKeyEvent* e)
     case Qt::Key_Enter:
         if (!FMultiline || (mods & Qt::ControlModifier)) {
             tree->InvalidateNode(FLink->Node());
-            if (tree->DoEndEdit())
+            if (tree->DoEndEdit() && tree)
                 tree->setFocus(Qt::OtherFocusReason);
             return true;
         }
         return false;
     case Qt::Key_Escape:
         tree->DoCancelEdit();
-        tree->setFocus(Qt::OtherFocusReason);
+        if (tree)
+            tree->setFocus(Qt::OtherFocusReason);
         return true;
     case Qt::Key_Up:
     case Qt::Key_Down:

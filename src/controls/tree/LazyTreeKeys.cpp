@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 
 namespace controls {
 
@@ -79,7 +80,11 @@ void TBaseLazyTree::keyPressEvent(QKeyEvent* e)
             return;
     }
     QString text = e->text();
+    // The key's handlers may delete the tree itself (a window that closes on a key).
+    const QPointer<TBaseLazyTree> alive(this);
     WMKeyDown(key, shift, text);
+    if (!alive)
+        return;
     if (FStates.contains(tsIncrementalSearchPending)) {
         if (!text.isEmpty())
             HandleIncrementalSearch(text.at(0).unicode());

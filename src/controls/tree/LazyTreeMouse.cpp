@@ -70,8 +70,10 @@ void TBaseLazyTree::mousePressEvent(QMouseEvent* e)
     const QPoint p = e->position().toPoint();
     const TShiftState shift = ShiftStateOf(e->modifiers());
     // Any press into the tree ends an open edit first (the press has taken the focus from the
-    // editor already); an edit that cannot end takes the press.
-    if (FStates.contains(tsEditing) && !DoEndEdit())
+    // editor already); an edit that cannot end takes the press, and so does one whose handlers
+    // deleted the tree itself.
+    const QPointer<TBaseLazyTree> alive(this);
+    if (FStates.contains(tsEditing) && (!DoEndEdit() || !alive))
         return;
     // The header takes a press on the border between fixed and scrolling columns over the rows.
     if (e->button() == Qt::LeftButton && HeaderFirst(THeaderMessage::LButtonDown, p, shift))

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QShortcut>
 #include <QTest>
 #include <QTextCursor>
@@ -1711,6 +1712,86 @@ TEST(Edit, TheEditorTakesANewTextMarginAtOnce)
         EXPECT_EQ(t.editor()->FormatRect(), format);
         EXPECT_EQ(t.editor()->geometry(), placed);
         t.key(Qt::Key_Escape);
+        releaseEditors();
+    }
+}
+
+// A window that closes when an edit ends, is dropped or is asked for deletes the tree from the
+// edit's own handlers: whatever ended the edit (a key in the editor, a press into the tree, the
+// focus going to another control, F2) touches nothing of the freed tree afterwards.
+TEST(Edit, AnEditHandlerMayDeleteTheTree)
+{
+    enum Handler { Edited, NewText, Cancelled, Editing };
+    enum Input { Enter, Tab, Escape, PressOnNode, FocusLeaves, F2 };
+    const struct {
+        const char* what;
+        Handler handler;
+        Input input;
+    } rows[] = {
+        {"Enter, edited", Edited, Enter},
+        {"Enter, new text", NewText, Enter},
+        {"Tab, edited", Edited, Tab},
+        {"Tab, new text", NewText, Tab},
+        {"Escape, cancelled", Cancelled, Escape},
+        {"a press on another node, edited", Edited, PressOnNode},
+        {"a press on another node, new text", NewText, PressOnNode},
+        {"the focus going to another control, edited", Edited, FocusLeaves},
+        {"the focus going to another control, new text", NewText, FocusLeaves},
+        {"F2, editing", Editing, F2},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        QWidget window;
+        window.resize(320, 260);
+        auto* other = new QLineEdit(&window);
+        other->setGeometry(0, 220, 100, 30);
+        EditTree t;
+        t->setParent(&window);
+        t->setGeometry(0, 0, 300, 200);
+        window.show();
+        clickIntoTree(*t.tree);
+        t.focus("n1");
+        int handled = 0;
+        const auto deleteTree = [&]() {
+            if (++handled == 1)
+                delete t.tree.release();
+        };
+        switch (r.handler) {
+        case Edited:
+            t->OnEdited = [&](TBaseLazyTree*, PLazyNode, TColumnIndex) { deleteTree(); };
+            break;
+        case NewText:
+            t->OnNewText = [&](TBaseLazyTree*, PLazyNode, TColumnIndex, const QString&) { deleteTree(); };
+            break;
+        case Cancelled:
+            t->OnEditCancelled = [&](TBaseLazyTree*, TColumnIndex) { deleteTree(); };
+            break;
+        case Editing:
+            t->OnEditing = [&](TBaseLazyTree*, PLazyNode, TColumnIndex, bool&) { deleteTree(); };
+            break;
+        }
+        const QPoint at = t.label("n3");
+        const QPointer<QWidget> view = t->viewport();
+        if (r.input != F2) {
+            t->OnEditing = nullptr;
+            t.key(Qt::Key_F2);
+            ASSERT_TRUE(t->IsEditing());
+            t.type(QStringLiteral("x"));
+            if (r.handler == Editing)
+                t->OnEditing = [&](TBaseLazyTree*, PLazyNode, TColumnIndex, bool&) { deleteTree(); };
+        }
+        switch (r.input) {
+        case Enter: t.key(Qt::Key_Return); break;
+        case Tab: t.key(Qt::Key_Tab); break;
+        case Escape: t.key(Qt::Key_Escape); break;
+        case F2: t.key(Qt::Key_F2); break;
+        case PressOnNode: QTest::mousePress(view, Qt::LeftButton, {}, at); break;
+        case FocusLeaves: QTest::mouseClick(other, Qt::LeftButton, {}, other->rect().center()); break;
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(handled, 1);
+        EXPECT_EQ(t.tree, nullptr);
+        EXPECT_TRUE(view.isNull());
         releaseEditors();
     }
 }
