@@ -38,12 +38,13 @@ using namespace platform;
 
 namespace {
 
-// The edit a typed character or a paste is being handled for, and its text as the edit found it.
+// The edit a typed character or a paste is being handled for, and its text as the edit found it
+// (or as a handler of the program's left it since).
 struct TTypedChar {
     const TExtCustomDropDown* box;
     QString before;
 };
-const TTypedChar* s_typedChar = nullptr;
+TTypedChar* s_typedChar = nullptr;
 
 // The user's edit of the box (a typed character, a paste) while it lasts.
 class TUserEdit {
@@ -58,7 +59,31 @@ public:
 
 private:
     TTypedChar m_typed;
-    const TTypedChar* m_outer;
+    TTypedChar* m_outer;
+};
+
+// A handler of the program's while it runs: a text it writes is the program's, which ends the
+// box's history as every write of the program's does, not a part of the user's edit under way.
+// The rest of that edit goes on from the program's text: its rules' rewrite leads back to it.
+class TProgramsTurn {
+public:
+    explicit TProgramsTurn(TExtCustomDropDown* box)
+        : m_box(box), m_text(box->text()), m_outer(std::exchange(s_typedChar, nullptr))
+    {
+    }
+    ~TProgramsTurn()
+    {
+        s_typedChar = m_outer;
+        if (m_outer && m_box && m_outer->box == m_box.data() && m_box->text() != m_text)
+            m_outer->before = m_box->text();
+    }
+    TProgramsTurn(const TProgramsTurn&) = delete;
+    TProgramsTurn& operator=(const TProgramsTurn&) = delete;
+
+private:
+    QPointer<TExtCustomDropDown> m_box;
+    QString m_text;
+    TTypedChar* m_outer;
 };
 
 // Posts a key press or release as the platform posts WM_KEYDOWN and WM_KEYUP; it runs before the
@@ -840,24 +865,28 @@ void TExtCustomDropDown::PasswordChanged(bool on) { setEchoMode(on ? QLineEdit::
 
 void TExtCustomDropDown::KeyDownEvent(quint16& key, TShiftState shift)
 {
+    const TProgramsTurn turn(this);
     if (OnKeyDown)
         OnKeyDown(this, key, shift);
 }
 
 void TExtCustomDropDown::KeyPressEvent(QChar& key)
 {
+    const TProgramsTurn turn(this);
     if (OnKeyPress)
         OnKeyPress(this, key);
 }
 
 void TExtCustomDropDown::ChangeEvent()
 {
+    const TProgramsTurn turn(this);
     if (OnChange)
         OnChange(this);
 }
 
 void TExtCustomDropDown::KeyUp(quint16& key, TShiftState shift)
 {
+    const TProgramsTurn turn(this);
     if (OnKeyUp)
         OnKeyUp(this, key, shift);
 }

@@ -1589,3 +1589,57 @@ TEST_F(ExtDropDownTest, CtrlZTakesBackAPasteOfEitherKey)
     QGuiApplication::clipboard()->clear();
     dd->SetEditType(etString);
 }
+
+namespace {
+
+// A text the program writes from OnChange or OnKeyPress while the user types is the program's,
+// not a part of the user's key: Ctrl+Z takes back at most the key's own edit made after it,
+// and never goes past the program's text to one the edit showed before it or never showed.
+TEST_F(ExtDropDownTest, CtrlZStopsAtATextTheProgramWritesDuringAKey)
+{
+    const struct {
+        const char* name;
+        TDropDownEditType type;
+        const char* value;
+        const char* typedBefore; // typed at the end first, one step of the box's history
+        const char* key;
+        const char* program; // what the handler writes, once
+        bool onKeyPress;     // else OnChange
+        const char* after;   // the text after the key
+    } rows[] = {
+        {"text, OnChange", etString, "xy", "bc", "a", "HELLO", false, "HELLO"},
+        {"text, OnKeyPress", etString, "xy", "bc", "a", "HELLO", true, "aHELLO"},
+        {"mixed case, OnChange", etMixedCase, "xy", "bc", "a", "HELLO", false, "Hello"},
+        {"mixed case, OnKeyPress", etMixedCase, "xy", "bc", "a", "HELLO", true, "Ahello"},
+        {"money, OnChange", etMoney, "1", "23", "4", "777", false, "777"},
+        {"money, OnKeyPress", etMoney, "1", "23", "4", "777", true, "4,777"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        dd->SetEditType(r.type);
+        dd->SetText(QString::fromLatin1(r.value));
+        UserKey(window, Qt::Key_End);
+        UserType(window, QString::fromLatin1(r.typedBefore));
+        const QString program = QString::fromLatin1(r.program);
+        bool once = true;
+        const auto write = [&] {
+            if (std::exchange(once, false))
+                dd->SetText(program);
+        };
+        if (r.onKeyPress)
+            dd->OnKeyPress = [&](QObject*, QChar&) { write(); };
+        else
+            dd->OnChange = [&](QObject*) { write(); };
+        UserType(window, QString::fromLatin1(r.key));
+        ASSERT_EQ(dd->GetText(), QString::fromLatin1(r.after));
+        dd->OnKeyPress = nullptr;
+        dd->OnChange = nullptr;
+        for (int i = 0; i < 2; ++i) {
+            UserKey(window, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(dd->GetText(), program) << "Ctrl+Z number " << i + 1;
+        }
+    }
+    dd->SetEditType(etString);
+}
+
+} // namespace
