@@ -511,7 +511,9 @@ void TBaseLazyTree::NavigationKey(int CharCode, TShiftState Shift)
     if (FFocusedNode) {
         if (rangeToggle && lastFocused.Node)
             ToggleSelection(lastFocused.Node, FFocusedNode);
-        if ((FFocusedNode != oldFocused || selectionCleared) && !FFocusedNode->States.contains(vsSelected))
+        // The selection handlers may have deleted the focused node: nothing is focused then.
+        if (FFocusedNode && (FFocusedNode != oldFocused || selectionCleared) &&
+            !FFocusedNode->States.contains(vsSelected))
             AddToSelection(FFocusedNode);
     }
     if (invalidateAfter)

@@ -1849,6 +1849,47 @@ TEST(Input, AKeyGoesOnThroughTheTreeItsSelectionHandlerLeaves)
     }
 }
 
+// A range key selects from where the focus was to where it goes: the handler of that selection
+// deletes the node the focus went to. The key ends with nothing focused and the range it selected,
+// never reading the freed node.
+TEST(Input, ARangeKeyWhoseSelectionHandlerDeletesTheFocusedNodeEnds)
+{
+    const struct {
+        const char* what;
+        const char* start;
+        int key;
+        const char* deleted;
+        const char* selection;
+    } rows[] = {
+        {"Shift+End", "n2", Qt::Key_End, "n9", "n2,n3,n4,n5,n6,n7,n8"},
+        {"Shift+Home", "n4", Qt::Key_Home, "n0", "n1,c0,c1,n2,n3,n4"},
+        {"Shift+Page Down", "n2", Qt::Key_PageDown, "n9", "n2,n3,n4,n5,n6,n7,n8"},
+        {"Shift+Left from a later child", "c1", Qt::Key_Left, "n1", ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        InputTree t;
+        t.tree->SetExpanded(t.node("n1"), true);
+        t.click(t.label(r.start));
+        bool done = false;
+        t.tree->OnAddToSelection = [&](TBaseLazyTree*, PLazyNode) {
+            if (PLazyNode n = done ? nullptr : t.node(r.deleted)) {
+                done = true;
+                t.tree->DeleteNode(n);
+            }
+        };
+        t.key(r.key, Qt::ShiftModifier);
+        t.tree->OnAddToSelection = nullptr;
+        EXPECT_TRUE(done);
+        EXPECT_EQ(t.tree->FocusedNode(), nullptr);
+        EXPECT_EQ(t.selection(), QLatin1String(r.selection));
+        EXPECT_EQ(checkInvariants(*t.tree), QString());
+        // The keys go on from the top.
+        t.key(Qt::Key_Down);
+        EXPECT_EQ(t.tree->FocusedNode(), t.tree->GetFirstVisible());
+    }
+}
+
 // A press whose selection, change or focus-move handlers delete the node pressed on, or a node of
 // the range it selects, acts on no freed node: the selection holds no freed node and the tree
 // goes on working.
