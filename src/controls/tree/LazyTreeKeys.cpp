@@ -334,16 +334,38 @@ void TBaseLazyTree::NavigationKey(int CharCode, TShiftState Shift)
         } else if (!FFocusedNode) {
             SetFocusedNode(GetFirstVisible(nullptr, true));
         } else {
-            PLazyNode n = FFocusedNode;
+            // The initialisation and measuring handlers may delete nodes on the way: one gone
+            // takes no room, and the page ends on the last node it passed that is still there.
+            TNodeWatch n(this, FFocusedNode);
+            TNodeWatch below(this, nullptr);
             int sum = 0;
             for (;;) {
-                PLazyNode p = GetPreviousVisible(n, true);
-                if (!p || sum + int(NodeHeight(n)) >= ClientHeight())
+                if (!n.Node) {
+                    n.Node = below.Node;
+                    below.Node = nullptr;
+                    if (!n.Node)
+                        break;
+                }
+                PLazyNode p = GetPreviousVisible(n.Node, true);
+                const TNodeWatch above(this, p);
+                const int height = int(NodeHeight(n.Node));
+                if (p && !above.Node)
+                    continue;
+                if (!p) {
+                    if (!n.Node)
+                        n.Node = below.Node;
                     break;
-                n = p;
-                sum += int(NodeHeight(n));
+                }
+                // A node gone takes no room: the page moves on above it.
+                if (n.Node && sum + height >= ClientHeight())
+                    break;
+                if (n.Node)
+                    below.Node = n.Node;
+                n.Node = p;
+                sum += int(NodeHeight(p));
             }
-            SetFocusedNode(n);
+            if (n.Node)
+                SetFocusedNode(n.Node);
         }
         break;
     case Qt::Key_PageDown:
@@ -356,15 +378,28 @@ void TBaseLazyTree::NavigationKey(int CharCode, TShiftState Shift)
         } else if (!FFocusedNode) {
             SetFocusedNode(GetLastVisible(nullptr, true));
         } else {
-            PLazyNode n = FFocusedNode;
-            PLazyNode c;
+            // The initialisation and measuring handlers may delete nodes on the way: one gone
+            // takes no room, and the page ends on the last node it passed that is still there.
+            TNodeWatch n(this, FFocusedNode);
+            TNodeWatch c(this, nullptr);
+            TNodeWatch passed(this, nullptr);
             int sum = 0;
-            do {
-                c = n;
-                n = GetNextVisible(c, true);
-                sum += int(NodeHeight(c));
-            } while (n && sum < ClientHeight());
-            SetFocusedNode(c);
+            for (;;) {
+                if (c.Node)
+                    passed.Node = c.Node;
+                c.Node = n.Node;
+                PLazyNode next = GetNextVisible(c.Node, true);
+                n.Node = next;
+                sum += int(NodeHeight(c.Node));
+                if (next && !n.Node && c.Node)
+                    n.Node = GetNextVisible(c.Node, true);
+                if (!n.Node || sum >= ClientHeight())
+                    break;
+            }
+            if (!c.Node)
+                c.Node = passed.Node;
+            if (c.Node)
+                SetFocusedNode(c.Node);
         }
         break;
     case Qt::Key_Home:

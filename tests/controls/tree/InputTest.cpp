@@ -201,6 +201,54 @@ TEST(Input, PageKeysMoveByAPage)
     EXPECT_EQ(t.name(t.tree->FocusedNode()), QStringLiteral("n0"));
 }
 
+// A page key measures the nodes it passes: the measuring handler deletes a node on the way. The
+// node gone takes no room, the page goes one node further, and no freed node is read.
+TEST(Input, APageKeyGoesOnPastANodeItsMeasuringHandlerDeletes)
+{
+    const struct {
+        const char* what;
+        int key;
+        const char* measured; // its measuring deletes
+        const char* deleted;
+        int further; // nodes beyond where the page ends in a tree that keeps them all
+    } rows[] = {
+        {"Page Up, nothing deleted", Qt::Key_PageUp, "", "", 0},
+        {"Page Up, the node above deletes itself", Qt::Key_PageUp, "n8", "n8", 1},
+        {"Page Up, a node further up deletes itself", Qt::Key_PageUp, "n6", "n6", 1},
+        {"Page Up, the node measured deletes the one above it", Qt::Key_PageUp, "n8", "n7", 1},
+        {"Page Up, the focused node deletes itself", Qt::Key_PageUp, "n9", "n9", 0},
+        {"Page Down, nothing deleted", Qt::Key_PageDown, "", "", 0},
+        {"Page Down, the node measured deletes the next", Qt::Key_PageDown, "n2", "n3", 1},
+        {"Page Down, a node deletes itself", Qt::Key_PageDown, "n2", "n2", 1},
+        {"Page Down, the focused node deletes itself", Qt::Key_PageDown, "n0", "n0", 1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        InputTree t(100);
+        const int pageRows = (t.tree->ClientHeight() + 17) / 18;
+        const bool up = r.key == Qt::Key_PageUp;
+        t.tree->SetFocusedNode(t.node(up ? "n9" : "n0"));
+        // Measured again from here on, once each.
+        t.tree->TreeOptions().SetMiscOptions(t.tree->TreeOptions().MiscOptions() + toVariableNodeHeight);
+        for (int i = 0; i < 10; ++i)
+            t.tree->ReinitNode(t.node(qPrintable(QStringLiteral("n%1").arg(i))), false);
+        bool done = false;
+        t.tree->OnMeasureItem = [&](TBaseLazyTree*, platform::Canvas&, PLazyNode n, int& height) {
+            height = 18;
+            if (!done && t.name(n) == QLatin1String(r.measured)) {
+                done = true;
+                t.tree->DeleteNode(t.node(r.deleted));
+            }
+        };
+        t.key(r.key);
+        t.tree->OnMeasureItem = nullptr;
+        EXPECT_EQ(done, *r.measured != 0);
+        const int reached = up ? 9 - (pageRows - 1) - r.further : pageRows - 1 + r.further;
+        EXPECT_EQ(t.name(t.tree->FocusedNode()), QStringLiteral("n%1").arg(reached));
+        EXPECT_EQ(checkInvariants(*t.tree), QString());
+    }
+}
+
 TEST(Input, NumericPadKeys)
 {
     InputTree t;
