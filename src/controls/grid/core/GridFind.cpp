@@ -131,12 +131,45 @@ bool TExtStringGrid::CellMatches(int col, int row, bool wide) const
     return found && equal;
 }
 
+// The start among the shown rows for a walk that goes on after a cell named by real row. A cell
+// of a shown row is named by that row's shown index. A row that is hidden, or gone (the row
+// now at its place is the first the walk has not reached), stands between the shown rows around
+// it: the start is the last place before it in walking order (the first after it, backwards),
+// so that the walk goes on with the shown rows after it (before it), in the cell's column when
+// walking column by column.
+static QPoint shownStartOfRealRow(const TExtStringGrid& g, QPoint cell, bool rowGone, TFindParams params)
+{
+    const int real = cell.y();
+    if (!rowGone && real < g.TotalRowCount() && !g.IsHiddenRow(real))
+        return QPoint(cell.x(), g.DisplRowIndex(real));
+    int shownBefore = 0; // shown rows above the place
+    for (int r = 0; r < std::min(real, g.TotalRowCount()); ++r)
+        if (!g.IsHiddenRow(r))
+            ++shownBefore;
+    const bool backward = params.Has(fnBackward);
+    if (!params.Has(fnDirectionLeftRight))
+        return QPoint(cell.x(), backward ? shownBefore : shownBefore - 1);
+    // Row by row: just past the end of the row above (forwards), just before the start of the
+    // row at the place (backwards); with no such row, past the end of the walk.
+    if (!backward)
+        return shownBefore > 0 ? QPoint(g.TotalColCount(), shownBefore - 1) : QPoint(-1, 0);
+    return shownBefore < g.RowCount() ? QPoint(-1, shownBefore) : QPoint(g.TotalColCount(), g.RowCount() - 1);
+}
+
 QPoint TExtStringGrid::FindCells(QPoint startCell, const QString& s, TFindParams params, bool wide)
 {
     const QPoint none(-1, -1);
     // A start at SearchCell after its hit's row or column went goes on where the hit stood.
-    const TSearchFollow follow = std::exchange(m_searchFollow, TSearchFollow{});
+    TSearchFollow follow = std::exchange(m_searchFollow, TSearchFollow{});
     const bool resumed = follow.held && startCell == follow.at && startCell != none;
+    // SearchCell after a search through the hidden rows names its hit by real row; a walk of the
+    // shown rows from it (the search bar's next and previous match) goes on where that row
+    // stands among them, also when it was hidden or taken out meanwhile.
+    if (startCell != none && startCell == SearchCell && m_findParams.Has(fnIncludeHiddenRows)
+        && !params.Has(fnIncludeHiddenRows)) {
+        startCell = shownStartOfRealRow(*this, startCell, resumed && follow.rowGone, params);
+        follow.rowGone = false;
+    }
     m_findParams = params;
     SearchCache = params.Has(fnMatchCase) ? s : upperKeepingLength(s);
     SearchCacheWide = SearchCache;

@@ -185,28 +185,6 @@ void TExtStringGridPaint::SearchFooterEditChange()
         HighlightSearchMatches(true, text);
 }
 
-// The place in the shown rows a walk goes on from after a hit named by real row. A hit in a row
-// that stays hidden stands between the shown rows around it: the walk goes on with the shown row
-// after it (before it, backwards), from that row's first cell (last, backwards) when the walk
-// goes row by row, and in the hit's column when it goes column by column.
-static QPoint shownSearchStart(const TExtStringGridPaint& grid, QPoint hit, bool backward)
-{
-    const int real = hit.y();
-    if (!grid.IsHiddenRow(real))
-        return QPoint(hit.x(), grid.DisplRowIndex(real));
-    int shownBefore = 0; // shown rows above the hit
-    for (int r = 0; r < real; ++r)
-        if (!grid.IsHiddenRow(r))
-            ++shownBefore;
-    if (grid.SearchFooter.SearchDirection() != sdLeftRight)
-        return QPoint(hit.x(), backward ? shownBefore : shownBefore - 1);
-    // Row by row: just past the end of the row above (forwards), just before the start of the
-    // row below (backwards); with no such row inside the walk, past its end.
-    if (!backward)
-        return shownBefore > 0 ? QPoint(grid.TotalColCount(), shownBefore - 1) : QPoint(-1, 0);
-    return shownBefore < grid.RowCount() ? QPoint(-1, shownBefore) : QPoint(grid.TotalColCount(), grid.RowCount() - 1);
-}
-
 void TExtStringGridPaint::SearchFooterFindNext() { SearchFooterStep(saFindNext); }
 
 void TExtStringGridPaint::SearchFooterFindPrev() { SearchFooterStep(saFindPrevious); }
@@ -221,10 +199,8 @@ void TExtStringGridPaint::SearchFooterStep(TSearchFooterAction action)
         SearchFooter.LastSearch = text;
     }
     // The next and the previous match walk the shown rows: after a first search through the
-    // hidden rows they go on from the hit's shown row (not from the shown row that happens to
-    // carry its real number).
-    if (SearchCell.y() >= 0 && FindParams().Has(fnIncludeHiddenRows))
-        SearchCell = shownSearchStart(*this, SearchCell, action == saFindPrevious);
+    // hidden rows the search goes on where the hit's row stands among them (not from the shown
+    // row that happens to carry its real number).
     SearchCell = Find(SearchCell, text, SearchFooterParams(action));
     // A hit still among the last two shown rows moves the view two rows on, so that the rows
     // after it come into sight as the user steps through the matches.

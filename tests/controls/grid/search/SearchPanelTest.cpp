@@ -573,3 +573,47 @@ TEST_F(SearchPanelTest, TurningTheGridRightToLeftMirrorsTheShownBarsParts)
     for (const Part& p : parts)
         EXPECT_EQ(p.widget->geometry().left(), p.left) << p.name << " back in place";
 }
+
+TEST_F(SearchPanelTest, NextAfterAFirstHitAmongHiddenRowsGoesOnWhereItStoodWhenItsRowOrColumnWent)
+{
+    // The first hit comes from a search through the hidden rows; its row taken out, or its row or
+    // column hidden, before the next match is asked for: the next match is the first cell after
+    // the place the hit stood in, the cells that came into that place among them.
+    const struct {
+        const char* name;
+        TSearchDirection direction;
+        std::function<void(TExtStringGridInput*)> change;
+        const char* next;
+    } cases[] = {
+        {"column by column, nothing changed", sdTopBottom, [](TExtStringGridInput*) {}, "Paris below"},
+        {"column by column, the hit's row taken out", sdTopBottom, [](TExtStringGridInput* g) { g->RemoveRows(3, 1); },
+         "Paris below"},
+        {"column by column, the hit's row hidden", sdTopBottom, [](TExtStringGridInput* g) { g->HideRow(3); },
+         "Paris below"},
+        {"column by column, the hit's column hidden", sdTopBottom, [](TExtStringGridInput* g) { g->HideColumn(1); },
+         "Paris"},
+        {"row by row, nothing changed", sdLeftRight, [](TExtStringGridInput*) {}, "Paris left"},
+        {"row by row, the hit's row taken out", sdLeftRight, [](TExtStringGridInput* g) { g->RemoveRows(2, 1); },
+         "Paris left"},
+        {"row by row, the hit's row hidden", sdLeftRight, [](TExtStringGridInput* g) { g->HideRow(2); }, "Paris left"},
+        {"row by row, the hit's column hidden", sdLeftRight, [](TExtStringGridInput* g) { g->HideColumn(2); },
+         "Paris left"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        delete grid;
+        makeGrid();
+        grid->SetCells(1, 4, "Paris left");
+        grid->SetCells(1, 5, "Paris below");
+        grid->HideRow(1); // the hits' rows show one up
+        grid->SearchFooter.SetSearchHiddenRows(true);
+        grid->SearchFooter.SetSearchDirection(c.direction);
+        grid->SearchFooter.SetVisible(true);
+        typeInto(bar()->Edit(), "paris");
+        // Column by column the first hit is Paris left (real row 4), row by row Paris (real row 3).
+        ASSERT_EQ(grid->SearchCell, c.direction == sdTopBottom ? QPoint(1, 4) : QPoint(2, 3));
+        c.change(grid);
+        key(bar()->Edit(), Qt::Key_Return);
+        EXPECT_EQ(grid->Cells(grid->RealColIndex(grid->Col()), grid->Row()), c.next);
+    }
+}
