@@ -706,14 +706,26 @@ int PasteData(TExtStringGridEdit& g, int col, int row, int& rows, int& cols, con
         return h.ColCount * h.RowCount;
     }
     if (g.Navigation.AllowRTFClipboard && d.has(ExchangeFormat::Rtf)) {
-        const QString rtf = QString::fromUtf8(d.bytes(ExchangeFormat::Rtf));
+        QString rtf = QString::fromUtf8(d.bytes(ExchangeFormat::Rtf));
         // The one RTF value goes where a pasted text's first field would: never into a footer
         // row, a fixed right column or a merged block's covered cell, and into a cell that may
         // not be edited only with AllowClipboardAlways.
-        if (pasteAllowed(g) && TakesPastedCell(g, col, row))
-            PasteCell(g, col, row, rtf);
         rows = 1;
         cols = 1;
+        if (!pasteAllowed(g) || !TakesPastedCell(g, col, row))
+            return 0;
+        // To the user and the program it is a paste as a text's is: the program may change or
+        // refuse the value, is told of the pasted cell, and the row shows modified and the footer
+        // counts the new value as for any pasted cell.
+        bool allow = true;
+        fireBefore(g, col, row, rtf, allow);
+        if (!allow)
+            return 0;
+        PasteCell(g, col, row, rtf);
+        fireAfter(g, col, row, rtf);
+        rangeModified(g, g.ClipTopLeft, TGridRect{col, row, col, row}, g.ClipLastOp);
+        const int rc = g.RealColIndex(col);
+        g.CellsChanged(QRect(QPoint(rc, row), QPoint(rc, row)));
         return 0;
     }
     if (d.has(ExchangeFormat::Text) && !d.text().isEmpty())

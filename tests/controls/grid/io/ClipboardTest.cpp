@@ -1022,6 +1022,70 @@ TEST(Clipboard, AnRtfPasteTakesTheCellsATextPasteTakes)
         }
 }
 
+// An RTF value pasted with Ctrl+V is a paste like any other to the user and the program: the
+// before-event may change or refuse it, the after-event reports it, its row shows modified, the
+// change of the cell is told (by its real column, beside a hidden one) and one undo takes it back.
+TEST(Clipboard, AnRtfPasteFiresThePasteEventsTellsTheChangeAndUndoesInOneStep)
+{
+    const QString rtf = QStringLiteral("{\\rtf1\\ansi pasted\\par}");
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused by the program" : "allowed");
+        QWidget window;
+        auto* g = new TExtStringGridInput(&window);
+        g->setGeometry(0, 0, 500, 300);
+        g->SetColCount(5);
+        g->SetRowCount(4);
+        g->setOptions(g->options() | platform::goEditing);
+        g->Navigation.AllowRTFClipboard = true;
+        g->Navigation.AllowClipboardShortCuts = true;
+        g->ShowModified.Enabled = true;
+        fillNames(*g);
+        g->HideColumn(1);
+        TExtGridUndoRedo undo;
+        g->SetUndoRedo(&undo);
+        QStringList log;
+        g->OnClipboardBeforePasteCell = [&](QObject*, int c, int r, QString& v, bool& allow) {
+            log << QStringLiteral("before %1,%2 %3").arg(c).arg(r).arg(v);
+            v += QStringLiteral("!");
+            allow = !refused;
+        };
+        g->OnClipboardAfterPasteCell = [&](QObject*, int c, int r, const QString& v) {
+            log << QStringLiteral("after %1,%2 %3").arg(c).arg(r).arg(v);
+        };
+        bool toldOfTheCell = false; // in its real column
+        g->OnCellsChanged = [&](TExtStringGrid*, const QRect& r) { toldOfTheCell = toldOfTheCell || r.contains(3, 2); };
+        platform::ExchangeData d;
+        d.setBytes(platform::ExchangeFormat::Rtf, rtf.toUtf8());
+        d.setText(QStringLiteral("plain"));
+        platform::setClipboardData(d);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        g->setFocus();
+        QApplication::processEvents();
+        const platform::Rect cell = g->CellRect(2, 2); // real column 3
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+        ASSERT_EQ(QPoint(g->col(), g->row()), QPoint(2, 2));
+        log.clear();
+        QTest::keyClick(g, Qt::Key_V, Qt::ControlModifier);
+        QStringList expected{"before 2,2 " + rtf};
+        if (!refused)
+            expected << "after 2,2 " + rtf + "!";
+        EXPECT_EQ(log, expected);
+        EXPECT_EQ(toldOfTheCell, !refused);
+        EXPECT_EQ(g->Cells(3, 2), refused ? QStringLiteral("d2") : rtf + "!");
+        EXPECT_EQ(g->RowModified(2), !refused);
+        if (!refused) {
+            EXPECT_TRUE(undo.CanUndo());
+            undo.Undo();
+            EXPECT_FALSE(undo.CanUndo());
+        }
+        for (int c = 0; c < 5; ++c)
+            EXPECT_EQ(g->Cells(c, 2), QStringLiteral("%1%2").arg(QChar(u'a' + c)).arg(2)) << "real column " << c;
+        g->SetUndoRedo(nullptr);
+    }
+}
+
 // The smart fills, like every paste, leave the fixed right column and the footer row as they are,
 // also where AllowClipboardAlways lets a paste write cells that may not be edited.
 TEST(Clipboard, NoSmartFillWritesAFixedRightColumnOrAFooterRow)
