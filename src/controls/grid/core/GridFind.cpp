@@ -560,6 +560,9 @@ int TExtStringGrid::Replace(const QString& origStr, const QString& newStr, TFind
             after = replaceBetweenTags(before, origStr, newStr, cs);
         else
             after.replace(origStr, newStr, cs);
+        // Every hit counts. A cell whose text stays as it was (a hit across a tag, with tags
+        // ignored, has no one place between tags to rewrite) is not written nor marked modified.
+        ++count;
         if (after == before)
             continue;
         if (byRealRow)
@@ -568,7 +571,6 @@ int TExtStringGrid::Replace(const QString& origStr, const QString& newStr, TFind
             SetCellEx(c, r, after);
         if (ShowModified.Enabled)
             SetRowModified(byRealRow ? r : RealRowIndex(r), true);
-        ++count;
     }
     return count;
 }

@@ -356,9 +356,17 @@ TEST(FindTest, ReplaceWithTagsIgnoredLeavesTheTags)
     EXPECT_EQ(g.Cells(1, 2), "<font color=\"blue\">plue</font>");
     EXPECT_EQ(g.Cells(1, 3), "a<i>p</i>c");
     EXPECT_EQ(g.Cells(1, 4), "<b>only a tag</b>");
-    // A hit across a tag has no one place between tags to rewrite: the cell stays.
-    EXPECT_EQ(g.Replace("ap", "x", {fnIgnoreHTMLTags}), 0);
+    // A hit across a tag has no one place between tags to rewrite: the cell stays, and is counted
+    // as the hit it is, not marked modified.
+    g.ShowModified.Enabled = true;
+    g.SetCells(1, 2, "Pa<b>ris</b>");
+    EXPECT_EQ(g.Replace("ap", "x", {fnIgnoreHTMLTags}), 1);
     EXPECT_EQ(g.Cells(1, 3), "a<i>p</i>c");
+    EXPECT_EQ(g.Replace("paris", "Rome", {fnIgnoreHTMLTags}), 1);
+    EXPECT_EQ(g.Cells(1, 2), "Pa<b>ris</b>");
+    EXPECT_FALSE(g.RowModified(2));
+    EXPECT_FALSE(g.RowModified(3));
+    g.ShowModified.Enabled = false;
     // Without the option the tags are text like any other.
     EXPECT_EQ(g.Replace("i>", "u>", {}), 1);
     EXPECT_EQ(g.Cells(1, 3), "a<u>p</u>c");
