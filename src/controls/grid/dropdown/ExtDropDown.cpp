@@ -18,6 +18,7 @@
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QHash>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -38,19 +39,66 @@ using namespace platform;
 
 namespace {
 
-// The edit a typed character or a paste is being handled for, and its text as the edit found it
-// (or as a handler of the program's left it since).
+// The selection's fixed end (the caret's position without a selection).
+int SelectionAnchor(const QLineEdit* box)
+{
+    const int caret = box->cursorPosition();
+    if (!box->hasSelectedText())
+        return caret;
+    return caret == box->selectionStart() ? box->selectionEnd() : box->selectionStart();
+}
+
+// The edit a typed character or a paste is being handled for, its text and selection as the edit
+// found them (or as a handler of the program's left them since), and whether a rewrite of its
+// was kept in the box's log.
 struct TTypedChar {
     const TExtCustomDropDown* box;
     QString before;
+    int anchor;
+    int caret;
+    bool logged = false;
 };
 TTypedChar* s_typedChar = nullptr;
+
+// A step of a box's history that the rules of a user's edit wrote (the whole text replaced): the
+// text it leads back to, the text it wrote, and the selection to put back with its undo, which
+// the box's own undo would leave over the whole text.
+struct TRewrite {
+    QString from;
+    QString to;
+    int anchor;
+    int caret;
+};
+// The rewrites of each box whose steps are still in its history, the last written last.
+QHash<const QLineEdit*, QList<TRewrite>> s_rewrites;
+// No box keeps more: an older rewrite taken back leaves the selection as the box's undo does.
+constexpr int kMaxRewrites = 100;
+
+// Ctrl+Z: the box's last step taken back. A rewrite's undo puts the selection back as its key
+// found it, as the box's undo of a plain key does, not over the whole text the rewrite replaced.
+void UndoStep(QLineEdit* box)
+{
+    const QString written = box->text();
+    box->undo();
+    const auto it = s_rewrites.find(box);
+    if (it == s_rewrites.end() || it->isEmpty() || it->last().to != written || it->last().from != box->text())
+        return;
+    const TRewrite step = it->takeLast();
+    const int n = int(box->text().length());
+    const int anchor = qBound(0, step.anchor, n);
+    const int caret = qBound(0, step.caret, n);
+    if (anchor == caret)
+        box->setCursorPosition(caret);
+    else
+        box->setSelection(anchor, caret - anchor);
+}
 
 // The user's edit of the box (a typed character, a paste) while it lasts.
 class TUserEdit {
 public:
     explicit TUserEdit(const TExtCustomDropDown* box)
-        : m_typed{box, box->text()}, m_outer(std::exchange(s_typedChar, &m_typed))
+        : m_typed{box, box->text(), SelectionAnchor(box), box->cursorPosition()},
+          m_outer(std::exchange(s_typedChar, &m_typed))
     {
     }
     ~TUserEdit() { s_typedChar = m_outer; }
@@ -74,8 +122,11 @@ public:
     ~TProgramsTurn()
     {
         s_typedChar = m_outer;
-        if (m_outer && m_box && m_outer->box == m_box.data() && m_box->text() != m_text)
+        if (m_outer && m_box && m_outer->box == m_box.data() && m_box->text() != m_text) {
             m_outer->before = m_box->text();
+            m_outer->anchor = SelectionAnchor(m_box);
+            m_outer->caret = m_box->cursorPosition();
+        }
     }
     TProgramsTurn(const TProgramsTurn&) = delete;
     TProgramsTurn& operator=(const TProgramsTurn&) = delete;
@@ -676,6 +727,7 @@ TExtCustomDropDown::TExtCustomDropDown(QWidget* parent) : QLineEdit(parent)
 
 TExtCustomDropDown::~TExtCustomDropDown()
 {
+    s_rewrites.remove(this);
     if (m_hookedControl)
         m_hookedControl->removeEventFilter(this);
     for (const QPointer<QObject>& p : m_keyHooks)
@@ -705,16 +757,36 @@ void TExtCustomDropDown::BoxWrite(const QString& t)
     // before the character, not to one the rules never let stand. A write of the program's ends
     // the box's history.
     if (s_typedChar && s_typedChar->box == this && inputMask().isEmpty()) {
-        if (text() != s_typedChar->before && isUndoAvailable()) {
+        TTypedChar& typed = *s_typedChar;
+        bool undone = false;
+        if (text() != typed.before && isUndoAvailable()) {
             QLineEdit::undo();
-            if (text() != s_typedChar->before)
+            undone = text() == typed.before;
+            if (!undone)
                 QLineEdit::redo();
+        }
+        TRewrite step{text(), t, SelectionAnchor(this), cursorPosition()};
+        if (step.from == typed.before) {
+            step.anchor = typed.anchor;
+            step.caret = typed.caret;
         }
         QLineEdit::selectAll();
         QLineEdit::insert(t);
+        QList<TRewrite>& log = s_rewrites[this];
+        // An earlier rewrite of the same key was taken back with the key's own edit.
+        if (typed.logged && undone && !log.isEmpty())
+            log.removeLast();
+        if (text() == t && step.from != t) {
+            log.append(step);
+            if (log.size() > kMaxRewrites)
+                log.removeFirst();
+            typed.logged = true;
+        }
     }
-    if (text() != t)
+    if (text() != t) {
         QLineEdit::setText(t);
+        s_rewrites.remove(this);
+    }
     setCursorPosition(0);
     setModified(false);
 }
@@ -767,7 +839,7 @@ void TExtCustomDropDown::BoxChar(QChar ch)
         // with it: a password takes nothing back, as it takes nothing back on Escape.
         if (echoMode() != QLineEdit::Normal)
             return;
-        undo();
+        UndoStep(this);
         break;
     default:
         if (ch.unicode() < 32)

@@ -1643,3 +1643,72 @@ TEST_F(ExtDropDownTest, CtrlZStopsAtATextTheProgramWritesDuringAKey)
 }
 
 } // namespace
+
+namespace {
+
+// Ctrl+Z after a key whose text the edit type wrote anew leaves the caret and the selection as
+// the key found them, as it does after a plain key, not the whole text selected.
+TEST_F(ExtDropDownTest, CtrlZAfterARewrittenKeyPutsTheCaretBackWhereTheKeyFoundIt)
+{
+    const struct {
+        const char* name;
+        TDropDownEditType type;
+        const char* value;
+        int anchor; // in the value
+        int caret;
+        const char* key;
+        const char* rewritten;
+    } rows[] = {
+        {"plain text", etString, "Two ", 4, 4, "w", "Two w"},
+        {"a word re-cased", etMixedCase, "Two ", 4, 4, "w", "Two W"},
+        {"the sign toggled, caret inside", etNumeric, "123", 1, 1, "-", "-123"},
+        {"money regrouped", etMoney, "1,234", 5, 5, "5", "12,345"},
+        {"money typed over a selection", etMoney, "1,234", 5, 3, "9", "129"},
+        {"the sign toggled, selection backwards", etNumeric, "123", 3, 1, "-", "-123"},
+    };
+    dd->Signed = true;
+    for (const bool framed : {false, true}) {
+        dd->Prefix = framed ? QStringLiteral("$ ") : QString();
+        dd->Suffix = framed ? QStringLiteral(" kg") : QString();
+        const int pl = int(dd->Prefix.length());
+        for (const auto& r : rows) {
+            SCOPED_TRACE(std::string(r.name) + (framed ? " with a prefix and a suffix" : ""));
+            dd->SetEditType(r.type);
+            dd->SetText(QString::fromLatin1(r.value));
+            dd->setSelection(pl + r.anchor, r.caret - r.anchor);
+            UserType(window, QString::fromLatin1(r.key));
+            ASSERT_EQ(dd->GetText(), QString::fromLatin1(r.rewritten));
+            UserKey(window, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(dd->GetText(), QString::fromLatin1(r.value));
+            EXPECT_EQ(dd->cursorPosition(), pl + r.caret);
+            EXPECT_EQ(dd->selectedText().length(), std::abs(r.caret - r.anchor));
+            if (r.anchor != r.caret) {
+                EXPECT_EQ(dd->selectionStart(), pl + std::min(r.anchor, r.caret));
+            }
+        }
+        // Two regrouped keys, the caret moved between them: each Ctrl+Z puts it back where its
+        // own key found it.
+        SCOPED_TRACE(framed ? "two keys with a prefix and a suffix" : "two keys");
+        dd->SetEditType(etMoney);
+        dd->SetText(QStringLiteral("1,234"));
+        dd->setCursorPosition(pl + 5);
+        UserType(window, QStringLiteral("5"));
+        ASSERT_EQ(dd->GetText(), QStringLiteral("12,345"));
+        dd->setCursorPosition(pl + 1);
+        UserType(window, QStringLiteral("6"));
+        ASSERT_EQ(dd->GetText(), QStringLiteral("162,345"));
+        UserKey(window, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(dd->GetText(), QStringLiteral("12,345"));
+        EXPECT_EQ(dd->cursorPosition(), pl + 1);
+        UserKey(window, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(dd->GetText(), QStringLiteral("1,234"));
+        EXPECT_EQ(dd->cursorPosition(), pl + 5);
+        EXPECT_FALSE(dd->hasSelectedText());
+    }
+    dd->Signed = false;
+    dd->Prefix.clear();
+    dd->Suffix.clear();
+    dd->SetEditType(etString);
+}
+
+} // namespace
