@@ -443,33 +443,49 @@ void TBaseLazyTree::FullExpand(PLazyNode Node)
                 next = n->NextSibling;
             return next;
         };
-        TNodeWatch stop(this, after(Node));
-        if (!Node)
-            Node = FRoot->FirstChild;
-        if (Node && !Node->States.contains(vsInitialized))
-            InitNode(Node);
-        TNodeWatch passed(this, nullptr);
-        TNodeWatch current(this, Node);
-        while (Node && Node != stop.Node && !OperationCanceled()) {
-            current.Node = Node;
-            const bool hadStop = stop.Node != nullptr;
-            if (!Node->States.contains(vsExpanded))
-                ToggleNode(Node);
-            if (hadStop && !stop.Node) {
-                // The end of the subtree went: it is found again from the subtree's head.
-                if (!given.Node)
-                    break;
-                stop.Node = after(given.Node);
-            }
-            if (current.Node) {
-                passed.Node = current.Node;
-                Node = GetNext(current.Node);
-            } else if (passed.Node) {
-                Node = GetNext(passed.Node);
-            } else {
-                // Every node the walk passed went: it starts again at the head of what is left,
-                // whose expanded nodes it passes by.
-                Node = subtree ? given.Node : FRoot->FirstChild;
+        // They may also move nodes, or add them, where the walk has passed already: each walk
+        // is followed by another over the subtree as they left it, until one finds no node
+        // that was not asked yet. Each node is asked once, a leaf that stays closed included.
+        std::unordered_set<PLazyNode> asked;
+        TFreedNodes freed(this);
+        size_t told = 0;
+        bool askedMore = true;
+        while (askedMore && !OperationCanceled()) {
+            askedMore = false;
+            if (subtree && !given.Node)
+                break;
+            Node = subtree ? given.Node : FRoot->FirstChild;
+            TNodeWatch stop(this, subtree ? after(Node) : nullptr);
+            TNodeWatch current(this, Node);
+            if (Node && !Node->States.contains(vsInitialized))
+                InitNode(Node);
+            Node = current.Node;
+            TNodeWatch passed(this, nullptr);
+            while (Node && Node != stop.Node && !OperationCanceled()) {
+                current.Node = Node;
+                const bool hadStop = stop.Node != nullptr;
+                for (; told < freed.Nodes.size(); ++told)
+                    asked.erase(freed.Nodes[told]);
+                if (!Node->States.contains(vsExpanded) && asked.insert(Node).second) {
+                    askedMore = true;
+                    ToggleNode(Node);
+                }
+                if (hadStop && !stop.Node) {
+                    // The end of the subtree went: it is found again from the subtree's head.
+                    if (!given.Node)
+                        break;
+                    stop.Node = after(given.Node);
+                }
+                if (current.Node) {
+                    passed.Node = current.Node;
+                    Node = GetNext(current.Node);
+                } else if (passed.Node) {
+                    Node = GetNext(passed.Node);
+                } else {
+                    // Every node the walk passed went: it starts again at the head of what is
+                    // left, whose expanded nodes it passes by.
+                    Node = subtree ? given.Node : FRoot->FirstChild;
+                }
             }
         }
     } catch (...) {

@@ -446,6 +446,64 @@ TEST(Toggling, AFullCollapseGoesOnWithTheNodesItsHandlersLeave)
     }
 }
 
+// The handlers of a full expansion move nodes, or add them, where the walk has passed already:
+// the expansion reaches them too, up to the end of the subtree it was given as they left it, and
+// asks each node once.
+TEST(Toggling, AFullExpansionReachesTheNodesItsHandlersMoveOrAddBehindIt)
+{
+    struct Row {
+        const char* name;
+        const char* given; // the subtree expanded, the whole tree if none
+        const char* on;    // the node whose expansion runs the handler
+        std::function<void(NamedTree&)> act;
+        const char* expanded; // the nodes expanded afterwards, in document order
+    };
+    const Row rows[] = {
+        {"the node expanded moved under a later parent", nullptr, "A",
+         [](NamedTree& t) { t->MoveTo(t.find(QStringLiteral("A")), t.find(QStringLiteral("C")), amAddChildLast, false); },
+         "B,C,A,A1,A2"},
+        {"a node with a child added before the walk", nullptr, "B",
+         [](NamedTree& t) {
+             t.name(t->InsertNode(t.find(QStringLiteral("A")), amInsertBefore), QStringLiteral("N"));
+             t.add(QStringLiteral("N/N1"));
+         },
+         "N,A,A1,A2,B,C"},
+        {"a later sibling moved before the node expanded", "A", "A1",
+         [](NamedTree& t) { t->MoveTo(t.find(QStringLiteral("A2")), t.find(QStringLiteral("A1")), amInsertBefore, false); },
+         "A,A2,A1"},
+        {"a node moved out of the subtree stays as it is", "A", "A",
+         [](NamedTree& t) { t->MoveTo(t.find(QStringLiteral("A2")), t.find(QStringLiteral("C")), amAddChildLast, false); },
+         "A,A1"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        NamedTree t;
+        for (const char* path : {"A", "A/A1", "A1/x", "A/A2", "A2/y", "B", "B/B1", "C", "C/C1"})
+            t.add(QString::fromLatin1(path));
+        bool done = false;
+        QStringList asked;
+        t->OnExpanding = [&](TBaseLazyTree*, PLazyNode n, bool&) { asked << t.nameOf(n); };
+        t->OnExpanded = [&](TBaseLazyTree*, PLazyNode n) {
+            if (done || t.nameOf(n) != QString::fromLatin1(r.on))
+                return;
+            done = true;
+            r.act(t);
+        };
+        t->FullExpand(r.given ? t.find(QString::fromLatin1(r.given)) : nullptr);
+        t->OnExpanding = nullptr;
+        t->OnExpanded = nullptr;
+        EXPECT_TRUE(done);
+        QStringList expanded;
+        for (PLazyNode n = t->GetFirst(); n; n = t->GetNext(n))
+            if (n->States.contains(vsExpanded))
+                expanded << t.nameOf(n);
+        EXPECT_EQ(expanded.join(QLatin1Char(',')), QString::fromLatin1(r.expanded));
+        EXPECT_EQ(asked.removeDuplicates(), 0) << asked.join(QLatin1Char(',')).toStdString();
+        EXPECT_FALSE(t->TreeStates().contains(tsExpanding));
+        EXPECT_EQ(checkInvariants(*t), QString());
+    }
+}
+
 TEST(Toggling, AutoFreeOnCollapseFreesTheChildrenAndKeepsTheButton)
 {
     NamedTree t;
