@@ -537,19 +537,43 @@ void TBaseLazyTree::FullCollapse(PLazyNode Node)
     try {
         // Bottom up, so that every collapse happens under an open parent. The nodes are listed
         // first: the collapse handlers may delete nodes (their own, a parent, a sibling still to
-        // come, the whole tree), and those freed meanwhile are passed by, never read.
-        std::vector<PLazyNode> order;
-        collapseBelow(Node ? Node : FRoot, ChildrenAboveOrder(true), [&order](PLazyNode n) { order.push_back(n); });
-        if (Node && Node->States.contains(vsExpanded) && Node->States.contains(vsHasChildren))
-            order.push_back(Node);
+        // come, the whole tree), and those freed meanwhile are passed by, never read. They may
+        // also add expanded nodes, or expand nodes not asked yet: the nodes are listed again
+        // until no expanded node is left that was not asked. Each node is asked once, so one
+        // whose collapse a handler refuses stays open.
+        auto collapsible = [](PLazyNode n) {
+            return n->States.contains(vsExpanded) && n->States.contains(vsHasChildren);
+        };
+        const TNodeWatch given(this, Node);
+        std::unordered_set<PLazyNode> asked;
         TFreedNodes freed(this);
-        std::unordered_set<PLazyNode> gone;
         size_t told = 0;
-        for (PLazyNode n : order) {
+        for (;;) {
+            if (Node && !given.Node)
+                break;
+            std::vector<PLazyNode> order;
+            auto take = [&order, &asked](PLazyNode n) {
+                if (!asked.count(n))
+                    order.push_back(n);
+            };
+            collapseBelow(Node ? Node : FRoot, ChildrenAboveOrder(true), take);
+            if (Node && collapsible(Node))
+                take(Node);
+            if (order.empty())
+                break;
+            std::unordered_set<PLazyNode> gone;
+            for (PLazyNode n : order) {
+                for (; told < freed.Nodes.size(); ++told) {
+                    gone.insert(freed.Nodes[told]);
+                    asked.erase(freed.Nodes[told]);
+                }
+                if (!gone.count(n) && collapsible(n)) {
+                    asked.insert(n);
+                    ToggleNode(n);
+                }
+            }
             for (; told < freed.Nodes.size(); ++told)
-                gone.insert(freed.Nodes[told]);
-            if (!gone.count(n) && n->States.contains(vsExpanded) && n->States.contains(vsHasChildren))
-                ToggleNode(n);
+                asked.erase(freed.Nodes[told]);
         }
     } catch (...) {
         EndUpdate();

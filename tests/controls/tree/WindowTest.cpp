@@ -504,6 +504,81 @@ TEST(Toggling, AFullExpansionReachesTheNodesItsHandlersMoveOrAddBehindIt)
     }
 }
 
+// The handlers of a full collapse add expanded nodes, or expand nodes the collapse has not asked
+// about: nothing is left expanded under the subtree it was given. A node whose collapse a
+// handler refuses is asked once and stays open.
+TEST(Toggling, AFullCollapseLeavesNothingOpenThatItsHandlersOpenOrAdd)
+{
+    struct Row {
+        const char* name;
+        const char* given; // the subtree collapsed, the whole tree if none
+        const char* on;    // the node whose collapse runs the handler
+        std::function<void(NamedTree&)> act;
+        const char* expanded; // the nodes expanded afterwards, in document order
+    };
+    auto addOpen = [](NamedTree& t, const char* parent, const char* name) {
+        const QString n = QString::fromLatin1(name);
+        t.add(QString::fromLatin1(parent) + QLatin1Char('/') + n);
+        t.add(n + QStringLiteral("/") + n + QStringLiteral("1"));
+        t->SetExpanded(t.find(n), true);
+    };
+    const Row rows[] = {
+        {"an expanded node added under a node still to come", nullptr, "C", [&](NamedTree& t) { addOpen(t, "B", "N"); },
+         ""},
+        {"an expanded node added under a node collapsed already", nullptr, "A1",
+         [&](NamedTree& t) { addOpen(t, "C", "N"); }, ""},
+        {"a node closed before expanded", nullptr, "C",
+         [](NamedTree& t) { t->SetExpanded(t.find(QStringLiteral("B1")), true); }, ""},
+        {"inside the subtree, and outside it", "A", "A2",
+         [&](NamedTree& t) {
+             addOpen(t, "A1", "N");
+             addOpen(t, "C", "M");
+         },
+         "B,C,M"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        NamedTree t;
+        for (const char* path : {"A", "A/A1", "A1/x", "A/A2", "A2/y", "B", "B/B1", "B1/b", "C", "C/C1"})
+            t.add(QString::fromLatin1(path));
+        t->FullExpand();
+        t->SetExpanded(t.find(QStringLiteral("B1")), false);
+        bool done = false;
+        t->OnCollapsed = [&](TBaseLazyTree*, PLazyNode n) {
+            if (done || t.nameOf(n) != QString::fromLatin1(r.on))
+                return;
+            done = true;
+            r.act(t);
+        };
+        t->FullCollapse(r.given ? t.find(QString::fromLatin1(r.given)) : nullptr);
+        t->OnCollapsed = nullptr;
+        EXPECT_TRUE(done);
+        QStringList expanded;
+        for (PLazyNode n = t->GetFirst(); n; n = t->GetNext(n))
+            if (n->States.contains(vsExpanded))
+                expanded << t.nameOf(n);
+        EXPECT_EQ(expanded.join(QLatin1Char(',')), QString::fromLatin1(r.expanded));
+        EXPECT_FALSE(t->TreeStates().contains(tsCollapsing));
+        EXPECT_EQ(checkInvariants(*t), QString());
+    }
+
+    // Refused: asked once, left open, and the collapse ends.
+    NamedTree t;
+    for (const char* path : {"A", "A/A1", "B", "B/B1"})
+        t.add(QString::fromLatin1(path));
+    t->FullExpand();
+    QStringList asked;
+    t->OnCollapsing = [&](TBaseLazyTree*, PLazyNode n, bool& allowed) {
+        asked << t.nameOf(n);
+        allowed = t.nameOf(n) != QStringLiteral("A");
+    };
+    t->FullCollapse();
+    t->OnCollapsing = nullptr;
+    EXPECT_EQ(asked.join(QLatin1Char(',')), QStringLiteral("B,A"));
+    EXPECT_TRUE(t->Expanded(t.find(QStringLiteral("A"))));
+    EXPECT_FALSE(t->Expanded(t.find(QStringLiteral("B"))));
+}
+
 TEST(Toggling, AutoFreeOnCollapseFreesTheChildrenAndKeepsTheButton)
 {
     NamedTree t;
