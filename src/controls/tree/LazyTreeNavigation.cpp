@@ -431,8 +431,15 @@ PLazyNode TBaseLazyTree::NextVisibleImpl(PLazyNode Node, bool ConsiderChildrenAb
         candidate = above ? stepAbove(Node) : stepDocument(Node, true);
     }
     while (candidate) {
-        if (DoInit && !candidate->States.contains(vsInitialized))
+        if (DoInit && !candidate->States.contains(vsInitialized)) {
+            // The initialising handler may delete the node, or a parent of it: the walk starts
+            // again from the node given (each such deletion leaves fewer), or ends with it.
+            const TNodeWatch from(this, Node);
+            const TNodeWatch initialised(this, candidate);
             InitNode(candidate);
+            if (!initialised.Node)
+                return from.Node ? NextVisibleImpl(Node, ConsiderChildrenAbove, DoInit) : nullptr;
+        }
         if (!candidate->States.contains(vsVisible)) {
             candidate = above ? stepAbove(candidate) : stepDocument(candidate, false);
             continue;
@@ -499,8 +506,15 @@ PLazyNode TBaseLazyTree::PreviousVisibleImpl(PLazyNode Node, bool ConsiderChildr
         candidate = above ? stepAbove(Node, true) : stepDocument(Node);
     }
     while (candidate) {
-        if (DoInit && !candidate->States.contains(vsInitialized))
+        if (DoInit && !candidate->States.contains(vsInitialized)) {
+            // The initialising handler may delete the node, or a parent of it: the walk starts
+            // again from the node given (each such deletion leaves fewer), or ends with it.
+            const TNodeWatch from(this, Node);
+            const TNodeWatch initialised(this, candidate);
             InitNode(candidate);
+            if (!initialised.Node)
+                return from.Node ? PreviousVisibleImpl(Node, ConsiderChildrenAbove, DoInit) : nullptr;
+        }
         if (!candidate->States.contains(vsVisible)) {
             candidate = above ? stepAbove(candidate, false) : stepDocument(candidate);
             continue;

@@ -219,13 +219,21 @@ void TBaseLazyTree::PaintTree(Canvas& TargetCanvas, const Rect& Window, QPoint T
             const int indentSize = int(lineImage.size());
             if (!paint.contains(toFixedIndent))
                 buttonX = (indentSize - 1) * int(FIndent) + roundHalfEven((int(FIndent) - glyphWidth) / 2.0) + 1;
+            // The initialising and measuring handlers may delete the node, or a parent of it:
+            // the rows from there on are painted anew from the tree as they leave it.
+            const TNodeWatch painted(this, node);
             if (!node->States.contains(vsInitialized))
                 InitNode(node);
+            if (painted.Node)
+                MeasureItemHeight(rowCanvas ? rowCanvas.get() : &TargetCanvas, node);
+            if (!painted.Node) {
+                Invalidate();
+                break;
+            }
             // A selected node is painted as its selected ancestors' descendants are, wherever its
             // children stand.
             if (node->States.contains(vsSelected))
                 ++selectLevel;
-            MeasureItemHeight(rowCanvas ? rowCanvas.get() : &TargetCanvas, node);
             const int nodeHeight = node->NodeHeight;
             info.BrushOrigin = QPoint(Window.left & 1, baseOffset & 1);
             baseOffset += nodeHeight;

@@ -1147,3 +1147,68 @@ TEST(DrawingUtilities, AlphaBlendRect)
     EXPECT_EQ(NormalizeRect(Rect{5, 6, 1, 2}), (Rect{1, 2, 5, 6}));
 }
 
+
+// A measuring or initialising handler that deletes a node while the tree is shown and painted
+// (the node asked about, the parent it stands in, or one shown before it) leaves no freed node
+// read: the width of the shown nodes, the walk to the next one and the paint go on from the tree
+// as the handler left it, and the next paint shows the nodes left.
+TEST(TreePainting, AHandlerThatDeletesANodeWhileShowingReadsNoFreedNode)
+{
+    enum Handler { Measure, Init };
+    const struct {
+        const char* what;
+        Handler handler;
+        const char* asked;
+        const char* deleted;
+        const char* left;
+    } rows[] = {
+        {"measuring deletes the node", Measure, "B", "B", "A,A1,A2,C"},
+        {"measuring deletes the node's parent", Measure, "A1", "A", "B,C"},
+        {"measuring deletes the last node", Measure, "C", "C", "A,A1,A2,B"},
+        {"initialising deletes the node", Init, "R3", "R3", "R0,R1,R2,R4"},
+        {"initialising deletes a node painted before it", Init, "R3", "R1", "R0,R2,R3,R4"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        NamedTree t;
+        int asked = 0;
+        const auto handle = [&](PLazyNode n) {
+            if (t.nameOf(n) == QLatin1String(r.asked) && ++asked == 1)
+                t->DeleteNode(t.find(QString::fromLatin1(r.deleted)));
+        };
+        if (r.handler == Measure) {
+            for (const char* path : {"A", "B", "C"})
+                t.add(QString::fromLatin1(path));
+            PLazyNode a = t.find(QStringLiteral("A"));
+            t.add(QStringLiteral("A/A1"));
+            t.add(QStringLiteral("A/A2"));
+            t->TreeOptions().SetMiscOptions(t->TreeOptions().MiscOptions() + toVariableNodeHeight);
+            t->SetExpanded(a, true);
+            // Measured by the expansion already: measured again once initialised again.
+            t->ReinitNode(t.find(QString::fromLatin1(r.asked)), false);
+            t->OnMeasureItem = [&](TBaseLazyTree*, platform::Canvas&, PLazyNode n, int& height) {
+                height = 20;
+                handle(n);
+            };
+        } else {
+            // Nodes the tree makes itself are initialised when first shown: named then, in the
+            // order they are.
+            int made = 0;
+            t->OnInitNode = [&, made](TBaseLazyTree*, PLazyNode, PLazyNode n, TLazyNodeInitStates&) mutable {
+                *reinterpret_cast<QString*>(NodeDataAddress(n)) = QStringLiteral("R%1").arg(made++);
+                handle(n);
+            };
+            t->SetRootNodeCount(5);
+            t->TreeOptions().SetMiscOptions(t->TreeOptions().MiscOptions() + toVariableNodeHeight);
+            ASSERT_EQ(asked, 0) << "the nodes are to be initialised while painting";
+        }
+        t->resize(220, 160);
+        t->show();
+        grab(t.tree);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(t.names(), QString::fromLatin1(r.left));
+        EXPECT_EQ(checkInvariants(*t), QString());
+        grab(t.tree);
+        QApplication::processEvents();
+    }
+}
