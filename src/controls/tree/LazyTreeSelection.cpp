@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QThread>
 #include <algorithm>
+#include <unordered_set>
 
 namespace controls {
 
@@ -232,22 +233,28 @@ void TBaseLazyTree::InternalClearSelection()
 {
     if (FUpdateCount > 0)
         PackArray();
-    // A removal handler may delete selected nodes: outside an update their removal takes them
-    // out of the list (the ones below move down), inside one it marks them. Each node left is
-    // told once: the ones told already carry no selected flag any more. A node told and then
-    // deleted stays in the list (it is no longer selected), so the ones freed are passed over.
-    const TFreedNodes freed(this);
-    for (int i = FSelectionCount - 1; i >= 0; i = std::min(i, FSelectionCount) - 1) {
-        PLazyNode n = FSelection[size_t(i)];
-        if (IsMarked(n) || std::find(freed.Nodes.begin(), freed.Nodes.end(), n) != freed.Nodes.end() ||
-            !n->States.contains(vsSelected))
+    // The nodes selected now are told once each, from the last to the first, and leave the list
+    // as they are told. A removal handler may delete nodes (the ones freed are passed over) and
+    // may select nodes: those stay selected and in the list, which agrees with the flags.
+    const std::vector<PLazyNode> toTell(FSelection.begin(), FSelection.begin() + FSelectionCount);
+    TFreedNodes freed(this);
+    std::unordered_set<PLazyNode> gone;
+    for (size_t i = toTell.size(); i-- > 0;) {
+        gone.insert(freed.Nodes.begin(), freed.Nodes.end());
+        freed.Nodes.clear();
+        PLazyNode n = toTell[i];
+        if (gone.count(n) != 0 || !n->States.contains(vsSelected))
             continue;
         n->States -= vsSelected;
+        int index;
+        if (FindNodeInSelection(n, index)) {
+            FSelection.erase(FSelection.begin() + index);
+            --FSelectionCount;
+        }
         DoRemoveFromSelection(n);
     }
     ResetRangeAnchor();
-    FSelection.clear();
-    FSelectionCount = 0;
+    PackArray();
     DoStateChange({}, {tsClearPending});
 }
 

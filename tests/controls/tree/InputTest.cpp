@@ -2434,6 +2434,59 @@ TEST(Selection, ClearingPassesOverANodeToldOfAndDeletedMeanwhile)
     EXPECT_EQ(checkInvariants(*t.tree), QString());
 }
 
+// A removal handler that selects nodes while the selection is cleared (an other node, or a node
+// it adds whose initialisation asks to be selected) leaves them selected and in the selection
+// list, inside an update or not: the list and the nodes' flags agree at the end, and each node
+// selected before is told once.
+TEST(Selection, NodesSelectedByARemovalHandlerWhileClearingStaySelected)
+{
+    enum Adds { OtherNode, NewSelectedChild };
+    const struct {
+        const char* what;
+        Adds adds;
+        bool inUpdate;
+        const char* after;
+    } rows[] = {
+        {"an other node", OtherNode, false, "n7,n8"},
+        {"an other node, in an update", OtherNode, true, "n7,n8"},
+        {"a child made selected", NewSelectedChild, false, "n7,new"},
+        {"a child made selected, in an update", NewSelectedChild, true, "n7,new"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        InputTree t;
+        t.click(t.label("n2"));
+        t.click(t.label("n5"), Qt::ShiftModifier);
+        ASSERT_EQ(t.selection(), QStringLiteral("n2,n3,n4,n5"));
+        t.tree->OnInitNode = [&](TBaseLazyTree*, PLazyNode, PLazyNode n, TLazyNodeInitStates& states) {
+            if (t.name(n) == QLatin1String("new"))
+                states += ivsSelected;
+        };
+        QStringList told;
+        t.tree->OnRemoveFromSelection = [&](TBaseLazyTree*, PLazyNode n) {
+            told << t.name(n);
+            if (told.size() != 1)
+                return;
+            if (r.adds == OtherNode)
+                t.tree->SetSelected(t.node("n8"), true);
+            else
+                t.tree->IsVisible(t.add(t.node("n9"), QStringLiteral("new")));
+        };
+        if (r.inUpdate)
+            t.tree->BeginUpdate();
+        t.tree->ClearSelection();
+        if (r.inUpdate)
+            t.tree->EndUpdate();
+        t.tree->OnRemoveFromSelection = nullptr;
+        t.tree->OnInitNode = nullptr;
+        t.tree->SetSelected(t.node("n7"), true);
+        told.sort();
+        EXPECT_EQ(told.join(QLatin1Char(',')), QStringLiteral("n2,n3,n4,n5"));
+        EXPECT_EQ(t.selection(), QLatin1String(r.after));
+        EXPECT_EQ(checkInvariants(*t.tree), QString());
+    }
+}
+
 // Checking or clearing every node, or giving a node a box under a tri-state parent, whose
 // checking handler deletes the node asked about goes on with the nodes left.
 TEST(Input, CheckingManyNodesSurvivesAHandlerThatDeletesTheNode)
