@@ -553,7 +553,11 @@ int TExtStringGrid::Replace(const QString& origStr, const QString& newStr, TFind
             break;
         const int c = params.Has(fnIncludeHiddenColumns) ? pos.x() : RealColIndex(pos.x());
         const int r = pos.y();
-        const QString before = byRealRow ? AllCells(c, r) : GetCellEx(c, r);
+        // The walk matched the text as shown; the rewrite takes the cell's own text, so that what
+        // the display hooks add (a group's count, a URL's anchor, a program's formatting) is not
+        // written into the cell.
+        const int shownRow = byRealRow ? (IsHiddenRow(r) ? -1 : DisplRowIndex(r)) : r;
+        const QString before = shownRow < 0 ? AllGridCells(c, r) : StoredCellEx(c, shownRow);
         // With tags ignored the hit was in the text between them: the tags stay as they are.
         QString after = before;
         if (params.Has(fnIgnoreHTMLTags))

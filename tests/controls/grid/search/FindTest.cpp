@@ -372,6 +372,40 @@ TEST(FindTest, ReplaceWithTagsIgnoredLeavesTheTags)
     EXPECT_EQ(g.Cells(1, 3), "a<u>p</u>c");
 }
 
+// Replace finds a hit in the text as shown, display hooks and all, and rewrites the cell's own
+// text: what a hook adds to it is never written into the cell, in a shown row or a hidden one.
+TEST(FindTest, ReplaceRewritesTheCellsOwnTextNotWhatTheDisplayAddsToIt)
+{
+    const struct {
+        const char* name;
+        TFindParams params;
+        bool hideRow;
+    } cases[] = {
+        {"shown row", {}, false},
+        {"shown row, searched with the hidden rows", {fnIncludeHiddenRows}, false},
+        {"hidden row, searched with the hidden rows", {fnIncludeHiddenRows}, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        TExtStringGrid g;
+        g.SetColCount(3);
+        g.SetRowCount(5);
+        g.SetCells(1, 3, "12 apples");
+        g.OnGetDisplText = [](TBaseGrid*, int, int, QString& value) {
+            if (!value.isEmpty())
+                value += QStringLiteral(" kg");
+        };
+        if (k.hideRow)
+            g.HideRow(3);
+        ASSERT_EQ(g.AllCells(1, 3), "12 apples kg");
+        EXPECT_EQ(g.Replace("apples", "pears", k.params), 1);
+        EXPECT_EQ(g.AllGridCells(1, 3), "12 pears");
+        // A hit only in what the display adds leaves the cell as it is.
+        EXPECT_EQ(g.Replace("kg", "lb", k.params), 1);
+        EXPECT_EQ(g.AllGridCells(1, 3), "12 pears");
+    }
+}
+
 // A line break tag is read as the line break it stands for: a hit running across it is found,
 // and Replace rewrites it, the tag with it, and counts the cell. Other tags stay where they are.
 TEST(FindTest, ReplaceWithTagsIgnoredRunsAcrossALineBreak)
