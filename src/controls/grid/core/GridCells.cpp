@@ -28,7 +28,9 @@ QString TExtStringGrid::AllCells(int c, int r) const
         return QString();
     if (const int h = hiddenIndexOf(r); h >= 0) {
         QString value = HiddenRowItem(h).Text(c);
-        GetDisplText(c, r, value);
+        // Only the base grid's hook: what the grid itself adds to a text goes by the row it is
+        // shown in (a node row's count), which a hidden row is not; r is no shown row.
+        TExtStringGrid::GetDisplText(c, r, value);
         return value;
     }
     return GetCellEx(c, DisplRowIndex(r));

@@ -452,6 +452,12 @@ TEST_F(PaintGridTest, NodeRowsShowTheirGroupCount)
     grid->Grouping.GroupCountFormat.clear();
     grid->ContractNode(1);
     EXPECT_EQ(grid->GetCellEx(1, 1), QStringLiteral("Group (3)"));
+    // The rows it hides are read by real row as they are: the node row shown where the first of
+    // them stood lends them no count (a search through the hidden rows finds none there).
+    EXPECT_EQ(grid->AllCells(1, 2), QStringLiteral("row"));
+    EXPECT_EQ(grid->AllCells(1, 5), QStringLiteral("Other (2)"));
+    EXPECT_EQ(grid->FindFirst(QStringLiteral("(2)"), TFindParams{fnIncludeHiddenRows}), QPoint(1, 5));
+    EXPECT_EQ(grid->FindNext(), QPoint(-1, -1));
 }
 
 // The count follows the group's value into the first shown column when column 1 is hidden, and
