@@ -6,7 +6,9 @@
 #include <QBuffer>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace controls {
 
@@ -519,7 +521,8 @@ bool TBaseLazyTree::ReadChunk(TLazyTreeStreamReader& Stream, int Version, PLazyN
         if (childCount > 0)
             read += vsHasChildren;
         Node->States = read;
-        Node->NodeHeight = uint16_t(height);
+        // A node holds its height in 16 bits: a taller one is the tallest it can be.
+        Node->NodeHeight = uint16_t(std::min<uint32_t>(height, std::numeric_limits<uint16_t>::max()));
         Node->TotalHeight = IsEffectivelyFiltered(Node) ? 0 : Node->NodeHeight;
         Node->Align = align;
         Node->CheckState = checkState <= csMixedDisabled ? TCheckState(checkState) : csUncheckedNormal;

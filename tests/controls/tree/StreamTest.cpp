@@ -335,6 +335,32 @@ TEST(TreeStream, ADamagedCheckTypeOrStateIsReadAsTheFirstOfItsKind)
     }
 }
 
+// A node holds its height in 16 bits: a taller height in a stream is read as the tallest a node
+// can be, as the height setter takes it, never as its low bits; and that is what is written back.
+TEST(TreeStream, AHeightAboveWhatANodeHoldsIsReadAsTheTallest)
+{
+    const QByteArray golden = dataFile(QStringLiteral("tree/three_levels_captions.tree"));
+    std::vector<qsizetype> counts;
+    childCountOffsets(golden, 16, golden.size(), counts);
+    ASSERT_EQ(counts.size(), 5u);
+    // "Volume", the third base chunk: its height follows its child count.
+    const qsizetype at = counts[2] + 4;
+    for (const uint32_t height : {65535u, 65536u, 70000u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(height);
+        QByteArray crafted = golden;
+        qToLittleEndian(height, crafted.data() + at);
+        CaptionTree t;
+        ASSERT_EQ(load(*t.tree, crafted), 0);
+        PLazyNode volume = t.tree->RootNode()->FirstChild->FirstChild->FirstChild;
+        ASSERT_EQ(CaptionTree::textOf(volume), QStringLiteral("Volume"));
+        EXPECT_EQ(volume->NodeHeight, 65535);
+        EXPECT_EQ(checkInvariants(*t.tree), QString());
+        const QByteArray back = saved(*t.tree);
+        ASSERT_EQ(back.size(), golden.size());
+        EXPECT_EQ(qFromLittleEndian<uint32_t>(back.constData() + at), 65535u);
+    }
+}
+
 // A stream may mark a node expanded that has no children (its button kept for children made on
 // demand): a full collapse closes it too, also where it is one of a group of leaves.
 TEST(TreeStream, AFullCollapseClosesALeafReadAsExpanded)
