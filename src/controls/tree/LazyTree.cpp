@@ -815,6 +815,9 @@ void TBaseLazyTree::SetMargin(int value)
         return;
     FMargin = value;
     if (FHandleAllocated && !FLoading) {
+        // The margin is part of the width the rows reach: the horizontal range follows at once.
+        if (FUpdateCount == 0)
+            UpdateScrollBars(true);
         Invalidate();
         // The text moves sideways: so does an open editor.
         UpdateEditBounds();
@@ -845,6 +848,9 @@ void TBaseLazyTree::SetTextMargin(int value)
         return;
     FTextMargin = value;
     if (!FLoading) {
+        // The text margin widens every text: the horizontal range follows at once.
+        if (FUpdateCount == 0 && FHandleAllocated)
+            UpdateScrollBars(true);
         Invalidate();
         // The text inside an open editor keeps the margin the rows show.
         UpdateEditBounds();

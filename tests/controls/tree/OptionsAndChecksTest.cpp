@@ -3,6 +3,7 @@
 #include "TreeTestSupport.h"
 
 #include "controls/tree/CheckImages.h"
+#include "controls/tree/LazyDrawTree.h"
 #include "controls/tree/LazyTreeAccessibility.h"
 #include "platform/core/Errors.h"
 #include "platform/draw/Graphics.h"
@@ -375,6 +376,8 @@ TEST(TreeControl, SettingsLoadedIntoAShownTreeTakeEffect)
         {"triangle buttons", [](TBaseLazyTree& t) { t.SetButtonStyle(bsTriangle); }},
         {"shaded buttons", [](TBaseLazyTree& t) { t.SetButtonFillMode(fmShaded); }},
         {"solid lines", [](TBaseLazyTree& t) { t.SetLineStyle(lsSolid); }},
+        {"a margin wider than the tree", [](TBaseLazyTree& t) { t.SetMargin(300); }},
+        {"a narrower margin", [](TBaseLazyTree& t) { t.SetMargin(0); }},
     };
     auto make = [](NamedTree& t) {
         t.add(QStringLiteral("a/b"));
@@ -405,6 +408,32 @@ TEST(TreeControl, SettingsLoadedIntoAShownTreeTakeEffect)
         loaded->hide();
         direct->hide();
     }
+}
+
+// The margins are part of the width the rows reach: the horizontal range follows a change of
+// either at once, and inside an update bracket when it ends.
+TEST(TreeControl, TheHorizontalRangeFollowsTheMargins)
+{
+    std::unique_ptr<TLazyDrawTree> t(TBaseLazyTree::create<TLazyDrawTree>());
+    t->OnGetNodeWidth = [](TBaseLazyTree* s, platform::Canvas*, PLazyNode, TColumnIndex, int& width) {
+        width = 2 * s->TextMargin() + 40;
+    };
+    t->AddChild(nullptr);
+    t->resize(200, 100);
+    t->show();
+    QApplication::processEvents();
+    const int range = int(t->RangeX());
+    t->SetMargin(t->Margin() + 300);
+    EXPECT_EQ(int(t->RangeX()), range + 300);
+    EXPECT_GT(t->horizontalScrollBar()->maximum(), 0) << "the rows now reach past the client area";
+    t->SetTextMargin(t->TextMargin() + 100);
+    EXPECT_EQ(int(t->RangeX()), range + 300 + 200);
+    t->BeginUpdate();
+    t->SetMargin(t->Margin() - 300);
+    t->SetTextMargin(t->TextMargin() - 100);
+    t->EndUpdate();
+    EXPECT_EQ(int(t->RangeX()), range);
+    t->hide();
 }
 
 TEST(TreeControl, AssignCopiesSettingsAndACountOfFreshNodes)
