@@ -690,8 +690,10 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
     RecordingSurface surface(c.paper, c.dpi);
     RecordingEngine& engine = surface.engine();
     std::vector<DrawnCell> drawn;
+    double fontScale = 1.0; // the fit to the page the cells are drawn with
     g->OnCustomCellDraw = [&](TExtStringGridPaint*, platform::Canvas& canvas, int col, int row, TGridDrawState,
                               const platform::Rect& r, bool) {
+        fontScale = printer.FontScaleFactor;
         // A row taller than a page prints in parts, each page showing the part of it between
         // its header and its footer: the clip then cuts the cell at its top or bottom.
         const QRectF whole(r.left, r.top, r.width(), r.height());
@@ -1198,9 +1200,9 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
         // The footer's height: a line of the footer font, the print font's eighth and the
         // footer size; with items at the bottom a line more for each of theirs (the lines of
         // items that meet are not counted: the room is taken as large as it can be).
-        auto lineHeight = [](int pt) {
+        auto lineHeight = [](int pt, double scale = 1.0) {
             QFont f = font(pt);
-            f.setPixelSize(std::max(1, int(std::max(1, pt) * 254.0 / 72.0)));
+            f.setPixelSize(std::max(1, int(std::max(1, pt) * 254.0 / 72.0 * scale)));
             return int(std::ceil(QFontMetricsF(f).height()));
         };
         const int eighth = lineHeight(c.printPt) / 8, fh = lineHeight(c.footerPt);
@@ -1238,12 +1240,12 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
                     first = partOn[{p, d.row}];
                 }
             // (No more than a line of that row is asked for: a row taller than the room under
-            // the fixed rows goes on on the next page. The line's height is known in the print
-            // font as it is, unscaled and the grid's own.)
-            const int th = lineHeight(c.printPt);
-            const double line = (eighth + th + (th + c.rowSpacing) / 8 + 1) * c.dpi / 254.0;
-            const bool lineKnown = c.fit == controls::grid::fpNever && !c.useDisplayFont;
-            const double need = lineKnown ? std::min(first, line) : first;
+            // the fixed rows goes on on the next page. The line is one of the print font, also
+            // where the cells print in the screen's font: at least as tall as the font unscaled,
+            // and as a line of it steps down, scaled to the page.)
+            const int th = lineHeight(c.printPt), scaled = lineHeight(c.printPt, fontScale);
+            const double line = (eighth + std::max(th, scaled + (scaled + c.rowSpacing) / 8) + 1) * c.dpi / 254.0;
+            const double need = std::min(first, line);
             const bool noRoom = top[p] + fixedHeight + need > cellsEnd - 1.5;
             for (int fr = 0; fr < g->FixedRows(); ++fr)
                 if (!rows.count(fr) && !noRoom)

@@ -8,8 +8,10 @@
 #include "platform/draw/Graphics.h"
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <map>
+#include <string>
 #include <gtest/gtest.h>
 
 using namespace print_check;
@@ -1081,6 +1083,23 @@ TEST(GridPrintLayout, RepeatedFixedRowsGiveWayOnAPageTheyLeaveNoRoomOn)
                             for (int r = 1; r < c.rows; ++r)
                                 setCell(c, 2, r, QStringLiteral("one\r\ntwo\r\nthree\r\nfour"));
                         })});
+    // Likewise with the fonts scaled to the page, and with the screen's font in the cells: the
+    // line asked for under the fixed rows is one of the print font as the cells are drawn.
+    const std::pair<std::function<void(PrintCase&)>, const char*> fonts[] = {
+        {[](PrintCase& c) { c.fit = fpShrink; }, "shrunk to the page"},
+        {[](PrintCase& c) { c.fit = fpGrow; }, "grown to the page"},
+        {[](PrintCase& c) { c.fit = fpAlways; }, "fitted to the page"},
+        {[](PrintCase& c) { c.useDisplayFont = true; }, "in the screen's font"}};
+    std::deque<std::string> names;
+    for (const auto& [font, fontName] : fonts)
+        for (const auto& [lines, name] : heads) {
+            Row r{names.emplace_back(std::string(name) + ", " + fontName).c_str(), tallHead(lines, [&](PrintCase& c) {
+                      for (int row = 1; row < c.rows; ++row)
+                          setCell(c, 2, row, QStringLiteral("one\r\ntwo\r\nthree\r\nfour"));
+                      font(c);
+                  })};
+            rows.push_back(r);
+        }
     expectClean(rows);
 }
 
