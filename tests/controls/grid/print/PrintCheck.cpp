@@ -1076,9 +1076,20 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
                 firstTopOn[d.page] = std::min(firstTopOn.count(d.page) ? firstTopOn[d.page] : 1e9, d.rect.top());
             colsOn[d.page].insert(d.col);
         }
+        // (A range names the first of its rows the print takes: its base's row may be one the
+        // print leaves out, above the rows the page holds.)
+        auto rowNamed = [&](const DrawnCell& d) {
+            TGridRect block{0, d.row, 0, d.row};
+            if (!g->ShownBlock(d.col, d.row, block))
+                return d.row;
+            int r = d.row;
+            while (r < block.Bottom && !rowPrinted(r))
+                ++r;
+            return r;
+        };
         for (const DrawnCell& d : drawn)
             if (d.row >= c.fixedRows && std::abs(d.rect.top() - firstTopOn[d.page]) < 1.5)
-                firstRowOn[d.page] = std::max(firstRowOn.count(d.page) ? firstRowOn[d.page] : INT_MIN, d.row);
+                firstRowOn[d.page] = std::max(firstRowOn.count(d.page) ? firstRowOn[d.page] : INT_MIN, rowNamed(d));
         std::map<int, std::pair<int, int>> numberOf; // page: row page, column page
         int colPages = 0;
         {
@@ -1279,8 +1290,26 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
             int fixedWidth = 0;
             for (int fc = 0; fc < g->FixedCols(); ++fc)
                 fixedWidth += onPaper(fc);
-            const int firstOther = *cols.lower_bound(g->FixedCols());
-            const bool noRoom = fixedWidth + onPaper(firstOther) > room;
+            // The page's first other column: that of a cell merged with none at the left of
+            // the others; else one of the columns of the range standing there (a range names its
+            // base's column, which may be on the page before), the widest.
+            int firstWidth = -1;
+            for (const DrawnCell& d : drawn) {
+                const int dc = g->DisplColIndex(d.col);
+                const double begin = c.rightToLeft ? -d.rect.right() : d.rect.left();
+                if (d.page != p || dc < g->FixedCols() || std::abs(begin - otherLeft[p]) > 1.5)
+                    continue;
+                TGridRect block{dc, d.row, dc, d.row};
+                if (!g->ShownBlock(d.col, d.row, block)) {
+                    firstWidth = onPaper(dc);
+                    break;
+                }
+                for (int k = std::max(block.Left, g->FixedCols()); k <= block.Right; ++k)
+                    firstWidth = std::max(firstWidth, onPaper(k));
+            }
+            if (firstWidth < 0)
+                firstWidth = onPaper(*cols.lower_bound(g->FixedCols()));
+            const bool noRoom = fixedWidth + firstWidth > room;
             for (int fc = 0; fc < g->FixedCols(); ++fc)
                 if (!cols.count(fc) && !noRoom)
                     faults << QStringLiteral("page %1 lacks fixed column %2").arg(p).arg(fc);
