@@ -1296,7 +1296,8 @@ std::array<QStringList, 7> TGridPrinter::pageItemsOf(int rowPageNr, int colPageN
     return items;
 }
 
-void TGridPrinter::headerFooter(const std::array<QStringList, 7>& items, int headerHeight, int footerHeight)
+void TGridPrinter::headerFooter(const std::array<QStringList, 7>& items, int headerHeight, int footerHeight,
+                                bool header, bool footer)
 {
     const TPrintSettings& s = m_grid.PrintSettings;
     const QString html = htmlTitle();
@@ -1304,6 +1305,8 @@ void TGridPrinter::headerFooter(const std::array<QStringList, 7>& items, int hea
         return;
     QPainter& p = *m_painter;
     for (bool top : {true, false}) {
+        if (!(top ? header : footer))
+            continue;
         std::array<BandBlock, 7> blocks;
         const int lines = layoutBand(items, top, blocks);
         const Color ink = top ? s.HeaderFontColor : s.FooterFontColor;
@@ -1332,7 +1335,7 @@ void TGridPrinter::headerFooter(const std::array<QStringList, 7>& items, int hea
     // The HTML title: formatted by the HTML renderer from the left margin to the page's right
     // edge, in the room the header height (or the footer height) keeps for it between the
     // header texts and the cells (or between the cells and the footer texts).
-    if (!html.isEmpty() && s.Title != ppNone) {
+    if (!html.isEmpty() && s.Title != ppNone && (atTop(s.Title) ? header : footer)) {
         const int h = htmlTitleHeight(m_pageWidth);
         const bool top = atTop(s.Title);
         const QRect area = top ? QRect(s.LeftSize, headerHeight - h, m_pageWidth - s.LeftSize, h)
@@ -1858,6 +1861,7 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
 
         int e = topHeight();
         int g = bottomHeight();
+        int cellsTop = e + s.TitleSpacing; // where the page's cells begin
         m_footer = g;
         int rowPageNr = 0;
         int r = repeatRows ? std::max(m_rect.Top, m_grid.FixedRows()) : m_rect.Top;
@@ -1881,10 +1885,20 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
                 const Items items = pageItemsOf(rowPageNr, colPageNr, columnPages, pageCount);
                 e = topHeight(&items);
                 g = bottomHeight(&items);
+                // A header that leaves no room under it for a line of the page's first row (or
+                // the rest of it when that is less) gives way on that page, and the footer too
+                // when that is not room enough: else no page would hold a line of the row and
+                // its text would be lost.
+                const int rest = 2 * m_p + PrintRowHeight(r) + s.RowSpacing - rowDone;
+                const int line = std::min(rest, m_p + std::max(m_th, lineStep()));
+                const bool header = m_pageHeight - g - e - s.TitleSpacing >= line;
+                const bool footer = header || m_pageHeight - g >= line;
+                if (!footer)
+                    g = 0;
                 m_footer = g;
-                y = e;
-                headerFooter(items, e, g);
-                y += s.TitleSpacing;
+                cellsTop = header ? e + s.TitleSpacing : 0;
+                headerFooter(items, e, g, header, footer);
+                y = cellsTop;
                 // Repeated fixed rows that leave no room under them for the page's first row
                 // give way on that page, which would else run past its footer or hold them
                 // alone: under them must fit a line of the row (the row goes on on the next
@@ -1897,9 +1911,7 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
                     for (int fr = 0; fr < m_grid.FixedRows(); ++fr)
                         fixedHeight += 2 * m_p + PrintRowHeight(fr) + s.RowSpacing;
                     const int room = m_pageHeight - g - y;
-                    const int rest = 2 * m_p + PrintRowHeight(r) + s.RowSpacing - rowDone;
-                    const int need = std::min(rest, m_p + std::max(m_th, lineStep()));
-                    if (fixedHeight + need > room) {
+                    if (fixedHeight + line > room) {
                         m_pageRepeatsRows = false;
                         if (rowPageNr == 1 && rowDone == 0 && m_rect.Top < m_grid.FixedRows()) {
                             r = m_rect.Top;
@@ -1928,7 +1940,7 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
             if (rowsOnPage == 0 && (rowDone > 0 || y + h > bottom)) {
                 const int top = y - rowDone; // where the row's top stands on this page
                 int cut = top + h;
-                if (cut > bottom && bottom - y >= m_th) {
+                if (cut > bottom && bottom > y) {
                     // Between two lines of text where the print font's lines fall, so that no
                     // line of a cell's several lines is split over two pages.
                     cut = bottom;
@@ -1940,9 +1952,8 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
                     }
                     goesOn = true;
                 } else if (cut > bottom) {
-                    // A page with hardly any room under its header (and repeated fixed rows)
-                    // shows what fits of the rest of the row: no page would hold more.
-                    cut = std::max(y, bottom);
+                    // Paper without room for any of it (its header and footer gave way).
+                    cut = y;
                 }
                 m_rowInParts = true;
                 m_slicedRow = r;
@@ -1973,7 +1984,7 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
                 OnPrintNewPage(next, forced);
             const bool fits = !goesOn && (next > m_rect.Bottom || y + keptTogether(next) <= m_pageHeight - g);
             if ((!fits || forced) && next <= m_rect.Bottom) {
-                frame(e + s.TitleSpacing, y + m_p / 2, first, last, m_repeatCols);
+                frame(cellsTop, y + m_p / 2, first, last, m_repeatCols);
                 pageDone(r, y, cancelled);
                 pageOpen = false;
                 if (cancelled)
@@ -1987,7 +1998,7 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
             }
         }
         if (pageOpen) {
-            frame(e + s.TitleSpacing, y + m_p / 2, first, last, m_repeatCols);
+            frame(cellsTop, y + m_p / 2, first, last, m_repeatCols);
             pageDone(r, y, cancelled);
         }
         first = last + 1;

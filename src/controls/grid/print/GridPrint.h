@@ -169,8 +169,10 @@ private:
     int bandLines(bool top, bool columnPages) const;
     // The items of a page's header and footer, its number as OnPrintGetPageNum leaves it.
     std::array<QStringList, 7> pageItemsOf(int rowPageNr, int colPageNr, bool columnPages, int pageCount);
-    // Draws them; the heights are those the page keeps for them.
-    void headerFooter(const std::array<QStringList, 7>& items, int headerHeight, int footerHeight);
+    // Draws them, those of the header and of the footer that stand on the page; the heights are
+    // those the page keeps for them.
+    void headerFooter(const std::array<QStringList, 7>& items, int headerHeight, int footerHeight, bool header,
+                      bool footer);
     void frame(int y1, int y2, int firstCol, int lastCol, bool repeatCols);
     // An x of the left-to-right page where it stands on paper: mirrored within the room the
     // page's columns take when the grid is right to left.

@@ -1042,16 +1042,32 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
     QString titleShown;
     if (c.title != ppNone)
         titleShown = !c.titleText.isEmpty() ? c.titleText : shownLines(c.titleLines.join(QStringLiteral("\r\n")), true).join(u' ');
-    const int titleContours = contoursOf(titleShown + (c.pageNr != ppNone ? c.pagePrefix : QString()));
-    std::set<int> pagesWithCells;
+    auto lineOf = [](int pt) {
+        QFont f = font(pt);
+        f.setPixelSize(std::max(1, int(std::max(1, pt) * 254.0 / 72.0)));
+        return QFontMetricsF(f).height();
+    };
+    // A header or footer gives way on a page it leaves no room on for a line of the page's first
+    // row: the cells begin where the header's first line would stand, or end where the footer's
+    // last line would.
+    const double headerEnd = (c.headerSize + lineOf(c.headerPt)) * surface.dpi() / 254.0;
+    const double footerStart = (c.paper.height() - c.footerSize - lineOf(c.footerPt)) * surface.dpi() / 254.0;
+    std::map<int, QRectF> cellsOn;
     for (const DrawnCell& d : drawn)
-        pagesWithCells.insert(d.page);
-    for (int p : pagesWithCells)
+        cellsOn[d.page] |= d.rect;
+    auto stands = [&](int page, TPrintPosition pos) {
+        const QRectF& box = cellsOn[page];
+        return pos == ppNone || (pos <= controls::grid::ppTopCenter ? box.top() >= headerEnd - 1.5 : box.bottom() <= footerStart + 1.5);
+    };
+    for (const auto& [p, box] : cellsOn) {
+        const int titleContours = contoursOf((c.title != ppNone && stands(p, c.title) ? titleShown : QString())
+                                             + (c.pageNr != ppNone && stands(p, c.pageNr) ? c.pagePrefix : QString()));
         if (pageItemContours[p] < titleContours)
             faults << QStringLiteral("page %1 shows %2 glyph contours outside the cells, the title and page prefix alone take %3")
                           .arg(p)
                           .arg(pageItemContours[p])
                           .arg(titleContours);
+    }
 
     // What each place of each page shows, and where: the items joined at their place (on the
     // left each in front of those before it, elsewhere behind them), the page number as the job
@@ -1117,9 +1133,6 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
             }
         }
         const bool columnPages = colPages > 1;
-        std::map<int, QRectF> cellsOn;
-        for (const DrawnCell& d : drawn)
-            cellsOn[d.page] |= d.rect;
         const QString html = c.titleText.isEmpty() && !c.titleLines.isEmpty()
                                      && c.titleLines.join(QString()).contains(tagStart())
                                  ? c.titleLines.join(QStringLiteral("\r\n"))
@@ -1169,6 +1182,8 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
             for (int pos = ppTopLeft; pos <= ppBottomCenter; ++pos) {
                 const QString want = squeeze(items[size_t(pos)]);
                 if (want.isEmpty())
+                    continue;
+                if (!stands(p, TPrintPosition(pos)))
                     continue;
                 // Its first line: the whole text, or, broken at its blanks, a beginning of it.
                 const TextRun* found = nullptr;

@@ -1161,3 +1161,45 @@ TEST(GridPrintLayout, RepeatedFixedColumnsAndRowsPrintWholeWhereTheFixedRightCol
     expectClean(rows);
 }
 
+
+TEST(GridPrintLayout, AHeaderOrFooterThatLeavesNoRoomForALineGivesWayOnThatPage)
+{
+    // A header (its margin, items and title) or a footer so tall that the room between them
+    // holds no line of a row: the header gives way on such a page, and the footer too where
+    // that is not room enough, so that every row prints whole or in parts, its text all on
+    // paper; the pages with room keep both.
+    QStringList lines;
+    for (int i = 1; i <= 40; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    auto tallBands = [&](int headerSize, int footerSize, const std::function<void(PrintCase&)>& change) {
+        PrintCase c = table(3, 5);
+        c.multiLine = true;
+        c.paper = QSizeF(2100, 900);
+        c.title = ppTopCenter;
+        c.titleText = QStringLiteral("Report");
+        c.pageNr = ppBottomCenter;
+        c.headerSize = headerSize;
+        c.footerSize = footerSize;
+        setCell(c, 1, 2, lines.join(QStringLiteral("\r\n")));
+        change(c);
+        return c;
+    };
+    auto none = [](PrintCase&) {};
+    std::vector<Row> rows;
+    rows.push_back({"room for less than a line under the header", tallBands(700, 0, none)});
+    rows.push_back({"no room under the header", tallBands(850, 0, none)});
+    rows.push_back({"no room above the footer", tallBands(0, 820, none)});
+    rows.push_back({"neither band leaves room", tallBands(500, 500, none)});
+    rows.push_back({"rows of one line only, no room under the header", tallBands(850, 0, [](PrintCase& c) { setCell(c, 1, 2, QStringLiteral("short")); })});
+    rows.push_back({"right to left in the preview", tallBands(700, 0, [](PrintCase& c) {
+                        c.rightToLeft = true;
+                        c.preview = true;
+                    })});
+    rows.push_back({"over repeated fixed rows, a hidden row and a footer row", tallBands(700, 0, [](PrintCase& c) {
+                        c.repeatRows = true;
+                        c.hiddenRows = {1};
+                        c.fixedFooters = 1;
+                    })});
+    rows.push_back({"a range over the tall row", tallBands(700, 0, [](PrintCase& c) { c.merges = {MergeSpec{0, 1, 1, 3}}; })});
+    expectClean(rows);
+}
