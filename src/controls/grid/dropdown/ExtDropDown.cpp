@@ -1,4 +1,5 @@
 #include "controls/grid/dropdown/ExtDropDown.h"
+#include "controls/grid/dropdown/KeyEdits.h"
 #include "platform/grid/HandOver.h"
 
 #include "controls/grid/dropdown/DropDownBars.h"
@@ -102,6 +103,15 @@ public:
     {
     }
     ~TUserEdit() { s_typedChar = m_outer; }
+    // The edit goes on with the step a rewrite of the box's last wrote: its writes take that
+    // step's place, leading back to the text and selection the step leads back to.
+    void Continue(const TRewrite& step)
+    {
+        m_typed.before = step.from;
+        m_typed.anchor = step.anchor;
+        m_typed.caret = step.caret;
+        m_typed.logged = true;
+    }
     TUserEdit(const TUserEdit&) = delete;
     TUserEdit& operator=(const TUserEdit&) = delete;
 
@@ -682,6 +692,17 @@ void TDropDownEditButton::changeEvent(QEvent* e)
     QWidget::changeEvent(e);
     if (e->type() == QEvent::EnabledChange)
         m_button->setEnabled(isEnabled());
+}
+
+void FinishKeyEdit(TExtCustomDropDown& box, const std::function<void()>& write)
+{
+    TUserEdit edit(&box);
+    // The key's step wrote the text the box shows (its completion): the release's write takes
+    // its place, so that one Ctrl+Z leads back to the text before the key.
+    const auto it = s_rewrites.constFind(&box);
+    if (it != s_rewrites.cend() && !it->isEmpty() && it->last().to == box.text())
+        edit.Continue(it->last());
+    write();
 }
 
 // =====================================================================================================

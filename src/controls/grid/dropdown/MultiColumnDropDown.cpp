@@ -1,4 +1,5 @@
 #include "controls/grid/dropdown/MultiColumnDropDown.h"
+#include "controls/grid/dropdown/KeyEdits.h"
 #include "platform/grid/HandOver.h"
 
 #include "controls/grid/dropdown/rules/DropDownDraw.h"
@@ -585,7 +586,7 @@ void TExtMultiColumnDropDown::KeyUp(quint16& key, TShiftState shift)
     int index = -1, selStart = 0;
     if (!m_completion.TakeRelease(index, selStart))
         return;
-    SetItemIndex(index);
+    FinishKeyEdit(*this, [&] { SetItemIndex(index); });
     SetValueSel(selStart, GetText().length());
 }
 

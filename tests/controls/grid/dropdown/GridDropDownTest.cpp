@@ -1861,3 +1861,24 @@ TEST_F(GridDropDownTest, TextTypedOverTheGridsOwnChosenRowChoosesNoRow)
 }
 
 } // namespace
+
+namespace {
+
+// A completion from the items takes its item's own letter case when its key is released, as a
+// part of the key's edit: Ctrl+Z takes the key back whole, where the release's write wiped the
+// edit's history.
+TEST_F(GridDropDownTest, CtrlZTakesBackACompletedKeyWhole)
+{
+    Cities(); // Oslo, Berlin, Cabo, Abuja, Bern
+    gd->LookupMethod = lmNone; // the completion alone writes the item's text
+    gd->SetItemIndex(-1);
+    ASSERT_TRUE(gd->hasFocus());
+    UserType(window, QStringLiteral("b"));
+    ASSERT_EQ(gd->GetText(), QStringLiteral("Berlin"));
+    ASSERT_EQ(gd->ItemIndex(), 1);
+    UserKey(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(gd->GetText(), QString());
+    EXPECT_EQ(gd->ItemIndex(), -1);
+}
+
+} // namespace

@@ -731,3 +731,34 @@ TEST_F(MultiColumnTest, TheChosenItemChangedSinceTheLookupTextsStaysChosenUnderE
 }
 
 } // namespace
+
+namespace {
+
+// A completion takes its item's own letter case when its key is released, as a part of the
+// key's edit: Ctrl+Z takes the key back whole, each key in turn, where the release's write wiped
+// the edit's history.
+TEST_F(MultiColumnTest, CtrlZTakesBackACompletedKeyWhole)
+{
+    AddItems({"Apple", "About"});
+    mc->SetEditText(QString());
+    ASSERT_TRUE(mc->hasFocus());
+    UserType(window, QStringLiteral("a"));
+    ASSERT_EQ(mc->GetText(), QStringLiteral("Apple"));
+    UserType(window, QStringLiteral("b"));
+    ASSERT_EQ(mc->GetText(), QStringLiteral("About"));
+    ASSERT_EQ(mc->ItemIndex(), 1);
+    int changes = 0;
+    mc->OnChange = [&](QObject*) { ++changes; };
+    UserKey(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(mc->GetText(), QStringLiteral("Apple"));
+    EXPECT_EQ(mc->InputSelStart(), 1) << "the completed tail selected as the key found it";
+    EXPECT_EQ(mc->InputSelLength(), 4);
+    EXPECT_EQ(changes, 1);
+    UserKey(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(mc->GetText(), QString());
+    EXPECT_EQ(mc->ItemIndex(), -1);
+    EXPECT_EQ(changes, 2);
+    mc->OnChange = nullptr;
+}
+
+} // namespace

@@ -1,4 +1,5 @@
 #include "controls/grid/dropdown/grid/GridDropDown.h"
+#include "controls/grid/dropdown/KeyEdits.h"
 #include "platform/grid/HandOver.h"
 
 #include "controls/grid/dropdown/rules/DropDownDraw.h"
@@ -1311,7 +1312,7 @@ void TCustomExtGridDropDown::KeyUp(quint16& key, TShiftState shift)
     int index = -1, selStart = 0;
     if (!m_completion.TakeRelease(index, selStart))
         return;
-    SetItemIndex(index);
+    FinishKeyEdit(*this, [&] { SetItemIndex(index); });
     SetValueSel(selStart, GetText().length());
 }
 
