@@ -1712,3 +1712,54 @@ TEST_F(ExtDropDownTest, CtrlZAfterARewrittenKeyPutsTheCaretBackWhereTheKeyFoundI
 }
 
 } // namespace
+
+namespace {
+
+// Control keys that type nothing (Ctrl+Y, Ctrl+B) leave every type's value, caret and selection
+// as they are, modify nothing and report no change; Escape leaves the value selected. A mixed-case
+// edit re-cased the value and moved the caret on such a key, and the text types marked the value
+// modified.
+TEST_F(ExtDropDownTest, ControlKeysThatTypeNothingChangeNothingInEveryType)
+{
+    const TDropDownEditType types[] = {etString,   etNumeric, etFloat, etUppercase, etMixedCase,    etLowerCase,
+                                       etPassword, etMoney,   etRange, etHex,       etAlphaNumeric, etValidChars};
+    dd->ValidChars = QStringLiteral("12ab ");
+    for (const bool framed : {false, true}) {
+        dd->Prefix = framed ? QStringLiteral("$ ") : QString();
+        dd->Suffix = framed ? QStringLiteral(" kg") : QString();
+        const int pl = int(dd->Prefix.length());
+        for (const TDropDownEditType type : types) {
+            SCOPED_TRACE(std::to_string(int(type)) + (framed ? " with a prefix and a suffix" : ""));
+            dd->SetEditType(type);
+            dd->CanUndo = type != etPassword; // a password takes nothing back on Escape
+            const bool letters = type == etString || type == etMixedCase || type == etLowerCase ||
+                                 type == etPassword || type == etValidChars;
+            dd->SetText(letters ? QStringLiteral("ab ab") : QStringLiteral("12"));
+            const QString before = dd->text();
+            int changes = 0;
+            dd->OnChange = [&](QObject*) { ++changes; };
+            for (const Qt::Key key : {Qt::Key_Y, Qt::Key_B}) {
+                dd->setSelection(pl + 2, -1);
+                UserKey(window, key, Qt::ControlModifier);
+                EXPECT_EQ(dd->text(), before);
+                EXPECT_EQ(dd->cursorPosition(), pl + 1);
+                EXPECT_EQ(dd->selectedText().length(), 1);
+                EXPECT_FALSE(dd->GetIsModified());
+            }
+            dd->setCursorPosition(pl + 1);
+            UserKey(window, Qt::Key_Escape);
+            EXPECT_EQ(dd->text(), before);
+            if (dd->CanUndo) {
+                EXPECT_EQ(dd->selectedText(), dd->GetText()) << "Escape selects the value";
+            }
+            EXPECT_EQ(changes, 0);
+            dd->OnChange = nullptr;
+        }
+    }
+    dd->Prefix.clear();
+    dd->Suffix.clear();
+    dd->SetEditType(etString);
+    dd->CanUndo = true;
+}
+
+} // namespace

@@ -599,8 +599,9 @@ bool TDropDownInput::TypeStep(QChar& k)
     const bool plainKey = k == QChar(8) || k == QChar(9) || k == QChar(13);
     auto accept = [&]() {
         // Escape has done its work on its key-down (the value selected and no longer modified,
-        // or the popup cancelled): its character types nothing and modifies nothing.
-        if (k != QChar(27))
+        // or the popup cancelled): its character types nothing and modifies nothing, nor does
+        // the character of another control key (Ctrl+Y, Ctrl+B), which the box puts nowhere.
+        if (k.unicode() >= 32)
             SetIsModified(true);
         FrameworkChar(k);
     };
@@ -652,7 +653,12 @@ bool TDropDownInput::TypeStep(QChar& k)
         return true;
     case etMixedCase: {
         const int p = BoxSelStart();
+        const QString typedOn = BoxText();
         FrameworkChar(k);
+        // A key that put nothing in (a control key, Escape, one refused) leaves the value, the
+        // caret and the selection as they are: Escape has selected the value.
+        if (BoxText() == typedOn)
+            return true;
         WriteValue(ProperCase(GetText()));
         SetCaret(p + 1);
         return true;
