@@ -818,7 +818,8 @@ void PasteSelectionFromClipboard(TExtStringGridEdit& g)
                       : PasteData(g, s.Left, s.Top, rows, cols, clip, false);
     auto finish = [&]() {
         g.ImportNotification(isImportDone, -1);
-        g.CellsChanged(QRect(QPoint(s.Left, s.Top), QPoint(s.Right, s.Bottom)));
+        // By real columns, as every change of cells names them.
+        g.CellsChanged(QRect(QPoint(g.RealColIndex(s.Left), s.Top), QPoint(g.RealColIndex(s.Right), s.Bottom)));
         g.CellsLoaded();
     };
     if (!g.Navigation.AllowSmartClipboard) {
