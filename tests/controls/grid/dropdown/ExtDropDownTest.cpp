@@ -1,11 +1,13 @@
 #include "DropDownFixture.h"
 #include "controls/grid/dropdown/DropDownBars.h"
 #include "platform/draw/Theme.h"
+#include "platform/grid/TextEntry.h"
 
 #include <QClipboard>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -1760,6 +1762,56 @@ TEST_F(ExtDropDownTest, ControlKeysThatTypeNothingChangeNothingInEveryType)
     dd->Suffix.clear();
     dd->SetEditType(etString);
     dd->CanUndo = true;
+}
+
+} // namespace
+
+namespace {
+
+// Text dropped on the edit or pasted with the middle button is the user's edit, as a paste by a
+// key is: Ctrl+Z takes it back, and the key typed before it stays to be taken back in turn.
+TEST_F(ExtDropDownTest, CtrlZTakesBackADropAndAMiddleButtonPaste)
+{
+    const struct {
+        const char* name;
+        TDropDownEditType type;
+        const char* brought;
+        const char* after;
+    } rows[] = {
+        {"text", etString, "xy", "12xy"},
+        {"money regrouped", etMoney, "234", "12,234"},
+    };
+    const QPoint at(dd->width() - 30, dd->height() / 2); // behind the text
+    for (const bool drop : {true, false})
+        for (const auto& r : rows) {
+            SCOPED_TRACE(std::string(r.name) + (drop ? ", dropped" : ", the middle button"));
+            dd->SetEditType(r.type);
+            dd->SetText(QStringLiteral("1"));
+            UserKey(window, Qt::Key_End);
+            UserType(window, QStringLiteral("2"));
+            ASSERT_EQ(dd->GetText(), QStringLiteral("12"));
+            const QString brought = QString::fromLatin1(r.brought);
+            if (drop) {
+                QMimeData mime;
+                mime.setText(brought);
+                QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(dd, &enter);
+                QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(dd, &move);
+                QDropEvent dropped(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(dd, &dropped);
+            } else {
+                platform::setSelectionTextSource([brought]() -> std::optional<QString> { return brought; });
+                QTest::mouseClick(dd, Qt::MiddleButton, Qt::NoModifier, at);
+                platform::setSelectionTextSource({});
+            }
+            ASSERT_EQ(dd->GetText(), QString::fromLatin1(r.after));
+            UserKey(window, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(dd->GetText(), QStringLiteral("12"));
+            UserKey(window, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(dd->GetText(), QStringLiteral("1")) << "the key typed before";
+        }
+    dd->SetEditType(etString);
 }
 
 } // namespace
