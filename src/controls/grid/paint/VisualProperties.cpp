@@ -350,9 +350,14 @@ void TExtStringGridPaint::GetDisplText(int col, int row, QString& value) const
             }
         }
     }
-    if (Grouping.ShowGroupCount && col >= 1) {
-        auto* self = const_cast<TExtStringGridPaint*>(this);
-        if (self->IsNode(row) && col == groupCountColumn(*this)) {
+    auto* self = const_cast<TExtStringGridPaint*>(this);
+    if (Grouping.ShowGroupCount && col >= 1 && self->IsNode(row)) {
+        // The count goes with the count column's text: its own, or that of the base of a merged
+        // block over it (a merged group header, shown from the count column once the base's
+        // column is hidden after the grouping).
+        int baseCol = groupCountColumn(*this), baseRow = row;
+        FindBaseCell(baseCol, row, baseCol, baseRow);
+        if (col == baseCol && row == baseRow) {
             const int n = self->NodeRowSpan(row) - self->GetSubNodeCount(row) - 1;
             QString count = QStringLiteral(" (%1)").arg(n);
             if (!Grouping.GroupCountFormat.isEmpty()) {

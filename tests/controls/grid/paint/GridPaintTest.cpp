@@ -500,6 +500,34 @@ TEST_F(PaintGridTest, TheGroupCountStandsInTheFirstShownColumn)
     }
 }
 
+// A merged group header shows the group's value with its count across the row, also when the
+// column the value stands in is hidden before or after the grouping.
+TEST_F(PaintGridTest, AMergedGroupHeaderShowsItsCountWhicheverColumnIsHidden)
+{
+    for (const int hideWhen : {0, 1, 2}) { // nothing hidden, column 1 hidden before, after
+        SCOPED_TRACE(hideWhen);
+        delete grid;
+        SetUp();
+        grid->SetColCount(6);
+        grid->SetRowCount(6);
+        for (int r = 1; r < 6; ++r) {
+            grid->SetCells(4, r, r < 3 ? "A" : "B");
+            for (int c : {1, 2, 3, 5})
+                grid->SetCells(c, r, QStringLiteral("c%1r%2").arg(c).arg(r));
+        }
+        grid->Grouping.ShowGroupCount = true;
+        grid->Grouping.MergeHeader = true;
+        if (hideWhen == 1)
+            grid->HideColumn(1);
+        grid->Group(4);
+        if (hideWhen == 2)
+            grid->HideColumn(1);
+        ASSERT_TRUE(grid->IsNode(1));
+        for (int c = 1; c < grid->ColCount(); ++c)
+            EXPECT_EQ(grid->Cells(grid->RealColIndex(c), 1), QStringLiteral("A (2)")) << "shown column " << c;
+    }
+}
+
 TEST_F(PaintGridTest, TextSizeAndLineCountWithAHiddenColumn)
 {
     grid->Multilinecells = true;
