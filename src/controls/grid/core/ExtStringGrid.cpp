@@ -550,6 +550,13 @@ void TExtStringGrid::SetRowCount(int n)
     }
     // The footer rows a higher count moves down: the shown ones, and the first one's real row.
     int shownFooters = 0, firstFooterReal = 0, footersEnd = old;
+    // The rows a lower count kept past the last row come back in their places: footersEnd is one
+    // past the last of them that the new count brings back.
+    if (n > old)
+        cellStore().forEachRow(old, n, [&footersEnd](int r, const platform::GridRow&) {
+            footersEnd = r + 1;
+            return true;
+        });
     // A grid that gave up header rows holds header rows only and takes them back with the rows
     // (sizeChanged): none of its rows is a footer row. The rows that come back past the header
     // rows are the footer rows the lower count cut off before them: they stay last, the new rows
@@ -559,15 +566,18 @@ void TExtStringGrid::SetRowCount(int n)
         // Hidden data rows at the end stay before the new rows, hidden footer rows after them.
         firstFooterReal = std::max(Geometry().realRows(GridZone::Trail).first.value(), RealRowIndex(old - 1) + 1);
         const int header = std::min(m_fixedRowsMin, n - 1);
-        cellStore().forEachRow(old, n, [&footersEnd](int r, const platform::GridRow&) {
-            footersEnd = r + 1;
-            return true;
-        });
         shownFooters = footersEnd < n ? std::max(0, footersEnd - header) : 0;
     } else if (n > old && m_fixedFooters > 0 && !FloatingFooter.Visible) {
         const GridGeometry geo = Geometry();
-        shownFooters = std::min(old - geo.shownRows(GridZone::Trail).first.value(), std::max(0, old - fixedRows()));
-        firstFooterReal = geo.realRows(GridZone::Trail).first.value();
+        if (footersEnd > old) {
+            // The footer rows are the last FixedFooters of the rows shown and those coming back,
+            // so that none of the kept rows is written over.
+            shownFooters = footersEnd < n ? std::min(m_fixedFooters, std::max(0, footersEnd - fixedRows())) : 0;
+            firstFooterReal = RealRowIndex(footersEnd - std::max(1, shownFooters));
+        } else {
+            shownFooters = std::min(old - geo.shownRows(GridZone::Trail).first.value(), std::max(0, old - fixedRows()));
+            firstFooterReal = geo.realRows(GridZone::Trail).first.value();
+        }
     }
     // Node rows leave the count with the rows cut off and come back with rows the grid had kept
     // (the footer's row moves along: it is counted on both sides).

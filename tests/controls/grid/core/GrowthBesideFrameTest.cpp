@@ -157,3 +157,44 @@ TEST(GrowthBesideTheFrame, AHigherCountAfterTheHeaderWasGivenUpKeepsHeaderFirstA
         EXPECT_EQ(geo.zone(RealRow(2)), GridZone::Data);
     }
 }
+
+// A higher count brings back the rows a lower count kept past the last row in their places: the
+// footer rows are the last FixedFooters of the rows shown and those coming back, the new rows go
+// in before them, and no kept row is written over.
+TEST(GrowthBesideTheFrame, AHigherCountKeepsTheRowsALowerCountKeptPastTheLastRow)
+{
+    struct Case {
+        const char* name;
+        int footers;
+        std::function<void(TExtStringGrid&)> cut;
+        int count;
+        QStringList col0; // by real row, after the higher count
+        int firstFooter;
+    };
+    const auto cutIntoFooters = [](TExtStringGrid& g) { g.SetRowCount(3); }; // keeps the last footer row
+    const Case cases[] = {
+        {"footer rows cut, back to as many rows", 2, cutIntoFooters, 4, {"c0r0", "c0r1", "c0r3", "c0r4"}, 2},
+        {"footer rows cut, one row more", 2, cutIntoFooters, 5, {"c0r0", "c0r1", "", "c0r3", "c0r4"}, 3},
+        {"footer rows cut, two rows more", 2, cutIntoFooters, 6, {"c0r0", "c0r1", "", "", "c0r3", "c0r4"}, 4},
+        {"a footer row set after a lower count", 1,
+         [](TExtStringGrid& g) {
+             g.SetFixedFooters(0);
+             g.SetRowCount(3);
+             g.SetFixedFooters(1);
+         },
+         5, {"c0r0", "c0r1", "c0r2", "c0r3", "c0r4"}, 4},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TExtStringGrid g;
+        growthGrid(g);
+        g.SetFixedRows(2);
+        g.SetFixedFooters(k.footers);
+        k.cut(g);
+        ASSERT_EQ(g.FixedRows(), 2);
+        g.SetRowCount(k.count);
+        EXPECT_EQ(growthColTexts(g, 0), k.col0);
+        EXPECT_EQ(g.FixedRows(), 2);
+        EXPECT_EQ(g.FirstFooterRow(), k.firstFooter);
+    }
+}
