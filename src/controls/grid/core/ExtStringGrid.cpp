@@ -528,9 +528,29 @@ void keepCursorOffNodeColumn(TExtStringGrid& g)
 
 } // namespace
 
+bool TExtStringGrid::HeaderRowsCut() const
+{
+    return m_headerRowsCut && fixedRows() < m_fixedRowsMin && !m_footerRowFloating;
+}
+
+int TExtStringGrid::HeaderBackRowCount() const
+{
+    if (!HeaderRowsCut())
+        return rowCount();
+    // The footer rows the cut took come back where it kept them, after the header rows.
+    int end = m_fixedRowsMin;
+    cellStore().forEachRow(rowCount(), m_fixedRowsMin + std::max(0, m_fixedFooters),
+                           [&end](int r, const platform::GridRow&) {
+                               end = std::max(end, r + 1);
+                               return true;
+                           });
+    return end;
+}
+
 void TExtStringGrid::SetRowCount(int n)
 {
     int old = rowCount();
+    const int before = old;
     // Rows cut off or added: whatever holds a cell lets go of it first.
     std::optional<TStructureScope> structure;
     if (std::max(1, n) != old)
@@ -540,7 +560,7 @@ void TExtStringGrid::SetRowCount(int n)
     // The footer rows are the last rows: a lower count drops the last data rows, before them, and
     // the footer rows move up with their texts. Only when no data row is left does the cut go on
     // into the footer rows, from the last one, the fixed rows staying first.
-    if (n < old && m_fixedFooters > 0 && !FloatingFooter.Visible) {
+    if (n < old && m_fixedFooters > 0 && !FloatingFooter.Visible && !HeaderRowsCut()) {
         const int firstFooter = std::max(fixedRows(), FirstFooterRow());
         const int drop = std::min(old - std::max(1, n), firstFooter - fixedRows());
         if (drop > 0) {
@@ -557,15 +577,16 @@ void TExtStringGrid::SetRowCount(int n)
             footersEnd = r + 1;
             return true;
         });
-    // A grid that gave up header rows holds header rows only and takes them back with the rows
-    // (sizeChanged): none of its rows is a footer row. The rows that come back past the header
-    // rows are the footer rows the lower count cut off before them: they stay last, the new rows
-    // going in before them.
-    const bool headerBack = n > old && !IsLoading() && old <= m_fixedRowsMin && fixedRows() < m_fixedRowsMin;
+    // A grid whose header rows a lower count cut holds header rows only and takes them back with
+    // the rows (sizeChanged): none of its rows is a footer row. The rows that come back past the
+    // header rows are the footer rows the lower count cut off before them: they stay last, the
+    // new rows going in before them.
+    const bool headerBack = n > old && !IsLoading() && HeaderRowsCut();
     if (n > old && m_fixedFooters > 0 && !FloatingFooter.Visible && headerBack) {
         // Hidden data rows at the end stay before the new rows, hidden footer rows after them.
-        firstFooterReal = std::max(Geometry().realRows(GridZone::Trail).first.value(), RealRowIndex(old - 1) + 1);
         const int header = std::min(m_fixedRowsMin, n - 1);
+        firstFooterReal = std::max(geometryWithFooters(m_fixedFooters).realRows(GridZone::Trail).first.value(),
+                                   RealRowIndex(old - 1) + 1);
         shownFooters = footersEnd < n ? std::max(0, footersEnd - header) : 0;
     } else if (n > old && m_fixedFooters > 0 && !FloatingFooter.Visible) {
         const GridGeometry geo = Geometry();
@@ -586,6 +607,10 @@ void TExtStringGrid::SetRowCount(int n)
     setRowCount(n);
     if (m_fixedRowAlways && rowCount() > m_fixedRowsMin && fixedRows() != m_fixedRowsMin)
         setFixedRows(std::min(m_fixedRowsMin, rowCount() - 1));
+    // A lower count cuts the last rows: the rows left of a grid it took below its header rows are
+    // the first ones, header rows all.
+    if (rowCount() < before)
+        m_headerRowsCut = fixedRows() < m_fixedRowsMin;
     m_maxRowCount = std::max(m_maxRowCount, rowCount());
     TBaseGrid::SetNormalRowCount(rowCount());
     UpdateProportionalVScroll();
@@ -732,6 +757,8 @@ void TExtStringGrid::SetFixedRows(int n)
     keepCursorOffNodeColumn(*this);
     if (!IsLoading())
         m_fixedRowsMin = requested;
+    // Header rows asked for anew: none of the rows is left over from a cut.
+    m_headerRowsCut = false;
 }
 
 int TExtStringGrid::FixedCols() const
@@ -845,6 +872,8 @@ void TExtStringGrid::sizeChanged(int oldColCount, int oldRowCount)
     // a data row that sorts move and the user types into.
     if (!IsLoading() && rowCount() > oldRowCount && oldRowCount <= m_fixedRowsMin && fixedRows() < m_fixedRowsMin)
         setFixedRows(std::min(m_fixedRowsMin, rowCount() - 1));
+    if (fixedRows() >= m_fixedRowsMin)
+        m_headerRowsCut = false;
     // The same for fixed columns given up while the grid had too few columns for them (its data
     // columns hidden or removed): the row headers stay headers when the columns come back.
     if (!IsLoading() && colCount() > oldColCount && oldColCount <= m_fixedColsMin && fixedCols() < m_fixedColsMin)

@@ -271,6 +271,13 @@ public:
     int MaxColCount() const { return m_maxColCount; }
     int FixedRowsMin() const { return m_fixedRowsMin; }
     int FixedColsMin() const { return m_fixedColsMin; }
+    // Whether a lower row count took the grid below its header rows (FixedRowsMin): the cut
+    // takes the data rows first and the footer rows next, so every row it still holds is a header
+    // row, none a footer row, until its header rows come back.
+    bool HeaderRowsCut() const;
+    // The row count that gives such a grid back its header rows and, after them, the footer rows
+    // the lower count kept past its last row; RowCount for any other grid.
+    int HeaderBackRowCount() const;
 
     // --- hidden columns and rows ---------------------------------------------------------------
     int RealColIndex(int col) const override;
@@ -1690,6 +1697,9 @@ private:
     std::vector<int>* heldColFlags();
     int shownColOfStore(int storeCol) const;
     int colSelectFlagCount() const;
+    // The geometry with the given count of footer rows (Geometry: none while the header rows
+    // are cut, FixedFooters otherwise).
+    GridGeometry geometryWithFooters(int footers) const;
     void rowsFollow(const std::function<int(int)>& realTo, const std::function<int(int)>& displTo);
     void rowFlagsFollow(const std::function<int(int)>& realTo, const std::function<int(int)>& displTo);
     // Ascending lists of rows that leave (display rows and their real indexes), and of places in
@@ -1771,6 +1781,7 @@ private:
     bool m_fixedColAlways = false;
     int m_fixedRowsMin = 0;
     int m_fixedColsMin = 0;
+    bool m_headerRowsCut = false;
     int m_fixedFooters = 0;
     // While a floating footer makes the last row the footer: the footer rows the program had set.
     bool m_footerRowFloating = false;

@@ -17,11 +17,18 @@ namespace controls::grid {
 
 GridGeometry TExtStringGrid::Geometry() const
 {
+    // A grid whose header rows a lower count cut holds header rows only: none of them is a
+    // footer row, also where the footer rows would reach over them.
+    return geometryWithFooters(HeaderRowsCut() ? 0 : m_fixedFooters);
+}
+
+GridGeometry TExtStringGrid::geometryWithFooters(int footers) const
+{
     GridShape s = BaseShape();
     s.fixedCols = FixedCols();
     s.fixedRows = FixedRows();
     s.fixedRightCols = m_fixedRightCols;
-    s.fixedFooters = m_fixedFooters;
+    s.fixedFooters = footers;
     s.footersShown = m_footerRowFloating;
     s.hiddenCols = m_hiddenCols;
     s.hiddenRows = m_hidden.Idx;

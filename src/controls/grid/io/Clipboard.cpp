@@ -237,6 +237,10 @@ THeaderBack BringBackHeader(TExtStringGridEdit& g)
     back.At = UsableRows(g);
     back.Count = std::max(0, g.FixedRowsMin() - back.At);
     back.ByCount = back.At == g.RowCount() && !g.FloatingFooter.Visible;
+    // Header rows a lower count cut come back as a higher count gives them, with the footer rows
+    // it kept after them.
+    if (g.HeaderRowsCut())
+        back.Count = std::max(back.Count, g.HeaderBackRowCount() - back.At);
     if (back.Count == 0)
         return back;
     if (back.ByCount)

@@ -198,3 +198,33 @@ TEST(GrowthBesideTheFrame, AHigherCountKeepsTheRowsALowerCountKeptPastTheLastRow
         EXPECT_EQ(g.FirstFooterRow(), k.firstFooter);
     }
 }
+
+// A lower count that takes a grid below its header rows leaves it header rows only: none of them
+// counts as a footer row, so that the footer strip, a paste or a drop never take one for it.
+TEST(GrowthBesideTheFrame, AGridCutBelowItsHeaderRowsHoldsNoFooterRow)
+{
+    for (const int headers : {1, 2})
+        for (const int footers : {1, 2})
+            for (const int count : {1, 2}) {
+                if (count > headers)
+                    continue;
+                SCOPED_TRACE(testing::Message() << headers << " header rows, " << footers << " footer rows, cut to " << count);
+                TExtStringGrid g;
+                growthGrid(g);
+                g.SetFixedRows(headers);
+                g.SetFixedFooters(footers);
+                g.SetRowCount(count);
+                ASSERT_LT(g.FixedRows(), headers);
+                EXPECT_EQ(g.FirstFooterRow(), count);
+                EXPECT_NE(g.Geometry().zone(RealRow(count - 1)), GridZone::Trail);
+                // Cut once more, the header rows kept past the last row stay kept.
+                g.SetRowCount(1);
+                g.SetRowCount(5);
+                EXPECT_EQ(g.Cells(0, 0), "c0r0");
+                if (headers == 2) {
+                    EXPECT_EQ(g.Cells(0, 1), "c0r1");
+                }
+                EXPECT_EQ(g.Cells(0, 4), "c0r4");
+                EXPECT_EQ(g.FirstFooterRow(), 5 - footers);
+            }
+}

@@ -1552,6 +1552,50 @@ TEST(Clipboard, APasteIntoAGridThatGaveUpItsHeaderRowsGoesBelowThem)
                 }
 }
 
+// A grid whose header rows a lower count cut holds header rows only: a paste that may add rows
+// gives them back as a higher count does (the header rows first, the footer rows the count kept
+// last) and lays its lines into data rows between them.
+TEST(Clipboard, APasteIntoAGridCutBelowItsHeaderRowsGetsTheRowsAHigherCountGives)
+{
+    for (const int headers : {1, 2})
+        for (const int footers : {1, 2})
+            for (const bool insert : {false, true}) {
+                SCOPED_TRACE(testing::Message() << headers << " header rows, " << footers << " footer rows"
+                                                << (insert ? ", inserted" : ", grown"));
+                const int rows = headers + 2 + footers;
+                auto make = [&]() {
+                    auto g = editingGrid(3, rows + 1);
+                    fillNames(*g);
+                    g->SetFixedRows(headers);
+                    g->SetFixedFooters(footers);
+                    g->SetRowCount(1);
+                    return g;
+                };
+                auto g = make();
+                ASSERT_EQ(g->FixedRows(), 0);
+                auto counted = make();
+                counted->SetRowCount(rows);
+                g->Navigation.AllowClipboardRowGrow = !insert;
+                if (insert)
+                    g->Navigation.ClipboardPasteAction = paInsert;
+                platform::setClipboardText(QStringLiteral("x1\r\nx2"));
+                g->SetSelection(TGridRect{1, 0, 1, 0});
+                PasteSelectionFromClipboard(*g);
+                ASSERT_EQ(g->RowCount(), rows);
+                EXPECT_EQ(g->FixedRows(), headers);
+                EXPECT_EQ(g->FirstFooterRow(), counted->FirstFooterRow());
+                EXPECT_EQ(g->Cells(1, headers), "x1");
+                EXPECT_EQ(g->Cells(1, headers + 1), "x2");
+                for (int r = 0; r < rows; ++r) {
+                    if (r >= headers && r < headers + 2)
+                        continue;
+                    for (int c = 0; c < 3; ++c) {
+                        EXPECT_EQ(g->Cells(c, r), counted->Cells(c, r)) << "cell " << c << ", " << r;
+                    }
+                }
+            }
+}
+
 // A merged block whose base column or row is hidden still shows, from its first shown cell: the
 // cursor put on the block stands there, and Ctrl+V gives the block the pasted text (stored in its
 // base). Hidden cells outside the block keep their
