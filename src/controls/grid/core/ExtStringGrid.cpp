@@ -584,9 +584,11 @@ void TExtStringGrid::SetRowCount(int n)
     const bool headerBack = n > old && !IsLoading() && HeaderRowsCut();
     if (n > old && m_fixedFooters > 0 && !FloatingFooter.Visible && headerBack) {
         // Hidden data rows at the end stay before the new rows, hidden footer rows after them.
+        // The header rows the lower count kept come back in their places: the footer rows begin
+        // after them.
         const int header = std::min(m_fixedRowsMin, n - 1);
         firstFooterReal = std::max(geometryWithFooters(m_fixedFooters).realRows(GridZone::Trail).first.value(),
-                                   RealRowIndex(old - 1) + 1);
+                                   RealRowIndex(std::max(old, header)));
         shownFooters = footersEnd < n ? std::max(0, footersEnd - header) : 0;
     } else if (n > old && m_fixedFooters > 0 && !FloatingFooter.Visible) {
         const GridGeometry geo = Geometry();

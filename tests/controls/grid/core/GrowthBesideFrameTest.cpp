@@ -1,5 +1,6 @@
 // New data columns and rows go in before the fixed right columns and the footer rows, which keep
 // their texts and stay last, and after hidden data columns and rows at the end of the data.
+#include "controls/grid/base/UndoRedo.h"
 #include "controls/grid/core/ExtStringGrid.h"
 
 #include <gtest/gtest.h>
@@ -227,4 +228,30 @@ TEST(GrowthBesideTheFrame, AGridCutBelowItsHeaderRowsHoldsNoFooterRow)
                 EXPECT_EQ(g.Cells(0, 4), "c0r4");
                 EXPECT_EQ(g.FirstFooterRow(), 5 - footers);
             }
+}
+
+// What remembers a cell (an undo record) stays with it when a higher count gives back the header
+// rows a lower count cut: a kept header row's cell where it comes back, a footer row's behind
+// the new rows.
+TEST(GrowthBesideTheFrame, AHigherCountAfterTheHeaderWasCutKeepsWhatRemembersItsCells)
+{
+    TExtStringGrid g;
+    growthGrid(g);
+    g.SetFixedRows(2);
+    g.SetFixedFooters(1);
+    TExtGridUndoRedo undo;
+    g.SetUndoRedo(&undo);
+    for (const int r : {1, 4}) {
+        undo.RegisterChange(1, r, QStringLiteral("c1r%1").arg(r), QStringLiteral("new%1").arg(r));
+        g.SetCells(1, r, QStringLiteral("new%1").arg(r));
+    }
+    g.SetRowCount(1);
+    g.SetRowCount(5);
+    ASSERT_EQ(growthColTexts(g, 1), (QStringList{"c1r0", "new1", "", "", "new4"}));
+    ASSERT_EQ(undo.Count(), 2);
+    EXPECT_EQ(undo.Items(0).Row, 1);
+    EXPECT_EQ(undo.Items(1).Row, 4);
+    undo.Undo();
+    undo.Undo();
+    EXPECT_EQ(growthColTexts(g, 1), (QStringList{"c1r0", "c1r1", "", "", "c1r4"}));
 }
