@@ -787,6 +787,10 @@ void TExtStringGrid::SetFixedCols(int n)
 
 void TExtStringGrid::SetFixedFooters(int n)
 {
+    // A count below none is none: readers and writers take the rows before the footer rows.
+    // A count past the rows is kept (the rows may come later); where the frames meet, the
+    // geometry ends the leading one where the footer rows begin.
+    n = std::max(0, n);
     StructureChanged();
     if (n == m_fixedFooters)
         return invalidate();

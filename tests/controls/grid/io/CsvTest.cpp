@@ -667,3 +667,16 @@ TEST(Csv, FixedWidthTextReadsBackIntoItsColumns)
         }
     }
 }
+
+// A count of footer rows below none is none: a read gives every record a shown row, where the
+// rows it kept for the footer rows cut the last records off past the last row.
+TEST(Csv, ANegativeCountOfFooterRowsIsNone)
+{
+    auto g = makeGrid(2, 2);
+    g->SetFixedFooters(-2);
+    EXPECT_EQ(g->FixedFooters(), 0);
+    LoadFromCSVStream(*g, "a,b\r\nc,d\r\ne,f\r\ng,h\r\n");
+    ASSERT_EQ(g->RowCount(), 4);
+    EXPECT_EQ(g->Cells(0, 3), "g");
+    EXPECT_EQ(g->Cells(1, 3), "h");
+}
