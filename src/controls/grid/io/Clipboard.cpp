@@ -595,7 +595,11 @@ void PasteCell(TExtStringGridEdit& g, int col, int row, const QString& value)
         g.RepaintCell(col, row);
 }
 
-int PasteText(TExtStringGridEdit& g, int col, int row, int& rows, int& cols, const QString& text, bool pasteAll)
+namespace {
+
+// PasteText, counting the cells it stored in `stored`.
+int pasteText(TExtStringGridEdit& g, int col, int row, int& rows, int& cols, const QString& text, bool pasteAll,
+              int& stored)
 {
     if (col < 0 || row < 0 || !pasteAllowed(g))
         return 0;
@@ -626,6 +630,7 @@ int PasteText(TExtStringGridEdit& g, int col, int row, int& rows, int& cols, con
         if (!allow)
             return;
         PasteCell(g, at, r, f);
+        ++stored;
         maxC = std::max(maxC, at);
         maxR = std::max(maxR, r);
         if (!wide)
@@ -668,19 +673,58 @@ int PasteText(TExtStringGridEdit& g, int col, int row, int& rows, int& cols, con
     return count;
 }
 
+int pasteData(TExtStringGridEdit& g, int col, int row, int& rows, int& cols, const platform::ExchangeData& d,
+              bool pasteAll, int& stored);
+
+} // namespace
+
+int PasteText(TExtStringGridEdit& g, int col, int row, int& rows, int& cols, const QString& text, bool pasteAll)
+{
+    int stored = 0;
+    return pasteText(g, col, row, rows, cols, text, pasteAll, stored);
+}
+
 int PasteData(TExtStringGridEdit& g, int col, int row, int& rows, int& cols, const platform::ExchangeData& d,
               bool pasteAll)
 {
-    using platform::ExchangeFormat;
     // A grid that gave up header rows (too short for them) holds no data row: a paste that may
     // add rows brings them back first and starts below them, where its first line went into a
     // row that turned header again as the rows came in.
     const bool growing = g.Navigation.AllowClipboardRowGrow || g.Navigation.ClipboardPasteAction == paInsert;
-    if (growing && row >= 0 && row < g.FixedRowsMin() && pasteAllowed(g) && BringBackHeader(g).GaveUp) {
+    const int rowsBefore = g.RowCount();
+    THeaderBack back;
+    if (growing && row >= 0 && row < g.FixedRowsMin() && pasteAllowed(g))
+        back = BringBackHeader(g);
+    if (back.GaveUp) {
         row = UsableRows(g);
         if (g.Navigation.ClipboardPasteAction != paInsert)
             GrowUsableRows(g, row + 1);
     }
+    int stored = 0;
+    const int n = pasteData(g, col, row, rows, cols, d, pasteAll, stored);
+    // A paste that stored nothing leaves such a grid as it was, as a drop does: the rows that came
+    // in for it go, and the header rows with them. Rows a higher count added after the last row go
+    // by a lower count, so that the rows a lower count kept there stay kept; inserted rows pushed
+    // those down and go by a removal.
+    if (back.GaveUp && stored == 0) {
+        const int brought = rowsBefore + back.Count;
+        const bool byCount = g.Navigation.ClipboardPasteAction != paInsert
+                             && !(g.FixedFooters() > 0 && !g.FloatingFooter.Visible);
+        if (g.RowCount() > brought && byCount && row >= brought)
+            g.SetRowCount(brought);
+        else if (g.RowCount() > brought)
+            g.RemoveRows(row, g.RowCount() - brought);
+        TakeBackHeader(g, back);
+    }
+    return n;
+}
+
+namespace {
+
+int pasteData(TExtStringGridEdit& g, int col, int row, int& rows, int& cols, const platform::ExchangeData& d,
+              bool pasteAll, int& stored)
+{
+    using platform::ExchangeFormat;
     if (g.Navigation.AllowFmtClipboard && d.has(ExchangeFormat::GridCells)) {
         g.BeforePaste();
         const QByteArray data = d.bytes(ExchangeFormat::GridCells);
@@ -701,7 +745,11 @@ int PasteData(TExtStringGridEdit& g, int col, int row, int& rows, int& cols, con
         // edited keep their text and properties.
         LoadAtPointFromBinStream(
             g, QPoint(col, row), data, 0,
-            [&g](int c, int r) { return TakesPastedGridCell(g, c, r); },
+            [&g, &stored](int c, int r) {
+                const bool takes = TakesPastedGridCell(g, c, r);
+                stored += takes ? 1 : 0;
+                return takes;
+            },
             false);
         // Cells copied from this grid tell where they came from.
         const QPoint from = h.ID == GridStreamID(g) ? g.ClipTopLeft : QPoint(-1, -1);
@@ -726,6 +774,7 @@ int PasteData(TExtStringGridEdit& g, int col, int row, int& rows, int& cols, con
         if (!allow)
             return 0;
         PasteCell(g, col, row, rtf);
+        ++stored;
         fireAfter(g, col, row, rtf);
         rangeModified(g, g.ClipTopLeft, TGridRect{col, row, col, row}, g.ClipLastOp);
         const int rc = g.RealColIndex(col);
@@ -733,9 +782,11 @@ int PasteData(TExtStringGridEdit& g, int col, int row, int& rows, int& cols, con
         return 0;
     }
     if (d.has(ExchangeFormat::Text) && !d.text().isEmpty())
-        return PasteText(g, col, row, rows, cols, d.text(), pasteAll);
+        return pasteText(g, col, row, rows, cols, d.text(), pasteAll, stored);
     return 0;
 }
+
+} // namespace
 
 int PasteAt(TExtStringGridEdit& g, int col, int row, int& rows, int& cols, bool pasteAll)
 {

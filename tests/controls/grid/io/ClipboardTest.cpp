@@ -1596,6 +1596,55 @@ TEST(Clipboard, APasteIntoAGridCutBelowItsHeaderRowsGetsTheRowsAHigherCountGives
             }
 }
 
+// A paste that stores nothing (every cell refuses an edit) leaves a grid that gave up its header
+// rows as it was, as a refused drop does: the header rows brought back for it and the rows grown
+// go again, those a lower count kept past the last row back there.
+TEST(Clipboard, ARefusedPasteLeavesAGridThatGaveUpItsHeaderRowsAsItWas)
+{
+    for (const int footers : {0, 1})
+        for (const bool counted : {false, true})
+            for (const bool gridFormat : {false, true})
+                for (const bool insert : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << footers << " footer rows" << (counted ? ", a lower count" : ", removed")
+                                                    << (gridFormat ? ", grid format" : ", text") << (insert ? ", inserted" : ", grown"));
+                    if (gridFormat) {
+                        auto src = editingGrid(1, 2);
+                        src->Navigation.AllowFmtClipboard = true;
+                        src->SetCells(0, 0, QStringLiteral("x1"));
+                        src->SetCells(0, 1, QStringLiteral("x2"));
+                        src->SetSelection(TGridRect{0, 0, 0, 1});
+                        CopySelectionToClipboard(*src);
+                    } else {
+                        platform::setClipboardText(QStringLiteral("x1\r\nx2"));
+                    }
+                    auto g = editingGrid(3, 5);
+                    fillNames(*g);
+                    g->SetFixedRows(2);
+                    g->SetFixedFooters(footers);
+                    g->Navigation.AllowFmtClipboard = gridFormat;
+                    g->Navigation.AllowClipboardRowGrow = !insert;
+                    if (insert)
+                        g->Navigation.ClipboardPasteAction = paInsert;
+                    if (counted)
+                        g->SetRowCount(1);
+                    else
+                        g->RemoveRows(1, 4);
+                    g->OnCanEditCell = [](TExtStringGrid*, int, int, bool& value) { value = false; };
+                    g->SetSelection(TGridRect{1, 0, 1, 0});
+                    PasteSelectionFromClipboard(*g);
+                    EXPECT_EQ(g->RowCount(), 1);
+                    EXPECT_EQ(g->FixedRows(), 0);
+                    EXPECT_EQ(g->Cells(1, 0), "b0");
+                    // (Rows inserted past the last row take the places of the kept ones.)
+                    if (counted && footers == 0 && !insert) {
+                        g->OnCanEditCell = nullptr;
+                        g->SetRowCount(5);
+                        for (int r = 0; r < 5; ++r)
+                            EXPECT_EQ(g->Cells(1, r), QStringLiteral("b%1").arg(r));
+                    }
+                }
+}
+
 // A merged block whose base column or row is hidden still shows, from its first shown cell: the
 // cursor put on the block stands there, and Ctrl+V gives the block the pasted text (stored in its
 // base). Hidden cells outside the block keep their
