@@ -216,7 +216,10 @@ void TGridDropTarget::DragMouseMove(QPoint screen, bool& allow, platform::DropFo
         } else {
             allow = allow && r < g.FixedRows() && c >= g.FixedCols();
         }
-    } else if (r >= 0 && r < g.FixedRows() && !(g.FixedRowAlways() && g.RowCount() == 1)) {
+    } else if (r >= 0 && r < g.FixedRows() && !(g.FixedRowAlways() && g.RowCount() == 1)
+               && g.FixedRows() >= g.FixedRowsMin()) {
+        // A header row takes no drop; a grid that gave up header rows takes one anywhere, into
+        // the rows below them (DropText), where its arrow stands.
         allow = false;
     }
     if (formats & (platform::dfFile | platform::dfGridCells))

@@ -2806,13 +2806,11 @@ TEST(DragDrop, LinesDroppedIntoAGridThatGaveUpItsHeaderRowsAllLandBelowThem)
                                     const platform::Rect last = g.CellRect(1, g.RowCount() - 1);
                                     at = g.viewport()->mapToGlobal(QPoint(last.left + 5, last.bottom + 5));
                                 }
-                                // The drag over it promises the drop it makes (text is never
-                                // offered a header row it holds still).
+                                // The drag over it promises the drop it makes, also over a
+                                // header row it holds still: the lines land below it.
                                 TGridDropTarget* target = g.OleDropTarget();
-                                target->DragEnter(cells ? asCells : asText, false, true, at);
-                                if (cells || place == BelowLastRow || onRow >= g.FixedRows()) {
-                                    EXPECT_NE(target->DragOver(false, true, at), DropEffect::None);
-                                }
+                                EXPECT_NE(target->DragEnter(cells ? asCells : asText, false, true, at), DropEffect::None);
+                                EXPECT_NE(target->DragOver(false, true, at), DropEffect::None);
                                 target->DragLeave();
                                 EXPECT_NE(w.drop(cells ? asCells : asText, at), DropEffect::None);
                                 EXPECT_EQ(g.FixedRows(), headers);
