@@ -299,7 +299,8 @@ void TBaseLazyTree::NavigationKey(int CharCode, TShiftState Shift)
                             !multiSelectOption || CharCode == Qt::Key_Backspace || CharCode == Qt::Key_Tab ||
                             CharCode == Qt::Key_Backtab;
     // The handlers the key runs (focus, selection, the end of an edit) may delete this node: it
-    // then reads as none, and a range has no start left.
+    // then reads as none, and a range has no start left. A watch the tree let go of tells that
+    // they deleted the tree itself: the key ends there.
     const TNodeWatch lastFocused(this, FFocusedNode ? FFocusedNode
                                                     : (!Shift.empty() ? GetFirstVisible(nullptr, true) : nullptr));
     if (!FRangeAnchor) {
@@ -413,8 +414,11 @@ void TBaseLazyTree::NavigationKey(int CharCode, TShiftState Shift)
             column = toStart ? columns.GetFirstVisibleColumn() : columns.GetLastVisibleColumn();
             // The handler may delete nodes: the key goes to the first (last) node there is after it.
             const TNodeWatch going(this, target);
-            while (column >= 0 && !DoFocusChanging(FFocusedNode, FFocusedNode, FFocusedColumn, column))
+            while (column >= 0 && !DoFocusChanging(FFocusedNode, FFocusedNode, FFocusedColumn, column) &&
+                   lastFocused.Tree)
                 column = toStart ? columns.GetNextVisibleColumn(column) : columns.GetPreviousVisibleColumn(column);
+            if (!lastFocused.Tree)
+                return;
             if (column < 0)
                 break;
             if (!going.Node)
@@ -430,6 +434,8 @@ void TBaseLazyTree::NavigationKey(int CharCode, TShiftState Shift)
         } else {
             if (!(misc.contains(toGridExtensions) && !Shift.contains(ssCtrl)))
                 SetFocusedNode(target);
+            if (!lastFocused.Tree)
+                return;
             if (column >= 0 && misc.contains(toGridExtensions) && !sel.contains(toFullRowSelect))
                 SetFocusedColumn(column);
         }
@@ -503,7 +509,7 @@ void TBaseLazyTree::NavigationKey(int CharCode, TShiftState Shift)
             // included. The handlers of the ended edit may delete the node the key goes to: it
             // then goes where it leads in the tree as they left it.
             const TNodeWatch going(this, n);
-            if (!DoEndEdit())
+            if (!DoEndEdit() || !lastFocused.Tree)
                 return;
             if (!going.Node)
                 n = target();
@@ -520,6 +526,8 @@ void TBaseLazyTree::NavigationKey(int CharCode, TShiftState Shift)
                 if ((!multiSelect || pastAnchor) && FFocusedNode->States.contains(vsSelected))
                     RemoveFromSelection(FFocusedNode);
             }
+            if (!lastFocused.Tree)
+                return;
             if (!going.Node)
                 n = target();
             if (FFocusedColumn == NoColumn)
@@ -534,9 +542,13 @@ void TBaseLazyTree::NavigationKey(int CharCode, TShiftState Shift)
     default:
         break;
     }
+    if (!lastFocused.Tree)
+        return;
 
     if (clearFirst && (FFocusedNode != oldFocused || FSelectionCount != 1)) {
         ClearSelection();
+        if (!lastFocused.Tree)
+            return;
         selectionCleared = true;
     }
     if (Shift.empty() && FFocusedNode) {
@@ -546,10 +558,14 @@ void TBaseLazyTree::NavigationKey(int CharCode, TShiftState Shift)
     if (FFocusedNode) {
         if (rangeToggle && lastFocused.Node)
             ToggleSelection(lastFocused.Node, FFocusedNode);
+        if (!lastFocused.Tree)
+            return;
         // The selection handlers may have deleted the focused node: nothing is focused then.
         if (FFocusedNode && (FFocusedNode != oldFocused || selectionCleared) &&
             !FFocusedNode->States.contains(vsSelected))
             AddToSelection(FFocusedNode);
+        if (!lastFocused.Tree)
+            return;
     }
     if (invalidateAfter)
         Invalidate();

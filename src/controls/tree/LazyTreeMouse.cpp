@@ -515,19 +515,26 @@ void TBaseLazyTree::HandleMouseUp(TMouseButton, TShiftState Keys, int, int, THit
         Invalidate();
     }
     // The selection, check and click handlers may delete the node released on: it is clicked no
-    // more then, and the release acts on it no further.
+    // more then, and the release acts on it no further. A watch the tree let go of tells that
+    // they deleted the tree itself: the release ends there.
     const TNodeWatch released(this, HitInfo.HitNode);
     if (FStates.contains(tsClearPending)) {
         const bool wasSelected = FFocusedNode && FFocusedNode->States.contains(vsSelected);
         ClearSelection();
+        if (!released.Tree)
+            return;
         if (wasSelected && FFocusedNode)
             AddToSelection(FFocusedNode);
+        if (!released.Tree)
+            return;
     }
     if (FStates.contains(tsToggleFocusedSelection) && HitInfo.HitNode == FFocusedNode && FFocusedNode) {
         if (!FFocusedNode->States.contains(vsSelected))
             AddToSelection(FFocusedNode);
         else if (!(FOptions->SelectionOptions().contains(toAlwaysSelectNode) && FSelectionCount == 1))
             RemoveFromSelection(FFocusedNode);
+        if (!released.Tree)
+            return;
         InvalidateNode(FFocusedNode);
     }
     DoStateChange({}, {tsOLEDragPending, tsOLEDragging, tsClearPending, tsDrawSelPending, tsToggleFocusedSelection,
@@ -1179,17 +1186,18 @@ void TBaseLazyTree::ApplyClickSelection(PLazyNode LastFocused, PLazyNode NewNode
     (void)LastFocused;
     const bool ctrl = Shift.contains(ssCtrl);
     const bool shift = Shift.contains(ssShift);
+    // The selection and change handlers may delete the tree itself: nothing of it is touched then.
+    const QPointer<TBaseLazyTree> alive(this);
     if (ctrl && shift) {
         SelectNodes(FRangeAnchor, NewNode, true);
-        Invalidate();
+        if (alive)
+            Invalidate();
     } else if (ctrl) {
         if (!FOptions->SelectionOptions().contains(toSiblingSelectConstraint))
             FRangeAnchor = NewNode;
         if (DragPending) {
             DoStateChange({tsToggleFocusedSelection});
         } else {
-            // The selection and change handlers may delete the tree itself.
-            const QPointer<TBaseLazyTree> alive(this);
             if (NewNode->States.contains(vsSelected))
                 RemoveFromSelection(NewNode);
             else
@@ -1202,7 +1210,8 @@ void TBaseLazyTree::ApplyClickSelection(PLazyNode LastFocused, PLazyNode NewNode
         if (!FRangeAnchor)
             FRangeAnchor = FRoot->FirstChild;
         SelectNodes(FRangeAnchor, NewNode, false);
-        Invalidate();
+        if (alive)
+            Invalidate();
     } else {
         if (!NewNode->States.contains(vsSelected)) {
             const TNodeWatch added(this, NewNode);

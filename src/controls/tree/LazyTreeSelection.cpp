@@ -76,7 +76,8 @@ bool TBaseLazyTree::InsertIntoSelection(TNodeArray& NewItems, int NewLength, boo
     int accepted = 0;
     // An add handler may delete nodes of the list, the one it is told of or others: those are
     // neither told of nor merged into the selection. Nodes still to come that were freed are
-    // blanked out, the ones accepted already are taken back out of the list.
+    // blanked out, the ones accepted already are taken back out of the list. A log the tree let
+    // go of tells that a handler deleted the tree itself: nothing of it is touched then.
     TFreedNodes freed(this);
     const auto dropFreed = [&](int next) {
         if (freed.Nodes.empty())
@@ -99,6 +100,8 @@ bool TBaseLazyTree::InsertIntoSelection(TNodeArray& NewItems, int NewLength, boo
                 continue;
             n->States += vsSelected;
             DoAddToSelection(n);
+            if (!freed.Tree)
+                return false;
             NewItems[size_t(accepted++)] = n;
             dropFreed(i + 1);
         }
@@ -124,6 +127,8 @@ bool TBaseLazyTree::InsertIntoSelection(TNodeArray& NewItems, int NewLength, boo
                 continue;
             n->States += vsSelected;
             DoAddToSelection(n);
+            if (!freed.Tree)
+                return false;
             NewItems[size_t(accepted++)] = n;
             dropFreed(i + 1);
         }
@@ -155,9 +160,13 @@ void TBaseLazyTree::AddToSelection(PLazyNode Node)
     if (FSelectionLocked)
         return;
     FSingletonNodeArray.assign(1, Node);
-    // The add and focus handlers may delete the node; its deletion told of the change then.
+    // The add and focus handlers may delete the node; its deletion told of the change then. A
+    // watch the tree let go of tells that they deleted the tree itself.
     const TNodeWatch added(this, Node);
-    if (InsertIntoSelection(FSingletonNodeArray, 1, false)) {
+    const bool inserted = InsertIntoSelection(FSingletonNodeArray, 1, false);
+    if (!added.Tree)
+        return;
+    if (inserted) {
         if (FSelectionCount == 1)
             SetFocusedNode(Node);
         if (!added.Node)
@@ -173,7 +182,9 @@ void TBaseLazyTree::AddToSelection(const TNodeArray& NewItems, int NewLength, bo
         return;
     TNodeArray items(NewItems.begin(), NewItems.begin() + std::min<int>(NewLength, int(NewItems.size())));
     const int before = FSelectionCount;
-    if (!InsertIntoSelection(items, int(items.size()), ForceInsert))
+    // The add handlers may delete the tree itself.
+    const QPointer<TBaseLazyTree> alive(this);
+    if (!InsertIntoSelection(items, int(items.size()), ForceInsert) || !alive)
         return;
     if (FSelectionCount - before == 1) {
         InvalidateNode(items[0]);
@@ -191,8 +202,11 @@ void TBaseLazyTree::InternalRemoveFromSelection(PLazyNode Node)
         return;
     Node->States -= vsSelected;
     FSelection[size_t(index)] = marked(Node);
+    // The handler may delete the tree itself.
+    const QPointer<TBaseLazyTree> alive(this);
     DoRemoveFromSelection(Node);
-    AdviseChangeEvent(false, Node, crIgnore);
+    if (alive)
+        AdviseChangeEvent(false, Node, crIgnore);
 }
 
 void TBaseLazyTree::RemoveFromSelection(PLazyNode Node)
@@ -211,8 +225,11 @@ void TBaseLazyTree::RemoveFromSelection(PLazyNode Node)
         ResetRangeAnchor();
     if (FSelectionCount <= 1)
         UpdateNextNodeToSelect(Node);
+    // The handler may delete the tree itself.
+    const QPointer<TBaseLazyTree> alive(this);
     DoRemoveFromSelection(Node);
-    Change(Node);
+    if (alive)
+        Change(Node);
 }
 
 void TBaseLazyTree::UpdateNextNodeToSelect(PLazyNode Node)
@@ -235,7 +252,8 @@ void TBaseLazyTree::InternalClearSelection()
         PackArray();
     // The nodes selected now are told once each, from the last to the first, and leave the list
     // as they are told. A removal handler may delete nodes (the ones freed are passed over) and
-    // may select nodes: those stay selected and in the list, which agrees with the flags.
+    // may select nodes: those stay selected and in the list, which agrees with the flags. A log
+    // the tree let go of tells that a handler deleted the tree itself.
     const std::vector<PLazyNode> toTell(FSelection.begin(), FSelection.begin() + FSelectionCount);
     TFreedNodes freed(this);
     std::unordered_set<PLazyNode> gone;
@@ -252,6 +270,8 @@ void TBaseLazyTree::InternalClearSelection()
             --FSelectionCount;
         }
         DoRemoveFromSelection(n);
+        if (!freed.Tree)
+            return;
     }
     ResetRangeAnchor();
     PackArray();
@@ -277,8 +297,10 @@ void TBaseLazyTree::ClearSelection(bool Notify)
             n = GetNextVisibleNoInit(n, true);
         }
     }
+    // The removal handlers may delete the tree itself.
+    const QPointer<TBaseLazyTree> alive(this);
     InternalClearSelection();
-    if (Notify)
+    if (Notify && alive)
         Change(nullptr);
 }
 
@@ -307,7 +329,8 @@ void TBaseLazyTree::SelectNodes(PLazyNode StartNode, PLazyNode EndNode, bool Add
         std::swap(first, last);
     PLazyNode savedAnchor = FRangeAnchor;
     if (!AddOnly) {
-        // The removal handlers may delete an end of the range: then there is no range to select.
+        // The removal handlers may delete an end of the range, or the tree itself: then there is
+        // no range to select.
         const TNodeWatch firstEnd(this, first);
         const TNodeWatch lastEnd(this, last);
         InternalClearSelection();
@@ -320,7 +343,11 @@ void TBaseLazyTree::SelectNodes(PLazyNode StartNode, PLazyNode EndNode, bool Add
         if (n == last)
             break;
     }
+    // The add handlers may delete the tree itself.
+    const QPointer<TBaseLazyTree> alive(this);
     InsertIntoSelection(FTempNodeCache, int(FTempNodeCount), false);
+    if (!alive)
+        return;
     ClearTempCache();
     if (savedAnchor && savedAnchor->States.contains(vsSelected))
         FRangeAnchor = savedAnchor;
@@ -343,6 +370,8 @@ void TBaseLazyTree::ToggleSelection(PLazyNode StartNode, PLazyNode EndNode)
     if (CompareNodeOrder(first, last, true) > 0)
         std::swap(first, last);
     ClearTempCache();
+    // The removal and add handlers may delete the tree itself: nothing of it is touched then.
+    const QPointer<TBaseLazyTree> alive(this);
     auto toggle = [this](PLazyNode n) {
         if (n->States.contains(vsSelected))
             InternalRemoveFromSelection(n);
@@ -351,17 +380,25 @@ void TBaseLazyTree::ToggleSelection(PLazyNode StartNode, PLazyNode EndNode)
     };
     if (!FRangeAnchor || CompareNodeOrder(first, FRangeAnchor, true) < 0)
         toggle(first);
-    for (PLazyNode n = GetNextVisible(first, true); n && n != last; n = GetNextVisible(n, true))
+    for (PLazyNode n = alive ? GetNextVisible(first, true) : nullptr; n && n != last; n = GetNextVisible(n, true)) {
         toggle(n);
+        if (!alive)
+            return;
+    }
+    if (!alive)
+        return;
     if (!FRangeAnchor || CompareNodeOrder(last, FRangeAnchor, true) > 0)
         toggle(last);
+    if (!alive)
+        return;
     PackArray();
     // The anchor stays selected; one the user cannot see (filtered out, hidden or closed away
     // since it was set) is not selected behind the user's back.
     if (FRangeAnchor && !FRangeAnchor->States.contains(vsSelected) && isShown(*this, FRangeAnchor))
         InternalCacheNode(FRangeAnchor);
     InsertIntoSelection(FTempNodeCache, int(FTempNodeCount), false);
-    ClearTempCache();
+    if (alive)
+        ClearTempCache();
 }
 
 void TBaseLazyTree::UnselectNodes(PLazyNode StartNode, PLazyNode EndNode)
@@ -382,8 +419,12 @@ void TBaseLazyTree::UnselectNodes(PLazyNode StartNode, PLazyNode EndNode)
     PLazyNode last = EndNode;
     if (CompareNodeOrder(first, last, true) > 0)
         std::swap(first, last);
+    // The removal handlers may delete the tree itself: nothing of it is touched then.
+    const QPointer<TBaseLazyTree> alive(this);
     for (PLazyNode n = first; n; n = GetNextVisible(n, true)) {
         InternalRemoveFromSelection(n);
+        if (!alive)
+            return;
         if (n == last)
             break;
     }
@@ -401,7 +442,11 @@ void TBaseLazyTree::SelectAll(bool VisibleOnly)
             InternalCacheNode(n);
         n = VisibleOnly ? GetNextVisible(n, true) : GetNext(n);
     }
+    // The add and change handlers may delete the tree itself.
+    const QPointer<TBaseLazyTree> alive(this);
     AddToSelection(FTempNodeCache, int(FTempNodeCount), false);
+    if (!alive)
+        return;
     ClearTempCache();
     Invalidate();
 }
@@ -412,10 +457,14 @@ void TBaseLazyTree::InvertSelection(bool VisibleOnly)
         return;
     ClearTempCache();
     bool removed = false;
+    // The removal and add handlers may delete the tree itself: nothing of it is touched then.
+    const QPointer<TBaseLazyTree> alive(this);
     PLazyNode n = VisibleOnly ? GetFirstVisibleNoInit(nullptr, true) : GetFirstNoInit();
     while (n) {
         if (n->States.contains(vsSelected)) {
             InternalRemoveFromSelection(n);
+            if (!alive)
+                return;
             removed = true;
         } else {
             InternalCacheNode(n);
@@ -426,6 +475,8 @@ void TBaseLazyTree::InvertSelection(bool VisibleOnly)
     bool added = false;
     if (FTempNodeCount > 0)
         added = InsertIntoSelection(FTempNodeCache, int(FTempNodeCount), false);
+    if (!alive)
+        return;
     ClearTempCache();
     Invalidate();
     if (added)
@@ -473,14 +524,22 @@ void TBaseLazyTree::SetSelected(PLazyNode Node, bool Value)
     if (FSelectionLocked || !Node || Node == FRoot || Value == Node->States.contains(vsSelected))
         return;
     const bool multi = FOptions->SelectionOptions().contains(toMultiSelect);
+    // The selection and focus handlers may delete the tree itself: nothing of it is touched then.
+    const QPointer<TBaseLazyTree> alive(this);
     if (Value) {
         if (FSelectionCount == 0)
             FRangeAnchor = Node;
         if (!multi)
             ClearSelection();
+        if (!alive)
+            return;
         AddToSelection(Node);
+        if (!alive)
+            return;
         if (!multi)
             SetFocusedNode(Node);
+        if (!alive)
+            return;
         // A selected node has a cell to show its focus in: the main column, or the first
         // column that takes the focus when the main one does not. A focused column that is
         // unset, hidden or refuses the focus (the main column given by default) is no such cell.
@@ -499,6 +558,8 @@ void TBaseLazyTree::SetSelected(PLazyNode Node, bool Value)
             FRangeAnchor = Node;
     } else {
         RemoveFromSelection(Node);
+        if (!alive)
+            return;
         if (FSelectionCount == 0)
             ResetRangeAnchor();
     }
@@ -534,8 +595,14 @@ void TBaseLazyTree::EnsureNodeSelected()
         n = GetFirstVisible(nullptr, true);
     if (!n)
         return;
+    // The selection and focus handlers may delete the tree itself.
+    const QPointer<TBaseLazyTree> alive(this);
     SetSelected(n, true);
+    if (!alive)
+        return;
     EnsureNodeFocused();
+    if (!alive)
+        return;
     if (PLazyNode first = GetFirstSelected())
         ScrollIntoView(first, false);
 }
@@ -567,16 +634,17 @@ void TBaseLazyTree::DoFocusNode(PLazyNode Node, bool Ask)
     if (Node == FRoot)
         Node = nullptr;
     // The handlers of the ended edit, of the focus change and of the collapse below may delete
-    // the node to focus: the focus then stays where they left it.
+    // the node to focus: the focus then stays where they left it. A watch the tree let go of
+    // tells that they deleted the tree itself.
     const TNodeWatch focusing(this, Node);
     // An open edit ends (and keeps its text) before the focus moves; an edit that cannot end
     // keeps the focus where it is.
-    if (FStates.contains(tsEditing) && !DoEndEdit())
+    if (FStates.contains(tsEditing) && (!DoEndEdit() || !focusing.Tree))
         return;
     if (Node && !focusing.Node)
         return;
     if (Node != FFocusedNode && (!Ask || DoFocusChanging(FFocusedNode, Node, FFocusedColumn, FFocusedColumn))) {
-        if (Node && !focusing.Node)
+        if (!focusing.Tree || (Node && !focusing.Node))
             return;
         PLazyNode old = FFocusedNode;
         if (old) {
@@ -591,12 +659,16 @@ void TBaseLazyTree::DoFocusNode(PLazyNode Node, bool Ask)
         }
         FFocusedNode = Node;
     }
+    if (!focusing.Tree)
+        return;
     if (FFocusedNode) {
         if (FHeader->UseColumns() && !FHeader->IsValidColumn(FFocusedColumn))
             FFocusedColumn = FHeader->MainColumn();
         // The expansion handlers may delete the focused node, which takes the focus with it.
         if (FOptions->AutoOptions().contains(toAutoExpand) && !FFocusedNode->States.contains(vsExpanded))
             ToggleNode(FFocusedNode);
+        if (!focusing.Tree)
+            return;
     }
     if (FFocusedNode) {
         InvalidateNode(FFocusedNode);
@@ -613,16 +685,22 @@ void TBaseLazyTree::DoFocusNode(PLazyNode Node, bool Ask)
 void TBaseLazyTree::SetFocusedNode(PLazyNode Value)
 {
     PLazyNode was = FFocusedNode;
+    // The handlers of the focus move may delete the tree itself.
+    const QPointer<TBaseLazyTree> alive(this);
     DoFocusNode(Value, true);
-    if (FFocusedNode == Value && was != FFocusedNode)
+    if (alive && FFocusedNode == Value && was != FFocusedNode)
         DoFocusChange(FFocusedNode, FFocusedColumn);
 }
 
 void TBaseLazyTree::SetFocusedColumn(TColumnIndex Value)
 {
-    if (FFocusedColumn == Value || !DoFocusChanging(FFocusedNode, FFocusedNode, FFocusedColumn, Value))
+    // The focus and edit handlers may delete the tree itself.
+    const QPointer<TBaseLazyTree> alive(this);
+    if (FFocusedColumn == Value || !DoFocusChanging(FFocusedNode, FFocusedNode, FFocusedColumn, Value) || !alive)
         return;
     CancelEditNode();
+    if (!alive)
+        return;
     InvalidateColumn(FFocusedColumn);
     InvalidateColumn(Value);
     FFocusedColumn = Value;
@@ -642,10 +720,14 @@ void TBaseLazyTree::SetFocusedNodeAndColumn(PLazyNode Node, TColumnIndex Column)
     const TColumnIndex oldColumn = FFocusedColumn;
     PLazyNode oldNode = FFocusedNode;
     FFocusedColumn = Column;
+    // The focus and edit handlers may delete the tree itself.
+    const QPointer<TBaseLazyTree> alive(this);
     DoFocusNode(Node, true);
+    if (!alive)
+        return;
     if (FFocusedNode == Node) {
         CancelEditNode();
-        if (oldNode != FFocusedNode || oldColumn != FFocusedColumn)
+        if (alive && (oldNode != FFocusedNode || oldColumn != FFocusedColumn))
             DoFocusChange(FFocusedNode, FFocusedColumn);
     } else {
         FFocusedColumn = oldColumn;

@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QPointer>
 #include <cmath>
 #include <unordered_set>
 #include <vector>
@@ -135,6 +136,9 @@ void TBaseLazyTree::ToggleNode(PLazyNode Node)
     // toggle ends there, the deletion has updated the tree already.
     const TNodeWatch toggled(this, Node);
     auto restore = [&]() {
+        // A watch the tree let go of: a handler deleted the tree itself.
+        if (!toggled.Tree)
+            return;
         if (toggled.Node)
             Node->States -= vsToggling;
         if (!wasToggling)
@@ -397,15 +401,22 @@ void TBaseLazyTree::ToggleNode(PLazyNode Node)
 
 void TBaseLazyTree::DoExpanded(PLazyNode Node)
 {
+    // The handler may delete the tree itself: nothing of it is touched then.
+    const QPointer<TBaseLazyTree> alive(this);
     if (OnExpanded)
         OnExpanded(this, Node);
-    NotifyAccessibility(QAccessible::StateChanged);
+    if (alive)
+        NotifyAccessibility(QAccessible::StateChanged);
 }
 
 void TBaseLazyTree::DoCollapsed(PLazyNode Node)
 {
+    // The handlers may delete the tree itself: nothing of it is touched then.
+    const QPointer<TBaseLazyTree> alive(this);
     if (OnCollapsed)
         OnCollapsed(this, Node);
+    if (!alive)
+        return;
     NotifyAccessibility(QAccessible::StateChanged);
     if (!FOptions->SelectionOptions().contains(toAlwaysSelectNode))
         return;
@@ -413,9 +424,9 @@ void TBaseLazyTree::DoCollapsed(PLazyNode Node)
     if (first && !FullyVisible(first)) {
         PLazyNode parent = GetVisibleParent(first, false);
         SetSelected(first, false);
-        if (parent && parent != FRoot)
+        if (alive && parent && parent != FRoot)
             SetSelected(parent, true);
-        if (FSelectionCount == 0)
+        if (alive && FSelectionCount == 0)
             EnsureNodeSelected();
     }
 }
@@ -469,6 +480,9 @@ void TBaseLazyTree::FullExpand(PLazyNode Node)
                 if (!Node->States.contains(vsExpanded) && asked.insert(Node).second) {
                     askedMore = true;
                     ToggleNode(Node);
+                    // A log the tree let go of: a handler deleted the tree itself.
+                    if (!freed.Tree)
+                        return;
                 }
                 if (hadStop && !stop.Node) {
                     // The end of the subtree went: it is found again from the subtree's head.
@@ -570,6 +584,9 @@ void TBaseLazyTree::FullCollapse(PLazyNode Node)
                 if (!gone.count(n) && collapsible(n)) {
                     asked.insert(n);
                     ToggleNode(n);
+                    // A log the tree let go of: a handler deleted the tree itself.
+                    if (!freed.Tree)
+                        return;
                 }
             }
             for (; told < freed.Nodes.size(); ++told)

@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -2562,4 +2563,152 @@ TEST(Input, TheHeightOfANodeDeletedByItsMeasuringHandlerIsNone)
     EXPECT_EQ(t.tree->NodeHeight(t.node("n4")), 30u);
     t.tree->OnMeasureItem = nullptr;
     EXPECT_EQ(checkInvariants(*t.tree), QString());
+}
+
+// A handler of the selection, the focus or the expansion that deletes the tree itself (a window
+// that closes when a node is chosen or opened) ends the key or the press there, whichever way
+// in the handler was reached: a Shift range, selecting all, a plain press clearing the others,
+// the arrow keys, the button, the expansion keys, a double click and the focus opening a node.
+TEST(Input, ASelectionFocusOrExpansionHandlerMayDeleteTheTree)
+{
+    enum Handler { Add, Remove, Change, FocusChanging, FocusChanged, Expanding, Expanded, Collapsing, Collapsed };
+    using Input = std::function<void(InputTree&)>;
+    const Input selectN2ToN3 = [](InputTree& t) {
+        t.click(t.label("n2"));
+        t.click(t.label("n3"), Qt::ShiftModifier);
+    };
+    // A press on one of several selected nodes that may be dragged keeps the others selected
+    // until the release.
+    const Input selectN2ToN3Draggable = [selectN2ToN3](InputTree& t) {
+        selectN2ToN3(t);
+        t.tree->OnDragAllowed = [](TBaseLazyTree*, PLazyNode, TColumnIndex, bool& allowed) { allowed = true; };
+    };
+    const Input clickN2 = [](InputTree& t) {
+        const QPoint at = t.label("n2");
+        const QPointer<QWidget> view = t.view();
+        QTest::mousePress(view, Qt::LeftButton, {}, at);
+        ASSERT_FALSE(view.isNull()) << "the others are cleared on the release";
+        QTest::mouseRelease(view, Qt::LeftButton, {}, at);
+    };
+    const Input focusN1 = [](InputTree& t) { t.click(t.label("n1")); };
+    const Input openN1 = [](InputTree& t) {
+        t.click(t.label("n1"));
+        t.tree->SetExpanded(t.node("n1"), true);
+    };
+    const Input focusN0AutoExpanding = [](InputTree& t) {
+        t.click(t.label("n0"));
+        t.tree->TreeOptions().SetAutoOptions(t.tree->TreeOptions().AutoOptions() + toAutoExpand);
+    };
+    const auto press = [](const char* name, Qt::KeyboardModifiers keys = {}) {
+        return Input([name, keys](InputTree& t) { QTest::mousePress(t.view(), Qt::LeftButton, keys, t.label(name)); });
+    };
+    const auto key = [](int k, Qt::KeyboardModifiers keys = {}) { return Input([k, keys](InputTree& t) { t.key(k, keys); }); };
+    const Input selectC0KeepingASelection = [](InputTree& t) {
+        t.tree->TreeOptions().SetSelectionOptions({toMultiSelect, toAlwaysSelectNode});
+        t.tree->SetExpanded(t.node("n1"), true);
+        t.click(t.label("c0"));
+    };
+    const Input twoColumnsByCell = [](InputTree& t) {
+        for (int i = 0; i < 2; ++i)
+            t.tree->Header().Columns().Add()->SetWidth(90);
+        t.tree->Header().SetOptions(t.tree->Header().Options() + hoVisible);
+        t.tree->TreeOptions().SetSelectionOptions({toMultiSelect, toExtendedFocus});
+        t.tree->TreeOptions().SetMiscOptions(t.tree->TreeOptions().MiscOptions() + toGridExtensions);
+        t.tree->SetWantTabs(true);
+        t.click(t.label("n2"));
+    };
+    const Input pressButtonOfN1 = [](InputTree& t) { QTest::mousePress(t.view(), Qt::LeftButton, {}, t.button("n1")); };
+    // The program's own calls, which no key or click reaches.
+    const Input invert = [](InputTree& t) { t.tree->InvertSelection(true); };
+    const Input unselectAll = [](InputTree& t) { t.tree->UnselectNodes(t.node("n0"), t.node("n9")); };
+    const Input doubleClickN1 = [](InputTree& t) { QTest::mouseDClick(t.view(), Qt::LeftButton, {}, t.label("n1")); };
+    const struct {
+        const char* what;
+        Handler handler;
+        Input setUp;
+        Input input;
+    } rows[] = {
+        {"Shift press, removal", Remove, selectN2ToN3, press("n6", Qt::ShiftModifier)},
+        {"Shift press, adding", Add, selectN2ToN3, press("n6", Qt::ShiftModifier)},
+        {"Shift press, focus changed", FocusChanged, selectN2ToN3, press("n6", Qt::ShiftModifier)},
+        {"Ctrl+A, adding", Add, selectN2ToN3, key(Qt::Key_A, Qt::ControlModifier)},
+        {"Ctrl+A, change", Change, selectN2ToN3, key(Qt::Key_A, Qt::ControlModifier)},
+        {"press, removal of the others", Remove, selectN2ToN3, press("n6")},
+        {"press, adding", Add, selectN2ToN3, press("n6")},
+        {"Ctrl+Shift press, adding", Add, selectN2ToN3, press("n6", Qt::ControlModifier | Qt::ShiftModifier)},
+        {"a click on one of the selected nodes that may be dragged, removal of the others", Remove,
+         selectN2ToN3Draggable, clickN2}, 
+        {"Down, removal", Remove, selectN2ToN3, key(Qt::Key_Down)},
+        {"Down, adding", Add, selectN2ToN3, key(Qt::Key_Down)},
+        {"Down, change", Change, selectN2ToN3, key(Qt::Key_Down)},
+        {"Down, focus changing", FocusChanging, selectN2ToN3, key(Qt::Key_Down)},
+        {"Down, focus changed", FocusChanged, selectN2ToN3, key(Qt::Key_Down)},
+        {"Shift+Down, adding", Add, selectN2ToN3, key(Qt::Key_Down, Qt::ShiftModifier)},
+        {"Shift+Down, focus changed", FocusChanged, selectN2ToN3, key(Qt::Key_Down, Qt::ShiftModifier)},
+        {"Shift+End, adding", Add, selectN2ToN3, key(Qt::Key_End, Qt::ShiftModifier)},
+        {"Home, focus changed", FocusChanged, selectN2ToN3, key(Qt::Key_Home)},
+        {"End, focus changing", FocusChanging, selectN2ToN3, key(Qt::Key_End)},
+        {"the button, expanding", Expanding, focusN1, pressButtonOfN1},
+        {"the button, expanded", Expanded, focusN1, pressButtonOfN1},
+        {"the button, collapsing", Collapsing, openN1, pressButtonOfN1},
+        {"the button, collapsed", Collapsed, openN1, pressButtonOfN1},
+        {"+, expanding", Expanding, focusN1, key(Qt::Key_Plus)},
+        {"+, expanded", Expanded, focusN1, key(Qt::Key_Plus)},
+        {"-, collapsing", Collapsing, openN1, key(Qt::Key_Minus)},
+        {"-, collapsed", Collapsed, openN1, key(Qt::Key_Minus)},
+        {"Right, expanded", Expanded, focusN1, key(Qt::Key_Right)},
+        {"Left, collapsed", Collapsed, openN1, key(Qt::Key_Left)},
+        {"*, expanded", Expanded, focusN1, key(Qt::Key_Asterisk)},
+        {"/, collapsed", Collapsed, openN1, key(Qt::Key_Slash)},
+        {"the button closing over the selected child, removal", Remove, selectC0KeepingASelection, pressButtonOfN1},
+        {"the button closing over the selected child, adding its parent", Add, selectC0KeepingASelection,
+         pressButtonOfN1},
+        {"Right to the next cell, focus changing", FocusChanging, twoColumnsByCell, key(Qt::Key_Right)},
+        {"Right to the next cell, focus changed", FocusChanged, twoColumnsByCell, key(Qt::Key_Right)},
+        {"Tab to the next cell, focus changing", FocusChanging, twoColumnsByCell, key(Qt::Key_Tab)},
+        {"Tab to the next cell, focus changed", FocusChanged, twoColumnsByCell, key(Qt::Key_Tab)},
+        {"the program inverting the selection, removal", Remove, selectN2ToN3, invert},
+        {"the program inverting the selection, adding", Add, selectN2ToN3, invert},
+        {"the program unselecting a range, removal", Remove, selectN2ToN3, unselectAll},
+        {"a double click, expanding", Expanding, focusN1, doubleClickN1},
+        {"a double click, expanded", Expanded, focusN1, doubleClickN1},
+        {"Down onto a node the focus opens, expanding", Expanding, focusN0AutoExpanding, key(Qt::Key_Down)},
+        {"Down onto a node the focus opens, expanded", Expanded, focusN0AutoExpanding, key(Qt::Key_Down)},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        InputTree t;
+        t.tree->TreeOptions().SetMiscOptions(t.tree->TreeOptions().MiscOptions() + toToggleOnDblClick);
+        r.setUp(t);
+        // A removal handler is told again of the nodes the deleted tree frees.
+        bool deleted = false;
+        const auto deleteTree = [&]() {
+            if (!deleted) {
+                deleted = true;
+                delete t.tree.release();
+            }
+        };
+        TBaseLazyTree& tree = *t.tree;
+        switch (r.handler) {
+        case Add: tree.OnAddToSelection = [&](TBaseLazyTree*, PLazyNode) { deleteTree(); }; break;
+        case Remove: tree.OnRemoveFromSelection = [&](TBaseLazyTree*, PLazyNode) { deleteTree(); }; break;
+        case Change: tree.OnChange = [&](TBaseLazyTree*, PLazyNode) { deleteTree(); }; break;
+        case FocusChanging:
+            tree.OnFocusChanging = [&](TBaseLazyTree*, PLazyNode, PLazyNode, TColumnIndex, TColumnIndex, bool&) {
+                deleteTree();
+            };
+            break;
+        case FocusChanged: tree.OnFocusChanged = [&](TBaseLazyTree*, PLazyNode, TColumnIndex) { deleteTree(); }; break;
+        case Expanding: tree.OnExpanding = [&](TBaseLazyTree*, PLazyNode, bool&) { deleteTree(); }; break;
+        case Expanded: tree.OnExpanded = [&](TBaseLazyTree*, PLazyNode) { deleteTree(); }; break;
+        case Collapsing: tree.OnCollapsing = [&](TBaseLazyTree*, PLazyNode, bool&) { deleteTree(); }; break;
+        case Collapsed: tree.OnCollapsed = [&](TBaseLazyTree*, PLazyNode) { deleteTree(); }; break;
+        }
+        const QPointer<QWidget> view = t.view();
+        r.input(t);
+        QApplication::processEvents();
+        EXPECT_TRUE(deleted);
+        EXPECT_EQ(t.tree, nullptr);
+        EXPECT_TRUE(view.isNull());
+    }
 }
