@@ -1,4 +1,5 @@
 #include "controls/grid/dropdown/DetailDropDown.h"
+#include "controls/grid/dropdown/KeyEdits.h"
 
 #include "controls/grid/dropdown/rules/DropDownDraw.h"
 #include "controls/grid/dropdown/rules/LookupLogic.h"
@@ -317,7 +318,8 @@ void TExtDetailDropDown::Change()
 {
     m_itemChange = false;
     TListPickerDropDown::Change();
-    if (!m_workMode)
+    // A text Ctrl+Z leads back to is not completed again.
+    if (!m_workMode || TakingBack(*this))
         return;
     SetIsModified(!GetText().isEmpty());
     QStringList captions;

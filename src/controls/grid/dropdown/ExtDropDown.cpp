@@ -75,6 +75,9 @@ QHash<const QLineEdit*, QList<TRewrite>> s_rewrites;
 // No box keeps more: an older rewrite taken back leaves the selection as the box's undo does.
 constexpr int kMaxRewrites = 100;
 
+// The box whose Ctrl+Z is taking a step back, while it and its change notice run.
+const QLineEdit* s_takingBack = nullptr;
+
 // Ctrl+Z: the box's last step taken back. A rewrite's undo puts the selection back as its key
 // found it, as the box's undo of a plain key does, not over the whole text the rewrite replaced.
 void UndoStep(QLineEdit* box)
@@ -763,6 +766,8 @@ TExtCustomDropDown::~TExtCustomDropDown()
     }
 }
 
+bool TakingBack(const TExtCustomDropDown& box) { return s_takingBack == &box; }
+
 bool TExtCustomDropDown::IsShown(const QWidget* w)
 {
     return w && !(w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide));
@@ -860,8 +865,16 @@ void TExtCustomDropDown::BoxChar(QChar ch)
         // with it: a password takes nothing back, as it takes nothing back on Escape.
         if (echoMode() != QLineEdit::Normal)
             return;
-        UndoStep(this);
-        break;
+        {
+            const QLineEdit* outer = std::exchange(s_takingBack, this);
+            UndoStep(this);
+            if (text() != before) {
+                setModified(true);
+                EnChange();
+            }
+            s_takingBack = outer;
+        }
+        return;
     default:
         if (ch.unicode() < 32)
             return;

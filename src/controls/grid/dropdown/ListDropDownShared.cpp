@@ -1,4 +1,5 @@
 #include "controls/grid/dropdown/ListDropDownShared.h"
+#include "controls/grid/dropdown/KeyEdits.h"
 
 #include "controls/grid/dropdown/rules/DropDownDraw.h"
 #include "controls/grid/dropdown/rules/LookupLogic.h"
@@ -43,7 +44,9 @@ void TListDropDownLook::ApplyListGridStyle(TExtCustomDropDown& d, const TListGri
 void TListCompletion::Changed(TExtCustomDropDown& d, bool matchCase, int& itemIndex)
 {
     m_itemChange = false;
-    if (WorkMode) {
+    // A text Ctrl+Z leads back to is not completed again: the completion would take the step's
+    // place, and the next Ctrl+Z lead back to it once more.
+    if (WorkMode && !TakingBack(d)) {
         d.SetIsModified(!d.GetText().isEmpty());
         // The caret and the completed tail count in the value, behind a prefix.
         const TCompletion c = CompleteText(d.GetText(), d.ValueSelStart(), CurrentEntries(), matchCase);

@@ -1495,3 +1495,29 @@ TEST_F(KindsTest, APickersIndexBelowMinusOneIsNoItem)
 }
 
 } // namespace
+
+namespace {
+
+// Ctrl+Z leads back to the text typed before a key in a detail drop-down, and the text it leads
+// back to is not completed anew, where a completion took the step's place.
+TEST_F(KindsTest, DetailCtrlZLeadsBackToATextThatWouldCompleteWithoutCompletingIt)
+{
+    auto* d = new TExtDetailDropDown(&window);
+    Put(d, 100, 100);
+    for (const char* c : {"Alpha", "Beta"})
+        d->Items().Add()->SetCaption(QString::fromLatin1(c));
+    d->SetEditText(QString());
+    ASSERT_TRUE(d->hasFocus());
+    UserType(window, QStringLiteral("alx"));
+    ASSERT_EQ(d->GetText(), QStringLiteral("alx"));
+    UserKey(window, Qt::Key_Home);
+    UserKey(window, Qt::Key_Right);
+    UserType(window, QStringLiteral("q")); // the text after the caret is cut off
+    ASSERT_EQ(d->GetText(), QStringLiteral("aq"));
+    UserKey(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(d->GetText(), QStringLiteral("alx"));
+    EXPECT_EQ(d->InputSelStart(), 1);
+    EXPECT_EQ(d->InputSelLength(), 0);
+}
+
+} // namespace

@@ -762,3 +762,35 @@ TEST_F(MultiColumnTest, CtrlZTakesBackACompletedKeyWhole)
 }
 
 } // namespace
+
+namespace {
+
+// Ctrl+Z leads back step by step through the texts the user had, and the text it leads back to
+// is not completed anew: a completion there took the step's place, so that Ctrl+Z went on
+// between completed texts and never reached the text typed before.
+TEST_F(MultiColumnTest, CtrlZLeadsBackToTextsThatWouldCompleteWithoutCompletingThem)
+{
+    AddItems({"Apple", "About"});
+    mc->SetEditText(QString());
+    ASSERT_TRUE(mc->hasFocus());
+    UserType(window, QStringLiteral("abx"));
+    ASSERT_EQ(mc->GetText(), QStringLiteral("Abx"));
+    UserKey(window, Qt::Key_Home);
+    UserKey(window, Qt::Key_Right);
+    UserType(window, QStringLiteral("q")); // the text after the caret is cut off
+    ASSERT_EQ(mc->GetText(), QStringLiteral("Aq"));
+    const struct {
+        const char* text;
+        int selStart;
+        int selLength;
+    } steps[] = {{"Abx", 1, 0}, {"About", 2, 3}, {"Apple", 1, 4}, {"", 0, 0}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.text);
+        UserKey(window, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(mc->GetText(), QString::fromLatin1(s.text));
+        EXPECT_EQ(mc->InputSelStart(), s.selStart);
+        EXPECT_EQ(mc->InputSelLength(), s.selLength);
+    }
+}
+
+} // namespace
