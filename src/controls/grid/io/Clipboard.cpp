@@ -163,32 +163,42 @@ int UsableRows(TExtStringGridEdit& g) { return firstFooterRow(g); }
 
 int UsableCols(TExtStringGridEdit& g) { return g.FirstFixedRightCol(); }
 
+namespace {
+
+// A merged block holds one value, its base's: a text for one of its other cells would be written
+// over the base's and the text before it lost. A block whose base column or row is hidden still
+// shows, from its first shown cell: that cell takes the block's value (written into the base), as
+// the cell the cursor and a drop go to on the block. `always`: a read-only base takes it too.
+bool blockTakesValue(TExtStringGridEdit& g, int col, int row, bool always)
+{
+    const int rc = g.RealColIndex(col);
+    if (!g.IsMergedNonBaseCell(rc, row))
+        return true;
+    TGridRect shown;
+    if (!g.ShownBlock(rc, row, shown) || col != shown.Left || row != shown.Top)
+        return false;
+    // The text goes into the base, which the editability cannot see from a shown cell when the
+    // base's row is hidden: a base marked read only keeps its text.
+    if (const std::optional<GridBlock> b = g.Geometry().block(StoreCell{RealCol(rc), ShownRow(row)});
+        b && g.IsHiddenRow(b->base.row.value())) {
+        int hidden = 0;
+        for (int r = 0; r < b->base.row.value(); ++r)
+            hidden += g.IsHiddenRow(r) ? 1 : 0;
+        if (const TCellProperties* p = g.HiddenRowItem(hidden).Object(b->base.col.value()); p && p->ReadOnly && !always)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool TakesPastedCell(TExtStringGridEdit& g, int col, int row)
 {
     if (col < 0 || row < 0 || col >= UsableCols(g) || row >= UsableRows(g))
         return false;
-    const int rc = g.RealColIndex(col);
-    // A merged block holds one value, its base's: a text for one of its other cells would be
-    // written over the base's and the text before it lost. A block whose base column or row is
-    // hidden still shows, from its first shown cell: that cell takes the block's value (written
-    // into the base), as the cell the cursor and a drop go to on the block.
-    if (g.IsMergedNonBaseCell(rc, row)) {
-        TGridRect shown;
-        if (!g.ShownBlock(rc, row, shown) || col != shown.Left || row != shown.Top)
-            return false;
-        // The text goes into the base, which the editability below cannot see from a shown
-        // cell when the base's row is hidden: a base marked read only keeps its text.
-        if (const std::optional<GridBlock> b = g.Geometry().block(StoreCell{RealCol(rc), ShownRow(row)});
-            b && g.IsHiddenRow(b->base.row.value())) {
-            int hidden = 0;
-            for (int r = 0; r < b->base.row.value(); ++r)
-                hidden += g.IsHiddenRow(r) ? 1 : 0;
-            if (const TCellProperties* p = g.HiddenRowItem(hidden).Object(b->base.col.value());
-                p && p->ReadOnly && !g.Navigation.AllowClipboardAlways)
-                return false;
-        }
-    }
-    return g.IsEditable(rc, row) || g.Navigation.AllowClipboardAlways;
+    if (!blockTakesValue(g, col, row, g.Navigation.AllowClipboardAlways))
+        return false;
+    return g.IsEditable(g.RealColIndex(col), row) || g.Navigation.AllowClipboardAlways;
 }
 
 bool TakesPastedGridCell(TExtStringGridEdit& g, int col, int row)
@@ -895,7 +905,9 @@ void PasteSelectionFromClipboard(TExtStringGridEdit& g)
     const QPoint block = n > 0 ? pastedBlock(g, clip) : QPoint(0, 0);
     const int values = block.x() * block.y();
     const int period = singleCol ? block.y() : singleRow ? block.x() : values;
-    auto editable = [&](int c, int r) { return g.IsEditable(g.RealColIndex(c), r); };
+    // A fill writes a block's value once, at its first shown cell, and never over a read-only
+    // base whose row is hidden, as a pasted value does.
+    auto editable = [&](int c, int r) { return g.IsEditable(g.RealColIndex(c), r) && blockTakesValue(g, c, r, false); };
     // One cell of a fill: the before-event, the value, then the range hook and the after-event
     // (the series of numbers report only allowed cells; the repeat reports its range once).
     enum class Report { Always, WhenAllowed, RangeOnce };

@@ -1737,3 +1737,35 @@ TEST(Clipboard, APasteLeavesABlockWhoseHiddenBaseIsReadOnlyAsItWas)
             EXPECT_EQ(g->GridCells(at.x(), at.y()), QStringLiteral("%1%2").arg(QChar(u'a' + at.x())).arg(at.y()));
     }
 }
+// A series filled down a column writes a merged block's value once, at the block's first shown
+// cell, as a pasted value does: never from a covered cell over its base, and never over a
+// read-only base whose row is hidden.
+TEST(Clipboard, ASeriesFillWritesAMergedBlockOnceAndLeavesAHiddenReadOnlyBase)
+{
+    const struct {
+        const char* name;
+        bool hideBase, readOnly;
+        QStringList col1; // by real row, all shown again
+    } cases[] = {
+        {"a shown block", false, false, {"b0", "1", "2", "3", "3", "5", "b6", "b7"}},
+        {"a read-only base, its row hidden", true, true, {"b0", "1", "2", "b3", "b3", "4", "5", "b7"}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto g = editingGrid(5, 8);
+        fillNames(*g);
+        g->Navigation.AllowSmartClipboard = true;
+        g->MergeCells(1, 3, 1, 2); // rows 3-4 of column 1
+        g->SetReadOnly(1, 3, k.readOnly);
+        if (k.hideBase)
+            g->HideRow(3);
+        platform::setClipboardText(QStringLiteral("1\r\n2"));
+        g->SetSelection(TGridRect{1, 1, 1, 5});
+        PasteSelectionFromClipboard(*g);
+        g->UnHideRowsAll();
+        QStringList col1;
+        for (int r = 0; r < 8; ++r)
+            col1 << g->Cells(1, r);
+        EXPECT_EQ(col1, k.col1);
+    }
+}
