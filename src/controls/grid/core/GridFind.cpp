@@ -131,17 +131,44 @@ bool TExtStringGrid::CellMatches(int col, int row, bool wide) const
     return found && equal;
 }
 
+// The first shown cell (shown column, shown row) of the merged block whose base, at store column
+// rc of hidden real row y, has the properties base: the cell the block shows from. (-1, -1) when
+// base is no block's base or nothing of its block shows.
+static QPoint shownCellOfHiddenBase(const TExtStringGrid& g, const TCellProperties* base, int rc, int y)
+{
+    const QPoint none(-1, -1);
+    if (!base || !base->IsBaseCell || base->CellSpanX < 0 || base->CellSpanY <= 0)
+        return none;
+    for (int r = y + 1; r <= y + base->CellSpanY && r < g.TotalRowCount(); ++r) {
+        if (g.IsHiddenRow(r))
+            continue;
+        const int d = g.DisplRowIndex(r);
+        TGridRect shown;
+        if (g.BlockProperties(rc, d) != base || !g.ShownBlock(rc, d, shown) || shown.Left < 0
+            || shown.Left >= g.ColCount())
+            return none;
+        return QPoint(shown.Left, shown.Top);
+    }
+    return none;
+}
+
 // The start among the shown rows for a walk that goes on after a cell named by real row. A cell
 // of a shown row is named by that row's shown index. A row that is hidden, or gone (the row
 // now at its place is the first the walk has not reached), stands between the shown rows around
 // it: the start is the last place before it in walking order (the first after it, backwards),
 // so that the walk goes on with the shown rows after it (before it), in the cell's column when
 // walking column by column.
-static QPoint shownStartOfRealRow(const TExtStringGrid& g, QPoint cell, bool rowGone, TFindParams params)
+static QPoint shownStartOfRealRow(const TExtStringGrid& g, QPoint cell, bool rowGone, QPoint blockShownAt,
+                                  TFindParams params)
 {
     const int real = cell.y();
     if (!rowGone && real < g.TotalRowCount() && !g.IsHiddenRow(real))
         return QPoint(cell.x(), g.DisplRowIndex(real));
+    // A merged block found on its hidden base shows from its first shown cell: the walk of the
+    // shown rows meets it there, and goes on after it.
+    if (!rowGone && blockShownAt.x() >= 0)
+        return QPoint(params.Has(fnIncludeHiddenColumns) ? g.RealColIndex(blockShownAt.x()) : blockShownAt.x(),
+                      blockShownAt.y());
     int shownBefore = 0; // shown rows above the place
     for (int r = 0; r < std::min(real, g.TotalRowCount()); ++r)
         if (!g.IsHiddenRow(r))
@@ -167,7 +194,15 @@ QPoint TExtStringGrid::FindCells(QPoint startCell, const QString& s, TFindParams
     // stands among them, also when it was hidden or taken out meanwhile.
     if (startCell != none && startCell == SearchCell && m_findParams.Has(fnIncludeHiddenRows)
         && !params.Has(fnIncludeHiddenRows)) {
-        startCell = shownStartOfRealRow(*this, startCell, resumed && follow.rowGone, params);
+        QPoint blockAt(-1, -1);
+        if (IsHiddenRow(startCell.y())) {
+            const platform::GridRow* cells = nullptr;
+            hiddenRowCells(startCell.y(), cells);
+            const int rc = m_findParams.Has(fnIncludeHiddenColumns) ? startCell.x() : RealColIndex(startCell.x());
+            blockAt = shownCellOfHiddenBase(
+                *this, cells ? static_cast<const TCellProperties*>(cells->object(rc)) : nullptr, rc, startCell.y());
+        }
+        startCell = shownStartOfRealRow(*this, startCell, resumed && follow.rowGone, blockAt, params);
         follow.rowGone = false;
     }
     m_findParams = params;
@@ -462,17 +497,30 @@ void TExtStringGrid::AfterHit(int x, int y)
 {
     const TFindParams p = m_findParams;
     int r = y;
+    int c = x;
+    bool shownCol = !p.Has(fnIncludeHiddenColumns);
     if (p.Has(fnIncludeHiddenRows) && NumHiddenRows() > 0) {
         // A row of a contracted node is shown by expanding the node; a hit in a row that stays
-        // hidden is reported, and the current cell only goes where a row is shown.
+        // hidden is reported, and the current cell only goes where a row is shown: a merged
+        // block found on its hidden base shows from its first shown cell, which it goes to.
         if (IsHiddenRow(y) && HasNodes())
             ExpandNodeHolding(y);
-        if (IsHiddenRow(y))
-            return;
-        r = DisplRowIndex(y);
+        if (IsHiddenRow(y)) {
+            const platform::GridRow* cells = nullptr;
+            hiddenRowCells(y, cells);
+            const int rc = p.Has(fnIncludeHiddenColumns) ? x : RealColIndex(x);
+            const QPoint at = shownCellOfHiddenBase(
+                *this, cells ? static_cast<const TCellProperties*>(cells->object(rc)) : nullptr, rc, y);
+            if (at.x() < 0)
+                return;
+            c = at.x();
+            r = at.y();
+            shownCol = true;
+        } else {
+            r = DisplRowIndex(y);
+        }
     }
-    int c = x;
-    if (p.Has(fnIncludeHiddenColumns))
+    if (!shownCol)
         c = IsHiddenColumn(x) ? -1 : DisplColIndex(x);
     if (r < 0 || r >= RowCount())
         return;

@@ -617,3 +617,31 @@ TEST_F(SearchPanelTest, NextAfterAFirstHitAmongHiddenRowsGoesOnWhereItStoodWhenI
         EXPECT_EQ(grid->Cells(grid->RealColIndex(grid->Col()), grid->Row()), c.next);
     }
 }
+
+TEST_F(SearchPanelTest, AFirstHitOnAMergedBlocksHiddenBaseGoesToTheBlockAndNextGoesOnAfterIt)
+{
+    // The block over real rows 2 .. 4 of column 1 shows from real row 3, its base row being
+    // hidden: the search through the hidden rows finds it on its base, the current cell goes to
+    // the block where it shows, and the next match is the first one after the block.
+    const struct {
+        TSearchDirection direction;
+        const char* next;
+    } cases[] = {{sdTopBottom, "Parish"}, {sdLeftRight, "Paris"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.direction);
+        delete grid;
+        makeGrid();
+        grid->MergeCells(1, 2, 1, 3);
+        grid->SetCells(1, 2, "Paris block");
+        grid->HideRow(2);
+        grid->SearchFooter.SetSearchHiddenRows(true);
+        grid->SearchFooter.SetSearchDirection(c.direction);
+        grid->SearchFooter.SetVisible(true);
+        typeInto(bar()->Edit(), "paris");
+        ASSERT_EQ(grid->SearchCell, QPoint(1, 2));
+        EXPECT_EQ(current(), QPoint(1, 2)); // real row 3
+        EXPECT_EQ(grid->Cells(1, grid->Row()), "Paris block");
+        key(bar()->Edit(), Qt::Key_Return);
+        EXPECT_EQ(grid->Cells(grid->RealColIndex(grid->Col()), grid->Row()), c.next);
+    }
+}
