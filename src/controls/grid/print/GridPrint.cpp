@@ -256,12 +256,21 @@ Rect TGridPrinter::wrapArea(Rect cell, platform::Alignment al) const
 
 int TGridPrinter::cellPaperWidth(int realCol, int row) const
 {
-    // The columns the print takes, and the fixed columns repeated beside them.
-    int width = 0;
+    // The columns the print takes, and the fixed columns repeated beside them. A range the
+    // column pages split is as wide on a page as the part of it the page holds, its text laid
+    // out there (a range the page does not hold, as wide as all of it).
+    int width = 0, onPage = 0;
     const TGridRect range = shownRange(realCol, row);
-    for (int k = std::max(0, range.Left); k <= range.Right && size_t(k) < m_grid.MaxWidths.size(); ++k)
-        if ((m_jobRepeatsCols && k < m_grid.FixedCols()) || colPrinted(k, m_selectedOnly))
-            width += m_grid.MaxWidths[size_t(k)] + m_spacing;
+    for (int k = std::max(0, range.Left); k <= range.Right && size_t(k) < m_grid.MaxWidths.size(); ++k) {
+        const bool repeated = m_jobRepeatsCols && k < m_grid.FixedCols();
+        if (!repeated && !colPrinted(k, m_selectedOnly))
+            continue;
+        width += m_grid.MaxWidths[size_t(k)] + m_spacing;
+        if (m_onColumnPage && ((repeated && m_repeatCols) || (k >= m_firstCol && k <= m_lastCol)))
+            onPage += m_grid.MaxWidths[size_t(k)] + m_spacing;
+    }
+    if (onPage > 0)
+        width = onPage;
     const int displ = m_grid.DisplColIndex(realCol);
     if (width == 0 && displ >= 0 && size_t(displ) < m_grid.MaxWidths.size())
         width = m_grid.MaxWidths[size_t(displ)] + m_spacing;
@@ -1393,6 +1402,7 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
     m_pageFirstRow = m_rect.Top;
     m_slicedRow = -1;
     m_partsUnderFixed = false;
+    m_onColumnPage = false;
     m_jobRepeatsCols = m_jobRepeatsRows = m_pageRepeatsRows = false;
     m_lastPage = INT_MAX;
     m_pagesDrawn = 0;
@@ -1402,6 +1412,7 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
         FontScaleFactor = 1.0;
         m_painter = nullptr;
         m_cachedRow = -1;
+        m_onColumnPage = false;
     }};
     m_gridDpi = m_grid.logicalDpiX() > 0 ? m_grid.logicalDpiX() : 96.0;
     m_rtl = m_grid.rightToLeft();
@@ -1829,6 +1840,8 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
             columnPages = true;
         m_firstCol = first;
         m_lastCol = last;
+        m_onColumnPage = true;
+        m_cachedRow = -1;
         PrintPageWidth = used;
         PrintColStart = first;
         PrintColEnd = last;

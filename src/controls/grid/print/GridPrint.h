@@ -230,6 +230,7 @@ private:
     int m_pageNr = 0;
     int m_lastPage = INT_MAX; // the last page the surface took (it refused the next)
     int m_firstCol = 0, m_lastCol = 0;
+    bool m_onColumnPage = false; // a column page is laid out: its columns are m_firstCol..m_lastCol
     int m_pageFirstRow = 0; // the first row of the page being laid out (after repeated fixed rows)
     bool m_rowInParts = false; // the row being drawn is taller than a page and printed in parts
     int m_slicedRow = -1;      // the row of the page printed in parts (taller than a page), or -1

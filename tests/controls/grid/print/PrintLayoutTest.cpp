@@ -1203,3 +1203,33 @@ TEST(GridPrintLayout, AHeaderOrFooterThatLeavesNoRoomForALineGivesWayOnThatPage)
     rows.push_back({"a range over the tall row", tallBands(700, 0, [](PrintCase& c) { c.merges = {MergeSpec{0, 1, 1, 3}}; })});
     expectClean(rows);
 }
+
+TEST(GridPrintLayout, AWrappedRangeTheColumnPagesSplitHasTheRoomOfItsLinesInEachPart)
+{
+    // A range across columns whose text wraps in columns as wide as on screen, split by the
+    // column pages: its row holds the lines the text takes in the part each page holds, not
+    // only in the whole range's width.
+    auto split = [](const std::function<void(PrintCase&)>& change) {
+        PrintCase c = table(5, 4);
+        c.noAutoSize = true;
+        c.wordWrap = true;
+        c.screenWidths = {0, 90, 90, 90, 0};
+        c.paper = QSizeF(700, 1200); // a column page or two of the range's columns each
+        setCell(c, 1, 2, QStringLiteral("several words wrapped"));
+        c.merges = {MergeSpec{1, 2, 3, 1}};
+        change(c);
+        return c;
+    };
+    std::vector<Row> rows;
+    rows.push_back({"split by the column pages", split([](PrintCase&) {})});
+    rows.push_back({"beside repeated fixed columns", split([](PrintCase& c) {
+                        c.fixedCols = 1;
+                        c.repeatCols = true;
+                    })});
+    rows.push_back({"right to left in the preview", split([](PrintCase& c) {
+                        c.rightToLeft = true;
+                        c.preview = true;
+                    })});
+    rows.push_back({"beside a hidden column", split([](PrintCase& c) { c.hiddenCols = {4}; })});
+    expectClean(rows);
+}
