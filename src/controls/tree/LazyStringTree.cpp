@@ -114,8 +114,12 @@ void TCustomLazyStringTree::ClearWidthCaches()
 
 void TCustomLazyStringTree::DoGetText(TVSTGetCellTextEventArgs& Args)
 {
-    if (!Args.Node->States.contains(vsInitialized))
-        InitNode(Args.Node);
+    // A node its initialisation handler deleted has no text.
+    if (!Args.Node->States.contains(vsInitialized) && !InitNode(Args.Node)) {
+        Args.CellText.clear();
+        Args.StaticText.clear();
+        return;
+    }
     if (OnGetCellText) {
         OnGetCellText(this, Args);
         return;
@@ -177,8 +181,8 @@ QString TCustomLazyStringTree::GetStaticText(PLazyNode Node, TColumnIndex Column
 QString TCustomLazyStringTree::GetImageText(PLazyNode Node, TLTImageKind Kind, TColumnIndex Column)
 {
     LtAssert(Node != nullptr, "Node must not be nil.");
-    if (!Node->States.contains(vsInitialized))
-        InitNode(Node);
+    if (!Node->States.contains(vsInitialized) && !InitNode(Node))
+        return QString();
     QString text;
     DoGetImageText(Node, Kind, Column, text);
     return text;

@@ -1027,8 +1027,9 @@ protected:
     virtual void DoGetNodeDataSize(int& Size);
 
     // --- initialisation ---------------------------------------------------------------------
-    virtual void InitNode(PLazyNode Node);
-    virtual void InitChildren(PLazyNode Node);
+    // Both answer whether the node is still there: their handlers may delete it.
+    virtual bool InitNode(PLazyNode Node);
+    virtual bool InitChildren(PLazyNode Node);
     virtual bool DoInitChildren(PLazyNode Node, uint32_t& ChildCount);
 
     // --- navigation helpers -----------------------------------------------------------------
@@ -1047,6 +1048,16 @@ protected:
     PLazyNode DeepestLastDescendant(PLazyNode Node, bool DoInit);
     PLazyNode NextVisibleImpl(PLazyNode Node, bool ConsiderChildrenAbove, bool DoInit);
     PLazyNode PreviousVisibleImpl(PLazyNode Node, bool ConsiderChildrenAbove, bool DoInit);
+    // Runs a walk step that initialises what it finds; when the handlers it runs delete nodes,
+    // the step is taken again in the tree as they left it (Find answers none once its start is
+    // gone).
+    template <typename Find>
+    PLazyNode FindInitialised(Find&& find);
+    // Calls each(child) for every child of Parent in order, where each may run handlers that
+    // delete nodes: the walk goes on after the child as they left the tree and ends once Parent
+    // is gone.
+    template <typename Each>
+    void ForEachChildLeft(PLazyNode Parent, Each&& each);
 
     // --- position cache (LazyTreeCache.cpp, worker in LazyTreeWorker.h) -------------------
     // Marks the cache out of date (after every change of node positions).
@@ -1404,6 +1415,9 @@ protected:
         std::vector<PLazyNode> Nodes;
     };
     std::vector<TFreedNodes*> FFreedNodeLogs;
+    // The number of nodes freed so far: a step that ran handlers compares it to see whether
+    // they deleted any.
+    uint64_t FFreedNodeCount = 0;
 
     uint32_t FCheckPropagationCount = 0;
     PLazyNode FCheckNode = nullptr;
@@ -1512,5 +1526,39 @@ protected:
     QAccessibleInterface* FAccessible = nullptr;
     QAccessibleInterface* FAccessibleItem = nullptr;
 };
+
+template <typename Find>
+PLazyNode TBaseLazyTree::FindInitialised(Find&& find)
+{
+    for (;;) {
+        const uint64_t freedBefore = FFreedNodeCount;
+        PLazyNode result = find();
+        if (result && (result->States.contains(vsInitialized) || InitNode(result)))
+            return result;
+        if (!result && FFreedNodeCount == freedBefore)
+            return nullptr;
+    }
+}
+
+template <typename Each>
+void TBaseLazyTree::ForEachChildLeft(PLazyNode Parent, Each&& each)
+{
+    const TNodeWatch parent(this, Parent);
+    PLazyNode previous = nullptr;
+    for (PLazyNode child = Parent->FirstChild; child;) {
+        const TNodeWatch at(this, child);
+        const TNodeWatch before(this, previous);
+        each(child);
+        if (!parent.Node)
+            return;
+        // A deleted child is followed by what now follows the child before it; when that is
+        // gone too the walk starts again at the first child (the ones done pass quickly).
+        if (at.Node)
+            previous = child;
+        else
+            previous = before.Node;
+        child = previous ? previous->NextSibling : Parent->FirstChild;
+    }
+}
 
 } // namespace controls

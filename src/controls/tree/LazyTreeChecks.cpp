@@ -320,17 +320,19 @@ void TBaseLazyTree::SetCheckStateForAll(TCheckState aCheckState, bool pSelectedO
     const platform::BusyCursor busy;
     BeginUpdate();
     try {
-        // A checking handler may delete the node it is asked about: the walk starts again from
-        // the first node, passing over the ones that carry the state already.
-        PLazyNode n = pSelectedOnly ? GetFirstSelected() : GetFirst();
+        // A checking handler, or the initialisation handler of the node the walk goes to, may
+        // delete the node the walk stands on: the walk starts again from the first node, passing
+        // over the ones that carry the state already.
+        const auto first = [&]() { return pSelectedOnly ? GetFirstSelected() : GetFirst(); };
+        PLazyNode n = first();
         while (n) {
             const TNodeWatch checked(this, n);
             if (!(pExcludeDisabled && IsDisabledState(n->CheckState)))
                 SetCheckState(n, aCheckState);
+            PLazyNode next = nullptr;
             if (checked.Node)
-                n = pSelectedOnly ? GetNextSelected(n) : GetNext(n);
-            else
-                n = pSelectedOnly ? GetFirstSelected() : GetFirst();
+                next = pSelectedOnly ? GetNextSelected(n) : GetNext(n);
+            n = next || checked.Node ? next : first();
         }
     } catch (...) {
         EndUpdate();

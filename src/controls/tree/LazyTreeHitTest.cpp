@@ -288,9 +288,10 @@ Rect TBaseLazyTree::GetDisplayRect(PLazyNode Node, TColumnIndex Column, bool Tex
     LtAssert(Node != FRoot, "Node must not be the hidden root node.");
     const TColumnIndex main = FHeader->MainColumn();
     const bool mainColumnHit = Column == NoColumn || Column == main;
-    if (!Node->States.contains(vsInitialized))
-        InitNode(Node);
     Rect result;
+    // A node its initialisation handler deleted has no place on screen.
+    if (!Node->States.contains(vsInitialized) && !InitNode(Node))
+        return result;
     if (!IsEffectivelyVisible(Node))
         return result;
     int indent = 0;
@@ -549,8 +550,9 @@ int TBaseLazyTree::GetMaxColumnWidth(TColumnIndex Column, bool UseSmartColumnWid
 
 void TBaseLazyTree::DoMeasureItem(platform::Canvas* Canvas, PLazyNode Node, int& NodeHeight)
 {
-    if (!Node->States.contains(vsInitialized))
-        InitNode(Node);
+    // A node its initialisation handler deleted is not measured.
+    if (!Node->States.contains(vsInitialized) && !InitNode(Node))
+        return;
     if (!OnMeasureItem)
         return;
     if (Canvas) {

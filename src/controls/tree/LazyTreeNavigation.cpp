@@ -20,10 +20,10 @@ PLazyNode TBaseLazyTree::DeepestFirstDescendant(PLazyNode Node, bool DoInit)
 {
     for (;;) {
         if (DoInit) {
-            if (!Node->States.contains(vsInitialized))
-                InitNode(Node);
-            if (Node->States.contains(vsHasChildren) && Node->ChildCount == 0)
-                InitChildren(Node);
+            if (!Node->States.contains(vsInitialized) && !InitNode(Node))
+                return nullptr;
+            if (Node->States.contains(vsHasChildren) && Node->ChildCount == 0 && !InitChildren(Node))
+                return nullptr;
         }
         if (!Node->FirstChild)
             return Node;
@@ -35,10 +35,10 @@ PLazyNode TBaseLazyTree::DeepestLastDescendant(PLazyNode Node, bool DoInit)
 {
     for (;;) {
         if (DoInit) {
-            if (Node != FRoot && !Node->States.contains(vsInitialized))
-                InitNode(Node);
-            if (Node->States.contains(vsHasChildren) && Node->ChildCount == 0)
-                InitChildren(Node);
+            if (Node != FRoot && !Node->States.contains(vsInitialized) && !InitNode(Node))
+                return nullptr;
+            if (Node->States.contains(vsHasChildren) && Node->ChildCount == 0 && !InitChildren(Node))
+                return nullptr;
         }
         if (!Node->LastChild)
             return Node;
@@ -49,10 +49,10 @@ PLazyNode TBaseLazyTree::DeepestLastDescendant(PLazyNode Node, bool DoInit)
 PLazyNode TBaseLazyTree::NextInDocumentOrder(PLazyNode Node, bool DoInit)
 {
     if (DoInit) {
-        if (!Node->States.contains(vsInitialized))
-            InitNode(Node);
-        if (Node->States.contains(vsHasChildren) && Node->ChildCount == 0)
-            InitChildren(Node);
+        if (!Node->States.contains(vsInitialized) && !InitNode(Node))
+            return nullptr;
+        if (Node->States.contains(vsHasChildren) && Node->ChildCount == 0 && !InitChildren(Node))
+            return nullptr;
     }
     if (Node->FirstChild)
         return Node->FirstChild;
@@ -80,8 +80,8 @@ PLazyNode TBaseLazyTree::NextChildrenAbove(PLazyNode Node, bool DoInit)
 
 PLazyNode TBaseLazyTree::PreviousChildrenAbove(PLazyNode Node, bool DoInit)
 {
-    if (DoInit && Node->States.contains(vsHasChildren) && Node->ChildCount == 0)
-        InitChildren(Node);
+    if (DoInit && Node->States.contains(vsHasChildren) && Node->ChildCount == 0 && !InitChildren(Node))
+        return nullptr;
     if (Node->LastChild)
         return Node->LastChild;
     for (; Node != FRoot; Node = Node->Parent)
@@ -92,12 +92,12 @@ PLazyNode TBaseLazyTree::PreviousChildrenAbove(PLazyNode Node, bool DoInit)
 
 PLazyNode TBaseLazyTree::GetFirst(bool ConsiderChildrenAbove)
 {
-    PLazyNode result = FRoot->FirstChild;
-    if (result && ChildrenAboveOrder(ConsiderChildrenAbove))
-        result = DeepestFirstDescendant(result, true);
-    if (result && !result->States.contains(vsInitialized))
-        InitNode(result);
-    return result;
+    return FindInitialised([&]() -> PLazyNode {
+        PLazyNode result = FRoot->FirstChild;
+        if (result && ChildrenAboveOrder(ConsiderChildrenAbove))
+            result = DeepestFirstDescendant(result, true);
+        return result;
+    });
 }
 
 PLazyNode TBaseLazyTree::GetFirstNoInit(bool ConsiderChildrenAbove)
@@ -113,11 +113,12 @@ PLazyNode TBaseLazyTree::GetNext(PLazyNode Node, bool ConsiderChildrenAbove)
     if (!Node)
         return nullptr;
     LtAssert(Node != FRoot, kNotRoot);
-    PLazyNode result = ChildrenAboveOrder(ConsiderChildrenAbove) ? NextChildrenAbove(Node, true)
-                                                                  : NextInDocumentOrder(Node, true);
-    if (result && !result->States.contains(vsInitialized))
-        InitNode(result);
-    return result;
+    const TNodeWatch from(this, Node);
+    return FindInitialised([&]() -> PLazyNode {
+        if (!from.Node)
+            return nullptr;
+        return ChildrenAboveOrder(ConsiderChildrenAbove) ? NextChildrenAbove(Node, true) : NextInDocumentOrder(Node, true);
+    });
 }
 
 PLazyNode TBaseLazyTree::GetNextNoInit(PLazyNode Node, bool ConsiderChildrenAbove)
@@ -132,19 +133,18 @@ PLazyNode TBaseLazyTree::GetLast(PLazyNode Node, bool ConsiderChildrenAbove)
 {
     if (!Node)
         Node = FRoot;
-    PLazyNode result;
-    if (ChildrenAboveOrder(ConsiderChildrenAbove)) {
-        if (Node->States.contains(vsHasChildren) && Node->ChildCount == 0)
-            InitChildren(Node);
-        result = Node->LastChild;
-    } else {
-        result = DeepestLastDescendant(Node, true);
-        if (result == Node)
-            result = nullptr;
-    }
-    if (result && !result->States.contains(vsInitialized))
-        InitNode(result);
-    return result;
+    const TNodeWatch from(this, Node);
+    return FindInitialised([&]() -> PLazyNode {
+        if (!from.Node)
+            return nullptr;
+        if (ChildrenAboveOrder(ConsiderChildrenAbove)) {
+            if (Node->States.contains(vsHasChildren) && Node->ChildCount == 0 && !InitChildren(Node))
+                return nullptr;
+            return Node->LastChild;
+        }
+        PLazyNode result = DeepestLastDescendant(Node, true);
+        return result == Node ? nullptr : result;
+    });
 }
 
 PLazyNode TBaseLazyTree::GetLastNoInit(PLazyNode Node, bool ConsiderChildrenAbove)
@@ -162,17 +162,16 @@ PLazyNode TBaseLazyTree::GetPrevious(PLazyNode Node, bool ConsiderChildrenAbove)
     if (!Node)
         return nullptr;
     LtAssert(Node != FRoot, kNotRoot);
-    PLazyNode result;
-    if (ChildrenAboveOrder(ConsiderChildrenAbove)) {
-        result = PreviousChildrenAbove(Node, true);
-    } else if (Node->PrevSibling) {
-        result = DeepestLastDescendant(Node->PrevSibling, true);
-    } else {
-        result = Node->Parent == FRoot ? nullptr : Node->Parent;
-    }
-    if (result && !result->States.contains(vsInitialized))
-        InitNode(result);
-    return result;
+    const TNodeWatch from(this, Node);
+    return FindInitialised([&]() -> PLazyNode {
+        if (!from.Node)
+            return nullptr;
+        if (ChildrenAboveOrder(ConsiderChildrenAbove))
+            return PreviousChildrenAbove(Node, true);
+        if (Node->PrevSibling)
+            return DeepestLastDescendant(Node->PrevSibling, true);
+        return Node->Parent == FRoot ? nullptr : Node->Parent;
+    });
 }
 
 PLazyNode TBaseLazyTree::GetPreviousNoInit(PLazyNode Node, bool ConsiderChildrenAbove)
@@ -193,14 +192,14 @@ PLazyNode TBaseLazyTree::GetFirstChild(PLazyNode Node)
 {
     if (!Node)
         Node = FRoot;
-    if (Node != FRoot && !Node->States.contains(vsInitialized))
-        InitNode(Node);
-    if (Node->States.contains(vsHasChildren) && Node->ChildCount == 0)
-        InitChildren(Node);
-    PLazyNode result = Node->FirstChild;
-    if (result && !result->States.contains(vsInitialized))
-        InitNode(result);
-    return result;
+    const TNodeWatch parent(this, Node);
+    return FindInitialised([&]() -> PLazyNode {
+        if (!parent.Node || (Node != FRoot && !Node->States.contains(vsInitialized) && !InitNode(Node)))
+            return nullptr;
+        if (Node->States.contains(vsHasChildren) && Node->ChildCount == 0 && !InitChildren(Node))
+            return nullptr;
+        return Node->FirstChild;
+    });
 }
 
 PLazyNode TBaseLazyTree::GetFirstChildNoInit(PLazyNode Node)
@@ -214,14 +213,14 @@ PLazyNode TBaseLazyTree::GetLastChild(PLazyNode Node)
 {
     if (!Node)
         Node = FRoot;
-    if (Node != FRoot && !Node->States.contains(vsInitialized))
-        InitNode(Node);
-    if (Node->States.contains(vsHasChildren) && Node->ChildCount == 0)
-        InitChildren(Node);
-    PLazyNode result = Node->LastChild;
-    if (result && !result->States.contains(vsInitialized))
-        InitNode(result);
-    return result;
+    const TNodeWatch parent(this, Node);
+    return FindInitialised([&]() -> PLazyNode {
+        if (!parent.Node || (Node != FRoot && !Node->States.contains(vsInitialized) && !InitNode(Node)))
+            return nullptr;
+        if (Node->States.contains(vsHasChildren) && Node->ChildCount == 0 && !InitChildren(Node))
+            return nullptr;
+        return Node->LastChild;
+    });
 }
 
 PLazyNode TBaseLazyTree::GetLastChildNoInit(PLazyNode Node)
@@ -235,10 +234,8 @@ PLazyNode TBaseLazyTree::GetNextSibling(PLazyNode Node)
 {
     if (!Node)
         return nullptr;
-    PLazyNode result = Node->NextSibling;
-    if (result && !result->States.contains(vsInitialized))
-        InitNode(result);
-    return result;
+    const TNodeWatch from(this, Node);
+    return FindInitialised([&]() { return from.Node ? Node->NextSibling : nullptr; });
 }
 
 PLazyNode TBaseLazyTree::GetNextSiblingNoInit(PLazyNode Node) { return Node ? Node->NextSibling : nullptr; }
@@ -247,10 +244,8 @@ PLazyNode TBaseLazyTree::GetPreviousSibling(PLazyNode Node)
 {
     if (!Node)
         return nullptr;
-    PLazyNode result = Node->PrevSibling;
-    if (result && !result->States.contains(vsInitialized))
-        InitNode(result);
-    return result;
+    const TNodeWatch from(this, Node);
+    return FindInitialised([&]() { return from.Node ? Node->PrevSibling : nullptr; });
 }
 
 PLazyNode TBaseLazyTree::GetPreviousSiblingNoInit(PLazyNode Node) { return Node ? Node->PrevSibling : nullptr; }
@@ -274,13 +269,19 @@ PLazyNode TBaseLazyTree::GetNextVisibleSiblingNoInit(PLazyNode Node, bool Includ
 PLazyNode TBaseLazyTree::GetNextVisibleSibling(PLazyNode Node, bool IncludeFiltered)
 {
     LtAssert(Node && Node != FRoot, "Invalid parameter.");
+    // A sibling deleted by its initialisation handler: the search starts again from Node.
+    const TNodeWatch from(this, Node);
     PLazyNode result = Node;
     for (;;) {
         result = result->NextSibling;
         if (!result)
             return nullptr;
-        if (!result->States.contains(vsInitialized))
-            InitNode(result);
+        if (!result->States.contains(vsInitialized) && !InitNode(result)) {
+            if (!from.Node)
+                return nullptr;
+            result = Node;
+            continue;
+        }
         if (qualifiesVisibleSibling(this, result, IncludeFiltered))
             return result;
     }
@@ -298,13 +299,19 @@ PLazyNode TBaseLazyTree::GetPreviousVisibleSiblingNoInit(PLazyNode Node, bool In
 PLazyNode TBaseLazyTree::GetPreviousVisibleSibling(PLazyNode Node, bool IncludeFiltered)
 {
     LtAssert(Node && Node != FRoot, "Invalid parameter.");
+    // A sibling deleted by its initialisation handler: the search starts again from Node.
+    const TNodeWatch from(this, Node);
     PLazyNode result = Node;
     for (;;) {
         result = result->PrevSibling;
         if (!result)
             return nullptr;
-        if (!result->States.contains(vsInitialized))
-            InitNode(result);
+        if (!result->States.contains(vsInitialized) && !InitNode(result)) {
+            if (!from.Node)
+                return nullptr;
+            result = Node;
+            continue;
+        }
         if (qualifiesVisibleSibling(this, result, IncludeFiltered))
             return result;
     }
@@ -332,12 +339,15 @@ PLazyNode TBaseLazyTree::GetLastVisibleChild(PLazyNode Node, bool IncludeFiltere
         Node = FRoot;
     if (Node != FRoot && !(FullyVisible(Node) && Node->States.contains(vsExpanded)))
         return nullptr;
-    PLazyNode result = GetLastChild(Node);
-    if (result && !qualifiesVisibleSibling(this, result, IncludeFiltered))
-        result = GetPreviousVisibleSibling(result, IncludeFiltered);
-    if (result && !result->States.contains(vsInitialized))
-        InitNode(result);
-    return result;
+    const TNodeWatch parent(this, Node);
+    return FindInitialised([&]() -> PLazyNode {
+        if (!parent.Node)
+            return nullptr;
+        PLazyNode result = GetLastChild(Node);
+        if (result && !qualifiesVisibleSibling(this, result, IncludeFiltered))
+            result = GetPreviousVisibleSibling(result, IncludeFiltered);
+        return result;
+    });
 }
 
 PLazyNode TBaseLazyTree::GetLastVisibleChildNoInit(PLazyNode Node, bool IncludeFiltered)
@@ -386,8 +396,8 @@ PLazyNode TBaseLazyTree::NextVisibleImpl(PLazyNode Node, bool ConsiderChildrenAb
     // descend, its children still to come in document order).
     auto stepDocument = [&](PLazyNode n, bool descend) -> PLazyNode {
         if (descend && n->States.contains(vsExpanded)) {
-            if (DoInit && n->States.contains(vsHasChildren) && n->ChildCount == 0)
-                InitChildren(n);
+            if (DoInit && n->States.contains(vsHasChildren) && n->ChildCount == 0 && !InitChildren(n))
+                return nullptr;
             if (n->FirstChild)
                 return n->FirstChild;
         }
@@ -402,8 +412,8 @@ PLazyNode TBaseLazyTree::NextVisibleImpl(PLazyNode Node, bool ConsiderChildrenAb
         for (;;) {
             if (!n->States.contains(vsExpanded))
                 return n;
-            if (DoInit && n->States.contains(vsHasChildren) && n->ChildCount == 0)
-                InitChildren(n);
+            if (DoInit && n->States.contains(vsHasChildren) && n->ChildCount == 0 && !InitChildren(n))
+                return nullptr;
             PLazyNode c = n->FirstChild;
             while (c && !c->States.contains(vsVisible))
                 c = c->NextSibling;
@@ -430,6 +440,8 @@ PLazyNode TBaseLazyTree::NextVisibleImpl(PLazyNode Node, bool ConsiderChildrenAb
     } else {
         candidate = above ? stepAbove(Node) : stepDocument(Node, true);
     }
+    // A children handler that deletes the node the walk stands on ends it with none: the callers
+    // that initialise take the step again (FindInitialised).
     while (candidate) {
         if (DoInit && !candidate->States.contains(vsInitialized)) {
             // The initialising handler may delete the node, or a parent of it: the walk starts
@@ -456,11 +468,15 @@ PLazyNode TBaseLazyTree::NextVisibleImpl(PLazyNode Node, bool ConsiderChildrenAb
 PLazyNode TBaseLazyTree::PreviousVisibleImpl(PLazyNode Node, bool ConsiderChildrenAbove, bool DoInit)
 {
     const bool above = ChildrenAboveOrder(ConsiderChildrenAbove);
+    // Set when a children handler deleted the node the walk stood on: the walk ends with none.
+    bool lost = false;
     auto lastVisibleChild = [&](PLazyNode n) -> PLazyNode {
-        if (!n->States.contains(vsExpanded))
+        if (lost || !n->States.contains(vsExpanded))
             return nullptr;
-        if (DoInit && n->States.contains(vsHasChildren) && n->ChildCount == 0)
-            InitChildren(n);
+        if (DoInit && n->States.contains(vsHasChildren) && n->ChildCount == 0 && !InitChildren(n)) {
+            lost = true;
+            return nullptr;
+        }
         PLazyNode c = n->LastChild;
         while (c && !c->States.contains(vsVisible))
             c = c->PrevSibling;
@@ -486,6 +502,8 @@ PLazyNode TBaseLazyTree::PreviousVisibleImpl(PLazyNode Node, bool ConsiderChildr
         if (descend)
             if (PLazyNode c = lastVisibleChild(n))
                 return c;
+        if (lost)
+            return nullptr;
         for (; n != FRoot; n = n->Parent) {
             PLazyNode s = n->PrevSibling;
             while (s && !s->States.contains(vsVisible))
@@ -505,7 +523,9 @@ PLazyNode TBaseLazyTree::PreviousVisibleImpl(PLazyNode Node, bool ConsiderChildr
     } else {
         candidate = above ? stepAbove(Node, true) : stepDocument(Node);
     }
-    while (candidate) {
+    // A children handler that deletes the node the walk stands on ends it with none: the callers
+    // that initialise take the step again (FindInitialised).
+    while (candidate && !lost) {
         if (DoInit && !candidate->States.contains(vsInitialized)) {
             // The initialising handler may delete the node, or a parent of it: the walk starts
             // again from the node given (each such deletion leaves fewer), or ends with it.
@@ -533,7 +553,8 @@ PLazyNode TBaseLazyTree::GetNextVisible(PLazyNode Node, bool ConsiderChildrenAbo
     if (!Node)
         return nullptr;
     LtAssert(Node != FRoot, kNotRoot);
-    return NextVisibleImpl(Node, ConsiderChildrenAbove, true);
+    const TNodeWatch from(this, Node);
+    return FindInitialised([&]() { return from.Node ? NextVisibleImpl(Node, ConsiderChildrenAbove, true) : nullptr; });
 }
 
 PLazyNode TBaseLazyTree::GetNextVisibleNoInit(PLazyNode Node, bool ConsiderChildrenAbove)
@@ -549,7 +570,8 @@ PLazyNode TBaseLazyTree::GetPreviousVisible(PLazyNode Node, bool ConsiderChildre
     if (!Node)
         return nullptr;
     LtAssert(Node != FRoot, kNotRoot);
-    return PreviousVisibleImpl(Node, ConsiderChildrenAbove, true);
+    const TNodeWatch from(this, Node);
+    return FindInitialised([&]() { return from.Node ? PreviousVisibleImpl(Node, ConsiderChildrenAbove, true) : nullptr; });
 }
 
 PLazyNode TBaseLazyTree::GetPreviousVisibleNoInit(PLazyNode Node, bool ConsiderChildrenAbove)
@@ -561,22 +583,23 @@ PLazyNode TBaseLazyTree::GetPreviousVisibleNoInit(PLazyNode Node, bool ConsiderC
 }
 
 namespace {
-// Shared by the first-visible forms: `init` tells whether results are initialised.
+// Shared by the first-visible forms: `init` tells whether results are initialised. initChildren
+// and initNode answer whether the node is still there; none is found when it is not.
 template <typename Tree>
 PLazyNode firstVisible(Tree* tree, PLazyNode root, PLazyNode node, bool above, bool includeFiltered, bool init,
                        auto&& initChildren, auto&& initNode, auto&& nextVisible)
 {
     if (!node)
         node = root;
-    if (init && node->States.contains(vsHasChildren) && node->ChildCount == 0)
-        initChildren(node);
+    if (init && node->States.contains(vsHasChildren) && node->ChildCount == 0 && !initChildren(node))
+        return nullptr;
     PLazyNode result = node->FirstChild;
     if (above) {
         while (result && !result->States.contains(vsVisible))
             result = result->NextSibling;
         while (result && result->States.contains(vsExpanded)) {
-            if (init && result->States.contains(vsHasChildren) && result->ChildCount == 0)
-                initChildren(result);
+            if (init && result->States.contains(vsHasChildren) && result->ChildCount == 0 && !initChildren(result))
+                return nullptr;
             PLazyNode c = result->FirstChild;
             while (c && !c->States.contains(vsVisible))
                 c = c->NextSibling;
@@ -598,8 +621,8 @@ PLazyNode firstVisible(Tree* tree, PLazyNode root, PLazyNode node, bool above, b
             }
         }
     }
-    if (result && init && !result->States.contains(vsInitialized))
-        initNode(result);
+    if (result && init && !result->States.contains(vsInitialized) && !initNode(result))
+        return nullptr;
     if (result && !includeFiltered && tree->IsEffectivelyFiltered(result))
         result = nextVisible(result);
     return result;
@@ -608,31 +631,44 @@ PLazyNode firstVisible(Tree* tree, PLazyNode root, PLazyNode node, bool above, b
 
 PLazyNode TBaseLazyTree::GetFirstVisible(PLazyNode Node, bool ConsiderChildrenAbove, bool IncludeFiltered)
 {
-    return firstVisible(
-        this, FRoot, Node, ChildrenAboveOrder(ConsiderChildrenAbove), IncludeFiltered, true,
-        [this](PLazyNode n) { InitChildren(n); }, [this](PLazyNode n) { InitNode(n); },
-        [&](PLazyNode n) { return GetNextVisible(n, ConsiderChildrenAbove); });
+    const TNodeWatch from(this, Node ? Node : FRoot);
+    return FindInitialised([&]() -> PLazyNode {
+        if (!from.Node)
+            return nullptr;
+        return firstVisible(
+            this, FRoot, Node, ChildrenAboveOrder(ConsiderChildrenAbove), IncludeFiltered, true,
+            [this](PLazyNode n) { return InitChildren(n); }, [this](PLazyNode n) { return InitNode(n); },
+            [&](PLazyNode n) { return GetNextVisible(n, ConsiderChildrenAbove); });
+    });
 }
 
 PLazyNode TBaseLazyTree::GetFirstVisibleNoInit(PLazyNode Node, bool ConsiderChildrenAbove, bool IncludeFiltered)
 {
     return firstVisible(
         this, FRoot, Node, ChildrenAboveOrder(ConsiderChildrenAbove), IncludeFiltered, false,
-        [this](PLazyNode n) { InitChildren(n); }, [this](PLazyNode n) { InitNode(n); },
+        [this](PLazyNode n) { return InitChildren(n); }, [this](PLazyNode n) { return InitNode(n); },
         [&](PLazyNode n) { return GetNextVisibleNoInit(n, ConsiderChildrenAbove); });
 }
 
 PLazyNode TBaseLazyTree::GetLastVisible(PLazyNode Node, bool ConsiderChildrenAbove, bool IncludeFiltered)
 {
-    PLazyNode result = GetLastVisibleNoInit(Node, ConsiderChildrenAbove, IncludeFiltered);
-    if (result) {
-        // Initialise the result and its uninitialised ancestors below Node.
-        PLazyNode stop = Node ? Node : FRoot;
-        for (PLazyNode n = result; n && n != stop && n != FRoot; n = n->Parent)
-            if (!n->States.contains(vsInitialized))
-                InitNode(n);
+    // The result and its uninitialised ancestors below Node are initialised; when their handlers
+    // delete nodes the search is made again.
+    const TNodeWatch from(this, Node ? Node : FRoot);
+    for (;;) {
+        if (!from.Node)
+            return nullptr;
+        PLazyNode result = GetLastVisibleNoInit(Node, ConsiderChildrenAbove, IncludeFiltered);
+        if (!result)
+            return nullptr;
+        const uint64_t freedBefore = FFreedNodeCount;
+        const PLazyNode stop = Node ? Node : FRoot;
+        for (PLazyNode n = result; n != stop && n != FRoot; n = n->Parent)
+            if (!n->States.contains(vsInitialized) && !InitNode(n))
+                break;
+        if (FFreedNodeCount == freedBefore)
+            return result;
     }
-    return result;
 }
 
 PLazyNode TBaseLazyTree::GetLastVisibleNoInit(PLazyNode Node, bool ConsiderChildrenAbove, bool IncludeFiltered)
@@ -681,85 +717,104 @@ PLazyNode TBaseLazyTree::GetVisibleParent(PLazyNode Node, bool IncludeFiltered)
 
 bool TBaseLazyTree::IsLeafAfterAsking(PLazyNode Node)
 {
-    // A node that announced children is asked for them first: with none it is a leaf.
-    if (!Node->States.contains(vsInitialized))
-        InitNode(Node);
-    if (Node->States.contains(vsHasChildren) && Node->ChildCount == 0)
-        InitChildren(Node);
+    // A node that announced children is asked for them first: with none it is a leaf. A node
+    // its handler deleted is no leaf (the caller checks that it is still there).
+    if (!Node->States.contains(vsInitialized) && !InitNode(Node))
+        return false;
+    if (Node->States.contains(vsHasChildren) && Node->ChildCount == 0 && !InitChildren(Node))
+        return false;
     return !Node->States.contains(vsHasChildren);
 }
 
-PLazyNode TBaseLazyTree::GetFirstLeaf()
-{
-    PLazyNode result = GetFirst();
-    while (result && !IsLeafAfterAsking(result))
-        result = GetNext(result);
-    return result;
-}
+// The leaf walks go on from the last node passed that is still there: a node a handler deleted
+// while it was asked for its children is passed by from the node before it, or the walk starts
+// again from its start.
+PLazyNode TBaseLazyTree::GetFirstLeaf() { return GetNextLeaf(nullptr); }
 
 PLazyNode TBaseLazyTree::GetNextLeaf(PLazyNode Node)
 {
-    PLazyNode result = GetNext(Node);
-    while (result && !IsLeafAfterAsking(result))
-        result = GetNext(result);
-    return result;
+    const TNodeWatch from(this, Node);
+    PLazyNode before = Node;
+    for (;;) {
+        if (Node && !from.Node)
+            return nullptr;
+        PLazyNode result = before ? GetNext(before) : GetFirst();
+        if (!result)
+            return nullptr;
+        const TNodeWatch asked(this, result);
+        if (IsLeafAfterAsking(result))
+            return result;
+        before = asked.Node ? result : Node;
+    }
 }
 
 PLazyNode TBaseLazyTree::GetPreviousLeaf(PLazyNode Node)
 {
-    PLazyNode result = Node ? GetPrevious(Node) : GetLast();
-    while (result) {
+    const TNodeWatch from(this, Node);
+    PLazyNode before = Node;
+    for (;;) {
+        if (Node && !from.Node)
+            return nullptr;
+        PLazyNode result = before ? GetPrevious(before) : GetLast();
+        if (!result)
+            return nullptr;
+        const TNodeWatch asked(this, result);
         if (IsLeafAfterAsking(result))
             return result;
-        result = GetPrevious(result);
+        before = asked.Node ? result : Node;
     }
-    return nullptr;
 }
 
 PLazyNode TBaseLazyTree::GetFirstLevel(uint32_t NodeLevel)
 {
-    PLazyNode result = GetFirstNoInit();
-    while (result && GetNodeLevel(result) != NodeLevel)
-        result = GetNextNoInit(result);
-    if (result && !result->States.contains(vsInitialized))
-        InitNode(result);
-    return result;
+    return FindInitialised([&]() -> PLazyNode {
+        PLazyNode result = GetFirstNoInit();
+        while (result && GetNodeLevel(result) != NodeLevel)
+            result = GetNextNoInit(result);
+        return result;
+    });
 }
 
 PLazyNode TBaseLazyTree::GetNextLevel(PLazyNode Node, uint32_t NodeLevel)
 {
     if (!Node || Node == FRoot)
         return nullptr;
-    auto skipSubtree = [this](PLazyNode n) -> PLazyNode {
-        while (n != FRoot) {
-            if (n->NextSibling)
-                return n->NextSibling;
-            n = n->Parent;
+    const TNodeWatch from(this, Node);
+    return FindInitialised([&]() -> PLazyNode {
+        if (Node && !from.Node)
+            return nullptr;
+        auto skipSubtree = [this](PLazyNode n) -> PLazyNode {
+            while (n != FRoot) {
+                if (n->NextSibling)
+                    return n->NextSibling;
+                n = n->Parent;
+            }
+            return nullptr;
+        };
+        PLazyNode result = GetNodeLevel(Node) >= NodeLevel ? skipSubtree(Node) : NextInDocumentOrder(Node, false);
+        while (result) {
+            const uint32_t level = GetNodeLevel(result);
+            if (level == NodeLevel)
+                break;
+            result = level < NodeLevel ? NextInDocumentOrder(result, false) : skipSubtree(result);
         }
-        return nullptr;
-    };
-    PLazyNode result = GetNodeLevel(Node) >= NodeLevel ? skipSubtree(Node) : NextInDocumentOrder(Node, false);
-    while (result) {
-        const uint32_t level = GetNodeLevel(result);
-        if (level == NodeLevel)
-            break;
-        result = level < NodeLevel ? NextInDocumentOrder(result, false) : skipSubtree(result);
-    }
-    if (result && !result->States.contains(vsInitialized))
-        InitNode(result);
-    return result;
+        return result;
+    });
 }
 
 PLazyNode TBaseLazyTree::GetPreviousLevel(PLazyNode Node, uint32_t NodeLevel)
 {
     if (!Node || Node == FRoot)
         return nullptr;
-    PLazyNode result = GetPreviousNoInit(Node);
-    while (result && GetNodeLevel(result) != NodeLevel)
-        result = GetPreviousNoInit(result);
-    if (result && !result->States.contains(vsInitialized))
-        InitNode(result);
-    return result;
+    const TNodeWatch from(this, Node);
+    return FindInitialised([&]() -> PLazyNode {
+        if (Node && !from.Node)
+            return nullptr;
+        PLazyNode result = GetPreviousNoInit(Node);
+        while (result && GetNodeLevel(result) != NodeLevel)
+            result = GetPreviousNoInit(result);
+        return result;
+    });
 }
 
 // --- filtered walks -----------------------------------------------------------------------------
@@ -800,24 +855,27 @@ PLazyNode TBaseLazyTree::GetLastInitialized(PLazyNode Node, bool ConsiderChildre
 
 PLazyNode TBaseLazyTree::GetFirstChecked(TCheckState State, bool ConsiderChildrenAbove)
 {
-    PLazyNode result = GetFirstNoInit(ConsiderChildrenAbove);
-    while (result && result->CheckState != State)
-        result = GetNextNoInit(result, ConsiderChildrenAbove);
-    if (result && !result->States.contains(vsInitialized))
-        InitNode(result);
-    return result;
+    return FindInitialised([&]() -> PLazyNode {
+        PLazyNode result = GetFirstNoInit(ConsiderChildrenAbove);
+        while (result && result->CheckState != State)
+            result = GetNextNoInit(result, ConsiderChildrenAbove);
+        return result;
+    });
 }
 
 PLazyNode TBaseLazyTree::GetNextChecked(PLazyNode Node, TCheckState State, bool ConsiderChildrenAbove)
 {
     if (!Node || Node == FRoot)
         return GetFirstChecked(State, ConsiderChildrenAbove);
-    PLazyNode result = GetNextNoInit(Node, ConsiderChildrenAbove);
-    while (result && result->CheckState != State)
-        result = GetNextNoInit(result, ConsiderChildrenAbove);
-    if (result && !result->States.contains(vsInitialized))
-        InitNode(result);
-    return result;
+    const TNodeWatch from(this, Node);
+    return FindInitialised([&]() -> PLazyNode {
+        if (Node && !from.Node)
+            return nullptr;
+        PLazyNode result = GetNextNoInit(Node, ConsiderChildrenAbove);
+        while (result && result->CheckState != State)
+            result = GetNextNoInit(result, ConsiderChildrenAbove);
+        return result;
+    });
 }
 
 PLazyNode TBaseLazyTree::GetNextChecked(PLazyNode Node, bool ConsiderChildrenAbove)
@@ -827,13 +885,16 @@ PLazyNode TBaseLazyTree::GetNextChecked(PLazyNode Node, bool ConsiderChildrenAbo
 
 PLazyNode TBaseLazyTree::GetPreviousChecked(PLazyNode Node, TCheckState State, bool ConsiderChildrenAbove)
 {
-    PLazyNode result = (!Node || Node == FRoot) ? GetLastNoInit(nullptr, ConsiderChildrenAbove)
-                                                 : GetPreviousNoInit(Node, ConsiderChildrenAbove);
-    while (result && result->CheckState != State)
-        result = GetPreviousNoInit(result, ConsiderChildrenAbove);
-    if (result && !result->States.contains(vsInitialized))
-        InitNode(result);
-    return result;
+    const TNodeWatch from(this, Node);
+    return FindInitialised([&]() -> PLazyNode {
+        if (Node && !from.Node)
+            return nullptr;
+        PLazyNode result = (!Node || Node == FRoot) ? GetLastNoInit(nullptr, ConsiderChildrenAbove)
+                                                     : GetPreviousNoInit(Node, ConsiderChildrenAbove);
+        while (result && result->CheckState != State)
+            result = GetPreviousNoInit(result, ConsiderChildrenAbove);
+        return result;
+    });
 }
 
 PLazyNode TBaseLazyTree::GetFirstCutCopy(bool ConsiderChildrenAbove) { return GetNextCutCopy(nullptr, ConsiderChildrenAbove); }
@@ -842,26 +903,32 @@ PLazyNode TBaseLazyTree::GetNextCutCopy(PLazyNode Node, bool ConsiderChildrenAbo
 {
     if (!FStates.contains(tsCutPending) && !FStates.contains(tsCopyPending))
         return nullptr;
-    PLazyNode result = (!Node || Node == FRoot) ? GetFirstNoInit(ConsiderChildrenAbove)
-                                                 : GetNextNoInit(Node, ConsiderChildrenAbove);
-    while (result && !result->States.contains(vsCutOrCopy))
-        result = GetNextNoInit(result, ConsiderChildrenAbove);
-    if (result && !result->States.contains(vsInitialized))
-        InitNode(result);
-    return result;
+    const TNodeWatch from(this, Node);
+    return FindInitialised([&]() -> PLazyNode {
+        if (Node && !from.Node)
+            return nullptr;
+        PLazyNode result = (!Node || Node == FRoot) ? GetFirstNoInit(ConsiderChildrenAbove)
+                                                     : GetNextNoInit(Node, ConsiderChildrenAbove);
+        while (result && !result->States.contains(vsCutOrCopy))
+            result = GetNextNoInit(result, ConsiderChildrenAbove);
+        return result;
+    });
 }
 
 PLazyNode TBaseLazyTree::GetPreviousCutCopy(PLazyNode Node, bool ConsiderChildrenAbove)
 {
     if (!FStates.contains(tsCutPending) && !FStates.contains(tsCopyPending))
         return nullptr;
-    PLazyNode result = (!Node || Node == FRoot) ? GetLastNoInit(nullptr, ConsiderChildrenAbove)
-                                                 : GetPreviousNoInit(Node, ConsiderChildrenAbove);
-    while (result && !result->States.contains(vsCutOrCopy))
-        result = GetPreviousNoInit(result, ConsiderChildrenAbove);
-    if (result && !result->States.contains(vsInitialized))
-        InitNode(result);
-    return result;
+    const TNodeWatch from(this, Node);
+    return FindInitialised([&]() -> PLazyNode {
+        if (Node && !from.Node)
+            return nullptr;
+        PLazyNode result = (!Node || Node == FRoot) ? GetLastNoInit(nullptr, ConsiderChildrenAbove)
+                                                     : GetPreviousNoInit(Node, ConsiderChildrenAbove);
+        while (result && !result->States.contains(vsCutOrCopy))
+            result = GetPreviousNoInit(result, ConsiderChildrenAbove);
+        return result;
+    });
 }
 
 PLazyNode TBaseLazyTree::GetFirstSelected(bool ConsiderChildrenAbove) { return GetNextSelected(nullptr, ConsiderChildrenAbove); }
@@ -870,26 +937,32 @@ PLazyNode TBaseLazyTree::GetNextSelected(PLazyNode Node, bool ConsiderChildrenAb
 {
     if (FSelectionCount == 0)
         return nullptr;
-    PLazyNode result = (!Node || Node == FRoot) ? GetFirstNoInit(ConsiderChildrenAbove)
-                                                 : GetNextNoInit(Node, ConsiderChildrenAbove);
-    while (result && !result->States.contains(vsSelected))
-        result = GetNextNoInit(result, ConsiderChildrenAbove);
-    if (result && !result->States.contains(vsInitialized))
-        InitNode(result);
-    return result;
+    const TNodeWatch from(this, Node);
+    return FindInitialised([&]() -> PLazyNode {
+        if (Node && !from.Node)
+            return nullptr;
+        PLazyNode result = (!Node || Node == FRoot) ? GetFirstNoInit(ConsiderChildrenAbove)
+                                                     : GetNextNoInit(Node, ConsiderChildrenAbove);
+        while (result && !result->States.contains(vsSelected))
+            result = GetNextNoInit(result, ConsiderChildrenAbove);
+        return result;
+    });
 }
 
 PLazyNode TBaseLazyTree::GetPreviousSelected(PLazyNode Node, bool ConsiderChildrenAbove)
 {
     if (FSelectionCount == 0)
         return nullptr;
-    PLazyNode result = (!Node || Node == FRoot) ? GetLastNoInit(nullptr, ConsiderChildrenAbove)
-                                                 : GetPreviousNoInit(Node, ConsiderChildrenAbove);
-    while (result && !result->States.contains(vsSelected))
-        result = GetPreviousNoInit(result, ConsiderChildrenAbove);
-    if (result && !result->States.contains(vsInitialized))
-        InitNode(result);
-    return result;
+    const TNodeWatch from(this, Node);
+    return FindInitialised([&]() -> PLazyNode {
+        if (Node && !from.Node)
+            return nullptr;
+        PLazyNode result = (!Node || Node == FRoot) ? GetLastNoInit(nullptr, ConsiderChildrenAbove)
+                                                     : GetPreviousNoInit(Node, ConsiderChildrenAbove);
+        while (result && !result->States.contains(vsSelected))
+            result = GetPreviousNoInit(result, ConsiderChildrenAbove);
+        return result;
+    });
 }
 
 // --- sibling visibility tests -------------------------------------------------------------------
@@ -944,12 +1017,14 @@ PLazyNode TBaseLazyTree::IterateSubtree(PLazyNode Node, const TLTGetNodeProc& Ca
         } else {
             Node = GetFirstNoInit();
         }
-        if (DoInit && Node && !Node->States.contains(vsInitialized))
-            InitNode(Node);
+        // A start node its initialisation handlers delete leaves nothing to walk.
+        if (DoInit && Node && !Node->States.contains(vsInitialized) && !InitNode(Node))
+            Node = nullptr;
         if (ChildNodesOnly && Node) {
-            if (DoInit && Node->States.contains(vsHasChildren) && Node->ChildCount == 0)
-                InitChildren(Node);
-            Node = Node->FirstChild ? Node->FirstChild : stop;
+            if (DoInit && Node->States.contains(vsHasChildren) && Node->ChildCount == 0 && !InitChildren(Node))
+                Node = nullptr;
+            else
+                Node = Node->FirstChild ? Node->FirstChild : stop;
         }
         bool abort = false;
         while (Node && Node != stop) {

@@ -1,5 +1,6 @@
 // Node blocks, linking and unlinking, running totals, and initialisation on demand.
 #include "controls/tree/LazyTree.h"
+
 #include "platform/exchange/NamedFormats.h"
 
 #include <QMimeData>
@@ -335,8 +336,9 @@ bool TBaseLazyTree::IsVisible(PLazyNode Node)
 {
     if (!Node)
         Node = FRoot;
-    if (!Node->States.contains(vsInitialized))
-        InitNode(Node);
+    // A node its initialisation handler deleted is not shown.
+    if (!Node->States.contains(vsInitialized) && !InitNode(Node))
+        return false;
     return Node->States.contains(vsVisible);
 }
 
@@ -470,8 +472,8 @@ void TBaseLazyTree::SetVisible(PLazyNode Node, bool Value)
 void TBaseLazyTree::SetFiltered(PLazyNode Node, bool Value)
 {
     LtAssert(Node && Node != FRoot, "Invalid parameter.");
-    if (!Node->States.contains(vsInitialized))
-        InitNode(Node);
+    if (!Node->States.contains(vsInitialized) && !InitNode(Node))
+        return;
     if (Value == Node->States.contains(vsFiltered))
         return;
     InterruptValidation();
@@ -556,9 +558,21 @@ uint32_t TBaseLazyTree::AbsoluteIndex(PLazyNode Node)
     uint32_t result = 0;
     if (!Node || Node == FRoot)
         return 0;
+    // The initialisation handlers of the nodes passed may delete nodes: the count starts again
+    // from the node asked about, which has no index once it is gone itself.
+    const TNodeWatch asked(this, Node);
     while (Node && Node != FRoot) {
-        if (!Node->States.contains(vsInitialized))
+        if (!Node->States.contains(vsInitialized)) {
+            const uint64_t freedBefore = FFreedNodeCount;
             InitNode(Node);
+            if (FFreedNodeCount != freedBefore) {
+                if (!asked.Node)
+                    return 0;
+                Node = asked.Node;
+                result = 0;
+                continue;
+            }
+        }
         if (Node->PrevSibling) {
             Node = Node->PrevSibling;
             result += Node->TotalCount;
@@ -802,8 +816,9 @@ PLazyNode TBaseLazyTree::AddChild(PLazyNode Parent, void* UserData)
     CancelEditNode();
     if (!Parent)
         Parent = FRoot;
-    if (!Parent->States.contains(vsInitialized))
-        InitNode(Parent);
+    // A parent its initialisation handler deleted takes no child.
+    if (!Parent->States.contains(vsInitialized) && !InitNode(Parent))
+        return nullptr;
     ++FUpdateCount;
     try {
         SetChildCount(Parent, Parent->ChildCount + 1);
@@ -875,8 +890,12 @@ PLazyNode TBaseLazyTree::InsertNode(PLazyNode Node, TLTNodeAttachMode Mode, void
         else if (Mode == amInsertAfter)
             Mode = amAddChildLast;
     }
-    if ((Mode == amAddChildFirst || Mode == amAddChildLast) && !Node->States.contains(vsInitialized))
-        InitNode(Node);
+    // A parent its initialisation handler deleted takes no child: the new node is freed again.
+    if ((Mode == amAddChildFirst || Mode == amAddChildLast) && !Node->States.contains(vsInitialized) &&
+        !InitNode(Node)) {
+        FreeNodeBlock(result);
+        return nullptr;
+    }
     InternalConnectNode(result, Node, this, Mode);
     if (UserData)
         SetNodeData(result, UserData);
@@ -1149,6 +1168,7 @@ void TBaseLazyTree::DoFreeNode(PLazyNode Node)
             watch->Node = nullptr;
     for (TFreedNodes* log : FFreedNodeLogs)
         log->Nodes.push_back(Node);
+    ++FFreedNodeCount;
     if (Node == FLastChangedNode)
         FLastChangedNode = nullptr;
     if (Node == FCurrentHotNode)
@@ -1195,7 +1215,7 @@ void TBaseLazyTree::DoFreeNode(PLazyNode Node)
 
 // --- initialisation -----------------------------------------------------------------------------
 
-void TBaseLazyTree::InitNode(PLazyNode Node)
+bool TBaseLazyTree::InitNode(PLazyNode Node)
 {
     // The initialisation, selection and expansion handlers may delete the node: what they asked
     // for is then applied to nothing.
@@ -1208,7 +1228,7 @@ void TBaseLazyTree::InitNode(PLazyNode Node)
         Node->States += vsInitialized;
         DoInitNode(Node->Parent == FRoot ? nullptr : Node->Parent, Node, initStates);
         if (!initialising.Node)
-            return;
+            return false;
         if (initStates.contains(ivsDisabled))
             Node->States += vsDisabled;
         if (initStates.contains(ivsHasChildren))
@@ -1217,7 +1237,7 @@ void TBaseLazyTree::InitNode(PLazyNode Node)
             FSingletonNodeArray.assign(1, Node);
             InsertIntoSelection(FSingletonNodeArray, 1, false);
             if (!initialising.Node)
-                return;
+                return false;
         }
         if (initStates.contains(ivsMultiline))
             Node->States += vsMultiline;
@@ -1267,8 +1287,10 @@ void TBaseLazyTree::InitNode(PLazyNode Node)
             Node->States -= vsInitializing;
         throw;
     }
-    if (initialising.Node)
-        Node->States -= vsInitializing;
+    if (!initialising.Node)
+        return false;
+    Node->States -= vsInitializing;
+    return true;
 }
 
 bool TBaseLazyTree::DoInitChildren(PLazyNode Node, uint32_t& ChildCount)
@@ -1279,34 +1301,33 @@ bool TBaseLazyTree::DoInitChildren(PLazyNode Node, uint32_t& ChildCount)
     return true;
 }
 
-void TBaseLazyTree::InitChildren(PLazyNode Node)
+bool TBaseLazyTree::InitChildren(PLazyNode Node)
 {
     if (!Node || Node == FRoot || !Node->States.contains(vsHasChildren))
-        return;
+        return true;
     uint32_t count = Node->ChildCount;
     // The handler may delete the node it is asked about: then there are no children to make.
     const TNodeWatch asked(this, Node);
     if (DoInitChildren(Node, count) && asked.Node) {
         SetChildCount(Node, count);
-        if (count == 0)
+        if (count == 0 && asked.Node)
             Node->States -= vsHasChildren;
     }
+    return asked.Node != nullptr;
 }
 
 void TBaseLazyTree::ValidateNode(PLazyNode Node, bool Recursive)
 {
+    // The initialisation handlers may delete nodes, this one among them: a node gone has nothing
+    // left to validate.
     if (!Node)
         Node = FRoot;
-    else if (!Node->States.contains(vsInitialized))
-        InitNode(Node);
+    else if (!Node->States.contains(vsInitialized) && !InitNode(Node))
+        return;
     if (Recursive) {
-        if (Node->States.contains(vsHasChildren) && Node->ChildCount == 0)
-            InitChildren(Node);
-        for (PLazyNode child = Node->FirstChild; child;) {
-            PLazyNode next = child->NextSibling;
-            ValidateNode(child, true);
-            child = next;
-        }
+        if (Node->States.contains(vsHasChildren) && Node->ChildCount == 0 && !InitChildren(Node))
+            return;
+        ForEachChildLeft(Node, [this](PLazyNode child) { ValidateNode(child, true); });
     }
 }
 
@@ -1314,25 +1335,20 @@ void TBaseLazyTree::ValidateChildren(PLazyNode Node, bool Recursive)
 {
     if (!Node)
         Node = FRoot;
-    if (Node->States.contains(vsHasChildren) && Node->ChildCount == 0)
-        InitChildren(Node);
-    for (PLazyNode child = Node->FirstChild; child;) {
-        PLazyNode next = child->NextSibling;
-        ValidateNode(child, Recursive);
-        child = next;
-    }
+    if (Node->States.contains(vsHasChildren) && Node->ChildCount == 0 && !InitChildren(Node))
+        return;
+    ForEachChildLeft(Node, [this, Recursive](PLazyNode child) { ValidateNode(child, Recursive); });
 }
 
 void TBaseLazyTree::InitRecursive(PLazyNode Node, uint32_t Levels, bool pVisibleOnly)
 {
     if (!Node)
         Node = FRoot;
-    else if (!Node->States.contains(vsInitialized))
-        InitNode(Node);
+    else if (!Node->States.contains(vsInitialized) && !InitNode(Node))
+        return;
     if (Levels == 0 || (pVisibleOnly && !Node->States.contains(vsExpanded)))
         return;
-    for (PLazyNode child = Node->FirstChild; child; child = child->NextSibling)
-        InitRecursive(child, Levels - 1, pVisibleOnly);
+    ForEachChildLeft(Node, [=, this](PLazyNode child) { InitRecursive(child, Levels - 1, pVisibleOnly); });
 }
 
 void TBaseLazyTree::ReinitNode(PLazyNode Node, bool Recursive)

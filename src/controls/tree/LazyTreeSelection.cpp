@@ -436,11 +436,25 @@ void TBaseLazyTree::SelectAll(bool VisibleOnly)
     if (!FOptions->SelectionOptions().contains(toMultiSelect) || FSelectionLocked)
         return;
     ClearTempCache();
-    PLazyNode n = VisibleOnly ? GetFirstVisible(nullptr, true) : GetFirst();
+    // The initialisation handlers of the nodes walked may delete nodes, collected ones or the one
+    // the walk stands on: the walk then starts again from the first node (a node collected twice
+    // is taken once), and the ones freed are dropped before the selection takes them.
+    TFreedNodes freed(this);
+    const auto first = [&]() { return VisibleOnly ? GetFirstVisible(nullptr, true) : GetFirst(); };
+    PLazyNode n = first();
     while (n) {
         if (!n->States.contains(vsSelected))
             InternalCacheNode(n);
-        n = VisibleOnly ? GetNextVisible(n, true) : GetNext(n);
+        const TNodeWatch at(this, n);
+        PLazyNode next = VisibleOnly ? GetNextVisible(n, true) : GetNext(n);
+        n = next || at.Node ? next : first();
+    }
+    if (!freed.Nodes.empty()) {
+        std::sort(freed.Nodes.begin(), freed.Nodes.end(), std::less<PLazyNode>());
+        const auto end = std::remove_if(FTempNodeCache.begin(), FTempNodeCache.begin() + FTempNodeCount, [&](PLazyNode c) {
+            return std::binary_search(freed.Nodes.begin(), freed.Nodes.end(), c, std::less<PLazyNode>());
+        });
+        FTempNodeCount = uint32_t(end - FTempNodeCache.begin());
     }
     // The add and change handlers may delete the tree itself.
     const QPointer<TBaseLazyTree> alive(this);
@@ -524,21 +538,23 @@ void TBaseLazyTree::SetSelected(PLazyNode Node, bool Value)
     if (FSelectionLocked || !Node || Node == FRoot || Value == Node->States.contains(vsSelected))
         return;
     const bool multi = FOptions->SelectionOptions().contains(toMultiSelect);
-    // The selection and focus handlers may delete the tree itself: nothing of it is touched then.
+    // The initialisation, selection and focus handlers may delete the node, or the tree itself:
+    // nothing is left to select, focus or repaint then.
     const QPointer<TBaseLazyTree> alive(this);
+    const TNodeWatch selecting(this, Node);
     if (Value) {
         if (FSelectionCount == 0)
             FRangeAnchor = Node;
         if (!multi)
             ClearSelection();
-        if (!alive)
+        if (!alive || !selecting.Node)
             return;
         AddToSelection(Node);
-        if (!alive)
+        if (!alive || !selecting.Node)
             return;
         if (!multi)
             SetFocusedNode(Node);
-        if (!alive)
+        if (!alive || !selecting.Node)
             return;
         // A selected node has a cell to show its focus in: the main column, or the first
         // column that takes the focus when the main one does not. A focused column that is
@@ -562,6 +578,8 @@ void TBaseLazyTree::SetSelected(PLazyNode Node, bool Value)
             return;
         if (FSelectionCount == 0)
             ResetRangeAnchor();
+        if (!selecting.Node)
+            return;
     }
     if (FullyVisible(Node) && !IsEffectivelyFiltered(Node))
         InvalidateNode(Node);

@@ -4,6 +4,7 @@
 #include "TreeTestSupport.h"
 #include "support/FakeProcess.h"
 
+#include "controls/tree/LazyStringTree.h"
 #include "platform/ui/Timer.h"
 
 #include <QTest>
@@ -707,4 +708,268 @@ TEST(NodeModel, AResetFilteredNodeLeavesTheTotalsOnceWhenFilteredAgain)
     EXPECT_EQ(a2->TotalHeight, 0u);
     EXPECT_EQ(t->RangeY(), 3u * 18u);
     EXPECT_EQ(checkInvariants(*t), QString());
+}
+
+namespace {
+// A(A1, A2, A3), B, C with A expanded; only A is initialised (as the parent children were
+// added to).
+void buildUninitialised(NamedTree& t)
+{
+    for (const char* path : {"A", "A/A1", "A/A2", "A/A3", "B", "C"})
+        t.add(QString::fromLatin1(path));
+    t->SetExpanded(t.find(QStringLiteral("A")), true);
+}
+
+QString joinNames(NamedTree& t, const std::vector<PLazyNode>& nodes)
+{
+    QStringList out;
+    for (PLazyNode n : nodes)
+        out << t.nameOf(n);
+    return out.join(QLatin1Char(','));
+}
+
+// The nodes met by a walk from `first` on with `next`, by name (taken as they are met: a later
+// step may delete them).
+template <typename First, typename Next>
+QString walk(NamedTree& t, First first, Next next)
+{
+    QStringList met;
+    for (PLazyNode n = first(); n && met.size() < 20; n = next(n))
+        met << t.nameOf(n);
+    return met.join(QLatin1Char(','));
+}
+
+QString initialisedNames(NamedTree& t)
+{
+    QStringList out;
+    for (PLazyNode n = t->GetFirstNoInit(); n; n = t->GetNextNoInit(n))
+        if (n->States.contains(vsInitialized))
+            out << t.nameOf(n);
+    return out.join(QLatin1Char(','));
+}
+} // namespace
+
+// Every step that initialises a node it comes to, and every walk that initialises the node it
+// finds, goes on with the tree as the initialisation handler left it when that handler deletes
+// the node (A2), its next sibling, its parent or every node: no freed node is read, and the
+// answer is the one for the nodes left. A walk whose current node is deleted ends there.
+TEST(NodeModel, StepsThatInitialiseANodeGoOnWhenItsHandlerDeletesNodes)
+{
+    using Step = std::function<QString(NamedTree&)>;
+    const struct {
+        const char* what;
+        Step step;
+        const char* self;   // A2 deletes itself
+        const char* next;   // A2 deletes A3
+        const char* parent; // A2 deletes A
+        const char* all;    // A2 clears the tree
+        bool initialisesInAnUpdate = true;
+    } rows[] = {
+        {"TotalCount", [](NamedTree& t) { return QString::number(t->TotalCount()); }, "5", "5", "2", "0"},
+        {"ValidateChildren",
+         [](NamedTree& t) {
+             t->ValidateChildren(nullptr, true);
+             return initialisedNames(t);
+         },
+         "A,A1,A3,B,C", "A,A1,A2,B,C", "B,C", ""},
+        {"InitRecursive",
+         [](NamedTree& t) {
+             t->InitRecursive(nullptr, 2, false);
+             return initialisedNames(t);
+         },
+         "A,A1,A3,B,C", "A,A1,A2,B,C", "B,C", ""},
+        {"IsVisible", [](NamedTree& t) { return QString::number(t->IsVisible(N(t, "A2"))); }, "0", "1", "0", "0"},
+        {"AbsoluteIndex of A3", [](NamedTree& t) { return QString::number(t->AbsoluteIndex(N(t, "A3"))); }, "2", "0", "0", "0"},
+        {"SetFiltered",
+         [](NamedTree& t) {
+             PLazyNode a2 = N(t, "A2");
+             t->SetFiltered(a2, true);
+             return QString::number(t->IsFiltered(N(t, "A2")));
+         },
+         "0", "1", "0", "0"},
+        {"AddChild", [](NamedTree& t) { return QString::number(t->AddChild(N(t, "A2")) != nullptr); }, "0", "1", "0", "0"},
+        {"InsertNode",
+         [](NamedTree& t) { return QString::number(t->InsertNode(N(t, "A2"), amAddChildLast) != nullptr); }, "0", "1", "0",
+         "0"},
+        {"GetFirst, GetNext",
+         [](NamedTree& t) { return walk(t, [&] { return t->GetFirst(); }, [&](PLazyNode n) { return t->GetNext(n); }); },
+         "A,A1,A3,B,C", "A,A1,A2,B,C", "A,A1", "A,A1"},
+        {"GetLast, GetPrevious",
+         [](NamedTree& t) { return walk(t, [&] { return t->GetLast(); }, [&](PLazyNode n) { return t->GetPrevious(n); }); },
+         "C,B,A3,A1,A", "C,B,A3,A2,A1,A", "C,B,A3", "C,B,A3"},
+        {"GetFirstVisible, GetNextVisible",
+         [](NamedTree& t) {
+             return walk(t, [&] { return t->GetFirstVisible(); }, [&](PLazyNode n) { return t->GetNextVisible(n); });
+         },
+         "A,A1,A3,B,C", "A,A1,A2,B,C", "A,A1", "A,A1"},
+        {"GetLastVisible, GetPreviousVisible",
+         [](NamedTree& t) {
+             return walk(t, [&] { return t->GetLastVisible(); }, [&](PLazyNode n) { return t->GetPreviousVisible(n); });
+         },
+         "C,B,A3,A1,A", "C,B,A3,A2,A1,A", "C,B,A3", "C,B,A3"},
+        {"children above: GetFirst, GetNext",
+         [](NamedTree& t) {
+             t->TreeOptions().SetPaintOptions(t->TreeOptions().PaintOptions() + toChildrenAbove);
+             return walk(t, [&] { return t->GetFirst(true); }, [&](PLazyNode n) { return t->GetNext(n, true); });
+         },
+         "A1,A3,A,B,C", "A1,A2,A,B,C", "A1", "A1"},
+        {"children above: GetLast, GetPrevious",
+         [](NamedTree& t) {
+             t->TreeOptions().SetPaintOptions(t->TreeOptions().PaintOptions() + toChildrenAbove);
+             return walk(t, [&] { return t->GetLast(nullptr, true); }, [&](PLazyNode n) { return t->GetPrevious(n, true); });
+         },
+         "C,B,A,A3,A1", "C,B,A,A3,A2,A1", "C,B,A,A3", "C,B,A,A3"},
+        {"children above: GetFirstVisible, GetNextVisible",
+         [](NamedTree& t) {
+             t->TreeOptions().SetPaintOptions(t->TreeOptions().PaintOptions() + toChildrenAbove);
+             return walk(t, [&] { return t->GetFirstVisible(nullptr, true); },
+                         [&](PLazyNode n) { return t->GetNextVisible(n, true); });
+         },
+         "A1,A3,A,B,C", "A1,A2,A,B,C", "A1", "A1"},
+        {"children above: GetLastVisible, GetPreviousVisible",
+         [](NamedTree& t) {
+             t->TreeOptions().SetPaintOptions(t->TreeOptions().PaintOptions() + toChildrenAbove);
+             return walk(t, [&] { return t->GetLastVisible(nullptr, true); },
+                         [&](PLazyNode n) { return t->GetPreviousVisible(n, true); });
+         },
+         "C,B,A,A3,A1", "C,B,A,A3,A2,A1", "C,B,A,A3", "C,B,A,A3"},
+        {"leaves",
+         [](NamedTree& t) {
+             return walk(t, [&] { return t->GetFirstLeaf(); }, [&](PLazyNode n) { return t->GetNextLeaf(n); });
+         },
+         "A1,A3,B,C", "A1,A2,B,C", "A1", "A1"},
+        {"leaves backwards",
+         [](NamedTree& t) {
+             return walk(t, [&] { return t->GetPreviousLeaf(nullptr); }, [&](PLazyNode n) { return t->GetPreviousLeaf(n); });
+         },
+         "C,B,A3,A1", "C,B,A3,A2,A1", "C,B,A3", "C,B,A3"},
+        {"level 1",
+         [](NamedTree& t) {
+             return walk(t, [&] { return t->GetFirstLevel(1); }, [&](PLazyNode n) { return t->GetNextLevel(n, 1); });
+         },
+         "A1,A3", "A1,A2", "A1", "A1"},
+        {"level 1 backwards", [](NamedTree& t) { return t.nameOf(t->GetPreviousLevel(N(t, "A3"), 1)); }, "A1", "A2", "-", "-"},
+        {"children",
+         [](NamedTree& t) {
+             PLazyNode a = N(t, "A");
+             return walk(t, [&] { return t->GetFirstChild(a); }, [&](PLazyNode n) { return t->GetNextSibling(n); });
+         },
+         "A1,A3", "A1,A2", "A1", "A1"},
+        {"children backwards",
+         [](NamedTree& t) {
+             PLazyNode a = N(t, "A");
+             return walk(t, [&] { return t->GetLastChild(a); }, [&](PLazyNode n) { return t->GetPreviousSibling(n); });
+         },
+         "A3,A1", "A3,A2,A1", "A3", "A3"},
+        {"shown children",
+         [](NamedTree& t) {
+             PLazyNode a = N(t, "A");
+             return walk(t, [&] { return t->GetFirstVisibleChild(a); },
+                         [&](PLazyNode n) { return t->GetNextVisibleSibling(n); });
+         },
+         "A1,A3", "A1,A2", "A1", "A1"},
+        {"shown children backwards",
+         [](NamedTree& t) {
+             PLazyNode a = N(t, "A");
+             return walk(t, [&] { return t->GetLastVisibleChild(a); },
+                         [&](PLazyNode n) { return t->GetPreviousVisibleSibling(n); });
+         },
+         "A3,A1", "A3,A2,A1", "A3", "A3"},
+        {"checked nodes",
+         [](NamedTree& t) {
+             for (PLazyNode n = t->GetFirstNoInit(); n; n = t->GetNextNoInit(n))
+                 n->CheckState = csCheckedNormal;
+             return walk(t, [&] { return t->GetFirstChecked(); }, [&](PLazyNode n) { return t->GetNextChecked(n); });
+         },
+         "A,A1,A3,B,C", "A,A1,A2,B,C", "A,A1", "A,A1"},
+        {"SelectAll",
+         [](NamedTree& t) {
+             t->TreeOptions().SetSelectionOptions({toMultiSelect});
+             t->SelectAll(false);
+             return joinNames(t, t->GetSortedSelection(false));
+         },
+         "A,A1,A3,B,C", "A,A1,A2,B,C", "B,C", ""},
+        {"SelectAll shown",
+         [](NamedTree& t) {
+             t->TreeOptions().SetSelectionOptions({toMultiSelect});
+             t->SelectAll(true);
+             return joinNames(t, t->GetSortedSelection(false));
+         },
+         "A,A1,A3,B,C", "A,A1,A2,B,C", "B,C", ""},
+        {"SetCheckStateForAll",
+         [](NamedTree& t) {
+             t->SetCheckStateForAll(csCheckedNormal, false, false);
+             return walk(t, [&] { return t->GetFirstChecked(); }, [&](PLazyNode n) { return t->GetNextChecked(n); });
+         },
+         "A,A1,A3,B,C", "A,A1,A2,B,C", "B,C", ""},
+        {"Selected",
+         [](NamedTree& t) {
+             t->SetSelected(N(t, "A2"), true);
+             return joinNames(t, t->GetSortedSelection(false));
+         },
+         "", "A2", "", "", false},
+        {"FocusedNode",
+         [](NamedTree& t) {
+             t->SetFocusedNode(N(t, "A2"));
+             return t.nameOf(t->FocusedNode());
+         },
+         "-", "A2", "-", "-", false},
+        {"expanding with variable heights",
+         [](NamedTree& t) {
+             PLazyNode a = N(t, "A");
+             t->SetExpanded(a, false);
+             t->TreeOptions().SetMiscOptions(t->TreeOptions().MiscOptions() + toVariableNodeHeight);
+             // Made before the option, the children are measured again (not initialised yet).
+             for (PLazyNode c = a->FirstChild; c; c = c->NextSibling)
+                 t->ReinitNode(c, false);
+             t->OnMeasureItem = [&t](TBaseLazyTree*, platform::Canvas&, PLazyNode n, int& height) {
+                 height = 20 + int(t.nameOf(n).size());
+             };
+             t->SetExpanded(a, true);
+             t->OnMeasureItem = nullptr;
+             return initialisedNames(t);
+         },
+         "A,A1,A3", "A,A1,A2", "", ""},
+        {"GetDisplayRect",
+         [](NamedTree& t) { return QString::number(t->GetDisplayRect(N(t, "A2"), NoColumn, false).isEmpty()); }, "1", "0",
+         "1", "1"},
+    };
+    const char* victims[] = {"itself", "its next sibling", "its parent", "every node"};
+    for (const auto& r : rows)
+        for (int v = 0; v < 4; ++v)
+            for (const bool inUpdate : {false, true}) {
+                // An update holds back repainting, and the initialisation a repaint would bring.
+                if (inUpdate && !r.initialisesInAnUpdate)
+                    continue;
+                SCOPED_TRACE(QStringLiteral("%1, deleting %2%3")
+                                 .arg(QLatin1String(r.what), QLatin1String(victims[v]),
+                                      inUpdate ? QStringLiteral(", in an update") : QString())
+                                 .toStdString());
+                NamedTree t;
+                buildUninitialised(t);
+                bool deleted = false;
+                t->OnInitNode = [&](TBaseLazyTree*, PLazyNode, PLazyNode n, TLazyNodeInitStates&) {
+                    if (deleted || t.nameOf(n) != QLatin1String("A2"))
+                        return;
+                    deleted = true;
+                    if (v == 0)
+                        t->DeleteNode(n);
+                    else if (v == 1)
+                        t->DeleteNode(n->NextSibling);
+                    else if (v == 2)
+                        t->DeleteNode(n->Parent);
+                    else
+                        t->Clear();
+                };
+                if (inUpdate)
+                    t->BeginUpdate();
+                const QString result = r.step(t);
+                if (inUpdate)
+                    t->EndUpdate();
+                t->OnInitNode = nullptr;
+                const char* expected[] = {r.self, r.next, r.parent, r.all};
+                EXPECT_TRUE(deleted);
+                EXPECT_EQ(result, QLatin1String(expected[v]));
+                EXPECT_EQ(checkInvariants(*t), QString());
+            }
 }

@@ -62,6 +62,40 @@ TEST(StringTree, DefaultTextWhenTheHandlerLeavesTheText)
     }
 }
 
+// The texts of a node whose initialisation handler deletes it (asked for before anything else
+// initialised it) are none: the text handlers are not asked about the freed node.
+TEST(StringTree, ANodeDeletedByItsInitialisationHandlerHasNoText)
+{
+    enum Asked { Text, StaticText, ImageText };
+    for (const Asked asked : {Text, StaticText, ImageText}) {
+        SCOPED_TRACE(int(asked));
+        TextTree t;
+        t.add(nullptr, QStringLiteral("a"));
+        PLazyNode b = t.add(nullptr, QStringLiteral("b"));
+        t.tree->OnGetText = [&](TBaseLazyTree*, PLazyNode n, TColumnIndex, TVSTTextType, QString& text) {
+            text = t.texts.value(int(*reinterpret_cast<intptr_t*>(NodeDataAddress(n))));
+        };
+        t.tree->OnGetImageText = [&](TBaseLazyTree*, PLazyNode n, TLTImageKind, TColumnIndex, QString& text) {
+            text = t.texts.value(int(*reinterpret_cast<intptr_t*>(NodeDataAddress(n))));
+        };
+        t.tree->OnInitNode = [&](TBaseLazyTree*, PLazyNode, PLazyNode n, TLazyNodeInitStates&) {
+            if (n == b)
+                t.tree->DeleteNode(n);
+        };
+        QString text = QStringLiteral("unset");
+        if (asked == Text)
+            text = t.tree->GetText(b, NoColumn);
+        else if (asked == StaticText)
+            text = t.tree->GetStaticText(b, NoColumn);
+        else
+            text = t.tree->GetImageText(b, ikNormal, NoColumn);
+        t.tree->OnInitNode = nullptr;
+        EXPECT_EQ(text, QString());
+        EXPECT_EQ(t.tree->RootNodeCount(), 1u);
+        EXPECT_EQ(checkInvariants(*t.tree), QString());
+    }
+}
+
 TEST(StringTree, TheStringTreeHasItsOwnOptionsAndTheWidthCache)
 {
     TextTree t;
