@@ -95,9 +95,12 @@ TBaseLazyTree::~TBaseLazyTree()
         FRoot = nullptr;
     }
     // A handler that deleted the tree leaves the watches of the press or walk that called it
-    // behind: they let go of the tree without touching it.
-    for (TNodeWatch* watch : FNodeWatches)
+    // behind: they let go of the tree without touching it, and none reads its node (the root
+    // among them, freed outside the freeing of nodes) as still there.
+    for (TNodeWatch* watch : FNodeWatches) {
         watch->Tree = nullptr;
+        watch->Node = nullptr;
+    }
     for (TFreedNodes* log : FFreedNodeLogs)
         log->Tree = nullptr;
 }

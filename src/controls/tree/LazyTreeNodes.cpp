@@ -4,6 +4,7 @@
 #include "platform/exchange/NamedFormats.h"
 
 #include <QMimeData>
+#include <QPointer>
 
 #include <algorithm>
 #include <cstdlib>
@@ -1354,15 +1355,19 @@ void TBaseLazyTree::InitRecursive(PLazyNode Node, uint32_t Levels, bool pVisible
 void TBaseLazyTree::ReinitNode(PLazyNode Node, bool Recursive)
 {
     // The root is never initialised itself; for it (nil) only its subtree is.
-    // The initialisation handler may delete the node: it has no children left to initialise.
+    // The initialisation handler may delete the node: it has no children left to initialise. It
+    // may delete the tree itself: nothing is left to do then.
+    const QPointer<TBaseLazyTree> alive(this);
     const TNodeWatch reinitialised(this, Node);
     if (Node && Node != FRoot) {
         Node->States -= TLazyNodeStates{vsChecking, vsCutOrCopy, vsDeleting, vsHeightMeasured};
         if (Node->States.contains(vsInitialized))
             InitNode(Node);
     }
-    if (Recursive && (!Node || reinitialised.Node))
+    if (Recursive && alive && (!Node || reinitialised.Node))
         ReinitChildren(Node, true);
+    if (!alive)
+        return;
     // Initialised again, the edited node may be filtered out now.
     EndEditOfHiddenNode();
 }

@@ -7,6 +7,7 @@
 #include "controls/tree/LazyStringTree.h"
 #include "platform/ui/Timer.h"
 
+#include <QPointer>
 #include <QTest>
 #include <cstring>
 #include <functional>
@@ -973,3 +974,47 @@ TEST(NodeModel, StepsThatInitialiseANodeGoOnWhenItsHandlerDeletesNodes)
                 EXPECT_EQ(checkInvariants(*t), QString());
             }
 }
+
+// An initialisation handler that deletes the tree itself while its nodes are initialised again
+// (a window that closes on a change it sees) ends the step there: nothing of the freed tree,
+// its root among it, is read afterwards.
+TEST(NodeModel, InitialisingAgainEndsWhenAHandlerDeletesTheTree)
+{
+    enum Call { ReinitRoot, ReinitNodeA, ReinitChildrenRoot, ReinitChildrenA };
+    for (const bool stringTree : {false, true})
+        for (const Call call : {ReinitRoot, ReinitNodeA, ReinitChildrenRoot, ReinitChildrenA}) {
+            SCOPED_TRACE(int(call) + (stringTree ? 10 : 0));
+            QPointer<TBaseLazyTree> tree = stringTree ? TBaseLazyTree::create<TLazyStringTree>()
+                                                      : TBaseLazyTree::create<TBaseLazyTree>();
+            PLazyNode a = tree->AddChild(nullptr);
+            tree->AddChild(a);
+            PLazyNode a2 = tree->AddChild(a);
+            tree->AddChild(a2);
+            tree->AddChild(nullptr);
+            tree->ValidateNode(nullptr, true);
+            int asked = 0;
+            tree->OnInitNode = [&](TBaseLazyTree* sender, PLazyNode, PLazyNode n, TLazyNodeInitStates&) {
+                ++asked;
+                if (n == a2)
+                    delete sender;
+            };
+            switch (call) {
+            case ReinitRoot:
+                tree->ReinitNode(nullptr, true);
+                break;
+            case ReinitNodeA:
+                tree->ReinitNode(a, true);
+                break;
+            case ReinitChildrenRoot:
+                tree->ReinitChildren(nullptr, true);
+                break;
+            case ReinitChildrenA:
+                tree->ReinitChildren(a, true);
+                break;
+            }
+            EXPECT_TRUE(tree.isNull());
+            EXPECT_EQ(asked, call == ReinitChildrenA ? 2 : 3) << "A, A1 and A2, then nothing";
+            delete tree.data();
+        }
+}
+
