@@ -88,6 +88,8 @@ void TBaseLazyTree::keyPressEvent(QKeyEvent* e)
     if (FStates.contains(tsIncrementalSearchPending)) {
         if (!text.isEmpty())
             HandleIncrementalSearch(text.at(0).unicode());
+        if (!alive)
+            return;
         DoStateChange({}, {tsIncrementalSearchPending});
     }
 }
@@ -742,9 +744,12 @@ void TBaseLazyTree::HandleIncrementalSearch(int CharCode)
         }
     }
     if (found) {
-        // The selection and focus handlers may delete the node found: the focus then stays.
+        // The selection and focus handlers may delete the node found: the focus then stays. A
+        // watch the tree let go of tells that they deleted the tree itself: the key ends there.
         const TNodeWatch hit(this, run);
         ClearSelection();
+        if (!hit.Tree)
+            return;
         FSearchBuffer = searchText;
         if (hit.Node) {
             FLastSearchNode = run;
@@ -752,6 +757,8 @@ void TBaseLazyTree::HandleIncrementalSearch(int CharCode)
         }
         if (hit.Node)
             AddToSelection(run);
+        if (!hit.Tree)
+            return;
     } else if (run && DoIncrementalSearch(run, searchText) != 0) {
         if (MessageBeep)
             MessageBeep();

@@ -677,13 +677,17 @@ void TBaseLazyTree::MouseMove(TShiftState Shift, int X, int Y)
             viewport()->update();
         const Rect r = NormalizeRect(FNewSelRect);
         if (r.width() > kDragThreshold || r.height() > kDragThreshold) {
+            // The selection handlers may delete the tree itself: the band ends with it.
+            const QPointer<TBaseLazyTree> alive(this);
             if (FStates.contains(tsClearPending)) {
                 DoStateChange({}, {tsClearPending});
                 ClearSelection();
+                if (!alive)
+                    return;
             }
             DoStateChange({tsDrawSelecting}, {tsDrawSelPending});
             FFocusedColumn = FHeader->MainColumn();
-            if (ApplyRubberBandSelection(X, Y))
+            if (ApplyRubberBandSelection(X, Y) && alive)
                 Invalidate();
         }
         return;
@@ -728,7 +732,12 @@ void TBaseLazyTree::MouseMove(TShiftState Shift, int X, int Y)
     } else if (!FStates.contains(tsScrolling)) {
         const Rect old = FLastSelRect;
         if (CalculateSelectionRect(X, Y)) {
-            if (ApplyRubberBandSelection(X, Y)) {
+            // The selection handlers may delete the tree itself: the band ends with it.
+            const QPointer<TBaseLazyTree> alive(this);
+            const bool changed = ApplyRubberBandSelection(X, Y);
+            if (!alive)
+                return;
+            if (changed) {
                 Invalidate();
             } else {
                 const Rect a = NormalizeRect(old).offset(-FEffectiveOffsetX, FOffsetY);
@@ -952,7 +961,11 @@ void TBaseLazyTree::DoTimerScroll()
         if (selecting) {
             DoSetOffsetXY(QPoint(FOffsetX + deltaX, FOffsetY + deltaY), DefaultScrollUpdateFlags);
             CalculateSelectionRect(p.x(), p.y());
+            // The selection handlers may delete the tree itself: the band ends with it.
+            const QPointer<TBaseLazyTree> alive(this);
             ApplyRubberBandSelection(p.x(), p.y());
+            if (!alive)
+                return;
             Invalidate();
         } else if (deltaX != 0 || deltaY != 0) {
             DoSetOffsetXY(QPoint(FOffsetX + deltaX, FOffsetY + deltaY), DefaultScrollUpdateFlags);
@@ -1231,6 +1244,9 @@ bool TBaseLazyTree::ApplyRubberBandSelection(int, int)
         return false;
     const Rect oldRect = NormalizeRect(FLastSelRect);
     const Rect newRect = NormalizeRect(FNewSelRect);
+    // The selection handlers may delete the tree itself: nothing of it is touched then, and the
+    // band has changed nothing that is left.
+    const QPointer<TBaseLazyTree> alive(this);
     ClearTempCache();
     // The row of a node is its cell in the main column, in the tree coordinates of the band;
     // in a tree that shows no columns it is as wide as the rows are drawn and hit (the client,
@@ -1361,6 +1377,8 @@ bool TBaseLazyTree::ApplyRubberBandSelection(int, int)
             } else if (node->States.contains(vsSelected)) {
                 InternalRemoveFromSelection(node);
             }
+            if (!alive)
+                return false;
             changed = true;
         }
         nodeTop += h;
@@ -1370,10 +1388,12 @@ bool TBaseLazyTree::ApplyRubberBandSelection(int, int)
         PackArray();
         if (FTempNodeCount > 0)
             InsertIntoSelection(FTempNodeCache, int(FTempNodeCount), false);
+        if (!alive)
+            return false;
         ClearTempCache();
         Change(nullptr);
     }
-    return changed;
+    return changed && alive;
 }
 
 } // namespace controls

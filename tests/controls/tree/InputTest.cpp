@@ -2618,6 +2618,22 @@ TEST(Input, ASelectionFocusOrExpansionHandlerMayDeleteTheTree)
         t.click(t.label("n2"));
     };
     const Input pressButtonOfN1 = [](InputTree& t) { QTest::mousePress(t.view(), Qt::LeftButton, {}, t.button("n1")); };
+    // A rubber band from the empty space right of one node's label to the left of another's.
+    const auto band = [](const char* from, const char* to, Qt::KeyboardModifiers keys = {}) {
+        return Input([from, to, keys](InputTree& t) {
+            const QPointer<QWidget> view = t.view();
+            const QPoint end(20, t.label(to).y());
+            QTest::mousePress(view, Qt::LeftButton, keys, QPoint(150, t.label(from).y()));
+            if (view)
+                QTest::mouseMove(view, end);
+        });
+    };
+    const auto type = [](char letter) {
+        return Input([letter](InputTree& t) {
+            t.tree->SetIncrementalSearch(isAll);
+            QTest::keyClick(t.tree.get(), letter);
+        });
+    };
     // The program's own calls, which no key or click reaches.
     const Input invert = [](InputTree& t) { t.tree->InvertSelection(true); };
     const Input unselectAll = [](InputTree& t) { t.tree->UnselectNodes(t.node("n0"), t.node("n9")); };
@@ -2667,6 +2683,13 @@ TEST(Input, ASelectionFocusOrExpansionHandlerMayDeleteTheTree)
         {"Right to the next cell, focus changed", FocusChanged, twoColumnsByCell, key(Qt::Key_Right)},
         {"Tab to the next cell, focus changing", FocusChanging, twoColumnsByCell, key(Qt::Key_Tab)},
         {"Tab to the next cell, focus changed", FocusChanged, twoColumnsByCell, key(Qt::Key_Tab)},
+        {"a rubber band, adding", Add, selectN2ToN3, band("n6", "n7")},
+        {"a rubber band, removal of the others", Remove, selectN2ToN3, band("n6", "n7")},
+        {"a Ctrl rubber band over selected nodes, removal", Remove, selectN2ToN3,
+         band("n2", "n3", Qt::ControlModifier)},
+        {"typing a node's first letter, removal of the others", Remove, selectN2ToN3, type('c')},
+        {"typing a node's first letter, focus changed", FocusChanged, selectN2ToN3, type('c')},
+        {"typing a node's first letter, adding", Add, selectN2ToN3, type('c')},
         {"the program inverting the selection, removal", Remove, selectN2ToN3, invert},
         {"the program inverting the selection, adding", Add, selectN2ToN3, invert},
         {"the program unselecting a range, removal", Remove, selectN2ToN3, unselectAll},
