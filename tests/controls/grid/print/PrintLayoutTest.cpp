@@ -1035,6 +1035,38 @@ TEST(GridPrintLayout, ARangeOverARowTallerThanAPagePrintsBesideEveryPartOfIt)
                         c.rightToLeft = true;
                         c.preview = true;
                     })});
+    // The same under the conditions that move rows and columns about: the fixed row gives way
+    // whatever else the grid shows beside it.
+    const std::pair<std::function<void(PrintCase&)>, const char*> around[] = {
+        {[](PrintCase& c) {
+             c.hiddenRows = {1};
+             c.hiddenCols = {0};
+             c.rect = TGridRect{0, 1, 2, 4};
+         },
+         "a hidden row above the print and a hidden column"},
+        {[](PrintCase& c) { c.fixedFooters = 1; }, "a footer row"},
+        {[](PrintCase& c) { c.fixedRightCols = 1; }, "a fixed right column"},
+        {[](PrintCase& c) { c.fit = fpShrink; }, "shrunk to the page"},
+        {[](PrintCase& c) {
+             c.range = PrintRange::SelectedRows;
+             c.selectedRows = {2, 3, 4};
+         },
+         "the selected rows"}};
+    std::deque<std::string> names;
+    for (const auto& [change, name] : around)
+        rows.push_back({names.emplace_back(std::string("from a fixed row that gives way, into a print that starts on the tall row, ") + name).c_str(),
+                        tall(2, MergeSpec{1, 0, 1, 4}, [&](PrintCase& c) {
+                            underTallHead(c);
+                            change(c);
+                        })});
+    // From the first of two fixed rows, the second one plain.
+    rows.push_back({"from the first of two fixed rows that give way, into a print that starts on the tall row",
+                    tall(3, MergeSpec{1, 0, 1, 5}, [&](PrintCase& c) {
+                        underTallHead(c);
+                        c.fixedRows = 2;
+                        c.rect = TGridRect{0, 3, 3, 5};
+                        setCell(c, 2, 2, QStringLiteral("second"));
+                    })});
     expectClean(rows);
 }
 
