@@ -870,6 +870,10 @@ void TExtCustomDropDown::BoxChar(QChar ch)
             UndoStep(this);
             if (text() != before) {
                 setModified(true);
+                // Told here, while the text is known as one taken back, also over a whole
+                // selected value: the block such a key sets would leave the notice to the end of
+                // the key, where a list completes the text taken back anew.
+                SetBlockChange(false);
                 EnChange();
             }
             s_takingBack = outer;

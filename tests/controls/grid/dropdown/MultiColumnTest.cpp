@@ -794,3 +794,41 @@ TEST_F(MultiColumnTest, CtrlZLeadsBackToTextsThatWouldCompleteWithoutCompletingT
 }
 
 } // namespace
+
+namespace {
+
+// Ctrl+Z over a whole selected value leads back to the text the user had, as over a part of
+// it: the text taken back is told once and not completed anew, where it was completed to the
+// item it begins.
+TEST_F(MultiColumnTest, CtrlZOverAWholeSelectedValueDoesNotCompleteTheTextTakenBack)
+{
+    AddItems({"Apple", "About"});
+    for (const bool selectAll : {false, true}) {
+        SCOPED_TRACE(selectAll ? "selected with Ctrl+A" : "selected with Shift+Home");
+        mc->SetEditText(QString());
+        ASSERT_TRUE(mc->hasFocus());
+        UserType(window, QStringLiteral("a"));
+        ASSERT_EQ(mc->GetText(), QStringLiteral("Apple"));
+        UserKey(window, Qt::Key_Backspace); // the completed tail goes
+        UserKey(window, Qt::Key_Left);       // a move of the caret ends the step
+        UserKey(window, Qt::Key_Right);
+        UserType(window, QStringLiteral("x"));
+        ASSERT_EQ(mc->GetText(), QStringLiteral("Ax"));
+        if (selectAll)
+            UserKey(window, Qt::Key_A, Qt::ControlModifier);
+        else
+            UserKey(window, Qt::Key_Home, Qt::ShiftModifier);
+        ASSERT_EQ(mc->InputSelLength(), 2);
+        int changes = 0;
+        mc->OnChange = [&](QObject*) { ++changes; };
+        UserKey(window, Qt::Key_Z, Qt::ControlModifier);
+        mc->OnChange = nullptr;
+        EXPECT_EQ(mc->GetText(), QStringLiteral("A"));
+        EXPECT_EQ(mc->InputSelStart(), 1);
+        EXPECT_EQ(mc->InputSelLength(), 0);
+        EXPECT_EQ(mc->ItemIndex(), -1);
+        EXPECT_EQ(changes, 1);
+    }
+}
+
+} // namespace
