@@ -791,22 +791,28 @@ void TExtCustomDropDown::BoxWrite(const QString& t)
             if (!undone)
                 QLineEdit::redo();
         }
-        TRewrite step{text(), t, SelectionAnchor(this), cursorPosition()};
-        if (step.from == typed.before) {
-            step.anchor = typed.anchor;
-            step.caret = typed.caret;
-        }
-        QLineEdit::selectAll();
-        QLineEdit::insert(t);
-        QList<TRewrite>& log = s_rewrites[this];
-        // An earlier rewrite of the same key was taken back with the key's own edit.
-        if (typed.logged && undone && !log.isEmpty())
-            log.removeLast();
-        if (text() == t && step.from != t) {
-            log.append(step);
-            if (log.size() > kMaxRewrites)
-                log.removeFirst();
-            typed.logged = true;
+        // The key's own edit shows the text already: a write would only add a step that
+        // changes nothing.
+        if (undone || text() != t) {
+            TRewrite step{text(), t, SelectionAnchor(this), cursorPosition()};
+            if (step.from == typed.before) {
+                step.anchor = typed.anchor;
+                step.caret = typed.caret;
+            }
+            QLineEdit::selectAll();
+            QLineEdit::insert(t);
+            QList<TRewrite>& log = s_rewrites[this];
+            // An earlier rewrite of the same key was taken back with the key's own edit.
+            if (typed.logged && undone && !log.isEmpty())
+                log.removeLast();
+            // A key that the rules bring back to the text it found (a completion that reads as
+            // before) is a step still: its undo puts back the selection the key found.
+            if (text() == t) {
+                log.append(step);
+                if (log.size() > kMaxRewrites)
+                    log.removeFirst();
+                typed.logged = true;
+            }
         }
     }
     if (text() != t) {

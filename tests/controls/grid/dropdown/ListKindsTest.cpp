@@ -2,7 +2,9 @@
 #include "controls/grid/dropdown/ColorPickerDropDown.h"
 #include "controls/grid/dropdown/DetailDropDown.h"
 #include "controls/grid/dropdown/ImagePickerDropDown.h"
+#include "controls/grid/dropdown/MultiColumnDropDown.h"
 #include "controls/grid/dropdown/TrackBarMemoDropDown.h"
+#include "controls/grid/dropdown/grid/GridDropDown.h"
 #include "platform/ui/Timer.h"
 #include "support/TempDir.h"
 
@@ -1518,6 +1520,76 @@ TEST_F(KindsTest, DetailCtrlZLeadsBackToATextThatWouldCompleteWithoutCompletingI
     EXPECT_EQ(d->GetText(), QStringLiteral("alx"));
     EXPECT_EQ(d->InputSelStart(), 1);
     EXPECT_EQ(d->InputSelLength(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Keys typed on through a completed text leave it as it reads (the next letter of the item
+// typed over its selected tail): Ctrl+Z takes each key back in turn, the completed tail
+// selected as the key found it, where the first Ctrl+Z selected the whole text, the next changed
+// nothing and the third emptied the edit.
+TEST_F(KindsTest, CtrlZTakesBackKeysThatLeaveACompletedTextAsItReads)
+{
+    const struct {
+        const char* name;
+        std::function<TExtCustomDropDown*(QWidget*)> make;
+    } kinds[] = {
+        {"detail",
+         [](QWidget* parent) {
+             auto* d = new TExtDetailDropDown(parent);
+             for (const char* c : {"Alpha", "Beta"})
+                 d->Items().Add()->SetCaption(QString::fromLatin1(c));
+             return d;
+         }},
+        {"multi-column",
+         [](QWidget* parent) {
+             auto* d = new TExtMultiColumnDropDown(parent);
+             d->Columns().Add()->Header = QStringLiteral("Name");
+             d->BeginUpdate();
+             for (const char* c : {"Alpha", "Beta"})
+                 d->Items().Add()->Text = QStringList{QString::fromLatin1(c)};
+             d->EndUpdate();
+             return d;
+         }},
+        {"grid",
+         [](QWidget* parent) {
+             auto* d = new TCustomExtGridDropDown(parent);
+             d->Columns().Add()->Header = QStringLiteral("Name");
+             d->BeginUpdate();
+             for (const char* c : {"Alpha", "Beta"})
+                 d->Items().Add()->Text = QStringList{QString::fromLatin1(c)};
+             d->EndUpdate();
+             return d;
+         }},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        TExtCustomDropDown* d = kind.make(&window);
+        Put(d, 100, 100);
+        d->SetEditText(QString());
+        ASSERT_TRUE(d->hasFocus());
+        UserType(window, QStringLiteral("alp"));
+        ASSERT_EQ(d->GetText().compare(QStringLiteral("Alpha"), Qt::CaseInsensitive), 0) << d->GetText().toStdString();
+        ASSERT_EQ(d->InputSelStart(), 3);
+        const QString completed = d->GetText();
+        int changes = 0;
+        d->OnChange = [&](QObject*) { ++changes; };
+        for (const int typed : {2, 1}) {
+            SCOPED_TRACE(typed);
+            UserKey(window, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(d->GetText(), completed);
+            EXPECT_EQ(d->InputSelStart(), typed);
+            EXPECT_EQ(d->InputSelLength(), 5 - typed);
+        }
+        EXPECT_EQ(changes, 0) << "the text stayed as it was";
+        UserKey(window, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(d->GetText(), QString());
+        EXPECT_EQ(changes, 1);
+        d->OnChange = nullptr;
+        delete d;
+    }
 }
 
 } // namespace
