@@ -665,7 +665,11 @@ void TBaseLazyTree::HandleIncrementalSearch(int CharCode)
     }
     if (run && FIncrementalSearch == isInitializedOnly && !run->States.contains(vsInitialized))
         run = nullptr;
-    if (run && FIncrementalSearch == isVisibleOnly && (!FullyVisible(run) || IsEffectivelyFiltered(run)))
+    // The nodes a search of this kind steps over.
+    auto searchable = [this](PLazyNode n) {
+        return FIncrementalSearch != isVisibleOnly || (FullyVisible(n) && !IsEffectivelyFiltered(n));
+    };
+    if (run && !searchable(run))
         run = nullptr;
     bool forward = FSearchDirection == sdForward;
     if (backspace)
@@ -733,12 +737,21 @@ void TBaseLazyTree::HandleIncrementalSearch(int CharCode)
                 found = true;
                 break;
             }
-            // The start went: the walk goes round to where it stands now.
-            if (!start.Node)
+            // The start went, or the handler moved it where this walk never comes (out of
+            // sight): the walk goes round to where it stands now, or, when that went out of
+            // sight too, to the node it comes to next.
+            bool restart = false;
+            if (!start.Node || !searchable(start.Node)) {
                 start.Node = run;
+                restart = !searchable(run);
+            }
             run = step(run);
             if (!run)
                 run = first();
+            if (run && restart) {
+                start.Node = run;
+                continue;
+            }
             if (!run || run == start.Node || run == stop.Node)
                 break;
         }

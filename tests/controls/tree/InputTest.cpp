@@ -779,6 +779,51 @@ TEST(Input, IncrementalSearchSurvivesAHandlerThatDeletesNodes)
     }
 }
 
+// A search over the visible nodes whose handler takes the node it starts from out of sight (moves
+// it under a closed node, or closes its parent) goes round the nodes left in sight once and ends
+// without a hit, where it went round for ever looking for its start.
+TEST(Input, AVisibleSearchWhoseStartGoesOutOfSightEnds)
+{
+    const struct {
+        const char* what;
+        TLTSearchStart start;
+        std::function<void(InputTree&, PLazyNode)> act; // on the first node asked
+    } rows[] = {
+        {"the first node moved under a closed node", ssAlwaysStartOver,
+         [](InputTree& t, PLazyNode n) { t.tree->MoveTo(n, t.node("n5"), amAddChildLast, false); }},
+        {"the parent of the focused node and of the next closed", ssFocusedNode,
+         [](InputTree& t, PLazyNode) { t.tree->SetExpanded(t.node("n1"), false); }},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        testing_support::FakeClock clock;
+        platform::ManualTimers manual;
+        InputTree t;
+        t.tree->SetIncrementalSearch(isVisibleOnly);
+        t.tree->SetIncrementalSearchStart(r.start);
+        t.tree->SetExpanded(t.node("n1"), true);
+        int beeps = 0;
+        t.tree->MessageBeep = [&] { ++beeps; };
+        t.click(t.label("c0"));
+        const int shown = int(t.tree->VisibleCount());
+        int asked = 0;
+        t.tree->OnIncrementalSearch = [&](TBaseLazyTree*, PLazyNode n, const QString&, int& result) {
+            // No node matches; a search that does not end is stopped here, with a hit, so that
+            // the test ends.
+            result = ++asked > 3 * shown ? 0 : 1;
+            if (asked == 1)
+                r.act(t, n);
+        };
+        QTest::keyClicks(t.tree.get(), QStringLiteral("x"));
+        t.tree->OnIncrementalSearch = nullptr;
+        // Each node shown once, and the last once more, to tell whether to beep.
+        EXPECT_LE(asked, shown + 1);
+        EXPECT_EQ(beeps, 1);
+        EXPECT_EQ(t.name(t.tree->FocusedNode()), QStringLiteral("c0"));
+        EXPECT_EQ(checkInvariants(*t.tree), QString());
+    }
+}
+
 // The search found a node, and the handler of the selection it clears, or of the focus move to
 // the node found, deletes that node: the focus stays where it was and the next letter searches
 // on from there.
