@@ -218,6 +218,10 @@ void recycle(PoolEntry& e)
         for (int c = 0; c < g.TotalColCount(); ++c)
             g.SetCellProperties(c, r, nullptr);
     g.ClearAll();
+    // The modified-row flags an edit set reach past the last row and follow every later insert
+    // and removal: left over, they grow from input to input and make each input replay alike
+    // no more.
+    g.ClearModifiedRows();
     // Back to the size it was made with: the rows and columns an input made are freed with the
     // input, never by a later one, so that a long run holds no more than one input's worth.
     // (Grown first where the input left fewer: a fixed count takes a row or column after it.)
