@@ -1018,3 +1018,70 @@ TEST(NodeModel, InitialisingAgainEndsWhenAHandlerDeletesTheTree)
         }
 }
 
+
+// A children handler that deletes the node asked about (A2, which announced children), its
+// parent or every node: the walks and counts that ask for children go on with the nodes left,
+// or end when the node they stand on is gone.
+TEST(NodeModel, StepsThatAskForChildrenGoOnWhenTheHandlerDeletesNodes)
+{
+    using Step = std::function<QString(NamedTree&)>;
+    const struct {
+        const char* what;
+        Step step;
+        const char* self;   // A2 deletes itself
+        const char* parent; // A2 deletes A
+        const char* all;    // A2 clears the tree
+    } rows[] = {
+        {"TotalCount", [](NamedTree& t) { return QString::number(t->TotalCount()); }, "5", "2", "0"},
+        {"GetFirst, GetNext",
+         [](NamedTree& t) { return walk(t, [&] { return t->GetFirst(); }, [&](PLazyNode n) { return t->GetNext(n); }); },
+         "A,A1,A2", "A,A1,A2", "A,A1,A2"},
+        {"GetLast, GetPrevious",
+         [](NamedTree& t) { return walk(t, [&] { return t->GetLast(); }, [&](PLazyNode n) { return t->GetPrevious(n); }); },
+         "C,B,A3,A1,A", "C,B,A3", "C,B,A3"},
+        {"children above: GetFirst, GetNext",
+         [](NamedTree& t) {
+             t->TreeOptions().SetPaintOptions(t->TreeOptions().PaintOptions() + toChildrenAbove);
+             return walk(t, [&] { return t->GetFirst(true); }, [&](PLazyNode n) { return t->GetNext(n, true); });
+         },
+         "A1,A3,A,B,C", "A1", "A1"},
+        {"leaves",
+         [](NamedTree& t) {
+             return walk(t, [&] { return t->GetFirstLeaf(); }, [&](PLazyNode n) { return t->GetNextLeaf(n); });
+         },
+         "A1,A3,B,C", "A1", "A1"},
+        {"the first child of A2", [](NamedTree& t) { return t.nameOf(t->GetFirstChild(N(t, "A2"))); }, "-", "-", "-"},
+        {"the last child of A2", [](NamedTree& t) { return t.nameOf(t->GetLastChild(N(t, "A2"))); }, "-", "-", "-"},
+    };
+    const char* victims[] = {"itself", "its parent", "every node"};
+    for (const auto& r : rows)
+        for (int v = 0; v < 3; ++v) {
+            SCOPED_TRACE(QStringLiteral("%1, deleting %2").arg(QLatin1String(r.what), QLatin1String(victims[v])).toStdString());
+            NamedTree t;
+            buildUninitialised(t);
+            t->OnInitNode = [&](TBaseLazyTree*, PLazyNode, PLazyNode n, TLazyNodeInitStates& states) {
+                if (t.nameOf(n) == QLatin1String("A2"))
+                    states += ivsHasChildren;
+            };
+            bool deleted = false;
+            t->OnInitChildren = [&](TBaseLazyTree*, PLazyNode n, uint32_t& count) {
+                count = 2;
+                if (deleted || t.nameOf(n) != QLatin1String("A2"))
+                    return;
+                deleted = true;
+                if (v == 0)
+                    t->DeleteNode(n);
+                else if (v == 1)
+                    t->DeleteNode(n->Parent);
+                else
+                    t->Clear();
+            };
+            const QString result = r.step(t);
+            t->OnInitNode = nullptr;
+            t->OnInitChildren = nullptr;
+            const char* expected[] = {r.self, r.parent, r.all};
+            EXPECT_TRUE(deleted);
+            EXPECT_EQ(result, QLatin1String(expected[v]));
+            EXPECT_EQ(checkInvariants(*t), QString());
+        }
+}
