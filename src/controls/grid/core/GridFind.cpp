@@ -134,6 +134,20 @@ bool TExtStringGrid::CellMatches(int col, int row, bool wide) const
 // The first shown cell (shown column, shown row) of the merged block whose base, at store column
 // rc of hidden real row y, has the properties base: the cell the block shows from. (-1, -1) when
 // base is no block's base or nothing of its block shows.
+// The first shown column of the merged block over the cell (store column rc, shown row d); -1
+// when the cell is in no block or every column of its block is hidden.
+static int firstShownColOfBlock(const TExtStringGrid& g, int rc, int d)
+{
+    TGridRect shown;
+    if (!g.ShownBlock(rc, d, shown) || shown.Left < 0 || shown.Left >= g.ColCount())
+        return -1;
+    // With all its columns hidden, the block's place is that of the next shown column, which is
+    // no cell of it.
+    if (g.BlockProperties(g.RealColIndex(shown.Left), d) != g.BlockProperties(rc, d))
+        return -1;
+    return shown.Left;
+}
+
 static QPoint shownCellOfHiddenBase(const TExtStringGrid& g, const TCellProperties* base, int rc, int y)
 {
     const QPoint none(-1, -1);
@@ -143,11 +157,10 @@ static QPoint shownCellOfHiddenBase(const TExtStringGrid& g, const TCellProperti
         if (g.IsHiddenRow(r))
             continue;
         const int d = g.DisplRowIndex(r);
-        TGridRect shown;
-        if (g.BlockProperties(rc, d) != base || !g.ShownBlock(rc, d, shown) || shown.Left < 0
-            || shown.Left >= g.ColCount())
+        if (g.BlockProperties(rc, d) != base)
             return none;
-        return QPoint(shown.Left, shown.Top);
+        const int left = firstShownColOfBlock(g, rc, d);
+        return left < 0 ? none : QPoint(left, d);
     }
     return none;
 }
@@ -520,10 +533,12 @@ void TExtStringGrid::AfterHit(int x, int y)
             r = DisplRowIndex(y);
         }
     }
-    if (!shownCol)
-        c = IsHiddenColumn(x) ? -1 : DisplColIndex(x);
     if (r < 0 || r >= RowCount())
         return;
+    // A hit in a hidden column shows only when it is in a merged block with a shown column: the
+    // current cell goes to the block there, else only to the hit's row.
+    if (!shownCol)
+        c = IsHiddenColumn(x) ? firstShownColOfBlock(*this, x, r) : DisplColIndex(x);
     if (MouseActions.DisjunctRowSelect()) {
         ClearRowSelect();
         SetRowSelect(RowSelectIndex(r), true);

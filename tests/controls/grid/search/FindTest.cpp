@@ -692,6 +692,46 @@ TEST(FindTest, AMergedBlockIsFoundAndReplacedOnce)
     }
 }
 
+// A hit in a hidden column, found with the hidden columns searched, shows only where it lies in a
+// merged block with a column shown: the current cell goes to the block there. A block whose every
+// column is hidden shows nowhere, and the current cell goes no further than the hit's row (or
+// stays, the hit's row being hidden too).
+TEST(FindTest, AutoGotoToAHitInAHiddenColumnGoesToTheBlockWhereItShows)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TExtStringGrid&)> hide;
+        TFindParams params;
+        QPoint current; // shown column and row after the first hit
+    };
+    const TFindParams cols{fnAutoGoto, fnDirectionLeftRight, fnIncludeHiddenColumns};
+    const TFindParams both{fnAutoGoto, fnDirectionLeftRight, fnIncludeHiddenColumns, fnIncludeHiddenRows};
+    const std::vector<Case> cases = {
+        {"base column hidden", [](TExtStringGrid& g) { g.HideColumn(1); }, cols, {1, 2}},
+        {"base column and base row hidden", [](TExtStringGrid& g) { g.HideColumn(1); g.HideRow(2); }, both, {1, 2}},
+        {"every column of the block hidden", [](TExtStringGrid& g) { g.HideColumns(1, 2); }, cols, {3, 2}},
+        {"every column of the block and its base row hidden", [](TExtStringGrid& g) { g.HideColumns(1, 2); g.HideRow(2); },
+         both, {3, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TExtStringGrid g;
+        g.SetColCount(6);
+        g.SetRowCount(5);
+        g.MergeCells(1, 2, 2, 2); // real columns 1 and 2, real rows 2 and 3
+        g.SetCells(1, 2, "Paris block");
+        g.SetCells(4, 4, "Paris after");
+        c.hide(g);
+        g.SetCol(3);
+        g.SetRow(1);
+        EXPECT_EQ(g.FindFirst("paris", c.params), QPoint(1, 2));
+        EXPECT_EQ(QPoint(g.Col(), g.Row()), c.current);
+        // The block is met once: the next hit is the one after it.
+        EXPECT_EQ(g.FindNext(), QPoint(4, 4));
+        EXPECT_EQ(g.FindNext(), QPoint(-1, -1));
+    }
+}
+
 // With hidden rows searched, a cell of a merged block in a hidden row other than its base is
 // covered by the block: whatever it keeps of its own (a text from before the merge, or none)
 // is never a hit, and the block is met where its text shows, also when the range cuts it.
