@@ -4,6 +4,7 @@
 #include "platform/ui/BusyCursor.h"
 
 #include <QAccessible>
+#include <QPointer>
 
 namespace controls {
 
@@ -119,9 +120,12 @@ void TBaseLazyTree::DoCheckClick(PLazyNode Node, TCheckState NewCheckState)
 
 void TBaseLazyTree::DoChecked(PLazyNode Node)
 {
+    // The handler may delete the tree itself: nothing of it is touched then.
+    const QPointer<TBaseLazyTree> alive(this);
     if (OnChecked)
         OnChecked(this, Node);
-    NotifyAccessibility(QAccessible::StateChanged);
+    if (alive)
+        NotifyAccessibility(QAccessible::StateChanged);
 }
 
 void TBaseLazyTree::SetCheckState(PLazyNode Node, TCheckState Value)

@@ -553,6 +553,9 @@ void TBaseLazyTree::HandleMouseUp(TMouseButton, TShiftState Keys, int, int, THit
             if (checked.Node)
                 InvalidateNode(node);
         }
+        // The check handlers may delete the tree itself: the release ends there.
+        if (!released.Tree)
+            return;
     }
     // The click handlers may delete the tree itself: nothing of it is touched afterwards then.
     const QPointer<TBaseLazyTree> alive(this);

@@ -2616,7 +2616,7 @@ TEST(Input, TheHeightOfANodeDeletedByItsMeasuringHandlerIsNone)
 // the arrow keys, the button, the expansion keys, a double click and the focus opening a node.
 TEST(Input, ASelectionFocusOrExpansionHandlerMayDeleteTheTree)
 {
-    enum Handler { Add, Remove, Change, FocusChanging, FocusChanged, Expanding, Expanded, Collapsing, Collapsed };
+    enum Handler { Add, Remove, Change, FocusChanging, FocusChanged, Expanding, Expanded, Collapsing, Collapsed, Checking, Checked };
     using Input = std::function<void(InputTree&)>;
     const Input selectN2ToN3 = [](InputTree& t) {
         t.click(t.label("n2"));
@@ -2635,6 +2635,8 @@ TEST(Input, ASelectionFocusOrExpansionHandlerMayDeleteTheTree)
         ASSERT_FALSE(view.isNull()) << "the others are cleared on the release";
         QTest::mouseRelease(view, Qt::LeftButton, {}, at);
     };
+    const Input focusN7 = [](InputTree& t) { t.click(t.label("n7")); };
+    const Input pressCheckOfN7 = [](InputTree& t) { QTest::mousePress(t.view(), Qt::LeftButton, {}, t.checkBox("n7")); };
     const Input focusN1 = [](InputTree& t) { t.click(t.label("n1")); };
     const Input openN1 = [](InputTree& t) {
         t.click(t.label("n1"));
@@ -2735,6 +2737,10 @@ TEST(Input, ASelectionFocusOrExpansionHandlerMayDeleteTheTree)
         {"typing a node's first letter, removal of the others", Remove, selectN2ToN3, type('c')},
         {"typing a node's first letter, focus changed", FocusChanged, selectN2ToN3, type('c')},
         {"typing a node's first letter, adding", Add, selectN2ToN3, type('c')},
+        {"Space on a check box, checking", Checking, focusN7, key(Qt::Key_Space)},
+        {"Space on a check box, checked", Checked, focusN7, key(Qt::Key_Space)},
+        {"a press on a check box, checking", Checking, focusN7, pressCheckOfN7},
+        {"a click on a check box, checked", Checked, focusN7, [](InputTree& t) { t.click(t.checkBox("n7")); }},
         {"the program inverting the selection, removal", Remove, selectN2ToN3, invert},
         {"the program inverting the selection, adding", Add, selectN2ToN3, invert},
         {"the program unselecting a range, removal", Remove, selectN2ToN3, unselectAll},
@@ -2771,6 +2777,8 @@ TEST(Input, ASelectionFocusOrExpansionHandlerMayDeleteTheTree)
         case Expanded: tree.OnExpanded = [&](TBaseLazyTree*, PLazyNode) { deleteTree(); }; break;
         case Collapsing: tree.OnCollapsing = [&](TBaseLazyTree*, PLazyNode, bool&) { deleteTree(); }; break;
         case Collapsed: tree.OnCollapsed = [&](TBaseLazyTree*, PLazyNode) { deleteTree(); }; break;
+        case Checking: tree.OnChecking = [&](TBaseLazyTree*, PLazyNode, TCheckState&, bool&) { deleteTree(); }; break;
+        case Checked: tree.OnChecked = [&](TBaseLazyTree*, PLazyNode) { deleteTree(); }; break;
         }
         const QPointer<QWidget> view = t.view();
         r.input(t);
