@@ -75,6 +75,9 @@ QHash<const QLineEdit*, QList<TRewrite>> s_rewrites;
 // No box keeps more: an older rewrite taken back leaves the selection as the box's undo does.
 constexpr int kMaxRewrites = 100;
 
+// The edit type each box's last key was typed in.
+QHash<const QLineEdit*, TDropDownEditType> s_keyType;
+
 // The box whose Ctrl+Z is taking a step back, while it and its change notice run.
 const QLineEdit* s_takingBack = nullptr;
 
@@ -752,6 +755,7 @@ TExtCustomDropDown::TExtCustomDropDown(QWidget* parent) : QLineEdit(parent)
 TExtCustomDropDown::~TExtCustomDropDown()
 {
     s_rewrites.remove(this);
+    s_keyType.remove(this);
     if (m_hookedControl)
         m_hookedControl->removeEventFilter(this);
     for (const QPointer<QObject>& p : m_keyHooks)
@@ -1041,7 +1045,12 @@ void TExtCustomDropDown::SendChar(QChar ch, unsigned keyData)
     // The box groups the characters typed one after another into one step of its history. In
     // the types whose rules rewrite the text for a key, a move of the caret (put back at once)
     // ends the group, so that the step a rewritten key makes leads back to the text as it is now.
-    const bool rewrites = IsNumberType() || EditType() == etMixedCase;
+    // So does the first key typed in another type than the key before: joined to that key's
+    // step, one Ctrl+Z would take back both.
+    const auto last = s_keyType.constFind(this);
+    const bool typeChanged = last != s_keyType.cend() && *last != EditType();
+    s_keyType.insert(this, EditType());
+    const bool rewrites = IsNumberType() || EditType() == etMixedCase || typeChanged;
     if (rewrites && isUndoAvailable() && !text().isEmpty()) {
         const int caret = cursorPosition();
         const int length = hasSelectedText() ? int(selectedText().length()) : 0;

@@ -1815,3 +1815,45 @@ TEST_F(ExtDropDownTest, CtrlZTakesBackADropAndAMiddleButtonPaste)
 }
 
 } // namespace
+
+namespace {
+
+// A key typed after the edit type was changed to one that rewrites nothing is a step of its own:
+// Ctrl+Z takes it back to the text the last rewritten key left, then that key, where the two
+// went back at once.
+TEST_F(ExtDropDownTest, CtrlZTakesBackAKeyTypedAfterAChangeOfTypeAloneThenTheRewrittenKey)
+{
+    const struct {
+        const char* name;
+        TDropDownEditType from;
+        const char* typed; // after "1", each key rewritten
+        TDropDownEditType to;
+        const char* steps[3]; // the text, then after each Ctrl+Z
+    } rows[] = {
+        {"mixed case to text", etMixedCase, " ab", etString, {"1 Abx", "1 Ab", "1 A"}},
+        {"mixed case to upper case", etMixedCase, " ab", etUppercase, {"1 AbX", "1 Ab", "1 A"}},
+        {"money to upper case", etMoney, "234", etUppercase, {"1,234X", "1,234", "123"}},
+        {"the sign to text", etNumeric, "-", etString, {"-1x", "-1", "1"}},
+    };
+    dd->Signed = true;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        dd->SetEditType(r.from);
+        dd->SetText(QStringLiteral("1"));
+        UserKey(window, Qt::Key_End);
+        UserType(window, QString::fromLatin1(r.typed));
+        dd->SetEditType(r.to);
+        UserKey(window, Qt::Key_End);
+        UserType(window, QStringLiteral("x"));
+        ASSERT_EQ(dd->GetText(), QString::fromLatin1(r.steps[0]));
+        for (int i = 1; i < 3; ++i) {
+            UserKey(window, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(dd->GetText(), QString::fromLatin1(r.steps[i])) << "Ctrl+Z number " << i;
+            EXPECT_FALSE(dd->hasSelectedText());
+        }
+    }
+    dd->Signed = false;
+    dd->SetEditType(etString);
+}
+
+} // namespace
