@@ -172,8 +172,21 @@ void TExtStringGridPaint::SearchFooterEditChange()
     // options of this search say: rows put in, taken out or moved before the next match is asked
     // for are followed by real row. The action reports the row the user sees the hit in.
     int shownRow = SearchCell.y();
-    if (shownRow >= 0 && params.Has(fnIncludeHiddenRows) && !IsHiddenRow(shownRow))
-        shownRow = DisplRowIndex(shownRow);
+    if (shownRow >= 0 && params.Has(fnIncludeHiddenRows)) {
+        if (!IsHiddenRow(shownRow)) {
+            shownRow = DisplRowIndex(shownRow);
+        } else {
+            // A merged block found on its base in a hidden row shows from its first shown row,
+            // where the hit took the current row: the user sees the hit there.
+            int hiddenBefore = 0;
+            for (int r = 0; r < shownRow; ++r)
+                hiddenBefore += IsHiddenRow(r) ? 1 : 0;
+            const int rc = RealColIndex(SearchCell.x());
+            const TCellProperties* base = HiddenRowItem(hiddenBefore).Object(rc);
+            if (base && base->IsBaseCell && BlockProperties(rc, Row()) == base)
+                shownRow = Row();
+        }
+    }
     SearchFooterAction(text, SearchCell.x(), shownRow, saFindFirst);
     if (SearchCell.x() < 0) {
         SetSearchEditColor(kNotFoundColor);

@@ -645,3 +645,39 @@ TEST_F(SearchPanelTest, AFirstHitOnAMergedBlocksHiddenBaseGoesToTheBlockAndNextG
         EXPECT_EQ(grid->Cells(grid->RealColIndex(grid->Col()), grid->Row()), c.next);
     }
 }
+
+TEST_F(SearchPanelTest, AFirstHitOnAMergedBlocksHiddenBaseIsReportedWhereTheBlockShows)
+{
+    // Rows 1 and 2 hidden: the block over real rows 2 and 3 of column 1 shows in shown row 1, and
+    // the action names that row, not the hidden base's real row (shown row 2 being real row 4,
+    // outside the block). A hit in a row that stays hidden, shown nowhere, keeps its real row.
+    const struct {
+        const char* name;
+        bool merged;
+        QPoint current, reported;
+    } cases[] = {
+        {"merged block", true, {1, 1}, {1, 1}},
+        {"plain hidden row", false, {3, 5}, {1, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        delete grid;
+        makeGrid();
+        if (c.merged)
+            grid->MergeCells(1, 2, 1, 2);
+        grid->SetCells(1, 2, "Paris hidden");
+        grid->HideRows(1, 2);
+        grid->SearchFooter.SetSearchHiddenRows(true);
+        grid->SearchFooter.SetVisible(true);
+        grid->SetCol(3);
+        grid->SetRow(5);
+        QPoint reported(-1, -1);
+        grid->OnSearchFooterAction = [&](TExtStringGridPaint*, const QString&, int col, int row, TSearchFooterAction) {
+            reported = QPoint(col, row);
+        };
+        typeInto(bar()->Edit(), "paris");
+        ASSERT_EQ(grid->SearchCell, QPoint(1, 2));
+        EXPECT_EQ(current(), c.current);
+        EXPECT_EQ(reported, c.reported);
+    }
+}
