@@ -705,6 +705,7 @@ void LoadAtPointFromBinStream(TExtStringGridPaint& grid, QPoint point, const QBy
 void LoadFromBinStream(TExtStringGridPaint& grid, const QByteArray& data)
 {
     const TBaseGrid::TStructureScope load(grid, TStructureKind::Load);
+    TakeBackHeaderRows(grid);
     LoadAtPointFromBinStream(grid, QPoint(0, 0), data, 0);
     grid.RepaintCol(0);
 }

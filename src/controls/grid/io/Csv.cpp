@@ -355,6 +355,7 @@ void ReadCSVData(TExtStringGridPaint& grid, const QByteArray& bytes, bool insert
     if (records.isEmpty())
         throw platform::Exception(QStringLiteral("File is empty"));
     const TBaseGrid::TStructureScope load(grid, TStructureKind::Load);
+    TakeBackHeaderRows(grid);
     // Fixed footer rows stay last with their texts: the records fill, and add, the rows above
     // them (an insert adds its rows there too).
     const bool floating = grid.FloatingFooter.Visible && grid.RowCount() > 0;
@@ -655,6 +656,7 @@ void LoadFromFixed(TExtStringGridPaint& grid, const QString& fileName, QList<int
     if (positions.size() < 2)
         return;
     const TBaseGrid::TStructureScope load(grid, TStructureKind::Load);
+    TakeBackHeaderRows(grid);
     std::sort(positions.begin(), positions.end());
     // The fields fill the columns the writer took them from: with hidden cells saved, real
     // columns, the hidden ones among them; else shown ones.

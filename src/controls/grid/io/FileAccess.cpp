@@ -110,6 +110,12 @@ void SetLoadedRowCount(TExtStringGrid& grid, int rows)
         SetRowsAboveFooters(grid, rows);
 }
 
+void TakeBackHeaderRows(TExtStringGrid& grid)
+{
+    if (grid.HeaderRowsCut())
+        grid.SetRowCount(grid.HeaderBackRowCount());
+}
+
 int LoadedRows(const TExtStringGrid& grid)
 {
     return savesFooterRows(grid) || grid.FixedFooters() <= 0 ? grid.RowCount() : grid.FirstFooterRow();

@@ -42,6 +42,10 @@ int LastFileCol(const TExtStringGrid& grid);
 void SetRowsAboveFooters(TExtStringGrid& grid, int rows);
 void SetLoadedRowCount(TExtStringGrid& grid, int rows);
 int LoadedRows(const TExtStringGrid& grid);
+// A load into a grid whose header rows a lower row count cut gives them back first, as a higher
+// count does: the file then fills the rows after the header, before the footer rows the cut kept,
+// never the header row itself.
+void TakeBackHeaderRows(TExtStringGrid& grid);
 // The same for the fixed right columns (the last real columns, a hidden one among them):
 // SetColsBeforeFixedRight makes `cols` shown columns stand before them; SetLoadedColCount does so
 // where the save range leaves them out, else sets the column count; LoadedCols is the number of

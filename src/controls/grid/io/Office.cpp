@@ -126,6 +126,7 @@ struct SheetValues {
 void loadValues(TExtStringGridPaint& g, const SheetValues& sheet)
 {
     const TBaseGrid::TStructureScope load(g, TStructureKind::Load);
+    TakeBackHeaderRows(g);
     // The used range: from the first row and column that hold a value. A sheet without any is
     // the one empty cell A1, as the spreadsheet reports it: the grid shows an empty sheet, not
     // the texts it held before.
@@ -930,6 +931,7 @@ void LoadFromMDBSQL(TExtStringGridPaint& g, const QString& fileName, const QStri
     const QStringList& names = read.lists.front();
     const int n = int(names.size());
     const TBaseGrid::TStructureScope load(g, TStructureKind::Load);
+    TakeBackHeaderRows(g);
     SetColsBeforeFixedRight(g, n + g.FixedCols());
     // Fields fill the shown columns, each stored in the real column behind.
     auto col = [&g](int i) { return g.RealColIndex(g.FixedCols() + i); };

@@ -187,6 +187,7 @@ void LoadFromFile(TExtStringGridPaint& grid, const QString& fileName)
 void LoadFromFileData(TExtStringGridPaint& grid, const QByteArray& bytes, const QString& fileName)
 {
     const TBaseGrid::TStructureScope load(grid, TStructureKind::Load);
+    TakeBackHeaderRows(grid);
     const QStringList lines = platform::splitLines(DecodeGridText(bytes));
     const int a = FirstFileCol(grid);
     const int b = grid.SaveFixedCells || grid.SaveFixedRows ? 0 : grid.FixedRows();
@@ -283,6 +284,7 @@ int strictInt(const QString& s)
 void LoadFromStream(TExtStringGridPaint& grid, const QByteArray& data, qsizetype& pos)
 {
     const TBaseGrid::TStructureScope load(grid, TStructureKind::Load);
+    TakeBackHeaderRows(grid);
     if (pos + 1 < data.size()) {
         const QString first = readLine(data, pos);
         if (!first.isEmpty()) {

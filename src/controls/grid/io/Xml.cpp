@@ -308,6 +308,7 @@ void LoadFromXMLData(TExtStringGridPaint& g, const QByteArray& bytes, bool level
         throw platform::Exception(QStringLiteral("XMLDOM Parsing error %1 on line %2").arg(error).arg(line));
     }
     const TBaseGrid::TStructureScope load(g, TStructureKind::Load);
+    TakeBackHeaderRows(g);
     Reader rd{g, levelToRow, loadFieldDescr, FirstFileCol(g),
               (g.SaveFixedCells || g.SaveFixedRows) && !loadFieldDescr ? 0 : g.FixedRows(), 0, 0, 0, 0, 1, 0};
     rd.mc = rd.sc;

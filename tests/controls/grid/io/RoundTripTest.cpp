@@ -881,3 +881,101 @@ TEST(RoundTrip, CellsPastTheLoadedRangeAreLeftOut)
     for (int c = 0; c < g->ColCount(); ++c)
         EXPECT_NE(g->Cells(c, 1), "PAST") << c;
 }
+
+// A grid whose header rows a lower row count cut takes them back before a load, as a higher
+// count gives them back: the file fills the rows after the old header and before the footer rows
+// the cut kept, as it does in the grid with its header rows back, where the load wrote data into
+// the header row, or left records out and wrote one into the footer row.
+TEST(RoundTrip, ALoadIntoAGridCutBelowItsHeaderRowsFillsTheRowsAfterThem)
+{
+    using Trip = std::function<void(TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir)>;
+    const std::pair<const char*, Trip> formats[] = {
+        {"CSV",
+         [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
+             SaveToCSV(from, dir.file("cells.csv"), false);
+             LoadFromCSV(to, dir.file("cells.csv"));
+         }},
+        {"CSV inserted",
+         [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
+             SaveToCSV(from, dir.file("cells.csv"), false);
+             InsertFromCSV(to, dir.file("cells.csv"));
+         }},
+        {"fixed width",
+         [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
+             QList<int> widths;
+             SaveToFixed(from, dir.file("cells.txt"), widths);
+             QList<int> positions{1};
+             for (int w : widths)
+                 positions << positions.last() + w;
+             LoadFromFixed(to, dir.file("cells.txt"), positions, 0, true);
+         }},
+        {"text cell file",
+         [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
+             SaveToFile(from, dir.file("cells.txt"), false);
+             LoadFromFile(to, dir.file("cells.txt"));
+         }},
+        {"text cell stream",
+         [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir&) {
+             QByteArray stream;
+             SaveToStream(from, stream);
+             qsizetype pos = 0;
+             LoadFromStream(to, stream, pos);
+         }},
+        {"XML",
+         [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
+             SaveToXML(from, dir.file("cells.xml"), "LIST", "ROW");
+             LoadFromXML(to, dir.file("cells.xml"));
+         }},
+        {"binary file",
+         [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
+             SaveToBinFile(from, dir.file("cells.bin"));
+             LoadFromBinFile(to, dir.file("cells.bin"));
+         }},
+    };
+    const auto texts = [](TExtStringGridInput& g) {
+        QStringList out;
+        for (int r = 0; r < g.TotalRowCount(); ++r)
+            for (int c = 0; c < g.TotalColCount(); ++c)
+                out << g.AllCells(c, r);
+        return out;
+    };
+    for (const auto& [name, trip] : formats)
+        for (const bool saveFixed : {false, true})
+            for (const int headers : {1, 2})
+                for (int cutTo = 1; cutTo <= headers; ++cutTo) {
+                    SCOPED_TRACE(testing::Message() << name << (saveFixed ? ", fixed cells saved, " : ", ") << headers
+                                                    << " header rows, cut to " << cutTo);
+                    TempDir dir;
+                    auto from = gridWithFooter(6, QString(), QStringLiteral("TOTAL"));
+                    from->SaveFixedCells = saveFixed;
+                    // The grid laid out the same way, cut below its header rows, and the same
+                    // grid with its header rows given back by a higher count.
+                    const auto target = [&](bool cut) {
+                        auto g = gridWithFooter(7, QStringLiteral("old"), QStringLiteral("SUM"));
+                        g->SaveFixedCells = saveFixed;
+                        g->SetFixedRows(headers);
+                        for (int r = 0; r < headers; ++r)
+                            g->SetCells(1, r, QStringLiteral("head%1").arg(r));
+                        g->SetRowCount(cutTo);
+                        EXPECT_TRUE(g->HeaderRowsCut());
+                        if (!cut)
+                            g->SetRowCount(g->HeaderBackRowCount());
+                        return g;
+                    };
+                    auto cut = target(true);
+                    auto back = target(false);
+                    ASSERT_FALSE(back->HeaderRowsCut());
+                    ASSERT_EQ(back->FixedRows(), headers);
+                    trip(*from, *cut, dir);
+                    trip(*from, *back, dir);
+                    EXPECT_EQ(cut->RowCount(), back->RowCount());
+                    EXPECT_EQ(cut->FixedRows(), back->FixedRows());
+                    EXPECT_EQ(cut->FirstFooterRow(), back->FirstFooterRow());
+                    EXPECT_EQ(texts(*cut), texts(*back));
+                    if (!saveFixed && QLatin1String(name) == QLatin1String("CSV")) {
+                        EXPECT_EQ(cut->Cells(1, 0), "head0");
+                        EXPECT_EQ(cut->Cells(1, headers), "b1");
+                        EXPECT_EQ(cut->Cells(1, cut->RowCount() - 1), "SUM");
+                    }
+                }
+}
