@@ -477,7 +477,13 @@ void TBaseLazyTree::FullExpand(PLazyNode Node)
                 const bool hadStop = stop.Node != nullptr;
                 for (; told < freed.Nodes.size(); ++told)
                     asked.erase(freed.Nodes[told]);
-                if (!Node->States.contains(vsExpanded) && asked.insert(Node).second) {
+                if (!Node->States.contains(vsExpanded) && !asked.count(Node)) {
+                    // A handler may have moved the node in hand, or the subtree's head, away: the
+                    // walk has left the subtree then, and the next walk from its head finds
+                    // what is left in it.
+                    if (subtree && Node != given.Node && !HasAsParent(Node, given.Node))
+                        break;
+                    asked.insert(Node);
                     askedMore = true;
                     ToggleNode(Node);
                     // A log the tree let go of: a handler deleted the tree itself.
@@ -581,7 +587,8 @@ void TBaseLazyTree::FullCollapse(PLazyNode Node)
                     gone.insert(freed.Nodes[told]);
                     asked.erase(freed.Nodes[told]);
                 }
-                if (!gone.count(n) && collapsible(n)) {
+                // A node a handler moved out of the subtree is left as it is.
+                if (!gone.count(n) && collapsible(n) && (!Node || n == Node || HasAsParent(n, Node))) {
                     asked.insert(n);
                     ToggleNode(n);
                     // A log the tree let go of: a handler deleted the tree itself.

@@ -474,6 +474,13 @@ TEST(Toggling, AFullExpansionReachesTheNodesItsHandlersMoveOrAddBehindIt)
         {"a node moved out of the subtree stays as it is", "A", "A",
          [](NamedTree& t) { t->MoveTo(t.find(QStringLiteral("A2")), t.find(QStringLiteral("C")), amAddChildLast, false); },
          "A,A1"},
+        // The walk never follows a node out of the subtree into the nodes around its new place.
+        {"the node expanded moved out of the subtree, before nodes outside it", "A", "A1",
+         [](NamedTree& t) { t->MoveTo(t.find(QStringLiteral("A1")), t.find(QStringLiteral("B")), amAddChildFirst, false); },
+         "A,A2,A1"},
+        {"the subtree's head moved before nodes outside it", "B", "B",
+         [](NamedTree& t) { t->MoveTo(t.find(QStringLiteral("B")), t.find(QStringLiteral("A")), amInsertBefore, false); },
+         "B"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -535,6 +542,9 @@ TEST(Toggling, AFullCollapseLeavesNothingOpenThatItsHandlersOpenOrAdd)
              addOpen(t, "C", "M");
          },
          "B,C,M"},
+        {"a node still to come moved out of the subtree stays open", "A", "A2",
+         [](NamedTree& t) { t->MoveTo(t.find(QStringLiteral("A1")), t.find(QStringLiteral("C")), amAddChildLast, false); },
+         "B,C,A1"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
