@@ -1004,6 +1004,12 @@ void TExtCustomDropDown::ChangeEvent()
         OnChange(this);
 }
 
+void TExtCustomDropDown::ClipboardEvent(const TClipboardEvent& event, const QString& text, bool& allow)
+{
+    const TProgramsTurn turn(this);
+    event(this, text, allow);
+}
+
 void TExtCustomDropDown::KeyUp(quint16& key, TShiftState shift)
 {
     const TProgramsTurn turn(this);

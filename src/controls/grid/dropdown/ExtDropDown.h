@@ -429,6 +429,7 @@ protected:
     void KeyDownEvent(quint16& key, TShiftState shift) override;
     void KeyPressEvent(QChar& key) override;
     void ChangeEvent() override;
+    void ClipboardEvent(const TClipboardEvent& event, const QString& text, bool& allow) override;
     QObject* EventSender() override { return this; }
     bool IsDroppedDown() const override { return m_droppedDown; }
 

@@ -1857,3 +1857,51 @@ TEST_F(ExtDropDownTest, CtrlZTakesBackAKeyTypedAfterAChangeOfTypeAloneThenTheRew
 }
 
 } // namespace
+
+namespace {
+
+// A text the program writes from OnClipboardCopy, OnClipboardCut or OnClipboardPaste while the
+// user's key copies, cuts or pastes ends the edit's history as every write of the program's
+// does: Ctrl+Z takes back at most the key's own edit made after it, and never goes past the
+// program's text to the one the edit showed before it.
+TEST_F(ExtDropDownTest, CtrlZStopsAtATextTheProgramWritesFromAClipboardEvent)
+{
+    enum Event { copy, cut, paste };
+    const struct {
+        const char* name;
+        Event event;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    } rows[] = {
+        {"Ctrl+C", copy, Qt::Key_C, Qt::ControlModifier},
+        {"Ctrl+X", cut, Qt::Key_X, Qt::ControlModifier},
+        {"Shift+Delete", cut, Qt::Key_Delete, Qt::ShiftModifier},
+        {"Ctrl+V", paste, Qt::Key_V, Qt::ControlModifier},
+        {"Shift+Insert", paste, Qt::Key_Insert, Qt::ShiftModifier},
+    };
+    const QString program = QStringLiteral("PROG");
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        dd->SetText(QStringLiteral("ab"));
+        UserKey(window, Qt::Key_End);
+        UserType(window, QStringLiteral("c"));
+        UserKey(window, Qt::Key_Left, Qt::ShiftModifier);
+        QGuiApplication::clipboard()->setText(QStringLiteral("xy"));
+        bool once = true;
+        const TClipboardEvent write = [&](QObject*, const QString&, bool&) {
+            if (std::exchange(once, false))
+                dd->SetText(program);
+        };
+        (r.event == copy ? dd->OnClipboardCopy : r.event == cut ? dd->OnClipboardCut : dd->OnClipboardPaste) = write;
+        UserKey(window, r.key, r.mods);
+        dd->OnClipboardCopy = dd->OnClipboardCut = dd->OnClipboardPaste = nullptr;
+        ASSERT_FALSE(once) << "the event was raised";
+        for (int i = 0; i < 2; ++i) {
+            UserKey(window, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(dd->GetText(), program) << "Ctrl+Z number " << i + 1;
+        }
+    }
+    QGuiApplication::clipboard()->clear();
+}
+
+} // namespace

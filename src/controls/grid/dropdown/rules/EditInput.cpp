@@ -937,7 +937,7 @@ void TDropDownInput::WMCopy()
     bool allow = true;
     if (OnClipboardCopy && !FBlockCopy) {
         const QString part = GetText().mid(BoxSelStart() - Prefix.length(), BoxSelLength());
-        OnClipboardCopy(EventSender(), part, allow);
+        ClipboardEvent(OnClipboardCopy, part, allow);
     }
     FBlockCopy = false;
     if (allow)
@@ -956,7 +956,7 @@ void TDropDownInput::WMCut()
     bool allow = true;
     if (OnClipboardCut) {
         const QString part = GetText().mid(BoxSelStart() - Prefix.length(), BoxSelLength());
-        OnClipboardCut(EventSender(), part, allow);
+        ClipboardEvent(OnClipboardCut, part, allow);
     }
     if (allow)
         BoxCut();
@@ -989,7 +989,7 @@ void TDropDownInput::WMPaste()
     const int newCaret = start + clip.length();
     bool allow = true;
     if (OnClipboardPaste)
-        OnClipboardPaste(EventSender(), result, allow);
+        ClipboardEvent(OnClipboardPaste, result, allow);
     if (!allow)
         return;
     if (BoxMaxLength() > 0 && clip.length() + value.length() - selLength > BoxMaxLength())

@@ -219,6 +219,11 @@ protected:
     virtual void KeyDownEvent(quint16& /*key*/, TShiftState /*shift*/) {}
     virtual void KeyPressEvent(QChar& /*key*/) {}
     virtual void ChangeEvent() {}
+    // OnClipboardCopy, OnClipboardCut and OnClipboardPaste.
+    virtual void ClipboardEvent(const TClipboardEvent& event, const QString& text, bool& allow)
+    {
+        event(EventSender(), text, allow);
+    }
     // The value is painted by the control while the editor is off.
     virtual void DrawEditContent() {}
     virtual QObject* EventSender() { return nullptr; }
