@@ -1882,3 +1882,29 @@ TEST_F(GridDropDownTest, CtrlZTakesBackACompletedKeyWhole)
 }
 
 } // namespace
+
+namespace {
+
+// A row of the grid's own, chosen while it is hidden, is chosen no more once the user types over
+// its text: shown again, it does not come back as the choice under a text that is not its own.
+TEST_F(GridDropDownTest, TextTypedOverAHiddenChosenRowChoosesNoRowWhenItIsShownAgain)
+{
+    auto* g = OwnRows({"Lima", "Quito", "Accra", "Oslo"});
+    for (const bool typedOver : {false, true}) {
+        SCOPED_TRACE(typedOver ? "typed over" : "left as it is");
+        gd->SetItemIndex(2);
+        ASSERT_EQ(gd->GetText(), QStringLiteral("Accra"));
+        g->HideRow(3);
+        ASSERT_TRUE(gd->hasFocus());
+        if (typedOver) {
+            UserKey(window, Qt::Key_End);
+            UserType(window, QStringLiteral("x"));
+            ASSERT_EQ(gd->GetText(), QStringLiteral("Accrax"));
+        }
+        g->UnHideRow(3);
+        EXPECT_EQ(gd->ItemIndex(), typedOver ? -1 : 2);
+        gd->SetItemIndex(-1);
+    }
+}
+
+} // namespace

@@ -1249,6 +1249,11 @@ void TCustomExtGridDropDown::Change()
         if (!m_grid->IsDataRow(row) || m_grid->Cells(LookupPlace(), row).compare(GetText(), Qt::CaseInsensitive) != 0)
             m_itemIndex = -1;
     }
+    // So does one chosen while it is hidden (read by its real row), which would otherwise come
+    // back as the choice when it is shown again.
+    if (!UseItems && m_grid && m_hiddenChoice >= 0
+        && m_grid->AllCells(LookupPlace(), m_hiddenChoice).compare(GetText(), Qt::CaseInsensitive) != 0)
+        m_hiddenChoice = -1;
 }
 
 void TCustomExtGridDropDown::KeyDown(quint16& key, TShiftState shift)
