@@ -938,9 +938,12 @@ void TBaseLazyTree::SetChildCount(PLazyNode Node, uint32_t NewChildCount)
         // leaves them true to the nodes that exist.
         int64_t runningHeight = Node->TotalHeight;
         uint32_t made = 0;
+        PLazyNode firstMade = nullptr;
         try {
             for (; made < count; ++made) {
                 PLazyNode child = MakeNewNode();
+                if (!firstMade)
+                    firstMade = child;
                 child->Index = index++;
                 child->PrevSibling = Node->LastChild;
                 if (Node->LastChild)
@@ -952,8 +955,6 @@ void TBaseLazyTree::SetChildCount(PLazyNode Node, uint32_t NewChildCount)
                 ++Node->ChildCount;
                 if (countVisible)
                     ++FVisibleCount;
-                if (variableHeight)
-                    NodeHeight(child);
                 runningHeight += child->TotalHeight;
             }
         } catch (...) {
@@ -968,6 +969,21 @@ void TBaseLazyTree::SetChildCount(PLazyNode Node, uint32_t NewChildCount)
         if (Node->States.contains(vsExpanded))
             PropagateTotalHeight(Node, runningHeight, false);
         PropagateTotalCount(Node, count, true);
+        if (variableHeight) {
+            // The children are measured once they are counted: their initialising and measuring
+            // handlers may delete any node, the parent or the tree itself, and a deleted node
+            // then leaves the counts as the ordinary deletion does. A child left unmeasured here
+            // is measured when it is shown.
+            const TNodeWatch parent(this, Node);
+            TNodeWatch child(this, firstMade);
+            while (child.Node) {
+                const TNodeWatch next(this, child.Node->NextSibling);
+                NodeHeight(child.Node);
+                if (!parent.Node)
+                    return;
+                child.Node = child.Node ? child.Node->NextSibling : next.Node;
+            }
+        }
         // The sort initialises the children first, so the comparisons see what OnInitNode
         // gives them.
         AutoSort(Node, true);

@@ -1085,3 +1085,68 @@ TEST(NodeModel, StepsThatAskForChildrenGoOnWhenTheHandlerDeletesNodes)
             EXPECT_EQ(checkInvariants(*t), QString());
         }
 }
+
+// With heights measured as children are made, the initialisation handler of a new child may
+// delete it, a child made before it, their parent, every node or the tree itself: the children
+// left are counted, indexed and measured as they stand, and nothing freed is read.
+TEST(NodeModel, MakingMeasuredChildrenGoesOnWithTheNodesAnInitHandlerLeaves)
+{
+    enum Victim { Itself, EarlierChild, Parent, EveryNode, TheTree };
+    struct Row {
+        Victim victim;
+        int childrenLeft; // of A's five, -1 when A is gone
+    };
+    const Row rows[] = {{Itself, 4}, {EarlierChild, 4}, {Parent, -1}, {EveryNode, -1}, {TheTree, -1}};
+    for (const bool expanded : {true, false})
+        for (const Row& r : rows) {
+            SCOPED_TRACE(QStringLiteral("victim %1%2").arg(int(r.victim)).arg(expanded ? ", expanded" : "").toStdString());
+            auto t = std::make_unique<NamedTree>();
+            QPointer<TBaseLazyTree> tree = t->tree;
+            (*t)->TreeOptions().SetMiscOptions((*t)->TreeOptions().MiscOptions() + toVariableNodeHeight);
+            PLazyNode a = t->add(QStringLiteral("A"));
+            t->add(QStringLiteral("A/A1"));
+            t->add(QStringLiteral("B"));
+            (*t)->ValidateNode(nullptr, true);
+            (*t)->SetExpanded(a, expanded);
+            int measured = 0;
+            (*t)->OnMeasureItem = [&](TBaseLazyTree*, platform::Canvas&, PLazyNode, int& height) {
+                ++measured;
+                height = 30;
+            };
+            int made = 0;
+            bool deleted = false;
+            (*t)->OnInitNode = [&](TBaseLazyTree* sender, PLazyNode parent, PLazyNode n, TLazyNodeInitStates&) {
+                if (parent != a || ++made != 3)
+                    return;
+                deleted = true;
+                switch (r.victim) {
+                case Itself: sender->DeleteNode(n); break;
+                case EarlierChild: sender->DeleteNode(n->PrevSibling); break;
+                case Parent: sender->DeleteNode(parent); break;
+                case EveryNode: sender->Clear(); break;
+                case TheTree:
+                    t->tree = nullptr;
+                    delete sender;
+                    break;
+                }
+            };
+            (*t)->SetChildCount(a, 5);
+            EXPECT_TRUE(deleted);
+            if (r.victim == TheTree) {
+                EXPECT_TRUE(tree.isNull());
+                continue;
+            }
+            (*t)->OnInitNode = nullptr;
+            if (r.childrenLeft < 0) {
+                EXPECT_EQ(t->find(QStringLiteral("A")), nullptr);
+            } else {
+                EXPECT_EQ(a->ChildCount, uint32_t(r.childrenLeft));
+                // Every child left is measured (A1 among them).
+                int tall = 0;
+                for (PLazyNode c = a->FirstChild; c; c = c->NextSibling)
+                    tall += c->NodeHeight == 30 ? 1 : 0;
+                EXPECT_EQ(tall, r.childrenLeft - 1);
+            }
+            EXPECT_EQ(checkInvariants(**t), QString());
+        }
+}
