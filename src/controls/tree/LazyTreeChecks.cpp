@@ -178,7 +178,10 @@ bool TBaseLazyTree::ApplyCheckState(PLazyNode Node, TCheckState Value)
     // The initialisation handler and the handlers of the nodes the check spreads to may delete
     // the node, its children or its parent: a freed node takes no state and ends the spreading.
     const TNodeWatch applying(this, Node);
+    // A handler that deleted the tree itself leaves nothing to count down or clear.
     const auto leave = [&]() {
+        if (!applying.Tree)
+            return;
         if (entered && --FCheckPropagationCount == 0)
             DoStateChange({}, {tsCheckPropagation});
         if (applying.Node)
@@ -333,6 +336,9 @@ void TBaseLazyTree::SetCheckStateForAll(TCheckState aCheckState, bool pSelectedO
             const TNodeWatch checked(this, n);
             if (!(pExcludeDisabled && IsDisabledState(n->CheckState)))
                 SetCheckState(n, aCheckState);
+            // A handler that deleted the tree itself ends the walk, with nothing left to update.
+            if (!checked.Tree)
+                return;
             PLazyNode next = nullptr;
             if (checked.Node)
                 next = pSelectedOnly ? GetNextSelected(n) : GetNext(n);
@@ -353,6 +359,8 @@ void TBaseLazyTree::ClearChecked()
         const TNodeWatch cleared(this, n);
         if (n->CheckState != csUncheckedNormal)
             SetCheckState(n, csUncheckedNormal);
+        if (!cleared.Tree)
+            return;
         n = cleared.Node ? GetNextNoInit(n) : GetFirstNoInit();
     }
 }

@@ -2788,3 +2788,85 @@ TEST(Input, ASelectionFocusOrExpansionHandlerMayDeleteTheTree)
         EXPECT_TRUE(view.isNull());
     }
 }
+
+// With tristate tracking, the checking and checked handlers of the nodes a check spreads to (a
+// parent's children, a child's parent) may delete the tree itself: the Space or the click on
+// the box ends there.
+TEST(Input, ACheckHandlerOfANodeTheCheckSpreadsToMayDeleteTheTree)
+{
+    struct Row {
+        const char* what;
+        const char* at;   // the node checked
+        const char* told; // the node whose handler deletes the tree
+        bool checked;     // the checked handler, else the checking one
+        bool click;       // a click on the box, else Space
+    };
+    const Row rows[] = {
+        {"Space on a parent, a child's checking", "n1", "c1", false, false},
+        {"Space on a parent, a child's checked", "n1", "c1", true, false},
+        {"a click on a parent's box, a child's checking", "n1", "c0", false, true},
+        {"Space on a child, the parent's checking", "c0", "n1", false, false},
+        {"Space on a child, the parent's checked", "c0", "n1", true, false},
+        {"a click on a child's box, the parent's checked", "c1", "n1", true, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        InputTree t;
+        TBaseLazyTree& tree = *t.tree;
+        tree.TreeOptions().SetAutoOptions(tree.TreeOptions().AutoOptions() + toAutoTristateTracking);
+        tree.SetCheckType(t.node("n1"), ctTriStateCheckBox);
+        for (const char* c : {"c0", "c1"})
+            tree.SetCheckType(t.node(c), ctCheckBox);
+        tree.SetExpanded(t.node("n1"), true);
+        t.click(t.label(r.at));
+        QPoint box = t.checkBox(r.at);
+        box.rx() += int(tree.GetNodeLevel(t.node(r.at))) * 18;
+        const PLazyNode told = t.node(r.told);
+        bool deleted = false;
+        const auto deleteTree = [&](PLazyNode n) {
+            if (n == told && !deleted) {
+                deleted = true;
+                delete t.tree.release();
+            }
+        };
+        if (r.checked)
+            tree.OnChecked = [&](TBaseLazyTree*, PLazyNode n) { deleteTree(n); };
+        else
+            tree.OnChecking = [&](TBaseLazyTree*, PLazyNode n, TCheckState&, bool&) { deleteTree(n); };
+        const QPointer<QWidget> view = t.view();
+        if (r.click)
+            t.click(box);
+        else
+            t.key(Qt::Key_Space);
+        QApplication::processEvents();
+        EXPECT_TRUE(deleted);
+        EXPECT_EQ(t.tree, nullptr);
+        EXPECT_TRUE(view.isNull());
+    }
+    // The program checking or clearing every node ends there too.
+    const std::function<void(TBaseLazyTree&)> calls[] = {
+        [](TBaseLazyTree& tree) { tree.ClearChecked(); },
+        [](TBaseLazyTree& tree) { tree.SetCheckStateForAll(csUncheckedNormal, false, false); },
+        [](TBaseLazyTree& tree) { tree.SetCheckStateForAll(csUncheckedNormal, true, false); },
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        InputTree t;
+        TBaseLazyTree& tree = *t.tree;
+        t.click(t.label("n6"));
+        t.click(t.label("n8"), Qt::ShiftModifier);
+        tree.SetCheckState(t.node("n7"), csCheckedNormal);
+        tree.SetCheckState(t.node("n8"), csCheckedNormal);
+        const PLazyNode told = t.node("n7");
+        bool deleted = false;
+        tree.OnChecking = [&](TBaseLazyTree*, PLazyNode n, TCheckState&, bool&) {
+            if (n == told && !deleted) {
+                deleted = true;
+                delete t.tree.release();
+            }
+        };
+        calls[i](tree);
+        EXPECT_TRUE(deleted);
+        EXPECT_EQ(t.tree, nullptr);
+    }
+}
