@@ -431,15 +431,15 @@ PLazyNode TBaseLazyTree::NextVisibleImpl(PLazyNode Node, bool ConsiderChildrenAb
         return n->Parent == FRoot ? nullptr : n->Parent;
     };
 
-    PLazyNode candidate;
-    if (PLazyNode broken = visibilityBreak(FRoot, Node)) {
-        if (above)
-            candidate = broken->States.contains(vsVisible) ? broken : stepAbove(broken);
-        else
-            candidate = stepDocument(broken, false);
-    } else {
-        candidate = above ? stepAbove(Node) : stepDocument(Node, true);
-    }
+    const auto start = [&]() -> PLazyNode {
+        if (PLazyNode broken = visibilityBreak(FRoot, Node)) {
+            if (above)
+                return broken->States.contains(vsVisible) ? broken : stepAbove(broken);
+            return stepDocument(broken, false);
+        }
+        return above ? stepAbove(Node) : stepDocument(Node, true);
+    };
+    PLazyNode candidate = start();
     // A children handler that deletes the node the walk stands on ends it with none: the callers
     // that initialise take the step again (FindInitialised).
     while (candidate) {
@@ -449,8 +449,10 @@ PLazyNode TBaseLazyTree::NextVisibleImpl(PLazyNode Node, bool ConsiderChildrenAb
             const TNodeWatch from(this, Node);
             const TNodeWatch initialised(this, candidate);
             InitNode(candidate);
-            if (!initialised.Node)
-                return from.Node ? NextVisibleImpl(Node, ConsiderChildrenAbove, DoInit) : nullptr;
+            if (!initialised.Node) {
+                candidate = from.Node ? start() : nullptr;
+                continue;
+            }
         }
         if (!candidate->States.contains(vsVisible)) {
             candidate = above ? stepAbove(candidate) : stepDocument(candidate, false);
@@ -514,15 +516,15 @@ PLazyNode TBaseLazyTree::PreviousVisibleImpl(PLazyNode Node, bool ConsiderChildr
         return nullptr;
     };
 
-    PLazyNode candidate;
-    if (PLazyNode broken = visibilityBreak(FRoot, Node)) {
-        if (above)
-            candidate = stepAbove(broken, false);
-        else
-            candidate = broken->States.contains(vsVisible) ? broken : stepDocument(broken);
-    } else {
-        candidate = above ? stepAbove(Node, true) : stepDocument(Node);
-    }
+    const auto start = [&]() -> PLazyNode {
+        if (PLazyNode broken = visibilityBreak(FRoot, Node)) {
+            if (above)
+                return stepAbove(broken, false);
+            return broken->States.contains(vsVisible) ? broken : stepDocument(broken);
+        }
+        return above ? stepAbove(Node, true) : stepDocument(Node);
+    };
+    PLazyNode candidate = start();
     // A children handler that deletes the node the walk stands on ends it with none: the callers
     // that initialise take the step again (FindInitialised).
     while (candidate && !lost) {
@@ -532,8 +534,10 @@ PLazyNode TBaseLazyTree::PreviousVisibleImpl(PLazyNode Node, bool ConsiderChildr
             const TNodeWatch from(this, Node);
             const TNodeWatch initialised(this, candidate);
             InitNode(candidate);
-            if (!initialised.Node)
-                return from.Node ? PreviousVisibleImpl(Node, ConsiderChildrenAbove, DoInit) : nullptr;
+            if (!initialised.Node) {
+                candidate = from.Node ? start() : nullptr;
+                continue;
+            }
         }
         if (!candidate->States.contains(vsVisible)) {
             candidate = above ? stepAbove(candidate, false) : stepDocument(candidate);

@@ -311,3 +311,28 @@ TEST(Navigation, PositionsComeFromTheTotals)
     int top = -1;
     EXPECT_EQ(t.nameOf(t->GetNodeAt(0, 50, false, top)), QStringLiteral("A"));
 }
+
+// An initialising handler that deletes every node it is asked about sends the step to the next
+// or previous shown node over a long run of such nodes to the end of the run, however long,
+// each in turn deleted, and the tree keeps its counts.
+TEST(Navigation, AVisibleStepOverNodesDeletedAsTheyAreInitialisedEndsAtTheEnd)
+{
+    // Forwards each deletion renumbers the run after it: a shorter run keeps the test quick.
+    for (const bool forward : {true, false}) {
+        SCOPED_TRACE(forward ? "next" : "previous");
+        const uint32_t run = forward ? 3000 : 60000;
+        NamedTree t;
+        PLazyNode first = t.add(QStringLiteral("first"));
+        t->SetChildCount(nullptr, run + 2);
+        PLazyNode last = t->GetLastChild(nullptr);
+        t.name(last, QStringLiteral("last"));
+        t->ValidateNode(first, false);
+        t->ValidateNode(last, false);
+        t->OnInitNode = [&](TBaseLazyTree* sender, PLazyNode, PLazyNode n, TLazyNodeInitStates&) { sender->DeleteNode(n); };
+        PLazyNode reached = forward ? t->GetNextVisible(first) : t->GetPreviousVisible(last);
+        t->OnInitNode = nullptr;
+        EXPECT_EQ(reached, forward ? last : first);
+        EXPECT_EQ(t->RootNode()->ChildCount, 2u);
+        EXPECT_EQ(checkInvariants(*t), QString());
+    }
+}
