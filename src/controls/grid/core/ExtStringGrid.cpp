@@ -582,21 +582,35 @@ void TExtStringGrid::SetRowCount(int n)
     // header rows are the footer rows the lower count cut off before them: they stay last, the
     // new rows going in before them.
     const bool headerBack = n > old && !IsLoading() && HeaderRowsCut();
+    // The footer rows are the last FixedFooters of the rows after the header, by real index: the
+    // rows shown, those coming back and the hidden ones. A hidden row among them stays a footer
+    // row, after the new rows; one before them stays a data row, before the new rows.
+    const auto footersAfter = [&](int header) {
+        std::vector<std::pair<int, bool>> rows; // real row, shown
+        const int lastHeader = header > 0 ? RealRowIndex(header - 1) : -1;
+        for (int r = header; r < footersEnd; ++r)
+            rows.emplace_back(RealRowIndex(r), true);
+        for (const int h : m_hidden.Idx)
+            if (h > lastHeader)
+                rows.emplace_back(h, false);
+        std::sort(rows.begin(), rows.end());
+        const size_t first = rows.size() - std::min(rows.size(), size_t(m_fixedFooters));
+        firstFooterReal = first < rows.size() ? rows[first].first : INT_MAX;
+        shownFooters = 0;
+        if (footersEnd < n)
+            for (size_t i = first; i < rows.size(); ++i)
+                shownFooters += rows[i].second ? 1 : 0;
+    };
     if (n > old && m_fixedFooters > 0 && !FloatingFooter.Visible && headerBack) {
-        // Hidden data rows at the end stay before the new rows, hidden footer rows after them.
         // The header rows the lower count kept come back in their places: the footer rows begin
         // after them.
-        const int header = std::min(m_fixedRowsMin, n - 1);
-        firstFooterReal = std::max(geometryWithFooters(m_fixedFooters).realRows(GridZone::Trail).first.value(),
-                                   RealRowIndex(std::max(old, header)));
-        shownFooters = footersEnd < n ? std::max(0, footersEnd - header) : 0;
+        footersAfter(std::min(m_fixedRowsMin, n - 1));
     } else if (n > old && m_fixedFooters > 0 && !FloatingFooter.Visible) {
         const GridGeometry geo = Geometry();
         if (footersEnd > old) {
             // The footer rows are the last FixedFooters of the rows shown and those coming back,
             // so that none of the kept rows is written over.
-            shownFooters = footersEnd < n ? std::min(m_fixedFooters, std::max(0, footersEnd - fixedRows())) : 0;
-            firstFooterReal = RealRowIndex(footersEnd - std::max(1, shownFooters));
+            footersAfter(fixedRows());
         } else {
             shownFooters = std::min(old - geo.shownRows(GridZone::Trail).first.value(), std::max(0, old - fixedRows()));
             firstFooterReal = geo.realRows(GridZone::Trail).first.value();

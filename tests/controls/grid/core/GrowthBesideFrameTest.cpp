@@ -255,3 +255,48 @@ TEST(GrowthBesideTheFrame, AHigherCountAfterTheHeaderWasCutKeepsWhatRemembersIts
     undo.Undo();
     EXPECT_EQ(growthColTexts(g, 1), (QStringList{"c1r0", "c1r1", "", "", "c1r4"}));
 }
+
+// A hidden row after the header rows keeps its side of the footer rows when a higher count brings
+// back the rows a lower count cut: a hidden footer row stays among the footer rows, after the new
+// rows, a hidden data row before them, also where it stands first after the header rows.
+TEST(GrowthBesideTheFrame, AHigherCountKeepsAHiddenRowOnItsSideOfTheFooterRows)
+{
+    struct Case {
+        const char* name;
+        int headers, footers, hidden, cutTo;
+        QStringList col0; // by real row, after a count of 5
+        QList<int> hiddenAfter;
+        int firstFooter;
+    };
+    const Case cases[] = {
+        {"the footer row hidden, cut to one row", 1, 1, 4, 1, {"c0r0", "", "", "", "", "c0r4"}, {5}, 5},
+        {"the footer row hidden, two header rows cut to one", 2, 1, 4, 1, {"c0r0", "c0r1", "", "", "", "c0r4"}, {5}, 5},
+        {"the footer row hidden, two header rows cut to two", 2, 1, 4, 2, {"c0r0", "c0r1", "", "", "", "c0r4"}, {5}, 5},
+        {"the first of two footer rows hidden, cut to one row", 1, 2, 3, 1, {"c0r0", "", "", "", "c0r3", "c0r4"}, {4}, 4},
+        {"the last of two footer rows hidden, cut to one row", 1, 2, 4, 1, {"c0r0", "", "", "", "c0r3", "c0r4"}, {5}, 4},
+        {"the first of three footer rows hidden, cut into them", 1, 3, 2, 2, {"c0r0", "", "", "c0r2", "c0r3", "c0r4"}, {3}, 3},
+        {"a data row hidden, cut to one row", 1, 1, 2, 1, {"c0r0", "c0r2", "", "", "", "c0r4"}, {1}, 4},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TExtStringGrid g;
+        growthGrid(g);
+        g.SetFixedRows(k.headers);
+        g.SetFixedFooters(k.footers);
+        g.HideRow(k.hidden);
+        g.SetRowCount(k.cutTo);
+        g.SetRowCount(5);
+        EXPECT_EQ(growthColTexts(g, 0), k.col0);
+        QList<int> hidden;
+        for (int r = 0; r < g.TotalRowCount(); ++r)
+            if (g.IsHiddenRow(r))
+                hidden << r;
+        EXPECT_EQ(hidden, k.hiddenAfter);
+        EXPECT_EQ(g.FixedRows(), k.headers);
+        EXPECT_EQ(g.FirstFooterRow(), k.firstFooter);
+        // Shown again, the footer rows are the last rows with their texts.
+        g.UnHideRowsAll();
+        for (int i = 1; i <= k.footers; ++i)
+            EXPECT_EQ(g.Cells(0, g.RowCount() - i), QStringLiteral("c0r%1").arg(5 - i));
+    }
+}
