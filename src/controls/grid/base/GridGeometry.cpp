@@ -1,5 +1,7 @@
 #include "controls/grid/base/GridGeometry.h"
 
+#include "controls/grid/base/GridIndexMap.h"
+
 #include <QtGlobal>
 #include <algorithm>
 

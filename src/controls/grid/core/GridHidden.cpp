@@ -4,6 +4,7 @@
 // through the grid's geometry, a binary search over the hidden ones.
 #include "controls/grid/core/ExtStringGrid.h"
 
+#include "controls/grid/base/GridIndexMap.h"
 #include "controls/grid/core/RowLists.h"
 
 #include <QWidget>
@@ -35,20 +36,22 @@ GridGeometry TExtStringGrid::geometryWithFooters(int footers) const
     return GridGeometry(s);
 }
 
-int TExtStringGrid::RealColIndex(int displayCol) const { return Geometry().real(ShownCol(displayCol)).value(); }
+// A conversion of one index asks the hidden lists through the geometry's own mappings: a whole
+// geometry made for each of them cost more than many a step's own work.
+int TExtStringGrid::RealColIndex(int displayCol) const { return geometry_detail::realOfShown(m_hiddenCols, displayCol); }
 
-int TExtStringGrid::DisplColIndex(int realCol) const { return Geometry().shown(grid::RealCol(realCol)).value(); }
+int TExtStringGrid::DisplColIndex(int realCol) const { return geometry_detail::shownOfReal(m_hiddenCols, realCol); }
 
-bool TExtStringGrid::IsHiddenColumn(int c) const { return Geometry().isHidden(grid::RealCol(c)); }
+bool TExtStringGrid::IsHiddenColumn(int c) const { return std::binary_search(m_hiddenCols.begin(), m_hiddenCols.end(), c); }
 
 size_t TExtStringGrid::firstItemFrom(int realRow) const
 {
     return size_t(std::lower_bound(m_hidden.Idx.begin(), m_hidden.Idx.end(), realRow) - m_hidden.Idx.begin());
 }
 
-int TExtStringGrid::RealRowIndex(int displayRow) const { return Geometry().real(ShownRow(displayRow)).value(); }
+int TExtStringGrid::RealRowIndex(int displayRow) const { return geometry_detail::realOfShown(m_hidden.Idx, displayRow); }
 
-int TExtStringGrid::DisplRowIndex(int realRow) const { return Geometry().shown(grid::RealRow(realRow)).value(); }
+int TExtStringGrid::DisplRowIndex(int realRow) const { return geometry_detail::shownOfReal(m_hidden.Idx, realRow); }
 
 bool TExtStringGrid::IsHiddenRow(int r) const { return hiddenIndexOf(r) >= 0; }
 
