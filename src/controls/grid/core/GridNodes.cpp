@@ -384,6 +384,25 @@ void TExtStringGrid::ContractNode(int realRow)
         const int h = m_hidden.Idx.empty() ? -1 : hiddenIndexOf(q);
         return h < 0 ? IsNode(DisplRowIndex(q)) : hiddenNode(h) != nullptr;
     };
+    // The end of the span of the contracted node at real row q (shown or hidden), or -1 for a
+    // row that is no contracted node.
+    auto contractedEnd = [&](int q) {
+        const int h = m_hidden.Idx.empty() ? -1 : hiddenIndexOf(q);
+        if (h < 0) {
+            const int d = DisplRowIndex(q);
+            return IsNode(d) && GetNodeState(d) ? nodeEndReal(d) : -1;
+        }
+        const TCellGraphic* g = hiddenNode(h);
+        if (!g || !g->CellBoolean)
+            return -1;
+        // Its span in real rows, or up to the next node row, above the footer rows.
+        const int limit = FixedFooters() > 0 ? Geometry().realRows(GridZone::Trail).first.value() : TotalRowCount();
+        int end = g->CellIndex > 0 ? std::min(q + g->CellIndex, limit) : q + 1;
+        if (g->CellIndex <= 0)
+            while (end < limit && !nodeRowAt(end))
+                ++end;
+        return end;
+    };
     int innerEnd = realEnd;
     for (int q = realRow + 1; q < realEnd; ++q) {
         const int h = m_hidden.Idx.empty() ? -1 : hiddenIndexOf(q);
@@ -409,8 +428,13 @@ void TExtStringGrid::ContractNode(int realRow)
                 ++end;
         innerEnd = std::max(innerEnd, end);
     }
-    if (innerEnd > realEnd)
-        showNodeRows(realEnd, innerEnd - 1);
+    // A node contracted on its own among the rows that show keeps its rows hidden, as under an
+    // open node.
+    for (int q = realEnd; q < innerEnd;) {
+        const int end = contractedEnd(q);
+        showNodeRows(q, q);
+        q = std::max(q + 1, end);
+    }
     hideRealRange(realRow + 1, realEnd - 1, kNodeHiddenLevel);
     m_nodeForceSel = false;
     CalcFooter(-1);

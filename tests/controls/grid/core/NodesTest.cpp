@@ -844,6 +844,25 @@ TEST(Nodes, ANestedContractedNodeIsStoredOpenWithEveryRow)
     }
 }
 
+// A contracted node whose rows were shown again reaches past a node contracted around it: its
+// rows past the outer node show as under an open node, and a node contracted on its own among
+// them keeps its rows hidden.
+TEST(Nodes, ContractingAroundANodeKeepsTheRowsOfANodeContractedPastItHidden)
+{
+    auto g = makeGrid(3, 10);
+    g->AddNode(3, 4); // rows 3 .. 6
+    g->ContractNode(3);
+    g->UnHideRowsAll();
+    g->AddNode(5, 2); // rows 5 .. 6
+    g->ContractNode(5);
+    g->AddNode(1, 3); // rows 1 .. 3
+    g->ContractNode(1);
+    EXPECT_EQ(allRows(*g), rowTexts({"r0c1", "r1c1", "[r2c1]", "[r3c1]", "r4c1", "r5c1", "[r6c1]", "r7c1", "r8c1",
+                                     "r9c1"}));
+    ASSERT_FALSE(g->IsHiddenRow(5));
+    EXPECT_TRUE(g->GetNodeState(g->DisplRowIndex(5)));
+}
+
 // Expanding a node leaves the rows of a contracted node inside it hidden: a node contracted
 // on its own moved into the expanded node's rows (the program widens the node's span over the
 // rows moved after it) keeps its glyph and its rows, as a nested outline does.
