@@ -97,12 +97,14 @@ void TExtStringGrid::Group(int colIndex)
         m_groupColumn = colIndex;
         m_groupWidth = AllColWidths(colIndex);
         m_groupHidden = IsHiddenColumn(colIndex);
+        // Grouping keeps and compares what the cells hold, never what a display hook shows of
+        // them: the texts written back by UnGroup are the stored ones.
         m_groupCaptions.clear();
         for (int r = 0; r < FixedRows(); ++r)
-            m_groupCaptions.push_back(Cells(colIndex, r));
+            m_groupCaptions.push_back(StoredCellEx(colIndex, r));
         m_groupFooters.clear();
         for (int r = FirstFooterRow(); r < RowCount(); ++r)
-            m_groupFooters.push_back(Cells(colIndex, r));
+            m_groupFooters.push_back(StoredCellEx(colIndex, r));
         // Hidden rows are not grouped; their texts of the column come back with UnGroup.
         m_groupHiddenTexts.clear();
         for (int i = 0; i < NumHiddenRows(); ++i) {
@@ -128,7 +130,7 @@ void TExtStringGrid::Group(int colIndex)
         };
         std::vector<Run> runs;
         for (int r = FixedRows(); r < FirstFooterRow(); ++r) {
-            QString v = Cells(colIndex, r);
+            QString v = StoredCellEx(colIndex, r);
             if (runs.empty() || v != runs.back().value)
                 runs.push_back({r, r + 1, std::move(v)});
             else
@@ -632,11 +634,13 @@ void TExtStringGrid::SubGroup(int colIndex)
                 runs.push_back({-1, -1, {}});
                 continue;
             }
-            QString v = Cells(colIndex, r);
+            // The stored texts, of shown and hidden rows alike (a display hook is given shown
+            // rows, and what it shows is no value to group by or to write back).
+            QString v = StoredCellEx(colIndex, r);
             bool joins = !runs.empty() && runs.back().start >= 0 && runs.back().value == v && real < limit;
             for (int between = RealRowIndex(r - 1) + 1; joins && between < real; ++between) {
                 const TCellGraphic* g = graphicOfReal(between);
-                joins = AllCells(colIndex, between) == v && !(g && (g->CellType == ctNode || g->CellType == ctSummary));
+                joins = AllGridCells(colIndex, between) == v && !(g && (g->CellType == ctNode || g->CellType == ctSummary));
             }
             if (joins) {
                 runs.back().last = r;

@@ -1727,3 +1727,55 @@ TEST(Grouping, ABlockWhoseFirstRowIsHiddenComesBackWithUnGroup)
             EXPECT_EQ(g->MergeCount(), 1);
         }
 }
+
+// A display hook changes what the cells show, not what they hold: both levels group by the
+// stored texts, so that the runs (also those across hidden rows) are those of the grid without
+// the hook, and taking the levels down gives every cell its own text back.
+TEST(Grouping, ADisplayHookChangesNeitherTheGroupsNorTheTextsThatComeBack)
+{
+    // Stored texts of every real row, the node spans and the hidden rows.
+    const auto stored = [](TExtStringGrid& g, bool marks = true) {
+        std::vector<std::string> rows;
+        for (int r = 0; r < g.TotalRowCount(); ++r) {
+            QStringList t;
+            for (int c = 0; c < g.TotalColCount(); ++c)
+                t << g.AllGridCells(c, r);
+            if (marks)
+                t << QString::number(g.IsHiddenRow(r) ? -9 : g.GetNodeSpan(g.DisplRowIndex(r)));
+            rows.push_back(t.join(QLatin1Char('|')).toStdString());
+        }
+        return rows;
+    };
+    const std::vector<std::pair<const char*, TBaseGrid::GetDisplTextEvent>> hooks{
+        {"suffix", [](TBaseGrid*, int, int, QString& value) { value += QLatin1Char('!'); }},
+        {"by row", [](TBaseGrid*, int, int row, QString& value) { value += QString::number(row % 2); }},
+    };
+    // Display rows hidden once grouped (header A at 1, x at 2 .. 5, y at 6, header B at 7): inside
+    // the run of x, two of them, at its start and end, and where the run of y starts.
+    const std::vector<std::vector<int>> hiddenRows{{3}, {4, 3}, {2}, {5}, {6}, {5, 2}};
+    for (const auto& hidden : hiddenRows) {
+        for (const auto& [name, hook] : hooks) {
+            SCOPED_TRACE(testing::Message() << name << " hiding " << hidden.front() << " of " << hidden.size());
+            std::vector<std::vector<std::string>> states[2];
+            for (const bool hooked : {false, true}) {
+                auto g = gridOf({{"A", "A", "A", "A", "A", "B"}, {"x", "x", "x", "x", "y", "y"}, {"1", "2", "3", "4", "5", "6"}});
+                g->SetCells(1, 0, QStringLiteral("Caption"));
+                g->SortSettings.AutoSortForGrouping = false; // the sort goes by the shown texts
+                if (hooked)
+                    g->OnGetDisplText = hook;
+                const auto before = stored(*g, false);
+                g->Group(1);
+                for (const int r : hidden)
+                    g->HideRow(g->RealRowIndex(r));
+                states[hooked].push_back(stored(*g));
+                g->SubGroup(1);
+                states[hooked].push_back(stored(*g));
+                g->SubUnGroup(1);
+                states[hooked].push_back(stored(*g));
+                g->UnGroup();
+                EXPECT_EQ(stored(*g, false), before);
+            }
+            EXPECT_EQ(states[1], states[0]);
+        }
+    }
+}
