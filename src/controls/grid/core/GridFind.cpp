@@ -165,18 +165,58 @@ static QPoint shownCellOfHiddenBase(const TExtStringGrid& g, const TCellProperti
     return none;
 }
 
+// The start column of a walk that goes on after a cell named in the other column numbering (with
+// the hidden columns, or without them). A shown column is named by its index in the walk's
+// numbering. A hidden one, searched without the hidden columns, stands between the shown columns
+// around it: the start is the last place before it in walking order (the first after it,
+// backwards), so that the walk goes on with the shown columns after it (before it); walking
+// column by column, none of its cells is left to examine. A column that went (its place now held
+// by the column the walk meets next) is that column's place. `wholeColumn` tells that the row
+// of the start no longer matters.
+struct TStartColumn {
+    int x;
+    bool wholeColumn;
+};
+
+static TStartColumn startColumnOf(const TExtStringGrid& g, int x, bool colGone, TFindParams params)
+{
+    if (params.Has(fnIncludeHiddenColumns))
+        return {x < 0 ? x : x < g.ColCount() ? g.RealColIndex(x) : g.TotalColCount(), false};
+    if (x < 0)
+        return {x, false};
+    if (x >= g.TotalColCount())
+        return {g.ColCount(), false};
+    if (!g.IsHiddenColumn(x))
+        return {g.DisplColIndex(x), false};
+    int shownBefore = 0;
+    for (int c = 0; c < x; ++c)
+        if (!g.IsHiddenColumn(c))
+            ++shownBefore;
+    const bool backward = params.Has(fnBackward);
+    if (colGone)
+        return {shownBefore, false};
+    return {backward ? shownBefore : shownBefore - 1, !params.Has(fnDirectionLeftRight)};
+}
+
+static QPoint withStartColumn(const TExtStringGrid& g, QPoint cell, TStartColumn col, TFindParams params)
+{
+    if (!col.wholeColumn)
+        return QPoint(col.x, cell.y());
+    return QPoint(col.x, params.Has(fnBackward) ? -1 : g.TotalRowCount());
+}
+
 // The start among the shown rows for a walk that goes on after a cell named by real row. A cell
 // of a shown row is named by that row's shown index. A row that is hidden, or gone (the row
 // now at its place is the first the walk has not reached), stands between the shown rows around
 // it: the start is the last place before it in walking order (the first after it, backwards),
 // so that the walk goes on with the shown rows after it (before it), in the cell's column when
-// walking column by column.
+// walking column by column (its start column `col`, in the walk's numbering).
 static QPoint shownStartOfRealRow(const TExtStringGrid& g, QPoint cell, bool rowGone, QPoint blockShownAt,
-                                  TFindParams params)
+                                  TFindParams params, TStartColumn col)
 {
     const int real = cell.y();
     if (!rowGone && real < g.TotalRowCount() && !g.IsHiddenRow(real))
-        return QPoint(cell.x(), g.DisplRowIndex(real));
+        return withStartColumn(g, QPoint(cell.x(), g.DisplRowIndex(real)), col, params);
     // A merged block found on its hidden base shows from its first shown cell: the walk of the
     // shown rows meets it there, and goes on after it.
     if (!rowGone && blockShownAt.x() >= 0)
@@ -188,7 +228,7 @@ static QPoint shownStartOfRealRow(const TExtStringGrid& g, QPoint cell, bool row
             ++shownBefore;
     const bool backward = params.Has(fnBackward);
     if (!params.Has(fnDirectionLeftRight))
-        return QPoint(cell.x(), backward ? shownBefore : shownBefore - 1);
+        return withStartColumn(g, QPoint(cell.x(), backward ? shownBefore : shownBefore - 1), col, params);
     // Row by row: just past the end of the row above (forwards), just before the start of the
     // row at the place (backwards); with no such row, past the end of the walk.
     if (!backward)
@@ -202,6 +242,13 @@ QPoint TExtStringGrid::FindCells(QPoint startCell, const QString& s, TFindParams
     // A start at SearchCell after its hit's row or column went goes on where the hit stood.
     TSearchFollow follow = std::exchange(m_searchFollow, TSearchFollow{});
     const bool resumed = follow.held && startCell == follow.at && startCell != none;
+    // SearchCell names its hit in the columns of the search that found it; a search with the
+    // hidden columns where that one had none (or the other way round) goes on after it in its own.
+    TStartColumn startCol{startCell.x(), false};
+    const bool otherColumns = startCell != none && startCell == SearchCell
+            && m_findParams.Has(fnIncludeHiddenColumns) != params.Has(fnIncludeHiddenColumns);
+    if (otherColumns)
+        startCol = startColumnOf(*this, startCell.x(), resumed && follow.colGone, params);
     // SearchCell after a search through the hidden rows names its hit by real row; a walk of the
     // shown rows from it (the search bar's next and previous match) goes on where that row
     // stands among them, also when it was hidden or taken out meanwhile.
@@ -215,8 +262,10 @@ QPoint TExtStringGrid::FindCells(QPoint startCell, const QString& s, TFindParams
             blockAt = shownCellOfHiddenBase(
                 *this, cells ? static_cast<const TCellProperties*>(cells->object(rc)) : nullptr, rc, startCell.y());
         }
-        startCell = shownStartOfRealRow(*this, startCell, resumed && follow.rowGone, blockAt, params);
+        startCell = shownStartOfRealRow(*this, startCell, resumed && follow.rowGone, blockAt, params, startCol);
         follow.rowGone = false;
+    } else if (otherColumns) {
+        startCell = withStartColumn(*this, startCell, startCol, params);
     }
     m_findParams = params;
     SearchCache = params.Has(fnMatchCase) ? s : upperKeepingLength(s);

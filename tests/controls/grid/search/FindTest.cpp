@@ -530,6 +530,81 @@ TEST(FindTest, FindNextGoesOnAfterTheLastHitWhereverItNowStands)
     }
 }
 
+// A program that goes on from SearchCell with the hidden columns searched where its first search
+// left them out, or the other way round: the walk goes on after the hit, its column taken in the
+// numbering of the new search (a hidden one standing between the shown columns around it).
+TEST(FindTest, FindFromSearchCellWithTheOtherColumnNumberingGoesOnAfterTheHit)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TExtStringGrid&)> hide;
+        TFindParams first;
+        const char* hit; // the first search's hits up to this one
+        TFindParams then;
+        const char* rest; // the hits of the search from SearchCell on, by text
+        std::function<void(TExtStringGrid&)> change = [](TExtStringGrid&) {}; // after the hit
+    };
+    const TFindParams cols{fnIncludeHiddenColumns}, both{fnIncludeHiddenColumns, fnIncludeHiddenRows};
+    const auto hideA = [](TExtStringGrid& g) { g.HideColumn(1); };
+    const auto hideB = [](TExtStringGrid& g) { g.HideColumn(2); };
+    const Case cases[] = {
+        {"real to shown", hideA, cols, "c2", {}, "c3 d1 d2 d3"},
+        {"shown to real", hideA, {}, "c2", cols, "c3 d1 d2 d3"},
+        {"row by row, real to shown", hideA, {fnDirectionLeftRight, fnIncludeHiddenColumns}, "b2",
+         {fnDirectionLeftRight}, "c2 d2 b3 c3 d3"},
+        {"row by row, shown to real", hideA, {fnDirectionLeftRight}, "b2", {fnDirectionLeftRight, fnIncludeHiddenColumns},
+         "c2 d2 a3 b3 c3 d3"},
+        {"backwards, real to shown", hideA, {fnBackward, fnIncludeHiddenColumns}, "c2", {fnBackward}, "c1 b3 b2 b1"},
+        {"a hit in a hidden column", hideB, cols, "b2", {}, "c1 c2 c3 d1 d2 d3"},
+        {"a hit in a hidden column, backwards", hideB, {fnBackward, fnIncludeHiddenColumns}, "b2", {fnBackward},
+         "a3 a2 a1"},
+        {"a hit in a hidden column, row by row", hideB, {fnDirectionLeftRight, fnIncludeHiddenColumns}, "b2",
+         {fnDirectionLeftRight}, "c2 d2 a3 c3 d3"},
+        {"a hit in a hidden column, row by row backwards", hideB,
+         {fnDirectionLeftRight, fnBackward, fnIncludeHiddenColumns}, "b2", {fnDirectionLeftRight, fnBackward},
+         "a2 d1 c1 a1"},
+        {"hidden rows and columns to shown ones",
+         [](TExtStringGrid& g) {
+             g.HideColumn(1);
+             g.HideRow(1);
+         },
+         both, "c2", {}, "c3 d2 d3"},
+        {"a hit in a hidden row and column, row by row",
+         [](TExtStringGrid& g) {
+             g.HideColumn(2);
+             g.HideRow(2);
+         },
+         {fnDirectionLeftRight, fnIncludeHiddenColumns, fnIncludeHiddenRows}, "b2", {fnDirectionLeftRight}, "a3 c3 d3"},
+        {"its column taken out", hideA, cols, "b2", {}, "c1 c2 c3 d1 d2 d3",
+         [](TExtStringGrid& g) { g.RemoveCols(2, 1); }},
+        {"its column taken out, a hidden one at its place", hideB, cols, "a2", {}, "c1 c2 c3 d1 d2 d3",
+         [](TExtStringGrid& g) { g.RemoveCols(1, 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TExtStringGrid g;
+        g.SetColCount(5);
+        g.SetRowCount(4);
+        for (int col = 1; col < 5; ++col)
+            for (int row = 1; row < 4; ++row)
+                g.SetCells(col, row, QStringLiteral("#%1%2").arg(QChar(u'a' + col - 1)).arg(row));
+        c.hide(g);
+        auto text = [&](QPoint p, TFindParams params) {
+            const int col = params.Has(fnIncludeHiddenColumns) ? p.x() : g.RealColIndex(p.x());
+            return (params.Has(fnIncludeHiddenRows) ? g.AllCells(col, p.y()) : g.Cells(col, p.y())).mid(1);
+        };
+        QPoint p = g.FindFirst("#", c.first);
+        while (p.x() >= 0 && text(p, c.first) != QLatin1String(c.hit))
+            p = g.FindNext();
+        ASSERT_GE(p.x(), 0);
+        c.change(g);
+        QStringList rest;
+        for (p = g.Find(g.SearchCell, "#", c.then); p.x() >= 0; p = g.FindNext())
+            rest << text(p, c.then);
+        EXPECT_EQ(rest.join(u' '), c.rest);
+    }
+}
+
 TEST(FindTest, IncrementalSearchInTheSortColumn)
 {
     TExtStringGrid g;
