@@ -113,11 +113,26 @@ PLazyNode TBaseLazyTree::GetNext(PLazyNode Node, bool ConsiderChildrenAbove)
     if (!Node)
         return nullptr;
     LtAssert(Node != FRoot, kNotRoot);
+    // A step over initialised nodes whose children are made runs no handler: it is taken
+    // directly, the walks over large trees go at the pace of the plain step.
+    const bool above = ChildrenAboveOrder(ConsiderChildrenAbove);
+    if (!above && Node->States.contains(vsInitialized) &&
+        !(Node->States.contains(vsHasChildren) && Node->ChildCount == 0)) {
+        PLazyNode result = NextInDocumentOrder(Node, false);
+        if (!result || result->States.contains(vsInitialized))
+            return result;
+        // Only the node found is initialised: when its handler keeps it, it is the answer.
+        const TNodeWatch from(this, Node);
+        if (InitNode(result))
+            return result;
+        if (!from.Node)
+            return nullptr;
+    }
     const TNodeWatch from(this, Node);
     return FindInitialised([&]() -> PLazyNode {
         if (!from.Node)
             return nullptr;
-        return ChildrenAboveOrder(ConsiderChildrenAbove) ? NextChildrenAbove(Node, true) : NextInDocumentOrder(Node, true);
+        return above ? NextChildrenAbove(Node, true) : NextInDocumentOrder(Node, true);
     });
 }
 

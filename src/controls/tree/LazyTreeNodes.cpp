@@ -84,8 +84,12 @@ TBaseLazyTree::TNodeWatch::~TNodeWatch()
 {
     if (!Tree)
         return;
+    // Watches mostly end in the reverse order they began in.
     auto& watches = Tree->FNodeWatches;
-    watches.erase(std::find(watches.begin(), watches.end(), this));
+    if (watches.back() == this)
+        watches.pop_back();
+    else
+        watches.erase(std::find(watches.begin(), watches.end(), this));
 }
 
 TBaseLazyTree::TFreedNodes::TFreedNodes(TBaseLazyTree* Tree) : Tree(Tree) { Tree->FFreedNodeLogs.push_back(this); }

@@ -258,14 +258,22 @@ void TBaseLazyTree::InternalClearSelection()
     TFreedNodes freed(this);
     std::unordered_set<PLazyNode> gone;
     for (size_t i = toTell.size(); i-- > 0;) {
-        gone.insert(freed.Nodes.begin(), freed.Nodes.end());
-        freed.Nodes.clear();
+        if (!freed.Nodes.empty()) {
+            gone.insert(freed.Nodes.begin(), freed.Nodes.end());
+            freed.Nodes.clear();
+        }
         PLazyNode n = toTell[i];
-        if (gone.count(n) != 0 || !n->States.contains(vsSelected))
+        if ((!gone.empty() && gone.count(n) != 0) || !n->States.contains(vsSelected))
             continue;
         n->States -= vsSelected;
-        int index;
-        if (FindNodeInSelection(n, index)) {
+        // Unless a handler changed the list, the node told is its last entry.
+        int index = FSelectionCount - 1;
+        if (index < 0 || FSelection[size_t(index)] != n)
+            index = FindNodeInSelection(n, index) ? index : -1;
+        if (index == FSelectionCount - 1) {
+            FSelection.pop_back();
+            --FSelectionCount;
+        } else if (index >= 0) {
             FSelection.erase(FSelection.begin() + index);
             --FSelectionCount;
         }
@@ -437,17 +445,33 @@ void TBaseLazyTree::SelectAll(bool VisibleOnly)
         return;
     ClearTempCache();
     // The initialisation handlers of the nodes walked may delete nodes, collected ones or the one
-    // the walk stands on: the walk then starts again from the first node (a node collected twice
-    // is taken once), and the ones freed are dropped before the selection takes them.
+    // the walk stands on: the walk then goes on after the last node it passed that is still
+    // there, and starts again from the first node only when none is (a node collected twice is
+    // taken once). The ones freed are dropped before the selection takes them.
     TFreedNodes freed(this);
     const auto first = [&]() { return VisibleOnly ? GetFirstVisible(nullptr, true) : GetFirst(); };
+    PLazyNode passed = nullptr;
+    size_t seen = 0;
+    // Forgets the node passed once a handler freed it.
+    const auto forget = [&]() {
+        if (passed && std::find(freed.Nodes.begin() + ptrdiff_t(seen), freed.Nodes.end(), passed) != freed.Nodes.end())
+            passed = nullptr;
+        seen = freed.Nodes.size();
+    };
     PLazyNode n = first();
     while (n) {
         if (!n->States.contains(vsSelected))
             InternalCacheNode(n);
-        const TNodeWatch at(this, n);
-        PLazyNode next = VisibleOnly ? GetNextVisible(n, true) : GetNext(n);
-        n = next || at.Node ? next : first();
+        passed = n;
+        seen = freed.Nodes.size();
+        for (;;) {
+            n = passed ? (VisibleOnly ? GetNextVisible(passed, true) : GetNext(passed)) : first();
+            if (n || !passed || seen == freed.Nodes.size())
+                break;
+            forget();
+            if (passed)
+                break;
+        }
     }
     if (!freed.Nodes.empty()) {
         std::sort(freed.Nodes.begin(), freed.Nodes.end(), std::less<PLazyNode>());
