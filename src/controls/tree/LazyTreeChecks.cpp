@@ -328,21 +328,42 @@ void TBaseLazyTree::SetCheckStateForAll(TCheckState aCheckState, bool pSelectedO
     BeginUpdate();
     try {
         // A checking handler, or the initialisation handler of the node the walk goes to, may
-        // delete the node the walk stands on: the walk starts again from the first node, passing
-        // over the ones that carry the state already.
+        // delete the node the walk stands on: the walk goes on after the last node it passed
+        // that is still there, and starts again from the first node only when none is, passing
+        // over the ones that carry the state already. Nodes the handlers add before the walk's
+        // place are not walked again, so handlers that delete and add on every call do not keep
+        // it going.
         const auto first = [&]() { return pSelectedOnly ? GetFirstSelected() : GetFirst(); };
+        TFreedNodes freed(this);
+        PLazyNode passed = nullptr;
+        size_t seen = 0;
+        // Whether a handler freed the node since the log held `since` entries.
+        const auto isFreed = [&](PLazyNode node, size_t since) {
+            return std::find(freed.Nodes.begin() + ptrdiff_t(since), freed.Nodes.end(), node) != freed.Nodes.end();
+        };
         PLazyNode n = first();
         while (n) {
-            const TNodeWatch checked(this, n);
+            const size_t checking = freed.Nodes.size();
             if (!(pExcludeDisabled && IsDisabledState(n->CheckState)))
                 SetCheckState(n, aCheckState);
             // A handler that deleted the tree itself ends the walk, with nothing left to update.
-            if (!checked.Tree)
+            if (!freed.Tree)
                 return;
-            PLazyNode next = nullptr;
-            if (checked.Node)
-                next = pSelectedOnly ? GetNextSelected(n) : GetNext(n);
-            n = next || checked.Node ? next : first();
+            if (checking == freed.Nodes.size() || !isFreed(n, checking))
+                passed = n;
+            else if (passed && isFreed(passed, seen))
+                passed = nullptr;
+            seen = freed.Nodes.size();
+            for (;;) {
+                n = passed ? (pSelectedOnly ? GetNextSelected(passed) : GetNext(passed)) : first();
+                if (n || !passed || seen == freed.Nodes.size())
+                    break;
+                if (isFreed(passed, seen))
+                    passed = nullptr;
+                seen = freed.Nodes.size();
+                if (passed)
+                    break;
+            }
         }
     } catch (...) {
         EndUpdate();

@@ -1150,3 +1150,30 @@ TEST(NodeModel, MakingMeasuredChildrenGoesOnWithTheNodesAnInitHandlerLeaves)
             EXPECT_EQ(checkInvariants(**t), QString());
         }
 }
+
+// Checking every node, where the checking handler deletes each node but the first and adds a
+// node before the first every time: the walk goes on after the first node, the last one passed
+// that is still there, and ends after the nodes there were, where it started again from the
+// first node after each deletion and met a node added there every time, without end.
+TEST(NodeModel, CheckingAllGoesOnAfterTheLastNodeLeftWhenTheHandlerDeletesAndAdds)
+{
+    NamedTree t;
+    for (const char* name : {"A", "B", "C", "D"})
+        t.add(QString::fromLatin1(name));
+    QStringList asked;
+    int added = 0;
+    t->OnChecking = [&](TBaseLazyTree*, PLazyNode n, TCheckState&, bool&) {
+        asked << t.nameOf(n);
+        // Bounded, so that a walk that keeps meeting new nodes ends for the test.
+        if (asked.size() > 40 || t.nameOf(n) == QLatin1String("A"))
+            return;
+        t->DeleteNode(n);
+        t.name(t->InsertNode(t->GetFirstNoInit(), amInsertBefore), QStringLiteral("X%1").arg(++added));
+    };
+    t->SetCheckStateForAll(csCheckedNormal, false, false);
+    t->OnChecking = nullptr;
+    EXPECT_EQ(asked.join(QLatin1Char(',')), QStringLiteral("A,B,C,D"));
+    EXPECT_EQ(t.names(), QStringLiteral("X3,X2,X1,A"));
+    EXPECT_EQ(t->CheckState(N(t, "A")), csCheckedNormal);
+    EXPECT_EQ(checkInvariants(*t), QString());
+}
