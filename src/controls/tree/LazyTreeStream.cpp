@@ -230,12 +230,6 @@ void TBaseLazyTree::FinishChunkHeader(TLazyTreeStreamWriter& Stream, qsizetype S
 
 void TBaseLazyTree::WriteNode(TLazyTreeStreamWriter& Stream, PLazyNode Node)
 {
-    if (FOptions->MiscOptions().contains(toInitOnSave)) {
-        if (!Node->States.contains(vsInitialized))
-            InitNode(Node);
-        if (Node->States.contains(vsHasChildren) && Node->ChildCount == 0)
-            InitChildren(Node);
-    }
     const qsizetype start = Stream.Position();
     Stream.WriteInt32(NodeChunk);
     Stream.WriteInt32(0);
@@ -277,6 +271,18 @@ void TBaseLazyTree::WriteChunks(TLazyTreeStreamWriter& Stream, PLazyNode Node)
 
 void TBaseLazyTree::WriteRecords(QByteArray& Out, PLazyNode Node, bool ChildrenOnly)
 {
+    // Every node is initialised, and asked for its children, before the first is written: the
+    // handlers may delete nodes, and a count written already would not agree with the records
+    // that follow, nor would a node be written once freed. A node deleted so is not written.
+    if (FOptions->MiscOptions().contains(toInitOnSave)) {
+        const TNodeWatch saved(this, Node);
+        if (ChildrenOnly)
+            ValidateChildren(Node, true);
+        else
+            ValidateNode(Node, true);
+        if (!saved.Node)
+            return;
+    }
     TLazyTreeStreamWriter writer(Out);
     FNodeChunkBuffer = std::make_unique<QBuffer>();
     FNodeChunkBuffer->open(QIODevice::ReadWrite);
@@ -302,6 +308,19 @@ QByteArray TBaseLazyTree::SaveToBytes(PLazyNode Node)
     QByteArray bytes;
     TLazyTreeStreamWriter writer(bytes);
     writer.WriteHeader();
+    // The nodes are initialised before they are counted (the records are written as they are
+    // then); a node its initialisation handler deleted is not there to write.
+    if (FOptions->MiscOptions().contains(toInitOnSave)) {
+        const TNodeWatch saved(this, Node);
+        if (Node)
+            ValidateNode(Node, true);
+        else
+            ValidateChildren(FRoot, true);
+        if (Node && !saved.Node) {
+            writer.WriteUInt32(0);
+            return bytes;
+        }
+    }
     writer.WriteUInt32(Node ? 1 : FRoot->ChildCount);
     if (Node)
         WriteRecords(bytes, Node, false);

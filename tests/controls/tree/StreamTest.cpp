@@ -582,3 +582,69 @@ TEST(TreeStream, SelectedNodesJoinTheSelectionOnlyOfATreeThatSelectsSeveral)
     EXPECT_EQ(single.shape(), QStringLiteral("Meters(Meter 1[x](Volume,Energy)),Other"));
     EXPECT_EQ(single.tree->SelectedCount(), 0u);
 }
+
+// Saving with initialisation on save, where the initialisation handler of the second top node
+// (which has two children) deletes a node: the stream holds the nodes the handler left, in a
+// count that agrees with its records, and loads into a tree like the one left. Saving one node
+// that the handler deletes writes no node. No freed node is read.
+TEST(TreeStream, InitialisationOnSaveWritesTheNodesItsHandlerLeaves)
+{
+    enum Victim { Itself, NextSibling, PreviousSibling, ParentOfTheFirstChild, Everything };
+    const struct {
+        const char* what;
+        Victim victim;
+        uint32_t top;   // top nodes left
+        uint32_t total; // nodes left, the hidden root included
+    } rows[] = {
+        {"the node itself", Itself, 2, 3},
+        {"its next sibling", NextSibling, 2, 5},
+        {"its previous sibling", PreviousSibling, 2, 5},
+        {"the parent, by its first child", ParentOfTheFirstChild, 2, 3},
+        {"every node", Everything, 0, 1},
+    };
+    for (const auto& r : rows) {
+        for (const bool one : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1%2").arg(QLatin1String(r.what), one ? QStringLiteral(", saving it alone") : QString()).toStdString());
+            auto* tree = TBaseLazyTree::create<TBaseLazyTree>();
+            ASSERT_TRUE(tree->TreeOptions().MiscOptions().contains(toInitOnSave));
+            tree->SetRootNodeCount(3);
+            PLazyNode second = tree->RootNode()->FirstChild->NextSibling;
+            tree->OnInitChildren = [&](TBaseLazyTree*, PLazyNode, uint32_t& count) { count = 2; };
+            bool deleted = false;
+            tree->OnInitNode = [&](TBaseLazyTree*, PLazyNode, PLazyNode n, TLazyNodeInitStates& states) {
+                if (n == second)
+                    states += ivsHasChildren;
+                const bool byChild = r.victim == ParentOfTheFirstChild;
+                if (deleted || n != (byChild ? second->FirstChild : second))
+                    return;
+                deleted = true;
+                switch (r.victim) {
+                case Itself: tree->DeleteNode(n); break;
+                case NextSibling: tree->DeleteNode(n->NextSibling); break;
+                case PreviousSibling: tree->DeleteNode(n->PrevSibling); break;
+                case ParentOfTheFirstChild: tree->DeleteNode(n->Parent); break;
+                case Everything: tree->Clear(); break;
+                }
+            };
+            const QByteArray bytes = tree->SaveToBytes(one ? second : nullptr);
+            tree->OnInitNode = nullptr;
+            tree->OnInitChildren = nullptr;
+            EXPECT_TRUE(deleted);
+            EXPECT_EQ(checkInvariants(*tree), QString());
+            auto* other = TBaseLazyTree::create<TBaseLazyTree>();
+            ASSERT_EQ(load(*other, bytes), 0);
+            EXPECT_EQ(checkInvariants(*other), QString());
+            if (one) {
+                const bool gone = r.victim == Itself || r.victim == ParentOfTheFirstChild || r.victim == Everything;
+                EXPECT_EQ(other->RootNodeCount(), gone ? 0u : 1u);
+                EXPECT_EQ(other->RootNode()->TotalCount, gone ? 1u : 4u);
+            } else {
+                EXPECT_EQ(other->RootNodeCount(), r.top);
+                EXPECT_EQ(other->RootNode()->TotalCount, r.total);
+                EXPECT_EQ(tree->RootNode()->TotalCount, r.total);
+            }
+            delete other;
+            delete tree;
+        }
+    }
+}
