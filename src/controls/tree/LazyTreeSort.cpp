@@ -3,6 +3,7 @@
 #include "controls/tree/LazyTreeStream.h"
 
 #include <QBuffer>
+#include <QPointer>
 
 namespace controls {
 
@@ -72,11 +73,15 @@ void TBaseLazyTree::RelinkSortedChildren(PLazyNode Parent, PLazyNode First)
 void TBaseLazyTree::SortLevel(PLazyNode Node, TColumnIndex Column, TSortDirection Direction, bool DoInit)
 {
     if (DoInit) {
-        // Children made here are initialised too: they are compared by what they hold.
-        if (Node->ChildCount == 0)
-            InitChildren(Node);
+        // Children made here are initialised too: they are compared by what they hold. The
+        // handlers may delete the node being sorted, or the tree: nothing is left to sort then.
+        const TNodeWatch sorted(this, Node);
+        if (Node->ChildCount == 0 && !InitChildren(Node))
+            return;
         if (Node->ChildCount > 0)
             ValidateChildren(Node, false);
+        if (!sorted.Node)
+            return;
     }
     if (Node->ChildCount < 2)
         return;
@@ -116,7 +121,11 @@ void TBaseLazyTree::Sort(PLazyNode Node, TColumnIndex Column, TSortDirection Dir
         Node = FRoot;
     if (!Node->States.contains(vsHasChildren))
         return;
+    // The initialisation handlers may delete the tree itself.
+    const QPointer<TBaseLazyTree> alive(this);
     SortLevel(Node, Column, Direction, DoInit);
+    if (!alive)
+        return;
     if (FUpdateCount == 0) {
         ValidateCache();
         Invalidate();
@@ -159,15 +168,42 @@ void TBaseLazyTree::SortTree(TColumnIndex Column, TSortDirection Direction, bool
                 const bool autoSort = FOptions->AutoOptions().contains(toAutoSort);
                 // Level by level without recursion: a deep tree costs no stack.
                 std::vector<PLazyNode> pending{FRoot};
+                // The initialisation handlers may delete nodes, the level being sorted, nodes
+                // waiting to be sorted or the tree itself: the ones freed are dropped, and
+                // nothing of a deleted tree is touched.
+                const QPointer<TBaseLazyTree> alive(this);
+                TFreedNodes freed(this);
+                const auto freedSince = [&](size_t mark) {
+                    return [&freed, mark](PLazyNode n) {
+                        return std::find(freed.Nodes.begin() + ptrdiff_t(mark), freed.Nodes.end(), n) != freed.Nodes.end();
+                    };
+                };
                 while (!pending.empty() && !OperationCanceled()) {
                     PLazyNode node = pending.back();
                     pending.pop_back();
                     // A level is initialised before it is compared, so nodes whose content
                     // comes from OnInitNode are sorted by that content.
+                    const size_t sorting = freed.Nodes.size();
                     SortLevel(node, Column, Direction, DoInit);
-                    for (PLazyNode child = node->LastChild; child; child = child->PrevSibling) {
-                        if (DoInit && !child->States.contains(vsInitialized))
-                            InitNode(child);
+                    if (!alive)
+                        return;
+                    if (freed.Nodes.size() != sorting) {
+                        std::erase_if(pending, freedSince(sorting));
+                        if (freedSince(sorting)(node))
+                            continue;
+                    }
+                    std::vector<PLazyNode> children;
+                    for (PLazyNode child = node->LastChild; child; child = child->PrevSibling)
+                        children.push_back(child);
+                    const size_t listed = freed.Nodes.size();
+                    for (PLazyNode child : children) {
+                        if (freed.Nodes.size() != listed && freedSince(listed)(child))
+                            continue;
+                        if (DoInit && !child->States.contains(vsInitialized) && !InitNode(child)) {
+                            if (!alive)
+                                return;
+                            continue;
+                        }
                         if (!child->States.contains(vsInitialized))
                             continue;
                         // A child that announces children it has not made yet makes them when
@@ -179,6 +215,8 @@ void TBaseLazyTree::SortTree(TColumnIndex Column, TSortDirection Direction, bool
                             continue;
                         pending.push_back(child);
                     }
+                    if (freed.Nodes.size() != listed)
+                        std::erase_if(pending, freedSince(listed));
                 }
             } catch (...) {
                 EndOperation(okSortTree);

@@ -397,3 +397,67 @@ TEST(Sort, NodeArraysSortByAddress)
         return reinterpret_cast<uintptr_t>(a) < reinterpret_cast<uintptr_t>(b);
     }));
 }
+
+// Sorting with initialisation, where the initialisation handler of a node met on the way
+// deletes it, the level being sorted, a level waiting to be sorted, every node or the tree
+// itself: the sort goes on with the nodes left, and no freed node or tree is read.
+TEST(Sort, SortingGoesOnWithTheNodesLeftWhenAnInitialisationHandlerDeletesNodes)
+{
+    enum Action { DeleteItself, DeleteParent, DeleteC, ClearAll, DeleteTree };
+    const struct {
+        const char* what;
+        const char* trigger; // the node whose initialisation deletes
+        Action action;
+        bool wholeTree;      // SortTree, else Sort of A
+        const char* after;   // the names in document order after the sort
+    } rows[] = {
+        {"C1 deletes itself", "C1", DeleteItself, true, "A,A1,A2,B,C,C2"},
+        {"C1 deletes the level being sorted", "C1", DeleteParent, true, "A,A1,A2,B"},
+        {"A1 deletes a level waiting to be sorted", "A1", DeleteC, true, "A,A1,A2,B"},
+        {"A1 clears the tree", "A1", ClearAll, true, ""},
+        {"A1 deletes the tree", "A1", DeleteTree, true, nullptr},
+        {"A1 deletes the node sorted alone", "A1", DeleteParent, false, "C,C2,C1,B"},
+        {"A1 deletes the tree sorted alone", "A1", DeleteTree, false, nullptr},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        NamedTree t;
+        for (const char* path : {"C", "C/C2", "C/C1", "B", "A", "A/A2", "A/A1"})
+            t.add(QString::fromLatin1(path));
+        t->TreeOptions().SetAutoOptions(t->TreeOptions().AutoOptions() - toAutoSort);
+        t->OnCompareNodes = [&t](TBaseLazyTree*, PLazyNode a, PLazyNode b, TColumnIndex, int& result) {
+            result = QString::compare(t.nameOf(a), t.nameOf(b));
+        };
+        bool deleted = false;
+        t->OnInitNode = [&](TBaseLazyTree*, PLazyNode, PLazyNode n, TLazyNodeInitStates&) {
+            if (deleted || t.nameOf(n) != QLatin1String(r.trigger))
+                return;
+            deleted = true;
+            switch (r.action) {
+            case DeleteItself: t->DeleteNode(n); break;
+            case DeleteParent: t->DeleteNode(n->Parent); break;
+            case DeleteC: t->DeleteNode(t.find(QStringLiteral("C"))); break;
+            case ClearAll: t->Clear(); break;
+            case DeleteTree: {
+                // Nothing the handler holds is read once the tree (and the handler) is gone.
+                TBaseLazyTree* doomed = t.tree;
+                t.tree = nullptr;
+                delete doomed;
+                return;
+            }
+            }
+        };
+        if (r.wholeTree)
+            t->SortTree(NoColumn, sdAscending);
+        else
+            t->Sort(t.find(QStringLiteral("A")), NoColumn, sdAscending);
+        EXPECT_TRUE(deleted);
+        if (!r.after) {
+            EXPECT_EQ(t.tree, nullptr);
+            continue;
+        }
+        t->OnInitNode = nullptr;
+        EXPECT_EQ(t.names(), QLatin1String(r.after));
+        EXPECT_EQ(checkInvariants(*t), QString());
+    }
+}
