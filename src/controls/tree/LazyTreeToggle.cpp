@@ -468,9 +468,14 @@ void TBaseLazyTree::FullExpand(PLazyNode Node)
             Node = subtree ? given.Node : FRoot->FirstChild;
             TNodeWatch stop(this, subtree ? after(Node) : nullptr);
             TNodeWatch current(this, Node);
-            if (Node && !Node->States.contains(vsInitialized))
-                InitNode(Node);
-            Node = current.Node;
+            // The start's initialisation handler may delete it: a subtree is gone then, and the
+            // whole tree is walked from the node that is first after it.
+            while (Node && !Node->States.contains(vsInitialized) && !InitNode(Node)) {
+                if (!freed.Tree)
+                    return;
+                Node = subtree ? nullptr : FRoot->FirstChild;
+            }
+            current.Node = Node;
             TNodeWatch passed(this, nullptr);
             while (Node && Node != stop.Node && !OperationCanceled()) {
                 current.Node = Node;

@@ -1177,3 +1177,47 @@ TEST(NodeModel, CheckingAllGoesOnAfterTheLastNodeLeftWhenTheHandlerDeletesAndAdd
     EXPECT_EQ(t->CheckState(N(t, "A")), csCheckedNormal);
     EXPECT_EQ(checkInvariants(*t), QString());
 }
+
+// A full expansion whose start node's initialisation handler deletes a node: the start itself
+// (the whole tree is expanded from the first node left) or, for a subtree, the node after it
+// (the expansion still ends with the subtree). No freed node is read.
+TEST(NodeModel, FullExpansionGoesOnWhenTheStartsInitialisationHandlerDeletesANode)
+{
+    const struct {
+        const char* what;
+        bool subtree;      // FullExpand(A), else the whole tree
+        const char* victim; // deleted by A's initialisation handler
+        const char* expanded;
+    } rows[] = {
+        {"the whole tree, A deletes itself", false, "A", "B,C"},
+        {"the whole tree, A deletes B", false, "B", "A,C"},
+        {"A's subtree, A deletes B", true, "B", "A"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        NamedTree t;
+        for (const char* path : {"A", "B", "B/B1", "C", "C/C1"})
+            t.add(QString::fromLatin1(path));
+        ASSERT_FALSE(N(t, "A")->States.contains(vsInitialized));
+        t->OnInitChildren = [&](TBaseLazyTree*, PLazyNode, uint32_t& count) { count = 1; };
+        bool deleted = false;
+        t->OnInitNode = [&](TBaseLazyTree*, PLazyNode, PLazyNode n, TLazyNodeInitStates& states) {
+            if (n->Parent == t->RootNode())
+                states += ivsHasChildren;
+            if (deleted || t.nameOf(n) != QLatin1String("A"))
+                return;
+            deleted = true;
+            t->DeleteNode(N(t, r.victim));
+        };
+        t->FullExpand(r.subtree ? N(t, "A") : nullptr);
+        t->OnInitNode = nullptr;
+        t->OnInitChildren = nullptr;
+        EXPECT_TRUE(deleted);
+        QStringList expanded;
+        for (PLazyNode n = t->GetFirstNoInit(); n; n = t->GetNextNoInit(n))
+            if (n->States.contains(vsExpanded))
+                expanded << t.nameOf(n);
+        EXPECT_EQ(expanded.join(QLatin1Char(',')), QLatin1String(r.expanded));
+        EXPECT_EQ(checkInvariants(*t), QString());
+    }
+}
