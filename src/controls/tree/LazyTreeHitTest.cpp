@@ -454,17 +454,22 @@ int TBaseLazyTree::GetMaxRightExtend()
         return FMargin;
     const auto paint = FOptions->PaintOptions();
     const bool withCheck = FOptions->MiscOptions().contains(toCheckSupport) && CheckImages();
-    int x = int(GetNodeLevel(node) + (paint.contains(toShowRoot) ? 1 : 0)) * int(FIndent);
+    int images = 0;
     if (FStateImages)
-        x += FStateImages->Width() + 2;
+        images += FStateImages->Width() + 2;
     if (FImages)
-        x += FImages->Width() + 2;
+        images += FImages->Width() + 2;
     int result = 0;
     const int height = this->height();
+    // The initialisation handlers may delete nodes, the one the walk stands on among them: the
+    // walk goes on after the last node measured that is still there, or from the top again.
+    TNodeWatch measured(this, nullptr);
     while (node) {
-        if (!node->States.contains(vsInitialized))
-            InitNode(node);
-        int w = x;
+        if (!node->States.contains(vsInitialized) && !InitNode(node)) {
+            node = measured.Node ? GetNextVisible(measured.Node, true) : GetNodeAt(0, 0, true, top);
+            continue;
+        }
+        int w = int(GetNodeLevel(node) + (paint.contains(toShowRoot) ? 1 : 0)) * int(FIndent) + images;
         if (withCheck && node->CheckType != ctNone)
             w += CheckImageWidth() + 2;
         w += DoGetNodeWidth(node, NoColumn) + DoGetNodeExtraWidth(node, NoColumn);
@@ -472,10 +477,10 @@ int TBaseLazyTree::GetMaxRightExtend()
         top += node->NodeHeight;
         if (top > height)
             break;
-        PLazyNode next = GetNextVisible(node, true);
-        if (next)
-            x += CountLevelDifference(node, next) * int(FIndent);
-        node = next;
+        measured.Node = node;
+        node = GetNextVisible(node, true);
+        if (!node && !measured.Node)
+            node = GetNodeAt(0, 0, true, top);
     }
     return result + FMargin;
 }
@@ -501,20 +506,27 @@ int TBaseLazyTree::GetMaxColumnWidth(TColumnIndex Column, bool UseSmartColumnWid
             node = GetFirstVisible(nullptr, true);
         }
         const bool isMain = Column == FHeader->MainColumn();
-        int textLeft = 0;
-        if (isMain && node) {
-            if (paint.contains(toFixedIndent))
-                textLeft = int(FIndent);
-            else
-                textLeft = int(GetNodeLevel(node) + (paint.contains(toShowRoot) ? 1 : 0)) * int(FIndent);
-        }
-        textLeft += FMargin;
+        const auto textLeft = [&](PLazyNode n) {
+            int left = 0;
+            if (isMain)
+                left = paint.contains(toFixedIndent) ? int(FIndent)
+                                                     : int(GetNodeLevel(n) + (paint.contains(toShowRoot) ? 1 : 0)) * int(FIndent);
+            return left + FMargin;
+        };
         const bool withCheck = isMain && FOptions->MiscOptions().contains(toCheckSupport) && CheckImages();
         bool imageSeen = false;
-        while (node && node != last && !OperationCanceled()) {
-            if (!node->States.contains(vsInitialized))
-                InitNode(node);
-            int x = textLeft;
+        // The initialisation handlers may delete nodes, the one the walk stands on among them:
+        // the walk goes on after the last node measured that is still there, or from its start
+        // again. It ends at the node below the last one shown while that one is there.
+        const auto start = [&]() { return UseSmartColumnWidth ? TopNode() : GetFirstVisible(nullptr, true); };
+        const TNodeWatch end(this, last);
+        TNodeWatch measured(this, nullptr);
+        while (node && !(last && node == end.Node) && !OperationCanceled()) {
+            if (!node->States.contains(vsInitialized) && !InitNode(node)) {
+                node = measured.Node ? GetNextVisible(measured.Node, true) : start();
+                continue;
+            }
+            int x = textLeft(node);
             if (withCheck && node->CheckType != ctNone)
                 x += checkOffset;
             if (FImages && (imageSeen || HasImage(node, ikNormal, Column))) {
@@ -526,10 +538,10 @@ int TBaseLazyTree::GetMaxColumnWidth(TColumnIndex Column, bool UseSmartColumnWid
             const QPoint margin = DoGetCellContentMargin(node, Column, ccmtAllSides);
             const int w = DoGetNodeWidth(node, Column) + DoGetNodeExtraWidth(node, Column) + margin.x();
             result = std::max(result, x + w);
-            PLazyNode next = GetNextVisible(node, true);
-            if (next && isMain && !paint.contains(toFixedIndent))
-                textLeft += CountLevelDifference(node, next) * int(FIndent);
-            node = next;
+            measured.Node = node;
+            node = GetNextVisible(node, true);
+            if (!node && !measured.Node)
+                node = start();
         }
         if (OperationCanceled()) {
             // Cancelled before every node was measured: what was measured is no width for the

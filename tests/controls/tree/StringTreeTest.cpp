@@ -306,3 +306,36 @@ TEST(StringTree, ItemQueriesOfThePlatformTreeControl)
     info.mask = TVIF_TEXT;
     EXPECT_FALSE(t.tree->GetItem(info)) << "without TVIF_HANDLE";
 }
+
+// The widths measured over the nodes shown, where the initialisation handler of the second node
+// deletes the first, the node the walk stands on: the walk goes on over the nodes left, and the
+// width is the one measured again once every node is initialised, where the walk ended at the
+// first node and the width came out too small for the long text further down.
+TEST(StringTree, WidthsMeasuredOverTheNodesGoOnWhenAnInitialisationHandlerDeletesTheNodeLeft)
+{
+    for (const bool columnWidth : {false, true}) {
+        SCOPED_TRACE(columnWidth ? "the column's width" : "the range to the right");
+        auto* tree = TBaseLazyTree::create<TLazyStringTree>();
+        tree->resize(400, 300);
+        tree->SetRootNodeCount(4);
+        PLazyNode first = tree->GetFirstNoInit();
+        PLazyNode second = first->NextSibling;
+        PLazyNode longest = tree->GetLastNoInit();
+        static_cast<TLazyStringTree*>(tree)->OnGetCellText = [&](TBaseLazyTree*, TVSTGetCellTextEventArgs& e) {
+            e.CellText = e.Node == longest ? QStringLiteral("a much longer text than the others") : QStringLiteral("a");
+        };
+        bool deleted = false;
+        tree->OnInitNode = [&](TBaseLazyTree*, PLazyNode, PLazyNode n, TLazyNodeInitStates&) {
+            if (n == second && !deleted) {
+                deleted = true;
+                tree->DeleteNode(first);
+            }
+        };
+        const auto measure = [&]() { return columnWidth ? tree->GetMaxColumnWidth(NoColumn) : tree->GetMaxRightExtend(); };
+        const int measured = measure();
+        EXPECT_TRUE(deleted);
+        EXPECT_EQ(measured, measure());
+        EXPECT_EQ(checkInvariants(*tree), QString());
+        delete tree;
+    }
+}
