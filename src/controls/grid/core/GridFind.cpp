@@ -249,6 +249,9 @@ QPoint TExtStringGrid::FindCells(QPoint startCell, const QString& s, TFindParams
             && m_findParams.Has(fnIncludeHiddenColumns) != params.Has(fnIncludeHiddenColumns);
     if (otherColumns)
         startCol = startColumnOf(*this, startCell.x(), resumed && follow.colGone, params);
+    // Its row, named among the shown ones, is a real row to a search through the hidden rows.
+    const bool toRealRows = startCell != none && startCell == SearchCell && !m_findParams.Has(fnIncludeHiddenRows)
+            && params.Has(fnIncludeHiddenRows);
     // SearchCell after a search through the hidden rows names its hit by real row; a walk of the
     // shown rows from it (the search bar's next and previous match) goes on where that row
     // stands among them, also when it was hidden or taken out meanwhile.
@@ -264,8 +267,11 @@ QPoint TExtStringGrid::FindCells(QPoint startCell, const QString& s, TFindParams
         }
         startCell = shownStartOfRealRow(*this, startCell, resumed && follow.rowGone, blockAt, params, startCol);
         follow.rowGone = false;
-    } else if (otherColumns) {
-        startCell = withStartColumn(*this, startCell, startCol, params);
+    } else {
+        if (otherColumns)
+            startCell = withStartColumn(*this, startCell, startCol, params);
+        if (toRealRows && !startCol.wholeColumn && startCell.y() >= 0)
+            startCell.setY(startCell.y() < RowCount() ? RealRowIndex(startCell.y()) : TotalRowCount());
     }
     m_findParams = params;
     SearchCache = params.Has(fnMatchCase) ? s : upperKeepingLength(s);

@@ -605,6 +605,46 @@ TEST(FindTest, FindFromSearchCellWithTheOtherColumnNumberingGoesOnAfterTheHit)
     }
 }
 
+// The same for rows: a search through the hidden rows from the hit of one that left them out goes
+// on after the hit's real row.
+TEST(FindTest, FindFromSearchCellThroughTheHiddenRowsGoesOnAfterTheHit)
+{
+    struct Case {
+        const char* name;
+        TFindParams first;
+        TFindParams then;
+        const char* rest;
+    };
+    const Case cases[] = {
+        {"column by column", {}, {fnIncludeHiddenRows}, "b3 c1 c2 c3"},
+        {"row by row", {fnDirectionLeftRight}, {fnDirectionLeftRight, fnIncludeHiddenRows}, "c2 a3 b3 c3"},
+        {"backwards", {fnBackward}, {fnBackward, fnIncludeHiddenRows}, "b1 a3 a2 a1"},
+        {"hidden columns too", {}, {fnIncludeHiddenRows, fnIncludeHiddenColumns}, "b3 c1 c2 c3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TExtStringGrid g;
+        g.SetColCount(4);
+        g.SetRowCount(4);
+        for (int col = 1; col < 4; ++col)
+            for (int row = 1; row < 4; ++row)
+                g.SetCells(col, row, QStringLiteral("#%1%2").arg(QChar(u'a' + col - 1)).arg(row));
+        g.HideRow(1);
+        auto text = [&](QPoint p, TFindParams params) {
+            const int col = params.Has(fnIncludeHiddenColumns) ? p.x() : g.RealColIndex(p.x());
+            return (params.Has(fnIncludeHiddenRows) ? g.AllCells(col, p.y()) : g.Cells(col, p.y())).mid(1);
+        };
+        QPoint p = g.FindFirst("#", c.first);
+        while (p.x() >= 0 && text(p, c.first) != QLatin1String("b2"))
+            p = g.FindNext();
+        ASSERT_GE(p.x(), 0);
+        QStringList rest;
+        for (p = g.Find(g.SearchCell, "#", c.then); p.x() >= 0; p = g.FindNext())
+            rest << text(p, c.then);
+        EXPECT_EQ(rest.join(u' '), c.rest);
+    }
+}
+
 TEST(FindTest, IncrementalSearchInTheSortColumn)
 {
     TExtStringGrid g;
