@@ -78,6 +78,9 @@ constexpr int kMaxRewrites = 100;
 // The edit type each box's last key was typed in.
 QHash<const QLineEdit*, TDropDownEditType> s_keyType;
 
+// The box whose value is written anew as the focus leaves it.
+const QLineEdit* s_leaving = nullptr;
+
 // The box whose Ctrl+Z is taking a step back, while it and its change notice run.
 const QLineEdit* s_takingBack = nullptr;
 
@@ -827,6 +830,23 @@ void TExtCustomDropDown::BoxWrite(const QString& t)
     setModified(false);
 }
 
+void TExtCustomDropDown::BoxEndHistory()
+{
+    // Not the rules' writes of a user's edit, nor the value written anew as the edit is left: the
+    // user's history goes on through those.
+    if ((s_typedChar && s_typedChar->box == this) || s_leaving == this || !isUndoAvailable())
+        return;
+    // An editor opened on another cell whose text is the one the edit shows: Ctrl+Z would write
+    // the texts of the cell edited before into it.
+    const int anchor = SelectionAnchor(this);
+    const int caret = cursorPosition();
+    const bool modified = isModified();
+    QLineEdit::setText(text());
+    s_rewrites.remove(this);
+    BoxSetSel(anchor, caret);
+    setModified(modified);
+}
+
 int TExtCustomDropDown::BoxSelStart() const { return hasSelectedText() ? selectionStart() : cursorPosition(); }
 
 int TExtCustomDropDown::BoxSelLength() const { return hasSelectedText() ? int(selectedText().length()) : 0; }
@@ -1221,7 +1241,11 @@ void TExtCustomDropDown::focusInEvent(QFocusEvent* e)
 
 void TExtCustomDropDown::focusOutEvent(QFocusEvent* e)
 {
-    KillFocusRules();
+    {
+        const QLineEdit* outer = std::exchange(s_leaving, this);
+        KillFocusRules();
+        s_leaving = outer;
+    }
     QLineEdit::focusOutEvent(e);
     update();
     if (e->reason() != Qt::PopupFocusReason)

@@ -404,6 +404,7 @@ protected:
     // --- the edit box of the typed input ---------------------------------------------------------
     QString BoxText() const override { return text(); }
     void BoxWrite(const QString& text) override;
+    void BoxEndHistory() override;
     int BoxSelStart() const override;
     int BoxSelLength() const override;
     void BoxSetSel(int anchor, int caret) override;

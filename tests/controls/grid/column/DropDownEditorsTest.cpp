@@ -808,3 +808,35 @@ TEST_F(DropDownEditorsTest, ACellTextThatIsNoNumberSurvivesTheCalculatorAndTheTr
 
 } // namespace
 } // namespace gridtest
+
+namespace gridtest {
+namespace {
+
+// An editor opened on a cell whose text is the one the cell edited before was left with starts
+// with no history: Ctrl+Z there changes nothing, where it wrote the other cell's earlier text
+// into this cell.
+TEST_F(DropDownEditorsTest, CtrlZInAnEditorOpenedOnAnotherCellTakesNothingOfTheCellBefore)
+{
+    for (const int col : {int(cDetail), int(cMulti), int(cExtGrid)}) {
+        SCOPED_TRACE(col);
+        grid->SetCells(col, 1, QStringLiteral("12"));
+        grid->SetCells(col, 2, QStringLiteral("123"));
+        goTo(col, 1);
+        key(Qt::Key_F2);
+        key(Qt::Key_End);
+        type(QStringLiteral("3"));
+        key(Qt::Key_Return);
+        ASSERT_FALSE(grid->EditMode());
+        const QString edited = cell(col, 1);
+        ASSERT_TRUE(edited.startsWith(QStringLiteral("123"))) << edited.toStdString();
+        goTo(col, 2);
+        key(Qt::Key_F2);
+        ASSERT_TRUE(grid->EditMode());
+        key(Qt::Key_Z, Qt::ControlModifier);
+        key(Qt::Key_Return);
+        EXPECT_EQ(cell(col, 2), edited);
+    }
+}
+
+} // namespace
+} // namespace gridtest

@@ -1905,3 +1905,52 @@ TEST_F(ExtDropDownTest, CtrlZStopsAtATextTheProgramWritesFromAClipboardEvent)
 }
 
 } // namespace
+
+namespace {
+
+// The program's write of the text the edit shows ends the edit's history as every write of the
+// program's does, and leaves the caret, the selection and the change notices alone; the value
+// written anew as the focus leaves the edit is no write of that kind: the user's history goes on.
+TEST_F(ExtDropDownTest, TheProgramsWriteOfTheShownTextEndsTheHistoryButLeavingTheEditDoesNot)
+{
+    for (const bool editText : {false, true}) {
+        SCOPED_TRACE(editText ? "SetEditText" : "SetText");
+        dd->SetText(QStringLiteral("ab"));
+        UserKey(window, Qt::Key_End);
+        UserType(window, QStringLiteral("cd"));
+        UserKey(window, Qt::Key_Left, Qt::ShiftModifier);
+        int changes = 0;
+        dd->OnChange = [&](QObject*) { ++changes; };
+        if (editText)
+            dd->SetEditText(QStringLiteral("abcd"));
+        else
+            dd->SetText(QStringLiteral("abcd"));
+        EXPECT_EQ(changes, 0);
+        EXPECT_EQ(dd->cursorPosition(), 3);
+        EXPECT_EQ(dd->selectedText(), QStringLiteral("d"));
+        UserKey(window, Qt::Key_Z, Qt::ControlModifier);
+        dd->OnChange = nullptr;
+        EXPECT_EQ(dd->GetText(), QStringLiteral("abcd"));
+    }
+
+    auto* other = new QLineEdit(&window);
+    other->setGeometry(400, 100, 100, 21);
+    other->show();
+    dd->SetEditType(etFloat);
+    dd->SetPrecision(2);
+    dd->SetText(QStringLiteral("12.50"));
+    UserKey(window, Qt::Key_Home);
+    UserType(window, QStringLiteral("3"));
+    ASSERT_EQ(dd->GetText(), QStringLiteral("312.50"));
+    UserClick(other, QPoint(50, 10));
+    ASSERT_TRUE(other->hasFocus());
+    UserClick(dd, QPoint(20, 10));
+    ASSERT_TRUE(dd->hasFocus());
+    EXPECT_EQ(dd->GetText(), QStringLiteral("312.50")) << "written anew as it was";
+    UserKey(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(dd->GetText(), QStringLiteral("12.50"));
+    dd->SetPrecision(0);
+    dd->SetEditType(etString);
+}
+
+} // namespace

@@ -196,7 +196,10 @@ void TDropDownInput::SetText(const QString& valueIn)
     }
     if (FEditType == etHex)
         value = AnsiUpperCase(value);
+    const QString before = BoxText();
     WriteValue(value);
+    if (BoxText() == before)
+        BoxEndHistory();
     FOldText = value;
     SetIsModified(false);
 }

@@ -81,6 +81,8 @@ public:
     // restore).
     void SetEditText(const QString& text)
     {
+        if (text == BoxText())
+            BoxEndHistory();
         WriteEditText(text);
         m_editTextWritten = text;
     }
@@ -180,6 +182,9 @@ protected:
     // Replaces the whole text; the caret goes to 0 and the box is no longer modified. Only called
     // with a text that differs.
     virtual void BoxWrite(const QString& text) = 0;
+    // A write of the program's that found the text as it is: the edit's history ends as with any
+    // write of the program's.
+    virtual void BoxEndHistory() {}
     virtual int BoxSelStart() const = 0;
     virtual int BoxSelLength() const = 0;
     // Selects from anchor to caret (caret before anchor for a selection made backwards).
