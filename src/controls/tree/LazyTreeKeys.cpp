@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <unordered_set>
 
 namespace controls {
 
@@ -723,9 +724,19 @@ void TBaseLazyTree::HandleIncrementalSearch(int CharCode)
             searchText = FSearchBuffer + character;
         if (backspace)
             FSearchBuffer = searchText;
-        // Every node is compared once, from the start node round to it again.
+        // Every node is compared once, from the start node round to it again. A handler that
+        // keeps taking the start out of sight (and bringing others back) would have the walk
+        // go round for ever: a node compared already ends it. The nodes freed are forgotten, so
+        // that a new node in a freed node's place is compared.
         TNodeWatch start(this, run);
+        std::unordered_set<PLazyNode> compared;
+        TFreedNodes freed(this);
+        size_t told = 0;
         for (;;) {
+            for (; told < freed.Nodes.size(); ++told)
+                compared.erase(freed.Nodes[told]);
+            if (!compared.insert(run).second)
+                break;
             const TNodeWatch asked(this, run);
             const int compared = DoIncrementalSearch(run, searchText);
             // The node asked about went: the search ends without a hit.

@@ -788,11 +788,22 @@ TEST(Input, AVisibleSearchWhoseStartGoesOutOfSightEnds)
         const char* what;
         TLTSearchStart start;
         std::function<void(InputTree&, PLazyNode)> act; // on the first node asked
+        bool everyAsk = false;                           // on every node asked
     } rows[] = {
         {"the first node moved under a closed node", ssAlwaysStartOver,
          [](InputTree& t, PLazyNode n) { t.tree->MoveTo(n, t.node("n5"), amAddChildLast, false); }},
         {"the parent of the focused node and of the next closed", ssFocusedNode,
          [](InputTree& t, PLazyNode) { t.tree->SetExpanded(t.node("n1"), false); }},
+        // Each start it comes to goes out of sight, and the one before comes back: every node
+        // is asked once all the same.
+        {"each node asked hidden, the one hidden before shown again", ssAlwaysStartOver,
+         [](InputTree& t, PLazyNode n) {
+             for (PLazyNode o = t.tree->GetFirst(); o; o = t.tree->GetNext(o))
+                 if (o != n && !t.tree->IsVisible(o))
+                     t.tree->SetVisible(o, true);
+             t.tree->SetVisible(n, false);
+         },
+         true},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
@@ -811,7 +822,7 @@ TEST(Input, AVisibleSearchWhoseStartGoesOutOfSightEnds)
             // No node matches; a search that does not end is stopped here, with a hit, so that
             // the test ends.
             result = ++asked > 3 * shown ? 0 : 1;
-            if (asked == 1)
+            if (asked == 1 || r.everyAsk)
                 r.act(t, n);
         };
         QTest::keyClicks(t.tree.get(), QStringLiteral("x"));
