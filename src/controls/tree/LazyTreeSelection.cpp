@@ -378,34 +378,59 @@ void TBaseLazyTree::ToggleSelection(PLazyNode StartNode, PLazyNode EndNode)
     if (CompareNodeOrder(first, last, true) > 0)
         std::swap(first, last);
     ClearTempCache();
-    // The removal and add handlers may delete the tree itself: nothing of it is touched then.
-    const QPointer<TBaseLazyTree> alive(this);
-    auto toggle = [this](PLazyNode n) {
+    // The removal handlers may delete nodes: the one told of, one the range reached before it,
+    // its end, every node. The range is therefore listed whole before any of them runs, the
+    // nodes freed meanwhile are passed over, and none of them is added. A log the tree let go of
+    // tells that a handler deleted the tree itself: nothing of it is touched then.
+    TFreedNodes freed(this);
+    std::vector<PLazyNode> removals;
+    auto toggle = [this, &removals](PLazyNode n) {
         if (n->States.contains(vsSelected))
-            InternalRemoveFromSelection(n);
+            removals.push_back(n);
         else
             InternalCacheNode(n);
     };
-    if (!FRangeAnchor || CompareNodeOrder(first, FRangeAnchor, true) < 0)
-        toggle(first);
-    for (PLazyNode n = alive ? GetNextVisible(first, true) : nullptr; n && n != last; n = GetNextVisible(n, true)) {
-        toggle(n);
-        if (!alive)
+    {
+        // The walk initialises nodes: their handlers may delete the end of the range.
+        const TNodeWatch lastEnd(this, last);
+        if (!FRangeAnchor || CompareNodeOrder(first, FRangeAnchor, true) < 0)
+            toggle(first);
+        for (PLazyNode n = GetNextVisible(first, true); freed.Tree && n && n != last; n = GetNextVisible(n, true)) {
+            if (!lastEnd.Node)
+                break;
+            toggle(n);
+        }
+        if (!freed.Tree)
+            return;
+        if (lastEnd.Node && (!FRangeAnchor || CompareNodeOrder(last, FRangeAnchor, true) > 0))
+            toggle(last);
+    }
+    std::unordered_set<PLazyNode> gone;
+    size_t told = 0;
+    const auto noteFreed = [&] {
+        for (; told < freed.Nodes.size(); ++told)
+            gone.insert(freed.Nodes[told]);
+    };
+    for (PLazyNode n : removals) {
+        noteFreed();
+        if (gone.count(n) != 0 || !n->States.contains(vsSelected))
+            continue;
+        InternalRemoveFromSelection(n);
+        if (!freed.Tree)
             return;
     }
-    if (!alive)
-        return;
-    if (!FRangeAnchor || CompareNodeOrder(last, FRangeAnchor, true) > 0)
-        toggle(last);
-    if (!alive)
-        return;
+    noteFreed();
     PackArray();
+    if (!gone.empty())
+        FTempNodeCount = uint32_t(std::remove_if(FTempNodeCache.begin(), FTempNodeCache.begin() + FTempNodeCount,
+                                                 [&gone](PLazyNode n) { return gone.count(n) != 0; }) -
+                                  FTempNodeCache.begin());
     // The anchor stays selected; one the user cannot see (filtered out, hidden or closed away
     // since it was set) is not selected behind the user's back.
     if (FRangeAnchor && !FRangeAnchor->States.contains(vsSelected) && isShown(*this, FRangeAnchor))
         InternalCacheNode(FRangeAnchor);
     InsertIntoSelection(FTempNodeCache, int(FTempNodeCount), false);
-    if (alive)
+    if (freed.Tree)
         ClearTempCache();
 }
 

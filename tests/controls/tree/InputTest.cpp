@@ -1995,6 +1995,74 @@ TEST(Input, ARangeKeyWhoseSelectionHandlerDeletesTheFocusedNodeEnds)
     }
 }
 
+// A range key takes the selected nodes it passes out of the selection: the removal handler
+// deletes the node told of, a node the range reached before it, the range's end or every node.
+// The range goes on with the nodes that are left and selects none that was freed.
+TEST(Input, ARangeKeyWhoseRemovalHandlerDeletesNodesGoesOnWithTheRest)
+{
+    const auto n2ToN5 = [](InputTree& t) {
+        t.click(t.label("n2"));
+        t.click(t.label("n5"), Qt::ShiftModifier);
+    };
+    const auto n5ToN2 = [](InputTree& t) {
+        t.click(t.label("n5"));
+        t.click(t.label("n2"), Qt::ShiftModifier);
+    };
+    const auto n0ToC1 = [](InputTree& t) {
+        t.tree->SetExpanded(t.node("n1"), true);
+        t.click(t.label("n0"));
+        for (int i = 0; i < 3; ++i)
+            t.key(Qt::Key_Down, Qt::ShiftModifier);
+    };
+    const struct {
+        const char* what;
+        std::function<void(InputTree&)> before; // leaves the selection, its anchor and the focus
+        int key;
+        const char* trigger; // the node whose removal runs the handler
+        const char* victim;  // "*" clears the tree
+        uint32_t left; // the nodes left
+        const char* selection;
+        const char* focus;
+    } rows[] = {
+        {"Shift+Home, the node told of deletes itself", n2ToN5, Qt::Key_Home, "n3", "n3", 11, "n0,n1,n2", "n0"},
+        {"Shift+Home, a node the range reached before deleted, with its children", n2ToN5, Qt::Key_Home, "n3", "n1", 9,
+         "n0,n2", "n0"},
+        {"Shift+Home, the end of the range deleted", n2ToN5, Qt::Key_Home, "n3", "n5", 11, "n0,n1,n2", "n0"},
+        {"Shift+Home, the tree cleared", n2ToN5, Qt::Key_Home, "n3", "*", 0, "", "-"},
+        {"Shift+End, the node told of deletes itself", n5ToN2, Qt::Key_End, "n3", "n3", 11, "n5,n6,n7,n8,n9", "n9"},
+        {"Shift+Left from a later child, the node told of deletes itself", n0ToC1, Qt::Key_Left, "c0", "c0", 11, "n0,n1",
+         "n1"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        InputTree t;
+        r.before(t);
+        const bool clears = QByteArray(r.victim) == "*";
+        bool done = false;
+        t.tree->OnRemoveFromSelection = [&](TBaseLazyTree*, PLazyNode n) {
+            if (done || t.name(n) != QLatin1String(r.trigger))
+                return;
+            done = true;
+            if (clears)
+                t.tree->Clear();
+            else
+                t.tree->DeleteNode(t.node(r.victim));
+        };
+        t.key(r.key, Qt::ShiftModifier);
+        t.tree->OnRemoveFromSelection = nullptr;
+        EXPECT_TRUE(done);
+        EXPECT_EQ(t.tree->TotalCount(), r.left);
+        EXPECT_EQ(t.selection(), QLatin1String(r.selection));
+        EXPECT_EQ(t.name(t.tree->FocusedNode()), QLatin1String(r.focus));
+        EXPECT_EQ(checkInvariants(*t.tree), QString());
+        if (clears)
+            continue;
+        // The keys go on from there.
+        t.key(Qt::Key_Home);
+        EXPECT_EQ(t.selection(), QStringLiteral("n0"));
+    }
+}
+
 // A press whose selection, change or focus-move handlers delete the node pressed on, or a node of
 // the range it selects, acts on no freed node: the selection holds no freed node and the tree
 // goes on working.
