@@ -452,16 +452,32 @@ void TBaseLazyTree::UnselectNodes(PLazyNode StartNode, PLazyNode EndNode)
     PLazyNode last = EndNode;
     if (CompareNodeOrder(first, last, true) > 0)
         std::swap(first, last);
-    // The removal handlers may delete the tree itself: nothing of it is touched then.
-    const QPointer<TBaseLazyTree> alive(this);
-    for (PLazyNode n = first; n; n = GetNextVisible(n, true)) {
-        InternalRemoveFromSelection(n);
-        if (!alive)
-            return;
-        if (n == last)
-            break;
+    // The removal handlers may delete nodes, the one told of or the end of the range among
+    // them: the range is listed before any of them runs, and the nodes freed meanwhile are
+    // passed over. A log the tree let go of tells that a handler deleted the tree itself.
+    TFreedNodes freed(this);
+    std::vector<PLazyNode> range;
+    {
+        // The walk initialises nodes: their handlers may delete the end of the range.
+        const TNodeWatch lastEnd(this, last);
+        for (PLazyNode n = first; n && freed.Tree && lastEnd.Node; n = GetNextVisible(n, true)) {
+            range.push_back(n);
+            if (n == last)
+                break;
+        }
     }
-    PackArray();
+    std::unordered_set<PLazyNode> gone;
+    size_t told = 0;
+    for (PLazyNode n : range) {
+        if (!freed.Tree)
+            return;
+        for (; told < freed.Nodes.size(); ++told)
+            gone.insert(freed.Nodes[told]);
+        if (gone.count(n) == 0 && n->States.contains(vsSelected))
+            InternalRemoveFromSelection(n);
+    }
+    if (freed.Tree)
+        PackArray();
 }
 
 void TBaseLazyTree::SelectAll(bool VisibleOnly)
@@ -519,22 +535,42 @@ void TBaseLazyTree::InvertSelection(bool VisibleOnly)
     if (!FOptions->SelectionOptions().contains(toMultiSelect) || FSelectionLocked)
         return;
     ClearTempCache();
-    bool removed = false;
-    // The removal and add handlers may delete the tree itself: nothing of it is touched then.
-    const QPointer<TBaseLazyTree> alive(this);
-    PLazyNode n = VisibleOnly ? GetFirstVisibleNoInit(nullptr, true) : GetFirstNoInit();
-    while (n) {
-        if (n->States.contains(vsSelected)) {
-            InternalRemoveFromSelection(n);
-            if (!alive)
-                return;
-            removed = true;
-        } else {
+    // The removal handlers may delete nodes, the one told of or ones still to be added among
+    // them: the nodes are listed before any of them runs, the ones freed meanwhile are passed
+    // over and none of them is added. A log the tree let go of tells that a handler deleted the
+    // tree itself: nothing of it is touched then.
+    TFreedNodes freed(this);
+    std::vector<PLazyNode> removals;
+    for (PLazyNode n = VisibleOnly ? GetFirstVisibleNoInit(nullptr, true) : GetFirstNoInit(); n;
+         n = VisibleOnly ? GetNextVisibleNoInit(n, true) : GetNextNoInit(n)) {
+        if (n->States.contains(vsSelected))
+            removals.push_back(n);
+        else
             InternalCacheNode(n);
-        }
-        n = VisibleOnly ? GetNextVisibleNoInit(n, true) : GetNextNoInit(n);
     }
+    bool removed = false;
+    std::unordered_set<PLazyNode> gone;
+    size_t told = 0;
+    const auto noteFreed = [&] {
+        for (; told < freed.Nodes.size(); ++told)
+            gone.insert(freed.Nodes[told]);
+    };
+    for (PLazyNode n : removals) {
+        noteFreed();
+        if (gone.count(n) != 0 || !n->States.contains(vsSelected))
+            continue;
+        InternalRemoveFromSelection(n);
+        if (!freed.Tree)
+            return;
+        removed = true;
+    }
+    noteFreed();
     PackArray();
+    if (!gone.empty())
+        FTempNodeCount = uint32_t(std::remove_if(FTempNodeCache.begin(), FTempNodeCache.begin() + FTempNodeCount,
+                                                 [&gone](PLazyNode n) { return gone.count(n) != 0; }) -
+                                  FTempNodeCache.begin());
+    const QPointer<TBaseLazyTree> alive(this);
     bool added = false;
     if (FTempNodeCount > 0)
         added = InsertIntoSelection(FTempNodeCache, int(FTempNodeCount), false);

@@ -2063,6 +2063,50 @@ TEST(Input, ARangeKeyWhoseRemovalHandlerDeletesNodesGoesOnWithTheRest)
     }
 }
 
+// The program's unselecting of a range and inverting of the selection: the removal handler
+// deletes the node told of, a node still to be added or the range's end. They go on with the
+// nodes that are left and select none that was freed.
+TEST(Selection, UnselectingAndInvertingGoOnWithTheNodesTheRemovalHandlerLeaves)
+{
+    const struct {
+        const char* what;
+        std::function<void(InputTree&)> call;
+        const char* victim; // deleted when n3 is told of
+        uint32_t left;      // the nodes left
+        const char* selection;
+    } rows[] = {
+        {"unselecting, the node told of deletes itself",
+         [](InputTree& t) { t.tree->UnselectNodes(t.node("n2"), t.node("n5")); }, "n3", 11, "n7"},
+        {"unselecting, the end of the range deleted", [](InputTree& t) { t.tree->UnselectNodes(t.node("n2"), t.node("n5")); },
+         "n5", 11, "n7"},
+        {"inverting the shown nodes, the node told of deletes itself", [](InputTree& t) { t.tree->InvertSelection(true); },
+         "n3", 11, "n0,n1,n6,n8,n9"},
+        {"inverting every node, a node to be added deleted with its children",
+         [](InputTree& t) { t.tree->InvertSelection(false); }, "n1", 9, "n0,n6,n8,n9"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        InputTree t;
+        t.click(t.label("n2"));
+        t.click(t.label("n5"), Qt::ShiftModifier);
+        t.click(t.label("n7"), Qt::ControlModifier);
+        ASSERT_EQ(t.selection(), QStringLiteral("n2,n3,n4,n5,n7"));
+        bool done = false;
+        t.tree->OnRemoveFromSelection = [&](TBaseLazyTree*, PLazyNode n) {
+            if (done || t.name(n) != QLatin1String("n3"))
+                return;
+            done = true;
+            t.tree->DeleteNode(t.node(r.victim));
+        };
+        r.call(t);
+        t.tree->OnRemoveFromSelection = nullptr;
+        EXPECT_TRUE(done);
+        EXPECT_EQ(t.tree->TotalCount(), r.left);
+        EXPECT_EQ(t.selection(), QLatin1String(r.selection));
+        EXPECT_EQ(checkInvariants(*t.tree), QString());
+    }
+}
+
 // A press whose selection, change or focus-move handlers delete the node pressed on, or a node of
 // the range it selects, acts on no freed node: the selection holds no freed node and the tree
 // goes on working.
