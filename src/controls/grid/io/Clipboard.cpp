@@ -219,9 +219,17 @@ void GrowUsableCols(TExtStringGridEdit& g, int count)
 
 void GrowUsableRows(TExtStringGridEdit& g, int count)
 {
-    const int add = count - UsableRows(g);
+    int add = count - UsableRows(g);
     if (add <= 0)
         return;
+    // A grid whose header rows a lower count cut grows as a higher count gives them back: the
+    // footer rows it kept, hidden ones too, stay after the rows that come in.
+    if (g.HeaderRowsCut()) {
+        g.SetRowCount(g.RowCount() + add);
+        add = count - UsableRows(g);
+        if (add <= 0)
+            return;
+    }
     if (g.FixedFooters() > 0 && !g.FloatingFooter.Visible) {
         // The footer rows are the last rows: a grid with fewer rows after its fixed rows than
         // it has footer rows shows fewer footer rows, and rows coming in become footer rows

@@ -1769,3 +1769,42 @@ TEST(Clipboard, ASeriesFillWritesAMergedBlockOnceAndLeavesAHiddenReadOnlyBase)
         EXPECT_EQ(col1, k.col1);
     }
 }
+
+// A hidden row after the header rows of a grid whose header rows a lower count cut keeps its side
+// of the footer rows when a paste or drop grows the grid: a hidden footer row stays the footer
+// row, after the rows that came in, a hidden data row before them.
+TEST(Clipboard, APasteIntoAGridCutBelowItsHeaderRowsKeepsAHiddenFooterRowLast)
+{
+    struct Case {
+        int hidden;
+        bool insert;
+        QStringList col1; // by real row, "(h)" marking the hidden one
+    };
+    const Case cases[] = {
+        {4, false, {"b0", "x1", "x2", "b4(h)"}},
+        {2, false, {"b0", "b2(h)", "x1", "x2", "b4"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << k.hidden << " hidden" << (k.insert ? ", inserted" : ", grown"));
+        auto g = editingGrid(3, 5);
+        fillNames(*g);
+        g->SetFixedRows(1);
+        g->SetFixedFooters(1);
+        g->HideRow(k.hidden);
+        g->SetRowCount(1);
+        ASSERT_TRUE(g->HeaderRowsCut());
+        g->Navigation.AllowClipboardRowGrow = !k.insert;
+        if (k.insert)
+            g->Navigation.ClipboardPasteAction = paInsert;
+        platform::setClipboardText(QStringLiteral("x1\r\nx2"));
+        g->SetSelection(TGridRect{1, 0, 1, 0});
+        PasteSelectionFromClipboard(*g);
+        QStringList col1;
+        for (int r = 0; r < g->TotalRowCount(); ++r)
+            col1 << g->AllCells(1, r) + (g->IsHiddenRow(r) ? "(h)" : "");
+        EXPECT_EQ(col1, k.col1);
+        EXPECT_EQ(g->FixedRows(), 1);
+        EXPECT_EQ(g->Geometry().zone(RealRow(g->TotalRowCount() - 1)), GridZone::Trail);
+        EXPECT_EQ(g->Geometry().zone(RealRow(g->TotalRowCount() - 2)), GridZone::Data);
+    }
+}
