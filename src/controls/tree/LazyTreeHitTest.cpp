@@ -25,8 +25,9 @@ platform::TImageList* TBaseLazyTree::DoGetImageIndex(PLazyNode Node, TLTImageKin
 
 bool TBaseLazyTree::HasImage(PLazyNode Node, TLTImageKind Kind, TColumnIndex Column)
 {
-    if (!Node->States.contains(vsInitialized))
-        InitNode(Node);
+    // A node its initialisation handler deleted shows no image.
+    if (!Node->States.contains(vsInitialized) && !InitNode(Node))
+        return false;
     bool ghosted = false;
     int index = -1;
     DoGetImageIndex(Node, Kind, Column, ghosted, index);

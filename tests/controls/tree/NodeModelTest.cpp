@@ -1221,3 +1221,27 @@ TEST(NodeModel, FullExpansionGoesOnWhenTheStartsInitialisationHandlerDeletesANod
         EXPECT_EQ(checkInvariants(*t), QString());
     }
 }
+
+// Asking whether a node not initialised yet has an image, where its initialisation handler
+// deletes it: it has none, and the image handler is not asked about the freed node.
+TEST(NodeModel, ANodeItsInitialisationHandlerDeletesHasNoImage)
+{
+    NamedTree t;
+    buildUninitialised(t);
+    PLazyNode a2 = N(t, "A2");
+    ASSERT_FALSE(a2->States.contains(vsInitialized));
+    int askedForImage = 0;
+    t->OnGetImageIndex = [&](TBaseLazyTree*, PLazyNode, TLTImageKind, TColumnIndex, bool&, int& index) {
+        ++askedForImage;
+        index = 0;
+    };
+    t->OnInitNode = [&](TBaseLazyTree*, PLazyNode, PLazyNode n, TLazyNodeInitStates&) {
+        if (n == a2)
+            t->DeleteNode(n);
+    };
+    EXPECT_FALSE(t->HasImage(a2, ikNormal, NoColumn));
+    t->OnInitNode = nullptr;
+    EXPECT_EQ(askedForImage, 0);
+    EXPECT_EQ(t.names(), QStringLiteral("A,A1,A3,B,C"));
+    EXPECT_EQ(checkInvariants(*t), QString());
+}
