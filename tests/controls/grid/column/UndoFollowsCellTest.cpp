@@ -333,4 +333,45 @@ TEST_F(UndoFollowsCellTest, AChangeInACellMergedSinceIsUndoneInItsBlockAlsoWhile
             }
 }
 
+// A change whose cell has turned into a frame cell since (more header rows or columns, or fixed
+// right columns) is undone and redone in that cell, which never becomes current: the current cell
+// stays, and the user goes on typing into it, where the refused move onto a cell that may not be
+// edited had switched editing off (and a paste into the selection did nothing).
+TEST_F(UndoFollowsCellTest, UndoIntoAFrameCellLeavesTheCurrentCellEditable)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TExtStringGridAux&)> frame;
+    };
+    const Case cases[] = {
+        {"header rows", [](TExtStringGridAux& g) { g.SetFixedRows(4); }},
+        {"header columns", [](TExtStringGridAux& g) { g.SetFixedCols(4); }},
+        {"fixed right columns", [](TExtStringGridAux& g) { g.SetFixedRightCols(3); }},
+    };
+    for (bool columnGrid : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(columnGrid ? "column grid, " : "string grid, ") + c.name);
+            makeGrid(columnGrid, Extra::None);
+            // The program keeps its frame read-only, as a column grid does of itself.
+            grid->OnCanEditCell = [](TExtStringGrid* g, int row, int col, bool& can) {
+                if (row < g->FixedRows() || col < g->FixedCols() || g->IsFixed(g->DisplColIndex(col), row))
+                    can = false;
+            };
+            editCell33();
+            c.frame(*grid);
+            goTo(grid->FixedCols(), 5);
+            const QPoint current(grid->Col(), grid->Row());
+            for (bool redo : {false, true}) {
+                redo ? undo.Redo() : undo.Undo();
+                EXPECT_EQ(grid->AllCells(3, 3), redo ? QStringLiteral("zz") : QStringLiteral("c3r3"));
+                EXPECT_EQ(QPoint(grid->Col(), grid->Row()), current);
+            }
+            type("q");
+            key(Qt::Key_Return);
+            EXPECT_EQ(grid->Cells(current.x(), current.y()), QStringLiteral("q"));
+            grid->SetUndoRedo(nullptr);
+            window.reset();
+        }
+}
+
 } // namespace gridtest
