@@ -974,7 +974,10 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
                              calc, need);
                 THTMLDrawResult inArea;
                 HTMLDrawText(dc, text, Rect{dr.left, dr.top, dr.right, dr.top + 65535}, calc, inArea);
-                if (need.TextWidth + 1 > dr.width() || inArea.TextHeight > need.TextHeight) {
+                // A narrower area can also take fewer lines but a wider one: the renderer keeps a
+                // word wider than its whole line on the line it starts, past the area's end.
+                if (need.TextWidth + 1 > dr.width() || inArea.TextWidth + 1 > dr.width()
+                    || inArea.TextHeight > need.TextHeight) {
                     // (Right to left the lines end at the left: the margin there gives way.)
                     if (m_rtl)
                         dr.left = std::min(dr.left, cellLeft);

@@ -1265,3 +1265,47 @@ TEST(GridPrintLayout, AWrappedRangeTheColumnPagesSplitHasTheRoomOfItsLinesInEach
     rows.push_back({"beside a hidden column", split([](PrintCase& c) { c.hiddenCols = {4}; })});
     expectClean(rows);
 }
+
+TEST(GridPrintLayout, WrappedHtmlScaledToThePageKeepsAWordTooWideForItsAreaOnALineOfItsOwn)
+{
+    // Wrapped HTML in columns as wide as on screen, scaled to the page: where the room a cell
+    // draws its text in is narrower than a word the text was measured to wrap before, the word
+    // still starts a line of its own inside the cell, rather than stand beside the one before
+    // it and run past the cell.
+    auto grid = [](bool rtl) {
+        PrintCase c = table(7, 5);
+        c.fixedRows = 2;
+        c.fixedCols = 1;
+        c.paper = QSizeF(1050, 1480);
+        c.printPt = 22;
+        c.fixedPt = 9;
+        c.columnPt = {0, 20, 0, 0, 0, 0, 0};
+        c.align = {platform::Alignment::taRightJustify, platform::Alignment::taRightJustify, platform::Alignment::taLeftJustify,
+                   platform::Alignment::taCenter,       platform::Alignment::taLeftJustify,  platform::Alignment::taLeftJustify,
+                   platform::Alignment::taCenter};
+        c.vAlign = vtaBottom;
+        c.fit = fpAlways;
+        c.leftSize = 300;
+        c.headerSize = 100;
+        c.footerSize = 100;
+        c.rowSpacing = 10;
+        c.centered = false;
+        c.noAutoSize = true;
+        c.wordWrap = true;
+        c.multiLine = true;
+        c.repeatCols = true;
+        c.dpi = 300;
+        c.rightToLeft = rtl;
+        c.preview = rtl;
+        const char* texts[3][6] = {{"index", "alpha", "", "", "write\r\nmode\r\nmeter", "3.5"},
+                                   {"beta", "<i>word</i> gateway", "north", "node gamma node", "", "word"},
+                                   {"gateway read gamma", "delta node", "<i>port</i> gamma meter", "<i>word</i> scale",
+                                    "beta write value", "read"}};
+        for (int r = 0; r < 3; ++r)
+            for (int col = 0; col < 6; ++col)
+                setCell(c, col + 1, r + 2, QString::fromLatin1(texts[r][col]));
+        c.merges = {MergeSpec{1, 3, 2, 2}};
+        return c;
+    };
+    expectClean({{"left to right", grid(false)}, {"right to left in the preview", grid(true)}});
+}
