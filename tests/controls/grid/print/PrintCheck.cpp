@@ -863,6 +863,25 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
         }
         return true;
     };
+    // The part of a merged range across columns on a column page that does not hold all of its
+    // shown columns: the range's text prints on every column page in the part the page holds,
+    // which a text wider than that part (not wrapped there) cannot keep to.
+    auto columnPart = [&](const DrawnCell& d) {
+        const QPoint span = g->CellSpan(d.col, d.row);
+        if (span.x() <= 0)
+            return false;
+        const int base = g->DisplColIndex(d.col);
+        TGridRect shown{base, d.row, base + span.x(), d.row};
+        g->ShownBlock(d.col, d.row, shown);
+        for (int col = shown.Left; col <= shown.Right; ++col) {
+            bool onPage = col == base;
+            for (const DrawnCell& o : drawn)
+                onPage = onPage || (o.page == d.page && g->DisplColIndex(o.col) == col);
+            if (!onPage)
+                return true;
+        }
+        return false;
+    };
     // What shows of a text: the part of its ink inside its clip.
     auto shownInk = [](const TextRun& t) { return t.clipped ? t.ink & t.clip : t.ink; };
 
@@ -884,7 +903,13 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
         const bool cut = owner && cutPart(*owner);
         // (A slanted or large letter may reach a hair past its box: a few hundredths of its
         // height.) A part cut by the page holds its text within its own edges.
-        if (t.clipped && !cut && !inside(t.ink, t.clip, std::max(1.0, t.ink.height() * 0.03)))
+        // (A range's part on a column page cuts a line wider than the part at its left and
+        // right edges, and there only.)
+        const double hair = std::max(1.0, t.ink.height() * 0.03);
+        const bool atPartEdges = owner && t.clipped && columnPart(*owner) && inside(owner->rect, t.clip, 1.5)
+                                 && t.ink.width() > t.clip.width() && t.ink.top() >= t.clip.top() - hair
+                                 && t.ink.bottom() <= t.clip.bottom() + hair;
+        if (t.clipped && !cut && !atPartEdges && !inside(t.ink, t.clip, std::max(1.0, t.ink.height() * 0.03)))
             faults << QStringLiteral("%1 is cut by its clip %2").arg(what, show(t.clip));
         if (cut && !t.clipped)
             faults << QStringLiteral("%1 is not cut at the edges of its part %2").arg(what, show(owner->rect));

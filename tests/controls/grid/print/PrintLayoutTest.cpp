@@ -1309,3 +1309,33 @@ TEST(GridPrintLayout, WrappedHtmlScaledToThePageKeepsAWordTooWideForItsAreaOnALi
     };
     expectClean({{"left to right", grid(false)}, {"right to left in the preview", grid(true)}});
 }
+
+TEST(GridPrintLayout, ARangeTheColumnPagesSplitCutsALineTooWideForItsPartAtThePartsEdges)
+{
+    // A range across columns whose text does not wrap, split by the column pages: each page
+    // prints the text in the part it holds, cut at the part's left and right edges where the
+    // line is wider than that part.
+    auto split = [](const std::function<void(PrintCase&)>& change) {
+        PrintCase c = table(5, 4);
+        c.noAutoSize = true;
+        c.paper = QSizeF(300, 1200); // a column or two on each column page
+        setCell(c, 1, 2, QStringLiteral("several words"));
+        c.merges = {MergeSpec{1, 2, 3, 1}};
+        change(c);
+        return c;
+    };
+    std::vector<Row> rows;
+    rows.push_back({"split by the column pages", split([](PrintCase&) {})});
+    rows.push_back({"right to left in the preview", split([](PrintCase& c) {
+                        c.rightToLeft = true;
+                        c.preview = true;
+                        c.dpi = 150;
+                    })});
+    rows.push_back({"from a fixed column repeated", split([](PrintCase& c) {
+                        c.fixedCols = 1;
+                        c.repeatCols = true;
+                        setCell(c, 0, 2, QStringLiteral("several words"));
+                        c.merges = {MergeSpec{0, 2, 4, 1}};
+                    })});
+    expectClean(rows);
+}
