@@ -220,7 +220,10 @@ void TBaseLazyTree::PaintTree(Canvas& TargetCanvas, const Rect& Window, QPoint T
             if (!paint.contains(toFixedIndent))
                 buttonX = (indentSize - 1) * int(FIndent) + roundHalfEven((int(FIndent) - glyphWidth) / 2.0) + 1;
             // The initialising and measuring handlers may delete the node, or a parent of it:
-            // the rows from there on are painted anew from the tree as they leave it.
+            // the rows from there on are painted from the tree as they leave it, starting with
+            // the node that stands there now (each such deletion leaves fewer). A picture that
+            // is not painted again, on paper, thus holds every row left; the window is painted
+            // again whole, the rows above may have moved.
             const TNodeWatch painted(this, node);
             if (!node->States.contains(vsInitialized))
                 InitNode(node);
@@ -228,7 +231,17 @@ void TBaseLazyTree::PaintTree(Canvas& TargetCanvas, const Rect& Window, QPoint T
                 MeasureItemHeight(rowCanvas ? rowCanvas.get() : &TargetCanvas, node);
             if (!painted.Node) {
                 Invalidate();
-                break;
+                int top = 0;
+                node = GetNodeAt(0, baseOffset, false, top);
+                if (!node)
+                    break;
+                // The node now standing there may begin above the row: it is painted whole.
+                const int back = std::max(baseOffset - top, 0);
+                targetRect.top -= back;
+                baseOffset -= back;
+                if (drawSelectionRect)
+                    selectionRect = selectionRect.offset(0, back);
+                continue;
             }
             // A selected node is painted as its selected ancestors' descendants are, wherever its
             // children stand.

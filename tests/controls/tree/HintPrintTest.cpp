@@ -702,3 +702,42 @@ TEST(Print, TheHeaderPrintsAtRest)
     QTest::mouseRelease(t->HeaderStrip(), Qt::LeftButton, {}, onColumn);
     EXPECT_EQ(t->Header().Columns().HoverIndex(), 0) << "the header's own state is kept";
 }
+
+// A measuring handler that deletes a node as it is printed (a row found stale only when asked
+// about) leaves the rows after it on the paper: the print is the tree as the handler left it.
+TEST(Print, ARowDeletedByItsMeasuringHandlerLeavesTheRowsAfterItOnThePaper)
+{
+    const auto printed = [](bool deleting, bool shown) {
+        QWidget window;
+        TextTree t;
+        t->setParent(&window);
+        t->TreeOptions().SetMiscOptions(t->TreeOptions().MiscOptions() + toVariableNodeHeight);
+        for (int i = 0; i < 10; ++i)
+            if (deleting || i != 3)
+                t.add(nullptr, {QStringLiteral("row %1").arg(i)});
+        t->SetBorderStyle(bsNone);
+        t->resize(200, 30);
+        if (shown) {
+            window.show();
+            QApplication::processEvents();
+        }
+        // Initialised again, the rows are measured again when printed.
+        t->ReinitNode(nullptr, true);
+        // The heights stay as they are: the picture is laid out for them before it is painted.
+        t->OnMeasureItem = [&](TBaseLazyTree* sender, platform::Canvas&, PLazyNode n, int&) {
+            if (deleting && t.texts(n).value(0) == QLatin1String("row 3"))
+                sender->DeleteNode(n);
+        };
+        QImage page(800, 600, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        platform::PainterSurface surface(painter, page.rect());
+        t->Print(surface, false);
+        EXPECT_EQ(t.find(QStringLiteral("row 3")), nullptr);
+        return page;
+    };
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "shown" : "never shown");
+        EXPECT_TRUE(printed(true, shown) == printed(false, shown)) << "the pictures differ";
+    }
+}
