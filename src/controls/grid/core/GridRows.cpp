@@ -534,7 +534,27 @@ void TExtStringGrid::InsertRows(int rowIndex, int count, bool updateCellControls
     int realAt = RealRowIndex(rowIndex);
     if (!m_hidden.Idx.empty()) {
         // Hidden footer rows in front of the place stay after the new rows.
-        const int moved = shiftHiddenForInsertion(rowIndex, count, Geometry().realRows(GridZone::Trail).first.value());
+        int footers = Geometry().realRows(GridZone::Trail).first.value();
+        if (HeaderRowsCut() && m_fixedFooters > 0 && !FloatingFooter.Visible) {
+            // A grid whose header rows a lower count cut holds header rows only: its footer rows
+            // are the last FixedFooters of the hidden rows after them and the rows it kept past
+            // its last row.
+            std::vector<int> after;
+            int keptEnd = rowCount();
+            cellStore().forEachRow(rowCount(), m_fixedRowsMin + m_fixedFooters, [&keptEnd](int r, const platform::GridRow&) {
+                keptEnd = r + 1;
+                return true;
+            });
+            for (int r = rowCount(); r < keptEnd; ++r)
+                after.push_back(RealRowIndex(r));
+            const int lastHeader = RealRowIndex(rowCount() - 1);
+            for (const int h : m_hidden.Idx)
+                if (h > lastHeader)
+                    after.push_back(h);
+            std::sort(after.begin(), after.end());
+            footers = after.empty() ? INT_MAX : after[after.size() - std::min(after.size(), size_t(m_fixedFooters))];
+        }
+        const int moved = shiftHiddenForInsertion(rowIndex, count, footers);
         realAt -= moved;
         realIndex -= moved;
     }

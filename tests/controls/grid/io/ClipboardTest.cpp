@@ -1782,6 +1782,7 @@ TEST(Clipboard, APasteIntoAGridCutBelowItsHeaderRowsKeepsAHiddenFooterRowLast)
     };
     const Case cases[] = {
         {4, false, {"b0", "x1", "x2", "b4(h)"}},
+        {4, true, {"b0", "x1", "x2", "b4(h)"}},
         {2, false, {"b0", "b2(h)", "x1", "x2", "b4"}},
     };
     for (const Case& k : cases) {
