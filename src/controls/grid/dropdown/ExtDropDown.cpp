@@ -84,6 +84,21 @@ const QLineEdit* s_leaving = nullptr;
 // The box whose Ctrl+Z is taking a step back, while it and its change notice run.
 const QLineEdit* s_takingBack = nullptr;
 
+// Marks a box in one of the marks above while a step of its runs, and puts back the box marked
+// before also when a handler of the program's throws out of the step: a mark left behind would
+// take every later write or key of that box for one of the step's.
+class TBoxMark {
+public:
+    TBoxMark(const QLineEdit*& mark, const QLineEdit* box) : m_mark(mark), m_outer(std::exchange(mark, box)) {}
+    ~TBoxMark() { m_mark = m_outer; }
+    TBoxMark(const TBoxMark&) = delete;
+    TBoxMark& operator=(const TBoxMark&) = delete;
+
+private:
+    const QLineEdit*& m_mark;
+    const QLineEdit* m_outer;
+};
+
 // Ctrl+Z: the box's last step taken back. A rewrite's undo puts the selection back as its key
 // found it, as the box's undo of a plain key does, not over the whole text the rewrite replaced.
 void UndoStep(QLineEdit* box)
@@ -1242,9 +1257,8 @@ void TExtCustomDropDown::focusInEvent(QFocusEvent* e)
 void TExtCustomDropDown::focusOutEvent(QFocusEvent* e)
 {
     {
-        const QLineEdit* outer = std::exchange(s_leaving, this);
+        const TBoxMark leaving(s_leaving, this);
         KillFocusRules();
-        s_leaving = outer;
     }
     QLineEdit::focusOutEvent(e);
     update();

@@ -4,6 +4,7 @@
 #include "platform/grid/TextEntry.h"
 
 #include <QClipboard>
+#include <QFocusEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <cstdlib>
 #include <functional>
+#include <stdexcept>
 #include <utility>
 
 using namespace dropdown_test;
@@ -1951,6 +1953,49 @@ TEST_F(ExtDropDownTest, TheProgramsWriteOfTheShownTextEndsTheHistoryButLeavingTh
     EXPECT_EQ(dd->GetText(), QStringLiteral("12.50"));
     dd->SetPrecision(0);
     dd->SetEditType(etString);
+}
+
+} // namespace
+
+namespace {
+
+// The drop-down with the focus loss a test runs itself: an exception thrown into Qt's focus
+// dispatch does not come back out cleanly, so the step is run here as the focus change runs it.
+class LeavingDropDown : public PanelDropDown {
+public:
+    using PanelDropDown::PanelDropDown;
+    void Leave()
+    {
+        QFocusEvent e(QEvent::FocusOut, Qt::OtherFocusReason);
+        focusOutEvent(&e);
+    }
+};
+
+// A change handler that throws while the value is written anew as the edit is left leaves the
+// edit as any other afterwards: the program's write of the text it shows still ends its history.
+TEST_F(ExtDropDownTest, AHandlerThrowingAsTheEditIsLeftLeavesLaterWritesEndingTheHistory)
+{
+    auto* e = new LeavingDropDown(&window);
+    Put(e, 100, 150);
+    e->SetEditType(etFloat);
+    e->SetPrecision(2);
+    e->SetText(QStringLiteral("12.50"));
+    UserClick(e, QPoint(20, 10));
+    ASSERT_TRUE(e->hasFocus());
+    UserKey(window, Qt::Key_End);
+    UserKey(window, Qt::Key_Backspace);
+    ASSERT_EQ(e->GetText(), QStringLiteral("12.5"));
+    e->OnChange = [](QObject*) { throw std::runtime_error("change failed"); };
+    EXPECT_THROW(e->Leave(), std::runtime_error);
+    e->OnChange = nullptr;
+    ASSERT_EQ(e->GetText(), QStringLiteral("12.50"));
+
+    UserKey(window, Qt::Key_Home);
+    UserType(window, QStringLiteral("3"));
+    ASSERT_EQ(e->GetText(), QStringLiteral("312.50"));
+    e->SetText(QStringLiteral("312.50"));
+    UserKey(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(e->GetText(), QStringLiteral("312.50"));
 }
 
 } // namespace
