@@ -911,7 +911,7 @@ void TExtCustomDropDown::BoxChar(QChar ch)
         if (echoMode() != QLineEdit::Normal)
             return;
         {
-            const QLineEdit* outer = std::exchange(s_takingBack, this);
+            const TBoxMark takingBack(s_takingBack, this);
             UndoStep(this);
             if (text() != before) {
                 setModified(true);
@@ -921,7 +921,6 @@ void TExtCustomDropDown::BoxChar(QChar ch)
                 SetBlockChange(false);
                 EnChange();
             }
-            s_takingBack = outer;
         }
         return;
     default:

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 using namespace dropdown_test;
@@ -829,6 +830,43 @@ TEST_F(MultiColumnTest, CtrlZOverAWholeSelectedValueDoesNotCompleteTheTextTakenB
         EXPECT_EQ(mc->ItemIndex(), -1);
         EXPECT_EQ(changes, 1);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The drop-down with its Ctrl+Z run by the test: an exception thrown into Qt's key dispatch does
+// not come back out cleanly, so the key's step is run here as the key runs it.
+class UndoingMultiColumn : public TExtMultiColumnDropDown {
+public:
+    using TExtMultiColumnDropDown::TExtMultiColumnDropDown;
+    void CtrlZ() { BoxChar(QChar(26)); }
+};
+
+// A change handler that throws while Ctrl+Z tells of the text it led back to leaves the list
+// completing what is typed next, where the list took every later text for one taken back.
+TEST_F(MultiColumnTest, AHandlerThrowingOnCtrlZLeavesTheListCompletingTheNextKeys)
+{
+    auto* d = new UndoingMultiColumn(&window);
+    d->Columns().Add()->Header = QStringLiteral("Name");
+    d->BeginUpdate();
+    for (const char* c : {"Apple", "Berry"})
+        d->Items().Add()->Text = QStringList{QString::fromLatin1(c)};
+    d->EndUpdate();
+    Put(d, 300, 250);
+    d->SetEditText(QString());
+    ASSERT_TRUE(d->hasFocus());
+    UserType(window, QStringLiteral("x"));
+    ASSERT_EQ(d->GetText(), QStringLiteral("x"));
+    d->OnChange = [](QObject*) { throw std::runtime_error("change failed"); };
+    EXPECT_THROW(d->CtrlZ(), std::runtime_error);
+    d->OnChange = nullptr;
+    ASSERT_EQ(d->GetText(), QString());
+
+    UserType(window, QStringLiteral("b"));
+    EXPECT_EQ(d->GetText().compare(QStringLiteral("Berry"), Qt::CaseInsensitive), 0) << d->GetText().toStdString();
+    EXPECT_EQ(d->InputSelStart(), 1);
 }
 
 } // namespace
