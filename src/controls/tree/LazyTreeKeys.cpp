@@ -726,17 +726,31 @@ void TBaseLazyTree::HandleIncrementalSearch(int CharCode)
             FSearchBuffer = searchText;
         // Every node is compared once, from the start node round to it again. A handler that
         // keeps taking the start out of sight (and bringing others back) would have the walk
-        // go round for ever: a node compared already ends it. The nodes freed are forgotten, so
-        // that a new node in a freed node's place is compared.
+        // go round for ever, so a node compared already is passed over, and a walk that passes
+        // over more nodes in a row than were compared goes round compared ones only: it ends.
+        // A node a handler moved ahead of the walk is passed over so, and the nodes after it
+        // are still compared. The nodes freed are forgotten, so that a new node in a freed
+        // node's place is compared.
         TNodeWatch start(this, run);
         std::unordered_set<PLazyNode> compared;
         TFreedNodes freed(this);
         size_t told = 0;
+        size_t passedOver = 0;
         for (;;) {
             for (; told < freed.Nodes.size(); ++told)
                 compared.erase(freed.Nodes[told]);
-            if (!compared.insert(run).second)
-                break;
+            if (compared.count(run) != 0) {
+                if (++passedOver > compared.size())
+                    break;
+                run = step(run);
+                if (!run)
+                    run = first();
+                if (!run || run == start.Node || run == stop.Node)
+                    break;
+                continue;
+            }
+            passedOver = 0;
+            compared.insert(run);
             const TNodeWatch asked(this, run);
             const int compared = DoIncrementalSearch(run, searchText);
             // The node asked about went: the search ends without a hit.

@@ -835,6 +835,63 @@ TEST(Input, AVisibleSearchWhoseStartGoesOutOfSightEnds)
     }
 }
 
+// A handler of the search moves a node compared already ahead of the walk, or brings a node
+// back into sight ahead of it: the walk passes the moved node over and still compares the nodes
+// after it, and finds the node brought back.
+TEST(Input, ASearchGoesOnPastANodeItsHandlerMovesAheadOfIt)
+{
+    const struct {
+        const char* what;
+        TLTIncrementalSearch kind;
+        std::function<void(InputTree&)> before;
+        std::function<void(InputTree&)> act; // when n4 is asked
+        const char* hit;
+    } rows[] = {
+        {"a compared node moved after the next one, all nodes", isAll, [](InputTree&) {},
+         [](InputTree& t) { t.tree->MoveTo(t.node("n2"), t.node("n5"), amInsertAfter, false); }, "n8"},
+        {"a compared node moved after the next one, the visible nodes", isVisibleOnly, [](InputTree&) {},
+         [](InputTree& t) { t.tree->MoveTo(t.node("n2"), t.node("n5"), amInsertAfter, false); }, "n8"},
+        {"the start moved after the next one", isAll, [](InputTree&) {},
+         [](InputTree& t) { t.tree->MoveTo(t.node("n0"), t.node("n5"), amInsertAfter, false); }, "-"},
+        {"the node sought shown again", isVisibleOnly, [](InputTree& t) { t.tree->SetVisible(t.node("n8"), false); },
+         [](InputTree& t) { t.tree->SetVisible(t.node("n8"), true); }, "n8"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        testing_support::FakeClock clock;
+        platform::ManualTimers manual;
+        InputTree t;
+        t.tree->SetIncrementalSearch(r.kind);
+        t.tree->SetIncrementalSearchStart(ssAlwaysStartOver);
+        t.tree->SetExpanded(t.node("n1"), true);
+        r.before(t);
+        t.click(t.label("n0"));
+        QStringList asked;
+        t.tree->OnIncrementalSearch = [&](TBaseLazyTree*, PLazyNode n, const QString&, int& result) {
+            asked << t.name(n);
+            result = t.name(n) == QLatin1String("n8") ? 0 : 1;
+            if (asked.size() < 30 && t.name(n) == QLatin1String("n4") && asked.count(QStringLiteral("n4")) == 1)
+                r.act(t);
+        };
+        QTest::keyClicks(t.tree.get(), QStringLiteral("x"));
+        t.tree->OnIncrementalSearch = nullptr;
+        const QString hit = QLatin1String(r.hit);
+        if (hit == QLatin1String("-")) {
+            // The walk comes round to its start before n8: n8 stays where it was sought from.
+            EXPECT_EQ(t.name(t.tree->FocusedNode()), QStringLiteral("n0"));
+            EXPECT_FALSE(asked.contains(QStringLiteral("n8")));
+            // The last node is asked once more, to tell whether to beep.
+            asked.removeLast();
+        } else {
+            EXPECT_EQ(t.name(t.tree->FocusedNode()), hit);
+            EXPECT_EQ(t.selection(), hit);
+        }
+        // No node is compared twice.
+        EXPECT_EQ(asked.removeDuplicates(), 0) << qPrintable(asked.join(QLatin1Char(',')));
+        EXPECT_EQ(checkInvariants(*t.tree), QString());
+    }
+}
+
 // The search found a node, and the handler of the selection it clears, or of the focus move to
 // the node found, deletes that node: the focus stays where it was and the next letter searches
 // on from there.
