@@ -308,24 +308,17 @@ QByteArray TBaseLazyTree::SaveToBytes(PLazyNode Node)
     QByteArray bytes;
     TLazyTreeStreamWriter writer(bytes);
     writer.WriteHeader();
-    // The nodes are initialised before they are counted (the records are written as they are
-    // then); a node its initialisation handler deleted is not there to write.
-    if (FOptions->MiscOptions().contains(toInitOnSave)) {
-        const TNodeWatch saved(this, Node);
-        if (Node)
-            ValidateNode(Node, true);
-        else
-            ValidateChildren(FRoot, true);
-        if (Node && !saved.Node) {
-            writer.WriteUInt32(0);
-            return bytes;
-        }
-    }
-    writer.WriteUInt32(Node ? 1 : FRoot->ChildCount);
+    // The count is filled in once the records are written: with initialisation on save the
+    // handlers run as the records are begun, and may add or delete top nodes, or the node
+    // saved, so the nodes counted are the ones written.
+    const qsizetype countAt = writer.Position();
+    writer.WriteUInt32(0);
     if (Node)
         WriteRecords(bytes, Node, false);
     else
         WriteRecords(bytes, FRoot, true);
+    const bool wrote = bytes.size() > countAt + 4;
+    writer.PatchInt32(countAt, int32_t(Node ? (wrote ? 1 : 0) : FRoot->ChildCount));
     return bytes;
 }
 

@@ -648,3 +648,46 @@ TEST(TreeStream, InitialisationOnSaveWritesTheNodesItsHandlerLeaves)
         }
     }
 }
+
+// Saving with initialisation on save, where each initialisation handler run puts a new node
+// (not initialised) before the one initialised, up to a limit: the nodes the handlers leave are
+// written in a count that agrees with the records, whichever of them were initialised when, and
+// load into a tree with as many nodes. Saved alone, the node is written once.
+TEST(TreeStream, InitialisationOnSaveCountsTheNodesItsHandlersAddBeforeTheOnesInitialised)
+{
+    for (const int additions : {1, 2, 5}) {
+        for (const bool one : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 additions%2").arg(additions).arg(one ? QStringLiteral(", one node") : QString()).toStdString());
+            auto* tree = TBaseLazyTree::create<TBaseLazyTree>();
+            ASSERT_TRUE(tree->TreeOptions().MiscOptions().contains(toInitOnSave));
+            tree->SetRootNodeCount(1);
+            PLazyNode saved = tree->RootNode()->FirstChild;
+            if (one) {
+                // The new nodes go in below the node saved, before its first child.
+                tree->AddChild(saved);
+            }
+            int added = 0;
+            tree->OnInitNode = [&](TBaseLazyTree*, PLazyNode, PLazyNode n, TLazyNodeInitStates&) {
+                if (added >= additions || (one && n == saved))
+                    return;
+                ++added;
+                tree->InsertNode(n, amInsertBefore);
+            };
+            const QByteArray bytes = tree->SaveToBytes(one ? saved : nullptr);
+            tree->OnInitNode = nullptr;
+            EXPECT_GE(added, 1);
+            auto* other = TBaseLazyTree::create<TBaseLazyTree>();
+            ASSERT_EQ(load(*other, bytes), 0);
+            EXPECT_EQ(checkInvariants(*other), QString());
+            if (one) {
+                EXPECT_EQ(other->RootNodeCount(), 1u);
+                EXPECT_EQ(other->RootNode()->TotalCount, saved->TotalCount + 1);
+            } else {
+                EXPECT_EQ(other->RootNodeCount(), tree->RootNodeCount());
+                EXPECT_EQ(other->RootNode()->TotalCount, tree->RootNode()->TotalCount);
+            }
+            delete other;
+            delete tree;
+        }
+    }
+}
