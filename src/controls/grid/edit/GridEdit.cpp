@@ -786,7 +786,10 @@ bool TExtStringGridEdit::selectCell(int col, int row)
     if (Navigation.SkipDisabledRows && !RowEnabled(RealRowIndex(row)))
         return false;
 
-    // Editing on or off for the target.
+    // Editing on or off for the target. It is decided before the move is asked for; a move that
+    // is then refused keeps the current cell, which keeps the editing state it had (below).
+    const platform::TGridOptions optionsBefore = options();
+    const bool editDisableBefore = m_editDisable;
     QString text = Cells(c, row);
     const bool textEditorFocused = NormalEdit() && NormalEdit()->isVisible() && NormalEdit()->editWidget()->hasFocus();
     auto setEditing = [&](bool on) {
@@ -862,6 +865,14 @@ bool TExtStringGridEdit::selectCell(int col, int row)
         bool allow = true;
         CellChanging(col, row, allow);
         answer = allow && valid && TExtStringGridPaint::selectCell(col, row);
+    }
+    // Only the editing option goes back: rows selected whole again would move the current cell.
+    // An edit the step ended stays ended; the next key opens the editor again.
+    const bool targetIsCurrent = col == this->col() && row == this->row();
+    if (!answer && !targetIsCurrent && (options() ^ optionsBefore) == platform::TGridOptions(goEditing)) {
+        m_editDisable = editDisableBefore;
+        SetEditChangeFlag();
+        setOptions(optionsBefore);
     }
 
     repaintIndicators();
