@@ -1,6 +1,7 @@
 #include "ColumnGridFixture.h"
 
 #include <QApplication>
+#include <functional>
 
 namespace gridtest {
 namespace {
@@ -103,6 +104,36 @@ TEST_F(ColumnGridTest, TypingOnAReadOnlyCellMadeCurrentByFocusCellChangesNothing
     type("z");
     key(Qt::Key_Return);
     EXPECT_EQ(grid->Cells(cText, 5), "z");
+}
+
+TEST_F(ColumnGridTest, ARefusedMoveLeavesTheCurrentCellTakingWhatTheUserTypes)
+{
+    const struct {
+        const char* name;
+        std::function<void(TExtColumnGrid&)> refusedMove;
+    } moves[] = {
+        {"onto the header", [](TExtColumnGrid& g) { g.MoveToCell(cText, 0); }},
+        {"onto the row number", [](TExtColumnGrid& g) { g.MoveToCell(cNumber, 2); }},
+        {"refused by the handler", [](TExtColumnGrid& g) {
+             g.OnCellChanging = [](TExtStringGridEdit*, int, int, int, int, bool& allow) { allow = false; };
+             g.MoveToCell(cReadOnly, 2);
+             g.OnCellChanging = nullptr;
+         }},
+    };
+    int row = 1;
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.name);
+        ++row;
+        goTo(cText, row);
+        ASSERT_TRUE(grid->options().testFlag(platform::goEditing));
+        m.refusedMove(*grid);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(grid->col(), cText);
+        ASSERT_EQ(grid->row(), row);
+        type("z");
+        key(Qt::Key_Return);
+        EXPECT_EQ(grid->Cells(cText, row), "z");
+    }
 }
 
 TEST_F(ColumnGridTest, TabWalkWithoutEditableCellsStaysWhereItBegan)
