@@ -1045,6 +1045,8 @@ protected:
     PLazyNode PreviousChildrenAbove(PLazyNode Node, bool DoInit);
     PLazyNode DeepestFirstDescendant(PLazyNode Node, bool DoInit);
     bool IsLeafAfterAsking(PLazyNode Node);
+    // The leaf after (or before) Node, going on past nodes a handler deletes while asked.
+    PLazyNode LeafFrom(PLazyNode Node, bool Forward);
     PLazyNode DeepestLastDescendant(PLazyNode Node, bool DoInit);
     PLazyNode NextVisibleImpl(PLazyNode Node, bool ConsiderChildrenAbove, bool DoInit);
     PLazyNode PreviousVisibleImpl(PLazyNode Node, bool ConsiderChildrenAbove, bool DoInit);

@@ -750,31 +750,19 @@ bool TBaseLazyTree::IsLeafAfterAsking(PLazyNode Node)
 // again from its start.
 PLazyNode TBaseLazyTree::GetFirstLeaf() { return GetNextLeaf(nullptr); }
 
-PLazyNode TBaseLazyTree::GetNextLeaf(PLazyNode Node)
-{
-    const TNodeWatch from(this, Node);
-    PLazyNode before = Node;
-    for (;;) {
-        if (Node && !from.Node)
-            return nullptr;
-        PLazyNode result = before ? GetNext(before) : GetFirst();
-        if (!result)
-            return nullptr;
-        const TNodeWatch asked(this, result);
-        if (IsLeafAfterAsking(result))
-            return result;
-        before = asked.Node ? result : Node;
-    }
-}
+PLazyNode TBaseLazyTree::GetNextLeaf(PLazyNode Node) { return LeafFrom(Node, true); }
 
-PLazyNode TBaseLazyTree::GetPreviousLeaf(PLazyNode Node)
+PLazyNode TBaseLazyTree::GetPreviousLeaf(PLazyNode Node) { return LeafFrom(Node, false); }
+
+PLazyNode TBaseLazyTree::LeafFrom(PLazyNode Node, bool Forward)
 {
     const TNodeWatch from(this, Node);
     PLazyNode before = Node;
     for (;;) {
         if (Node && !from.Node)
             return nullptr;
-        PLazyNode result = before ? GetPrevious(before) : GetLast();
+        PLazyNode result = Forward ? (before ? GetNext(before) : GetFirst())
+                                   : (before ? GetPrevious(before) : GetLast());
         if (!result)
             return nullptr;
         const TNodeWatch asked(this, result);
