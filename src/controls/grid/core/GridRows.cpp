@@ -554,7 +554,16 @@ void TExtStringGrid::InsertRows(int rowIndex, int count, bool updateCellControls
             std::sort(after.begin(), after.end());
             footers = after.empty() ? INT_MAX : after[after.size() - std::min(after.size(), size_t(m_fixedFooters))];
         }
+        // A hidden data row a lower count kept past the last row keeps its place, as the rows the
+        // store kept there do: the new rows take the places up to it, and moving it on with them
+        // would leave it past the grid's rows for good.
+        std::vector<bool> kept(m_hidden.Idx.size());
+        for (size_t i = 0; i < kept.size(); ++i)
+            kept[i] = m_hidden.Idx[i] < footers && m_hidden.Idx[i] - int(i) > std::max(rowIndex, rowCount());
         const int moved = shiftHiddenForInsertion(rowIndex, count, footers);
+        for (size_t i = 0; i < kept.size(); ++i)
+            if (kept[i])
+                m_hidden.Idx[i] = std::max(m_hidden.Idx[i] - count, i > 0 ? m_hidden.Idx[i - 1] + 1 : 0);
         realAt -= moved;
         realIndex -= moved;
     }

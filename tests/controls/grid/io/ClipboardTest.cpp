@@ -1809,3 +1809,30 @@ TEST(Clipboard, APasteIntoAGridCutBelowItsHeaderRowsKeepsAHiddenFooterRowLast)
         EXPECT_EQ(g->Geometry().zone(RealRow(g->TotalRowCount() - 2)), GridZone::Data);
     }
 }
+
+// A grid without footer rows whose header rows a lower count cut keeps a hidden data row it had:
+// a paste that grows the grid lays its lines into rows that came in and the hidden row keeps its
+// text.
+TEST(Clipboard, APasteIntoAGridCutBelowItsHeaderRowsKeepsAHiddenDataRow)
+{
+    for (const bool insert : {false, true}) {
+        SCOPED_TRACE(insert ? "inserted" : "grown");
+        auto g = editingGrid(3, 4);
+        fillNames(*g);
+        g->SetFixedRows(1);
+        g->HideRow(3);
+        g->SetRowCount(1);
+        ASSERT_TRUE(g->HeaderRowsCut());
+        g->Navigation.AllowClipboardRowGrow = !insert;
+        if (insert)
+            g->Navigation.ClipboardPasteAction = paInsert;
+        platform::setClipboardText(QStringLiteral("x1\r\nx2"));
+        g->SetSelection(TGridRect{1, 0, 1, 0});
+        PasteSelectionFromClipboard(*g);
+        QStringList col1;
+        for (int r = 0; r < g->TotalRowCount(); ++r)
+            col1 << g->AllCells(1, r) + (g->IsHiddenRow(r) ? "(h)" : "");
+        EXPECT_EQ(col1, (QStringList{"b0", "x1", "x2", "b3(h)"}));
+        EXPECT_EQ(g->FixedRows(), 1);
+    }
+}
