@@ -1024,15 +1024,22 @@ void TBaseLazyTree::DeleteNodeInternal(PLazyNode Node, bool Reindex, bool Parent
         } else {
             const bool wasSynch = FStates.contains(tsSynchMode);
             DoStateChange({tsSynchMode});
+            // The removal handler may delete this very node (or its parent, or the tree): the
+            // deletion it made is the whole of it, and this one ends there.
+            const TNodeWatch watch(this, Node);
             try {
                 RemoveFromSelection(Node);
             } catch (...) {
-                if (!wasSynch)
+                if (watch.Tree && !wasSynch)
                     DoStateChange({}, {tsSynchMode});
                 throw;
             }
+            if (!watch.Tree)
+                return;
             if (!wasSynch)
                 DoStateChange({}, {tsSynchMode});
+            if (!watch.Node)
+                return;
             InvalidateToBottom(parent);
         }
     } else {

@@ -1889,6 +1889,40 @@ TEST(Input, DoubleClickSurvivesAHandlerThatDeletesTheNode)
 // A release whose handlers delete the node released on clicks it no more and acts on it no
 // further: the clear a press left pending, the commit of a pressed check box, a column click
 // before the node click; a right click then asks for the menu of no node. The tree goes on working.
+// A selected node the program deletes is first told it leaves the selection: a removal handler
+// that deletes that node again, or its parent, makes the deletion it started the whole of it.
+TEST(Input, ADeletedNodeWhoseRemovalHandlerDeletesItOrItsParentIsFreedOnce)
+{
+    const struct {
+        const char* what;
+        const char* selected;
+        const char* deletedByHandler;
+        unsigned totalAfter;
+    } rows[] = {
+        {"the node itself", "n3", "n3", 11u},
+        {"its parent", "c0", "n1", 9u},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        InputTree t;
+        t.tree->FullExpand();
+        t.click(t.label(r.selected));
+        ASSERT_EQ(t.selection(), QLatin1String(r.selected));
+        t.tree->OnRemoveFromSelection = [&](TBaseLazyTree*, PLazyNode) {
+            if (PLazyNode n = t.node(r.deletedByHandler))
+                t.tree->DeleteNode(n);
+        };
+        t.tree->DeleteNode(t.node(r.selected));
+        t.tree->OnRemoveFromSelection = nullptr;
+        EXPECT_EQ(t.node(r.selected), nullptr);
+        EXPECT_EQ(t.node(r.deletedByHandler), nullptr);
+        EXPECT_EQ(t.tree->TotalCount(), r.totalAfter);
+        EXPECT_EQ(checkInvariants(*t.tree), QString());
+        t.click(t.label("n4"));
+        EXPECT_EQ(t.selection(), QStringLiteral("n4"));
+    }
+}
+
 TEST(Input, ReleaseSurvivesAHandlerThatDeletesTheNode)
 {
     enum Handler { PendingClear, Checked, ColumnClick, RightNodeClick };
