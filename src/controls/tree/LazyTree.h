@@ -1047,6 +1047,7 @@ protected:
     bool IsLeafAfterAsking(PLazyNode Node);
     // The leaf after (or before) Node, going on past nodes a handler deletes while asked.
     PLazyNode LeafFrom(PLazyNode Node, bool Forward);
+    PLazyNode NodeWithState(PLazyNode Node, bool ConsiderChildrenAbove, bool Forward, TLazyNodeState State);
     PLazyNode DeepestLastDescendant(PLazyNode Node, bool DoInit);
     PLazyNode NextVisibleImpl(PLazyNode Node, bool ConsiderChildrenAbove, bool DoInit);
     PLazyNode PreviousVisibleImpl(PLazyNode Node, bool ConsiderChildrenAbove, bool DoInit);

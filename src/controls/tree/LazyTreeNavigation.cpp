@@ -904,38 +904,41 @@ PLazyNode TBaseLazyTree::GetPreviousChecked(PLazyNode Node, TCheckState State, b
     });
 }
 
+// The next (or previous) node after Node holding State, initialised; none once a handler deleted
+// Node while a node on the way was initialised.
+PLazyNode TBaseLazyTree::NodeWithState(PLazyNode Node, bool ConsiderChildrenAbove, bool Forward,
+                                       TLazyNodeState State)
+{
+    const TNodeWatch from(this, Node);
+    return FindInitialised([&]() -> PLazyNode {
+        if (Node && !from.Node)
+            return nullptr;
+        const auto step = [&](PLazyNode n) {
+            return Forward ? GetNextNoInit(n, ConsiderChildrenAbove) : GetPreviousNoInit(n, ConsiderChildrenAbove);
+        };
+        PLazyNode result = (Node && Node != FRoot) ? step(Node)
+                         : Forward                 ? GetFirstNoInit(ConsiderChildrenAbove)
+                                                   : GetLastNoInit(nullptr, ConsiderChildrenAbove);
+        while (result && !result->States.contains(State))
+            result = step(result);
+        return result;
+    });
+}
+
 PLazyNode TBaseLazyTree::GetFirstCutCopy(bool ConsiderChildrenAbove) { return GetNextCutCopy(nullptr, ConsiderChildrenAbove); }
 
 PLazyNode TBaseLazyTree::GetNextCutCopy(PLazyNode Node, bool ConsiderChildrenAbove)
 {
     if (!FStates.contains(tsCutPending) && !FStates.contains(tsCopyPending))
         return nullptr;
-    const TNodeWatch from(this, Node);
-    return FindInitialised([&]() -> PLazyNode {
-        if (Node && !from.Node)
-            return nullptr;
-        PLazyNode result = (!Node || Node == FRoot) ? GetFirstNoInit(ConsiderChildrenAbove)
-                                                     : GetNextNoInit(Node, ConsiderChildrenAbove);
-        while (result && !result->States.contains(vsCutOrCopy))
-            result = GetNextNoInit(result, ConsiderChildrenAbove);
-        return result;
-    });
+    return NodeWithState(Node, ConsiderChildrenAbove, true, vsCutOrCopy);
 }
 
 PLazyNode TBaseLazyTree::GetPreviousCutCopy(PLazyNode Node, bool ConsiderChildrenAbove)
 {
     if (!FStates.contains(tsCutPending) && !FStates.contains(tsCopyPending))
         return nullptr;
-    const TNodeWatch from(this, Node);
-    return FindInitialised([&]() -> PLazyNode {
-        if (Node && !from.Node)
-            return nullptr;
-        PLazyNode result = (!Node || Node == FRoot) ? GetLastNoInit(nullptr, ConsiderChildrenAbove)
-                                                     : GetPreviousNoInit(Node, ConsiderChildrenAbove);
-        while (result && !result->States.contains(vsCutOrCopy))
-            result = GetPreviousNoInit(result, ConsiderChildrenAbove);
-        return result;
-    });
+    return NodeWithState(Node, ConsiderChildrenAbove, false, vsCutOrCopy);
 }
 
 PLazyNode TBaseLazyTree::GetFirstSelected(bool ConsiderChildrenAbove) { return GetNextSelected(nullptr, ConsiderChildrenAbove); }
@@ -944,32 +947,14 @@ PLazyNode TBaseLazyTree::GetNextSelected(PLazyNode Node, bool ConsiderChildrenAb
 {
     if (FSelectionCount == 0)
         return nullptr;
-    const TNodeWatch from(this, Node);
-    return FindInitialised([&]() -> PLazyNode {
-        if (Node && !from.Node)
-            return nullptr;
-        PLazyNode result = (!Node || Node == FRoot) ? GetFirstNoInit(ConsiderChildrenAbove)
-                                                     : GetNextNoInit(Node, ConsiderChildrenAbove);
-        while (result && !result->States.contains(vsSelected))
-            result = GetNextNoInit(result, ConsiderChildrenAbove);
-        return result;
-    });
+    return NodeWithState(Node, ConsiderChildrenAbove, true, vsSelected);
 }
 
 PLazyNode TBaseLazyTree::GetPreviousSelected(PLazyNode Node, bool ConsiderChildrenAbove)
 {
     if (FSelectionCount == 0)
         return nullptr;
-    const TNodeWatch from(this, Node);
-    return FindInitialised([&]() -> PLazyNode {
-        if (Node && !from.Node)
-            return nullptr;
-        PLazyNode result = (!Node || Node == FRoot) ? GetLastNoInit(nullptr, ConsiderChildrenAbove)
-                                                     : GetPreviousNoInit(Node, ConsiderChildrenAbove);
-        while (result && !result->States.contains(vsSelected))
-            result = GetPreviousNoInit(result, ConsiderChildrenAbove);
-        return result;
-    });
+    return NodeWithState(Node, ConsiderChildrenAbove, false, vsSelected);
 }
 
 // --- sibling visibility tests -------------------------------------------------------------------
