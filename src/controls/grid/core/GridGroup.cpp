@@ -5,6 +5,8 @@
 // down inside each group, keeping the column in place.
 #include "controls/grid/core/ExtStringGrid.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <set>
 #include <utility>
@@ -39,6 +41,34 @@ void TExtStringGrid::SortForGrouping(int col)
         return;
     SortSettings.Column = col;
     QSort();
+    // The sort may take different texts for equal (what a display hook shows of them, case,
+    // numbers written two ways, a compare event) and leave them interleaved; grouping goes by the
+    // texts the cells hold. The rows of each text join the first of them, in the order the sort
+    // left them, so that each text heads one group.
+    const int first = FixedRows(), end = FirstFooterRow();
+    if (end - first < 3)
+        return;
+    QHash<QString, int> runOf; // each text's run, numbered as the texts first come
+    std::vector<std::vector<int>> runs;
+    for (int r = first; r < end; ++r) {
+        QString text = StoredCellEx(col, r);
+        const auto it = runOf.constFind(text);
+        if (it == runOf.cend()) {
+            runOf.insert(std::move(text), int(runs.size()));
+            runs.push_back({r - first});
+        } else {
+            runs[size_t(*it)].push_back(r - first);
+        }
+    }
+    std::vector<int> order;
+    order.reserve(size_t(end - first));
+    for (const std::vector<int>& run : runs)
+        order.insert(order.end(), run.begin(), run.end());
+    bool moves = false;
+    for (size_t i = 0; i < order.size() && !moves; ++i)
+        moves = order[i] != int(i);
+    if (moves)
+        applyRowOrder(first, order);
 }
 
 void TExtStringGrid::SetGroupColumn(int c)

@@ -211,6 +211,63 @@ TEST(Grouping, EqualTextsApartAreSortedIntoOneGroupFirst)
     }
 }
 
+// The sort before grouping may take texts that differ for equal (what a display hook shows of
+// them, case, numbers written two ways, a compare event): grouping goes by the texts the cells
+// hold, so each of them still heads one group, its rows in the order the sort left them.
+TEST(Grouping, TextsTheSortTakesForEqualStillHeadOneGroupEach)
+{
+    struct Case {
+        const char* name;
+        QStringList values;
+        std::function<void(TExtStringGrid&)> set;
+        QStringList grouped; // column 1 once grouped
+    };
+    const Case cases[] = {
+        {"hook shows one text", {"a", "b", "a", "b"},
+         [](TExtStringGrid& g) { g.OnGetDisplText = [](TBaseGrid*, int, int, QString& v) { v = QStringLiteral("same"); }; },
+         {"H2", "a", "1", "3", "b", "2", "4"}},
+        {"hook shows the row", {"b", "a", "b"},
+         [](TExtStringGrid& g) {
+             g.OnGetDisplText = [](TBaseGrid*, int c, int r, QString& v) {
+                 if (c == 1)
+                     v = QString::number(r);
+             };
+         },
+         {"H2", "b", "1", "3", "a", "2"}},
+        {"ignore case", {"a", "A", "a"}, [](TExtStringGrid& g) { g.SortSettings.IgnoreCase = true; },
+         {"H2", "a", "1", "3", "A", "2"}},
+        {"numbers", {"1", "1.0", "1", "0"}, [](TExtStringGrid&) {}, {"H2", "0", "4", "1", "1", "3", "1.0", "2"}},
+        {"compare event", {"x", "y", "x"},
+         [](TExtStringGrid& g) {
+             g.SortSettings.AutoFormat = false;
+             g.OnGetFormat = [](TExtStringGrid*, int, int& style, QString&, QString&) { style = ssCustom; };
+             g.OnCustomCompare = [](TExtStringGrid*, const QString&, const QString&, int& res) { res = 0; };
+         },
+         {"H2", "x", "1", "3", "y", "2"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QStringList numbers;
+        for (int i = 1; i <= k.values.size(); ++i)
+            numbers << QString::number(i);
+        auto g = gridOf({k.values, numbers});
+        k.set(*g);
+        g->Group(1);
+        QStringList held;
+        for (int r = 0; r < g->RowCount(); ++r)
+            held << g->GridCells(1, r);
+        EXPECT_EQ(held, k.grouped);
+        g->UnGroup();
+        QStringList back = k.values;
+        std::sort(back.begin(), back.end());
+        QStringList after;
+        for (int r = 1; r < g->RowCount(); ++r)
+            after << g->GridCells(1, r);
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, back);
+    }
+}
+
 TEST(Grouping, ByALaterColumnAndRefusedColumns)
 {
     auto g = gridOf({{"p", "q", "r"}, {"A", "A", "B"}, {"1", "2", "3"}});
