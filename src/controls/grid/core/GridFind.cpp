@@ -247,8 +247,17 @@ QPoint TExtStringGrid::FindCells(QPoint startCell, const QString& s, TFindParams
     TStartColumn startCol{startCell.x(), false};
     const bool otherColumns = startCell != none && startCell == SearchCell
             && m_findParams.Has(fnIncludeHiddenColumns) != params.Has(fnIncludeHiddenColumns);
-    if (otherColumns)
+    // Held across a change, SearchCell names the next shown column (row) when the hit's was hidden
+    // or taken out meanwhile; a walk through the hidden ones goes on from where the hit's own
+    // column (row) now stands, gone only when it was taken out, so that neither the hit's hidden
+    // column (row) nor hidden ones at the place of one taken out are passed over.
+    const bool toRealCols = otherColumns && params.Has(fnIncludeHiddenColumns);
+    if (toRealCols && resumed) {
+        startCol = {follow.col, false};
+        follow.colGone = follow.colWent;
+    } else if (otherColumns) {
         startCol = startColumnOf(*this, startCell.x(), resumed && follow.colGone, params);
+    }
     // Its row, named among the shown ones, is a real row to a search through the hidden rows.
     const bool toRealRows = startCell != none && startCell == SearchCell && !m_findParams.Has(fnIncludeHiddenRows)
             && params.Has(fnIncludeHiddenRows);
@@ -270,8 +279,12 @@ QPoint TExtStringGrid::FindCells(QPoint startCell, const QString& s, TFindParams
     } else {
         if (otherColumns)
             startCell = withStartColumn(*this, startCell, startCol, params);
-        if (toRealRows && !startCol.wholeColumn && startCell.y() >= 0)
+        if (toRealRows && !startCol.wholeColumn && resumed) {
+            startCell.setY(follow.row);
+            follow.rowGone = follow.rowWent;
+        } else if (toRealRows && !startCol.wholeColumn && startCell.y() >= 0) {
             startCell.setY(startCell.y() < RowCount() ? RealRowIndex(startCell.y()) : TotalRowCount());
+        }
     }
     m_findParams = params;
     SearchCache = params.Has(fnMatchCase) ? s : upperKeepingLength(s);

@@ -645,6 +645,73 @@ TEST(FindTest, FindFromSearchCellThroughTheHiddenRowsGoesOnAfterTheHit)
     }
 }
 
+// The hit's row or column hidden or taken out after a search that left the hidden ones out, and a
+// search through them from SearchCell: it goes on right after the hit's own row or column (hidden
+// now, or where it stood), so that the hidden cells the first walk had not reached are searched.
+TEST(FindTest, FindThroughTheHiddenOnesAfterTheHitsRowOrColumnWasHiddenOrTakenOut)
+{
+    struct Case {
+        const char* name;
+        TFindParams first;
+        const char* hit;
+        std::function<void(TExtStringGrid&)> change;
+        TFindParams then;
+        const char* rest;
+    };
+    const TFindParams rows{fnIncludeHiddenRows}, cols{fnIncludeHiddenColumns};
+    const TFindParams byRow{fnDirectionLeftRight}, rowsByRow{fnDirectionLeftRight, fnIncludeHiddenRows};
+    const Case cases[] = {
+        {"its row hidden", {}, "a2", [](TExtStringGrid& g) { g.HideRow(2); }, rows,
+         "a3 a4 a5 b1 b2 b3 b4 b5 c1 c2 c3 c4 c5"},
+        {"its row and the next hidden", {}, "a2", [](TExtStringGrid& g) { g.HideRows(2, 3); }, rows,
+         "a3 a4 a5 b1 b2 b3 b4 b5 c1 c2 c3 c4 c5"},
+        {"its row hidden, row by row", byRow, "a2", [](TExtStringGrid& g) { g.HideRow(2); }, rowsByRow,
+         "b2 c2 a3 b3 c3 a4 b4 c4 a5 b5 c5"},
+        {"its row taken out, a hidden one at its place", {}, "a2",
+         [](TExtStringGrid& g) {
+             g.HideRow(3);
+             g.RemoveRows(2, 1);
+         },
+         rows, "a3 a4 a5 b1 b3 b4 b5 c1 c3 c4 c5"},
+        {"the same row by row", byRow, "a2",
+         [](TExtStringGrid& g) {
+             g.HideRow(3);
+             g.RemoveRows(2, 1);
+         },
+         rowsByRow, "a3 b3 c3 a4 b4 c4 a5 b5 c5"},
+        {"its column hidden", {}, "a2", [](TExtStringGrid& g) { g.HideColumn(1); }, cols,
+         "a3 a4 a5 b1 b2 b3 b4 b5 c1 c2 c3 c4 c5"},
+        {"its column taken out, a hidden one at its place", {}, "b2",
+         [](TExtStringGrid& g) {
+             g.HideColumn(3);
+             g.RemoveCols(2, 1);
+         },
+         cols, "c1 c2 c3 c4 c5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TExtStringGrid g;
+        g.SetColCount(4);
+        g.SetRowCount(6);
+        for (int col = 1; col < 4; ++col)
+            for (int row = 1; row < 6; ++row)
+                g.SetCells(col, row, QStringLiteral("#%1%2").arg(QChar(u'a' + col - 1)).arg(row));
+        auto text = [&](QPoint p, TFindParams params) {
+            const int col = params.Has(fnIncludeHiddenColumns) ? p.x() : g.RealColIndex(p.x());
+            return (params.Has(fnIncludeHiddenRows) ? g.AllCells(col, p.y()) : g.Cells(col, p.y())).mid(1);
+        };
+        QPoint p = g.FindFirst("#", c.first);
+        while (p.x() >= 0 && text(p, c.first) != QLatin1String(c.hit))
+            p = g.FindNext();
+        ASSERT_GE(p.x(), 0);
+        c.change(g);
+        QStringList rest;
+        for (p = g.Find(g.SearchCell, "#", c.then); p.x() >= 0; p = g.FindNext())
+            rest << text(p, c.then);
+        EXPECT_EQ(rest.join(u' '), c.rest);
+    }
+}
+
 TEST(FindTest, IncrementalSearchInTheSortColumn)
 {
     TExtStringGrid g;
