@@ -485,9 +485,12 @@ void TBaseLazyTree::FullExpand(PLazyNode Node)
                 if (!Node->States.contains(vsExpanded) && !asked.count(Node)) {
                     // A handler may have moved the node in hand, or the subtree's head, away: the
                     // walk has left the subtree then, and the next walk from its head finds
-                    // what is left in it.
-                    if (subtree && Node != given.Node && !HasAsParent(Node, given.Node))
+                    // what is left in it, even when this one asked nothing (an initialisation
+                    // handler moved the node the walk came to).
+                    if (subtree && Node != given.Node && !HasAsParent(Node, given.Node)) {
+                        askedMore = true;
                         break;
+                    }
                     asked.insert(Node);
                     askedMore = true;
                     ToggleNode(Node);

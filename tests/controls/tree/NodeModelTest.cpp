@@ -1245,3 +1245,40 @@ TEST(NodeModel, ANodeItsInitialisationHandlerDeletesHasNoImage)
     EXPECT_EQ(t.names(), QStringLiteral("A,A1,A3,B,C"));
     EXPECT_EQ(checkInvariants(*t), QString());
 }
+
+// A full expansion of a subtree whose head is open already, where the initialisation handler of
+// its first child moves that child out of the subtree: the rest of the subtree is still
+// expanded, and the child moved stays as it is.
+TEST(NodeModel, FullExpansionGoesOnWhenAnInitialisationHandlerMovesANodeOut)
+{
+    NamedTree t;
+    for (const char* path : {"A", "A/A1", "A/A2", "A/A3", "B", "B/B1"})
+        t.add(QString::fromLatin1(path));
+    t->SetExpanded(N(t, "A"), true);
+    ASSERT_FALSE(N(t, "A1")->States.contains(vsInitialized));
+    bool moved = false;
+    // A1, A2 and A3 make one child each when they are first opened.
+    t->OnInitNode = [&](TBaseLazyTree*, PLazyNode, PLazyNode n, TLazyNodeInitStates& states) {
+        const QString name = t.nameOf(n);
+        if (name.size() == 2 && name.startsWith(QLatin1Char('A')))
+            states += ivsHasChildren;
+        if (moved || name != QLatin1String("A1"))
+            return;
+        moved = true;
+        t->MoveTo(n, N(t, "B"), amInsertAfter, false);
+    };
+    t->OnInitChildren = [&](TBaseLazyTree*, PLazyNode n, uint32_t& count) {
+        count = t.nameOf(n).size() == 2 ? 1 : 0;
+    };
+    t->FullExpand(N(t, "A"));
+    t->OnInitNode = nullptr;
+    t->OnInitChildren = nullptr;
+    EXPECT_TRUE(moved);
+    QStringList expanded;
+    for (PLazyNode n = t->GetFirstNoInit(); n; n = t->GetNextNoInit(n))
+        if (n->States.contains(vsExpanded))
+            expanded << t.nameOf(n);
+    EXPECT_EQ(expanded.join(QLatin1Char(',')), QStringLiteral("A,A2,A3"));
+    EXPECT_EQ(t.names(), QStringLiteral("A,A2,,A3,,B,B1,A1"));
+    EXPECT_EQ(checkInvariants(*t), QString());
+}
