@@ -39,6 +39,14 @@ void TExtStringGrid::SortForGrouping(int col)
 {
     if (!SortSettings.AutoSortForGrouping)
         return;
+    // Whole rows go to their group: a sort of the column's cells alone (SingleColumn) would leave
+    // the rest of each row under another row's text.
+    struct WholeRows {
+        bool& single;
+        const bool was = single;
+        ~WholeRows() { single = was; }
+    } wholeRows{SortSettings.SingleColumn};
+    SortSettings.SingleColumn = false;
     SortSettings.Column = col;
     QSort();
     // The sort may take different texts for equal (what a display hook shows of them, case,

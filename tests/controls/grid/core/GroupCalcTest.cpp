@@ -268,6 +268,20 @@ TEST(Grouping, TextsTheSortTakesForEqualStillHeadOneGroupEach)
     }
 }
 
+// A sort that moves only the sort column's cells is no way to bring a row's text to its group:
+// the sort before grouping moves whole rows, so every row stands under the text it holds.
+TEST(Grouping, TheSortBeforeGroupingMovesWholeRowsWhateverSingleColumnSays)
+{
+    auto g = gridOf({{"B", "A", "B", "A"}, {"b1", "a2", "b3", "a4"}});
+    g->SortSettings.SingleColumn = true;
+    g->Group(1);
+    EXPECT_EQ(column(*g, 1), (QStringList{"H2", "A", "a2", "a4", "B", "b1", "b3"}));
+    EXPECT_TRUE(g->SortSettings.SingleColumn);
+    g->UnGroup();
+    EXPECT_EQ(column(*g, 1), (QStringList{"H1", "A", "A", "B", "B"}));
+    EXPECT_EQ(column(*g, 2), (QStringList{"H2", "a2", "a4", "b1", "b3"}));
+}
+
 TEST(Grouping, ByALaterColumnAndRefusedColumns)
 {
     auto g = gridOf({{"p", "q", "r"}, {"A", "A", "B"}, {"1", "2", "3"}});
