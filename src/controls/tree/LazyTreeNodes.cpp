@@ -824,12 +824,21 @@ PLazyNode TBaseLazyTree::AddChild(PLazyNode Parent, void* UserData)
     // A parent its initialisation handler deleted takes no child.
     if (!Parent->States.contains(vsInitialized) && !InitNode(Parent))
         return nullptr;
+    // A state handler may delete the parent or the tree while the child is made: there is then
+    // no child to give back.
+    const TNodeWatch parent(this, Parent);
     ++FUpdateCount;
     try {
         SetChildCount(Parent, Parent->ChildCount + 1);
+        if (!parent.Node) {
+            if (parent.Tree)
+                --FUpdateCount;
+            return nullptr;
+        }
         Parent->States -= vsAllChildrenHidden;
     } catch (...) {
-        --FUpdateCount;
+        if (parent.Tree)
+            --FUpdateCount;
         throw;
     }
     --FUpdateCount;
@@ -843,7 +852,10 @@ PLazyNode TBaseLazyTree::AddChild(PLazyNode Parent, void* UserData)
 
 void TBaseLazyTree::FinishAddChild(PLazyNode Parent)
 {
+    const TNodeWatch parent(this, Parent);
     InvalidateCache();
+    if (!parent.Node)
+        return;
     if (FUpdateCount == 0) {
         ValidateCache();
         if (FStates.contains(tsStructureChangePending)) {
@@ -851,6 +863,8 @@ void TBaseLazyTree::FinishAddChild(PLazyNode Parent)
                 StructureChange(nullptr, crChildAdded);
             else
                 StructureChange(Parent, crChildAdded);
+            if (!parent.Node)
+                return;
         }
         AutoSort(Parent, true);
         InvalidateToBottom(Parent);
@@ -866,15 +880,19 @@ PLazyNode TBaseLazyTree::AddChild(PLazyNode Parent, ILazyTreeReference* UserData
     // The reference is stored before the steps that follow an addition (the automatic sort
     // compares the new node by it).
     PLazyNode result = nullptr;
+    const TNodeWatch alive(this, nullptr);
     ++FUpdateCount;
     try {
         result = AddChild(Parent, static_cast<void*>(nullptr));
         if (result && UserData)
             SetNodeData(result, UserData);
     } catch (...) {
-        --FUpdateCount;
+        if (alive.Tree)
+            --FUpdateCount;
         throw;
     }
+    if (!alive.Tree)
+        return nullptr;
     --FUpdateCount;
     if (result)
         FinishAddChild(result->Parent);
@@ -904,7 +922,12 @@ PLazyNode TBaseLazyTree::InsertNode(PLazyNode Node, TLTNodeAttachMode Mode, void
     InternalConnectNode(result, Node, this, Mode);
     if (UserData)
         SetNodeData(result, UserData);
+    // A state or structure handler may delete the new node or the tree: there is then no node
+    // to give back.
+    const TNodeWatch made(this, result);
     InvalidateCache();
+    if (!made.Node)
+        return nullptr;
     if (FUpdateCount == 0) {
         AutoSort(Mode == amAddChildFirst || Mode == amAddChildLast ? Node : Node->Parent, true);
         UpdateScrollBars(true);
@@ -914,7 +937,7 @@ PLazyNode TBaseLazyTree::InsertNode(PLazyNode Node, TLTNodeAttachMode Mode, void
             InvalidateToBottom(Node);
     }
     StructureChange(result, crNodeAdded);
-    return result;
+    return made.Node;
 }
 
 void TBaseLazyTree::SetChildCount(PLazyNode Node, uint32_t NewChildCount)
@@ -990,12 +1013,20 @@ void TBaseLazyTree::SetChildCount(PLazyNode Node, uint32_t NewChildCount)
         }
         // The sort initialises the children first, so the comparisons see what OnInitNode
         // gives them.
+        const TNodeWatch counted(this, Node);
         AutoSort(Node, true);
+        if (!counted.Node)
+            return;
         InvalidateCache();
+        if (!counted.Node)
+            return;
     } else {
+        const TNodeWatch parent(this, Node);
         uint32_t remove = Node->ChildCount - NewChildCount;
-        while (remove-- > 0 && Node->LastChild)
+        while (remove-- > 0 && parent.Node && Node->LastChild)
             DeleteNode(Node->LastChild);
+        if (!parent.Node)
+            return;
     }
     if (FUpdateCount == 0) {
         ValidateCache();
@@ -1015,8 +1046,14 @@ void TBaseLazyTree::DeleteNodeInternal(PLazyNode Node, bool Reindex, bool Parent
         return;
     LtAssert(!FStates.contains(tsIterating), "Deleting nodes during tree iteration leads to invalid pointers.");
     PLazyNode parent = Node->Parent;
-    if (!ParentClearing)
+    if (!ParentClearing) {
+        // A state or structure handler may delete the node itself or the tree: that deletion is
+        // the whole of it.
+        const TNodeWatch told(this, Node);
         StructureChange(parent == FRoot ? nullptr : parent, crChildDeleted);
+        if (!told.Node)
+            return;
+    }
     const QPoint oldOffset(FOffsetX, FOffsetY);
     if (Node->States.contains(vsSelected)) {
         if (FUpdateCount > 0) {

@@ -10,8 +10,14 @@ namespace controls {
 
 void TBaseLazyTree::DoStateChange(TLazyTreeStates Enter, TLazyTreeStates Leave)
 {
-    if (OnStateChange && (!(Enter - FStates).empty() || !(FStates * Leave).empty()))
+    if (OnStateChange && (!(Enter - FStates).empty() || !(FStates * Leave).empty())) {
+        // The handler may delete the tree: a freed tree takes no states, and the caller sees it
+        // gone through its own watch.
+        const TNodeWatch alive(this, nullptr);
         OnStateChange(this, Enter, Leave);
+        if (!alive.Tree)
+            return;
+    }
     FStates = FStates + Enter - Leave;
     // The worker reads this one state without the tree's help.
     FStopValidationRequested.store(FStates.contains(tsStopValidation), std::memory_order_relaxed);
@@ -58,14 +64,22 @@ void TBaseLazyTree::EndUpdate()
         --FUpdateCount;
     if (FDestroying)
         return;
+    // A state, change or updating handler may delete the tree: the bracket ends with it.
+    const TNodeWatch alive(this, nullptr);
     if (FUpdateCount == 0 && FStates.contains(tsUpdating)) {
         if (FStates.contains(tsUpdateHiddenChildrenNeeded)) {
             DetermineHiddenChildrenFlagAllNodes();
             DoStateChange({}, {tsUpdateHiddenChildrenNeeded});
+            if (!alive.Tree)
+                return;
         }
         DoStateChange({}, {tsUpdating});
+        if (!alive.Tree)
+            return;
         PackArray();
         InvalidateCache();
+        if (!alive.Tree)
+            return;
         ValidateCache();
         if (FHandleAllocated)
             UpdateScrollBars(false);
@@ -88,13 +102,18 @@ void TBaseLazyTree::EndUpdate()
         try {
             if (FStates.contains(tsStructureChangePending))
                 DoStructureChange(FLastStructureChangeNode, FLastStructureChangeReason);
-            if (FStates.contains(tsChangePending))
+            if (alive.Tree && FStates.contains(tsChangePending))
                 DoChange(FLastChangedNode);
         } catch (...) {
-            finish();
+            if (alive.Tree)
+                finish();
             throw;
         }
+        if (!alive.Tree)
+            return;
         finish();
+        if (!alive.Tree)
+            return;
     }
     if (FUpdateCount > 0) {
         DoUpdating(usUpdate);
@@ -106,6 +125,8 @@ void TBaseLazyTree::EndUpdate()
 
 void TBaseLazyTree::BeginSynch()
 {
+    // A state, change or updating handler may delete the tree: the bracket ends with it.
+    const TNodeWatch alive(this, nullptr);
     if (!FDestroying) {
         if (FSynchUpdateCount > 0) {
             DoUpdating(usSynch);
@@ -116,11 +137,13 @@ void TBaseLazyTree::BeginSynch()
             FSearchBuffer.clear();
             FLastSearchNode = nullptr;
             DoStateChange({}, {tsEditPending, tsIncrementalSearching, tsScrolling, tsScrollPending});
-            if (FStates.contains(tsStructureChangePending))
+            if (alive.Tree && FStates.contains(tsStructureChangePending))
                 DoStructureChange(FLastStructureChangeNode, FLastStructureChangeReason);
-            if (FStates.contains(tsChangePending))
+            if (alive.Tree && FStates.contains(tsChangePending))
                 DoChange(FLastChangedNode);
         }
+        if (!alive.Tree)
+            return;
     }
     ++FSynchUpdateCount;
     DoStateChange({tsSynchMode});
@@ -135,8 +158,10 @@ void TBaseLazyTree::EndSynch()
     if (FSynchUpdateCount > 0) {
         DoUpdating(usSynch);
     } else {
+        const TNodeWatch alive(this, nullptr);
         DoStateChange({}, {tsSynchMode});
-        DoUpdating(usEndSynch);
+        if (alive.Tree)
+            DoUpdating(usEndSynch);
     }
 }
 
@@ -144,11 +169,15 @@ void TBaseLazyTree::EndSynch()
 
 void TBaseLazyTree::AdviseChangeEvent(bool IsStructureChange, PLazyNode Node, TChangeReason Reason)
 {
+    // A state handler may delete the tree: nothing is left to remember the change for.
+    const TNodeWatch alive(this, nullptr);
     if (IsStructureChange) {
         if (FStates.contains(tsStructureChangePending))
             StopTimer(StructureChangeTimer);
         else
             DoStateChange({tsStructureChangePending});
+        if (!alive.Tree)
+            return;
         FLastStructureChangeNode = Node;
         // Changes of one kind keep their reason; changes of different kinds accumulate.
         if (FLastStructureChangeReason == crIgnore)
@@ -160,14 +189,17 @@ void TBaseLazyTree::AdviseChangeEvent(bool IsStructureChange, PLazyNode Node, TC
             StopTimer(ChangeTimer);
         else
             DoStateChange({tsChangePending});
+        if (!alive.Tree)
+            return;
         FLastChangedNode = Node;
     }
 }
 
 void TBaseLazyTree::Change(PLazyNode Node)
 {
+    const TNodeWatch alive(this, nullptr);
     AdviseChangeEvent(false, Node, crIgnore);
-    if (FUpdateCount > 0)
+    if (!alive.Tree || FUpdateCount > 0)
         return;
     if (FChangeDelay > 0 && FHandleAllocated && !FStates.contains(tsSynchMode))
         SetWindowTimer(ChangeTimer, FChangeDelay);
@@ -177,8 +209,9 @@ void TBaseLazyTree::Change(PLazyNode Node)
 
 void TBaseLazyTree::StructureChange(PLazyNode Node, TChangeReason Reason)
 {
+    const TNodeWatch alive(this, nullptr);
     AdviseChangeEvent(true, Node, Reason);
-    if (FUpdateCount > 0)
+    if (!alive.Tree || FUpdateCount > 0)
         return;
     if (FChangeDelay > 0 && FHandleAllocated && !FStates.contains(tsSynchMode))
         SetWindowTimer(StructureChangeTimer, FChangeDelay);
@@ -191,7 +224,10 @@ void TBaseLazyTree::StructureChange(PLazyNode Node, TChangeReason Reason)
 void TBaseLazyTree::DoChange(PLazyNode Node)
 {
     StopTimer(ChangeTimer);
+    const TNodeWatch alive(this, nullptr);
     DoStateChange({}, {tsChangePending});
+    if (!alive.Tree)
+        return;
     FLastChangedNode = nullptr;
     if (OnChange)
         OnChange(this, Node);
@@ -200,7 +236,10 @@ void TBaseLazyTree::DoChange(PLazyNode Node)
 void TBaseLazyTree::DoStructureChange(PLazyNode Node, TChangeReason Reason)
 {
     StopTimer(StructureChangeTimer);
+    const TNodeWatch alive(this, nullptr);
     DoStateChange({}, {tsStructureChangePending});
+    if (!alive.Tree)
+        return;
     FLastStructureChangeNode = nullptr;
     FLastStructureChangeReason = crIgnore;
     if (OnStructureChange)

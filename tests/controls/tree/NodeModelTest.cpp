@@ -1282,3 +1282,79 @@ TEST(NodeModel, FullExpansionGoesOnWhenAnInitialisationHandlerMovesANodeOut)
     EXPECT_EQ(t.names(), QStringLiteral("A,A2,,A3,,B,B1,A1"));
     EXPECT_EQ(checkInvariants(*t), QString());
 }
+
+// A state handler may delete the tree at any change of its states: the bracket or notification
+// that made the change ends with the tree, and nothing is written to it afterwards.
+TEST(NodeModel, AStateHandlerThatDeletesTheTreeEndsTheStepThatChangedTheState)
+{
+    using Call = std::function<void(TBaseLazyTree&, PLazyNode)>;
+    struct Row {
+        const char* what;
+        Call before; // made before the handler is set
+        Call call;
+        TLazyTreeState state;
+        bool entered; // deleted on entering the state, else on leaving it
+    };
+    const Row rows[] = {
+        {"BeginUpdate", nullptr, [](TBaseLazyTree& t, PLazyNode) { t.BeginUpdate(); }, tsUpdating, true},
+        {"EndUpdate", [](TBaseLazyTree& t, PLazyNode) { t.BeginUpdate(); },
+         [](TBaseLazyTree& t, PLazyNode) { t.EndUpdate(); }, tsUpdating, false},
+        {"EndUpdate delivering a structure change",
+         [](TBaseLazyTree& t, PLazyNode) {
+             t.BeginUpdate();
+             t.AddChild(nullptr);
+         },
+         [](TBaseLazyTree& t, PLazyNode) { t.EndUpdate(); }, tsStructureChangePending, false},
+        {"EndUpdate delivering a change",
+         [](TBaseLazyTree& t, PLazyNode a) {
+             t.BeginUpdate();
+             t.SetSelected(a, true);
+         },
+         [](TBaseLazyTree& t, PLazyNode) { t.EndUpdate(); }, tsChangePending, false},
+        {"BeginSynch", nullptr, [](TBaseLazyTree& t, PLazyNode) { t.BeginSynch(); }, tsSynchMode, true},
+        {"EndSynch", [](TBaseLazyTree& t, PLazyNode) { t.BeginSynch(); },
+         [](TBaseLazyTree& t, PLazyNode) { t.EndSynch(); }, tsSynchMode, false},
+        {"adding a node", nullptr, [](TBaseLazyTree& t, PLazyNode) { t.AddChild(nullptr); }, tsStructureChangePending,
+         true},
+        {"adding a node, once the change is delivered", nullptr,
+         [](TBaseLazyTree& t, PLazyNode) { t.AddChild(nullptr); }, tsStructureChangePending, false},
+        {"selecting a node", nullptr, [](TBaseLazyTree& t, PLazyNode a) { t.SetSelected(a, true); }, tsChangePending,
+         true},
+        {"deleting a node", nullptr, [](TBaseLazyTree& t, PLazyNode a) { t.DeleteNode(a); }, tsStructureChangePending,
+         true},
+        {"deleting a node, once the change is delivered", nullptr, [](TBaseLazyTree& t, PLazyNode a) { t.DeleteNode(a); },
+         tsStructureChangePending, false},
+        {"deleting children", nullptr, [](TBaseLazyTree& t, PLazyNode a) { t.DeleteChildren(a, true); },
+         tsStructureChangePending, true},
+        {"inserting a node", nullptr, [](TBaseLazyTree& t, PLazyNode a) { t.InsertNode(a, amInsertAfter); },
+         tsStructureChangePending, true},
+        {"more children", nullptr, [](TBaseLazyTree& t, PLazyNode a) { t.SetChildCount(a, 4); },
+         tsStructureChangePending, true},
+        {"fewer children", nullptr, [](TBaseLazyTree& t, PLazyNode a) { t.SetChildCount(a, 1); },
+         tsStructureChangePending, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        QPointer<TBaseLazyTree> tree = TBaseLazyTree::create<TBaseLazyTree>();
+        tree->TreeOptions().SetSelectionOptions({toMultiSelect});
+        PLazyNode a = tree->AddChild(nullptr);
+        tree->AddChild(a);
+        tree->AddChild(a);
+        tree->AddChild(nullptr);
+        if (r.before)
+            r.before(*tree, a);
+        int deleted = 0;
+        tree->OnStateChange = [&](TBaseLazyTree* sender, TLazyTreeStates enter, TLazyTreeStates leave) {
+            if ((r.entered ? enter : leave).contains(r.state) && deleted == 0) {
+                ++deleted;
+                delete sender;
+            }
+        };
+        r.call(*tree, a);
+        EXPECT_EQ(deleted, 1);
+        EXPECT_TRUE(tree.isNull());
+        if (tree)
+            tree->OnStateChange = nullptr;
+        delete tree.data();
+    }
+}
