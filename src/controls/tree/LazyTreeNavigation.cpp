@@ -1287,8 +1287,17 @@ PLazyNode TBaseLazyTree::GetNodeAt(int /*X*/, int Y, bool Relative, int& NodeTop
         if (!node)
             node = GetFirstVisibleNoInit(nullptr, true);
         int64_t top = pos;
+        // The rows are measured as they are passed: a measuring handler that deletes a node moves
+        // the rows after it (and leaves the entries out of date), and one that deletes the tree
+        // leaves nothing to find. After a deletion the totals below answer, with no handler.
+        const TNodeWatch alive(this, nullptr);
+        const uint64_t freedBefore = FFreedNodeCount;
         while (node) {
             const int64_t h = NodeHeight(node);
+            if (!alive.Tree)
+                return nullptr;
+            if (FFreedNodeCount != freedBefore)
+                break;
             if (y < top + h) {
                 NodeTop = int(Relative ? top + FOffsetY : top);
                 return node;
@@ -1296,7 +1305,8 @@ PLazyNode TBaseLazyTree::GetNodeAt(int /*X*/, int Y, bool Relative, int& NodeTop
             top += h;
             node = GetNextVisibleNoInit(node, true);
         }
-        return nullptr;
+        if (!node)
+            return nullptr;
     }
     const bool above = FOptions->PaintOptions().contains(toChildrenAbove);
     int64_t top = 0;

@@ -6,6 +6,8 @@
 #include "support/Pump.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <algorithm>
 #include <stdexcept>
 #include <gtest/gtest.h>
 #include <memory>
@@ -304,4 +306,59 @@ TEST(PositionCache, AMillionNodesExpandWhileTheWorkerValidatesAndTheViewScrolls)
     tree->SetOffsetY(-int(tree->RangeY()));
     tree->viewport()->repaint();
     EXPECT_EQ(tree->BottomNode(), tops.back().first);
+}
+
+// The rows after the cache's last entry are measured as a lookup passes them: a measuring
+// handler that deletes a node (the one measured, the next, one far above) or the tree makes the
+// lookup answer for the rows as they stand after it, or for no tree.
+TEST(PositionCache, ALookupWhoseMeasuringHandlerDeletesANodeAnswersForTheRowsLeft)
+{
+    enum Victim { Measured, Next, Earlier, Tree };
+    for (const Victim victim : {Measured, Next, Earlier, Tree}) {
+        SCOPED_TRACE(int(victim));
+        auto owned = flatTree(2100);
+        ASSERT_TRUE(pumpUntil([&] { return cacheReady(*owned); }));
+        owned->TreeOptions().SetMiscOptions(owned->TreeOptions().MiscOptions() + toVariableNodeHeight);
+        owned->InvalidateCache();
+        owned->ValidateCache();
+        ASSERT_TRUE(pumpUntil([&] { return cacheReady(*owned); }));
+        ASSERT_EQ(owned->PositionCache().size(), 2u);
+        const auto before = bruteForceTops(*owned);
+        const PLazyNode told = before[2010].first;
+        ASSERT_FALSE(told->States.contains(vsHeightMeasured)) << "past the last entry";
+        const PLazyNode victims[] = {told, before[2011].first, before[5].first, nullptr};
+        const PLazyNode deleted = victims[victim];
+        const int y = before[2020].second;
+        QPointer<TBaseLazyTree> tree = owned.get();
+        int asked = 0;
+        owned->OnMeasureItem = [&](TBaseLazyTree* sender, platform::Canvas&, PLazyNode node, int&) {
+            if (node != told)
+                return;
+            ++asked;
+            if (victim == Tree)
+                delete sender;
+            else
+                sender->DeleteNode(deleted);
+        };
+        if (victim == Tree)
+            (void)owned.release();
+        int nodeTop = -1;
+        const PLazyNode found = tree->GetNodeAt(0, y, false, nodeTop);
+        EXPECT_EQ(asked, 1);
+        if (victim == Tree) {
+            EXPECT_TRUE(tree.isNull());
+            EXPECT_EQ(found, nullptr);
+            EXPECT_EQ(nodeTop, -1);
+            continue;
+        }
+        // The row at y is the one that stands there now.
+        const auto after = bruteForceTops(*owned);
+        ASSERT_EQ(after.size(), 2099u);
+        const auto at = std::find_if(after.begin(), after.end(),
+                                     [&](const auto& e) { return e.second <= y && y < e.second + int(e.first->NodeHeight); });
+        ASSERT_NE(at, after.end());
+        EXPECT_EQ(found, at->first);
+        EXPECT_EQ(nodeTop, at->second);
+        EXPECT_EQ(found, before[2021].first);
+    }
 }
