@@ -19,6 +19,7 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace controls::grid {
@@ -788,18 +789,31 @@ bool TExtStringGridEdit::selectCell(int col, int row)
 
     // Editing on or off for the target. It is decided before the move is asked for; a move that
     // is then refused keeps the current cell, which keeps the editing state it had (below).
+    // While rows are selected whole, every change of the options makes the current row current
+    // anew (its cell decided again, the selection collapsed to it), so there the options change
+    // only once the move is allowed, and a refused move never touches them.
     const platform::TGridOptions optionsBefore = options();
     const bool editDisableBefore = m_editDisable;
+    const bool rowsWhole = optionsBefore.testFlag(goRowSelect);
+    std::optional<bool> editingOnceMoved;
+    bool rowSelectGivesWay = false;
     QString text = Cells(c, row);
     const bool textEditorFocused = NormalEdit() && NormalEdit()->isVisible() && NormalEdit()->editWidget()->hasFocus();
-    auto setEditing = [&](bool on) {
+    auto applyOptions = [&](platform::TGridOptions o) {
         SetEditChangeFlag();
-        platform::TGridOptions o = options();
-        if (on)
-            o |= goEditing;
-        else
-            o &= ~platform::TGridOptions(goEditing);
+        const bool forceSel = m_forceSel;
+        m_forceSel = true; // the current cell, made current again under row select, stays as it is
         setOptions(o);
+        m_forceSel = forceSel;
+    };
+    auto setEditing = [&](bool on) {
+        if (rowsWhole) {
+            editingOnceMoved = on;
+            return;
+        }
+        platform::TGridOptions o = options();
+        o.setFlag(goEditing, on);
+        applyOptions(o);
     };
     if (HasControlGraphic(c, row)) {
         bool canEdit = true;
@@ -826,10 +840,7 @@ bool TExtStringGridEdit::selectCell(int col, int row)
                 m_editChange = true;
                 if (!m_editing)
                     RememberCellValue(col, row);
-                if (options().testFlag(goRowSelect) && MouseActions.RangeSelectAndEdit) {
-                    SetEditChangeFlag();
-                    setOptions(options() & ~platform::TGridOptions(goRowSelect));
-                }
+                rowSelectGivesWay = rowsWhole && MouseActions.RangeSelectAndEdit;
                 setEditing(true);
             }
             if (m_editing) {
@@ -851,12 +862,16 @@ bool TExtStringGridEdit::selectCell(int col, int row)
         }
     }
 
-    // The move itself.
+    // The move itself. What the decision left is noted: a handler asked about the move may change
+    // the options or take editing away, and what it changes stays as it left it.
+    const platform::TGridOptions optionsDecided = options();
+    const bool editDisableDecided = m_editDisable;
     if (!m_editing || textEditorFocused) {
         bool allow = true;
         CellChanging(col, row, allow);
+        const bool rowSelect = options().testFlag(goRowSelect) && !rowSelectGivesWay;
         if (IsFixed(col, row) || !allow)
-            answer = (allow && options().testFlag(goRowSelect)) || (FixedRowAlways() && RowCount() == FixedRows());
+            answer = (allow && rowSelect) || (FixedRowAlways() && RowCount() == FixedRows());
         else
             answer = TExtStringGridPaint::selectCell(col, row);
     } else {
@@ -866,13 +881,26 @@ bool TExtStringGridEdit::selectCell(int col, int row)
         CellChanging(col, row, allow);
         answer = allow && valid && TExtStringGridPaint::selectCell(col, row);
     }
-    // Only the editing option goes back: rows selected whole again would move the current cell.
-    // An edit the step ended stays ended; the next key opens the editor again.
+    const platform::TGridOptions byHandler = options() ^ optionsDecided;
+    if (answer && editingOnceMoved) {
+        platform::TGridOptions o = options();
+        if (!byHandler.testFlag(goEditing))
+            o.setFlag(goEditing, *editingOnceMoved);
+        if (rowSelectGivesWay && !byHandler.testFlag(goRowSelect))
+            o &= ~platform::TGridOptions(goRowSelect);
+        if (o != options())
+            applyOptions(o);
+    }
+    // A refused move keeps the current cell as editable as it was. An edit the step ended stays
+    // ended; the next key opens the editor again.
     const bool targetIsCurrent = col == this->col() && row == this->row();
-    if (!answer && !targetIsCurrent && (options() ^ optionsBefore) == platform::TGridOptions(goEditing)) {
+    if (!answer && !targetIsCurrent && !byHandler.testFlag(goEditing) && m_editDisable == editDisableDecided
+        && ((optionsDecided ^ optionsBefore) & ~platform::TGridOptions(goEditing)) == platform::TGridOptions()) {
         m_editDisable = editDisableBefore;
-        SetEditChangeFlag();
-        setOptions(optionsBefore);
+        platform::TGridOptions o = options();
+        o.setFlag(goEditing, optionsBefore.testFlag(goEditing));
+        if (o != options())
+            applyOptions(o);
     }
 
     repaintIndicators();
