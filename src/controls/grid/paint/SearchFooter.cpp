@@ -133,10 +133,10 @@ void TExtStringGridPaint::HighlightSearchMatches(bool on, const QString& text)
         else
             HilightInGrid(false, matchCase, text);
     } else {
-        if (col != -1)
-            UnHilightInCol(false, col);
-        else
-            UnHilightInGrid(false);
+        // Columns put in, taken out, moved or hidden since the highlights were made leave them in
+        // another column than the search column now names: they go from every data cell, as
+        // they do when the bar's settings change, so that no tag stays in a cell's text.
+        UnHilightInGrid(false);
     }
 }
 

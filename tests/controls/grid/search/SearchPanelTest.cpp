@@ -263,6 +263,52 @@ TEST_F(SearchPanelTest, TheSearchColumnBesideAHiddenColumnHighlightsTheCellsItSe
     EXPECT_EQ(grid->Cells(3, 7), "paris and Rome");
 }
 
+// Columns put in, taken out, moved or hidden while the search column's cells are highlighted: the
+// highlights go all the same when the text changes or the highlight button is released, and no
+// tag stays in a cell's text.
+TEST_F(SearchPanelTest, TheSearchColumnsHighlightsGoAfterColumnsChangedMeanwhile)
+{
+    const struct {
+        const char* name;
+        std::function<void(TExtStringGrid&)> change;
+    } changes[] = {
+        {"a column before it hidden", [](TExtStringGrid& g) { g.HideColumn(1); }},
+        {"a column put in before it", [](TExtStringGrid& g) { g.InsertCols(1, 1); }},
+        {"it moved to the end", [](TExtStringGrid& g) { g.MoveColumn(2, 4); }},
+        {"a column before it taken out", [](TExtStringGrid& g) { g.RemoveCols(1, 1); }},
+    };
+    const auto tagged = [this] {
+        QStringList out;
+        for (int r = 0; r < grid->TotalRowCount(); ++r)
+            for (int c = 0; c < grid->TotalColCount(); ++c)
+                if (grid->AllGridCells(c, r).contains("<hi>"))
+                    out << grid->AllGridCells(c, r);
+        return out;
+    };
+    for (const bool button : {false, true}) {
+        for (const auto& c : changes) {
+            SCOPED_TRACE(std::string(c.name) + (button ? ", highlight button" : ", always highlight"));
+            delete grid;
+            makeGrid();
+            grid->SearchFooter.SetSearchColumn(2);
+            grid->SearchFooter.SetVisible(true);
+            if (!button)
+                grid->SearchFooter.SetAlwaysHighLight(true);
+            typeInto(bar()->Edit(), "paris");
+            if (button)
+                QTest::mouseClick(bar()->HiliteButton(), Qt::LeftButton);
+            ASSERT_EQ(tagged(), QStringList{"<hi>Paris</hi>"});
+            c.change(*grid);
+            if (button)
+                QTest::mouseClick(bar()->HiliteButton(), Qt::LeftButton);
+            else
+                for (int i = 0; i < 5; ++i)
+                    key(bar()->Edit(), Qt::Key_Backspace);
+            EXPECT_EQ(tagged(), QStringList());
+        }
+    }
+}
+
 TEST_F(SearchPanelTest, CloseByButtonOrEscapeHidesTheBar)
 {
     bool visibleWhenTold = false;
