@@ -370,8 +370,7 @@ void ReadCSVData(TExtStringGridPaint& grid, const QByteArray& bytes, bool insert
         else
             grid.SetRowCount(rows + keptLast);
     };
-    int t = insert ? (aboveFooters ? std::max(0, grid.FirstFooterRow()) : grid.RowCount())
-                   : grid.SaveStartRow();
+    int t = insert ? (aboveFooters ? std::max(0, grid.FirstFooterRow()) : grid.RowCount()) : LoadStartRow(grid);
     QStringList footer;
     if (insert && floating) {
         const int last = grid.RowCount() - 1;
@@ -388,7 +387,7 @@ void ReadCSVData(TExtStringGridPaint& grid, const QByteArray& bytes, bool insert
             SetRowsAboveFooters(grid, t + int(records.size()));
         else
             grid.SetRowCount(insert ? grid.RowCount() + int(records.size())
-                                    : grid.SaveStartRow() + int(records.size()) + keptLast);
+                                    : LoadStartRow(grid) + int(records.size()) + keptLast);
     }
     int read = 0;
     int last = -1;
@@ -674,7 +673,7 @@ void LoadFromFixed(TExtStringGridPaint& grid, const QString& fileName, QList<int
     const int rowsBefore = LoadedRows(grid);
     const bool aboveFooters = rowsBefore < grid.RowCount();
     int filled = 0;
-    int t = grid.SaveStartRow();
+    int t = LoadStartRow(grid);
     int read = 0;
     // Where the footer rows are among the rows filled, the grid takes its rows before the first
     // line: rows added one by one would move the footer rows' texts down, a line just read

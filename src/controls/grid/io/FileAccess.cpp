@@ -116,6 +116,29 @@ void TakeBackHeaderRows(TExtStringGrid& grid)
         grid.SetRowCount(grid.HeaderBackRowCount());
 }
 
+namespace {
+
+// Header rows the grid gave up because no row stood after them (a lower count cut its rows,
+// they were removed or all hidden): the grid takes them back with the first rows it gets.
+bool headerRowsGivenUp(const TExtStringGrid& grid)
+{
+    return grid.fixedRows() < grid.FixedRowsMin() && grid.RowCount() <= grid.FixedRowsMin();
+}
+
+} // namespace
+
+int LoadFixedRows(const TExtStringGrid& grid)
+{
+    return headerRowsGivenUp(grid) ? grid.FixedRowsMin() : grid.FixedRows();
+}
+
+int LoadStartRow(const TExtStringGrid& grid)
+{
+    if (grid.SaveFixedCells || grid.SaveFixedRows)
+        return 0;
+    return headerRowsGivenUp(grid) ? grid.FixedRowsMin() : grid.SaveStartRow();
+}
+
 int LoadedRows(const TExtStringGrid& grid)
 {
     return savesFooterRows(grid) || grid.FixedFooters() <= 0 ? grid.RowCount() : grid.FirstFooterRow();

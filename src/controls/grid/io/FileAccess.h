@@ -46,6 +46,12 @@ int LoadedRows(const TExtStringGrid& grid);
 // count does: the file then fills the rows after the header, before the footer rows the cut kept,
 // never the header row itself.
 void TakeBackHeaderRows(TExtStringGrid& grid);
+// A grid that holds its header rows and no row after them has given them up: it takes them back
+// with the first rows a load adds. LoadFixedRows is the number of header rows the load leaves to
+// the grid (FixedRows for any other grid), LoadStartRow the first row a file without the fixed
+// rows fills (SaveStartRow for any other grid), so that no record goes into a header row.
+int LoadFixedRows(const TExtStringGrid& grid);
+int LoadStartRow(const TExtStringGrid& grid);
 // The same for the fixed right columns (the last real columns, a hidden one among them):
 // SetColsBeforeFixedRight makes `cols` shown columns stand before them; SetLoadedColCount does so
 // where the save range leaves them out, else sets the column count; LoadedCols is the number of

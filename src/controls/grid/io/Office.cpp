@@ -139,7 +139,9 @@ void loadValues(TExtStringGridPaint& g, const SheetValues& sheet)
     }
     if (sheet.values.empty())
         r0 = c0 = 0;
-    const int fixedCols = g.FixedCols(), fixedRows = g.FixedRows();
+    // A grid that gave its header rows up takes them back with the sheet's rows: they are no
+    // rows of the sheet, and stay header rows.
+    const int fixedCols = g.FixedCols(), fixedRows = LoadFixedRows(g);
     const int startCol = g.SaveFixedCells || g.SaveFixedCols ? 0 : fixedCols;
     const int startRow = g.SaveFixedCells || g.SaveFixedRows ? 0 : fixedRows;
     // The range's cells that the sheet leaves empty are loaded empty: only those that held a
@@ -932,27 +934,26 @@ void LoadFromMDBSQL(TExtStringGridPaint& g, const QString& fileName, const QStri
     const int n = int(names.size());
     const TBaseGrid::TStructureScope load(g, TStructureKind::Load);
     TakeBackHeaderRows(g);
+    // The header rows, also those a grid holding no row after them gave up: it takes them back
+    // with the records' rows, which come first, so that the names have their row to go into.
+    const int header = LoadFixedRows(g);
     SetColsBeforeFixedRight(g, n + g.FixedCols());
     // Fields fill the shown columns, each stored in the real column behind.
     auto col = [&g](int i) { return g.RealColIndex(g.FixedCols() + i); };
-    if (g.FixedRows() > 0)
-        for (int i = 0; i < n; ++i)
-            g.LoadCell(col(i), g.FixedRows() - 1, names[i]);
     const int records = int(read.lists.size()) - 1;
-    // The records are data rows: footer rows stay below them.
-    if (records > 0) {
-        SetRowsAboveFooters(g, g.FixedRows() + records);
-    } else {
-        // No record: one empty row under the names, so that no row of an earlier load is taken
-        // for this query's result.
-        SetRowsAboveFooters(g, g.FixedRows() + 1);
+    // The records are data rows: footer rows stay below them. No record leaves one empty row
+    // under the names, so that no row of an earlier load is taken for this query's result.
+    SetRowsAboveFooters(g, header + std::max(1, records));
+    if (header > 0)
         for (int i = 0; i < n; ++i)
-            g.LoadCell(col(i), g.FixedRows(), QString());
-    }
+            g.LoadCell(col(i), header - 1, names[i]);
+    if (records <= 0)
+        for (int i = 0; i < n; ++i)
+            g.LoadCell(col(i), header, QString());
     for (int r = 0; r < records; ++r) {
         const QStringList& values = read.lists[size_t(r) + 1];
         for (int i = 0; i < n && i < values.size(); ++i)
-            g.LoadCell(col(i), g.FixedRows() + r, values[i]);
+            g.LoadCell(col(i), header + r, values[i]);
     }
     g.CellsChanged(QRect(0, 0, g.ColCount(), g.RowCount()));
     g.CellsLoaded();

@@ -190,7 +190,7 @@ void LoadFromFileData(TExtStringGridPaint& grid, const QByteArray& bytes, const 
     TakeBackHeaderRows(grid);
     const QStringList lines = platform::splitLines(DecodeGridText(bytes));
     const int a = FirstFileCol(grid);
-    const int b = grid.SaveFixedCells || grid.SaveFixedRows ? 0 : grid.FixedRows();
+    const int b = grid.SaveFixedCells || grid.SaveFixedRows ? 0 : LoadFixedRows(grid);
     const QString corrupt = QStringLiteral("File contains no data or corrupt file ") + fileName;
     if (!lines.isEmpty() && !lines[0].isEmpty()) {
         const qsizetype comma = lines[0].indexOf(u',');
@@ -285,6 +285,8 @@ void LoadFromStream(TExtStringGridPaint& grid, const QByteArray& data, qsizetype
 {
     const TBaseGrid::TStructureScope load(grid, TStructureKind::Load);
     TakeBackHeaderRows(grid);
+    // Taken before the rows change: a grid that gave its header rows up takes them back with them.
+    const int startRow = LoadStartRow(grid);
     if (pos + 1 < data.size()) {
         const QString first = readLine(data, pos);
         if (!first.isEmpty()) {
@@ -294,7 +296,7 @@ void LoadFromStream(TExtStringGridPaint& grid, const QByteArray& data, qsizetype
             if (c < 0 || r < 0 || c > kMaxFileCols || r > kMaxFileRows)
                 throw platform::EConvertError(QStringLiteral("Cell counts out of range: %1").arg(first));
             SetLoadedColCount(grid, c + grid.SaveStartCol());
-            SetLoadedRowCount(grid, r + grid.SaveStartRow());
+            SetLoadedRowCount(grid, r + startRow);
         }
     }
     while (pos + 1 < data.size()) {
@@ -316,7 +318,7 @@ void LoadFromStream(TExtStringGridPaint& grid, const QByteArray& data, qsizetype
             break;
         }
         const qint64 x = qint64(strictInt(line.left(c1))) + grid.SaveStartCol();
-        const qint64 y = qint64(strictInt(line.mid(c1 + 1, c2 - c1 - 1))) + grid.SaveStartRow();
+        const qint64 y = qint64(strictInt(line.mid(c1 + 1, c2 - c1 - 1))) + startRow;
         // The stream counts shown columns whatever SaveHiddenCells says.
         if (x >= 0 && x < LoadedCols(grid) && y >= 0 && y < LoadedRows(grid))
             grid.LoadCell(grid.RealColIndex(int(x)), int(y), DecodeCellText(line.mid(c2 + 1), grid.Multilinecells));

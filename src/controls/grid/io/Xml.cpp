@@ -310,7 +310,7 @@ void LoadFromXMLData(TExtStringGridPaint& g, const QByteArray& bytes, bool level
     const TBaseGrid::TStructureScope load(g, TStructureKind::Load);
     TakeBackHeaderRows(g);
     Reader rd{g, levelToRow, loadFieldDescr, FirstFileCol(g),
-              (g.SaveFixedCells || g.SaveFixedRows) && !loadFieldDescr ? 0 : g.FixedRows(), 0, 0, 0, 0, 1, 0};
+              (g.SaveFixedCells || g.SaveFixedRows) && !loadFieldDescr ? 0 : LoadFixedRows(g), 0, 0, 0, 0, 1, 0};
     rd.mc = rd.sc;
     rd.mr = rd.sr;
     const platform::XmlNode root = doc.rootElement();

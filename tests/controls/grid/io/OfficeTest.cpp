@@ -306,6 +306,39 @@ TEST(Office, AccessRecordsStandAboveTheFooterRow)
     }
 }
 
+// A grid that holds its header rows and no row after them (a lower count cut the others off)
+// has given them up until rows come after them: the names go into the last header row and the
+// records after the header, as in the grid with its header rows, and they stay header rows.
+TEST(Office, AccessRecordsFollowTheHeaderRowsOfAGridCutToThem)
+{
+    TempDir dir;
+    QString out;
+    dir.write("t.json", "{\"columns\": [[\"Tag\", \"text\"]], \"rows\": [[\"x\"], [\"y\"]]}");
+    ASSERT_EQ(runTool(QStringLiteral("/usr/bin/python3"),
+                      {QStringLiteral(VN_SOURCE_DIR "/tests/controls/grid/io/jet3_database.py"), dir.file("t.mdb"),
+                       QStringLiteral("Tags"), dir.file("t.json")},
+                      &out),
+              0)
+        << out.toStdString();
+    for (const int headers : {1, 2})
+        for (int cutTo = 1; cutTo <= headers; ++cutTo) {
+            SCOPED_TRACE(testing::Message() << headers << " header rows, cut to " << cutTo);
+            auto g = makeGrid(2, 5); // one fixed column
+            g->SetFixedRows(headers);
+            g->SetCells(1, 0, QStringLiteral("title"));
+            for (int r = headers; r < 5; ++r)
+                g->SetCells(1, r, QStringLiteral("old"));
+            g->SetRowCount(cutTo);
+            ASSERT_LT(g->FixedRows(), headers);
+            LoadFromMDBTable(*g, dir.file("t.mdb"), "Tags");
+            QStringList column;
+            for (int r = 0; r < g->RowCount(); ++r)
+                column << g->Cells(1, r);
+            EXPECT_EQ(column, headers == 1 ? QStringList({"Tag", "x", "y"}) : QStringList({"title", "Tag", "x", "y"}));
+            EXPECT_EQ(g->FixedRows(), headers);
+        }
+}
+
 // A query's fields fill the shown columns, each in the real column behind it: a hidden column
 // keeps its text, and a fixed right column stays after the fields with its own.
 TEST(Office, AccessFieldsFillTheShownColumnsBesideHiddenAndFixedRightColumns)

@@ -10,6 +10,7 @@
 #include "controls/grid/io/Clipboard.h"
 #include "controls/grid/io/Csv.h"
 #include "controls/grid/io/Html.h"
+#include "controls/grid/io/Office.h"
 #include "controls/grid/io/TextCellFile.h"
 #include "controls/grid/io/Xml.h"
 #include "platform/core/Errors.h"
@@ -976,6 +977,163 @@ TEST(RoundTrip, ALoadIntoAGridCutBelowItsHeaderRowsFillsTheRowsAfterThem)
                         EXPECT_EQ(cut->Cells(1, 0), "head0");
                         EXPECT_EQ(cut->Cells(1, headers), "b1");
                         EXPECT_EQ(cut->Cells(1, cut->RowCount() - 1), "SUM");
+                    }
+                }
+}
+
+// A grid that holds its header rows and no row after them (a lower count cut the others off,
+// its data rows were removed, or all of them are hidden) has
+// given its header rows up until rows come after them again. A load fills the rows after the
+// header, as in the same grid with one empty data row: no record goes into a header row, and the
+// header rows stay header rows. (A file with the fixed cells holds the header itself.)
+TEST(RoundTrip, ALoadIntoAGridOfHeaderRowsOnlyFillsTheRowsAfterThem)
+{
+    using Trip = std::function<void(TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir)>;
+    struct Format {
+        const char* name;
+        Trip trip;
+        bool appends; // adds the records after the grid's rows, the empty data row too
+    };
+    const Format formats[] = {
+        {"CSV",
+         [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
+             SaveToCSV(from, dir.file("cells.csv"), false);
+             LoadFromCSV(to, dir.file("cells.csv"));
+         },
+         false},
+        {"CSV with progress",
+         [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
+             SaveToCSV(from, dir.file("cells.csv"), false);
+             to.OnFileProgress = [](TExtStringGrid*, int) {};
+             LoadFromCSV(to, dir.file("cells.csv"));
+         },
+         false},
+        {"CSV inserted",
+         [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
+             SaveToCSV(from, dir.file("cells.csv"), false);
+             InsertFromCSV(to, dir.file("cells.csv"));
+         },
+         true},
+        {"fixed width",
+         [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
+             QList<int> widths;
+             SaveToFixed(from, dir.file("cells.txt"), widths);
+             QList<int> positions{1};
+             for (int w : widths)
+                 positions << positions.last() + w;
+             LoadFromFixed(to, dir.file("cells.txt"), positions, -1, true);
+         },
+         false},
+        {"text cell file",
+         [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
+             SaveToFile(from, dir.file("cells.txt"), false);
+             LoadFromFile(to, dir.file("cells.txt"));
+         },
+         false},
+        {"text cell stream",
+         [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir&) {
+             QByteArray stream;
+             SaveToStream(from, stream);
+             qsizetype pos = 0;
+             LoadFromStream(to, stream, pos);
+         },
+         false},
+        {"XML",
+         [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
+             SaveToXML(from, dir.file("cells.xml"), "LIST", "ROW");
+             LoadFromXML(to, dir.file("cells.xml"));
+         },
+         false},
+        {"XML with field names",
+         [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
+             SaveToXML(from, dir.file("cells.xml"), "LIST", "ROW");
+             LoadFromXML(to, dir.file("cells.xml"), false, true);
+         },
+         false},
+        {"binary file",
+         [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
+             SaveToBinFile(from, dir.file("cells.bin"));
+             LoadFromBinFile(to, dir.file("cells.bin"));
+         },
+         false},
+        {"workbook",
+         [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
+             SaveToXLS(from, dir.file("cells.xlsx"));
+             LoadFromXLS(to, dir.file("cells.xlsx"));
+         },
+         false},
+    };
+    const auto texts = [](TExtStringGridInput& g) {
+        QStringList out;
+        for (int r = 0; r < g.TotalRowCount(); ++r)
+            for (int c = 0; c < g.TotalColCount(); ++c)
+                out << g.AllCells(c, r);
+        return out;
+    };
+    // The header rows' cut: by a lower count (to `cutTo` rows), by the
+    // removal of the rows after them, or with the rows after them hidden.
+    enum Way { cut, removed, hidden };
+    struct Case {
+        Way way;
+        int cutTo, footers;
+    };
+    for (const Format& f : formats)
+        for (const bool saveFixed : {false, true})
+            for (const int headers : {1, 2})
+                for (const Case k : {Case{cut, 1, 0}, Case{cut, 2, 0}, Case{removed, 0, 0}, Case{hidden, 0, 0}}) {
+                    if (k.cutTo > headers)
+                        continue;
+                    SCOPED_TRACE(testing::Message()
+                                 << f.name << (saveFixed ? ", fixed cells saved, " : ", ") << headers << " header rows, "
+                                 << (k.way == cut ? "cut to " : k.way == removed ? "data rows removed" : "data rows hidden")
+                                 << (k.way == cut ? std::to_string(k.cutTo) : std::string()) << ", " << k.footers
+                                 << " footer rows");
+                    TempDir dir;
+                    auto from = makeGrid(4, 4);
+                    from->SaveFixedCells = false;
+                    for (int r = 1; r < 4; ++r)
+                        for (int c = 1; c < 4; ++c)
+                            from->SetCells(c, r, QStringLiteral("%1%2").arg(QChar(u'a' + c)).arg(r));
+                    // The grid with its header rows, two data rows and its footer rows, whose
+                    // data rows go; the same grid with one empty data row instead.
+                    const auto target = [&](bool givenUp) {
+                        auto g = makeGrid(4, headers + 2 + k.footers);
+                        g->SaveFixedCells = saveFixed;
+                        g->SetFixedRows(headers);
+                        g->SetFixedFooters(k.footers);
+                        for (int r = 0; r < headers; ++r)
+                            g->SetCells(1, r, QStringLiteral("head%1").arg(r));
+                        for (int r = headers; r < headers + 2; ++r)
+                            g->SetCells(2, r, QStringLiteral("old"));
+                        if (k.way == hidden) {
+                            g->HideRows(headers, headers + 1);
+                            if (!givenUp)
+                                g->SetRowCount(headers + 1);
+                        } else if (!givenUp) {
+                            g->RemoveRows(headers + 1, 1);
+                            g->SetCells(2, headers, QString());
+                        } else if (k.way == cut) {
+                            g->SetRowCount(k.cutTo);
+                        } else {
+                            g->RemoveRows(headers, 2);
+                        }
+                        EXPECT_EQ(g->FixedRows() < headers, givenUp);
+                        return g;
+                    };
+                    auto givenUp = target(true);
+                    auto back = target(false);
+                    f.trip(*from, *givenUp, dir);
+                    f.trip(*from, *back, dir);
+                    if (f.appends)
+                        back->RemoveRows(headers, 1);
+                    EXPECT_EQ(givenUp->FixedRows(), headers);
+                    EXPECT_EQ(givenUp->FixedRowsMin(), headers);
+                    EXPECT_EQ(givenUp->RowCount(), back->RowCount());
+                    EXPECT_EQ(givenUp->FirstFooterRow(), back->FirstFooterRow());
+                    EXPECT_EQ(texts(*givenUp), texts(*back));
+                    if (!saveFixed && QLatin1String(f.name) == QLatin1String("CSV")) {
+                        EXPECT_EQ(givenUp->Cells(1, 0), "head0");
+                        EXPECT_EQ(givenUp->Cells(1, headers), "b1");
                     }
                 }
 }
