@@ -112,8 +112,13 @@ void SetLoadedRowCount(TExtStringGrid& grid, int rows)
 
 void TakeBackHeaderRows(TExtStringGrid& grid)
 {
-    if (grid.HeaderRowsCut())
-        grid.SetRowCount(grid.HeaderBackRowCount());
+    if (!grid.HeaderRowsCut())
+        return;
+    // The footer rows come back after the header rows, the empty ones the cut kept nothing of
+    // too: without them the grid, its header rows back, would take the load's last rows for its
+    // footer rows.
+    const int footers = grid.FloatingFooter.Visible ? 0 : std::max(0, grid.FixedFooters());
+    grid.SetRowCount(std::max(grid.HeaderBackRowCount(), grid.FixedRowsMin() + footers));
 }
 
 namespace {

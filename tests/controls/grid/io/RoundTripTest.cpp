@@ -982,10 +982,10 @@ TEST(RoundTrip, ALoadIntoAGridCutBelowItsHeaderRowsFillsTheRowsAfterThem)
 }
 
 // A grid that holds its header rows and no row after them (a lower count cut the others off,
-// its data rows were removed, or all of them are hidden) has
-// given its header rows up until rows come after them again. A load fills the rows after the
-// header, as in the same grid with one empty data row: no record goes into a header row, and the
-// header rows stay header rows. (A file with the fixed cells holds the header itself.)
+// empty footer rows among them, its data rows were removed, or all of them are hidden) has given
+// its header rows up until rows come after them again. A load fills the rows after the header,
+// as in the same grid with one empty data row: no record goes into a header row or a footer row,
+// and the header rows stay header rows. (A file with the fixed cells holds the header itself.)
 TEST(RoundTrip, ALoadIntoAGridOfHeaderRowsOnlyFillsTheRowsAfterThem)
 {
     using Trip = std::function<void(TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir)>;
@@ -1070,7 +1070,7 @@ TEST(RoundTrip, ALoadIntoAGridOfHeaderRowsOnlyFillsTheRowsAfterThem)
                 out << g.AllCells(c, r);
         return out;
     };
-    // The header rows' cut: by a lower count (to `cutTo` rows), by the
+    // The header rows' cut: by a lower count (to `cutTo` rows, the footer rows empty), by the
     // removal of the rows after them, or with the rows after them hidden.
     enum Way { cut, removed, hidden };
     struct Case {
@@ -1080,7 +1080,8 @@ TEST(RoundTrip, ALoadIntoAGridOfHeaderRowsOnlyFillsTheRowsAfterThem)
     for (const Format& f : formats)
         for (const bool saveFixed : {false, true})
             for (const int headers : {1, 2})
-                for (const Case k : {Case{cut, 1, 0}, Case{cut, 2, 0}, Case{removed, 0, 0}, Case{hidden, 0, 0}}) {
+                for (const Case k : {Case{cut, 1, 0}, Case{cut, 2, 0}, Case{cut, 1, 2}, Case{cut, 2, 1},
+                                     Case{removed, 0, 0}, Case{hidden, 0, 0}}) {
                     if (k.cutTo > headers)
                         continue;
                     SCOPED_TRACE(testing::Message()
@@ -1095,7 +1096,8 @@ TEST(RoundTrip, ALoadIntoAGridOfHeaderRowsOnlyFillsTheRowsAfterThem)
                         for (int c = 1; c < 4; ++c)
                             from->SetCells(c, r, QStringLiteral("%1%2").arg(QChar(u'a' + c)).arg(r));
                     // The grid with its header rows, two data rows and its footer rows, whose
-                    // data rows go; the same grid with one empty data row instead.
+                    // data rows go; the same grid with one empty data row instead, or with its
+                    // footer rows only, which keep it from giving the header rows up.
                     const auto target = [&](bool givenUp) {
                         auto g = makeGrid(4, headers + 2 + k.footers);
                         g->SaveFixedCells = saveFixed;
@@ -1109,6 +1111,8 @@ TEST(RoundTrip, ALoadIntoAGridOfHeaderRowsOnlyFillsTheRowsAfterThem)
                             g->HideRows(headers, headers + 1);
                             if (!givenUp)
                                 g->SetRowCount(headers + 1);
+                        } else if (!givenUp && k.footers > 0) {
+                            g->RemoveRows(headers, 2);
                         } else if (!givenUp) {
                             g->RemoveRows(headers + 1, 1);
                             g->SetCells(2, headers, QString());
@@ -1124,7 +1128,7 @@ TEST(RoundTrip, ALoadIntoAGridOfHeaderRowsOnlyFillsTheRowsAfterThem)
                     auto back = target(false);
                     f.trip(*from, *givenUp, dir);
                     f.trip(*from, *back, dir);
-                    if (f.appends)
+                    if (f.appends && k.footers == 0)
                         back->RemoveRows(headers, 1);
                     EXPECT_EQ(givenUp->FixedRows(), headers);
                     EXPECT_EQ(givenUp->FixedRowsMin(), headers);
