@@ -286,12 +286,36 @@ QPoint TExtStringGrid::FindCells(QPoint startCell, const QString& s, TFindParams
             startCell.setY(startCell.y() < RowCount() ? RealRowIndex(startCell.y()) : TotalRowCount());
         }
     }
+    // SearchCell keeps naming its hit in the numbering of the options in FFindParams, which
+    // FindNext and a change of rows or columns read it by: a search with other hidden-row or
+    // hidden-column options that finds nothing names it anew in its own (a hidden row or column
+    // standing at the place of the next shown one, which the next walk begins with).
+    const TFindParams before = m_findParams;
+    const auto missed = [&] {
+        const bool realCols = before.Has(fnIncludeHiddenColumns), realRows = before.Has(fnIncludeHiddenRows);
+        const int x = SearchCell.x(), y = SearchCell.y();
+        if (x >= 0 && y >= 0 && (realCols != params.Has(fnIncludeHiddenColumns) || realRows != params.Has(fnIncludeHiddenRows))
+            && x < (realCols ? TotalColCount() : ColCount()) && y < (realRows ? TotalRowCount() : RowCount())) {
+            // Followed across a change since the hit, it keeps what it knows of where the hit went.
+            if (follow.held && follow.at == SearchCell) {
+                m_searchFollow = follow;
+            } else {
+                m_searchFollow = TSearchFollow{};
+                m_searchFollow.held = true;
+                m_searchFollow.col = realCols ? x : RealColIndex(x);
+                m_searchFollow.row = realRows ? y : RealRowIndex(y);
+                m_searchFollow.at = SearchCell;
+            }
+            searchCellSettles();
+        }
+        return none;
+    };
     m_findParams = params;
     SearchCache = params.Has(fnMatchCase) ? s : upperKeepingLength(s);
     SearchCacheWide = SearchCache;
     const int hiddenRows = NumHiddenRows();
     if (ColCount() == FixedCols() || ColCount() == 0 || RowCount() + hiddenRows == FixedRows() || RowCount() == 0)
-        return none;
+        return missed();
 
     // The range. Searched with the hidden ones, columns (rows) are real ones: the data ones
     // begin after the last fixed one and end before the first fixed right column (footer row),
@@ -347,7 +371,7 @@ QPoint TExtStringGrid::FindCells(QPoint startCell, const QString& s, TFindParams
     if (params.Has(fnFindInPresetCol))
         c0 = c1 = FindCol;
     if (c0 > c1 || r0 > r1 || c0 < 0 || r0 < 0)
-        return none;
+        return missed();
 
     // Outer and inner axis of the walk.
     const bool rowWise = params.Has(fnDirectionLeftRight);
@@ -370,7 +394,7 @@ QPoint TExtStringGrid::FindCells(QPoint startCell, const QString& s, TFindParams
             outer = backward ? std::min(so - 1, o1) : std::max(so, o0);
             inner = backward ? i1 : i0;
             if (outer < o0 || outer > o1)
-                return none;
+                return missed();
         } else if (innerGone && !backward && so >= o0 && so <= o1) {
             outer = so;
             inner = std::max(si, i0);
@@ -482,6 +506,7 @@ QPoint TExtStringGrid::FindCells(QPoint startCell, const QString& s, TFindParams
             ExportNotification(esExportNewRow, y);
             const int real = params.Has(fnIncludeHiddenColumns) ? x : RealColIndex(x);
             if (!IsIgnoredColumn(real) && !coveredByBlockBefore(x, y, real) && CellMatches(x, y, wide)) {
+                m_searchFollow = TSearchFollow{};
                 SearchCell = QPoint(x, y);
                 if (params.Has(fnAutoGoto))
                     AfterHit(x, y);
@@ -490,7 +515,7 @@ QPoint TExtStringGrid::FindCells(QPoint startCell, const QString& s, TFindParams
         }
         inner = backward ? i1 : i0;
     }
-    return none;
+    return missed();
 }
 
 void TExtStringGrid::searchCellAboutToMove()

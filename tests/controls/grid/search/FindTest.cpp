@@ -712,6 +712,52 @@ TEST(FindTest, FindThroughTheHiddenOnesAfterTheHitsRowOrColumnWasHiddenOrTakenOu
     }
 }
 
+// A search with the other hidden-row or hidden-column options that finds nothing, between the hit
+// and the search that goes on from SearchCell: the walk goes on after the hit all the same.
+TEST(FindTest, ASearchThatFindsNothingLeavesSearchCellNamingTheHit)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TExtStringGrid&)> hide;
+        TFindParams first, then;
+        const char* rest;
+    };
+    const Case cases[] = {
+        {"hidden columns, then without", [](TExtStringGrid& g) { g.HideColumn(1); }, {fnIncludeHiddenColumns}, {},
+         "b1 b2 b3 c1 c2 c3"},
+        {"hidden rows, then without", [](TExtStringGrid& g) { g.HideRow(1); }, {fnIncludeHiddenRows, fnDirectionLeftRight},
+         {fnDirectionLeftRight}, "a2 b2 c2 a3 b3 c3"},
+        {"shown rows, then with the hidden ones", [](TExtStringGrid& g) { g.HideRow(1); }, {fnDirectionLeftRight},
+         {fnDirectionLeftRight, fnIncludeHiddenRows}, "c2 a3 b3 c3"},
+        {"shown columns, then with the hidden ones", [](TExtStringGrid& g) { g.HideColumn(1); }, {},
+         {fnIncludeHiddenColumns}, "b3 c1 c2 c3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TExtStringGrid g;
+        g.SetColCount(4);
+        g.SetRowCount(4);
+        for (int col = 1; col < 4; ++col)
+            for (int row = 1; row < 4; ++row)
+                g.SetCells(col, row, QStringLiteral("#%1%2").arg(QChar(u'a' + col - 1)).arg(row));
+        c.hide(g);
+        auto text = [&](QPoint p, TFindParams params) {
+            const int col = params.Has(fnIncludeHiddenColumns) ? p.x() : g.RealColIndex(p.x());
+            return (params.Has(fnIncludeHiddenRows) ? g.AllCells(col, p.y()) : g.Cells(col, p.y())).mid(1);
+        };
+        // Two hits, then a search that finds nothing.
+        g.FindFirst("#", c.first);
+        const QPoint hit = g.FindNext();
+        ASSERT_GE(hit.x(), 0);
+        const QString hitText = text(hit, c.first);
+        EXPECT_EQ(g.Find(QPoint(-1, -1), "nothing", c.then), QPoint(-1, -1));
+        QStringList rest;
+        for (QPoint p = g.Find(g.SearchCell, "#", c.then); p.x() >= 0; p = g.FindNext())
+            rest << text(p, c.then);
+        EXPECT_EQ(rest.join(u' '), c.rest) << "after " << hitText.toStdString();
+    }
+}
+
 TEST(FindTest, IncrementalSearchInTheSortColumn)
 {
     TExtStringGrid g;
