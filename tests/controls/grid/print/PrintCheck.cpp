@@ -847,7 +847,12 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
         const QPoint span = g->CellSpan(d.col, d.row);
         if (span == QPoint(0, 0))
             return false;
-        if (span.y() > 0 && pagesOf[{d.col, d.row}].size() > 1 && !(c.repeatRows && d.row < g->FixedRows()))
+        // (Repeated fixed rows show their ranges whole on every page, unless a row of them is
+        // taller than a page: then they give way and the range goes on page after page.)
+        auto inParts = [&] {
+            return std::any_of(drawn.begin(), drawn.end(), [&](const DrawnCell& o) { return o.sliced && o.col == d.col && o.row == d.row; });
+        };
+        if (span.y() > 0 && pagesOf[{d.col, d.row}].size() > 1 && (!(c.repeatRows && d.row < g->FixedRows()) || inParts()))
             return true;
         // (The columns it shows: a hidden column inside it takes none.)
         const int base = g->DisplColIndex(d.col);
@@ -1269,6 +1274,11 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
         std::map<std::pair<int, int>, double> partOn;   // page, display row: the part it shows
         for (const DrawnCell& d : drawn) {
             rowsOn[d.page].insert(d.row);
+            // A range drawn from a row above stands in the fixed rows below it as well (on a
+            // column page that holds no other cell of them, nothing else is drawn there).
+            if (TGridRect shown; d.row < g->FixedRows() && g->ShownBlock(d.col, d.row, shown))
+                for (int r = d.row + 1; r <= shown.Bottom && r < g->FixedRows(); ++r)
+                    rowsOn[d.page].insert(r);
             top[d.page] = top.count(d.page) ? std::min(top[d.page], d.rect.top()) : d.rect.top();
             if (g->CellSpan(d.col, d.row) == QPoint(0, 0) && !g->IsYMergedCell(d.col, d.row)) {
                 heightOf[d.row] = d.whole.height();

@@ -1339,3 +1339,34 @@ TEST(GridPrintLayout, ARangeTheColumnPagesSplitCutsALineTooWideForItsPartAtThePa
                     })});
     expectClean(rows);
 }
+
+TEST(GridPrintLayout, RangesOverRepeatedFixedRowsThatDoNotRepeatWholeAreCheckedAsPrinted)
+{
+    // Ranges within the fixed rows, which repeat on every page: one taller than a page, so the
+    // fixed rows give way and the range goes on page after page like any row printed in parts;
+    // one whose text fills the column page it is on, where no other cell of the fixed row below
+    // its base is drawn. Both print as they should (the checks do not take them for faults).
+    auto fixedRange = [](MergeSpec m, QSizeF paper, const QString& text, bool repeatCols) {
+        PrintCase c = table(5, 12);
+        c.fixedRows = 2;
+        c.fixedCols = 1;
+        c.multiLine = true;
+        c.repeatRows = true;
+        c.repeatCols = repeatCols;
+        c.paper = paper;
+        c.merges = {m};
+        setCell(c, m.col, m.row, text);
+        return c;
+    };
+    QString lines;
+    for (int i = 0; i < 14; ++i)
+        lines += QStringLiteral("line%1\r\n").arg(i);
+    const QString wide = QStringLiteral("onetwothreefour");
+    std::vector<Row> rows;
+    rows.push_back({"taller than a page", fixedRange(MergeSpec{2, 0, 1, 2}, QSizeF(2000, 600), lines, false)});
+    rows.push_back({"taller than a page, in the fixed column repeated",
+                    fixedRange(MergeSpec{0, 0, 1, 2}, QSizeF(2000, 600), lines, true)});
+    rows.push_back({"filling its column page", fixedRange(MergeSpec{0, 0, 1, 2}, QSizeF(400, 600), wide, false)});
+    rows.push_back({"filling its column pages, repeated", fixedRange(MergeSpec{0, 0, 1, 2}, QSizeF(400, 600), wide, true)});
+    expectClean(rows);
+}
