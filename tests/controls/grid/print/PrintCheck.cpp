@@ -15,6 +15,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace print_check {
 
@@ -689,6 +690,12 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
         printer.OnPrintGetPageNum = [&](int page, int, QString& text) { text = c.pageNumText.arg(page); };
     RecordingSurface surface(c.paper, c.dpi);
     RecordingEngine& engine = surface.engine();
+    // The columns each page was laid out with (a page that holds only parts of merged ranges
+    // the column pages split shows no other sign of the column page it is on).
+    std::map<int, std::pair<int, int>> pageColumns;
+    printer.OnPrintPageDone = [&](QPainter*, int, int, int, int, int) {
+        pageColumns[engine.page] = {printer.PrintColStart, printer.PrintColEnd};
+    };
     std::vector<DrawnCell> drawn;
     double fontScale = 1.0; // the fit to the page the cells are drawn with
     g->OnCustomCellDraw = [&](TExtStringGridPaint*, platform::Canvas& canvas, int col, int row, TGridDrawState,
@@ -1148,7 +1155,7 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
             int rowPage = 0, before = INT_MAX, pageBefore = -1;
             for (const auto& [p, cols] : colsOn) {
                 const int first = firstRowOn.count(p) ? firstRowOn[p] : anyRowOn[p];
-                const bool goesOn = pageBefore >= 0
+                const bool goesOn = pageBefore >= 0 && pageColumns[p] == pageColumns[pageBefore]
                                     && (restOfRow.count(p)
                                         || std::includes(colsOn[pageBefore].begin(), colsOn[pageBefore].end(),
                                                          cols.begin(), cols.end()));

@@ -1370,3 +1370,23 @@ TEST(GridPrintLayout, RangesOverRepeatedFixedRowsThatDoNotRepeatWholeAreCheckedA
     rows.push_back({"filling its column pages, repeated", fixedRange(MergeSpec{0, 0, 1, 2}, QSizeF(400, 600), wide, true)});
     expectClean(rows);
 }
+
+TEST(GridPrintLayout, PagesHoldingOnlyTheColumnPagePartsOfARangeAreNumberedByTheirColumnPage)
+{
+    // A row of one range across columns, wider than a page: after the first column's page each
+    // column page holds nothing but the range's part there, and numbers itself as the next
+    // column page of the first row page.
+    auto range = [](const std::vector<int>& widths) {
+        PrintCase c = table(4, 1);
+        c.fixedRows = 0;
+        c.noAutoSize = true;
+        c.screenWidths = widths;
+        c.paper = QSizeF(300, 1200);
+        c.pageNr = ppTopLeft;
+        setCell(c, 1, 0, QStringLiteral("wide"));
+        c.merges = {MergeSpec{1, 0, 3, 1}};
+        return c;
+    };
+    expectClean({{"parts as wide as each other", range({60, 60, 60, 60}), 4},
+                 {"parts of their own widths", range({60, 60, 50, 70}), 4}});
+}
