@@ -131,9 +131,6 @@ bool TExtStringGrid::CellMatches(int col, int row, bool wide) const
     return found && equal;
 }
 
-// The first shown cell (shown column, shown row) of the merged block whose base, at store column
-// rc of hidden real row y, has the properties base: the cell the block shows from. (-1, -1) when
-// base is no block's base or nothing of its block shows.
 // The first shown column of the merged block over the cell (store column rc, shown row d); -1
 // when the cell is in no block or every column of its block is hidden.
 static int firstShownColOfBlock(const TExtStringGrid& g, int rc, int d)
@@ -148,6 +145,9 @@ static int firstShownColOfBlock(const TExtStringGrid& g, int rc, int d)
     return shown.Left;
 }
 
+// The first shown cell (shown column, shown row) of the merged block whose base, at store column
+// rc of hidden real row y, has the properties base: the cell the block shows from. (-1, -1) when
+// base is no block's base or nothing of its block shows.
 static QPoint shownCellOfHiddenBase(const TExtStringGrid& g, const TCellProperties* base, int rc, int y)
 {
     const QPoint none(-1, -1);
