@@ -1098,8 +1098,6 @@ protected:
     // tree that cannot compare alone: every comparison would say "equal", so they could change
     // no order and would only initialise every node the lazy tree has not needed yet.
     virtual bool CanCompareNodes() const;
-    PLazyNode MergeSortSiblings(PLazyNode& Rest, uint32_t Count, TColumnIndex Column, TSortDirection Direction,
-                                std::exception_ptr& Failure);
     void RelinkSortedChildren(PLazyNode Parent, PLazyNode First);
     void SortLevel(PLazyNode Node, TColumnIndex Column, TSortDirection Direction, bool DoInit);
     // Automatic sorting after nodes are added or a node expands: toAutoSort with a header sort

@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QPointer>
 
+#include <unordered_set>
+
 namespace controls {
 
 // --- sorting ------------------------------------------------------------------------------------
@@ -17,45 +19,38 @@ int TBaseLazyTree::DoCompare(PLazyNode Node1, PLazyNode Node2, TColumnIndex Colu
     return result;
 }
 
-PLazyNode TBaseLazyTree::MergeSortSiblings(PLazyNode& Rest, uint32_t Count, TColumnIndex Column, TSortDirection Direction,
-                                           std::exception_ptr& Failure)
+namespace {
+
+// Sorts Nodes[From, From + Count) stably: the first Count div 2 nodes, then the rest, then the
+// two runs are merged, ties keeping the node of the first run first. compare(A, B) > 0 (< 0
+// descending) puts B before A.
+template <typename Compare>
+void mergeSortNodes(std::vector<PLazyNode>& Nodes, std::vector<PLazyNode>& Scratch, size_t From, size_t Count,
+                    TSortDirection Direction, const Compare& compare)
 {
-    if (Count == 1) {
-        PLazyNode single = Rest;
-        Rest = Rest->NextSibling;
-        single->NextSibling = nullptr;
-        return single;
-    }
-    PLazyNode a = MergeSortSiblings(Rest, Count / 2, Column, Direction, Failure);
-    PLazyNode b = MergeSortSiblings(Rest, (Count + 1) / 2, Column, Direction, Failure);
-    // Ties keep A's node first (A came first), so the sort is stable both ways; a cancelled
-    // sort compares everything equal and keeps what is left in its order. A comparison that
-    // raises is kept for the caller and the sort ends like a cancelled one, so the list it
-    // leaves holds every node.
-    TLazyNode head;
-    PLazyNode tail = &head;
-    while (a && b) {
-        int result = 0;
-        if (!Failure && !OperationCanceled()) {
-            try {
-                result = DoCompare(a, b, Column);
-            } catch (...) {
-                Failure = std::current_exception();
-            }
-        }
+    if (Count < 2)
+        return;
+    const size_t half = Count / 2;
+    mergeSortNodes(Nodes, Scratch, From, half, Direction, compare);
+    mergeSortNodes(Nodes, Scratch, From + half, Count - half, Direction, compare);
+    size_t a = From;
+    size_t b = From + half;
+    const size_t aEnd = b;
+    const size_t bEnd = From + Count;
+    size_t out = From;
+    while (a < aEnd && b < bEnd) {
+        const int result = compare(Nodes[a], Nodes[b]);
         const bool takeB = Direction == sdAscending ? result > 0 : result < 0;
-        if (takeB) {
-            tail->NextSibling = b;
-            b = b->NextSibling;
-        } else {
-            tail->NextSibling = a;
-            a = a->NextSibling;
-        }
-        tail = tail->NextSibling;
+        Scratch[out++] = takeB ? Nodes[b++] : Nodes[a++];
     }
-    tail->NextSibling = a ? a : b;
-    return head.NextSibling;
+    while (a < aEnd)
+        Scratch[out++] = Nodes[a++];
+    while (b < bEnd)
+        Scratch[out++] = Nodes[b++];
+    std::copy(Scratch.begin() + ptrdiff_t(From), Scratch.begin() + ptrdiff_t(bEnd), Nodes.begin() + ptrdiff_t(From));
 }
+
+} // namespace
 
 void TBaseLazyTree::RelinkSortedChildren(PLazyNode Parent, PLazyNode First)
 {
@@ -85,11 +80,63 @@ void TBaseLazyTree::SortLevel(PLazyNode Node, TColumnIndex Column, TSortDirectio
     }
     if (Node->ChildCount < 2)
         return;
-    StartOperation(okSortNode);
+    // The order is worked out in a list of its own while the siblings stay linked as they are:
+    // the comparison handlers may delete, add or move nodes, this level's among them, or delete
+    // the tree. A node freed is compared no more, and the level is linked anew from the children
+    // it holds at the end: the ones sorted, in their order, then the ones added meanwhile.
+    // Ties keep the node that came first, so the sort is stable both ways; a cancelled sort
+    // compares everything equal and keeps what is left in its order. A comparison that raises is
+    // kept for the caller and the sort ends like a cancelled one.
+    std::vector<PLazyNode> order;
+    order.reserve(Node->ChildCount);
+    for (PLazyNode child = Node->FirstChild; child; child = child->NextSibling)
+        order.push_back(child);
+    std::vector<PLazyNode> scratch(order.size());
+    // The log of freed nodes lets go of the tree when the tree is deleted.
+    const TNodeWatch sorted(this, Node);
+    TFreedNodes freed(this);
+    std::unordered_set<PLazyNode> gone;
+    size_t told = 0;
+    auto takeFreed = [&] {
+        for (; told < freed.Nodes.size(); ++told)
+            gone.insert(freed.Nodes[told]);
+    };
     std::exception_ptr failure;
-    PLazyNode rest = Node->FirstChild;
-    PLazyNode first = MergeSortSiblings(rest, Node->ChildCount, Column, Direction, failure);
-    RelinkSortedChildren(Node, first);
+    auto compare = [&](PLazyNode a, PLazyNode b) {
+        if (failure || !freed.Tree || !sorted.Node || OperationCanceled())
+            return 0;
+        takeFreed();
+        if (!gone.empty() && (gone.count(a) || gone.count(b)))
+            return 0;
+        try {
+            return DoCompare(a, b, Column);
+        } catch (...) {
+            failure = std::current_exception();
+            return 0;
+        }
+    };
+    StartOperation(okSortNode);
+    mergeSortNodes(order, scratch, 0, order.size(), Direction, compare);
+    if (!freed.Tree)
+        return;
+    if (sorted.Node) {
+        // A freed node's address may hold a node made since: a node sorted is kept when it was
+        // never freed and is still a child here.
+        takeFreed();
+        std::erase_if(order, [&](PLazyNode n) { return (!gone.empty() && gone.count(n)) || n->Parent != Node; });
+        if (order.size() != Node->ChildCount) {
+            const std::unordered_set<PLazyNode> placed(order.begin(), order.end());
+            for (PLazyNode child = Node->FirstChild; child; child = child->NextSibling)
+                if (!placed.count(child))
+                    order.push_back(child);
+        }
+        for (size_t i = 0; i + 1 < order.size(); ++i)
+            order[i]->NextSibling = order[i + 1];
+        if (!order.empty()) {
+            order.back()->NextSibling = nullptr;
+            RelinkSortedChildren(Node, order.front());
+        }
+    }
     // The order has changed whatever the end of the operation's handler does: a handler that
     // raises leaves the cache to be built again too.
     try {

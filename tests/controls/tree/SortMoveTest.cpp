@@ -461,3 +461,74 @@ TEST(Sort, SortingGoesOnWithTheNodesLeftWhenAnInitialisationHandlerDeletesNodes)
         EXPECT_EQ(checkInvariants(*t), QString());
     }
 }
+
+// A comparison handler that changes the tree while the level is being sorted: it deletes a node
+// it is comparing, a sibling not compared yet, the node whose children are sorted, a level
+// waiting to be sorted, every node or the tree itself, adds a sibling or moves one away. The sort
+// ends with every node left linked once, compares no freed node, and reads no freed tree.
+TEST(Sort, SortingGoesOnWithTheNodesLeftWhenAComparisonHandlerChangesTheTree)
+{
+    enum Action { DeleteFirstCompared, DeleteA, DeleteParent, DeleteQ, ClearAll, AddF, MoveAOut, DeleteTree };
+    const struct {
+        const char* what;
+        Action action;
+        bool wholeTree;    // SortTree, else Sort of P
+        const char* after; // the names in document order after the sort
+    } rows[] = {
+        {"deletes a node it compares", DeleteFirstCompared, false, "P,a,b,c,d,Q,z,y"},
+        {"deletes a sibling not compared yet", DeleteA, false, "P,b,c,d,e,Q,z,y"},
+        {"deletes the node sorted", DeleteParent, false, "Q,z,y"},
+        {"deletes a level waiting to be sorted", DeleteQ, true, "P,a,b,c,d,e"},
+        {"clears the tree", ClearAll, false, ""},
+        {"adds a sibling", AddF, false, "P,a,b,c,d,e,f,Q,z,y"},
+        {"moves a sibling away", MoveAOut, false, "P,b,c,d,e,Q,z,y,a"},
+        {"deletes the tree", DeleteTree, false, nullptr},
+        {"deletes the tree in a whole sort", DeleteTree, true, nullptr},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        NamedTree t;
+        for (const char* path : {"P", "P/e", "P/d", "P/c", "P/b", "P/a", "Q", "Q/z", "Q/y"})
+            t.add(QString::fromLatin1(path));
+        t->TreeOptions().SetAutoOptions(t->TreeOptions().AutoOptions() - toAutoSort);
+        const PLazyNode p = t.find(QStringLiteral("P"));
+        bool changed = false;
+        int comparedAfter = 0; // comparisons asked for after the change
+        t->OnCompareNodes = [&](TBaseLazyTree*, PLazyNode a, PLazyNode b, TColumnIndex, int& result) {
+            comparedAfter += changed;
+            result = QString::compare(t.nameOf(a), t.nameOf(b));
+            // Q's children are compared only when the whole tree is sorted; P's come first.
+            if (changed || a->Parent != p)
+                return;
+            changed = true;
+            switch (r.action) {
+            case DeleteFirstCompared: t->DeleteNode(a); break;
+            case DeleteA: t->DeleteNode(t.find(QStringLiteral("a"))); break;
+            case DeleteParent: t->DeleteNode(p); break;
+            case DeleteQ: t->DeleteNode(t.find(QStringLiteral("Q"))); break;
+            case ClearAll: t->Clear(); break;
+            case AddF: t.add(p, QStringLiteral("f")); break;
+            case MoveAOut: t->MoveTo(t.find(QStringLiteral("a")), t->RootNode(), amAddChildLast, false); break;
+            case DeleteTree: {
+                TBaseLazyTree* doomed = t.tree;
+                t.tree = nullptr;
+                delete doomed;
+                break;
+            }
+            }
+        };
+        if (r.wholeTree)
+            t->SortTree(NoColumn, sdAscending);
+        else
+            t->Sort(p, NoColumn, sdAscending, false);
+        EXPECT_TRUE(changed);
+        if (!r.after) {
+            EXPECT_EQ(t.tree, nullptr);
+            EXPECT_EQ(comparedAfter, 0);
+            continue;
+        }
+        t->OnCompareNodes = nullptr;
+        EXPECT_EQ(t.names(), QLatin1String(r.after));
+        EXPECT_EQ(checkInvariants(*t), QString());
+    }
+}
