@@ -143,8 +143,10 @@ QString TCustomLazyStringTree::GetText(PLazyNode Node, TColumnIndex Column)
 
 void TCustomLazyStringTree::WriteChunks(TLazyTreeStreamWriter& Stream, PLazyNode Node)
 {
+    // A save handler may delete the node: it has no caption to write then.
+    const TNodeWatch written(this, Node);
     TBaseLazyTree::WriteChunks(Stream, Node);
-    if (!StringTreeOptions().StringOptions().contains(toSaveCaptions) || Node == FRoot ||
+    if (!written.Node || !StringTreeOptions().StringOptions().contains(toSaveCaptions) || Node == FRoot ||
         !Node->States.contains(vsInitialized))
         return;
     const QString text = GetText(Node, FHeader->MainColumn());

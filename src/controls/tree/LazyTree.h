@@ -1122,8 +1122,10 @@ protected:
     void InternalAddFromStream(TLazyTreeStreamReader& Stream, int Version, PLazyNode Node);
     void SkipNode(TLazyTreeStreamReader& Stream);
     static void FinishChunkHeader(TLazyTreeStreamWriter& Stream, qsizetype StartPos, qsizetype EndPos);
-    // The records of Node, or of its children, appended to Out.
-    void WriteRecords(QByteArray& Out, PLazyNode Node, bool ChildrenOnly);
+    // The records of Node, or of its children, appended to Out; the number of records written.
+    uint32_t WriteRecords(QByteArray& Out, PLazyNode Node, bool ChildrenOnly);
+    // The records of Parent's children; the number written.
+    uint32_t WriteChildRecords(TLazyTreeStreamWriter& Stream, PLazyNode Parent);
     void ReadStream(QIODevice& Stream, PLazyNode TargetNode, bool Replace);
     // The device OnSaveNode writes to and OnLoadNode reads from, while a stream is written or read.
     std::unique_ptr<QBuffer> FNodeChunkBuffer;

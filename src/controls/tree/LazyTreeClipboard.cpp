@@ -15,9 +15,12 @@ void TBaseLazyTree::GetNativeClipboardFormats(TFormatEtcArray& Formats)
 
 QByteArray TBaseLazyTree::NodeRecords(const TNodeArray& Nodes)
 {
+    // A save handler may delete a node still to be written: it is left out.
+    TFreedNodes freed(this);
     QByteArray records;
     for (PLazyNode n : Nodes)
-        WriteRecords(records, n, false);
+        if (std::find(freed.Nodes.begin(), freed.Nodes.end(), n) == freed.Nodes.end())
+            WriteRecords(records, n, false);
     return records;
 }
 

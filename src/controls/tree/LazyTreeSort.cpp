@@ -413,14 +413,17 @@ void TBaseLazyTree::MoveTo(PLazyNode Source, PLazyNode Target, TLTNodeAttachMode
             EndEditOfHiddenNode();
         }
     } else if (DoNodeMoving(Source, askedTarget)) {
+        // The save handlers, and the handlers told of the nodes moved, may delete the source:
+        // it is not deleted again then.
+        const TNodeWatch source(this, Source);
         QByteArray records;
         WriteRecords(records, Source, ChildrenOnly);
         InsertRecords(records, targetTree, Target, Mode, false);
         BeginUpdate();
         try {
-            if (ChildrenOnly)
+            if (source.Node && ChildrenOnly)
                 DeleteChildren(Source, false);
-            else
+            else if (source.Node)
                 DeleteNode(Source);
         } catch (...) {
             EndUpdate();
@@ -454,6 +457,8 @@ PLazyNode TBaseLazyTree::CopyTo(PLazyNode Source, PLazyNode Target, TLTNodeAttac
     TBaseLazyTree* targetTree = ResolveTarget(Target, Mode);
     if (targetTree->FOptions->MiscOptions().contains(toReadOnly))
         return nullptr;
+    // The save handlers may delete the source: the change is told of without it then.
+    const TNodeWatch source(this, Source);
     QByteArray records;
     WriteRecords(records, Source, ChildrenOnly);
     PLazyNode last = InsertRecords(records, targetTree, Target, Mode, true);
@@ -463,7 +468,7 @@ PLazyNode TBaseLazyTree::CopyTo(PLazyNode Source, PLazyNode Target, TLTNodeAttac
         targetTree->UpdateScrollBars(true);
         targetTree->Invalidate();
     }
-    targetTree->StructureChange(Source, crNodeCopied);
+    targetTree->StructureChange(source.Node, crNodeCopied);
     return ChildrenOnly ? (Target == targetTree->FRoot ? nullptr : Target) : last;
 }
 

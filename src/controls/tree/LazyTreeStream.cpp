@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <unordered_set>
+#include <vector>
 
 namespace controls {
 
@@ -237,6 +239,38 @@ void TBaseLazyTree::WriteNode(TLazyTreeStreamWriter& Stream, PLazyNode Node)
     FinishChunkHeader(Stream, start, Stream.Position());
 }
 
+uint32_t TBaseLazyTree::WriteChildRecords(TLazyTreeStreamWriter& Stream, PLazyNode Parent)
+{
+    if (!Parent->FirstChild)
+        return 0;
+    // The save handlers may delete, add or move nodes, Parent among them: the children written
+    // are the ones Parent had when its records were begun that are still there, and still its
+    // children, when their turn comes. The count returned is the number of records written, and
+    // no node freed meanwhile is read again.
+    std::vector<PLazyNode> children;
+    children.reserve(Parent->ChildCount);
+    for (PLazyNode child = Parent->FirstChild; child; child = child->NextSibling)
+        children.push_back(child);
+    const TNodeWatch parent(this, Parent);
+    TFreedNodes freed(this);
+    std::unordered_set<PLazyNode> gone;
+    size_t told = 0;
+    uint32_t written = 0;
+    for (PLazyNode child : children) {
+        if (!parent.Node)
+            break;
+        for (; told < freed.Nodes.size(); ++told)
+            gone.insert(freed.Nodes[told]);
+        if (!gone.empty() && gone.count(child))
+            continue;
+        if (child->Parent != Parent)
+            continue;
+        WriteNode(Stream, child);
+        ++written;
+    }
+    return written;
+}
+
 void TBaseLazyTree::WriteChunks(TLazyTreeStreamWriter& Stream, PLazyNode Node)
 {
     const qsizetype start = Stream.Position();
@@ -250,10 +284,15 @@ void TBaseLazyTree::WriteChunks(TLazyTreeStreamWriter& Stream, PLazyNode Node)
     Stream.WriteByte(uint8_t(Node->CheckType));
     Stream.WriteUInt32(0);
     // Every linked child is written, also below a node that was never initialised: the count
-    // in the record and the records that follow always agree.
-    for (PLazyNode child = Node->FirstChild; child; child = child->NextSibling)
-        WriteNode(Stream, child);
+    // in the record is the number of child records that follow, whatever the save handlers of
+    // the children delete or add. A child's handler may delete this node too: it has no user
+    // chunk then.
+    const TNodeWatch written(this, Node);
+    const uint32_t children = WriteChildRecords(Stream, Node);
+    Stream.PatchInt32(start + 8, int32_t(children));
     FinishChunkHeader(Stream, start, Stream.Position());
+    if (!written.Node)
+        return;
 
     // The user chunk, only when the handler wrote something.
     if (!FNodeChunkBuffer)
@@ -269,11 +308,10 @@ void TBaseLazyTree::WriteChunks(TLazyTreeStreamWriter& Stream, PLazyNode Node)
     Stream.WriteBytes(user.constData(), user.size());
 }
 
-void TBaseLazyTree::WriteRecords(QByteArray& Out, PLazyNode Node, bool ChildrenOnly)
+uint32_t TBaseLazyTree::WriteRecords(QByteArray& Out, PLazyNode Node, bool ChildrenOnly)
 {
     // Every node is initialised, and asked for its children, before the first is written: the
-    // handlers may delete nodes, and a count written already would not agree with the records
-    // that follow, nor would a node be written once freed. A node deleted so is not written.
+    // handlers may delete nodes, and a node deleted so is not written.
     if (FOptions->MiscOptions().contains(toInitOnSave)) {
         const TNodeWatch saved(this, Node);
         if (ChildrenOnly)
@@ -281,23 +319,25 @@ void TBaseLazyTree::WriteRecords(QByteArray& Out, PLazyNode Node, bool ChildrenO
         else
             ValidateNode(Node, true);
         if (!saved.Node)
-            return;
+            return 0;
     }
     TLazyTreeStreamWriter writer(Out);
     FNodeChunkBuffer = std::make_unique<QBuffer>();
     FNodeChunkBuffer->open(QIODevice::ReadWrite);
+    uint32_t written = 0;
     try {
         if (ChildrenOnly) {
-            for (PLazyNode child = Node->FirstChild; child; child = child->NextSibling)
-                WriteNode(writer, child);
+            written = WriteChildRecords(writer, Node);
         } else {
             WriteNode(writer, Node);
+            written = 1;
         }
     } catch (...) {
         FNodeChunkBuffer.reset();
         throw;
     }
     FNodeChunkBuffer.reset();
+    return written;
 }
 
 QByteArray TBaseLazyTree::SaveToBytes(PLazyNode Node)
@@ -308,17 +348,12 @@ QByteArray TBaseLazyTree::SaveToBytes(PLazyNode Node)
     QByteArray bytes;
     TLazyTreeStreamWriter writer(bytes);
     writer.WriteHeader();
-    // The count is filled in once the records are written: with initialisation on save the
-    // handlers run as the records are begun, and may add or delete top nodes, or the node
-    // saved, so the nodes counted are the ones written.
+    // The count is filled in once the records are written: the initialisation and save handlers
+    // may add or delete top nodes, or the node saved, so the nodes counted are the ones written.
     const qsizetype countAt = writer.Position();
     writer.WriteUInt32(0);
-    if (Node)
-        WriteRecords(bytes, Node, false);
-    else
-        WriteRecords(bytes, FRoot, true);
-    const bool wrote = bytes.size() > countAt + 4;
-    writer.PatchInt32(countAt, int32_t(Node ? (wrote ? 1 : 0) : FRoot->ChildCount));
+    const uint32_t written = Node ? WriteRecords(bytes, Node, false) : WriteRecords(bytes, FRoot, true);
+    writer.PatchInt32(countAt, int32_t(written));
     return bytes;
 }
 

@@ -535,3 +535,31 @@ TEST(EditActions, AnActionThatHandlesTheTreeItselfComesFirst)
         EXPECT_EQ(t.shape(), QString::fromLatin1(takes ? "A(A1,A2),B,C" : "A(A1,A2),C"));
     }
 }
+
+// The nodes' own format rendered for the clipboard, where the save handler of one node deletes
+// another copied node not written yet: the records hold the nodes left, and paste as they are.
+TEST(Clipboard, ANodeASaveHandlerDeletesBeforeItIsWrittenIsLeftOut)
+{
+    ClipTree source;
+    source.select({"A", "C"});
+    bool deleted = false;
+    const auto carry = source->OnSaveNode;
+    source->OnSaveNode = [&](TBaseLazyTree* sender, PLazyNode node, QIODevice& s) {
+        carry(sender, node, s);
+        if (!deleted && source.texts(node).value(0) == QLatin1String("A")) {
+            deleted = true;
+            source->DeleteNode(source.find(QStringLiteral("C")));
+        }
+    };
+    auto object = std::make_shared<TLTDataObject>(source.tree.get(), false);
+    TStgMedium medium;
+    ASSERT_EQ(object->GetData(formatOf(CF_LAZYTREE()), medium), S_OK);
+    source->OnSaveNode = carry;
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(source.shape(), QStringLiteral("A(A1,A2),B"));
+    ClipTree target;
+    QMimeData data;
+    data.setData(kDataMime, medium.data);
+    EXPECT_TRUE(target->ProcessOLEData(nullptr, &data, nullptr, amAddChildLast, false));
+    EXPECT_EQ(target.shape(), QStringLiteral("A(A1,A2),B,C,A(A1,A2)"));
+}

@@ -532,3 +532,55 @@ TEST(Sort, SortingGoesOnWithTheNodesLeftWhenAComparisonHandlerChangesTheTree)
         EXPECT_EQ(checkInvariants(*t), QString());
     }
 }
+
+// Moving or copying to another tree, where the save handler of its first child deletes the node
+// moved or copied (and so the child not written yet): the node is not deleted again, and the
+// change the target tells of after a copy hands over no freed node.
+TEST(Move, ASaveHandlerThatDeletesTheNodeMovedOrCopiedToAnotherTree)
+{
+    enum Kind { Move, MoveChildren, Copy };
+    const struct {
+        const char* what;
+        Kind kind;
+        const char* target; // the names in the other tree afterwards ("" is a node without one)
+    } rows[] = {
+        {"moving the node", Move, "X,,A1"},
+        {"moving its children", MoveChildren, "X,A1"},
+        {"copying the node", Copy, "X,,A1"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        NamedTree source;
+        NamedTree target;
+        carryNames(target);
+        for (const char* path : {"A", "A/A1", "A/A2", "B"})
+            source.add(QString::fromLatin1(path));
+        target.add(QStringLiteral("X"));
+        bool deleted = false;
+        source->OnSaveNode = [&](TBaseLazyTree*, PLazyNode node, QIODevice& s) {
+            s.write(source.nameOf(node).toUtf8());
+            if (!deleted && source.nameOf(node) == QLatin1String("A1")) {
+                deleted = true;
+                source->DeleteNode(node->Parent);
+            }
+        };
+        QStringList told;
+        target->OnStructureChange = [&](TBaseLazyTree*, PLazyNode n, TChangeReason) {
+            told << (n ? source.nameOf(n) : QStringLiteral("-"));
+        };
+        const PLazyNode a = source.find(QStringLiteral("A"));
+        if (r.kind == Copy)
+            source->CopyTo(a, target.find(QStringLiteral("X")), amInsertAfter, false);
+        else
+            source->MoveTo(a, target.find(QStringLiteral("X")), amInsertAfter, r.kind == MoveChildren);
+        source->OnSaveNode = nullptr;
+        EXPECT_TRUE(deleted);
+        EXPECT_EQ(source.names(), QStringLiteral("B"));
+        EXPECT_EQ(target.names(), QLatin1String(r.target));
+        if (r.kind == Copy) {
+            EXPECT_EQ(told, QStringList{QStringLiteral("-")});
+        }
+        EXPECT_EQ(checkInvariants(*source), QString());
+        EXPECT_EQ(checkInvariants(*target), QString());
+    }
+}

@@ -691,3 +691,90 @@ TEST(TreeStream, InitialisationOnSaveCountsTheNodesItsHandlersAddBeforeTheOnesIn
         }
     }
 }
+
+// A save handler that changes the tree while it is written: it deletes the node written, a node
+// written already, one not written yet or the parent being written, or adds nodes before or
+// after written ones. Every count in the stream is the number of records that follow it, no
+// freed node is read, and the stream loads back as the nodes were when each was written.
+TEST(TreeStream, ASaveHandlerThatChangesTheTreeLeavesCountsThatAgreeWithTheRecords)
+{
+    enum Action { DeleteItself, DeleteA2, DeleteParent, DeleteA, DeleteB, AddBefore, AddChildOfA, AddTopFirst };
+    const struct {
+        const char* what;
+        const char* trigger; // the node whose save handler changes the tree
+        Action action;
+        bool aAlone;          // saves A alone, else the whole tree
+        const char* loaded;   // the names read back, in document order ("" is a node without one)
+        const char* left;     // the names left in the tree
+    } rows[] = {
+        {"A1 deletes itself", "A1", DeleteItself, false, "A,A1,A2,B,C", "A,A2,B,C"},
+        {"C, the last node, deletes itself", "C", DeleteItself, false, "A,A1,A2,B,C", "A,A1,A2,B"},
+        {"A1 deletes a sibling not written yet", "A1", DeleteA2, false, "A,A1,B,C", "A,A1,B,C"},
+        {"A1 deletes the parent being written", "A1", DeleteParent, false, ",A1,B,C", "B,C"},
+        {"A1 deletes the node saved alone", "A1", DeleteParent, true, ",A1", "B,C"},
+        {"B deletes a top node written already", "B", DeleteA, false, "A,A1,A2,B,C", "B,C"},
+        {"A deletes a top node not written yet", "A", DeleteB, false, "A,A1,A2,C", "A,A1,A2,C"},
+        {"A2 adds a node before a written one", "A2", AddBefore, false, "A,A1,A2,B,C", "A,new,A1,A2,B,C"},
+        {"A1 adds a sibling after the ones to write", "A1", AddChildOfA, false, "A,A1,A2,B,C", "A,A1,A2,new,B,C"},
+        {"B adds a top node before the first", "B", AddTopFirst, false, "A,A1,A2,B,C", "new,A,A1,A2,B,C"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        NamedTree t;
+        for (const char* path : {"A", "A/A1", "A/A2", "B", "C"})
+            t.add(QString::fromLatin1(path));
+        bool changed = false;
+        t->OnSaveNode = [&](TBaseLazyTree*, PLazyNode node, QIODevice& s) {
+            s.write(t.nameOf(node).toUtf8());
+            if (changed || t.nameOf(node) != QLatin1String(r.trigger))
+                return;
+            changed = true;
+            switch (r.action) {
+            case DeleteItself: t->DeleteNode(node); break;
+            case DeleteA2: t->DeleteNode(t.find(QStringLiteral("A2"))); break;
+            case DeleteParent: t->DeleteNode(node->Parent); break;
+            case DeleteA: t->DeleteNode(t.find(QStringLiteral("A"))); break;
+            case DeleteB: t->DeleteNode(t.find(QStringLiteral("B"))); break;
+            case AddBefore: t.name(t->InsertNode(t.find(QStringLiteral("A1")), amInsertBefore), QStringLiteral("new")); break;
+            case AddChildOfA: t.add(t.find(QStringLiteral("A")), QStringLiteral("new")); break;
+            case AddTopFirst: t.name(t->InsertNode(t.find(QStringLiteral("A")), amInsertBefore), QStringLiteral("new")); break;
+            }
+        };
+        const QByteArray bytes = t->SaveToBytes(r.aAlone ? t.find(QStringLiteral("A")) : nullptr);
+        t->OnSaveNode = nullptr;
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(t.names(), QLatin1String(r.left));
+        EXPECT_EQ(checkInvariants(*t), QString());
+
+        NamedTree other;
+        other->OnLoadNode = [&other](TBaseLazyTree*, PLazyNode node, QIODevice& s) {
+            other.name(node, QString::fromUtf8(s.readAll()));
+        };
+        ASSERT_EQ(load(*other, bytes), 0);
+        EXPECT_EQ(other.names(), QLatin1String(r.loaded));
+        EXPECT_EQ(checkInvariants(*other), QString());
+        // Nothing follows the records the count announces.
+        const TTreeStreamCheck check = CheckTreeStream(bytes.constData(), bytes.size());
+        EXPECT_EQ(check.Error, 0);
+        EXPECT_EQ(check.RecordsEnd, bytes.size());
+    }
+}
+
+// A string tree's save handler that deletes the node written: its caption is not asked for.
+TEST(TreeStream, AStringTreeNodeItsSaveHandlerDeletesHasNoCaptionChunk)
+{
+    CaptionTree t;
+    PLazyNode meter = t.add(nullptr, QStringLiteral("Meter"));
+    t.add(meter, QStringLiteral("Volume"));
+    t.add(nullptr, QStringLiteral("Other"));
+    t.tree->OnSaveNode = [&t](TBaseLazyTree*, PLazyNode node, QIODevice&) {
+        if (CaptionTree::textOf(node) == QLatin1String("Volume"))
+            t.tree->DeleteNode(node);
+    };
+    const QByteArray bytes = saved(*t.tree);
+    t.tree->OnSaveNode = nullptr;
+    EXPECT_EQ(t.shape(), QStringLiteral("Meter,Other"));
+    CaptionTree other;
+    ASSERT_EQ(load(*other.tree, bytes), 0);
+    EXPECT_EQ(other.shape(), QStringLiteral("Meter(),Other"));
+}
