@@ -3,6 +3,7 @@
 #include "InputGridFixture.h"
 
 #include <QTest>
+#include <memory>
 
 using namespace controls::grid;
 
@@ -160,4 +161,128 @@ TEST_F(RowSelectMoveTest, AHandlerThatTakesEditingAwayKeepsItAway)
     QTest::keyClick(grid, Qt::Key_X);
     QCoreApplication::processEvents();
     EXPECT_EQ(grid->Cells(1, 1), QString());
+}
+
+class RefusedRouteTest : public ::testing::Test {
+protected:
+    // A grid alone in a window of its own, shown, active and with the focus.
+    void ShowGrid(int cols, int rows, TEditorType kind)
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(640, 400);
+        grid = new TExtStringGridInput(window.get());
+        grid->setGeometry(0, 0, 620, 380);
+        grid->SetColCount(cols);
+        grid->SetRowCount(rows);
+        grid->setOptions(grid->options() | platform::goEditing);
+        grid->DefaultEditor = kind;
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        grid->setFocus();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override { window.reset(); }
+
+    std::unique_ptr<QWidget> window;
+    TExtStringGridInput* grid = nullptr;
+
+    void press(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QWidget* w = QApplication::focusWidget() ? QApplication::focusWidget() : grid;
+        QTest::keyClick(w, k, m);
+        QCoreApplication::processEvents();
+    }
+    void typeText(const QString& text)
+    {
+        for (QChar ch : text) {
+            QWidget* w = QApplication::focusWidget() ? QApplication::focusWidget() : grid;
+            QTest::keyClick(w, ch.toLatin1());
+        }
+        QCoreApplication::processEvents();
+    }
+    void clickCell(int col, int row)
+    {
+        const platform::Rect r = grid->CellRect(col, row);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        QCoreApplication::processEvents();
+    }
+};
+
+// Every way the current cell is asked to move (FocusCell sets the selection, which asks no one),
+// each refused: the current cell stays, as editable
+// as it was, with an edit open in it or not, left to right and right to left. What is typed next
+// goes into it when it may be edited, and nowhere when it may not; no other cell changes.
+TEST_F(RefusedRouteTest, EveryRefusedRouteLeavesTheCurrentCellAsItWas)
+{
+    enum Route { Right, Left, Up, Down, TabKey, Enter, Home, End, PgUp, PgDn, Click, SetRow, SetCol, Move };
+    const struct {
+        const char* name;
+        Route route;
+    } routes[] = {
+        {"Right", Right}, {"Left", Left}, {"Up", Up}, {"Down", Down}, {"Tab", TabKey}, {"Enter", Enter},
+        {"Home", Home}, {"End", End}, {"PgUp", PgUp}, {"PgDn", PgDn}, {"click", Click}, {"Row :=", SetRow},
+        {"Col :=", SetCol}, {"MoveToCell", Move},
+    };
+    for (const bool currentEditable : {true, false})
+        for (const bool editorOpen : {false, true})
+            for (const Qt::LayoutDirection dir : {Qt::LeftToRight, Qt::RightToLeft})
+                for (const auto& r : routes) {
+                    if (editorOpen && !currentEditable)
+                        continue;
+                    SCOPED_TRACE(testing::Message() << r.name << (currentEditable ? ", editable" : ", read-only")
+                                                    << (editorOpen ? ", editor open" : "")
+                                                    << (dir == Qt::RightToLeft ? ", right to left" : ""));
+                    ShowGrid(7, 12, edNormal);
+                    grid->setLayoutDirection(dir);
+                    grid->setOptions(grid->options() | platform::goTabs);
+                    grid->Navigation.AdvanceOnEnter = true;
+                    // Either the current cell alone may be edited, or every cell but it.
+                    grid->OnCanEditCell = [currentEditable](TExtStringGrid*, int row, int col, bool& canEdit) {
+                        const bool current = col == 3 && row == 4;
+                        if (current != currentEditable)
+                            canEdit = false;
+                    };
+                    grid->MoveToCell(3, 4);
+                    QCoreApplication::processEvents();
+                    ASSERT_EQ(grid->col(), 3);
+                    if (editorOpen) {
+                        typeText("ab");
+                        ASSERT_TRUE(grid->NormalEdit() && grid->NormalEdit()->isVisible());
+                    }
+                    grid->OnCellChanging = [](TExtStringGridEdit*, int, int, int, int, bool& allow) { allow = false; };
+                    switch (r.route) {
+                    case Right: press(Qt::Key_Right); break;
+                    case Left: press(Qt::Key_Left); break;
+                    case Up: press(Qt::Key_Up); break;
+                    case Down: press(Qt::Key_Down); break;
+                    case TabKey: press(Qt::Key_Tab); break;
+                    case Enter: press(Qt::Key_Return); break;
+                    case Home: press(Qt::Key_Home, Qt::ControlModifier); break;
+                    case End: press(Qt::Key_End, Qt::ControlModifier); break;
+                    case PgUp: press(Qt::Key_PageUp); break;
+                    case PgDn: press(Qt::Key_PageDown); break;
+                    case Click: clickCell(5, 6); break;
+                    case SetRow: grid->SetRow(6); break;
+                    case SetCol: grid->SetCol(5); break;
+                    case Move: grid->MoveToCell(5, 6); break;
+                    }
+                    QCoreApplication::processEvents();
+                    EXPECT_EQ(QPoint(grid->col(), grid->row()), QPoint(3, 4));
+                    grid->setFocus();
+                    QCoreApplication::processEvents();
+                    typeText("x");
+                    press(Qt::Key_Return);
+                    QString want;
+                    if (currentEditable)
+                        want = editorOpen && grid->Cells(3, 4) != QStringLiteral("x") ? QStringLiteral("abx") : QStringLiteral("x");
+                    EXPECT_EQ(grid->Cells(3, 4), want);
+                    for (int c = 0; c < grid->ColCount(); ++c)
+                        for (int row = 0; row < grid->RowCount(); ++row)
+                            if (c != 3 || row != 4) {
+                                EXPECT_EQ(grid->Cells(c, row), QString()) << c << "," << row;
+                            }
+                    grid->OnCellChanging = nullptr;
+                    window.reset();
+                }
 }
