@@ -173,13 +173,19 @@ void TExtGridUndoRedo::writeBack(const TUndoRedoItem& item, const QString& text,
 
 void TExtGridUndoRedo::Undo()
 {
+    // An edit still open ends first, in its own cell: its change is the latest, the one an undo
+    // takes back, rather than one recorded while the undo or redo is under way (when writing a
+    // cell back moves the current cell away from it).
+    if (m_grid)
+        m_grid->currentCellLeaving();
     if (!m_grid || m_level <= 0 || m_level > Count())
         return;
-    const TUndoRedoItem& top = m_items[size_t(m_level - 1)];
+    // Items are copied: the handlers told of each write may record changes of their own.
+    const TUndoRedoItem top = m_items[size_t(m_level - 1)];
     if (top.SequenceStop) {
         --m_level;
-        while (m_level > 0 && !m_items[size_t(m_level - 1)].SequenceStart) {
-            const TUndoRedoItem& item = m_items[size_t(m_level - 1)];
+        while (m_level > 0 && m_level <= Count() && !m_items[size_t(m_level - 1)].SequenceStart) {
+            const TUndoRedoItem item = m_items[size_t(m_level - 1)];
             if (!item.isMarker())
                 writeBack(item, item.OrigValue, OnUndo);
             --m_level;
@@ -199,14 +205,18 @@ void TExtGridUndoRedo::Undo()
 
 void TExtGridUndoRedo::Redo()
 {
+    // An edit still open ends first, as for an undo: a change made after the one to redo leaves
+    // nothing to redo.
+    if (m_grid)
+        m_grid->currentCellLeaving();
     if (!m_grid || m_level >= Count() || m_level < 0)
         return;
     ++m_level;
-    const TUndoRedoItem& item = m_items[size_t(m_level - 1)];
+    const TUndoRedoItem item = m_items[size_t(m_level - 1)];
     if (item.SequenceStart) {
         ++m_level;
         while (m_level <= Count() && !m_items[size_t(m_level - 1)].SequenceStop) {
-            const TUndoRedoItem& next = m_items[size_t(m_level - 1)];
+            const TUndoRedoItem next = m_items[size_t(m_level - 1)];
             if (!next.isMarker())
                 writeBack(next, next.Value, OnRedo);
             ++m_level;

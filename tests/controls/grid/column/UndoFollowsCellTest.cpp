@@ -374,4 +374,40 @@ TEST_F(UndoFollowsCellTest, UndoIntoAFrameCellLeavesTheCurrentCellEditable)
         }
 }
 
+// The program undoes or redoes while the user still types in another cell: that edit ends first,
+// in its own cell, as the latest change, which an undo takes back and after which nothing is
+// left to redo; where the edit ended in the middle of the undo, which then went on with a change
+// list that had moved away under it.
+TEST_F(UndoFollowsCellTest, AnEditOpenElsewhereEndsBeforeAnUndoOrRedo)
+{
+    for (bool columnGrid : {false, true})
+        for (bool redo : {false, true}) {
+            SCOPED_TRACE(std::string(columnGrid ? "column grid, " : "string grid, ") + (redo ? "redo" : "undo"));
+            makeGrid(columnGrid, Extra::None);
+            editCell33();
+            if (redo)
+                undo.Undo();
+            goTo(2, 5);
+            key(Qt::Key_F2);
+            ASSERT_TRUE(grid->EditMode());
+            type("qq");
+            redo ? undo.Redo() : undo.Undo();
+            settle();
+            EXPECT_FALSE(grid->EditMode());
+            EXPECT_EQ(grid->AllCells(3, 3), redo ? QStringLiteral("c3r3") : QStringLiteral("zz"));
+            EXPECT_EQ(grid->AllCells(2, 5), redo ? QStringLiteral("c2r5qq") : QStringLiteral("c2r5"));
+            EXPECT_FALSE(undo.CanRedo() && redo);
+            while (undo.CanUndo())
+                undo.Undo();
+            EXPECT_EQ(grid->AllCells(3, 3), QStringLiteral("c3r3"));
+            EXPECT_EQ(grid->AllCells(2, 5), QStringLiteral("c2r5"));
+            while (undo.CanRedo())
+                undo.Redo();
+            EXPECT_EQ(grid->AllCells(3, 3), QStringLiteral("zz"));
+            EXPECT_EQ(grid->AllCells(2, 5), QStringLiteral("c2r5qq"));
+            grid->SetUndoRedo(nullptr);
+            window.reset();
+        }
+}
+
 } // namespace gridtest
