@@ -317,6 +317,9 @@ PLazyNode TBaseLazyTree::InsertRecords(const QByteArray& Records, TBaseLazyTree*
     PLazyNode last = nullptr;
     TLazyTreeStreamReader reader(Records);
     Tree->BeginUpdate();
+    // A handler may write or read other records meanwhile: they get a device of their own, and
+    // the one of a save or load that runs the move or copy is back afterwards.
+    std::unique_ptr<QBuffer> outer = std::move(Tree->FNodeChunkBuffer);
     try {
         Tree->FNodeChunkBuffer = std::make_unique<QBuffer>();
         PLazyNode anchor = Target;
@@ -341,9 +344,9 @@ PLazyNode TBaseLazyTree::InsertRecords(const QByteArray& Records, TBaseLazyTree*
             anchor = node;
             mode = amInsertAfter;
         }
-        Tree->FNodeChunkBuffer.reset();
+        Tree->FNodeChunkBuffer = std::move(outer);
     } catch (...) {
-        Tree->FNodeChunkBuffer.reset();
+        Tree->FNodeChunkBuffer = std::move(outer);
         Tree->EndUpdate();
         throw;
     }

@@ -322,6 +322,9 @@ uint32_t TBaseLazyTree::WriteRecords(QByteArray& Out, PLazyNode Node, bool Child
             return 0;
     }
     TLazyTreeStreamWriter writer(Out);
+    // A save handler may write or read other records meanwhile: they get a device of their own,
+    // and the one this save's handlers write to is theirs again afterwards.
+    std::unique_ptr<QBuffer> outer = std::move(FNodeChunkBuffer);
     FNodeChunkBuffer = std::make_unique<QBuffer>();
     FNodeChunkBuffer->open(QIODevice::ReadWrite);
     uint32_t written = 0;
@@ -333,10 +336,10 @@ uint32_t TBaseLazyTree::WriteRecords(QByteArray& Out, PLazyNode Node, bool Child
             written = 1;
         }
     } catch (...) {
-        FNodeChunkBuffer.reset();
+        FNodeChunkBuffer = std::move(outer);
         throw;
     }
-    FNodeChunkBuffer.reset();
+    FNodeChunkBuffer = std::move(outer);
     return written;
 }
 
@@ -416,6 +419,9 @@ void TBaseLazyTree::ReadStream(QIODevice& Stream, PLazyNode TargetNode, bool Rep
     TLazyTreeStreamReader reader(bytes);
     reader.Seek(check.RecordsStart);
     BeginUpdate();
+    // A load handler may write or read other records meanwhile: they get a device of their own.
+    std::unique_ptr<QBuffer> outer = std::move(FNodeChunkBuffer);
+    bool restored = false;
     try {
         FNodeChunkBuffer = std::make_unique<QBuffer>();
         uint32_t count = check.Version >= 2 ? check.Count : UINT32_MAX;
@@ -425,7 +431,8 @@ void TBaseLazyTree::ReadStream(QIODevice& Stream, PLazyNode TargetNode, bool Rep
             InternalConnectNode(node, target, this, amAddChildLast);
             InternalAddFromStream(reader, check.Version, node);
         }
-        FNodeChunkBuffer.reset();
+        FNodeChunkBuffer = std::move(outer);
+        restored = true;
         // What follows the records belongs to OnLoadTree.
         if (!Stream.isSequential()) {
             Stream.seek(start + check.RecordsEnd);
@@ -441,7 +448,8 @@ void TBaseLazyTree::ReadStream(QIODevice& Stream, PLazyNode TargetNode, bool Rep
                 DoLoadTree(rest);
         }
     } catch (...) {
-        FNodeChunkBuffer.reset();
+        if (!restored)
+            FNodeChunkBuffer = std::move(outer);
         EndUpdate();
         throw;
     }

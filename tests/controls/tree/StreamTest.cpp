@@ -778,3 +778,54 @@ TEST(TreeStream, AStringTreeNodeItsSaveHandlerDeletesHasNoCaptionChunk)
     ASSERT_EQ(load(*other.tree, bytes), 0);
     EXPECT_EQ(other.shape(), QStringLiteral("Meter(),Other"));
 }
+
+// A save or load handler that saves other nodes, or copies them, while it is asked: the device it
+// was handed stays its own, and the nodes after it still carry their data.
+TEST(TreeStream, ASaveOrLoadHandlerThatWritesOtherRecordsKeepsItsOwnDevice)
+{
+    enum Nested { SaveOther, CopyOther };
+    for (const bool whileLoading : {false, true}) {
+        for (const Nested nested : {SaveOther, CopyOther}) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(whileLoading ? "loading" : "saving", nested == SaveOther ? "a save" : "a copy").toStdString());
+            NamedTree t;
+            for (const char* path : {"A", "A/A1", "B", "C"})
+                t.add(QString::fromLatin1(path));
+            NamedTree other;
+            NamedTree& asked = whileLoading ? other : t;
+            bool nestedDone = false;
+            // B's handler writes or reads other records first, then its own data.
+            auto nest = [&](const QString& name) {
+                if (nestedDone || name != QLatin1String("B"))
+                    return;
+                nestedDone = true;
+                PLazyNode a = asked.find(QStringLiteral("A"));
+                if (nested == SaveOther)
+                    EXPECT_FALSE(asked->SaveToBytes(a).isEmpty());
+                else
+                    asked->CopyTo(a, asked->RootNode(), amAddChildLast, false);
+            };
+            t->OnSaveNode = [&](TBaseLazyTree*, PLazyNode node, QIODevice& s) {
+                if (!whileLoading)
+                    nest(t.nameOf(node));
+                s.write(t.nameOf(node).toUtf8());
+            };
+            other->OnLoadNode = [&](TBaseLazyTree*, PLazyNode node, QIODevice& s) {
+                const QString name = QString::fromUtf8(s.peek(16));
+                if (whileLoading)
+                    nest(name);
+                other.name(node, QString::fromUtf8(s.readAll()));
+            };
+            // The copies carry the names through the handlers as well.
+            t->OnLoadNode = other->OnLoadNode;
+            other->OnSaveNode = t->OnSaveNode;
+            const QByteArray bytes = t->SaveToBytes();
+            ASSERT_EQ(load(*other, bytes), 0);
+            EXPECT_TRUE(nestedDone);
+            const bool copied = nested == CopyOther;
+            EXPECT_EQ(t.names(), QLatin1String(!whileLoading && copied ? "A,A1,B,C,A,A1" : "A,A1,B,C"));
+            // A copy made while loading comes before the nodes still to be read.
+            EXPECT_EQ(other.names(), QLatin1String(whileLoading && copied ? "A,A1,B,A,A1,C" : "A,A1,B,C"));
+            EXPECT_EQ(checkInvariants(*other), QString());
+        }
+    }
+}
