@@ -314,34 +314,49 @@ void SortNodeArrayByAddress(TNodeArray& Nodes, int L, int R)
 PLazyNode TBaseLazyTree::InsertRecords(const QByteArray& Records, TBaseLazyTree* Tree, PLazyNode Target,
                                        TLTNodeAttachMode Mode, bool Copying)
 {
-    PLazyNode last = nullptr;
     TLazyTreeStreamReader reader(Records);
+    // The last node made that is still there.
+    TNodeWatch last(Tree, nullptr);
     Tree->BeginUpdate();
     // A handler may write or read other records meanwhile: they get a device of their own, and
     // the one of a save or load that runs the move or copy is back afterwards.
     std::unique_ptr<QBuffer> outer = std::move(Tree->FNodeChunkBuffer);
     try {
         Tree->FNodeChunkBuffer = std::make_unique<QBuffer>();
-        PLazyNode anchor = Target;
+        // The handlers may delete the node made, the one the next goes after, or the target: the
+        // next record goes after the last node made that is left, else to the target by the
+        // mode, and no record is read once the target went too.
+        const TNodeWatch target(Tree, Target);
+        TNodeWatch anchor(Tree, Target);
+        TNodeWatch made(Tree, nullptr);
         TLTNodeAttachMode mode = Mode;
         while (reader.Remaining() > 0) {
-            PLazyNode node = Tree->MakeNewNode();
-            Tree->InternalConnectNode(node, anchor, Tree, mode);
-            Tree->InternalAddFromStream(reader, TreeStreamVersion, node);
-            if (Copying) {
-                if (DoNodeCopying(node, Target == Tree->FRoot ? nullptr : Target)) {
-                    DoNodeCopied(node);
-                    last = node;
-                } else {
-                    Tree->DeleteNode(node);
-                    continue;
-                }
-            } else {
-                DoNodeMoved(node);
-                last = node;
+            if (!anchor.Node) {
+                if (!target.Node)
+                    break;
+                anchor.Node = Target;
+                mode = Mode;
             }
+            PLazyNode node = Tree->MakeNewNode();
+            Tree->InternalConnectNode(node, anchor.Node, Tree, mode);
+            made.Node = node;
+            Tree->InternalAddFromStream(reader, TreeStreamVersion, node);
+            if (Copying && made.Node && !DoNodeCopying(node, Target == Tree->FRoot ? nullptr : Target)) {
+                if (made.Node)
+                    Tree->DeleteNode(node);
+                continue;
+            }
+            if (!made.Node)
+                continue;
+            if (Copying)
+                DoNodeCopied(node);
+            else
+                DoNodeMoved(node);
+            if (!made.Node)
+                continue;
+            last.Node = node;
             // The next record follows this one, so a group keeps its order whatever the mode.
-            anchor = node;
+            anchor.Node = node;
             mode = amInsertAfter;
         }
         Tree->FNodeChunkBuffer = std::move(outer);
@@ -351,7 +366,7 @@ PLazyNode TBaseLazyTree::InsertRecords(const QByteArray& Records, TBaseLazyTree*
         throw;
     }
     Tree->EndUpdate();
-    return last;
+    return last.Node;
 }
 
 TBaseLazyTree* TBaseLazyTree::ResolveTarget(PLazyNode& Target, TLTNodeAttachMode& Mode)

@@ -584,3 +584,58 @@ TEST(Move, ASaveHandlerThatDeletesTheNodeMovedOrCopiedToAnotherTree)
         EXPECT_EQ(checkInvariants(*target), QString());
     }
 }
+
+// Copying or moving the children of A to another tree, where a handler told of the first node
+// made deletes it, or deletes the target it went into: the next record goes to the target when
+// the node it would follow went, none is read once the target went, and no handler is handed a
+// freed node.
+TEST(Move, AHandlerThatDeletesANodeMadeInAnotherTreeOrItsTarget)
+{
+    enum Action { CopyingDeletesIt, CopiedDeletesIt, MovedDeletesTheTarget };
+    const struct {
+        const char* what;
+        Action action;
+        const char* target; // the names in the other tree afterwards
+    } rows[] = {
+        {"the copying handler deletes the copy it allows", CopyingDeletesIt, "X,A2"},
+        {"the copied handler deletes the copy", CopiedDeletesIt, "X,A2"},
+        {"the moved handler deletes the target", MovedDeletesTheTarget, ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        NamedTree source;
+        NamedTree target;
+        carryNames(source);
+        carryNames(target);
+        for (const char* path : {"A", "A/A1", "A/A2", "B"})
+            source.add(QString::fromLatin1(path));
+        const PLazyNode x = target.add(QStringLiteral("X"));
+        bool deleted = false;
+        QStringList told;
+        auto deleteFirst = [&](PLazyNode n, PLazyNode victim) {
+            told << target.nameOf(n);
+            if (deleted || target.nameOf(n) != QLatin1String("A1"))
+                return;
+            deleted = true;
+            target->DeleteNode(victim);
+        };
+        source->OnNodeCopying = [&](TBaseLazyTree*, PLazyNode n, PLazyNode, bool&) {
+            if (r.action == CopyingDeletesIt)
+                deleteFirst(n, n);
+        };
+        source->OnNodeCopied = [&](TBaseLazyTree*, PLazyNode n) {
+            if (r.action == CopiedDeletesIt)
+                deleteFirst(n, n);
+        };
+        source->OnNodeMoved = [&](TBaseLazyTree*, PLazyNode n) { deleteFirst(n, x); };
+        const PLazyNode a = source.find(QStringLiteral("A"));
+        if (r.action == MovedDeletesTheTarget)
+            source->MoveTo(a, x, amAddChildLast, true);
+        else
+            source->CopyTo(a, x, amInsertAfter, true);
+        EXPECT_TRUE(deleted);
+        EXPECT_EQ(target.names(), QLatin1String(r.target));
+        EXPECT_EQ(checkInvariants(*source), QString());
+        EXPECT_EQ(checkInvariants(*target), QString());
+    }
+}
