@@ -95,13 +95,15 @@ app_window_count_is "$windows" || fail "Escape did not close the list"
 window_shown "$table" || fail "Escape in the list closed the table"
 
 # 2. Down the table and to its end: the header row stays where it is.
+# Each look at the header waits for it to settle: on a loaded machine the last keys may still be
+# painting when the rows have stopped changing for a moment.
 key ctrl+Home
 key --delay 40 --repeat 70 Next
-[ "$(header)" = "$header_at_open" ] || fail "the header row moved after PgDn"
+[ "$(settled header)" = "$header_at_open" ] || fail "the header row moved after PgDn"
 key ctrl+End
-[ "$(header)" = "$header_at_open" ] || fail "the header row moved after Ctrl+End"
+[ "$(settled header)" = "$header_at_open" ] || fail "the header row moved after Ctrl+End"
 key ctrl+Home
-[ "$(header)" = "$header_at_open" ] || fail "the header row moved after Ctrl+Home"
+[ "$(settled header)" = "$header_at_open" ] || fail "the header row moved after Ctrl+Home"
 
 # 3. The border after the IP column, dragged 40 pixels right, then double-clicked. Vertical
 #    lines are told from the header's face by their top pixels: a strip at a known border of the
