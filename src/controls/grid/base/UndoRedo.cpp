@@ -152,15 +152,17 @@ void TExtGridUndoRedo::writeBack(const TUndoRedoItem& item, const QString& text,
     if (grid->RealColIndex(col) != item.Col)
         return;
     if (col >= 0 && col < grid->colCount() && row < grid->rowCount()) {
-        // A grid left without data rows parks its selection just outside its cells: there is
-        // no row to move the column along (nor column for the row), so the cell is taken at once.
-        if (grid->col() >= grid->colCount() || grid->row() >= grid->rowCount()) {
-            grid->setSelection(TGridRect{col, row, col, row});
-        } else if (col < grid->fixedCols() || row < grid->fixedRows() || grid->IsFixed(col, row)) {
+        if (col < grid->fixedCols() || row < grid->fixedRows() || grid->IsFixed(col, row)) {
             // The cell has turned into a header or fixed right or footer cell since its change:
             // it cannot be current, and a move onto it (refused, or taking only its row or its
-            // column) would switch editing off for a current cell that may well be edited.
+            // column) would switch editing off for a current cell that may well be edited. A
+            // selection parked outside the cells stays parked.
             return;
+        } else if (grid->col() >= grid->colCount() || grid->row() >= grid->rowCount()) {
+            // A grid left without data rows parks its selection just outside its cells: there is
+            // no row to move the column along (nor column for the row), so the cell is taken at
+            // once.
+            grid->setSelection(TGridRect{col, row, col, row});
         } else {
             grid->setCol(col);
             grid->setRow(row);

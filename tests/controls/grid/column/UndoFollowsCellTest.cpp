@@ -410,4 +410,31 @@ TEST_F(UndoFollowsCellTest, AnEditOpenElsewhereEndsBeforeAnUndoOrRedo)
         }
 }
 
+// The same from a selection the program parked outside the cells: undo and redo write the frame
+// cell and leave the selection parked, where they made the header cell current.
+TEST_F(UndoFollowsCellTest, UndoIntoAFrameCellLeavesAParkedSelectionParked)
+{
+    for (bool columnGrid : {false, true}) {
+        SCOPED_TRACE(columnGrid ? "column grid" : "string grid");
+        makeGrid(columnGrid, Extra::None);
+        grid->OnCanEditCell = [](TExtStringGrid* g, int row, int col, bool& can) {
+            if (row < g->FixedRows() || col < g->FixedCols())
+                can = false;
+        };
+        editCell33();
+        grid->SetFixedRows(4);
+        grid->HideSelection();
+        const QPoint parked(grid->Col(), grid->Row());
+        ASSERT_EQ(parked, QPoint(grid->ColCount(), grid->RowCount()));
+        for (bool redo : {false, true}) {
+            redo ? undo.Redo() : undo.Undo();
+            settle();
+            EXPECT_EQ(grid->AllCells(3, 3), redo ? QStringLiteral("zz") : QStringLiteral("c3r3"));
+            EXPECT_EQ(QPoint(grid->Col(), grid->Row()), parked);
+        }
+        grid->SetUndoRedo(nullptr);
+        window.reset();
+    }
+}
+
 } // namespace gridtest
