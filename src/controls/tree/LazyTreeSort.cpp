@@ -402,8 +402,12 @@ void TBaseLazyTree::MoveTo(PLazyNode Source, PLazyNode Target, TLTNodeAttachMode
 
     bool moved = false;
     PLazyNode askedTarget = Target == targetTree->FRoot ? nullptr : Target;
+    // The handler asked may delete the node to move or the target: nothing is moved then.
+    const TNodeWatch source(this, Source);
+    const TNodeWatch target(targetTree, Target);
+    const bool allowed = DoNodeMoving(Source, askedTarget) && source.Node && target.Node;
     if (targetTree == this) {
-        if (DoNodeMoving(Source, askedTarget)) {
+        if (allowed) {
             if (Target != Source && HasAsParent(Target, Source))
                 throw ELazyTreeError(QStringLiteral("Target node cannot be a child node of the node to be moved."), 2001);
             InterruptValidation();
@@ -424,16 +428,22 @@ void TBaseLazyTree::MoveTo(PLazyNode Source, PLazyNode Target, TLTNodeAttachMode
                         children.push_back(c);
                 if (backwards)
                     std::reverse(children.begin(), children.end());
-                for (PLazyNode c : children)
-                    moveOne(c, true);
+                // The handlers told of a node moved may delete children still to move, or the
+                // target: those are passed over, and none is moved once the target went.
+                TFreedNodes freed(this);
+                for (PLazyNode c : children) {
+                    if (!target.Node)
+                        break;
+                    if (std::find(freed.Nodes.begin(), freed.Nodes.end(), c) == freed.Nodes.end())
+                        moveOne(c, true);
+                }
             }
             moved = true;
             EndEditOfHiddenNode();
         }
-    } else if (DoNodeMoving(Source, askedTarget)) {
+    } else if (allowed) {
         // The save handlers, and the handlers told of the nodes moved, may delete the source:
         // it is not deleted again then.
-        const TNodeWatch source(this, Source);
         QByteArray records;
         WriteRecords(records, Source, ChildrenOnly);
         InsertRecords(records, targetTree, Target, Mode, false);
@@ -458,7 +468,7 @@ void TBaseLazyTree::MoveTo(PLazyNode Source, PLazyNode Target, TLTNodeAttachMode
         if (targetTree != this)
             targetTree->Invalidate();
     }
-    StructureChange(Source == FRoot ? nullptr : (moved && targetTree != this ? nullptr : Source), crNodeMoved);
+    StructureChange(moved && targetTree != this ? nullptr : source.Node, crNodeMoved);
 }
 
 void TBaseLazyTree::MoveTo(PLazyNode Node, TBaseLazyTree* Tree, TLTNodeAttachMode Mode, bool ChildrenOnly)

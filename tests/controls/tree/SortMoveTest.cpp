@@ -639,3 +639,63 @@ TEST(Move, AHandlerThatDeletesANodeMadeInAnotherTreeOrItsTarget)
         EXPECT_EQ(checkInvariants(*target), QString());
     }
 }
+
+// Moving where the handler asked deletes the node to move or the target (nothing is moved), or a
+// handler told of a child moved deletes a child still to move or the target (the children left
+// are moved while the target is there). No freed node is read or handed to a handler.
+TEST(Move, AMovingOrMovedHandlerThatDeletesTheSourceTheTargetOrAChild)
+{
+    enum Action { MovingDeletesSource, MovingDeletesTarget, MovedDeletesA2, MovedDeletesTarget };
+    const struct {
+        const char* what;
+        Action action;
+        bool otherTree;
+        const char* left;   // this tree afterwards
+        const char* target; // the other tree afterwards
+    } rows[] = {
+        {"the moving handler deletes the node to move", MovingDeletesSource, false, "B,X", ""},
+        {"the moving handler deletes the target", MovingDeletesTarget, false, "A,A1,A2,A3,B", ""},
+        {"a moved handler deletes a child still to move", MovedDeletesA2, false, "A,B,X,A1,A3", ""},
+        {"a moved handler deletes the target", MovedDeletesTarget, false, "A,A2,A3,B", ""},
+        {"the moving handler deletes the node to move to another tree", MovingDeletesSource, true, "B,X", "Y"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        NamedTree t;
+        NamedTree other;
+        carryNames(t);
+        carryNames(other);
+        for (const char* path : {"A", "A/A1", "A/A2", "A/A3", "B", "X"})
+            t.add(QString::fromLatin1(path));
+        other.add(QStringLiteral("Y"));
+        NamedTree& into = r.otherTree ? other : t;
+        const PLazyNode target = into.find(QLatin1String(r.otherTree ? "Y" : "X"));
+        bool deleted = false;
+        t->OnNodeMoving = [&](TBaseLazyTree*, PLazyNode n, PLazyNode, bool&) {
+            if (deleted || (r.action != MovingDeletesSource && r.action != MovingDeletesTarget))
+                return;
+            deleted = true;
+            if (r.action == MovingDeletesSource)
+                t->DeleteNode(n);
+            else
+                into->DeleteNode(target);
+        };
+        QStringList moved;
+        t->OnNodeMoved = [&](TBaseLazyTree*, PLazyNode n) {
+            moved << into.nameOf(n);
+            if (deleted || r.action == MovingDeletesSource || r.action == MovingDeletesTarget)
+                return;
+            deleted = true;
+            if (r.action == MovedDeletesA2)
+                t->DeleteNode(t.find(QStringLiteral("A2")));
+            else
+                into->DeleteNode(target);
+        };
+        t->MoveTo(t.find(QStringLiteral("A")), target, amAddChildLast, !r.otherTree);
+        EXPECT_TRUE(deleted);
+        EXPECT_EQ(t.names(), QLatin1String(r.left));
+        EXPECT_EQ(other.names(), QLatin1String(r.otherTree ? r.target : "Y"));
+        EXPECT_EQ(checkInvariants(*t), QString());
+        EXPECT_EQ(checkInvariants(*other), QString());
+    }
+}
