@@ -150,6 +150,9 @@ struct PoolEntry {
     int rows = 0;
     int fixedCols = 0;
     int fixedRows = 0;
+    // Handed to an input since it was last set back: a grid no input took is as fresh as
+    // setting it back would leave it, and is passed over.
+    bool used = false;
 };
 PoolEntry g_pool[2][2];
 // A grid of each class that files written by the others are read back into.
@@ -439,6 +442,7 @@ struct Run {
         PoolEntry& e = g_pool[index][column ? 1 : 0];
         if (!e.grid)
             e = makeGrid(column);
+        e.used = true;
         s.grid = e.grid;
         s.moveMouse = e.moveMouse;
         s.column = column;
@@ -2185,8 +2189,9 @@ struct Run {
         PoolEntry& e = g_scratch[s.column ? 1 : 0];
         if (!e.grid)
             e = makeGrid(s.column);
-        else
+        else if (e.used)
             recycle(e);
+        e.used = true;
         TExtStringGridAux& f = *e.grid;
         const int n = int(lines.size()), w = int(lines.front().size());
         setColCount(f, w);
@@ -2782,9 +2787,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (e.grid && fresh) {
             delete e.grid;
             e.grid = nullptr;
-        } else if (e.grid) {
+        } else if (e.grid && e.used) {
             recycle(e);
         }
+        e.used = false;
     };
     for (auto& side : g_pool)
         for (PoolEntry& e : side)
