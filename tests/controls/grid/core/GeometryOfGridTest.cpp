@@ -7,6 +7,7 @@
 #include <functional>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 using namespace controls::grid;
@@ -166,5 +167,120 @@ TEST(GridGeometryOfGrid, ChangesOfStructureCountTheVersionUp)
         change();
         EXPECT_FALSE(before.current()) << name;
         EXPECT_TRUE(g.Geometry().current()) << name;
+    }
+}
+
+// The grid's conversions of one index against what the grid holds, over random grids whose
+// rows and columns hide and show by range, under nodes contracted and expanded, beside footer
+// rows and fixed right columns, inside an update bracket or not: the shown row d is the real
+// row whose texts the store shows there, every real row that shows is reached by exactly one
+// shown index, and each answer is the whole geometry's.
+TEST(GridGeometryOfGrid, ConversionsNameTheRowsAndColumnsTheStoreShowsUnderEveryFrame)
+{
+    std::mt19937 rng(77123);
+    auto pick = [&rng](int n) { return n < 1 ? 0 : int(rng() % unsigned(n)); };
+    for (int round = 0; round < 60; ++round) {
+        TExtStringGrid g;
+        const int cols = 3 + pick(6), rows = 5 + pick(12);
+        g.SetColCount(cols);
+        g.SetRowCount(rows);
+        g.SetFixedRows(1);
+        g.SetFixedCols(pick(2));
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                g.SetCells(c, r, QStringLiteral("R%1C%2").arg(r).arg(c));
+        int updates = 0;
+        for (int step = 0; step < 40; ++step) {
+            const int shownRows = g.RowCount(), shownCols = g.ColCount();
+            const int d = 1 + pick(shownRows - 1);
+            switch (pick(10)) {
+            case 0:
+                if (shownRows > 3)
+                    g.HideRow(g.RealRowIndex(d));
+                break;
+            case 1:
+                if (g.NumHiddenRows() > 0)
+                    g.UnHideRow(g.HiddenRowItem(pick(g.NumHiddenRows())).Idx);
+                break;
+            case 2:
+                if (shownCols > 2)
+                    g.HideColumn(g.RealColIndex(pick(shownCols)));
+                break;
+            case 3:
+                if (g.NumHiddenColumns() > 0)
+                    g.UnHideColumnsAll();
+                break;
+            case 4:
+                if (!g.IsNode(d))
+                    g.AddNode(g.RealRowIndex(d), pick(5));
+                break;
+            case 5:
+                if (g.IsNode(d))
+                    g.GetNodeState(d) ? g.ExpandNode(g.RealRowIndex(d)) : g.ContractNode(g.RealRowIndex(d));
+                break;
+            case 6:
+                if (shownRows > 4)
+                    g.SetFixedFooters(pick(3));
+                break;
+            case 7:
+                if (shownCols > 3)
+                    g.SetFixedRightCols(pick(3));
+                break;
+            case 8:
+                if (updates > 0) {
+                    g.EndUpdate();
+                    --updates;
+                } else {
+                    g.BeginUpdate();
+                    ++updates;
+                }
+                break;
+            default:
+                break;
+            }
+            SCOPED_TRACE("round " + std::to_string(round) + " step " + std::to_string(step));
+            const GridGeometry geo = g.Geometry();
+            ASSERT_EQ(g.TotalRowCount(), rows);
+            ASSERT_EQ(g.TotalColCount(), cols);
+            std::vector<int> seenRows(size_t(rows), 0), seenCols(size_t(cols), 0);
+            for (int dr = 0; dr < g.RowCount(); ++dr) {
+                const int r = g.RealRowIndex(dr);
+                ASSERT_GE(r, 0);
+                ASSERT_LT(r, rows);
+                ASSERT_FALSE(g.IsHiddenRow(r)) << "shown row " << dr;
+                ASSERT_EQ(g.DisplRowIndex(r), dr);
+                ASSERT_EQ(geo.real(ShownRow(dr)).value(), r);
+                ++seenRows[size_t(r)];
+                for (int dc = 0; dc < g.ColCount(); ++dc) {
+                    const int c = g.RealColIndex(dc);
+                    ASSERT_EQ(g.GridCells(c, dr), QStringLiteral("R%1C%2").arg(r).arg(c)) << "shown cell " << dc << "," << dr;
+                }
+            }
+            for (int dc = 0; dc < g.ColCount(); ++dc) {
+                const int c = g.RealColIndex(dc);
+                ASSERT_GE(c, 0);
+                ASSERT_LT(c, cols);
+                ASSERT_FALSE(g.IsHiddenColumn(c));
+                ASSERT_EQ(g.DisplColIndex(c), dc);
+                ASSERT_EQ(geo.real(ShownCol(dc)).value(), c);
+                ++seenCols[size_t(c)];
+            }
+            for (int r = 0, place = 0; r < rows; ++r) {
+                ASSERT_EQ(seenRows[size_t(r)], g.IsHiddenRow(r) ? 0 : 1) << "real row " << r;
+                ASSERT_EQ(g.DisplRowIndex(r), place) << "real row " << r;
+                ASSERT_EQ(geo.shown(RealRow(r)).value(), place);
+                ASSERT_EQ(geo.isHidden(RealRow(r)), g.IsHiddenRow(r));
+                place += g.IsHiddenRow(r) ? 0 : 1;
+            }
+            for (int c = 0, place = 0; c < cols; ++c) {
+                ASSERT_EQ(seenCols[size_t(c)], g.IsHiddenColumn(c) ? 0 : 1) << "real column " << c;
+                ASSERT_EQ(g.DisplColIndex(c), place) << "real column " << c;
+                ASSERT_EQ(geo.shown(RealCol(c)).value(), place);
+                ASSERT_EQ(geo.isHidden(RealCol(c)), g.IsHiddenColumn(c));
+                place += g.IsHiddenColumn(c) ? 0 : 1;
+            }
+        }
+        while (updates-- > 0)
+            g.EndUpdate();
     }
 }

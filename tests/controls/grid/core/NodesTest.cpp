@@ -6,8 +6,10 @@
 #include "GridFixture.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <random>
+#include <string>
 
 using namespace controls::grid;
 
@@ -1316,4 +1318,147 @@ TEST(Nodes, RowsCutOffPastAHiddenRowLeaveTheNode)
         for (int r = 0; r < g->RowCount(); ++r)
             EXPECT_EQ(levelOf(*g, r), 0) << "row " << r;
     }
+}
+
+// Nested, overlapping and adjacent nodes, with a row hidden by range among them and a footer row
+// after them, contracted and expanded in every order a user can reach (a node whose row shows),
+// with the program showing every row between the steps: no row shows under a node contracted
+// since (a node whose rows the program showed keeps them shown until it is expanded), no text
+// moves, the footer row stays, and expanding every node at the end shows every row but the one
+// hidden by range.
+TEST(Nodes, EveryOrderOfContractingAndExpandingOverlappingNodesKeepsTheRowsRight)
+{
+    struct Node {
+        int row, span;
+    };
+    struct Layout {
+        const char* name;
+        std::vector<Node> nodes;
+        size_t steps;
+    };
+    const std::vector<Layout> layouts = {
+        {"nested", {{1, 8}, {3, 3}}, 4},
+        {"overlapping", {{1, 4}, {3, 6}}, 4},
+        {"a node past the outer one inside an overlapping one", {{1, 3}, {3, 4}, {5, 2}}, 4},
+        {"overlapping chain", {{1, 4}, {3, 5}, {6, 4}}, 3},
+        {"adjacent", {{1, 3}, {4, 3}}, 4},
+        {"span 0 among spans", {{1, 0}, {5, 3}, {6, 0}}, 3},
+        {"reaching the footer", {{2, 11}, {4, 3}}, 4},
+    };
+    constexpr int kRows = 14; // header row 0, data rows 1 .. 12, footer row 13
+    for (const Layout& layout : layouts)
+        for (const bool hideOne : {false, true}) {
+            const std::vector<Node>& nodes = layout.nodes;
+            auto isNodeRow = [&](int real) {
+                return std::any_of(nodes.begin(), nodes.end(), [real](const Node& n) { return n.row == real; });
+            };
+            // A plain row inside the last node, hidden by range before any node contracts.
+            int hiddenByRange = -1;
+            if (hideOne)
+                for (int r = nodes.back().row + 1; r < kRows - 1 && hiddenByRange < 0; ++r)
+                    if (!isNodeRow(r))
+                        hiddenByRange = r;
+            // Step k < 2n contracts (even) or expands (odd) node k / 2; step 2n shows every row.
+            const int showAll = int(nodes.size()) * 2;
+            // Each sequence that ran to its end is followed by every one a step longer.
+            std::vector<std::vector<int>> sequences = {{}};
+            for (size_t at = 0; at < sequences.size(); ++at) {
+                const std::vector<int> seq = sequences[at];
+                std::string trace = std::string(layout.name) + (hideOne ? ", a row hidden:" : ":");
+                for (int k : seq)
+                    trace += k == showAll ? std::string(" show every row")
+                                          : std::string(k % 2 ? " expand " : " contract ")
+                                                + std::to_string(nodes[size_t(k / 2)].row);
+                SCOPED_TRACE(trace);
+                auto g = makeGrid(3, kRows);
+                g->SetFixedFooters(1);
+                for (const Node& n : nodes)
+                    g->AddNode(n.row, n.span);
+                if (hiddenByRange >= 0)
+                    g->HideRow(hiddenByRange);
+                const Snapshot before = snapshot(*g);
+                // Contracted nodes whose rows the program showed.
+                std::vector<int> shownOpen;
+                auto check = [&] {
+                    ASSERT_EQ(g->TotalRowCount(), kRows);
+                    const Snapshot now = snapshot(*g);
+                    for (int r = 0; r < kRows; ++r)
+                        ASSERT_EQ(now.rows[size_t(r)], before.rows[size_t(r)]) << "real row " << r;
+                    ASSERT_FALSE(g->IsHiddenRow(kRows - 1));
+                    ASSERT_EQ(g->Cells(1, g->RowCount() - 1), QStringLiteral("r13c1")) << "the footer row stays last";
+                    ASSERT_EQ(nodeRows(*g), int(nodes.size()));
+                    // A node contracted where it shows hides every row of its span.
+                    for (int d = 0; d < g->RowCount(); ++d) {
+                        if (!g->IsNode(d) || !g->GetNodeState(d))
+                            continue;
+                        const int real = g->RealRowIndex(d), span = g->GetNodeSpan(d);
+                        if (std::count(shownOpen.begin(), shownOpen.end(), real) > 0)
+                            continue;
+                        int end = real + 1;
+                        if (span > 0)
+                            end = std::min(real + span, kRows - 1);
+                        else
+                            while (end < kRows - 1 && !isNodeRow(end))
+                                ++end;
+                        for (int q = real + 1; q < end; ++q)
+                            ASSERT_TRUE(g->IsHiddenRow(q)) << "real row " << q << " shows under the contracted node at " << real;
+                    }
+                };
+                check();
+                // A step that changes nothing (its node's row hidden, or the node as the step
+                // leaves it already) repeats a shorter sequence: the sequence is passed over.
+                bool repeats = false;
+                for (int k : seq) {
+                    if (k == showAll) {
+                        for (int d = 0; d < g->RowCount(); ++d)
+                            if (g->IsNode(d) && g->GetNodeState(d))
+                                shownOpen.push_back(g->RealRowIndex(d));
+                        g->UnHideRowsAll();
+                        if (hiddenByRange >= 0)
+                            g->HideRow(hiddenByRange);
+                    } else {
+                        const int real = nodes[size_t(k / 2)].row;
+                        repeats = g->IsHiddenRow(real) || g->GetNodeState(g->DisplRowIndex(real)) != (k % 2 == 1);
+                        if (repeats)
+                            break;
+                        if (k % 2) {
+                            g->ExpandNode(real);
+                            shownOpen.erase(std::remove(shownOpen.begin(), shownOpen.end(), real), shownOpen.end());
+                        } else {
+                            g->ContractNode(real);
+                        }
+                    }
+                    check();
+                    if (HasFatalFailure())
+                        return;
+                }
+                if (repeats)
+                    continue;
+                // Every node expanded: only the row hidden by range stays hidden.
+                for (bool expanded = true; expanded;) {
+                    expanded = false;
+                    for (int d = 0; d < g->RowCount(); ++d)
+                        if (g->IsNode(d) && g->GetNodeState(d)) {
+                            g->ExpandNode(g->RealRowIndex(d));
+                            expanded = true;
+                            break;
+                        }
+                }
+                for (int r = 0; r < kRows; ++r)
+                    ASSERT_EQ(g->IsHiddenRow(r), r == hiddenByRange) << "real row " << r;
+                if (hiddenByRange >= 0)
+                    g->UnHideRow(hiddenByRange);
+                EXPECT_EQ(snapshot(*g).hidden, std::vector<bool>(size_t(kRows), false));
+                if (seq.size() < layout.steps)
+                    for (int k = 0; k <= showAll; ++k) {
+                        // The program shows every row once at most, and never as the last step.
+                        const bool shows = std::count(seq.begin(), seq.end(), showAll) > 0;
+                        if (k == showAll && (shows || seq.size() + 1 == layout.steps))
+                            continue;
+                        std::vector<int> next = seq;
+                        next.push_back(k);
+                        sequences.push_back(next);
+                    }
+            }
+        }
 }
