@@ -734,7 +734,10 @@ void TStringGrid::topLeftMoved(TGridCoord)
 
 void TStringGrid::selectionMoved(const TGridRect& oldSel)
 {
-    // Repaint the old and the new selection (with their lines).
+    // Repaint the old and the new selection (with their lines): on a viewport that paints
+    // nothing now (hidden, or its updates held) there is nothing to mark.
+    if (!viewport()->isVisible() || !viewport()->updatesEnabled())
+        return;
     auto area = [this](const TGridRect& s) {
         const Rect a = cellRect(std::max(s.Left, 0), std::max(s.Top, 0));
         const TGridDrawInfo info = calcDrawInfo();

@@ -971,7 +971,9 @@ void TBaseGrid::repaintCellOf(const TCellProperties& props)
 
 void TBaseGrid::RepaintCell(int col, int row)
 {
-    if (m_destroying || !viewport()->isVisible())
+    // A viewport that paints nothing now (hidden, or its updates held) takes no rectangle: the
+    // cell's place is worked out only for a repaint that will happen.
+    if (m_destroying || !viewport()->isVisible() || !viewport()->updatesEnabled())
         return;
     const Rect r = CellRect(col, row);
     if (!r.isEmpty())
