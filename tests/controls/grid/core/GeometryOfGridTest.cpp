@@ -284,3 +284,49 @@ TEST(GridGeometryOfGrid, ConversionsNameTheRowsAndColumnsTheStoreShowsUnderEvery
             g.EndUpdate();
     }
 }
+
+// A grid whose header rows a lower count cut keeps the rows it cut as hidden rows past its last
+// row: the conversions of one index still agree with which rows are hidden, and a higher count
+// brings the kept rows back where the conversions said they stand.
+TEST(GridGeometryOfGrid, ConversionsOfAGridWhoseHeaderRowsALowerCountCut)
+{
+    for (const int headers : {1, 2})
+        for (const int footers : {0, 1, 2})
+            for (const bool hideOne : {false, true})
+                for (const int count : {1, 2}) {
+                    SCOPED_TRACE(testing::Message() << headers << " header rows, " << footers << " footer rows, "
+                                                    << (hideOne ? "a data row hidden, " : "") << "cut to " << count);
+                    TExtStringGrid g;
+                    g.SetColCount(3);
+                    g.SetRowCount(7);
+                    for (int r = 0; r < 7; ++r)
+                        g.SetCells(1, r, QStringLiteral("r%1").arg(r));
+                    g.SetFixedRows(headers);
+                    g.SetFixedFooters(footers);
+                    if (hideOne)
+                        g.HideRow(3);
+                    g.SetRowCount(count);
+                    const GridGeometry geo = g.Geometry();
+                    for (int d = 0; d < g.RowCount(); ++d) {
+                        const int r = g.RealRowIndex(d);
+                        ASSERT_FALSE(g.IsHiddenRow(r)) << "shown row " << d;
+                        ASSERT_EQ(g.DisplRowIndex(r), d);
+                        ASSERT_EQ(geo.real(ShownRow(d)).value(), r);
+                    }
+                    for (int r = 0, place = 0; r < g.TotalRowCount(); ++r) {
+                        ASSERT_EQ(g.DisplRowIndex(r), place) << "real row " << r;
+                        ASSERT_EQ(geo.shown(RealRow(r)).value(), place);
+                        place += g.IsHiddenRow(r) ? 0 : 1;
+                    }
+                    // The rows kept past the last row come back in their order.
+                    g.SetRowCount(7);
+                    QStringList shown;
+                    for (int d = 0; d < g.RowCount(); ++d)
+                        shown << g.GridCells(1, d);
+                    for (int d = 1; d < g.RowCount(); ++d) {
+                        if (!shown[d - 1].isEmpty() && !shown[d].isEmpty()) {
+                            ASSERT_LT(shown[d - 1].mid(1).toInt(), shown[d].mid(1).toInt()) << shown.join(u',').toStdString();
+                        }
+                    }
+                }
+}
