@@ -980,9 +980,13 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
             std::map<int, std::vector<const TextRun*>> runsOn;
             bool handed = !(c.repeatCols && g->DisplColIndex(d.col) < g->FixedCols()) && g->CellSpan(d.col, d.row) == QPoint(0, 0)
                           && !g->IsMergedCell(d.col, d.row);
+            // (A line whose letters reach a hair past the cut, less than the cut's own
+            // allowance, shows nothing on the other page.)
             for (const DrawnCell& o : drawn)
                 if (o.col == d.col && o.row == d.row)
                     for (const TextRun* t : o.textRuns) {
+                        if (shownInk(*t).height() < 0.5)
+                            continue;
                         runsOn[o.page].push_back(t);
                         handed = handed && !t->text.isEmpty();
                     }
