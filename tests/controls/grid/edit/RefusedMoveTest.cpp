@@ -286,3 +286,59 @@ TEST_F(RefusedRouteTest, EveryRefusedRouteLeavesTheCurrentCellAsItWas)
                     window.reset();
                 }
 }
+
+// A refused move never makes the current cell more editable than it was: a read-only cell, a grid
+// that edits on double clicks only, one without editing, a check box cell and a cell the handler
+// refuses keep their editing state, options included, and take nothing typed (a grid that edits
+// on double clicks only lets a typed character, Tab's too, start editing: that is typing's).
+TEST_F(RefusedRouteTest, ARefusedMoveMakesNoCellEditableThatWasNot)
+{
+    enum Kind { ReadOnlyCell, DoubleClickOnly, NoEditing, CheckBoxCell, HandlerRefuses };
+    const struct {
+        const char* name;
+        Kind kind;
+    } kinds[] = {
+        {"read-only cell", ReadOnlyCell}, {"edit on double click only", DoubleClickOnly}, {"no editing", NoEditing},
+        {"check box cell", CheckBoxCell}, {"handler refuses", HandlerRefuses},
+    };
+    for (const auto& k : kinds)
+        for (const Qt::Key route : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Tab}) {
+            const bool typingEdits = k.kind == DoubleClickOnly;
+            if (typingEdits && route == Qt::Key_Tab)
+                continue;
+            SCOPED_TRACE(testing::Message() << k.name << ", key " << int(route));
+            ShowGrid(7, 12, edNormal);
+            grid->setOptions(grid->options() | platform::goTabs);
+            switch (k.kind) {
+            case ReadOnlyCell: grid->SetReadOnly(3, 4, true); break;
+            case DoubleClickOnly: grid->MouseActions.SetEditOnDblClickOnly(true); break;
+            case NoEditing: grid->setOptions(grid->options() & ~platform::TGridOptions(platform::goEditing)); break;
+            case CheckBoxCell: grid->AddCheckBox(3, 4, false, false); break;
+            case HandlerRefuses:
+                grid->OnCanEditCell = [](TExtStringGrid*, int row, int col, bool& canEdit) {
+                    if (col == 3 && row == 4)
+                        canEdit = false;
+                };
+                break;
+            }
+            grid->MoveToCell(3, 4);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(QPoint(grid->col(), grid->row()), QPoint(3, 4));
+            const platform::TGridOptions options = grid->options();
+            const bool editable = grid->IsEditable(3, 4);
+            const QString text = grid->Cells(3, 4);
+            grid->OnCellChanging = [](TExtStringGridEdit*, int, int, int, int, bool& allow) { allow = false; };
+            press(route);
+            EXPECT_EQ(QPoint(grid->col(), grid->row()), QPoint(3, 4));
+            EXPECT_EQ(grid->options(), options);
+            EXPECT_EQ(grid->IsEditable(3, 4), editable);
+            if (!typingEdits) {
+                typeText("x");
+                press(Qt::Key_Return);
+                EXPECT_EQ(grid->Cells(3, 4), text);
+                EXPECT_FALSE(grid->EditMode());
+            }
+            grid->OnCellChanging = nullptr;
+            window.reset();
+        }
+}
