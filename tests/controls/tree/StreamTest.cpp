@@ -9,6 +9,7 @@
 #include <QDataStream>
 #include <QtEndian>
 #include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 #include <new>
@@ -828,4 +829,64 @@ TEST(TreeStream, ASaveOrLoadHandlerThatWritesOtherRecordsKeepsItsOwnDevice)
             EXPECT_EQ(checkInvariants(*other), QString());
         }
     }
+}
+
+// A device that cannot seek, as a pipe or a socket: a save into it with initialisation on save,
+// whose handler adds top nodes, writes the count where a load from such a device reads it, and
+// OnLoadTree still gets what OnSaveTree appended.
+TEST(TreeStream, ADeviceThatCannotSeekTakesTheCountWhereALoadFromOneReadsIt)
+{
+    class Pipe : public QIODevice {
+    public:
+        bool isSequential() const override { return true; }
+        qint64 bytesAvailable() const override { return bytes.size() - at + QIODevice::bytesAvailable(); }
+        QByteArray bytes;
+        qsizetype at = 0;
+
+    protected:
+        qint64 readData(char* out, qint64 max) override
+        {
+            const qint64 n = std::min<qint64>(max, bytes.size() - at);
+            std::memcpy(out, bytes.constData() + at, size_t(n));
+            at += n;
+            return n;
+        }
+        qint64 writeData(const char* in, qint64 length) override
+        {
+            bytes.append(in, length);
+            return length;
+        }
+    };
+    CaptionTree source;
+    buildThreeLevels(source);
+    ASSERT_TRUE(source.tree->TreeOptions().MiscOptions().contains(toInitOnSave));
+    // The first top node asked about puts a new one before it.
+    bool added = false;
+    source.tree->OnInitNode = [&](TBaseLazyTree*, PLazyNode, PLazyNode n, TLazyNodeInitStates&) {
+        if (added || n->Parent != source.tree->RootNode())
+            return;
+        added = true;
+        source.add(nullptr, QString()); // made last, then put first
+        source.tree->MoveTo(source.tree->RootNode()->LastChild, n, amInsertBefore, false);
+        CaptionTree::textOf(n->PrevSibling) = QStringLiteral("New");
+    };
+    source.tree->RootNode()->FirstChild->States -= vsInitialized;
+    source.tree->OnSaveTree = [](TBaseLazyTree*, QIODevice& s) { s.write("tail"); };
+    Pipe out;
+    out.open(QIODevice::WriteOnly);
+    source.tree->SaveToStream(out);
+    source.tree->OnInitNode = nullptr;
+    EXPECT_TRUE(added);
+
+    CaptionTree target;
+    QByteArray tail;
+    target.tree->OnLoadTree = [&](TBaseLazyTree*, QIODevice& s) { tail = s.readAll(); };
+    Pipe in;
+    in.bytes = out.bytes;
+    in.open(QIODevice::ReadOnly);
+    target.tree->LoadFromStream(in);
+    // The node put first was never initialised: it has no caption in the stream.
+    EXPECT_EQ(target.shape(), QStringLiteral(",Meters(Meter 1[x](Volume,Energy)),Other"));
+    EXPECT_EQ(tail, QByteArray("tail"));
+    EXPECT_EQ(checkInvariants(*target.tree), QString());
 }
