@@ -1464,6 +1464,37 @@ TEST_F(GridDropDownTest, AFooterTheProgramSetsComesAfterEveryItem)
     }
 }
 
+// The items fill the rows before the footer rows the program gave the popup's grid, a hidden
+// footer row taking no shown row: also in a grid cut to its header row, which counts its footer
+// rows only once they are back. No empty row follows the items, and the footer row stays last.
+TEST_F(GridDropDownTest, ItemsFillTheRowsBeforeAHiddenFooterRowOfAGridCutToItsHeader)
+{
+    Cities();
+    auto* g = gd->GetGrid();
+    g->SetFixedFooters(1);
+    UserKey(window, Qt::Key_F4);
+    ASSERT_TRUE(gd->DroppedDown());
+    ASSERT_EQ(g->RowCount(), 1 + 5 + 1);
+    UserKey(window, Qt::Key_Escape);
+    g->SetCells(0, 6, QStringLiteral("Total"));
+    g->HideRow(6);
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "grid cut to its header row" : "grid with its rows");
+        if (cut) {
+            g->SetRowCount(1);
+            ASSERT_TRUE(g->HeaderRowsCut());
+        }
+        ASSERT_EQ(g->NumHiddenRows(), 1);
+        gd->Loaded();
+        EXPECT_EQ(g->RowCount(), 1 + 5);
+        EXPECT_EQ(Column(0), (QStringList{"Oslo", "Berlin", "Cabo", "Abuja", "Bern"}));
+        EXPECT_EQ(g->FirstFooterRow(), g->RowCount());
+        ASSERT_EQ(g->NumHiddenRows(), 1);
+        EXPECT_EQ(g->AllCells(0, g->TotalRowCount() - 1), QStringLiteral("Total"));
+        EXPECT_TRUE(g->IsHiddenRow(g->TotalRowCount() - 1));
+    }
+}
+
 // The program puts items in, deletes them or clears them: the chosen item stays chosen where it
 // moved, one that went leaves none chosen, and the edit keeps its text. In the open popup the
 // user's Return then chooses the item it stood on, and Escape gives back the item of the opening.

@@ -53,6 +53,18 @@ int ShownFooterRows(const TExtStringGrid& g)
     return std::max(0, g.FixedFooters() - hidden);
 }
 
+// Sets the row count to `rows` rows before the shown footer rows. A grid cut to its header row
+// counts no footer rows until they come back with the rows, a hidden one among them: it is asked
+// again once they are, so that the hidden one takes no shown row and no empty row follows the
+// items.
+void SetRowsBeforeFooters(TExtStringGrid& g, int rows)
+{
+    const bool cut = g.HeaderRowsCut();
+    g.SetRowCount(rows + ShownFooterRows(g));
+    if (cut && !g.HeaderRowsCut())
+        g.SetRowCount(rows + ShownFooterRows(g));
+}
+
 } // namespace
 
 namespace griddrop {
@@ -88,7 +100,7 @@ void TExtColGrid::FillFromItems()
     const TDropDownItems& items = d->Items();
     if (items.Count() == 0)
         return;
-    SetRowCount(FixedRows() + items.Count() + ShownFooterRows(*this));
+    SetRowsBeforeFooters(*this, FixedRows() + items.Count());
     for (int i = 0; i < items.Count(); ++i) {
         for (int c = 0; c < d->Columns().Count(); ++c)
             SetCells(c, i + 1, items[i]->TextAt(c));
@@ -103,7 +115,7 @@ void TExtColGrid::LoadFromDropDown(TCustomExtGridDropDown* d)
     if (TotalColCount() < m_columns.Count())
         SetTotalColCount(m_columns.Count());
     if (d->UseItems)
-        SetRowCount(1 + d->Items().Count() + ShownFooterRows(*this));
+        SetRowsBeforeFooters(*this, 1 + d->Items().Count());
     for (int i = 0; i < m_columns.Count(); ++i)
         SetAllColWidths(i, m_columns[i]->Width);
     LineColor = d->LineColor;
@@ -833,7 +845,7 @@ void TCustomExtGridDropDown::BeforeDropDown()
             // The items may still change in OnBeforeDropDown.
             TExtCustomDropDown::BeforeDropDown();
             m_filling = true;
-            g->SetRowCount(1 + m_items->Count() + ShownFooterRows(*g));
+            SetRowsBeforeFooters(*g, 1 + m_items->Count());
             g->SetFixedRows(1);
             g->FillFromItems();
             g->AutoRowHeights();
@@ -927,7 +939,7 @@ bool TCustomExtGridDropDown::event(QEvent* e)
     Narrow(QString());
     {
         const QScopedValueRollback<bool> filling(m_filling, true);
-        g->SetRowCount(1 + m_items->Count() + ShownFooterRows(*g));
+        SetRowsBeforeFooters(*g, 1 + m_items->Count());
         g->SetFixedRows(1);
         g->FillFromItems();
         g->AutoRowHeights();
