@@ -1533,12 +1533,16 @@ protected:
 template <typename Find>
 PLazyNode TBaseLazyTree::FindInitialised(Find&& find)
 {
+    // A handler that deletes the tree itself ends the step with none.
+    const TNodeWatch alive(this, nullptr);
     for (;;) {
         const uint64_t freedBefore = FFreedNodeCount;
         PLazyNode result = find();
+        if (!alive.Tree)
+            return nullptr;
         if (result && (result->States.contains(vsInitialized) || InitNode(result)))
             return result;
-        if (!result && FFreedNodeCount == freedBefore)
+        if (!alive.Tree || (!result && FFreedNodeCount == freedBefore))
             return nullptr;
     }
 }

@@ -467,6 +467,9 @@ int TBaseLazyTree::GetMaxRightExtend()
     TNodeWatch measured(this, nullptr);
     while (node) {
         if (!node->States.contains(vsInitialized) && !InitNode(node)) {
+            // A handler that deleted the tree leaves nothing to measure.
+            if (!measured.Tree)
+                return 0;
             node = measured.Node ? GetNextVisible(measured.Node, true) : GetNodeAt(0, 0, true, top);
             continue;
         }
@@ -480,6 +483,8 @@ int TBaseLazyTree::GetMaxRightExtend()
             break;
         measured.Node = node;
         node = GetNextVisible(node, true);
+        if (!measured.Tree)
+            return 0;
         if (!node && !measured.Node)
             node = GetNodeAt(0, 0, true, top);
     }

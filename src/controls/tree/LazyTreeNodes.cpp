@@ -658,8 +658,10 @@ void TBaseLazyTree::SetRootNodeCount(uint32_t value)
 
 uint32_t TBaseLazyTree::TotalCount()
 {
+    // An initialisation handler that deletes the tree leaves no node to count.
+    const TNodeWatch alive(this, nullptr);
     ValidateNode(FRoot, true);
-    return FRoot->TotalCount - 1;
+    return alive.Tree ? FRoot->TotalCount - 1 : 0;
 }
 
 // --- linking ------------------------------------------------------------------------------------

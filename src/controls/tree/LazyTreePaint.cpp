@@ -162,12 +162,25 @@ void TBaseLazyTree::PaintTree(Canvas& TargetCanvas, const Rect& Window, QPoint T
 {
     if (FStates.contains(tsPainting))
         return;
+    // A handler that deletes the tree ends the paint there: nothing of the tree is read again,
+    // and the target canvas is left as it was given.
+    const TNodeWatch alive(this, nullptr);
     DoStateChange({tsPainting});
+    if (!alive.Tree)
+        return;
     DoBeforePaint(TargetCanvas);
+    if (!alive.Tree)
+        return;
     const bool unbuffered = PaintOptions.contains(poUnbuffered);
     int savedState = 0;
     std::unique_ptr<Bitmap> rowBitmap;
     std::unique_ptr<Canvas> rowCanvas;
+    // The target canvas is left as it was given when a handler deleted the tree.
+    const auto letGo = [&]() {
+        rowCanvas.reset();
+        if (unbuffered)
+            TargetCanvas.restoreState(savedState);
+    };
     try {
         if (unbuffered)
             savedState = TargetCanvas.saveState();
@@ -229,6 +242,10 @@ void TBaseLazyTree::PaintTree(Canvas& TargetCanvas, const Rect& Window, QPoint T
                 InitNode(node);
             if (painted.Node)
                 MeasureItemHeight(rowCanvas ? rowCanvas.get() : &TargetCanvas, node);
+            if (!painted.Tree) {
+                letGo();
+                return;
+            }
             if (!painted.Node) {
                 Invalidate();
                 int top = 0;
@@ -388,6 +405,10 @@ void TBaseLazyTree::PaintTree(Canvas& TargetCanvas, const Rect& Window, QPoint T
             if (drawSelectionRect)
                 selectionRect = selectionRect.offset(0, -nodeHeight);
             node = GetNextVisible(node, true);
+            if (!alive.Tree) {
+                letGo();
+                return;
+            }
         }
 
         if (unbuffered) {
@@ -495,10 +516,12 @@ void TBaseLazyTree::PaintTree(Canvas& TargetCanvas, const Rect& Window, QPoint T
         rowCanvas.reset();
         if (unbuffered && savedState > 0)
             TargetCanvas.restoreState(savedState);
-        DoStateChange({}, {tsPainting});
+        if (alive.Tree)
+            DoStateChange({}, {tsPainting});
         throw;
     }
-    DoStateChange({}, {tsPainting});
+    if (alive.Tree)
+        DoStateChange({}, {tsPainting});
 }
 
 void TBaseLazyTree::PaintCell(TLTPaintInfo& info, const Rect& Window, TLTPaintOptions paint, int vAlign, int buttonY,

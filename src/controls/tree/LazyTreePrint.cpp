@@ -36,10 +36,15 @@ QSize devicePage(platform::PrintSurface& surface)
 
 TLTPrintLayout TBaseLazyTree::PrintLayout(platform::PrintSurface& Printer, bool PrintHeader)
 {
-    // A tree that was never shown has not measured itself yet.
+    // A tree that was never shown has not measured itself yet. The initialisation handlers the
+    // measuring runs may delete the tree: there is nothing to lay out then.
     UpdateVerticalRange();
-    FRangeX = MeasureHorizontalRange();
+    const TNodeWatch alive(this, nullptr);
+    const uint32_t rangeX = MeasureHorizontalRange();
     TLTPrintLayout layout;
+    if (!alive.Tree)
+        return layout;
+    FRangeX = rangeX;
     const Rect treeRect = GetTreeRect();
     layout.HeaderHeight = PrintHeader && FHeader->Options().contains(hoVisible) ? FHeader->Height() : 0;
     layout.Image = QSize(treeRect.width(), treeRect.height() + layout.HeaderHeight);
@@ -58,10 +63,17 @@ TLTPrintLayout TBaseLazyTree::PrintLayout(platform::PrintSurface& Printer, bool 
 
 void TBaseLazyTree::Print(platform::PrintSurface& Printer, bool PrintHeader)
 {
+    // A handler that deletes the tree while it is measured or painted ends the print: no page
+    // is printed of a tree that is gone.
+    const TNodeWatch alive(this, nullptr);
     BeginUpdate();
+    if (!alive.Tree)
+        return;
     const platform::Color savedColor = FColor;
     try {
         const TLTPrintLayout layout = PrintLayout(Printer, PrintHeader);
+        if (!alive.Tree)
+            return;
         const Rect treeRect = GetTreeRect();
         platform::Bitmap image(layout.Image.width(), layout.Image.height(), platform::clWhite, platform::PixelFormat::pf32bit);
         {
@@ -71,6 +83,8 @@ void TBaseLazyTree::Print(platform::PrintSurface& Printer, bool PrintHeader)
             if (layout.HeaderHeight > 0)
                 FHeader->Columns().PaintHeaderAtRest(canvas, Rect{0, 0, treeRect.width(), layout.HeaderHeight}, QPoint(0, 0));
             PaintTree(canvas, treeRect, QPoint(0, layout.HeaderHeight), {poGridLines}, platform::PixelFormat::pf32bit);
+            if (!alive.Tree)
+                return;
             FColor = savedColor;
         }
         QPainter& painter = Printer.Painter();
@@ -93,8 +107,10 @@ void TBaseLazyTree::Print(platform::PrintSurface& Printer, bool PrintHeader)
             }
         }
     } catch (...) {
-        FColor = savedColor;
-        EndUpdate();
+        if (alive.Tree) {
+            FColor = savedColor;
+            EndUpdate();
+        }
         throw;
     }
     EndUpdate();

@@ -741,3 +741,73 @@ TEST(Print, ARowDeletedByItsMeasuringHandlerLeavesTheRowsAfterItOnThePaper)
         EXPECT_TRUE(printed(true, shown) == printed(false, shown)) << "the pictures differ";
     }
 }
+
+// A handler that deletes the tree while it is printed (its state turning to painting, before the
+// rows, a row's initialisation or measuring, after the rows) ends the print with the tree: no
+// page is printed from a freed tree. Without columns the print measures the rows' width first,
+// with them it initialises the row only as it paints it.
+TEST(Print, AHandlerThatDeletesTheTreeWhileItIsPrintedEndsThePrint)
+{
+    enum When { Painting, Before, Init, InitWithColumns, Measure, After };
+    for (const When when : {Painting, Before, Init, InitWithColumns, Measure, After}) {
+        SCOPED_TRACE(int(when));
+        TextTree t(when == InitWithColumns ? 1 : 0);
+        t->TreeOptions().SetMiscOptions(t->TreeOptions().MiscOptions() + toVariableNodeHeight);
+        for (int i = 0; i < 10; ++i)
+            t.add(nullptr, {QStringLiteral("row %1").arg(i)});
+        t->SetBorderStyle(bsNone);
+        t->resize(200, 100);
+        t->ValidateNode(nullptr, true);
+        // The rows are initialised and measured again when printed.
+        t->ReinitNode(nullptr, true);
+        bool deleted = false;
+        const auto deleteTree = [&] {
+            if (!deleted) {
+                deleted = true;
+                delete t.tree.release();
+            }
+        };
+        const PLazyNode row5 = t.find(QStringLiteral("row 5"));
+        bool printing = false;
+        switch (when) {
+        case Painting:
+            t->OnStateChange = [&](TBaseLazyTree*, TLazyTreeStates enter, TLazyTreeStates) {
+                if (enter.contains(tsPainting))
+                    deleteTree();
+            };
+            break;
+        case Before:
+            t->OnBeforePaint = [&](TBaseLazyTree*, platform::Canvas&) { deleteTree(); };
+            break;
+        case Init:
+        case InitWithColumns:
+            // A row reset is initialised again when next needed, here by the print.
+            t->ResetNode(row5);
+            t->OnInitNode = [&](TBaseLazyTree*, PLazyNode, PLazyNode n, TLazyNodeInitStates&) {
+                if (printing && n == row5)
+                    deleteTree();
+            };
+            break;
+        case Measure:
+            t->OnMeasureItem = [&](TBaseLazyTree*, platform::Canvas&, PLazyNode n, int&) {
+                if (printing && n == row5)
+                    deleteTree();
+            };
+            break;
+        case After:
+            t->OnAfterPaint = [&](TBaseLazyTree*, platform::Canvas&) { deleteTree(); };
+            break;
+        }
+        QImage page(800, 600, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        platform::PainterSurface surface(painter, page.rect());
+        printing = true;
+        t->Print(surface, false);
+        EXPECT_TRUE(deleted);
+        EXPECT_EQ(t.tree, nullptr);
+        QImage blank(page.size(), page.format());
+        blank.fill(Qt::white);
+        EXPECT_TRUE(page == blank) << "nothing printed";
+    }
+}

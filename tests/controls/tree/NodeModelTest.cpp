@@ -1358,3 +1358,39 @@ TEST(NodeModel, AStateHandlerThatDeletesTheTreeEndsTheStepThatChangedTheState)
         delete tree.data();
     }
 }
+
+// The counts and walks a program asks for initialise the nodes they pass: an initialisation
+// handler that deletes the tree ends them with nothing counted or found.
+TEST(NodeModel, CountsAndWalksEndWhenAnInitialisationHandlerDeletesTheTree)
+{
+    using Ask = std::function<void(TBaseLazyTree&, PLazyNode)>;
+    const std::pair<const char*, Ask> asks[] = {
+        {"TotalCount", [](TBaseLazyTree& t, PLazyNode) { (void)t.TotalCount(); }},
+        {"GetNext", [](TBaseLazyTree& t, PLazyNode a) { (void)t.GetNext(a); }},
+        {"GetLast", [](TBaseLazyTree& t, PLazyNode) { (void)t.GetLast(); }},
+        {"GetNextVisible", [](TBaseLazyTree& t, PLazyNode a) { (void)t.GetNextVisible(a); }},
+        {"GetPrevious", [](TBaseLazyTree& t, PLazyNode) { (void)t.GetPrevious(t.RootNode()->LastChild); }},
+        {"GetPreviousVisible",
+         [](TBaseLazyTree& t, PLazyNode) { (void)t.GetPreviousVisible(t.RootNode()->LastChild); }},
+        {"ValidateNode", [](TBaseLazyTree& t, PLazyNode) { t.ValidateNode(nullptr, true); }},
+    };
+    for (const auto& [what, ask] : asks) {
+        SCOPED_TRACE(what);
+        QPointer<TBaseLazyTree> tree = TBaseLazyTree::create<TBaseLazyTree>();
+        PLazyNode a = tree->AddChild(nullptr);
+        tree->ValidateNode(a, false);
+        tree->SetExpanded(a, true);
+        tree->AddChild(a);
+        tree->AddChild(nullptr);
+        tree->AddChild(nullptr);
+        int asked = 0;
+        tree->OnInitNode = [&](TBaseLazyTree* sender, PLazyNode, PLazyNode, TLazyNodeInitStates&) {
+            if (++asked == 1)
+                delete sender;
+        };
+        ask(*tree, a);
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(tree.isNull());
+        delete tree.data();
+    }
+}
