@@ -1533,8 +1533,12 @@ protected:
 template <typename Find>
 PLazyNode TBaseLazyTree::FindInitialised(Find&& find)
 {
-    // A handler that deletes the tree itself ends the step with none.
+    // A handler that deletes the tree itself ends the step with none. Handlers that free more
+    // nodes than the tree held when the step began put new ones in the place of those they
+    // delete: the step ends with none rather than follow them for ever.
     const TNodeWatch alive(this, nullptr);
+    const uint64_t freedAtStart = FFreedNodeCount;
+    const uint64_t held = FRoot->TotalCount;
     for (;;) {
         const uint64_t freedBefore = FFreedNodeCount;
         PLazyNode result = find();
@@ -1542,7 +1546,7 @@ PLazyNode TBaseLazyTree::FindInitialised(Find&& find)
             return nullptr;
         if (result && (result->States.contains(vsInitialized) || InitNode(result)))
             return result;
-        if (!alive.Tree || (!result && FFreedNodeCount == freedBefore))
+        if (!alive.Tree || (!result && FFreedNodeCount == freedBefore) || FFreedNodeCount - freedAtStart > held)
             return nullptr;
     }
 }

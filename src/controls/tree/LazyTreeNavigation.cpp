@@ -455,17 +455,21 @@ PLazyNode TBaseLazyTree::NextVisibleImpl(PLazyNode Node, bool ConsiderChildrenAb
         return above ? stepAbove(Node) : stepDocument(Node, true);
     };
     PLazyNode candidate = start();
+    // Handlers that free more nodes than the tree held when the step began put new ones in the
+    // place of those they delete: the step ends with none rather than start again for ever.
+    const uint64_t freedAtStart = FFreedNodeCount;
+    const uint64_t held = FRoot->TotalCount;
     // A children handler that deletes the node the walk stands on ends it with none: the callers
     // that initialise take the step again (FindInitialised).
     while (candidate) {
         if (DoInit && !candidate->States.contains(vsInitialized)) {
             // The initialising handler may delete the node, or a parent of it: the walk starts
-            // again from the node given (each such deletion leaves fewer), or ends with it.
+            // again from the node given, or ends with it.
             const TNodeWatch from(this, Node);
             const TNodeWatch initialised(this, candidate);
             InitNode(candidate);
             if (!initialised.Node) {
-                candidate = from.Node ? start() : nullptr;
+                candidate = from.Node && FFreedNodeCount - freedAtStart <= held ? start() : nullptr;
                 continue;
             }
         }
@@ -540,17 +544,21 @@ PLazyNode TBaseLazyTree::PreviousVisibleImpl(PLazyNode Node, bool ConsiderChildr
         return above ? stepAbove(Node, true) : stepDocument(Node);
     };
     PLazyNode candidate = start();
+    // Handlers that free more nodes than the tree held when the step began put new ones in the
+    // place of those they delete: the step ends with none rather than start again for ever.
+    const uint64_t freedAtStart = FFreedNodeCount;
+    const uint64_t held = FRoot->TotalCount;
     // A children handler that deletes the node the walk stands on ends it with none: the callers
     // that initialise take the step again (FindInitialised).
     while (candidate && !lost) {
         if (DoInit && !candidate->States.contains(vsInitialized)) {
             // The initialising handler may delete the node, or a parent of it: the walk starts
-            // again from the node given (each such deletion leaves fewer), or ends with it.
+            // again from the node given, or ends with it.
             const TNodeWatch from(this, Node);
             const TNodeWatch initialised(this, candidate);
             InitNode(candidate);
             if (!initialised.Node) {
-                candidate = from.Node ? start() : nullptr;
+                candidate = from.Node && FFreedNodeCount - freedAtStart <= held ? start() : nullptr;
                 continue;
             }
         }

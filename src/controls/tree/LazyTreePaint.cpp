@@ -211,6 +211,10 @@ void TBaseLazyTree::PaintTree(Canvas& TargetCanvas, const Rect& Window, QPoint T
         if (paint.contains(toHideFocusRect))
             PaintOptions -= poDrawFocusRect;
 
+        // Handlers that free more nodes than the tree held when the paint began put new ones in
+        // the place of those they delete: the paint ends there rather than start again for ever.
+        const uint64_t freedAtStart = FFreedNodeCount;
+        const uint64_t held = FRoot->TotalCount;
         int baseOffset = 0;
         PLazyNode node = GetNodeAt(0, Window.top, false, baseOffset);
         if (!node)
@@ -234,9 +238,9 @@ void TBaseLazyTree::PaintTree(Canvas& TargetCanvas, const Rect& Window, QPoint T
                 buttonX = (indentSize - 1) * int(FIndent) + roundHalfEven((int(FIndent) - glyphWidth) / 2.0) + 1;
             // The initialising and measuring handlers may delete the node, or a parent of it:
             // the rows from there on are painted from the tree as they leave it, starting with
-            // the node that stands there now (each such deletion leaves fewer). A picture that
-            // is not painted again, on paper, thus holds every row left; the window is painted
-            // again whole, the rows above may have moved.
+            // the node that stands there now. A picture that is not painted again, on paper,
+            // thus holds every row left; the window is painted again whole, the rows above may
+            // have moved.
             const TNodeWatch painted(this, node);
             if (!node->States.contains(vsInitialized))
                 InitNode(node);
@@ -249,7 +253,7 @@ void TBaseLazyTree::PaintTree(Canvas& TargetCanvas, const Rect& Window, QPoint T
             if (!painted.Node) {
                 Invalidate();
                 int top = 0;
-                node = GetNodeAt(0, baseOffset, false, top);
+                node = FFreedNodeCount - freedAtStart > held ? nullptr : GetNodeAt(0, baseOffset, false, top);
                 if (!node)
                     break;
                 // The node now standing there may begin above the row: it is painted whole.

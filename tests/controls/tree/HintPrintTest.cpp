@@ -22,11 +22,13 @@
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
+#include <QSet>
 #include <QTest>
 #include <QToolTip>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <new>
 #include <utility>
 
 using namespace controls;
@@ -810,4 +812,43 @@ TEST(Print, AHandlerThatDeletesTheTreeWhileItIsPrintedEndsThePrint)
         blank.fill(Qt::white);
         EXPECT_TRUE(page == blank) << "nothing printed";
     }
+}
+
+// A measuring handler that puts a new row in the place of every row it measures never lets the
+// print paint a row there: the print ends at that row, with the rows above it on the paper,
+// where it started again at each new row for ever.
+TEST(Print, ARowReplacedByEveryMeasurementEndsThePictureThere)
+{
+    TextTree t;
+    t->TreeOptions().SetMiscOptions(t->TreeOptions().MiscOptions() + toVariableNodeHeight);
+    for (int i = 0; i < 10; ++i)
+        t.add(nullptr, {QStringLiteral("row %1").arg(i)});
+    t->SetBorderStyle(bsNone);
+    t->resize(200, 30);
+    // Initialised again, the rows are measured again when printed.
+    t->ReinitNode(nullptr, true);
+    const PLazyNode row3 = t.find(QStringLiteral("row 3"));
+    QSet<PLazyNode> replaced{row3};
+    int asked = 0;
+    bool printing = false;
+    // The cap keeps a print that follows the new rows from running for ever.
+    t->OnMeasureItem = [&](TBaseLazyTree* sender, platform::Canvas&, PLazyNode n, int&) {
+        if (!printing || !replaced.contains(n) || ++asked > 1000)
+            return;
+        PLazyNode added = sender->InsertNode(n, amInsertAfter);
+        new (NodeDataAddress(added)) QStringList{QStringLiteral("new")};
+        sender->GetNodeData(added); // the node now frees its data
+        replaced.insert(added);
+        sender->DeleteNode(n);
+    };
+    QImage page(800, 600, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    platform::PainterSurface surface(painter, page.rect());
+    printing = true;
+    t->Print(surface, false);
+    printing = false;
+    EXPECT_GE(asked, 1);
+    EXPECT_LE(asked, 20);
+    EXPECT_EQ(t->RootNode()->ChildCount, 10u);
 }

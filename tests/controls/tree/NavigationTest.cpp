@@ -2,6 +2,7 @@
 // collapsed and filtered nodes, subtree iteration and enumerations.
 #include "TreeTestSupport.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace controls;
@@ -333,6 +334,42 @@ TEST(Navigation, AVisibleStepOverNodesDeletedAsTheyAreInitialisedEndsAtTheEnd)
         t->OnInitNode = nullptr;
         EXPECT_EQ(reached, forward ? last : first);
         EXPECT_EQ(t->RootNode()->ChildCount, 2u);
+        EXPECT_EQ(checkInvariants(*t), QString());
+    }
+}
+
+// An initialising handler that puts a new node in the place of every node it is asked about
+// never lets a step find an initialised node there: the step ends with none once the handler
+// has freed more nodes than the tree held, where it followed the new nodes for ever.
+TEST(Navigation, AStepWhoseInitialisingHandlerReplacesEveryNodeEnds)
+{
+    using Step = std::function<PLazyNode(NamedTree&)>;
+    const std::pair<const char*, Step> steps[] = {
+        {"next visible", [](NamedTree& t) { return t->GetNextVisible(t.find(QStringLiteral("first"))); }},
+        {"previous visible", [](NamedTree& t) { return t->GetPreviousVisible(t.find(QStringLiteral("last"))); }},
+        {"next", [](NamedTree& t) { return t->GetNext(t.find(QStringLiteral("first"))); }},
+        {"previous", [](NamedTree& t) { return t->GetPrevious(t.find(QStringLiteral("last"))); }},
+    };
+    for (const auto& [what, step] : steps) {
+        SCOPED_TRACE(what);
+        NamedTree t;
+        t.add(QStringLiteral("first"));
+        t->InsertNode(t.find(QStringLiteral("first")), amInsertAfter);
+        t.add(QStringLiteral("last"));
+        t->ValidateNode(t.find(QStringLiteral("first")), false);
+        t->ValidateNode(t.find(QStringLiteral("last")), false);
+        int asked = 0;
+        // The cap keeps a step that follows the new nodes from running for ever.
+        t->OnInitNode = [&](TBaseLazyTree* sender, PLazyNode, PLazyNode n, TLazyNodeInitStates&) {
+            if (++asked > 1000)
+                return;
+            sender->InsertNode(n, amInsertAfter);
+            sender->DeleteNode(n);
+        };
+        EXPECT_EQ(step(t), nullptr);
+        t->OnInitNode = nullptr;
+        EXPECT_LE(asked, 10);
+        EXPECT_EQ(t->RootNode()->ChildCount, 3u);
         EXPECT_EQ(checkInvariants(*t), QString());
     }
 }
