@@ -198,8 +198,15 @@ bool TBaseLazyTree::ApplyCheckState(PLazyNode Node, TCheckState Value)
         }
         if (FCheckPropagationCount == 0)
             DoStateChange({tsCheckPropagation});
+        // The state handler may delete the tree, or the node (whose check then spreads nowhere).
+        if (!applying.Tree)
+            return false;
         ++FCheckPropagationCount;
         entered = true;
+        if (!applying.Node) {
+            leave();
+            return false;
+        }
 
         const bool tracking = FOptions->AutoOptions().contains(toAutoTristateTracking);
         if (Node->CheckType == ctTriStateCheckBox && tracking && (Value == csCheckedNormal || Value == csUncheckedNormal) &&

@@ -1332,6 +1332,10 @@ TEST(NodeModel, AStateHandlerThatDeletesTheTreeEndsTheStepThatChangedTheState)
          tsStructureChangePending, true},
         {"fewer children", nullptr, [](TBaseLazyTree& t, PLazyNode a) { t.SetChildCount(a, 1); },
          tsStructureChangePending, true},
+        {"checking a node", [](TBaseLazyTree& t, PLazyNode a) { t.SetCheckType(a, ctCheckBox); },
+         [](TBaseLazyTree& t, PLazyNode a) { t.SetCheckState(a, csCheckedNormal); }, tsCheckPropagation, true},
+        {"checking a node, once it is checked", [](TBaseLazyTree& t, PLazyNode a) { t.SetCheckType(a, ctCheckBox); },
+         [](TBaseLazyTree& t, PLazyNode a) { t.SetCheckState(a, csCheckedNormal); }, tsCheckPropagation, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -1393,4 +1397,28 @@ TEST(NodeModel, CountsAndWalksEndWhenAnInitialisationHandlerDeletesTheTree)
         EXPECT_TRUE(tree.isNull());
         delete tree.data();
     }
+}
+
+// A state handler that deletes the node being checked as the check begins to spread: the check
+// ends with nothing checked, and the tree leaves the spreading state.
+TEST(NodeModel, AStateHandlerThatDeletesTheNodeBeingCheckedEndsTheCheck)
+{
+    NamedTree t;
+    buildAB(t);
+    const PLazyNode a = N(t, "A");
+    t->TreeOptions().SetAutoOptions(t->TreeOptions().AutoOptions() + toAutoTristateTracking);
+    t->SetCheckType(a, ctTriStateCheckBox);
+    int checked = 0;
+    t->OnChecked = [&](TBaseLazyTree*, PLazyNode) { ++checked; };
+    t->OnStateChange = [&](TBaseLazyTree* sender, TLazyTreeStates enter, TLazyTreeStates) {
+        if (enter.contains(tsCheckPropagation) && N(t, "A"))
+            sender->DeleteNode(a);
+    };
+    t->SetCheckState(a, csCheckedNormal);
+    t->OnStateChange = nullptr;
+    EXPECT_EQ(N(t, "A"), nullptr);
+    EXPECT_EQ(checked, 0);
+    EXPECT_FALSE(t->TreeStates().contains(tsCheckPropagation));
+    EXPECT_EQ(t.names(), QStringLiteral("B"));
+    EXPECT_EQ(checkInvariants(*t), QString());
 }
