@@ -284,15 +284,18 @@ PLazyNode TBaseLazyTree::GetNextVisibleSiblingNoInit(PLazyNode Node, bool Includ
 PLazyNode TBaseLazyTree::GetNextVisibleSibling(PLazyNode Node, bool IncludeFiltered)
 {
     LtAssert(Node && Node != FRoot, "Invalid parameter.");
-    // A sibling deleted by its initialisation handler: the search starts again from Node.
+    // A sibling deleted by its initialisation handler: the search starts again from Node, unless
+    // the handlers freed more nodes than the tree held (they put new ones in their place).
     const TNodeWatch from(this, Node);
+    const uint64_t freedAtStart = FFreedNodeCount;
+    const uint64_t held = FRoot->TotalCount;
     PLazyNode result = Node;
     for (;;) {
         result = result->NextSibling;
         if (!result)
             return nullptr;
         if (!result->States.contains(vsInitialized) && !InitNode(result)) {
-            if (!from.Node)
+            if (!from.Node || FFreedNodeCount - freedAtStart > held)
                 return nullptr;
             result = Node;
             continue;
@@ -314,15 +317,18 @@ PLazyNode TBaseLazyTree::GetPreviousVisibleSiblingNoInit(PLazyNode Node, bool In
 PLazyNode TBaseLazyTree::GetPreviousVisibleSibling(PLazyNode Node, bool IncludeFiltered)
 {
     LtAssert(Node && Node != FRoot, "Invalid parameter.");
-    // A sibling deleted by its initialisation handler: the search starts again from Node.
+    // A sibling deleted by its initialisation handler: the search starts again from Node, unless
+    // the handlers freed more nodes than the tree held (they put new ones in their place).
     const TNodeWatch from(this, Node);
+    const uint64_t freedAtStart = FFreedNodeCount;
+    const uint64_t held = FRoot->TotalCount;
     PLazyNode result = Node;
     for (;;) {
         result = result->PrevSibling;
         if (!result)
             return nullptr;
         if (!result->States.contains(vsInitialized) && !InitNode(result)) {
-            if (!from.Node)
+            if (!from.Node || FFreedNodeCount - freedAtStart > held)
                 return nullptr;
             result = Node;
             continue;

@@ -564,10 +564,14 @@ uint32_t TBaseLazyTree::AbsoluteIndex(PLazyNode Node)
     if (!Node || Node == FRoot)
         return 0;
     // The initialisation handlers of the nodes passed may delete nodes: the count starts again
-    // from the node asked about, which has no index once it is gone itself.
+    // from the node asked about, which has no index once it is gone itself. Handlers that free
+    // more nodes than the tree held put new ones in their place: the count is taken over the
+    // nodes as they stand then, without asking again.
     const TNodeWatch asked(this, Node);
+    const uint64_t freedAtStart = FFreedNodeCount;
+    const uint64_t held = FRoot->TotalCount;
     while (Node && Node != FRoot) {
-        if (!Node->States.contains(vsInitialized)) {
+        if (!Node->States.contains(vsInitialized) && FFreedNodeCount - freedAtStart <= held) {
             const uint64_t freedBefore = FFreedNodeCount;
             InitNode(Node);
             if (FFreedNodeCount != freedBefore) {

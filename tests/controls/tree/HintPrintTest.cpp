@@ -852,3 +852,41 @@ TEST(Print, ARowReplacedByEveryMeasurementEndsThePictureThere)
     EXPECT_LE(asked, 20);
     EXPECT_EQ(t->RootNode()->ChildCount, 10u);
 }
+
+// Without columns the print measures the width of the rows first: an initialising handler that
+// puts a new row in the place of the first row each time it is asked ends that measuring and
+// the picture there, where the measuring started again at each new row for ever.
+TEST(Print, AFirstRowReplacedByEveryInitialisationEndsTheMeasuring)
+{
+    TextTree t;
+    for (int i = 0; i < 10; ++i)
+        t.add(nullptr, {QStringLiteral("row %1").arg(i)});
+    t->SetBorderStyle(bsNone);
+    t->resize(200, 100);
+    const PLazyNode row0 = t.find(QStringLiteral("row 0"));
+    // A row reset is initialised again when next needed, here by the print.
+    t->ResetNode(row0);
+    QSet<PLazyNode> replaced{row0};
+    int asked = 0;
+    bool printing = false;
+    // The cap keeps a measuring that follows the new rows from running for ever.
+    t->OnInitNode = [&](TBaseLazyTree* sender, PLazyNode, PLazyNode n, TLazyNodeInitStates&) {
+        if (!printing || !replaced.contains(n) || ++asked > 1000)
+            return;
+        PLazyNode added = sender->InsertNode(n, amInsertAfter);
+        new (NodeDataAddress(added)) QStringList{QStringLiteral("new")};
+        sender->GetNodeData(added); // the node now frees its data
+        replaced.insert(added);
+        sender->DeleteNode(n);
+    };
+    QImage page(800, 600, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    platform::PainterSurface surface(painter, page.rect());
+    printing = true;
+    t->Print(surface, false);
+    printing = false;
+    EXPECT_GE(asked, 1);
+    EXPECT_LE(asked, 40);
+    EXPECT_EQ(t->RootNode()->ChildCount, 10u);
+}

@@ -349,6 +349,15 @@ TEST(Navigation, AStepWhoseInitialisingHandlerReplacesEveryNodeEnds)
         {"previous visible", [](NamedTree& t) { return t->GetPreviousVisible(t.find(QStringLiteral("last"))); }},
         {"next", [](NamedTree& t) { return t->GetNext(t.find(QStringLiteral("first"))); }},
         {"previous", [](NamedTree& t) { return t->GetPrevious(t.find(QStringLiteral("last"))); }},
+        {"next visible sibling",
+         [](NamedTree& t) { return t->GetNextVisibleSibling(t.find(QStringLiteral("first"))); }},
+        {"previous visible sibling",
+         [](NamedTree& t) { return t->GetPreviousVisibleSibling(t.find(QStringLiteral("last"))); }},
+        {"absolute index",
+         [](NamedTree& t) -> PLazyNode {
+             EXPECT_EQ(t->AbsoluteIndex(t.find(QStringLiteral("last"))), 2u);
+             return nullptr;
+         }},
     };
     for (const auto& [what, step] : steps) {
         SCOPED_TRACE(what);
