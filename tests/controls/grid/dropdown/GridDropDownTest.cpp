@@ -1,5 +1,6 @@
 #include "DropDownFixture.h"
 #include "controls/grid/dropdown/grid/GridDropDown.h"
+#include <QClipboard>
 #include <QHelpEvent>
 #include <QKeySequence>
 
@@ -1935,6 +1936,37 @@ TEST_F(GridDropDownTest, TextTypedOverAHiddenChosenRowChoosesNoRowWhenItIsShownA
         g->UnHideRow(3);
         EXPECT_EQ(gd->ItemIndex(), typedOver ? -1 : 2);
         gd->SetItemIndex(-1);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// With a case-sensitive look-up a row's text in other letters is another text: pasted over the
+// grid's own chosen row (shown or hidden), it leaves no row chosen. A look-up that ignores case
+// keeps the row, as typing its text in any case chooses it.
+TEST_F(GridDropDownTest, ARowsTextInOtherLettersKeepsItChosenOnlyWhereTheLookupIgnoresCase)
+{
+    auto* g = OwnRows({"Lima", "Quito", "Accra", "Oslo"});
+    for (const bool caseSensitive : {false, true}) {
+        for (const bool hidden : {false, true}) {
+            SCOPED_TRACE(std::string(caseSensitive ? "case-sensitive" : "any case") + (hidden ? ", hidden" : ""));
+            gd->CaseSensitive = caseSensitive;
+            gd->SetItemIndex(3);
+            ASSERT_EQ(gd->GetText(), QStringLiteral("Oslo"));
+            if (hidden)
+                g->HideRow(4);
+            ASSERT_TRUE(gd->hasFocus());
+            QGuiApplication::clipboard()->setText(QStringLiteral("OSLO"));
+            UserKey(window, Qt::Key_A, Qt::ControlModifier);
+            UserKey(window, Qt::Key_V, Qt::ControlModifier);
+            ASSERT_EQ(gd->GetText(), QStringLiteral("OSLO"));
+            if (hidden)
+                g->UnHideRow(4);
+            EXPECT_EQ(gd->ItemIndex(), caseSensitive ? -1 : 3);
+            gd->SetItemIndex(-1);
+        }
     }
 }
 

@@ -1255,16 +1255,18 @@ void TCustomExtGridDropDown::Change()
     TExtCustomDropDown::Change();
     m_completion.Changed(*this, MatchCase, m_itemIndex);
     // A row of the grid's own stays chosen only while the edit shows its look-up text, as an
-    // item does: text typed over it is no row's.
+    // item does: text typed over it is no row's. The text reads as the row's as the look-up
+    // reads it: in other letters it is another row's text, or none, where the look-up minds case.
+    const Qt::CaseSensitivity lookupCase = CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
     if (!UseItems && m_grid && m_itemIndex >= 0) {
         const int row = m_itemIndex + m_grid->FixedRows();
-        if (!m_grid->IsDataRow(row) || m_grid->Cells(LookupPlace(), row).compare(GetText(), Qt::CaseInsensitive) != 0)
+        if (!m_grid->IsDataRow(row) || m_grid->Cells(LookupPlace(), row).compare(GetText(), lookupCase) != 0)
             m_itemIndex = -1;
     }
     // So does one chosen while it is hidden (read by its real row), which would otherwise come
     // back as the choice when it is shown again.
     if (!UseItems && m_grid && m_hiddenChoice >= 0
-        && m_grid->AllCells(LookupPlace(), m_hiddenChoice).compare(GetText(), Qt::CaseInsensitive) != 0)
+        && m_grid->AllCells(LookupPlace(), m_hiddenChoice).compare(GetText(), lookupCase) != 0)
         m_hiddenChoice = -1;
 }
 
