@@ -198,6 +198,45 @@ void PostKey(QWidget* target, quint16 vk, bool down)
                            new QKeyEvent(down ? QEvent::KeyPress : QEvent::KeyRelease, qtKey, Qt::NoModifier, text));
 }
 
+// The text that, written into a box with the given input mask, shows exactly what the box shows:
+// the box reads a text it is given from the mask's first place on, and a blank where the mask
+// requires a character takes none, so such a blank is passed over by the character shown after
+// it. False when no text shows it so (a required blank before a character that could fill it).
+bool MaskedTextShowing(const QString& mask, const QString& shown, QString& written)
+{
+    const qsizetype semicolon = mask.indexOf(u';');
+    const QChar blank = semicolon >= 0 && semicolon + 1 < mask.size() ? mask.at(semicolon + 1) : QChar(u' ');
+    QLineEdit scratch;
+    scratch.setInputMask(mask);
+    auto showsThrough = [&](const QString& s, qsizetype end) {
+        scratch.setText(s);
+        return scratch.displayText().left(end) == shown.left(end);
+    };
+    written.clear();
+    const qsizetype n = shown.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (shown.at(i) != blank) {
+            written += shown.at(i);
+            continue;
+        }
+        if (showsThrough(written + blank, i + 1)) {
+            written += blank;
+            continue;
+        }
+        qsizetype next = i;
+        while (next < n && shown.at(next) == blank)
+            ++next;
+        if (next == n)
+            break; // the mask shows the places left over as blanks
+        if (!showsThrough(written + shown.at(next), next + 1))
+            return false;
+        written += shown.at(next);
+        i = next;
+    }
+    scratch.setText(written);
+    return scratch.displayText() == shown;
+}
+
 // The caption as the label shows it: a label with a buddy takes "&" as the mark of its
 // accelerator ("&&" stands for "&"), which takes no room.
 QString CaptionAsShown(const QString& caption)
@@ -853,10 +892,17 @@ void TExtCustomDropDown::BoxEndHistory()
         return;
     // An editor opened on another cell whose text is the one the edit shows: Ctrl+Z would write
     // the texts of the cell edited before into it.
+    QString written = text();
+    // The text leaves out the mask's blanks: written back as it reads, the characters after a
+    // blank the user left inside it would move up. Where no text shows it as it stands, the
+    // history stays rather than the text moving.
+    if (!inputMask().isEmpty() && echoMode() == QLineEdit::Normal
+        && !MaskedTextShowing(inputMask(), displayText(), written))
+        return;
     const int anchor = SelectionAnchor(this);
     const int caret = cursorPosition();
     const bool modified = isModified();
-    QLineEdit::setText(text());
+    QLineEdit::setText(written);
     s_rewrites.remove(this);
     BoxSetSel(anchor, caret);
     setModified(modified);

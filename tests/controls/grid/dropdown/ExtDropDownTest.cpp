@@ -1999,3 +1999,52 @@ TEST_F(ExtDropDownTest, AHandlerThrowingAsTheEditIsLeftLeavesLaterWritesEndingTh
 }
 
 } // namespace
+
+namespace {
+
+// A write of the program's that finds the text the edit shows never moves a character of a
+// masked text: a blank the user left between the digits stays where it is, whether the mask has
+// literal blanks, optional digits or required ones. It ends the edit's history wherever a text
+// the mask takes shows it so; a blank where a digit is required, with a digit after it, is
+// shown by none, and there the history stays rather than the digits moving.
+TEST_F(ExtDropDownTest, AWriteOfTheShownTextKeepsAMaskedTextInPlace)
+{
+    const struct {
+        const char* mask;
+        const char* loaded;
+        int caret; // where the user deletes one character
+        const char* shown;
+        bool historyEnds;
+    } cases[] = {
+        {"!90:00:00;1; ", "12:34:56", 3, "12: 4:56", false}, // a required digit before a digit
+        {"!90:00:00;1; ", "12:34:56", 0, " 2:34:56", true},  // an optional digit
+        {"!90:00:00;1; ", "12:34:56", 1, "1 :34:56", true},  // a required digit before a literal
+        {"000 000;1;_", "123 456", 1, "1_3 456", false},     // a literal blank behind
+        {"000 000;1;_", "123 456", 2, "12_ 456", true},      // a required digit before a literal blank
+        {"999;1;_", "123", 1, "1_3", true},                  // optional digits
+        {"0 0_0;1;_", "1 2 3", 2, "1 _ 3", true},            // literal blanks on both sides
+        {"99 99;1; ", "12 34", 1, "1  34", true},            // the blank is a literal's character
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mask + std::string(" / ") + c.shown);
+        dd->SetEditMask(QString::fromLatin1(c.mask));
+        dd->SetEditText(QString::fromLatin1(c.loaded));
+        ASSERT_EQ(dd->displayText(), QString::fromLatin1(c.loaded));
+        ASSERT_TRUE(dd->hasFocus());
+        dd->InputSetCaret(c.caret);
+        UserKey(window, Qt::Key_Delete);
+        ASSERT_EQ(dd->displayText(), QString::fromLatin1(c.shown));
+        const QString value = dd->GetText();
+        dd->SetText(value);
+        EXPECT_EQ(dd->displayText(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(dd->GetText(), value);
+        UserKey(window, Qt::Key_Z, Qt::ControlModifier);
+        if (c.historyEnds)
+            EXPECT_EQ(dd->displayText(), QString::fromLatin1(c.shown)) << "the deleted digit came back";
+        else
+            EXPECT_EQ(dd->displayText(), QString::fromLatin1(c.loaded));
+        dd->SetEditMask(QString());
+    }
+}
+
+} // namespace
