@@ -69,6 +69,20 @@ void TListCompletion::Changed(TExtCustomDropDown& d, bool matchCase, int& itemIn
     // it now; an item added behind the texts has only the latter).
     if (InUse() && itemIndex >= 0 && !ReadsAsChosen(itemIndex, d.GetText()))
         itemIndex = -1;
+    // Ctrl+Z back to an item's text chooses that item, as typing the text chose it, without
+    // completing the text.
+    if (TakingBack(d) && InUse() && itemIndex < 0)
+        itemIndex = EntryReading(d.GetText(), matchCase);
+}
+
+int TListCompletion::EntryReading(const QString& s, bool matchCase) const
+{
+    if (s.isEmpty())
+        return -1;
+    for (int i = 0; i < LookupItems.size(); ++i)
+        if (Current(i) && LookupItems.at(i).compare(s, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
 }
 
 bool TListCompletion::ReadsAsChosen(int entry, const QString& s) const

@@ -89,6 +89,8 @@ private:
     // The chosen entry reads as s: its text as taken (unless put in since) or as the item holds
     // it now.
     bool ReadsAsChosen(int entry, const QString& s) const;
+    // The first current entry that is the text s, in its letters with matchCase; -1 when none.
+    int EntryReading(const QString& s, bool matchCase) const;
 
     // Per entry: the item came in since the texts were taken (missing: false).
     QList<bool> m_unread;

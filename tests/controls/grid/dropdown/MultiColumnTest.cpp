@@ -870,3 +870,50 @@ TEST_F(MultiColumnTest, AHandlerThrowingOnCtrlZLeavesTheListCompletingTheNextKey
 }
 
 } // namespace
+
+namespace {
+
+// Ctrl+Z back to an item's text chooses the item, as typing that text chose it: the text is the
+// item's own, not the first that begins with it, and a text in other letters is no item's where
+// the completion minds case.
+TEST_F(MultiColumnTest, CtrlZBackToAnItemsTextChoosesTheItem)
+{
+    AddItems({"Apple pie", "Apple", "Berry"});
+    mc->SetItemIndex(1);
+    ASSERT_EQ(mc->GetText(), QStringLiteral("Apple"));
+    ASSERT_TRUE(mc->hasFocus());
+    UserKey(window, Qt::Key_End);
+    UserType(window, QStringLiteral("x"));
+    ASSERT_EQ(mc->GetText(), QStringLiteral("Applex"));
+    ASSERT_EQ(mc->ItemIndex(), -1);
+    UserKey(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(mc->GetText(), QStringLiteral("Apple"));
+    EXPECT_EQ(mc->ItemIndex(), 1);
+
+    const struct {
+        bool matchCase;
+        const char* typed;
+        const char* shown;
+        int item;
+    } cases[] = {
+        {false, "berry", "Berry", 2},
+        {true, "Berry", "Berry", 2},
+        {true, "berry", "berry", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.matchCase ? ", minding case" : ""));
+        mc->MatchCase = c.matchCase;
+        mc->SetEditText(QString());
+        UserType(window, QString::fromLatin1(c.typed));
+        ASSERT_EQ(mc->GetText(), QString::fromLatin1(c.shown));
+        UserKey(window, Qt::Key_Home); // the x a step of its own
+        UserKey(window, Qt::Key_End);
+        UserType(window, QStringLiteral("x"));
+        ASSERT_EQ(mc->ItemIndex(), -1);
+        UserKey(window, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(mc->GetText(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(mc->ItemIndex(), c.item);
+    }
+}
+
+} // namespace
