@@ -6,6 +6,7 @@
 #include "platform/text/Text.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -49,10 +50,10 @@ QString TExtTimePickerDropDown::FormatTimeText(int hour, int minute, int second)
 
 void TExtTimePickerDropDown::WriteTimeText(const QString& text)
 {
-    const bool was = m_internalCall;
-    m_internalCall = true;
+    // Put back also when a change handler of the program's throws: a mark left behind would
+    // take every time typed later for one the picker wrote, and read none of them.
+    const QScopedValueRollback<bool> internal(m_internalCall, true);
     SetEditText(text);
-    m_internalCall = was;
 }
 
 void TExtTimePickerDropDown::SetTime(TDateTime t)
@@ -171,9 +172,8 @@ void TExtTimePickerDropDown::Change()
     m_time = t;
     const QString formatted = FormatTimeText(fields->hour, fields->minute, fields->second);
     if (fields->minute == 0 && fields->second == 0 && formatted != text()) {
-        m_internalCall = true;
+        const QScopedValueRollback<bool> internal(m_internalCall, true);
         SetText(formatted);
-        m_internalCall = false;
     }
 }
 

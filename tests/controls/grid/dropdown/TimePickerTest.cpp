@@ -2,6 +2,9 @@
 #include "controls/grid/dropdown/TimePickerDropDown.h"
 #include "support/FakeDialogs.h"
 
+#include <functional>
+#include <stdexcept>
+
 using namespace dropdown_test;
 using namespace platform;
 
@@ -262,3 +265,41 @@ TEST_F(TimePickerTest, UpAndDownWrapAtTheEndsOfEachField)
         EXPECT_EQ(picker->GetText(), QString::fromLatin1(c.after)) << c.h << ":" << c.m << ":" << c.s << " caret " << c.caret;
     }
 }
+
+namespace {
+
+// A change handler of the program's that throws while the picker writes its own text (a time
+// the program sets, a whole hour written back in full) leaves the picker reading the times typed
+// later, where it took each for one it wrote and read none.
+TEST_F(TimePickerTest, AHandlerThrowingWhileThePickerWritesLeavesTypedTimesRead)
+{
+    picker->SetEditorEnabled(true);
+    const struct {
+        const char* what;
+        const char* throwsAt; // the value whose change notice throws
+        std::function<void()> write;
+        const char* typed; // over the first digit
+        const char* typedTime;
+    } cases[] = {
+        {"a time set", "10:20:00", [this] { picker->SetTime(EncodeTime(10, 20, 0, 0)); }, "2", "20:20:00"},
+        {"a whole hour written in full", "09:00:00", [this] { picker->SetEditText(QStringLiteral(" 9:00:00")); },
+         "1", "19:00:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        picker->OnChange = nullptr;
+        picker->SetTime(EncodeTime(1, 2, 3, 0));
+        const QString throwsAt = QString::fromLatin1(c.throwsAt);
+        picker->OnChange = [this, throwsAt](QObject*) {
+            if (picker->GetText() == throwsAt)
+                throw std::runtime_error("change failed");
+        };
+        EXPECT_THROW(c.write(), std::runtime_error);
+        picker->OnChange = nullptr;
+        picker->InputSetCaret(0);
+        Type(picker, QString::fromLatin1(c.typed));
+        EXPECT_EQ(HMS(picker->Time()), QString::fromLatin1(c.typedTime)) << picker->GetText().toStdString();
+    }
+}
+
+} // namespace
