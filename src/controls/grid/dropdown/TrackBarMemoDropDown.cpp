@@ -5,6 +5,7 @@
 #include "platform/grid/Keys.h"
 
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QTextCursor>
 #include <QRegularExpression>
 #include <algorithm>
@@ -296,9 +297,10 @@ void TExtMemoDropDown::MemoTextChanged()
     }
     // Between the prefix and the suffix, as every value is written: a cancel writes back what
     // the edit then reads, and nothing changes.
-    m_internalUpdate = true;
+    // Put back also when a change handler of the program's throws: a mark left behind would
+    // take every text typed later for this one, and MemoText would follow none of them.
+    const QScopedValueRollback<bool> internal(m_internalUpdate, true);
     WriteValue(shown);
-    m_internalUpdate = false;
 }
 
 void TExtMemoDropDown::Change()
@@ -330,8 +332,8 @@ void TExtMemoDropDown::BeforeDropDown()
 
 void TExtMemoDropDown::DoHideDropDown(bool cancel)
 {
-    const bool autoDrop = AutoDrop;
-    AutoDrop = false;
+    // The program's AutoDrop comes back also when a handler of its throws out of the closing.
+    const QScopedValueRollback<bool> noAutoDrop(AutoDrop, false);
     const bool cancelling = cancel && DroppedDown();
     if (cancelling) {
         const QSignalBlocker block(m_memo);
@@ -340,7 +342,6 @@ void TExtMemoDropDown::DoHideDropDown(bool cancel)
     m_cancelling = cancelling;
     TExtCustomDropDown::DoHideDropDown(cancel);
     m_cancelling = false;
-    AutoDrop = autoDrop;
 }
 
 void TExtMemoDropDown::DropUpDone()

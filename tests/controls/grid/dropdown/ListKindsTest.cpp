@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QStyle>
+#include <stdexcept>
 #include <QStyleOptionSlider>
 #include <QTextCursor>
 #include <QTest>
@@ -1590,6 +1591,36 @@ TEST_F(KindsTest, CtrlZTakesBackKeysThatLeaveACompletedTextAsItReads)
         d->OnChange = nullptr;
         delete d;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A change handler of the program's that throws while the memo drop-down writes the line it
+// shows, and a drop-up handler that throws as its popup closes, leave it as it was: the text
+// typed later becomes MemoText, where every later text was taken for the line written, and
+// AutoDrop stays on, where it was turned off for good.
+TEST_F(KindsTest, AMemoHandlerThrowingOutOfAWriteOrACloseLeavesTheMemoAsItWas)
+{
+    auto* m = new TExtMemoDropDown(&window);
+    Put(m, 100, 100);
+    m->SetEditorEnabled(true);
+    m->OnChange = [](QObject*) { throw std::runtime_error("change failed"); };
+    EXPECT_THROW(m->SetMemoText(QStringList{"a", "b"}), std::runtime_error);
+    m->OnChange = nullptr;
+    m->SetEditText(QString());
+    Type(m, QStringLiteral("typed"));
+    EXPECT_EQ(m->MemoText(), (QStringList{"typed"}));
+
+    m->AutoDrop = true;
+    m->ShowDropDown();
+    ASSERT_TRUE(m->DroppedDown());
+    m->OnDropUp = [](QObject*, bool) { throw std::runtime_error("drop-up failed"); };
+    EXPECT_THROW(m->HideDropDown(false), std::runtime_error);
+    m->OnDropUp = nullptr;
+    EXPECT_FALSE(m->DroppedDown());
+    EXPECT_TRUE(m->AutoDrop);
 }
 
 } // namespace
