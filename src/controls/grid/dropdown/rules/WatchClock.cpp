@@ -4,6 +4,8 @@
 #include "platform/grid/Keys.h"
 #include "platform/text/Text.h"
 
+#include <QScopedValueRollback>
+
 #include <cmath>
 #include <numbers>
 
@@ -640,7 +642,10 @@ void TWatchClock::AnimationStep()
         if (AnimationTimer)
             AnimationTimer(false);
     };
-    m_internalCall = true;
+    // Each mark of a step of the clock's own is put back also when a change handler of the
+    // program's throws: a mark left behind would take every later change for one of the clock's,
+    // and no change would be told or animated again.
+    const QScopedValueRollback<bool> internal(m_internalCall, true);
     if (m_hourAnimating) {
         const int step = Round(std::abs(m_hourTo - h) / double(Factor()));
         if (std::abs(h - m_hourTo) < 1) {
@@ -668,7 +673,6 @@ void TWatchClock::AnimationStep()
             SetMinute(value);
         }
     }
-    m_internalCall = false;
 }
 
 void TWatchClock::HandleKey(quint16 key)
@@ -683,9 +687,8 @@ void TWatchClock::HandleKey(quint16 key)
         SetHour(h + 12);
     auto internal = [this](int hour) {
         m_hourTo = hour;
-        m_internalCall = true;
+        const QScopedValueRollback<bool> internal(m_internalCall, true);
         SetHour(hour);
-        m_internalCall = false;
     };
     switch (key) {
     case platform::VK_PRIOR:
@@ -737,10 +740,9 @@ void TWatchClock::ClickAt(const TWatchGeometry& g, const QRect& ampmBox, int x, 
             SetAM(!m_am);
         int h = 0, m = 0, s = 0, ms = 0;
         DecodeTime(CurrentTime(), h, m, s, ms);
-        m_internalCall = true;
+        const QScopedValueRollback<bool> internal(m_internalCall, true);
         m_hourTo = h < 12 ? h + 12 : h - 12;
         SetHour(m_hourTo);
-        m_internalCall = false;
         return;
     }
     SetHour(HourAtPoint(g.center, x, y, m_am));

@@ -5,6 +5,8 @@
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
+#include <functional>
+#include <stdexcept>
 
 using namespace controls::grid;
 using namespace controls::grid::dropdown;
@@ -282,6 +284,49 @@ TEST(TimeText, ShownTextWithEmptyPlaces)
             EXPECT_EQ(f->minute, c.m) << c.shown;
             EXPECT_EQ(f->second, c.s) << c.shown;
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A change handler of the program's that throws out of a step of the clock's own (the Home key,
+// the AM/PM box, a step of the animation) leaves the clock telling, and animating, later
+// changes, where it took each for one of its own steps: none was told and none animated.
+TEST(WatchClock, AHandlerThrowingOutOfAStepLeavesLaterChangesTold)
+{
+    const TWatchGeometry g = WatchGeometry(180, 180, 0);
+    const QRect ampm(75, 110, 30, 14);
+    const struct {
+        const char* what;
+        bool animation;
+        std::function<void(Clock&)> step;
+    } cases[] = {
+        {"Home", false, [](Clock& k) { k.c.HandleKey(VK_HOME); }},
+        {"the AM/PM box", false, [&](Clock& k) { k.c.ClickAt(g, ampm, 90, 115); }},
+        {"a step of the animation", true, [](Clock& k) {
+             k.c.SetHour(7);
+             for (int i = 0; k.timer && i < 200; ++i)
+                 k.c.AnimationStep();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Clock k(c.animation);
+        k.c.OnChange = [] { throw std::runtime_error("change failed"); };
+        EXPECT_THROW(c.step(k), std::runtime_error);
+        k.c.OnChange = [&k] { ++k.changes; };
+        k.timer = false;
+        const QString before = HMS(k.c.Time());
+        k.c.SetHour(5);
+        if (c.animation) {
+            EXPECT_TRUE(k.timer) << "the change is animated";
+            EXPECT_EQ(HMS(k.c.Time()), before);
+            k.RunAnimation();
+        }
+        EXPECT_EQ(HMS(k.c.Time()), QStringLiteral("05:00:00"));
+        EXPECT_EQ(k.changes, 1);
     }
 }
 
