@@ -53,10 +53,11 @@ TListPickerDropDown::~TListPickerDropDown() { m_keyTimer->setEnabled(false); }
 
 void TListPickerDropDown::RunInternally(const std::function<void()>& f)
 {
-    const bool was = m_internalCall;
-    m_internalCall = true;
+    // Put back also when a handler of the program's (OnSelect, OnChange) throws out of the step:
+    // a mark left behind would take every later choice in the list for one of the drop-down's
+    // own, and a click on an item would no longer close the popup.
+    const QScopedValueRollback<bool> internal(m_internalCall, true);
     f();
-    m_internalCall = was;
 }
 
 void TListPickerDropDown::SelectFirst()

@@ -1624,3 +1624,31 @@ TEST_F(KindsTest, AMemoHandlerThrowingOutOfAWriteOrACloseLeavesTheMemoAsItWas)
 }
 
 } // namespace
+
+namespace {
+
+// A select handler of the program's that throws while the detail drop-down steps its open list
+// leaves the list choosing as before: a click on an item chooses it and closes the popup, where
+// the drop-down took every later choice for one of its own steps and kept the popup open.
+TEST_F(KindsTest, ASelectHandlerThrowingOutOfAStepLeavesAClickClosingTheDetailList)
+{
+    auto* d = new TExtDetailDropDown(&window);
+    Put(d, 100, 100);
+    for (const char* c : {"Alpha", "Alpine", "Beta"})
+        d->Items().Add()->SetCaption(QString::fromLatin1(c));
+    UserKey(window, Qt::Key_F4);
+    ASSERT_TRUE(d->DroppedDown());
+    d->OnSelect = [](QObject*) { throw std::runtime_error("select failed"); };
+    EXPECT_THROW(d->SelectNextValue(), std::runtime_error);
+    d->OnSelect = nullptr;
+    ASSERT_TRUE(d->DroppedDown());
+    TExtCustomItemSelector* list = d->ListSelector();
+    const Rect r = list->Items()[2]->ItemRect;
+    UserClick(list->Panel(), QPoint(r.left + 4, r.top + 4));
+    EXPECT_EQ(d->ItemIndex(), 2);
+    EXPECT_FALSE(d->DroppedDown());
+    if (d->DroppedDown())
+        UserKey(window, Qt::Key_Escape);
+}
+
+} // namespace
