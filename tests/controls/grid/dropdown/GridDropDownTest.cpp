@@ -1971,3 +1971,24 @@ TEST_F(GridDropDownTest, ARowsTextInOtherLettersKeepsItChosenOnlyWhereTheLookupI
 }
 
 } // namespace
+
+namespace {
+
+// Ctrl+Z back to the look-up text of a row of the grid's own chooses that row, as typing the
+// text chose it: the row that is the text, not the first that begins with it.
+TEST_F(GridDropDownTest, CtrlZBackToARowsTextChoosesTheRow)
+{
+    OwnRows({"Lima Norte", "Quito", "Lima", "Oslo"});
+    gd->SetItemIndex(2);
+    ASSERT_EQ(gd->GetText(), QStringLiteral("Lima"));
+    ASSERT_TRUE(gd->hasFocus());
+    UserKey(window, Qt::Key_End);
+    UserType(window, QStringLiteral("x"));
+    ASSERT_EQ(gd->GetText(), QStringLiteral("Limax"));
+    ASSERT_EQ(gd->ItemIndex(), -1);
+    UserKey(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(gd->GetText(), QStringLiteral("Lima"));
+    EXPECT_EQ(gd->ItemIndex(), 2);
+}
+
+} // namespace

@@ -1268,6 +1268,16 @@ void TCustomExtGridDropDown::Change()
     if (!UseItems && m_grid && m_hiddenChoice >= 0
         && m_grid->AllCells(LookupPlace(), m_hiddenChoice).compare(GetText(), lookupCase) != 0)
         m_hiddenChoice = -1;
+    // Ctrl+Z back to a row's look-up text chooses that row, as typing the text chose it: the row
+    // that is the text, not the first that begins with it.
+    if (!UseItems && m_grid && m_itemIndex < 0 && m_hiddenChoice < 0 && TakingBack(*this) && !GetText().isEmpty()) {
+        const int lookupCol = LookupPlace();
+        for (int r = m_grid->FixedRows(); r < m_grid->DataRowEnd(); ++r)
+            if (m_grid->IsDataRow(r) && m_grid->Cells(lookupCol, r).compare(GetText(), lookupCase) == 0) {
+                m_itemIndex = r - m_grid->FixedRows();
+                break;
+            }
+    }
 }
 
 void TCustomExtGridDropDown::KeyDown(quint16& key, TShiftState shift)
