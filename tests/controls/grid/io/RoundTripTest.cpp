@@ -1141,3 +1141,25 @@ TEST(RoundTrip, ALoadIntoAGridOfHeaderRowsOnlyFillsTheRowsAfterThem)
                     }
                 }
 }
+
+// A file with the fixed cells holds the footer row as a record: read into a grid with fewer rows,
+// which takes the rows it needs, every record keeps its row, none moved down with the footer
+// row's texts and written over by the next.
+TEST(RoundTrip, AnXmlFileWithTheFooterRowFillsASmallerGridRecordByRecord)
+{
+    for (const int targetRows : {2, 3, 4}) {
+        SCOPED_TRACE(testing::Message() << targetRows << " rows before");
+        TempDir dir;
+        auto from = gridWithFooter(5, QString(), QStringLiteral("TOTAL"));
+        from->SaveFixedCells = true;
+        SaveToXML(*from, dir.file("cells.xml"), "LIST", "ROW", nullptr, true);
+        auto to = gridWithFooter(targetRows, QStringLiteral("old"), QStringLiteral("SUM"));
+        to->SaveFixedCells = true;
+        LoadFromXML(*to, dir.file("cells.xml"));
+        ASSERT_EQ(to->RowCount(), 5);
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 4; ++c)
+                EXPECT_EQ(to->Cells(c, r), from->Cells(c, r)) << c << "," << r;
+        EXPECT_EQ(to->FirstFooterRow(), 4);
+    }
+}
