@@ -514,6 +514,9 @@ void TBaseLazyTree::FullExpand(PLazyNode Node)
                     // left, whose expanded nodes it passes by.
                     Node = subtree ? given.Node : FRoot->FirstChild;
                 }
+                // The step to the next node initialises it: its handler may delete the tree.
+                if (!freed.Tree)
+                    return;
             }
         }
     } catch (...) {

@@ -1422,3 +1422,29 @@ TEST(NodeModel, AStateHandlerThatDeletesTheNodeBeingCheckedEndsTheCheck)
     EXPECT_EQ(t.names(), QStringLiteral("B"));
     EXPECT_EQ(checkInvariants(*t), QString());
 }
+
+// A full expansion initialises the nodes it comes to, the head of a subtree it is given first:
+// an initialisation handler that deletes the tree at any of them ends the expansion, which
+// touches nothing of the tree after.
+TEST(NodeModel, AFullExpansionEndsWhenAnInitialisationHandlerDeletesTheTree)
+{
+    for (const bool subtree : {false, true}) {
+        for (int at = 1; at <= 3; ++at) {
+            SCOPED_TRACE(testing::Message() << (subtree ? "subtree" : "whole tree") << ", init " << at);
+            QPointer<TBaseLazyTree> tree = TBaseLazyTree::create<TBaseLazyTree>();
+            PLazyNode a = tree->AddChild(nullptr);
+            tree->AddChild(a);
+            tree->AddChild(tree->AddChild(a));
+            tree->AddChild(nullptr);
+            int asked = 0;
+            tree->OnInitNode = [&](TBaseLazyTree* sender, PLazyNode, PLazyNode, TLazyNodeInitStates&) {
+                if (++asked == at)
+                    delete sender;
+            };
+            tree->FullExpand(subtree ? a : nullptr);
+            EXPECT_EQ(asked, at);
+            EXPECT_TRUE(tree.isNull());
+            delete tree.data();
+        }
+    }
+}
