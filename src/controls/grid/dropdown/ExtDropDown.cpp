@@ -908,6 +908,21 @@ void TExtCustomDropDown::BoxEndHistory()
     setModified(modified);
 }
 
+int TExtCustomDropDown::BoxTextIndex(int pos) const
+{
+    if (inputMask().isEmpty() || echoMode() != QLineEdit::Normal)
+        return pos;
+    // The text as read is the one shown without the mask's blanks: the characters shown before
+    // pos that it holds, in order.
+    const QString shown = displayText();
+    const QString read = text();
+    int index = 0;
+    for (int i = 0; i < pos && i < shown.size(); ++i)
+        if (index < read.size() && shown.at(i) == read.at(index))
+            ++index;
+    return index;
+}
+
 int TExtCustomDropDown::BoxSelStart() const { return hasSelectedText() ? selectionStart() : cursorPosition(); }
 
 int TExtCustomDropDown::BoxSelLength() const { return hasSelectedText() ? int(selectedText().length()) : 0; }

@@ -405,6 +405,7 @@ protected:
     QString BoxText() const override { return text(); }
     void BoxWrite(const QString& text) override;
     void BoxEndHistory() override;
+    int BoxTextIndex(int pos) const override;
     int BoxSelStart() const override;
     int BoxSelLength() const override;
     void BoxSetSel(int anchor, int caret) override;

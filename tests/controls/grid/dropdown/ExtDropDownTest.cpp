@@ -2048,3 +2048,40 @@ TEST_F(ExtDropDownTest, AWriteOfTheShownTextKeepsAMaskedTextInPlace)
 }
 
 } // namespace
+
+namespace {
+
+// A text pasted into a masked edit goes in where the caret stands in what the edit shows: a
+// blank the user left before the caret is no character of the text, where the paste was put in
+// one place further on for each such blank, behind the character after the caret.
+TEST_F(ExtDropDownTest, APasteIntoAMaskedTextGoesInWhereTheCaretStands)
+{
+    const struct {
+        const char* mask;
+        const char* loaded;
+        int deleted; // where the user deletes one character
+        int caret;
+        const char* pasted;
+        const char* shown;
+    } cases[] = {
+        {"!90:00:00;1; ", "12:34:56", 3, 4, "3", "12:34:56"}, // before the digit after the blank
+        {"!90:00:00;1; ", "12:34:56", 0, 1, "1", "12:34:56"}, // behind an optional blank
+        {"000 000;1;_", "123 456", 1, 2, "9", "193 456"},
+        {"!90:00:00;1; ", "12:34:56", 3, 3, "3", "12:34:56"}, // on the blank itself
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mask + std::string(" / caret ") + std::to_string(c.caret));
+        dd->SetEditMask(QString::fromLatin1(c.mask));
+        dd->SetEditText(QString::fromLatin1(c.loaded));
+        ASSERT_TRUE(dd->hasFocus());
+        dd->InputSetCaret(c.deleted);
+        UserKey(window, Qt::Key_Delete);
+        dd->InputSetCaret(c.caret);
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        UserKey(window, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(dd->displayText(), QString::fromLatin1(c.shown));
+        dd->SetEditMask(QString());
+    }
+}
+
+} // namespace

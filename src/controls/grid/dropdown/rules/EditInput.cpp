@@ -983,7 +983,10 @@ void TDropDownInput::WMPaste()
     const QString clip = m_broughtText ? *m_broughtText : BoxClipboardText();
     const QString value = GetText();
     const int pl = Prefix.length();
-    const int start = BoxSelStart(), selLength = BoxSelLength();
+    // Counted in the text as read: a blank a mask shows before the caret or in the selection is
+    // none of its characters.
+    const int start = BoxTextIndex(BoxSelStart());
+    const int selLength = BoxTextIndex(BoxSelStart() + BoxSelLength()) - start;
     const int p = qBound(0, start - pl, value.length());
     QString result = value;
     result.replace(p, qMin(selLength, value.length() - p), clip);
