@@ -796,7 +796,11 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
         // the rows above it.
         const bool afterSlice = !fixedRowRepeat && m_slicedRow >= 0 && row >= m_slicedRow;
         const bool pastSlice = afterSlice && row > m_slicedRow && range.Top <= m_slicedRow;
-        const bool continued = (m_rowInParts || pastSlice) && !fixedRowRepeat && range.Top < row;
+        // A range over a row printed in parts on pages before goes on there too: its rows above
+        // this page showed its text as far as they reach.
+        const bool pastEarlierSlice = !fixedRowRepeat && m_lastSlicedRow >= 0 && range.Top <= m_lastSlicedRow
+                                      && row > m_lastSlicedRow && m_pageFirstRow > m_lastSlicedRow;
+        const bool continued = (m_rowInParts || pastSlice || pastEarlierSlice) && !fixedRowRepeat && range.Top < row;
         if (!fixedColRepeat && repeatedPart && c <= range.Right)
             continue; // drawn with the fixed part
         // Likewise a range from the repeated fixed rows into the rows of the page right below
@@ -883,7 +887,7 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
         // The part after a slice shows its own rows only: the range's text stands above them.
         // (Drawn on a canvas of its own, which keeps to the clip it is made under.)
         std::optional<QPainter*> clipped;
-        if (pastSlice) {
+        if (pastSlice || (continued && pastEarlierSlice)) {
             m_painter->save();
             m_painter->setClipRect(QRect(-m_pageWidth, y, 3 * m_pageWidth, std::max(0, bottom - y)),
                                    m_painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
@@ -1404,6 +1408,7 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
     m_lastMeasured = 0;
     m_pageFirstRow = m_rect.Top;
     m_slicedRow = -1;
+    m_lastSlicedRow = -1;
     m_partsUnderFixed = false;
     m_onColumnPage = false;
     m_jobRepeatsCols = m_jobRepeatsRows = m_pageRepeatsRows = false;
@@ -1880,6 +1885,7 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
         int cellsTop = e + s.TitleSpacing; // where the page's cells begin
         m_footer = g;
         int rowPageNr = 0;
+        m_lastSlicedRow = -1; // the rows are laid out anew on each column page
         int r = repeatRows ? std::max(m_rect.Top, m_grid.FixedRows()) : m_rect.Top;
         bool pageOpen = false;
         int y = 0;
@@ -1973,6 +1979,7 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
                 }
                 m_rowInParts = true;
                 m_slicedRow = r;
+                m_lastSlicedRow = r;
                 if (rowDone == 0)
                     m_partsUnderFixed = m_pageRepeatsRows;
                 const AtExit whole{[this] { m_rowInParts = false; }};

@@ -234,6 +234,7 @@ private:
     int m_pageFirstRow = 0; // the first row of the page being laid out (after repeated fixed rows)
     bool m_rowInParts = false; // the row being drawn is taller than a page and printed in parts
     int m_slicedRow = -1;      // the row of the page printed in parts (taller than a page), or -1
+    int m_lastSlicedRow = -1;  // the last row of the column page printed in parts, or -1
     bool m_partsUnderFixed = false; // the page the row printed in parts began on repeated the fixed rows
     bool m_repeatCols = false;
     bool m_rtl = false;                         // the grid is shown right to left

@@ -11,6 +11,8 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
+#include <QRegularExpression>
 #include <string>
 #include <gtest/gtest.h>
 
@@ -1417,4 +1419,50 @@ TEST(GridPrintLayout, ALineOfARowTallerThanAPageReadsOnceWhereItsLettersReachAHa
         0x00, 0x00, 0x00, 0x53, 0xcc,
     };
     expectClean({{"cut a hair into a line", caseFromBytes(bytes, sizeof bytes)}});
+}
+
+TEST(GridPrintLayout, ARangeOverARowTallerThanAPageGoesOnWithItsTextOnThePagesAfterTheRow)
+{
+    // A range from the fixed row over a row taller than a page and a row after it, which the
+    // page after the tall row's last part takes: that part goes on with the range's text where
+    // the parts before left it, so that every line shows on some page.
+    PrintCase c = table(3, 6);
+    c.repeatRows = true;
+    c.multiLine = true;
+    c.pageNr = ppTopCenter;
+    c.printPt = 20;
+    c.headerPt = 20;
+    c.fixedPt = 6;
+    c.columnPt = {6, 6, 6};
+    QString lines;
+    for (int i = 0; i < 12; ++i)
+        lines += QStringLiteral("L%1\r\n").arg(i);
+    setCell(c, 1, 0, lines);
+    c.merges = {MergeSpec{1, 0, 1, 4}};
+    setCell(c, 0, 2, QStringLiteral("a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni"));
+    c.range = PrintRange::Rect;
+    c.rect = TGridRect{0, 1, 2, 5};
+    c.paper = QSizeF(2000, 200);
+    QStringList log;
+    const CheckResult result = checkPrint(c, &log);
+    EXPECT_TRUE(result.faults.isEmpty()) << result.faults.join('\n').toStdString();
+    // Where the range prints (page, part), and each line's run: shown where its middle stands
+    // in a part on its page.
+    static const QRegularExpression cellAt(QStringLiteral("^page (\\d+) cell 1,\\d+ \\(([-\\d.]+),([-\\d.]+) ([\\d.]+)x([\\d.]+)\\)"));
+    static const QRegularExpression lineAt(QStringLiteral("^page (\\d+) text \"L(\\d+)\" \\(([-\\d.]+),([-\\d.]+) ([\\d.]+)x([\\d.]+)\\)"));
+    std::multimap<int, QRectF> parts;
+    for (const QString& l : log)
+        if (const auto m = cellAt.match(l); m.hasMatch())
+            parts.emplace(m.captured(1).toInt(), QRectF(m.captured(2).toDouble(), m.captured(3).toDouble(), m.captured(4).toDouble(), m.captured(5).toDouble()));
+    std::set<int> shown;
+    for (const QString& l : log)
+        if (const auto m = lineAt.match(l); m.hasMatch()) {
+            const QRectF ink(m.captured(3).toDouble(), m.captured(4).toDouble(), m.captured(5).toDouble(), m.captured(6).toDouble());
+            const auto [from, to] = parts.equal_range(m.captured(1).toInt());
+            for (auto it = from; it != to; ++it)
+                if (it->second.contains(ink.center()))
+                    shown.insert(m.captured(2).toInt());
+        }
+    for (int i = 0; i < 12; ++i)
+        EXPECT_TRUE(shown.count(i)) << "line L" << i << " shows on no page";
 }
