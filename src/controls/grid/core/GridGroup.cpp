@@ -350,6 +350,11 @@ void TExtStringGrid::UnGroup()
         // back as the last one.
         const int col = std::min(m_groupColumn, TotalColCount());
         InsertCols(col, 1);
+        // Grouping sorted by the column and taking it out took it out of the sort; the rows
+        // still stand in its order, so it is the sort column again, unless another column was
+        // sorted meanwhile.
+        if (SortSettings.AutoSortForGrouping && SortSettings.Column < 0)
+            SortSettings.Column = col;
         if (CellsFollowHeard()) {
             TCellsFollow back;
             back.ColumnBack = col;

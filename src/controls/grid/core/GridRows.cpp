@@ -79,6 +79,22 @@ std::function<int(int)> insertionMap(const std::vector<int>& at)
     return [&at](int i) { return i + int(std::upper_bound(at.begin(), at.end(), i) - at.begin()); };
 }
 
+// The sort column and the columns of the sort index name store columns: they go where their
+// columns go. A column taken out leaves the sort, so that no other column that comes into its
+// place is taken for the sorted one.
+void sortColumnsFollow(TSortSettings& settings, TSortIndexList& index, const std::function<int(int)>& to)
+{
+    if (settings.Column >= 0)
+        settings.Column = std::max(to(settings.Column), -1);
+    for (int i = index.Count() - 1; i >= 0; --i) {
+        const int c = to(index.GetSortColumns(i));
+        if (c < 0)
+            index.Delete(i);
+        else
+            index.SetSortColumns(i, c);
+    }
+}
+
 } // namespace
 
 bool TExtStringGrid::hasRowFlags() const
@@ -742,6 +758,7 @@ void TExtStringGrid::InsertCols(int colIndex, int count)
         }
     cellStoreForWrite().rotateColumns(colIndex, total - count, total);
     colsFollow([colIndex, count](int c) { return c >= colIndex ? c + count : c; });
+    sortColumnsFollow(SortSettings, SortIndexes, [colIndex, count](int c) { return c >= colIndex ? c + count : c; });
     shiftHiddenColumns(colIndex, count, true);
     for (int& h : m_hiddenCols)
         if (h >= colIndex)
@@ -812,7 +829,9 @@ void TExtStringGrid::RemoveCols(int colIndex, int count)
     const int d = DisplColIndex(colIndex);
     shiftHiddenColumns(colIndex, count, false);
     cellStoreForWrite().rotateColumns(colIndex, colIndex + count, total);
-    colsFollow([colIndex, count](int c) { return c < colIndex ? c : c < colIndex + count ? -1 : c - count; });
+    const auto removedTo = [colIndex, count](int c) { return c < colIndex ? c : c < colIndex + count ? -1 : c - count; };
+    colsFollow(removedTo);
+    sortColumnsFollow(SortSettings, SortIndexes, removedTo);
     std::vector<int> hidden;
     for (int h : m_hiddenCols) {
         if (h < colIndex)

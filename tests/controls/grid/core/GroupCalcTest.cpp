@@ -174,9 +174,11 @@ TEST(Grouping, EqualTextsApartAreSortedIntoOneGroupFirst)
     auto g = gridOf({{"B", "A", "B", "A", "C"}, {"x1", "x2", "x3", "x4", "x5"}});
     ASSERT_TRUE(g->SortSettings.AutoSortForGrouping);
     g->Group(1);
-    EXPECT_EQ(g->SortSettings.Column, 1);
+    // Sorted by the column, which is then taken out: no column left names the sort.
+    EXPECT_EQ(g->SortSettings.Column, -1);
     EXPECT_EQ(column(*g, 1), (QStringList{"H2", "A", "x2", "x4", "B", "x1", "x3", "C", "x5"}));
     g->UnGroup();
+    EXPECT_EQ(g->SortSettings.Column, 1);
     EXPECT_EQ(column(*g, 1), (QStringList{"H1", "A", "A", "B", "B", "C"}));
     EXPECT_EQ(column(*g, 2), (QStringList{"H2", "x2", "x4", "x1", "x3", "x5"}));
 

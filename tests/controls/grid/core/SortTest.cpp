@@ -685,3 +685,83 @@ TEST_F(SortTest, SortLineExchangesAsASortDoes)
     EXPECT_EQ(column(1), (QStringList{"b", "c", "z"}));
     EXPECT_EQ(column(2), (QStringList{"3", "2", "1"})); // the other columns stay
 }
+
+// The sort column and the columns of the sort index name store columns: columns put in or taken
+// out before them move them along, and a column taken out leaves the sort (its glyph must not turn
+// up on the column that comes into its place).
+TEST(SortColumnFollow, TheSortColumnsFollowColumnsPutInAndTakenOut)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TExtStringGrid&)> change;
+        int column;
+        std::vector<int> index;
+    };
+    const Case cases[] = {
+        {"put in before", [](TExtStringGrid& g) { g.InsertCols(1, 2); }, 5, {5, 6}},
+        {"put in right at it", [](TExtStringGrid& g) { g.InsertCols(3, 1); }, 4, {4, 5}},
+        {"put in after", [](TExtStringGrid& g) { g.InsertCols(4, 1); }, 3, {3, 5}},
+        {"taken out before", [](TExtStringGrid& g) { g.RemoveCols(1, 1); }, 2, {2, 3}},
+        {"the sort column taken out", [](TExtStringGrid& g) { g.RemoveCols(3, 1); }, -1, {3}},
+        {"both taken out", [](TExtStringGrid& g) { g.RemoveCols(2, 3); }, -1, {}},
+        {"taken out after", [](TExtStringGrid& g) { g.RemoveCols(5, 1); }, 3, {3, 4}},
+        {"the last column taken out", [](TExtStringGrid& g) { g.RemoveCols(4, 2); }, 3, {3}},
+        {"a hidden column before taken out",
+         [](TExtStringGrid& g) {
+             g.HideColumn(1);
+             g.RemoveCols(1, 1);
+         },
+         2, {2, 3}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TExtStringGrid g;
+        g.SetColCount(6);
+        g.SetRowCount(3);
+        g.SortSettings.Column = 3;
+        g.SortIndexes.AddIndex(3, true);
+        g.SortIndexes.AddIndex(4, false);
+        k.change(g);
+        EXPECT_EQ(g.SortSettings.Column, k.column);
+        std::vector<int> index;
+        for (int i = 0; i < g.SortIndexes.Count(); ++i)
+            index.push_back(g.SortIndexes.GetSortColumns(i));
+        if (index != k.index) {
+            ADD_FAILURE() << "sort index columns differ";
+            continue;
+        }
+        // The directions stay with their columns: the sort column's ascending, the other's not.
+        for (int i = 0; i < g.SortIndexes.Count(); ++i)
+            EXPECT_EQ(g.SortIndexes.GetSortDirections(i), k.index[size_t(i)] == k.column) << i;
+    }
+}
+
+// Grouping sorts by the grouped column and takes it out: no other column is named the sort column
+// meanwhile, and the column is the sort column again once it is back.
+TEST(SortColumnFollow, GroupingLeavesNoOtherColumnTheSortColumn)
+{
+    TExtStringGrid g;
+    g.SetColCount(4);
+    g.SetRowCount(4);
+    g.SetFixedRows(1);
+    const QStringList texts[] = {{"", "", "", ""}, {"", "b", "1", "x"}, {"", "a", "2", "y"}, {"", "b", "3", "z"}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            g.SetCells(c, r, texts[r][c]);
+    g.Group(1);
+    EXPECT_EQ(g.SortSettings.Column, -1);
+    g.UnGroup();
+    EXPECT_EQ(g.SortSettings.Column, 1);
+    EXPECT_EQ(g.Cells(1, 1), "a");
+    // Another column sorted while grouped stays the sort column.
+    g.Group(1);
+    g.SortSettings.Column = 2;
+    g.UnGroup();
+    EXPECT_EQ(g.SortSettings.Column, 3);
+    // Without the sort before grouping the column was never the sort column.
+    g.SortSettings.Column = -1;
+    g.SortSettings.AutoSortForGrouping = false;
+    g.Group(1);
+    g.UnGroup();
+    EXPECT_EQ(g.SortSettings.Column, -1);
+}
