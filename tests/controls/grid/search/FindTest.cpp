@@ -660,6 +660,9 @@ TEST(FindTest, FindThroughTheHiddenOnesAfterTheHitsRowOrColumnWasHiddenOrTakenOu
     };
     const TFindParams rows{fnIncludeHiddenRows}, cols{fnIncludeHiddenColumns};
     const TFindParams byRow{fnDirectionLeftRight}, rowsByRow{fnDirectionLeftRight, fnIncludeHiddenRows};
+    const TFindParams rowsBack{fnIncludeHiddenRows, fnBackward}, colsBack{fnIncludeHiddenColumns, fnBackward};
+    const TFindParams rowsByRowBack{fnDirectionLeftRight, fnIncludeHiddenRows, fnBackward};
+    const TFindParams colsByRow{fnDirectionLeftRight, fnIncludeHiddenColumns};
     const Case cases[] = {
         {"its row hidden", {}, "a2", [](TExtStringGrid& g) { g.HideRow(2); }, rows,
          "a3 a4 a5 b1 b2 b3 b4 b5 c1 c2 c3 c4 c5"},
@@ -687,6 +690,42 @@ TEST(FindTest, FindThroughTheHiddenOnesAfterTheHitsRowOrColumnWasHiddenOrTakenOu
              g.RemoveCols(2, 1);
          },
          cols, "c1 c2 c3 c4 c5"},
+        {"its row hidden, backwards", {}, "b3", [](TExtStringGrid& g) { g.HideRow(3); }, rowsBack,
+         "b2 b1 a5 a4 a3 a2 a1"},
+        {"its row hidden, backwards row by row", byRow, "b3", [](TExtStringGrid& g) { g.HideRow(3); }, rowsByRowBack,
+         "a3 c2 b2 a2 c1 b1 a1"},
+        {"its column hidden, backwards", {}, "b3", [](TExtStringGrid& g) { g.HideColumn(2); }, colsBack,
+         "b2 b1 a5 a4 a3 a2 a1"},
+        {"the last row, taken out, a hidden one before it", {}, "a5",
+         [](TExtStringGrid& g) {
+             g.HideRow(4);
+             g.RemoveRows(4, 1); // shown row 4 is the last
+         },
+         rows, "b1 b2 b3 b4 c1 c2 c3 c4"},
+        {"the last row taken out, backwards", {}, "b5",
+         [](TExtStringGrid& g) {
+             g.HideRow(4);
+             g.RemoveRows(4, 1); // shown row 4 is the last
+         },
+         rowsBack, "b4 b3 b2 b1 a4 a3 a2 a1"},
+        {"the last column taken out, a hidden one before it", {}, "c2",
+         [](TExtStringGrid& g) {
+             g.HideColumn(2);
+             g.RemoveCols(3, 1);
+         },
+         cols, ""},
+        {"the last column taken out, backwards", {}, "c2",
+         [](TExtStringGrid& g) {
+             g.HideColumn(2);
+             g.RemoveCols(3, 1);
+         },
+         colsBack, "b5 b4 b3 b2 b1 a5 a4 a3 a2 a1"},
+        {"its column taken out, row by row", byRow, "b2",
+         [](TExtStringGrid& g) {
+             g.HideColumn(3);
+             g.RemoveCols(2, 1);
+         },
+         colsByRow, "c2 a3 c3 a4 c4 a5 c5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
