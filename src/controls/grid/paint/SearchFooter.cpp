@@ -8,6 +8,8 @@
 // scroll.
 #include "controls/grid/paint/GridPaint.h"
 
+#include "controls/grid/html/HTMLUtil.h"
+
 #include <QApplication>
 #include <QMargins>
 #include <algorithm>
@@ -16,6 +18,48 @@ namespace controls::grid {
 
 namespace {
 constexpr Color kNotFoundColor = 0x0000FF; // red
+
+const QString kOpen = QStringLiteral("<hi>");
+const QString kClose = QStringLiteral("</hi>");
+
+// The text escaped with every occurrence of find wrapped in the highlight tag: what highlighting
+// writes into a cell.
+QString HighlightOf(const QString& text, const QString& find, Qt::CaseSensitivity cs)
+{
+    QString out;
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf(find, 0, cs); at >= 0; at = text.indexOf(find, from, cs)) {
+        out += EncodeHTMLEntities(text.mid(from, at - from), false);
+        out += kOpen + EncodeHTMLEntities(text.mid(at, find.size()), false) + kClose;
+        from = at + find.size();
+    }
+    return out + EncodeHTMLEntities(text.mid(from), false);
+}
+
+// The cell's text with the highlights of `searched` taken off when the text is exactly what
+// highlighting made of it (under either case rule), and every level of them; anything else, a
+// text the program wrote with the tag among other markup or around another text, is left as it is.
+QString WithoutHighlightsOf(QString text, const QString& searched)
+{
+    if (searched.isEmpty())
+        return text;
+    for (;;) {
+        const qsizetype open = text.indexOf(kOpen);
+        const qsizetype close = open < 0 ? -1 : text.indexOf(kClose, open);
+        if (close < 0)
+            return text;
+        const QString piece = DecodeHTMLEntities(text.mid(open + kOpen.size(), close - open - kOpen.size()), false);
+        if (piece.compare(searched, Qt::CaseInsensitive) != 0)
+            return text;
+        QString plain = text;
+        plain.remove(kOpen);
+        plain.remove(kClose);
+        plain = DecodeHTMLEntities(plain, false);
+        if (HighlightOf(plain, piece, Qt::CaseSensitive) != text && HighlightOf(plain, piece, Qt::CaseInsensitive) != text)
+            return text;
+        text = plain;
+    }
+}
 } // namespace
 
 void TExtStringGridPaint::CreateSearchPanel()
@@ -133,10 +177,30 @@ void TExtStringGridPaint::HighlightSearchMatches(bool on, const QString& text)
         else
             HilightInGrid(false, matchCase, text);
     } else {
+        if (col == -1) {
+            UnHilightInGrid(false);
+            return;
+        }
+        UnHilightInCol(false, col);
         // Columns put in, taken out, moved or hidden since the highlights were made leave them in
-        // another column than the search column now names: they go from every data cell, as
-        // they do when the bar's settings change, so that no tag stays in a cell's text.
-        UnHilightInGrid(false);
+        // another column than the search column now names. They go from every other data cell,
+        // hidden ones too, whose text is exactly a highlight of the text last searched for; a
+        // cell the program wrote with the tag of its own keeps its text.
+        const GridGeometry geometry = Geometry();
+        const RealRowSpan rows = geometry.realRows(GridZone::Data);
+        for (int r = rows.first.value(); r < rows.end.value(); ++r) {
+            const bool hidden = IsHiddenRow(r);
+            for (int c = FixedCols(); c < FirstFixedRightRealCol(); ++c) {
+                if (c == col || (!hidden && !IsBaseCell(c, DisplRowIndex(r))))
+                    continue;
+                const QString before = AllGridCells(c, r);
+                if (!before.contains(kOpen))
+                    continue;
+                const QString after = WithoutHighlightsOf(before, SearchCache);
+                if (after != before)
+                    SetAllCells(c, r, after);
+            }
+        }
     }
 }
 

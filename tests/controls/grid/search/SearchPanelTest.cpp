@@ -309,6 +309,48 @@ TEST_F(SearchPanelTest, TheSearchColumnsHighlightsGoAfterColumnsChangedMeanwhile
     }
 }
 
+// The highlights of the search column go from wherever columns changed meanwhile left them, but
+// a cell outside the search column whose text the program wrote with the highlight tag (its own
+// HTML, entities and all, or a tag in the middle of other markup) is no highlight the bar made: it
+// keeps its text, the search column's occurrences of other texts too.
+TEST_F(SearchPanelTest, TakingTheHighlightsOffLeavesTheProgramsOwnTagsInOtherColumns)
+{
+    const QStringList own = {
+        "a &amp; b <hi>note</hi>",
+        "<b>bold</b> and <hi>paris</hi>",
+        "<hi>x</hi> <hi>y</hi>",
+        "<hi>Paris</hi> and <hi>paris</hi>s <i>Rome</i>",
+    };
+    for (const bool button : {false, true}) {
+        SCOPED_TRACE(button ? "highlight button" : "always highlight");
+        delete grid;
+        makeGrid();
+        grid->SearchFooter.SetSearchColumn(2);
+        grid->SearchFooter.SetVisible(true);
+        if (!button)
+            grid->SearchFooter.SetAlwaysHighLight(true);
+        for (int i = 0; i < own.size(); ++i)
+            grid->SetCells(4, 10 + i, own[i]);
+        typeInto(bar()->Edit(), "paris");
+        if (button)
+            QTest::mouseClick(bar()->HiliteButton(), Qt::LeftButton);
+        ASSERT_EQ(grid->Cells(2, 3), "<hi>Paris</hi>");
+        // The search column moves past the program's column: its highlight lands in column 4.
+        grid->MoveColumn(2, 4);
+        ASSERT_EQ(grid->Cells(4, 3), "<hi>Paris</hi>");
+        if (button)
+            QTest::mouseClick(bar()->HiliteButton(), Qt::LeftButton);
+        else
+            for (int i = 0; i < 5; ++i)
+                key(bar()->Edit(), Qt::Key_Backspace);
+        EXPECT_EQ(grid->Cells(4, 3), "Paris");
+        QStringList kept;
+        for (int i = 0; i < own.size(); ++i)
+            kept << grid->Cells(3, 10 + i);
+        EXPECT_EQ(kept, own);
+    }
+}
+
 TEST_F(SearchPanelTest, CloseByButtonOrEscapeHidesTheBar)
 {
     bool visibleWhenTold = false;
