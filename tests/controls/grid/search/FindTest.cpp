@@ -770,6 +770,12 @@ TEST(FindTest, ASearchThatFindsNothingLeavesSearchCellNamingTheHit)
          {fnDirectionLeftRight, fnIncludeHiddenRows}, "c2 a3 b3 c3"},
         {"shown columns, then with the hidden ones", [](TExtStringGrid& g) { g.HideColumn(1); }, {},
          {fnIncludeHiddenColumns}, "b3 c1 c2 c3"},
+        {"hidden rows, then without, a footer row", [](TExtStringGrid& g) { g.HideRow(1); g.SetFixedFooters(1); },
+         {fnIncludeHiddenRows, fnDirectionLeftRight}, {fnDirectionLeftRight}, "a2 b2 c2"},
+        {"hidden columns, then without, backwards", [](TExtStringGrid& g) { g.HideColumn(2); },
+         {fnIncludeHiddenColumns}, {fnBackward}, "a1"},
+        {"shown rows, then with the hidden ones, a hidden last row", [](TExtStringGrid& g) { g.HideRow(3); },
+         {}, {fnIncludeHiddenRows}, "a3 b1 b2 b3 c1 c2 c3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
