@@ -325,12 +325,16 @@ PLazyNode TBaseLazyTree::InsertRecords(const QByteArray& Records, TBaseLazyTree*
         Tree->FNodeChunkBuffer = std::make_unique<QBuffer>();
         // The handlers may delete the node made, the one the next goes after, or the target: the
         // next record goes after the last node made that is left, else to the target by the
-        // mode, and no record is read once the target went too.
+        // mode, and no record is read once the target went too. A copy stops once the target
+        // went: its handler is asked about each node with the target, and the source keeps
+        // the nodes not copied.
         const TNodeWatch target(Tree, Target);
         TNodeWatch anchor(Tree, Target);
         TNodeWatch made(Tree, nullptr);
         TLTNodeAttachMode mode = Mode;
         while (reader.Remaining() > 0) {
+            if (Copying && !target.Node)
+                break;
             if (!anchor.Node) {
                 if (!target.Node)
                     break;
@@ -341,6 +345,13 @@ PLazyNode TBaseLazyTree::InsertRecords(const QByteArray& Records, TBaseLazyTree*
             Tree->InternalConnectNode(node, anchor.Node, Tree, mode);
             made.Node = node;
             Tree->InternalAddFromStream(reader, TreeStreamVersion, node);
+            if (Copying && !target.Node) {
+                // The load handler deleted the target: the copy its handler was not asked about
+                // is not kept.
+                if (made.Node)
+                    Tree->DeleteNode(node);
+                break;
+            }
             if (Copying && made.Node && !DoNodeCopying(node, Target == Tree->FRoot ? nullptr : Target)) {
                 if (made.Node)
                     Tree->DeleteNode(node);

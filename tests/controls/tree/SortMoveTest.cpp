@@ -591,7 +591,7 @@ TEST(Move, ASaveHandlerThatDeletesTheNodeMovedOrCopiedToAnotherTree)
 // freed node.
 TEST(Move, AHandlerThatDeletesANodeMadeInAnotherTreeOrItsTarget)
 {
-    enum Action { CopyingDeletesIt, CopiedDeletesIt, MovedDeletesTheTarget };
+    enum Action { CopyingDeletesIt, CopiedDeletesIt, CopiedDeletesTheTarget, LoadDeletesTheTarget, MovedDeletesTheTarget };
     const struct {
         const char* what;
         Action action;
@@ -599,6 +599,8 @@ TEST(Move, AHandlerThatDeletesANodeMadeInAnotherTreeOrItsTarget)
     } rows[] = {
         {"the copying handler deletes the copy it allows", CopyingDeletesIt, "X,A2"},
         {"the copied handler deletes the copy", CopiedDeletesIt, "X,A2"},
+        {"the copied handler deletes the target the copies follow", CopiedDeletesTheTarget, "A1"},
+        {"the load handler deletes the target the copies follow", LoadDeletesTheTarget, ""},
         {"the moved handler deletes the target", MovedDeletesTheTarget, ""},
     };
     for (const auto& r : rows) {
@@ -619,15 +621,24 @@ TEST(Move, AHandlerThatDeletesANodeMadeInAnotherTreeOrItsTarget)
             deleted = true;
             target->DeleteNode(victim);
         };
-        source->OnNodeCopying = [&](TBaseLazyTree*, PLazyNode n, PLazyNode, bool&) {
+        QStringList asked;
+        source->OnNodeCopying = [&](TBaseLazyTree*, PLazyNode n, PLazyNode to, bool&) {
+            asked << target.nameOf(to);
             if (r.action == CopyingDeletesIt)
                 deleteFirst(n, n);
         };
         source->OnNodeCopied = [&](TBaseLazyTree*, PLazyNode n) {
             if (r.action == CopiedDeletesIt)
                 deleteFirst(n, n);
+            else if (r.action == CopiedDeletesTheTarget)
+                deleteFirst(n, x);
         };
         source->OnNodeMoved = [&](TBaseLazyTree*, PLazyNode n) { deleteFirst(n, x); };
+        if (r.action == LoadDeletesTheTarget)
+            target->OnLoadNode = [&](TBaseLazyTree*, PLazyNode n, QIODevice& s) {
+                target.name(n, QString::fromUtf8(s.readAll()));
+                deleteFirst(n, x);
+            };
         const PLazyNode a = source.find(QStringLiteral("A"));
         if (r.action == MovedDeletesTheTarget)
             source->MoveTo(a, x, amAddChildLast, true);
@@ -635,6 +646,9 @@ TEST(Move, AHandlerThatDeletesANodeMadeInAnotherTreeOrItsTarget)
             source->CopyTo(a, x, amInsertAfter, true);
         EXPECT_TRUE(deleted);
         EXPECT_EQ(target.names(), QLatin1String(r.target));
+        EXPECT_EQ(asked.join(QLatin1Char(',')), QLatin1String(r.action == MovedDeletesTheTarget || r.action == LoadDeletesTheTarget ? ""
+                                                               : r.action == CopiedDeletesTheTarget ? "X"
+                                                                                                    : "X,X"));
         EXPECT_EQ(checkInvariants(*source), QString());
         EXPECT_EQ(checkInvariants(*target), QString());
     }
