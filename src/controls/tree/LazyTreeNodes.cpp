@@ -1063,7 +1063,12 @@ void TBaseLazyTree::DeleteNodeInternal(PLazyNode Node, bool Reindex, bool Parent
     const QPoint oldOffset(FOffsetX, FOffsetY);
     if (Node->States.contains(vsSelected)) {
         if (FUpdateCount > 0) {
+            // The removal handler may delete this node, its parent or the tree: that deletion
+            // is the whole of it.
+            const TNodeWatch watch(this, Node);
             InternalRemoveFromSelection(Node);
+            if (!watch.Node)
+                return;
         } else {
             const bool wasSynch = FStates.contains(tsSynchMode);
             DoStateChange({tsSynchMode});
@@ -1093,7 +1098,13 @@ void TBaseLazyTree::DeleteNodeInternal(PLazyNode Node, bool Reindex, bool Parent
         HideHint();
     if (!ParentClearing)
         InterruptValidation();
-    DeleteChildren(Node, false);
+    {
+        // A child's removal handler may delete this node or the tree.
+        const TNodeWatch emptied(this, Node);
+        DeleteChildren(Node, false);
+        if (!emptied.Node)
+            return;
+    }
     InternalDisconnectNode(Node, false, Reindex, false);
     DoFreeNode(Node);
     if (ParentClearing)
@@ -1119,12 +1130,35 @@ void TBaseLazyTree::DeleteChildren(PLazyNode Node, bool ResetHasChildren)
     }
     LtAssert(!FStates.contains(tsIterating), "Deleting nodes during tree iteration leads to invalid pointers.");
     const QPoint oldOffset(FOffsetX, FOffsetY);
+    // A child leaving the selection tells its handler, which may delete children still to go,
+    // add one, or delete this node, a node above it or the tree: the last child is taken anew
+    // each time, and once this node is gone its deletion was the whole of it.
+    const TNodeWatch parent(this, Node);
+    // No node: a handler deleted the one whose children went, and that deletion told of it.
+    const auto finish = [this, &oldOffset](PLazyNode Emptied) {
+        InvalidateCache();
+        if (FUpdateCount == 0) {
+            PackArray();
+            ValidateCache();
+            UpdateScrollBars(true);
+            if (!Emptied || oldOffset != QPoint(FOffsetX, FOffsetY))
+                Invalidate();
+            else
+                InvalidateToBottom(Emptied);
+            if (FStates.contains(tsChangePending)) {
+                DoChange(FLastChangedNode);
+                EnsureNodeSelected();
+            }
+        }
+        if (Emptied)
+            StructureChange(Emptied, crChildDeleted);
+    };
+    bool gone = false;
     ++FUpdateCount;
     try {
         InterruptValidation();
         const bool parentVisible = Node == FRoot || (FullyVisible(Node) && Node->States.contains(vsExpanded));
-        PLazyNode child = Node->LastChild;
-        while (child) {
+        while (PLazyNode child = Node->LastChild) {
             PLazyNode previous = child->PrevSibling;
             if (parentVisible && IsEffectivelyVisible(child))
                 --FVisibleCount;
@@ -1138,8 +1172,23 @@ void TBaseLazyTree::DeleteChildren(PLazyNode Node, bool ResetHasChildren)
                 Node->FirstChild = nullptr;
             --Node->ChildCount;
             DeleteNodeInternal(child, false, true);
-            child = previous;
+            if (!parent.Node)
+                break;
         }
+        if (!parent.Tree)
+            return;
+        gone = !parent.Node;
+    } catch (...) {
+        if (parent.Tree)
+            --FUpdateCount;
+        throw;
+    }
+    if (gone) {
+        --FUpdateCount;
+        finish(nullptr);
+        return;
+    }
+    try {
         if (ResetHasChildren)
             Node->States -= vsHasChildren;
         if (Node != FRoot)
@@ -1157,25 +1206,12 @@ void TBaseLazyTree::DeleteChildren(PLazyNode Node, bool ResetHasChildren)
         Node->FirstChild = nullptr;
         Node->LastChild = nullptr;
     } catch (...) {
-        --FUpdateCount;
+        if (parent.Tree)
+            --FUpdateCount;
         throw;
     }
     --FUpdateCount;
-    InvalidateCache();
-    if (FUpdateCount == 0) {
-        PackArray();
-        ValidateCache();
-        UpdateScrollBars(true);
-        if (oldOffset != QPoint(FOffsetX, FOffsetY))
-            Invalidate();
-        else
-            InvalidateToBottom(Node);
-        if (FStates.contains(tsChangePending)) {
-            DoChange(FLastChangedNode);
-            EnsureNodeSelected();
-        }
-    }
-    StructureChange(Node, crChildDeleted);
+    finish(Node);
 }
 
 void TBaseLazyTree::DeleteSelectedNodes()

@@ -1448,3 +1448,62 @@ TEST(NodeModel, AFullExpansionEndsWhenAnInitialisationHandlerDeletesTheTree)
         }
     }
 }
+
+// A selected child is told it leaves the selection while its parent's children are deleted:
+// a removal handler that deletes the parent, a node above it, a child still to delete or the
+// child told, or adds a child to the parent, leaves every node freed once and the parent
+// without children, or gone when the handler deleted it.
+TEST(NodeModel, DeletingChildrenGoesOnWhenTheRemovalHandlerDeletesOrAddsNodes)
+{
+    using Call = std::function<void(NamedTree&)>;
+    const Call deleteChildren = [](NamedTree& t) { t->DeleteChildren(N(t, "A"), false); };
+    const Call deleteA = [](NamedTree& t) { t->DeleteNode(N(t, "A")); };
+    const Call deleteP = [](NamedTree& t) { t->DeleteNode(N(t, "P")); };
+    const struct Row {
+        const char* what;
+        Call call;
+        const char* deletedByHandler; // nullptr: the handler adds a child to A
+        const char* namesAfter;
+    } rows[] = {
+        {"children of A, the handler deletes A", deleteChildren, "A", "P,B"},
+        {"children of A, the handler deletes P", deleteChildren, "P", "B"},
+        {"children of A, the handler deletes A1", deleteChildren, "A1", "P,A,B"},
+        {"children of A, the handler deletes A2", deleteChildren, "A2", "P,A,B"},
+        {"children of A, the handler adds a child to A", deleteChildren, nullptr, "P,A,B"},
+        {"A, the handler deletes A", deleteA, "A", "P,B"},
+        {"A, the handler deletes P", deleteA, "P", "B"},
+        {"A, the handler deletes A2", deleteA, "A2", "P,B"},
+        {"P, the handler deletes A", deleteP, "A", "B"},
+        {"P, the handler deletes A2", deleteP, "A2", "B"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        NamedTree t;
+        t->TreeOptions().SetSelectionOptions({toMultiSelect});
+        for (const char* path : {"P", "P/A", "A/A1", "A/A2", "A/A3", "B"})
+            t.add(QString::fromLatin1(path));
+        t->FullExpand();
+        t->SetSelected(N(t, "A2"), true);
+        t->SetSelected(N(t, "B"), true);
+        int told = 0;
+        t->OnRemoveFromSelection = [&](TBaseLazyTree*, PLazyNode n) {
+            if (t.nameOf(n) != QLatin1String("A2") || told++ > 0)
+                return;
+            if (!r.deletedByHandler)
+                t.add(N(t, "A"), QStringLiteral("A4"));
+            else if (PLazyNode d = N(t, r.deletedByHandler))
+                t->DeleteNode(d);
+        };
+        r.call(t);
+        t->OnRemoveFromSelection = nullptr;
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(t.names(), QLatin1String(r.namesAfter));
+        if (PLazyNode a = N(t, "A")) {
+            EXPECT_EQ(a->ChildCount, 0u);
+        }
+        for (const QString& name : t.freed)
+            EXPECT_EQ(t.freed.count(name), 1) << name.toStdString();
+        EXPECT_EQ(t->SelectedCount(), 1u);
+        EXPECT_EQ(checkInvariants(*t), QString());
+    }
+}
