@@ -852,8 +852,11 @@ PLazyNode TBaseLazyTree::AddChild(PLazyNode Parent, void* UserData)
     if (UserData) {
         SetNodeData(result, UserData);
     }
+    // The comparison handlers of the automatic sort, or a structure handler, may delete the new
+    // node, its parent or the tree: there is then no child to give back.
+    const TNodeWatch made(this, result);
     FinishAddChild(Parent);
-    return result;
+    return made.Node;
 }
 
 void TBaseLazyTree::FinishAddChild(PLazyNode Parent)
@@ -873,6 +876,8 @@ void TBaseLazyTree::FinishAddChild(PLazyNode Parent)
                 return;
         }
         AutoSort(Parent, true);
+        if (!parent.Node)
+            return;
         InvalidateToBottom(Parent);
         UpdateScrollBars(true);
     }
@@ -900,9 +905,11 @@ PLazyNode TBaseLazyTree::AddChild(PLazyNode Parent, ILazyTreeReference* UserData
     if (!alive.Tree)
         return nullptr;
     --FUpdateCount;
-    if (result)
-        FinishAddChild(result->Parent);
-    return result;
+    if (!result)
+        return nullptr;
+    const TNodeWatch made(this, result);
+    FinishAddChild(result->Parent);
+    return made.Node;
 }
 
 PLazyNode TBaseLazyTree::InsertNode(PLazyNode Node, TLTNodeAttachMode Mode, void* UserData)

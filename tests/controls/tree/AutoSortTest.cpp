@@ -429,3 +429,59 @@ TEST(AutoSort, AChildAddedWithAReferenceIsComparedByIt)
     EXPECT_EQ(references[0].count, 1);
     EXPECT_EQ(checkInvariants(*t.tree), QString());
 }
+
+// The automatic sort after an addition may have its comparison handler delete the node just
+// added, its parent or a sibling: the caller is given the new node only while it is there, with
+// a reference as with plain data.
+TEST(AutoSort, AChildAddedIsGivenBackOnlyWhileTheComparisonLeavesIt)
+{
+    constexpr intptr_t made = -1; // the node being added
+    const struct Row {
+        const char* what;
+        intptr_t parent; // 0: the top level
+        intptr_t deleted;
+        bool kept;
+        int topLevelAfter;
+    } rows[] = {
+        {"the new node", 0, made, false, 2},
+        {"the new node's parent", 50, 50, false, 1},
+        {"a sibling of the new node", 0, 30, true, 2},
+        {"a child beside the new node", 50, 5, true, 2},
+    };
+    for (const Row& r : rows)
+        for (bool withReference : {false, true}) {
+            SCOPED_TRACE(std::string(r.what) + (withReference ? ", added with a reference" : ""));
+            CountedReference reference; // outlives the tree that holds it
+            KeyedTree t;
+            build(t);
+            t.setAutoSort(true);
+            t.tree->HandleNeeded(); // the rows below the new node are repainted
+            const intptr_t newKey = withReference ? reinterpret_cast<intptr_t>(&reference) : 99;
+            const intptr_t doomed = r.deleted == made ? newKey : r.deleted;
+            bool deleted = false;
+            t.tree->OnCompareNodes = [&](TBaseLazyTree*, PLazyNode a, PLazyNode b, TColumnIndex, int& result) {
+                if (!deleted) {
+                    deleted = true;
+                    t.tree->DeleteNode(t.find(doomed));
+                    return;
+                }
+                result = KeyedTree::key(a) < KeyedTree::key(b) ? -1 : KeyedTree::key(a) > KeyedTree::key(b) ? 1 : 0;
+            };
+            PLazyNode parent = r.parent ? t.find(r.parent) : nullptr;
+            PLazyNode result = withReference ? t.tree->AddChild(parent, &reference)
+                                             : t.add(parent, newKey);
+            EXPECT_TRUE(deleted);
+            EXPECT_EQ(t.find(doomed), nullptr);
+            if (r.kept) {
+                ASSERT_NE(result, nullptr);
+                EXPECT_EQ(result, t.find(newKey));
+            } else {
+                EXPECT_EQ(result, nullptr);
+                EXPECT_EQ(t.find(newKey), nullptr);
+            }
+            EXPECT_EQ(reference.count, withReference && r.kept ? 2 : 1);
+            EXPECT_EQ(t.tree->ChildCount(nullptr), uint32_t(r.topLevelAfter));
+            EXPECT_EQ(checkInvariants(*t.tree), QString());
+            t.tree->OnCompareNodes = nullptr;
+        }
+}
