@@ -2085,3 +2085,30 @@ TEST_F(ExtDropDownTest, APasteIntoAMaskedTextGoesInWhereTheCaretStands)
 }
 
 } // namespace
+
+namespace {
+
+// The clipboard events of a masked edit are handed the characters the user selected, where a
+// blank the user left before the selection moved the part handed on one place further on.
+TEST_F(ExtDropDownTest, TheClipboardEventsOfAMaskedEditHandOnTheSelectedCharacters)
+{
+    dd->SetEditMask(QStringLiteral("!90:00:00;1; "));
+    dd->SetEditText(QStringLiteral("12:34:56"));
+    ASSERT_TRUE(dd->hasFocus());
+    dd->InputSetCaret(3);
+    UserKey(window, Qt::Key_Delete);
+    ASSERT_EQ(dd->displayText(), QStringLiteral("12: 4:56"));
+    QString handed;
+    dd->OnClipboardCopy = [&](QObject*, const QString& value, bool&) { handed = value; };
+    dd->OnClipboardCut = dd->OnClipboardCopy;
+    for (const Qt::Key key : {Qt::Key_C, Qt::Key_X}) {
+        SCOPED_TRACE(key == Qt::Key_C ? "copy" : "cut");
+        handed.clear();
+        dd->setSelection(4, 4);
+        ASSERT_EQ(dd->selectedText(), QStringLiteral("4:56"));
+        UserKey(window, key, Qt::ControlModifier);
+        EXPECT_EQ(handed, QStringLiteral("4:56"));
+    }
+}
+
+} // namespace

@@ -930,6 +930,14 @@ void TDropDownInput::LButtonUpAfter()
 
 // --- clipboard -------------------------------------------------------------------------------------
 
+QString TDropDownInput::SelectedValuePart() const
+{
+    // Counted in the text as read, which leaves out the blanks a mask shows.
+    const int start = BoxTextIndex(BoxSelStart());
+    const int end = BoxTextIndex(BoxSelStart() + BoxSelLength());
+    return GetText().mid(start - Prefix.length(), end - start);
+}
+
 void TDropDownInput::WMCopy()
 {
     // A password is never copied (the box refuses it): the event does not hand it out either.
@@ -939,7 +947,7 @@ void TDropDownInput::WMCopy()
     }
     bool allow = true;
     if (OnClipboardCopy && !FBlockCopy) {
-        const QString part = GetText().mid(BoxSelStart() - Prefix.length(), BoxSelLength());
+        const QString part = SelectedValuePart();
         ClipboardEvent(OnClipboardCopy, part, allow);
     }
     FBlockCopy = false;
@@ -958,7 +966,7 @@ void TDropDownInput::WMCut()
     FBlockCopy = true;
     bool allow = true;
     if (OnClipboardCut) {
-        const QString part = GetText().mid(BoxSelStart() - Prefix.length(), BoxSelLength());
+        const QString part = SelectedValuePart();
         ClipboardEvent(OnClipboardCut, part, allow);
     }
     if (allow)

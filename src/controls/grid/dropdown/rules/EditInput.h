@@ -190,6 +190,8 @@ protected:
     // Where a place of the box (a caret position) stands in its text as read: a masked box reads
     // its text without the blanks its mask shows, so a blank before the place counts out.
     virtual int BoxTextIndex(int pos) const { return pos; }
+    // The part of the value the selection covers, as the clipboard events hand it on.
+    QString SelectedValuePart() const;
     // Selects from anchor to caret (caret before anchor for a selection made backwards).
     virtual void BoxSetSel(int anchor, int caret) = 0;
     virtual bool BoxModified() const = 0;
