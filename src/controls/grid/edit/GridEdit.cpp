@@ -554,7 +554,9 @@ bool TExtStringGridEdit::ValidateCell(const QString& typed)
                 ColumnValueChanged(c);
             if (CellChecker && CellChecker->AutoMarkError)
                 w = CellChecker->MarkError(c, r, w);
-            if (valid && UndoRedo()) {
+            // Only a change is one: an edit checked although it left the text as it was would
+            // be an undo step that undoes nothing, in place of the last real change.
+            if (valid && UndoRedo() && w != m_oldCellText) {
                 const QPoint b = BaseCell(c, r);
                 UndoRedo()->RegisterChange(b.x(), b.y(), m_oldCellText, w);
             }

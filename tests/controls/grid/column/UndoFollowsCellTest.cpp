@@ -437,4 +437,40 @@ TEST_F(UndoFollowsCellTest, UndoIntoAFrameCellLeavesAParkedSelectionParked)
     }
 }
 
+
+// An edit that leaves its cell's text as it was changes nothing, also where every ended edit is
+// validated: an undo after it takes back the last real change, whether that edit ended by Return
+// or by the undo itself; where each such edit was kept as a change of its own, which the undo
+// then took back while the real change stayed.
+TEST_F(UndoFollowsCellTest, AnEditThatChangesNothingIsNoStepToUndo)
+{
+    for (bool columnGrid : {false, true})
+        for (bool alwaysValidate : {false, true})
+            for (bool endedByUndo : {false, true}) {
+                SCOPED_TRACE(std::string(columnGrid ? "column grid" : "string grid") + (alwaysValidate ? ", always validated" : "")
+                             + (endedByUndo ? ", ended by the undo" : ", ended by Return"));
+                makeGrid(columnGrid, Extra::None);
+                grid->AlwaysValidate = alwaysValidate;
+                editCell33();
+                goTo(2, 5);
+                key(Qt::Key_F2);
+                ASSERT_TRUE(grid->EditMode());
+                if (!endedByUndo) {
+                    key(Qt::Key_Return);
+                    ASSERT_FALSE(grid->EditMode());
+                }
+                undo.Undo();
+                settle();
+                EXPECT_FALSE(grid->EditMode());
+                EXPECT_EQ(grid->AllCells(3, 3), QStringLiteral("c3r3"));
+                EXPECT_EQ(grid->AllCells(2, 5), QStringLiteral("c2r5"));
+                EXPECT_FALSE(undo.CanUndo());
+                undo.Redo();
+                EXPECT_EQ(grid->AllCells(3, 3), QStringLiteral("zz"));
+                EXPECT_FALSE(undo.CanRedo());
+                grid->SetUndoRedo(nullptr);
+                window.reset();
+            }
+}
+
 } // namespace gridtest
