@@ -803,10 +803,21 @@ bool TExtStringGridEdit::selectCell(int col, int row)
     const bool textEditorFocused = NormalEdit() && NormalEdit()->isVisible() && NormalEdit()->editWidget()->hasFocus();
     auto applyOptions = [&](platform::TGridOptions o) {
         SetEditChangeFlag();
+        // Made current anew, the current row takes the anchor with it: a range of rows grown
+        // with Shift so far would shrink to that row, and the step asked for grows it instead.
+        const platform::TGridOptions keep = goRowSelect | goRangeSelect;
+        const bool keepAnchor = (options() & keep) == keep && (o & keep) == keep;
+        const platform::TGridCoord anchorBefore = anchor();
         const bool forceSel = m_forceSel;
         m_forceSel = true; // the current cell, made current again under row select, stays as it is
         setOptions(o);
         m_forceSel = forceSel;
+        if (keepAnchor && !(anchor() == anchorBefore)) {
+            // The hold on editing just decided is the target's: the row set back here, still
+            // current until the move, does not end it.
+            const QScopedValueRollback<bool> hold(m_editDisable, false);
+            setSelection(platform::TGridRect{anchorBefore.X, anchorBefore.Y, this->col(), this->row()});
+        }
     };
     auto setEditing = [&](bool on) {
         if (rowsWhole) {

@@ -163,6 +163,55 @@ TEST_F(RowSelectMoveTest, AHandlerThatTakesEditingAwayKeepsItAway)
     EXPECT_EQ(grid->Cells(1, 1), QString());
 }
 
+// Rows selected whole and a range of them grown with Shift+Down: a step onto a row whose editing
+// differs from the rows before it grows the range, and a refused step keeps it; where switching
+// editing on the way made the row left current anew, which cut the range down to it.
+TEST_F(RowSelectMoveTest, AGrownRangeOfRowsKeepsItsStartAcrossEditingChanges)
+{
+    const struct {
+        const char* name;
+        bool editing;        // goEditing on from the start
+        bool lastEditable;   // row 4 may be edited (rows 1 to 3 as the option says)
+        bool refused;
+        int bottomAfter;
+    } cases[] = {
+        {"editing, onto a read-only row", true, false, false, 4},
+        {"editing, onto a read-only row, refused", true, false, true, 3},
+        {"editing off, onto an editable row", false, true, false, 4},
+        {"editing off, onto an editable row, refused", false, true, true, 3},
+        {"editing, onto an editable row", true, true, false, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowGrid(5, 7, edNormal);
+        platform::TGridOptions o = grid->options() | platform::goRowSelect | platform::goRangeSelect;
+        o.setFlag(platform::goEditing, c.editing);
+        grid->setOptions(o);
+        grid->OnCanEditCell = [lastEditable = c.lastEditable, editing = c.editing](TExtStringGrid*, int row, int, bool& canEdit) {
+            canEdit = row == 4 ? lastEditable : editing;
+        };
+        grid->MoveToCell(1, 1);
+        QCoreApplication::processEvents();
+        QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(grid->Selection().Top, 1);
+        ASSERT_EQ(grid->Selection().Bottom, 3);
+        if (c.refused)
+            grid->OnRowChanging = [](TExtStringGridEdit*, int, int, bool& allow) { allow = false; };
+
+        QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(grid->row(), c.bottomAfter);
+        EXPECT_EQ(grid->Selection().Top, 1);
+        EXPECT_EQ(grid->Selection().Bottom, c.bottomAfter);
+        EXPECT_EQ(grid->options().testFlag(platform::goEditing), c.refused ? c.editing : c.lastEditable);
+        delete grid;
+        grid = nullptr;
+    }
+}
+
 class RefusedRouteTest : public ::testing::Test {
 protected:
     // A grid alone in a window of its own, shown, active and with the focus.
