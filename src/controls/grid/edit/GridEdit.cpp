@@ -45,6 +45,23 @@ public:
     int Row;
 };
 
+// With rows selected whole and range select, every change of the options makes the current row
+// current anew with the anchor on it: a range of rows the user grew or the program selected would
+// shrink to that row. The anchor to put back once the options are set, if any.
+std::optional<platform::TGridCoord> anchorToKeep(const platform::TStringGrid& g, platform::TGridOptions next)
+{
+    const platform::TGridOptions keep = goRowSelect | goRangeSelect;
+    if ((g.options() & keep) != keep || (next & keep) != keep)
+        return std::nullopt;
+    return g.anchor();
+}
+
+void putAnchorBack(platform::TStringGrid& g, const std::optional<platform::TGridCoord>& anchor)
+{
+    if (anchor && !(g.anchor() == *anchor))
+        g.setSelection(platform::TGridRect{anchor->X, anchor->Y, g.col(), g.row()});
+}
+
 } // namespace
 
 TExtStringGridEdit::TExtStringGridEdit(QWidget* parent) : TExtStringGridPaint(parent)
@@ -803,21 +820,16 @@ bool TExtStringGridEdit::selectCell(int col, int row)
     const bool textEditorFocused = NormalEdit() && NormalEdit()->isVisible() && NormalEdit()->editWidget()->hasFocus();
     auto applyOptions = [&](platform::TGridOptions o) {
         SetEditChangeFlag();
-        // Made current anew, the current row takes the anchor with it: a range of rows grown
-        // with Shift so far would shrink to that row, and the step asked for grows it instead.
-        const platform::TGridOptions keep = goRowSelect | goRangeSelect;
-        const bool keepAnchor = (options() & keep) == keep && (o & keep) == keep;
-        const platform::TGridCoord anchorBefore = anchor();
+        // A range of rows grown with Shift so far stays: the step asked for grows it.
+        const std::optional<platform::TGridCoord> anchorBefore = anchorToKeep(*this, o);
         const bool forceSel = m_forceSel;
         m_forceSel = true; // the current cell, made current again under row select, stays as it is
         setOptions(o);
         m_forceSel = forceSel;
-        if (keepAnchor && !(anchor() == anchorBefore)) {
-            // The hold on editing just decided is the target's: the row set back here, still
-            // current until the move, does not end it.
-            const QScopedValueRollback<bool> hold(m_editDisable, false);
-            setSelection(platform::TGridRect{anchorBefore.X, anchorBefore.Y, this->col(), this->row()});
-        }
+        // The hold on editing just decided is the target's: the row set back here, still current
+        // until the move, does not end it.
+        const QScopedValueRollback<bool> hold(m_editDisable, false);
+        putAnchorBack(*this, anchorBefore);
     };
     auto setEditing = [&](bool on) {
         if (rowsWhole) {
@@ -1097,7 +1109,10 @@ void TExtStringGridEdit::currentCellLanded()
         return;
     m_editDisable = false;
     SetEditChangeFlag();
-    setOptions(options() | goEditing);
+    const platform::TGridOptions o = options() | goEditing;
+    const std::optional<platform::TGridCoord> anchorBefore = anchorToKeep(*this, o);
+    setOptions(o);
+    putAnchorBack(*this, anchorBefore);
 }
 
 // --- the grid's key press -------------------------------------------------------------------------

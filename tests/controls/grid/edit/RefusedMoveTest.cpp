@@ -212,6 +212,24 @@ TEST_F(RowSelectMoveTest, AGrownRangeOfRowsKeepsItsStartAcrossEditingChanges)
     }
 }
 
+// Rows selected whole, editing held back for a current row that may not be edited: the program
+// selects a range of rows ending on one that may, which gives editing back and keeps the range.
+TEST_F(RowSelectMoveTest, AProgramsRangeOfRowsStaysWhenEditingComesBack)
+{
+    ShowGrid(5, 7, edNormal);
+    grid->setOptions(grid->options() | platform::goRowSelect | platform::goRangeSelect);
+    grid->OnCanEditCell = [](TExtStringGrid*, int row, int, bool& canEdit) { canEdit = row != 1; };
+    grid->MoveToCell(1, 1);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(grid->options().testFlag(platform::goEditing));
+    grid->setSelection(platform::TGridRect{1, 2, 4, 4});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(grid->options().testFlag(platform::goEditing));
+    EXPECT_EQ(grid->row(), 4);
+    EXPECT_EQ(grid->Selection().Top, 2);
+    EXPECT_EQ(grid->Selection().Bottom, 4);
+}
+
 class RefusedRouteTest : public ::testing::Test {
 protected:
     // A grid alone in a window of its own, shown, active and with the focus.
