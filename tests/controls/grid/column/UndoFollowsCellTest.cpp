@@ -473,4 +473,34 @@ TEST_F(UndoFollowsCellTest, AnEditThatChangesNothingIsNoStepToUndo)
             }
 }
 
+
+// A combo of a column open when the program undoes: the combo's choice ends first as the latest
+// change, which the undo takes back and a redo writes again.
+TEST_F(UndoFollowsCellTest, AnOpenComboEndsAsTheChangeAnUndoTakesBack)
+{
+    makeGrid(true, Extra::None);
+    auto* columns = static_cast<TExtColumnGrid*>(grid);
+    columns->Columns().Items(2)->SetEditor(edComboList);
+    columns->Columns().Items(2)->ComboItems().AddStrings(QStringList{"Alpha", "Beta"});
+    editCell33();
+    goTo(2, 5);
+    key(Qt::Key_F2);
+    ASSERT_TRUE(grid->EditMode());
+    key(Qt::Key_Down);
+    undo.Undo();
+    settle();
+    EXPECT_FALSE(grid->EditMode());
+    EXPECT_EQ(grid->AllCells(2, 5), QStringLiteral("c2r5"));
+    EXPECT_EQ(grid->AllCells(3, 3), QStringLiteral("zz"));
+    ASSERT_TRUE(undo.CanRedo());
+    undo.Redo();
+    EXPECT_NE(grid->AllCells(2, 5), QStringLiteral("c2r5"));
+    EXPECT_TRUE(grid->AllCells(2, 5) == QStringLiteral("Alpha") || grid->AllCells(2, 5) == QStringLiteral("Beta"));
+    undo.Undo();
+    undo.Undo();
+    EXPECT_EQ(grid->AllCells(3, 3), QStringLiteral("c3r3"));
+    grid->SetUndoRedo(nullptr);
+    window.reset();
+}
+
 } // namespace gridtest
