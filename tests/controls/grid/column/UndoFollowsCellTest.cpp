@@ -503,4 +503,32 @@ TEST_F(UndoFollowsCellTest, AnOpenComboEndsAsTheChangeAnUndoTakesBack)
     window.reset();
 }
 
+// An edit open elsewhere whose value the check refuses when the program undoes: the refused text
+// goes, nothing is recorded for it, and the undo takes back the last change made.
+TEST_F(UndoFollowsCellTest, AnOpenEditTheCheckRefusesLeavesTheUndoToTheLastChange)
+{
+    for (bool columnGrid : {false, true}) {
+        SCOPED_TRACE(columnGrid ? "column grid" : "string grid");
+        makeGrid(columnGrid, Extra::None);
+        editCell33();
+        grid->OnCellValidate = [](TExtStringGridEdit*, int, int, QString& value, bool& valid) {
+            if (value.endsWith(QLatin1String("qq")))
+                valid = false;
+        };
+        goTo(2, 5);
+        key(Qt::Key_F2);
+        ASSERT_TRUE(grid->EditMode());
+        type("qq");
+        undo.Undo();
+        settle();
+        EXPECT_FALSE(grid->EditMode());
+        EXPECT_EQ(grid->AllCells(2, 5), QStringLiteral("c2r5"));
+        EXPECT_EQ(grid->AllCells(3, 3), QStringLiteral("c3r3"));
+        EXPECT_FALSE(undo.CanUndo());
+        grid->OnCellValidate = nullptr;
+        grid->SetUndoRedo(nullptr);
+        window.reset();
+    }
+}
+
 } // namespace gridtest
