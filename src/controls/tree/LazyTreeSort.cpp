@@ -406,16 +406,19 @@ void TBaseLazyTree::MoveTo(PLazyNode Source, PLazyNode Target, TLTNodeAttachMode
     if (!meaningful || Mode == amNoWhere || !Source || Source == FRoot || FOptions->MiscOptions().contains(toReadOnly))
         return;
     TBaseLazyTree* targetTree = ResolveTarget(Target, Mode);
+    // The handlers that initialise the target, and the one asked, may delete the node to move or
+    // the target: nothing is moved then.
+    const TNodeWatch source(this, Source);
+    const TNodeWatch target(targetTree, Target);
     if (Target != targetTree->FRoot && !Target->States.contains(vsInitialized))
         targetTree->InitNode(Target);
-    if (Target->States.contains(vsHasChildren) && Target->ChildCount == 0)
+    if (target.Node && Target->States.contains(vsHasChildren) && Target->ChildCount == 0)
         targetTree->InitChildren(Target);
+    if (!source.Node || !target.Node)
+        return;
 
     bool moved = false;
     PLazyNode askedTarget = Target == targetTree->FRoot ? nullptr : Target;
-    // The handler asked may delete the node to move or the target: nothing is moved then.
-    const TNodeWatch source(this, Source);
-    const TNodeWatch target(targetTree, Target);
     const bool allowed = DoNodeMoving(Source, askedTarget) && source.Node && target.Node;
     if (targetTree == this) {
         if (allowed) {

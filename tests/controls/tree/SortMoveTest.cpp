@@ -713,3 +713,73 @@ TEST(Move, AMovingOrMovedHandlerThatDeletesTheSourceTheTargetOrAChild)
         EXPECT_EQ(checkInvariants(*other), QString());
     }
 }
+
+// A target not initialised yet is initialised, and asked for its children, before the move: a
+// handler that deletes the target or the node to move there leaves nothing moved and asks no
+// moving handler, in one tree and to another.
+TEST(Move, AnInitialisationHandlerOfTheTargetThatDeletesItOrTheNodeToMove)
+{
+    const struct {
+        const char* what;
+        bool children; // deleted when asked for the target's children, else when initialising it
+        bool source;   // deletes the node to move, else the target
+        bool otherTree;
+        const char* left;   // this tree afterwards
+        const char* target; // the other tree afterwards
+    } rows[] = {
+        {"initialising the target deletes it", false, false, false, "A,A1,B", "Y"},
+        {"initialising the target deletes the node to move", false, true, false, "B,X", "Y"},
+        {"asking for the target's children deletes it", true, false, false, "A,A1,B", "Y"},
+        {"asking for the target's children deletes the node to move", true, true, false, "B,X", "Y"},
+        {"initialising a target in another tree deletes it", false, false, true, "A,A1,B,X", ""},
+        {"initialising a target in another tree deletes the node to move", false, true, true, "B,X", "Y"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        NamedTree t;
+        NamedTree other;
+        carryNames(t);
+        carryNames(other);
+        for (const char* path : {"A", "A/A1", "B", "X"})
+            t.add(QString::fromLatin1(path));
+        other.add(QStringLiteral("Y"));
+        NamedTree& into = r.otherTree ? other : t;
+        const PLazyNode target = into.find(QLatin1String(r.otherTree ? "Y" : "X"));
+        ASSERT_FALSE(target->States.contains(vsInitialized));
+        bool deleted = false;
+        auto deleteOne = [&] {
+            if (deleted)
+                return;
+            deleted = true;
+            if (r.source)
+                t->DeleteNode(t.find(QStringLiteral("A")));
+            else
+                into->DeleteNode(target);
+        };
+        into->OnInitNode = [&](TBaseLazyTree*, PLazyNode, PLazyNode n, TLazyNodeInitStates& states) {
+            if (n != target)
+                return;
+            if (r.children)
+                states += ivsHasChildren;
+            else
+                deleteOne();
+        };
+        into->OnInitChildren = [&](TBaseLazyTree*, PLazyNode n, uint32_t& count) {
+            count = 0;
+            if (n == target)
+                deleteOne();
+        };
+        int asked = 0;
+        t->OnNodeMoving = [&](TBaseLazyTree*, PLazyNode, PLazyNode, bool&) { ++asked; };
+        t->OnNodeMoved = [&](TBaseLazyTree*, PLazyNode) { ++asked; };
+        t->MoveTo(t.find(QStringLiteral("A")), target, amAddChildLast, false);
+        into->OnInitNode = nullptr;
+        into->OnInitChildren = nullptr;
+        EXPECT_TRUE(deleted);
+        EXPECT_EQ(asked, 0);
+        EXPECT_EQ(t.names(), QLatin1String(r.left));
+        EXPECT_EQ(other.names(), QLatin1String(r.target));
+        EXPECT_EQ(checkInvariants(*t), QString());
+        EXPECT_EQ(checkInvariants(*other), QString());
+    }
+}
