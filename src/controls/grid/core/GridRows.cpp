@@ -857,6 +857,11 @@ void TExtStringGrid::RemoveCols(int colIndex, int count)
 void TExtStringGrid::AddRow()
 {
     const TStructureScope structure(*this, TStructureKind::Insert);
+    // A grid whose header rows a lower count cut takes back the header and footer rows it kept
+    // first, as a higher count gives them: the new row is a data row after them, where it would
+    // take a kept row's place and that row's text would be lost.
+    if (HeaderRowsCut())
+        SetRowCount(HeaderBackRowCount());
     if (FloatingFooter.Visible) {
         InsertRows(rowCount() - 1, 1);
         if (FloatingFooter.FooterStyle == fsFixedLastRow)

@@ -300,3 +300,35 @@ TEST(GrowthBesideTheFrame, AHigherCountKeepsAHiddenRowOnItsSideOfTheFooterRows)
             EXPECT_EQ(g.Cells(0, g.RowCount() - i), QStringLiteral("c0r%1").arg(5 - i));
     }
 }
+
+// A row added to a grid cut below its header rows is a data row: the header and footer rows the
+// lower count kept come back first, in their places, and none of them is written over or
+// cleared.
+TEST(GrowthBesideTheFrame, ARowAddedAfterTheHeaderWasCutKeepsTheKeptRows)
+{
+    struct Case {
+        int headers, footers, cutTo;
+        QStringList col0; // by real row, after AddRow
+    };
+    const Case cases[] = {
+        {2, 0, 1, {"c0r0", "c0r1", ""}},
+        {2, 1, 1, {"c0r0", "c0r1", "", "c0r4"}},
+        {2, 2, 1, {"c0r0", "c0r1", "", "c0r3", "c0r4"}},
+        {2, 1, 2, {"c0r0", "c0r1", "", "c0r4"}},
+        {1, 1, 1, {"c0r0", "", "c0r4"}},
+        {1, 2, 1, {"c0r0", "", "c0r3", "c0r4"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.headers << " header rows, " << k.footers << " footer rows, cut to " << k.cutTo);
+        TExtStringGrid g;
+        growthGrid(g);
+        g.SetFixedRows(k.headers);
+        g.SetFixedFooters(k.footers);
+        g.SetRowCount(k.cutTo);
+        ASSERT_TRUE(g.HeaderRowsCut());
+        g.AddRow();
+        EXPECT_EQ(growthColTexts(g, 0), k.col0);
+        EXPECT_EQ(g.FixedRows(), k.headers);
+        EXPECT_EQ(g.FirstFooterRow(), g.RowCount() - k.footers);
+    }
+}
