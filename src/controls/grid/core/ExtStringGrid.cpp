@@ -572,11 +572,20 @@ void TExtStringGrid::SetRowCount(int n)
     int shownFooters = 0, firstFooterReal = 0, footersEnd = old;
     // The rows a lower count kept past the last row come back in their places: footersEnd is one
     // past the last of them that the new count brings back.
-    if (n > old)
+    if (n > old) {
         cellStore().forEachRow(old, n, [&footersEnd](int r, const platform::GridRow&) {
             footersEnd = r + 1;
             return true;
         });
+        // A hidden row a cut kept past the last row holds its place among the rows kept there:
+        // the rows before it come back with it.
+        if (HeaderRowsCut())
+            for (size_t i = 0; i < m_hidden.Idx.size(); ++i) {
+                const int place = m_hidden.Idx[i] - int(i);
+                if (place > footersEnd && place <= n)
+                    footersEnd = place;
+            }
+    }
     // A grid whose header rows a lower count cut holds header rows only and takes them back with
     // the rows (sizeChanged): none of its rows is a footer row. The rows that come back past the
     // header rows are the footer rows the lower count cut off before them: they stay last, the

@@ -631,12 +631,22 @@ void TExtStringGrid::RemoveRows(int rowIndex, int count)
         const std::vector<int> gone = rowlists::range(rowIndex, count);
         rowFlagsForRemoval(gone, realIndexesOf(gone));
     }
-    if (!m_hidden.Idx.empty())
-        shiftHiddenForRemoval(rowIndex, count);
     const int old = rowCount();
+    const bool cut = HeaderRowsCut();
+    if (!m_hidden.Idx.empty()) {
+        // A hidden row past the last row of a grid whose header rows a lower count cut is kept
+        // with the rows there and, like them, keeps its place.
+        const std::vector<int> before = m_hidden.Idx;
+        shiftHiddenForRemoval(rowIndex, count);
+        for (size_t i = 0; cut && i < before.size(); ++i)
+            if (before[i] - int(i) >= old)
+                m_hidden.Idx[i] = before[i];
+    }
     deleteRowBlock(rowIndex, count);
-    // What the store kept just beyond the old count is no row of this grid either.
-    cellStoreForWrite().clearRows(old - count, old + 1);
+    // What the store kept just beyond the old count is no row of this grid either, unless a lower
+    // count cut the grid's header rows: then it holds the header and footer rows that a higher
+    // count gives back, and stays for them.
+    cellStoreForWrite().clearRows(old - count, cut ? old : old + 1);
     TBaseGrid::SetNormalRowCount(rowCount());
     m_maxRowCount = std::max(rowCount(), m_maxRowCount - count);
     if (current < FirstFooterRow()) {

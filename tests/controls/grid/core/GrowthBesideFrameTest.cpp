@@ -332,3 +332,44 @@ TEST(GrowthBesideTheFrame, ARowAddedAfterTheHeaderWasCutKeepsTheKeptRows)
         EXPECT_EQ(g.FirstFooterRow(), g.RowCount() - k.footers);
     }
 }
+
+// A row removed from a grid cut below its header rows leaves the rows the lower count kept past
+// the last row (its footer rows, a hidden row among them) where they are: a higher count brings
+// them back in their places, the footer rows last, and the removed header row's place comes back
+// empty.
+TEST(GrowthBesideTheFrame, ARowRemovedAfterTheHeaderWasCutKeepsTheKeptRows)
+{
+    struct Case {
+        const char* name;
+        int footers, hidden, removed;
+        QStringList all; // by real row after a count of 5, "(h)" marking a hidden row
+        int firstFooter;
+    };
+    const Case cases[] = {
+        {"the second header row", 1, -1, 1, {"c0r0", "", "", "", "c0r4"}, 4},
+        {"the first header row", 1, -1, 0, {"c0r1", "", "", "", "c0r4"}, 4},
+        {"two footer rows", 2, -1, 1, {"c0r0", "", "", "c0r3", "c0r4"}, 3},
+        {"a hidden data row", 1, 3, 1, {"c0r0", "", "c0r3(h)", "", "", "c0r4"}, 4},
+        {"a hidden footer row", 1, 4, 1, {"c0r0", "", "", "", "", "c0r4(h)"}, 5},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TExtStringGrid g;
+        growthGrid(g);
+        g.SetFixedRows(2);
+        g.SetFixedFooters(k.footers);
+        if (k.hidden >= 0)
+            g.HideRow(k.hidden);
+        g.SetRowCount(2);
+        ASSERT_TRUE(g.HeaderRowsCut());
+        g.RemoveRows(k.removed, 1);
+        ASSERT_EQ(g.RowCount(), 1);
+        g.SetRowCount(5);
+        QStringList all;
+        for (int r = 0; r < g.TotalRowCount(); ++r)
+            all << g.AllCells(0, r) + (g.IsHiddenRow(r) ? "(h)" : "");
+        EXPECT_EQ(all, k.all);
+        EXPECT_EQ(g.FirstFooterRow(), k.firstFooter);
+        EXPECT_EQ(g.FixedRows(), 2);
+    }
+}
