@@ -548,6 +548,9 @@ void TExtStringGrid::InsertRows(int rowIndex, int count, bool updateCellControls
         rowIndex = rowCount() - 1;
     rowIndex = std::min(rowIndex, rowCount());
     int realAt = RealRowIndex(rowIndex);
+    // A grid whose header rows a lower count cut keeps its header and footer rows past its last
+    // row (up to keptEnd): they stand after the new rows as the grid's own rows do.
+    const int keptEnd = HeaderRowsCut() ? std::max(rowCount(), HeaderBackRowCount()) : rowCount();
     if (!m_hidden.Idx.empty()) {
         // Hidden footer rows in front of the place stay after the new rows.
         int footers = Geometry().realRows(GridZone::Trail).first.value();
@@ -575,7 +578,7 @@ void TExtStringGrid::InsertRows(int rowIndex, int count, bool updateCellControls
         // would leave it past the grid's rows for good.
         std::vector<bool> kept(m_hidden.Idx.size());
         for (size_t i = 0; i < kept.size(); ++i)
-            kept[i] = m_hidden.Idx[i] < footers && m_hidden.Idx[i] - int(i) > std::max(rowIndex, rowCount());
+            kept[i] = m_hidden.Idx[i] < footers && m_hidden.Idx[i] - int(i) > std::max(rowIndex, keptEnd);
         const int moved = shiftHiddenForInsertion(rowIndex, count, footers);
         for (size_t i = 0; i < kept.size(); ++i)
             if (kept[i])
@@ -583,6 +586,9 @@ void TExtStringGrid::InsertRows(int rowIndex, int count, bool updateCellControls
         realAt -= moved;
         realIndex -= moved;
     }
+    // The kept rows move down first, so that the new rows take no place of theirs.
+    if (keptEnd > rowCount())
+        cellStoreForWrite().insertRows(rowCount(), count, keptEnd);
     insertRowsCore(rowIndex, count);
     rowFlagsForInsertion(std::vector<int>(size_t(count), rowIndex), std::vector<int>(size_t(count), realAt));
     if (updateCellControls) {

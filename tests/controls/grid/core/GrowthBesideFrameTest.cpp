@@ -3,6 +3,7 @@
 #include "controls/grid/base/UndoRedo.h"
 #include "controls/grid/core/ExtStringGrid.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <functional>
 #include <vector>
@@ -371,5 +372,52 @@ TEST(GrowthBesideTheFrame, ARowRemovedAfterTheHeaderWasCutKeepsTheKeptRows)
         EXPECT_EQ(all, k.all);
         EXPECT_EQ(g.FirstFooterRow(), k.firstFooter);
         EXPECT_EQ(g.FixedRows(), 2);
+    }
+}
+
+// Rows inserted into a grid cut below its header rows take no place of the header and footer
+// rows the lower count kept past the last row: those move down with the rows after the new ones,
+// as the grid's own rows do, and a higher count brings them back with their texts, the footer
+// rows last, a hidden row among them in its place. What remembers their cells (an undo record)
+// follows them.
+TEST(GrowthBesideTheFrame, RowsInsertedAfterTheHeaderWasCutKeepTheKeptRows)
+{
+    struct Case {
+        const char* name;
+        int footers, hidden, at, count;
+        QStringList all; // by real row after the higher count, "(h)" marking a hidden row
+    };
+    const Case cases[] = {
+        {"one row at the end", 1, -1, 1, 5, {"c0r0", "", "c0r1", "", "c0r4"}},
+        {"one row at the top", 1, -1, 0, 5, {"", "c0r0", "c0r1", "", "c0r4"}},
+        {"two footer rows", 2, -1, 1, 6, {"c0r0", "", "c0r1", "", "c0r3", "c0r4"}},
+        {"a hidden data row", 1, 3, 1, 5, {"c0r0", "", "c0r1", "c0r3(h)", "", "c0r4"}},
+        {"a hidden footer row", 1, 4, 1, 5, {"c0r0", "", "c0r1", "", "", "c0r4(h)"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TExtStringGrid g;
+        growthGrid(g);
+        g.SetFixedRows(2);
+        g.SetFixedFooters(k.footers);
+        TExtGridUndoRedo undo;
+        g.SetUndoRedo(&undo);
+        undo.RegisterChange(2, 4, QStringLiteral("c2r4"), QStringLiteral("new"));
+        g.SetCells(2, 4, QStringLiteral("new"));
+        if (k.hidden >= 0)
+            g.HideRow(k.hidden);
+        g.SetRowCount(1);
+        ASSERT_TRUE(g.HeaderRowsCut());
+        g.InsertRows(k.at, 1);
+        g.SetRowCount(k.count);
+        QStringList all;
+        for (int r = 0; r < g.TotalRowCount(); ++r)
+            all << g.AllCells(0, r) + (g.IsHiddenRow(r) ? "(h)" : "");
+        EXPECT_EQ(all, k.all);
+        EXPECT_EQ(g.FixedRows(), 2);
+        const int footer = int(k.all.indexOf(QRegularExpression("c0r4.*")));
+        EXPECT_EQ(g.AllCells(2, footer), "new");
+        undo.Undo();
+        EXPECT_EQ(g.AllCells(2, footer), "c2r4");
     }
 }
