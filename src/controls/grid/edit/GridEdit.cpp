@@ -550,7 +550,10 @@ bool TExtStringGridEdit::ValidateCell(const QString& typed)
     // back as it was however the check ends.
     const bool advanceOnEnter = Navigation.AdvanceOnEnter;
     try {
-        const bool changed = newValue != m_oldCellText;
+        // The text the cell had when the edit began, kept here: a handler that moves the current
+        // cell (an undo, say) has the text of the cell it lands on remembered instead.
+        const QString oldText = m_oldCellText;
+        const bool changed = newValue != oldText;
         if (changed || AlwaysValidate) {
             Navigation.AdvanceOnEnter = false;
             QString w = newValue;
@@ -559,7 +562,7 @@ bool TExtStringGridEdit::ValidateCell(const QString& typed)
             if (OnCellValidate)
                 OnCellValidate(this, c, r, w, valid);
             // A refused value leaves the row as it was.
-            if (valid && w != m_oldCellText) {
+            if (valid && w != oldText) {
                 m_gridModified = true;
                 if (FixedCols() > 0) {
                     SetRowModified(RealRowIndex(row()), true);
@@ -573,12 +576,12 @@ bool TExtStringGridEdit::ValidateCell(const QString& typed)
                 w = CellChecker->MarkError(c, r, w);
             // Only a change is one: an edit checked although it left the text as it was would
             // be an undo step that undoes nothing, in place of the last real change.
-            if (valid && UndoRedo() && w != m_oldCellText) {
+            if (valid && UndoRedo() && w != oldText) {
                 const QPoint b = BaseCell(c, r);
-                UndoRedo()->RegisterChange(b.x(), b.y(), m_oldCellText, w);
+                UndoRedo()->RegisterChange(b.x(), b.y(), oldText, w);
             }
             // A value the handler corrected changes the cell even where the typed one did not.
-            if (valid && (changed || w != m_oldCellText))
+            if (valid && (changed || w != oldText))
                 CellsChanged(QRect(QPoint(c, r), QPoint(c, r)));
             Navigation.AdvanceOnEnter = advanceOnEnter;
             m_newCellText = w;
@@ -593,7 +596,7 @@ bool TExtStringGridEdit::ValidateCell(const QString& typed)
                 m_lastValidation = false;
                 const int displayCol = m_oldCol < 0 ? col() : m_oldCol;
                 hideEditor();
-                SetCells(c, r, w != newValue ? w : m_oldCellText);
+                SetCells(c, r, w != newValue ? w : oldText);
                 if (m_editMode && w == newValue)
                     m_validating = false;
                 focusCell(displayCol, r, true);
@@ -602,7 +605,7 @@ bool TExtStringGridEdit::ValidateCell(const QString& typed)
                 ShowInplaceEdit();
                 m_modified = m_oldModifiedValue;
                 if (NormalEdit() && NormalEdit()->isVisible())
-                    NormalEdit()->setText(w != newValue ? w : m_oldCellText);
+                    NormalEdit()->setText(w != newValue ? w : oldText);
                 // The grid's texts for a refused value show in a balloon at the editor.
                 if (!InvalidEntryTitle.isEmpty() || !InvalidEntryText.isEmpty()) {
                     QWidget* target = NormalEdit();

@@ -531,4 +531,40 @@ TEST_F(UndoFollowsCellTest, AnOpenEditTheCheckRefusesLeavesTheUndoToTheLastChang
     }
 }
 
+// The check of an ended edit undoes the change before it, which makes the undone cell current:
+// the edit's own change is kept after the one undone, with the text its own cell had, and
+// undoing every change gives each cell its first text back; where the edit's change was kept
+// with the text of the cell the undo made current, which an undo then wrote into the edited cell.
+TEST_F(UndoFollowsCellTest, AnUndoFromTheCheckOfAnEndedEdit)
+{
+    for (bool columnGrid : {false, true}) {
+        SCOPED_TRACE(columnGrid ? "column grid" : "string grid");
+        makeGrid(columnGrid, Extra::None);
+        editCell33();
+        bool undone = false;
+        grid->OnCellValidate = [this, &undone](TExtStringGridEdit*, int, int, QString&, bool&) {
+            if (!undone) {
+                undone = true;
+                undo.Undo();
+            }
+        };
+        goTo(2, 5);
+        key(Qt::Key_F2);
+        ASSERT_TRUE(grid->EditMode());
+        type("qq");
+        key(Qt::Key_Return);
+        settle();
+        EXPECT_TRUE(undone);
+        EXPECT_EQ(grid->AllCells(3, 3), QStringLiteral("c3r3"));
+        EXPECT_EQ(grid->AllCells(2, 5), QStringLiteral("c2r5qq"));
+        grid->OnCellValidate = nullptr;
+        while (undo.CanUndo())
+            undo.Undo();
+        EXPECT_EQ(grid->AllCells(3, 3), QStringLiteral("c3r3"));
+        EXPECT_EQ(grid->AllCells(2, 5), QStringLiteral("c2r5"));
+        grid->SetUndoRedo(nullptr);
+        window.reset();
+    }
+}
+
 } // namespace gridtest
