@@ -1421,6 +1421,16 @@ protected:
     // The number of nodes freed so far: a step that ran handlers compares it to see whether
     // they deleted any.
     uint64_t FFreedNodeCount = 0;
+    // The number of nodes freed with a node made since the one freed before: a handler that
+    // puts a new node in the place of each it deletes raises it at each deletion, one that
+    // prunes the nodes it is asked about does not. A step that starts again after each deletion
+    // ends once it passes the nodes the tree holds, where it would follow the new nodes for ever.
+    uint64_t FReplacedNodeCount = 0;
+    bool FNodeMadeSinceFree = false;
+    bool HandlersReplaceNodes(uint64_t ReplacedAtStart) const
+    {
+        return FReplacedNodeCount - ReplacedAtStart > FRoot->TotalCount;
+    }
 
     uint32_t FCheckPropagationCount = 0;
     PLazyNode FCheckNode = nullptr;
@@ -1533,12 +1543,11 @@ protected:
 template <typename Find>
 PLazyNode TBaseLazyTree::FindInitialised(Find&& find)
 {
-    // A handler that deletes the tree itself ends the step with none. Handlers that free more
-    // nodes than the tree held when the step began put new ones in the place of those they
-    // delete: the step ends with none rather than follow them for ever.
+    // A handler that deletes the tree itself ends the step with none. Handlers that put a new
+    // node in the place of each they delete: the step ends with none rather than follow them
+    // for ever.
     const TNodeWatch alive(this, nullptr);
-    const uint64_t freedAtStart = FFreedNodeCount;
-    const uint64_t held = FRoot->TotalCount;
+    const uint64_t replacedAtStart = FReplacedNodeCount;
     for (;;) {
         const uint64_t freedBefore = FFreedNodeCount;
         PLazyNode result = find();
@@ -1546,7 +1555,7 @@ PLazyNode TBaseLazyTree::FindInitialised(Find&& find)
             return nullptr;
         if (result && (result->States.contains(vsInitialized) || InitNode(result)))
             return result;
-        if (!alive.Tree || (!result && FFreedNodeCount == freedBefore) || FFreedNodeCount - freedAtStart > held)
+        if (!alive.Tree || (!result && FFreedNodeCount == freedBefore) || HandlersReplaceNodes(replacedAtStart))
             return nullptr;
     }
 }

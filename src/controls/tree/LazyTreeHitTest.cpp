@@ -465,16 +465,15 @@ int TBaseLazyTree::GetMaxRightExtend()
     // The initialisation handlers may delete nodes, the one the walk stands on among them: the
     // walk goes on after the last node measured that is still there, or from the top again.
     TNodeWatch measured(this, nullptr);
-    // Handlers that free more nodes than the tree held put new ones in the place of those they
-    // delete: the measuring ends with the rows measured so far.
-    const uint64_t freedAtStart = FFreedNodeCount;
-    const uint64_t held = FRoot->TotalCount;
+    // Handlers that put new nodes in the place of those they delete: the measuring ends with
+    // the rows measured so far.
+    const uint64_t replacedAtStart = FReplacedNodeCount;
     while (node) {
         if (!node->States.contains(vsInitialized) && !InitNode(node)) {
             // A handler that deleted the tree leaves nothing to measure.
             if (!measured.Tree)
                 return 0;
-            if (FFreedNodeCount - freedAtStart > held)
+            if (HandlersReplaceNodes(replacedAtStart))
                 break;
             node = measured.Node ? GetNextVisible(measured.Node, true) : GetNodeAt(0, 0, true, top);
             continue;

@@ -285,17 +285,16 @@ PLazyNode TBaseLazyTree::GetNextVisibleSibling(PLazyNode Node, bool IncludeFilte
 {
     LtAssert(Node && Node != FRoot, "Invalid parameter.");
     // A sibling deleted by its initialisation handler: the search starts again from Node, unless
-    // the handlers freed more nodes than the tree held (they put new ones in their place).
+    // the handlers put new nodes in the place of those they delete.
     const TNodeWatch from(this, Node);
-    const uint64_t freedAtStart = FFreedNodeCount;
-    const uint64_t held = FRoot->TotalCount;
+    const uint64_t replacedAtStart = FReplacedNodeCount;
     PLazyNode result = Node;
     for (;;) {
         result = result->NextSibling;
         if (!result)
             return nullptr;
         if (!result->States.contains(vsInitialized) && !InitNode(result)) {
-            if (!from.Node || FFreedNodeCount - freedAtStart > held)
+            if (!from.Node || HandlersReplaceNodes(replacedAtStart))
                 return nullptr;
             result = Node;
             continue;
@@ -318,17 +317,16 @@ PLazyNode TBaseLazyTree::GetPreviousVisibleSibling(PLazyNode Node, bool IncludeF
 {
     LtAssert(Node && Node != FRoot, "Invalid parameter.");
     // A sibling deleted by its initialisation handler: the search starts again from Node, unless
-    // the handlers freed more nodes than the tree held (they put new ones in their place).
+    // the handlers put new nodes in the place of those they delete.
     const TNodeWatch from(this, Node);
-    const uint64_t freedAtStart = FFreedNodeCount;
-    const uint64_t held = FRoot->TotalCount;
+    const uint64_t replacedAtStart = FReplacedNodeCount;
     PLazyNode result = Node;
     for (;;) {
         result = result->PrevSibling;
         if (!result)
             return nullptr;
         if (!result->States.contains(vsInitialized) && !InitNode(result)) {
-            if (!from.Node || FFreedNodeCount - freedAtStart > held)
+            if (!from.Node || HandlersReplaceNodes(replacedAtStart))
                 return nullptr;
             result = Node;
             continue;
@@ -461,10 +459,9 @@ PLazyNode TBaseLazyTree::NextVisibleImpl(PLazyNode Node, bool ConsiderChildrenAb
         return above ? stepAbove(Node) : stepDocument(Node, true);
     };
     PLazyNode candidate = start();
-    // Handlers that free more nodes than the tree held when the step began put new ones in the
-    // place of those they delete: the step ends with none rather than start again for ever.
-    const uint64_t freedAtStart = FFreedNodeCount;
-    const uint64_t held = FRoot->TotalCount;
+    // Handlers that put new nodes in the place of those they delete: the step ends with none
+    // rather than start again for ever.
+    const uint64_t replacedAtStart = FReplacedNodeCount;
     // A children handler that deletes the node the walk stands on ends it with none: the callers
     // that initialise take the step again (FindInitialised).
     while (candidate) {
@@ -475,7 +472,7 @@ PLazyNode TBaseLazyTree::NextVisibleImpl(PLazyNode Node, bool ConsiderChildrenAb
             const TNodeWatch initialised(this, candidate);
             InitNode(candidate);
             if (!initialised.Node) {
-                candidate = from.Node && FFreedNodeCount - freedAtStart <= held ? start() : nullptr;
+                candidate = from.Node && !HandlersReplaceNodes(replacedAtStart) ? start() : nullptr;
                 continue;
             }
         }
@@ -550,10 +547,9 @@ PLazyNode TBaseLazyTree::PreviousVisibleImpl(PLazyNode Node, bool ConsiderChildr
         return above ? stepAbove(Node, true) : stepDocument(Node);
     };
     PLazyNode candidate = start();
-    // Handlers that free more nodes than the tree held when the step began put new ones in the
-    // place of those they delete: the step ends with none rather than start again for ever.
-    const uint64_t freedAtStart = FFreedNodeCount;
-    const uint64_t held = FRoot->TotalCount;
+    // Handlers that put new nodes in the place of those they delete: the step ends with none
+    // rather than start again for ever.
+    const uint64_t replacedAtStart = FReplacedNodeCount;
     // A children handler that deletes the node the walk stands on ends it with none: the callers
     // that initialise take the step again (FindInitialised).
     while (candidate && !lost) {
@@ -564,7 +560,7 @@ PLazyNode TBaseLazyTree::PreviousVisibleImpl(PLazyNode Node, bool ConsiderChildr
             const TNodeWatch initialised(this, candidate);
             InitNode(candidate);
             if (!initialised.Node) {
-                candidate = from.Node && FFreedNodeCount - freedAtStart <= held ? start() : nullptr;
+                candidate = from.Node && !HandlersReplaceNodes(replacedAtStart) ? start() : nullptr;
                 continue;
             }
         }

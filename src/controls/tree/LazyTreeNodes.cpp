@@ -57,6 +57,7 @@ PLazyNode TBaseLazyTree::MakeNewNode()
     const size_t size = kNodeDataOffset + userDataSpan(FNodeDataSize) + FTotalInternalDataSize;
     void* block = AllocateNodeBlock(size);
     auto* node = new (block) TLazyNode();
+    FNodeMadeSinceFree = true;
     node->TotalCount = 1;
     node->TotalHeight = FDefaultNodeHeight;
     node->NodeHeight = uint16_t(FDefaultNodeHeight);
@@ -564,14 +565,13 @@ uint32_t TBaseLazyTree::AbsoluteIndex(PLazyNode Node)
     if (!Node || Node == FRoot)
         return 0;
     // The initialisation handlers of the nodes passed may delete nodes: the count starts again
-    // from the node asked about, which has no index once it is gone itself. Handlers that free
-    // more nodes than the tree held put new ones in their place: the count is taken over the
-    // nodes as they stand then, without asking again.
+    // from the node asked about, which has no index once it is gone itself. Handlers that put
+    // new nodes in the place of those they delete: the count is taken over the nodes as they
+    // stand then, without asking again.
     const TNodeWatch asked(this, Node);
-    const uint64_t freedAtStart = FFreedNodeCount;
-    const uint64_t held = FRoot->TotalCount;
+    const uint64_t replacedAtStart = FReplacedNodeCount;
     while (Node && Node != FRoot) {
-        if (!Node->States.contains(vsInitialized) && FFreedNodeCount - freedAtStart <= held) {
+        if (!Node->States.contains(vsInitialized) && !HandlersReplaceNodes(replacedAtStart)) {
             const uint64_t freedBefore = FFreedNodeCount;
             InitNode(Node);
             if (FFreedNodeCount != freedBefore) {
@@ -1283,6 +1283,10 @@ void TBaseLazyTree::DoFreeNode(PLazyNode Node)
     for (TFreedNodes* log : FFreedNodeLogs)
         log->Nodes.push_back(Node);
     ++FFreedNodeCount;
+    if (FNodeMadeSinceFree) {
+        ++FReplacedNodeCount;
+        FNodeMadeSinceFree = false;
+    }
     if (Node == FLastChangedNode)
         FLastChangedNode = nullptr;
     if (Node == FCurrentHotNode)

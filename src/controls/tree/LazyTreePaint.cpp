@@ -211,10 +211,9 @@ void TBaseLazyTree::PaintTree(Canvas& TargetCanvas, const Rect& Window, QPoint T
         if (paint.contains(toHideFocusRect))
             PaintOptions -= poDrawFocusRect;
 
-        // Handlers that free more nodes than the tree held when the paint began put new ones in
-        // the place of those they delete: the paint ends there rather than start again for ever.
-        const uint64_t freedAtStart = FFreedNodeCount;
-        const uint64_t held = FRoot->TotalCount;
+        // Handlers that put new nodes in the place of those they delete: the paint ends there
+        // rather than start again for ever.
+        const uint64_t replacedAtStart = FReplacedNodeCount;
         int baseOffset = 0;
         PLazyNode node = GetNodeAt(0, Window.top, false, baseOffset);
         if (!node)
@@ -253,7 +252,7 @@ void TBaseLazyTree::PaintTree(Canvas& TargetCanvas, const Rect& Window, QPoint T
             if (!painted.Node) {
                 Invalidate();
                 int top = 0;
-                node = FFreedNodeCount - freedAtStart > held ? nullptr : GetNodeAt(0, baseOffset, false, top);
+                node = HandlersReplaceNodes(replacedAtStart) ? nullptr : GetNodeAt(0, baseOffset, false, top);
                 if (!node)
                     break;
                 // The node now standing there may begin above the row: it is painted whole.

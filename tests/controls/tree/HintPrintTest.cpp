@@ -890,3 +890,55 @@ TEST(Print, AFirstRowReplacedByEveryInitialisationEndsTheMeasuring)
     EXPECT_LE(asked, 40);
     EXPECT_EQ(t->RootNode()->ChildCount, 10u);
 }
+
+// A lazy tree puts its rows in the place of a placeholder as the placeholder is initialised,
+// and deletes the empty ones as they are initialised in turn, many more than the tree held
+// when the picture began: the picture holds every row kept, as it holds the same tree built
+// whole.
+TEST(Print, ATreeWhoseHandlersPruneMoreRowsThanItHeldIsPaintedWhole)
+{
+    auto print = [](TextTree& t) {
+        t->SetBorderStyle(bsNone);
+        t->resize(200, 100);
+        QImage page(200, 40 * 18, QImage::Format_RGB32);
+        page.fill(Qt::red);
+        platform::Canvas canvas(&page);
+        t->PaintTree(canvas, platform::Rect{0, 0, page.width(), page.height()}, QPoint(0, 0), {poGridLines},
+                     platform::PixelFormat::pf32bit);
+        return page;
+    };
+    TextTree whole;
+    for (int top = 0; top < 3; ++top) {
+        const PLazyNode head = whole.add(nullptr, {QStringLiteral("T%1").arg(top)});
+        for (int i = 40; i < 50; ++i)
+            whole.add(head, {QStringLiteral("c%1").arg(i)});
+        whole->SetExpanded(head, true);
+    }
+    const QImage expected = print(whole);
+
+    TextTree t;
+    for (int top = 0; top < 3; ++top) {
+        const PLazyNode head = t.add(nullptr, {QStringLiteral("T%1").arg(top)});
+        t.add(head, {QStringLiteral("placeholder")});
+        t->SetExpanded(head, true);
+    }
+    t->ReinitNode(nullptr, true);
+    // The placeholder makes 50 rows, the first 40 of them are empty.
+    t->OnInitNode = [&](TBaseLazyTree* sender, PLazyNode, PLazyNode n, TLazyNodeInitStates&) {
+        const QString text = t.texts(n).value(0);
+        if (text == QStringLiteral("placeholder")) {
+            for (int i = 49; i >= 0; --i) {
+                PLazyNode added = sender->InsertNode(n, amInsertAfter);
+                new (NodeDataAddress(added)) QStringList{QStringLiteral("c%1").arg(i)};
+                sender->GetNodeData(added); // the node now frees its data
+            }
+            sender->DeleteNode(n);
+        } else if (text.startsWith(QLatin1Char('c')) && text.mid(1).toInt() < 40) {
+            sender->DeleteNode(n);
+        }
+    };
+    const QImage printed = print(t);
+    t->OnInitNode = nullptr;
+    EXPECT_EQ(t->TotalCount(), 33u);
+    EXPECT_TRUE(printed == expected) << "rows missing from the picture";
+}

@@ -382,3 +382,67 @@ TEST(Navigation, AStepWhoseInitialisingHandlerReplacesEveryNodeEnds)
         EXPECT_EQ(checkInvariants(*t), QString());
     }
 }
+
+// A lazy tree puts its nodes in the place of a placeholder as the placeholder is initialised,
+// and deletes the empty ones as they are initialised in turn, many more than the tree held
+// when the walk began: every walk passes each node kept, as over the same tree built whole.
+TEST(Navigation, WalksPassEveryNodeOfATreeWhoseHandlersPruneMoreNodesThanItHeld)
+{
+    using Walk = std::function<QStringList(NamedTree&)>;
+    const std::pair<const char*, Walk> walks[] = {
+        {"next visible",
+         [](NamedTree& t) {
+             QStringList names;
+             for (PLazyNode n = t->GetFirstVisible(); n; n = t->GetNextVisible(n))
+                 names << t.nameOf(n);
+             return names;
+         }},
+        {"next",
+         [](NamedTree& t) {
+             QStringList names;
+             for (PLazyNode n = t->GetFirst(); n; n = t->GetNext(n))
+                 names << t.nameOf(n);
+             return names;
+         }},
+        {"previous visible",
+         [](NamedTree& t) {
+             QStringList names;
+             for (PLazyNode n = t->GetLastVisible(); n; n = t->GetPreviousVisible(n))
+                 names.prepend(t.nameOf(n));
+             return names;
+         }},
+    };
+    QStringList whole;
+    for (int top = 0; top < 3; ++top) {
+        whole << QStringLiteral("T%1").arg(top);
+        for (int i = 40; i < 50; ++i)
+            whole << QStringLiteral("c%1").arg(top * 50 + i);
+    }
+    for (const auto& [what, walk] : walks) {
+        SCOPED_TRACE(what);
+        NamedTree t;
+        for (int top = 0; top < 3; ++top) {
+            const QString name = QStringLiteral("T%1").arg(top);
+            t.add(name);
+            t.add(name + QStringLiteral("/placeholder"));
+            t->SetExpanded(t.find(name), true);
+        }
+        // The placeholder makes 50 children, the first 40 of them are empty.
+        t->OnInitNode = [&](TBaseLazyTree* sender, PLazyNode, PLazyNode n, TLazyNodeInitStates&) {
+            const QString name = t.nameOf(n);
+            if (name == QStringLiteral("placeholder")) {
+                const int top = t.nameOf(n->Parent).mid(1).toInt();
+                for (int i = 49; i >= 0; --i)
+                    t.name(sender->InsertNode(n, amInsertAfter), QStringLiteral("c%1").arg(top * 50 + i));
+                sender->DeleteNode(n);
+            } else if (name.startsWith(QLatin1Char('c')) && name.mid(1).toInt() % 50 < 40) {
+                sender->DeleteNode(n);
+            }
+        };
+        const QStringList walked = walk(t);
+        t->OnInitNode = nullptr;
+        EXPECT_EQ(walked.join(QLatin1Char(',')), whole.join(QLatin1Char(',')));
+        EXPECT_EQ(t.names(), whole.join(QLatin1Char(',')));
+        EXPECT_EQ(checkInvariants(*t), QString());
+    }
+}
