@@ -37,9 +37,15 @@ QSize devicePage(platform::PrintSurface& surface)
 TLTPrintLayout TBaseLazyTree::PrintLayout(platform::PrintSurface& Printer, bool PrintHeader)
 {
     // A tree that was never shown has not measured itself yet. The initialisation handlers the
-    // measuring runs may delete the tree: there is nothing to lay out then.
-    UpdateVerticalRange();
+    // measuring runs may delete the tree: there is nothing to lay out then. Every row printed is
+    // initialised first: the handlers may add rows, or delete them, and the paper is as high as
+    // the rows they leave.
     const TNodeWatch alive(this, nullptr);
+    for (PLazyNode node = GetFirstVisible(); node && alive.Tree; node = GetNextVisible(node)) {
+    }
+    if (!alive.Tree)
+        return {};
+    UpdateVerticalRange();
     const uint32_t rangeX = MeasureHorizontalRange();
     TLTPrintLayout layout;
     if (!alive.Tree)

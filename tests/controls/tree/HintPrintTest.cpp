@@ -942,3 +942,50 @@ TEST(Print, ATreeWhoseHandlersPruneMoreRowsThanItHeldIsPaintedWhole)
     EXPECT_EQ(t->TotalCount(), 33u);
     EXPECT_TRUE(printed == expected) << "rows missing from the picture";
 }
+
+// The rows of a lazy tree are made by the handlers as the print initialises them: the paper
+// holds every row they leave, as it holds the same tree built whole.
+TEST(Print, RowsMadeAsThePrintInitialisesThemAreAllOnThePaper)
+{
+    auto print = [](TextTree& t) {
+        t->SetBorderStyle(bsNone);
+        t->resize(200, 100);
+        QImage page(400, 1200, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        platform::PainterSurface surface(painter, page.rect());
+        t->Print(surface, false);
+        return page;
+    };
+    TextTree whole;
+    for (int top = 0; top < 3; ++top) {
+        const PLazyNode head = whole.add(nullptr, {QStringLiteral("T%1").arg(top)});
+        for (int i = 0; i < 10; ++i)
+            whole.add(head, {QStringLiteral("c%1").arg(i)});
+        whole->SetExpanded(head, true);
+    }
+    const QImage expected = print(whole);
+
+    TextTree t;
+    for (int top = 0; top < 3; ++top) {
+        const PLazyNode head = t.add(nullptr, {QStringLiteral("T%1").arg(top)});
+        t.add(head, {QStringLiteral("placeholder")});
+        t->SetExpanded(head, true);
+    }
+    t->ReinitNode(nullptr, true);
+    // The placeholder makes the ten rows in its place.
+    t->OnInitNode = [&](TBaseLazyTree* sender, PLazyNode, PLazyNode n, TLazyNodeInitStates&) {
+        if (t.texts(n).value(0) != QStringLiteral("placeholder"))
+            return;
+        for (int i = 9; i >= 0; --i) {
+            PLazyNode added = sender->InsertNode(n, amInsertAfter);
+            new (NodeDataAddress(added)) QStringList{QStringLiteral("c%1").arg(i)};
+            sender->GetNodeData(added); // the node now frees its data
+        }
+        sender->DeleteNode(n);
+    };
+    const QImage printed = print(t);
+    t->OnInitNode = nullptr;
+    EXPECT_EQ(t->TotalCount(), 33u);
+    EXPECT_TRUE(printed == expected) << "rows missing on the paper";
+}
