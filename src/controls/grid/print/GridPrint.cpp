@@ -1031,9 +1031,20 @@ int TGridPrinter::DrawPrintedRow(int y, int firstCol, int lastCol, int row)
                 pc.restoreState();
             };
             if (wrapped) {
-                inCell(text, wrapArea(Rect::fromQRect(textRect), al),
-                       platform::DT_WORDBREAK | platform::DT_EDITCONTROL | platform::DT_EXPANDTABS | platform::DT_NOPREFIX
-                           | align);
+                const unsigned wrap =
+                    platform::DT_WORDBREAK | platform::DT_EDITCONTROL | platform::DT_EXPANDTABS | platform::DT_NOPREFIX;
+                Rect area = wrapArea(Rect::fromQRect(textRect), al);
+                // A strip so narrow that even a letter misses room (a picture beside the text
+                // takes the rest of the cell) lets its margins go: the letters, one to a line,
+                // stand in the cell rather than past its edge, where the clip cuts them off.
+                Rect need{area.left, area.top, area.right, area.top};
+                pc.drawText(text, need, wrap | platform::DT_CALCRECT);
+                if (need.width() > area.width()) {
+                    const Rect whole = Rect::fromQRect(textRect);
+                    area.left = whole.left;
+                    area.right = whole.right;
+                }
+                inCell(text, area, wrap | align);
             } else if (lines.size() <= 1 || rotated) {
                 QString line = lines.value(0);
                 if (m_grid.URLShow() && !m_grid.URLFull() && IsURL(line))
