@@ -370,6 +370,8 @@ private:
     void HighlightSearchMatches(bool on, const QString& text);
     void SetSearchEditColor(Color c);
     TSearchPanel* m_searchPanel = nullptr;
+    // The text the bar's highlights were made of, whatever was searched for since.
+    QString m_searchHighlighted;
     QPointer<TGridFocusWindow> m_focusWindow; // made on first show
 
     struct CellPaint; // the working values of one DrawCellContents call

@@ -172,6 +172,7 @@ void TExtStringGridPaint::HighlightSearchMatches(bool on, const QString& text)
     const int col = SearchFooter.SearchColumn() == -1 ? -1 : RealColIndex(SearchFooter.SearchColumn());
     const bool matchCase = m_searchPanel->MatchCase()->Checked();
     if (on) {
+        m_searchHighlighted = text;
         if (col != -1)
             HilightInCol(false, matchCase, col, text);
         else
@@ -184,7 +185,7 @@ void TExtStringGridPaint::HighlightSearchMatches(bool on, const QString& text)
         UnHilightInCol(false, col);
         // Columns put in, taken out, moved or hidden since the highlights were made leave them in
         // another column than the search column now names. They go from every other data cell,
-        // hidden ones too, whose text is exactly a highlight of the text last searched for; a
+        // hidden ones too, whose text is exactly a highlight of the text they were made of; a
         // cell the program wrote with the tag of its own keeps its text.
         const GridGeometry geometry = Geometry();
         const RealRowSpan rows = geometry.realRows(GridZone::Data);
@@ -196,7 +197,7 @@ void TExtStringGridPaint::HighlightSearchMatches(bool on, const QString& text)
                 const QString before = AllGridCells(c, r);
                 if (!before.contains(kOpen))
                     continue;
-                const QString after = WithoutHighlightsOf(before, SearchCache);
+                const QString after = WithoutHighlightsOf(before, m_searchHighlighted);
                 if (after != before)
                     SetAllCells(c, r, after);
             }

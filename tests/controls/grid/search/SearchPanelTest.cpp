@@ -351,6 +351,43 @@ TEST_F(SearchPanelTest, TakingTheHighlightsOffLeavesTheProgramsOwnTagsInOtherCol
     }
 }
 
+// The highlights the button made go by the text they were made of, whatever was searched for
+// before or after: a search never started, another text searched by the bar, or the program's
+// own search for another text.
+TEST_F(SearchPanelTest, TheButtonsHighlightsGoByTheTextTheyWereMadeOf)
+{
+    const struct {
+        const char* name;
+        bool autoSearch;
+        std::function<void()> between; // after highlighting, before the column moves
+    } cases[] = {
+        {"nothing searched", false, [] {}},
+        {"the bar searched another text", false,
+         [this] {
+             bar()->Edit()->setText("rome");
+             QTest::mouseClick(bar()->ForwardButton(), Qt::LeftButton);
+             QCoreApplication::processEvents();
+         }},
+        {"the program searched another text", true, [this] { grid->FindFirst("Rome", {}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        delete grid;
+        makeGrid();
+        grid->SearchFooter.SetAutoSearch(c.autoSearch);
+        grid->SearchFooter.SetSearchColumn(2);
+        grid->SearchFooter.SetVisible(true);
+        typeInto(bar()->Edit(), "paris");
+        QTest::mouseClick(bar()->HiliteButton(), Qt::LeftButton);
+        ASSERT_EQ(grid->Cells(2, 3), "<hi>Paris</hi>");
+        c.between();
+        grid->MoveColumn(2, 4);
+        QTest::mouseClick(bar()->HiliteButton(), Qt::LeftButton);
+        EXPECT_EQ(highlighted(), 0);
+        EXPECT_EQ(grid->Cells(4, 3), "Paris");
+    }
+}
+
 TEST_F(SearchPanelTest, CloseByButtonOrEscapeHidesTheBar)
 {
     bool visibleWhenTold = false;
