@@ -1418,6 +1418,11 @@ protected:
         std::vector<PLazyNode> Nodes;
     };
     std::vector<TFreedNodes*> FFreedNodeLogs;
+    // Tells each listed node still selected that it leaves the selection, passing over the ones a
+    // handler freed meanwhile (Freed logs them), packs the selection and drops the freed nodes
+    // from the nodes waiting to be added. False when a handler deleted the tree: nothing of it is
+    // touched then. Removed turns true once a node has left the selection.
+    bool RemoveListedFromSelection(const std::vector<PLazyNode>& Nodes, TFreedNodes& Freed, bool& Removed);
     // The number of nodes freed so far: a step that ran handlers compares it to see whether
     // they deleted any.
     uint64_t FFreedNodeCount = 0;

@@ -405,26 +405,9 @@ void TBaseLazyTree::ToggleSelection(PLazyNode StartNode, PLazyNode EndNode)
         if (lastEnd.Node && (!FRangeAnchor || CompareNodeOrder(last, FRangeAnchor, true) > 0))
             toggle(last);
     }
-    std::unordered_set<PLazyNode> gone;
-    size_t told = 0;
-    const auto noteFreed = [&] {
-        for (; told < freed.Nodes.size(); ++told)
-            gone.insert(freed.Nodes[told]);
-    };
-    for (PLazyNode n : removals) {
-        noteFreed();
-        if (gone.count(n) != 0 || !n->States.contains(vsSelected))
-            continue;
-        InternalRemoveFromSelection(n);
-        if (!freed.Tree)
-            return;
-    }
-    noteFreed();
-    PackArray();
-    if (!gone.empty())
-        FTempNodeCount = uint32_t(std::remove_if(FTempNodeCache.begin(), FTempNodeCache.begin() + FTempNodeCount,
-                                                 [&gone](PLazyNode n) { return gone.count(n) != 0; }) -
-                                  FTempNodeCache.begin());
+    bool removed = false;
+    if (!RemoveListedFromSelection(removals, freed, removed))
+        return;
     // The anchor stays selected; one the user cannot see (filtered out, hidden or closed away
     // since it was set) is not selected behind the user's back.
     if (FRangeAnchor && !FRangeAnchor->States.contains(vsSelected) && isShown(*this, FRangeAnchor))
@@ -466,18 +449,35 @@ void TBaseLazyTree::UnselectNodes(PLazyNode StartNode, PLazyNode EndNode)
                 break;
         }
     }
+    bool removed = false;
+    if (freed.Tree)
+        RemoveListedFromSelection(range, freed, removed);
+}
+
+bool TBaseLazyTree::RemoveListedFromSelection(const std::vector<PLazyNode>& Nodes, TFreedNodes& Freed, bool& Removed)
+{
     std::unordered_set<PLazyNode> gone;
     size_t told = 0;
-    for (PLazyNode n : range) {
-        if (!freed.Tree)
-            return;
-        for (; told < freed.Nodes.size(); ++told)
-            gone.insert(freed.Nodes[told]);
-        if (gone.count(n) == 0 && n->States.contains(vsSelected))
-            InternalRemoveFromSelection(n);
+    const auto noteFreed = [&] {
+        for (; told < Freed.Nodes.size(); ++told)
+            gone.insert(Freed.Nodes[told]);
+    };
+    for (PLazyNode n : Nodes) {
+        noteFreed();
+        if (gone.count(n) != 0 || !n->States.contains(vsSelected))
+            continue;
+        InternalRemoveFromSelection(n);
+        if (!Freed.Tree)
+            return false;
+        Removed = true;
     }
-    if (freed.Tree)
-        PackArray();
+    noteFreed();
+    PackArray();
+    if (!gone.empty())
+        FTempNodeCount = uint32_t(std::remove_if(FTempNodeCache.begin(), FTempNodeCache.begin() + FTempNodeCount,
+                                                 [&gone](PLazyNode n) { return gone.count(n) != 0; }) -
+                                  FTempNodeCache.begin());
+    return true;
 }
 
 void TBaseLazyTree::SelectAll(bool VisibleOnly)
@@ -549,27 +549,8 @@ void TBaseLazyTree::InvertSelection(bool VisibleOnly)
             InternalCacheNode(n);
     }
     bool removed = false;
-    std::unordered_set<PLazyNode> gone;
-    size_t told = 0;
-    const auto noteFreed = [&] {
-        for (; told < freed.Nodes.size(); ++told)
-            gone.insert(freed.Nodes[told]);
-    };
-    for (PLazyNode n : removals) {
-        noteFreed();
-        if (gone.count(n) != 0 || !n->States.contains(vsSelected))
-            continue;
-        InternalRemoveFromSelection(n);
-        if (!freed.Tree)
-            return;
-        removed = true;
-    }
-    noteFreed();
-    PackArray();
-    if (!gone.empty())
-        FTempNodeCount = uint32_t(std::remove_if(FTempNodeCache.begin(), FTempNodeCache.begin() + FTempNodeCount,
-                                                 [&gone](PLazyNode n) { return gone.count(n) != 0; }) -
-                                  FTempNodeCache.begin());
+    if (!RemoveListedFromSelection(removals, freed, removed))
+        return;
     const QPointer<TBaseLazyTree> alive(this);
     bool added = false;
     if (FTempNodeCount > 0)
