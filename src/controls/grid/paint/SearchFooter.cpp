@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QMargins>
 #include <algorithm>
+#include <utility>
 
 namespace controls::grid {
 
@@ -178,6 +179,8 @@ void TExtStringGridPaint::HighlightSearchMatches(bool on, const QString& text)
         else
             HilightInGrid(false, matchCase, text);
     } else {
+        // Once they are off, a tag written later is the program's own, whatever it wraps.
+        const QString highlighted = std::exchange(m_searchHighlighted, QString());
         if (col == -1) {
             UnHilightInGrid(false);
             return;
@@ -197,7 +200,7 @@ void TExtStringGridPaint::HighlightSearchMatches(bool on, const QString& text)
                 const QString before = AllGridCells(c, r);
                 if (!before.contains(kOpen))
                     continue;
-                const QString after = WithoutHighlightsOf(before, m_searchHighlighted);
+                const QString after = WithoutHighlightsOf(before, highlighted);
                 if (after != before)
                     SetAllCells(c, r, after);
             }

@@ -388,6 +388,22 @@ TEST_F(SearchPanelTest, TheButtonsHighlightsGoByTheTextTheyWereMadeOf)
     }
 }
 
+// Once the highlights are off, none of the bar's stays anywhere: a highlight tag the program
+// writes afterwards is its own, and the next text typed leaves it as it is.
+TEST_F(SearchPanelTest, AProgramsTagWrittenAfterTheHighlightsWentOffStays)
+{
+    grid->SearchFooter.SetSearchColumn(2);
+    grid->SearchFooter.SetVisible(true);
+    grid->SearchFooter.SetAlwaysHighLight(true);
+    typeInto(bar()->Edit(), "p");
+    ASSERT_EQ(grid->Cells(2, 3), "<hi>P</hi>aris");
+    key(bar()->Edit(), Qt::Key_Backspace);
+    ASSERT_EQ(highlighted(), 0);
+    grid->SetCells(3, 12, "<hi>P</hi>");
+    typeInto(bar()->Edit(), "rome");
+    EXPECT_EQ(grid->Cells(3, 12), "<hi>P</hi>");
+}
+
 TEST_F(SearchPanelTest, CloseByButtonOrEscapeHidesTheBar)
 {
     bool visibleWhenTold = false;
