@@ -912,15 +912,26 @@ int TExtCustomDropDown::BoxTextIndex(int pos) const
 {
     if (inputMask().isEmpty() || echoMode() != QLineEdit::Normal)
         return pos;
-    // The text as read is the one shown without the mask's blanks: the characters shown before
-    // pos that it holds, in order.
+    // The text as read is the one shown without the blanks in the places the user fills: the
+    // characters shown before pos less those blanks. A literal of the mask's blank character is
+    // read, so the places are told apart by the mask, not by the characters.
+    const QString mask = inputMask();
+    const qsizetype semicolon = mask.indexOf(u';');
+    const QChar blank = semicolon >= 0 && semicolon + 1 < mask.size() ? mask.at(semicolon + 1) : QChar(u' ');
+    const QString body = semicolon >= 0 ? mask.left(semicolon) : mask;
+    // A box whose mask shows a character found nowhere in the mask for each place to fill.
+    char16_t marker = 0xE000;
+    while (body.contains(QChar(marker)))
+        ++marker;
+    QLineEdit places;
+    places.setInputMask(body + u';' + QChar(marker));
+    const QString shownPlaces = places.displayText();
     const QString shown = displayText();
-    const QString read = text();
     int index = 0;
     for (int i = 0; i < pos && i < shown.size(); ++i)
-        if (index < read.size() && shown.at(i) == read.at(index))
+        if (!(shown.at(i) == blank && i < shownPlaces.size() && shownPlaces.at(i) == QChar(marker)))
             ++index;
-    return index;
+    return qMin(index, int(text().size()));
 }
 
 int TExtCustomDropDown::BoxSelStart() const { return hasSelectedText() ? selectionStart() : cursorPosition(); }

@@ -2063,11 +2063,17 @@ TEST_F(ExtDropDownTest, APasteIntoAMaskedTextGoesInWhereTheCaretStands)
         int caret;
         const char* pasted;
         const char* shown;
+        int selected = 0; // the characters selected from the caret on
     } cases[] = {
         {"!90:00:00;1; ", "12:34:56", 3, 4, "3", "12:34:56"}, // before the digit after the blank
         {"!90:00:00;1; ", "12:34:56", 0, 1, "1", "12:34:56"}, // behind an optional blank
         {"000 000;1;_", "123 456", 1, 2, "9", "193 456"},
         {"!90:00:00;1; ", "12:34:56", 3, 3, "3", "12:34:56"}, // on the blank itself
+        // The mask's blank is also the character of the literal after it: the blank left is
+        // still none of the text's characters, also where a selection ends on it.
+        {"999 999;1; ", "123 456", 2, 2, "3", "123 456"},
+        {"999 999;1; ", "123 456", 2, 1, "9", "19  456", 2}, // "2" and the blank selected
+        {"999 999;1; ", "123 456", 2, 0, "78", "78  456", 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mask + std::string(" / caret ") + std::to_string(c.caret));
@@ -2076,7 +2082,10 @@ TEST_F(ExtDropDownTest, APasteIntoAMaskedTextGoesInWhereTheCaretStands)
         ASSERT_TRUE(dd->hasFocus());
         dd->InputSetCaret(c.deleted);
         UserKey(window, Qt::Key_Delete);
-        dd->InputSetCaret(c.caret);
+        if (c.selected > 0)
+            dd->setSelection(c.caret, c.selected);
+        else
+            dd->InputSetCaret(c.caret);
         QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
         UserKey(window, Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(dd->displayText(), QString::fromLatin1(c.shown));
@@ -2108,6 +2117,37 @@ TEST_F(ExtDropDownTest, TheClipboardEventsOfAMaskedEditHandOnTheSelectedCharacte
         ASSERT_EQ(dd->selectedText(), QStringLiteral("4:56"));
         UserKey(window, key, Qt::ControlModifier);
         EXPECT_EQ(handed, QStringLiteral("4:56"));
+    }
+}
+
+// The same where the mask's blank is also the character of the literal after the blank left:
+// the literal is handed on, the blank is not.
+TEST_F(ExtDropDownTest, TheClipboardEventsHandOnALiteralThatLooksLikeTheBlank)
+{
+    dd->SetEditMask(QStringLiteral("999 999;1; "));
+    dd->SetEditText(QStringLiteral("123 456"));
+    ASSERT_TRUE(dd->hasFocus());
+    dd->InputSetCaret(2);
+    UserKey(window, Qt::Key_Delete);
+    ASSERT_EQ(dd->displayText(), QStringLiteral("12  456"));
+    ASSERT_EQ(dd->GetText(), QStringLiteral("12 456"));
+    QString handed;
+    dd->OnClipboardCopy = [&](QObject*, const QString& value, bool&) { handed = value; };
+    const struct {
+        int start, length;
+        const char* part;
+    } cases[] = {
+        {3, 4, " 456"}, // from the literal on
+        {2, 2, " "},    // the blank and the literal
+        {0, 3, "12"},   // up to the literal
+        {1, 5, "2 45"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.part);
+        handed.clear();
+        dd->setSelection(c.start, c.length);
+        UserKey(window, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(handed, QString::fromLatin1(c.part));
     }
 }
 
