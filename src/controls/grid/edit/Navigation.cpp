@@ -56,7 +56,9 @@ void TExtStringGridEdit::AddDataRow()
 {
     // The new row goes in above the footer rows: a floating footer and fixed footers keep their
     // texts, their calculations and their place at the end, with an empty data row above them.
-    if (FixedFooters() > 0 && !FloatingFooter.Visible)
+    // A grid whose header rows a lower count cut takes back the header and footer rows it kept
+    // first (AddRow does), where the new row would take a kept row's place.
+    if (FixedFooters() > 0 && !FloatingFooter.Visible && !HeaderRowsCut())
         InsertRows(Geometry().newDataRow().value(), 1);
     else
         AddRow();
@@ -68,8 +70,13 @@ void TExtStringGridEdit::AppendRowByKey()
     CanAddRow(allow);
     if (!allow)
         return;
+    const bool cut = HeaderRowsCut();
     AddDataRow();
-    if (FixedFooters() > 0 || FloatingFooter.Visible)
+    // The new row is current above footer rows; the rows a cut grid takes back move the cursor,
+    // so there it goes to the new row, the last data row, by place.
+    if (cut)
+        SetRow(Geometry().lastDataRow().value());
+    else if (FixedFooters() > 0 || FloatingFooter.Visible)
         SetRow(row() + 1);
     if (FloatingFooter.Visible)
         CalcFooter(-1);
