@@ -418,6 +418,26 @@ void TBaseLazyTree::ReadStream(QIODevice& Stream, PLazyNode TargetNode, bool Rep
     PLazyNode target = Replace ? FRoot : TargetNode;
     TLazyTreeStreamReader reader(bytes);
     reader.Seek(check.RecordsStart);
+    // The load handlers may delete nodes: the one being read, a node above it, one read already,
+    // the target itself. The records go on into the nodes left, and the counts of the whole tree
+    // are taken anew afterwards, since a node deleted before its subtree was counted takes
+    // counts away that were never added.
+    const TNodeWatch into(this, target);
+    const uint64_t freedAtStart = FFreedNodeCount;
+    auto recountIfFreed = [&] {
+        if (FFreedNodeCount == freedAtStart)
+            return;
+        for (PLazyNode n = GetFirstNoInit(); n; n = GetNextNoInit(n)) {
+            n->TotalCount = 1;
+            n->TotalHeight = IsEffectivelyFiltered(n) ? 0 : n->NodeHeight;
+        }
+        FRoot->TotalCount = 1;
+        FRoot->TotalHeight = FDefaultNodeHeight;
+        RecountTotals(FRoot);
+        RecomputeTotalHeights(FRoot);
+        FVisibleCount = CountVisibleChildren(FRoot);
+        UpdateVerticalRange();
+    };
     BeginUpdate();
     // A load handler may write or read other records meanwhile: they get a device of their own.
     std::unique_ptr<QBuffer> outer = std::move(FNodeChunkBuffer);
@@ -425,7 +445,7 @@ void TBaseLazyTree::ReadStream(QIODevice& Stream, PLazyNode TargetNode, bool Rep
     try {
         FNodeChunkBuffer = std::make_unique<QBuffer>();
         uint32_t count = check.Version >= 2 ? check.Count : UINT32_MAX;
-        while (reader.Position() < check.RecordsEnd && count > 0) {
+        while (into.Node && reader.Position() < check.RecordsEnd && count > 0) {
             --count;
             PLazyNode node = MakeNewNode();
             InternalConnectNode(node, target, this, amAddChildLast);
@@ -433,23 +453,30 @@ void TBaseLazyTree::ReadStream(QIODevice& Stream, PLazyNode TargetNode, bool Rep
         }
         FNodeChunkBuffer = std::move(outer);
         restored = true;
-        // What follows the records belongs to OnLoadTree.
+        recountIfFreed();
+        // What follows the records belongs to OnLoadTree. A target a handler deleted is told of
+        // no copy.
+        const bool copied = into.Node != nullptr;
         if (!Stream.isSequential()) {
             Stream.seek(start + check.RecordsEnd);
-            DoNodeCopied(target == FRoot ? nullptr : target);
+            if (copied)
+                DoNodeCopied(target == FRoot ? nullptr : target);
             if (Replace)
                 DoLoadTree(Stream);
         } else {
             QBuffer rest;
             rest.setData(bytes.mid(check.RecordsEnd));
             rest.open(QIODevice::ReadOnly);
-            DoNodeCopied(target == FRoot ? nullptr : target);
+            if (copied)
+                DoNodeCopied(target == FRoot ? nullptr : target);
             if (Replace)
                 DoLoadTree(rest);
         }
     } catch (...) {
-        if (!restored)
+        if (!restored) {
             FNodeChunkBuffer = std::move(outer);
+            recountIfFreed();
+        }
         EndUpdate();
         throw;
     }
@@ -477,12 +504,18 @@ void TBaseLazyTree::InternalAddFromStream(TLazyTreeStreamReader& Stream, int Ver
         if (parent != FRoot)
             DetermineHiddenChildrenFlag(parent);
     };
+    // A node its load handler deleted, or the handler of a node below it, is not counted: the
+    // counts are taken anew once the records are read.
+    const TNodeWatch loaded(this, Node);
     try {
         ReadNode(Stream, Version, Node);
     } catch (...) {
-        settle();
+        if (loaded.Node)
+            settle();
         throw;
     }
+    if (!loaded.Node)
+        return;
     settle();
 
     // The selection of the nodes read.
@@ -519,6 +552,9 @@ void TBaseLazyTree::ReadNode(TLazyTreeStreamReader& Stream, int Version, PLazyNo
     if (!Stream.ReadInt32(type) || !Stream.ReadInt32(size) || type != NodeChunk || size < 0 || size > Stream.Remaining())
         RaiseTreeStreamError(TreeStreamMissingAnchor);
     const qsizetype end = Stream.Position() + size;
+    // A handler called for a chunk may delete the node: the rest of its record is passed over,
+    // and the next record is read where it starts.
+    const TNodeWatch read(this, Node);
     while (Stream.Position() < end) {
         int32_t chunkType = 0;
         int32_t chunkSize = 0;
@@ -526,6 +562,10 @@ void TBaseLazyTree::ReadNode(TLazyTreeStreamReader& Stream, int Version, PLazyNo
             RaiseTreeStreamError(TreeStreamUnexpectedData);
         if (chunkType == BaseChunk) {
             ReadChunk(Stream, Version, Node, chunkType, chunkSize);
+            if (!read.Node) {
+                Stream.Seek(end);
+                return;
+            }
             continue;
         }
         if (chunkSize < 0 || chunkSize > end - Stream.Position())
@@ -537,6 +577,10 @@ void TBaseLazyTree::ReadNode(TLazyTreeStreamReader& Stream, int Version, PLazyNo
         chunk.Seek(Stream.Position());
         ReadChunk(chunk, Version, Node, chunkType, chunkSize);
         Stream.Seek(chunkEnd);
+        if (!read.Node) {
+            Stream.Seek(end);
+            return;
+        }
     }
     if (Stream.Position() != end)
         RaiseTreeStreamError(TreeStreamUnexpectedData);
@@ -591,8 +635,11 @@ bool TBaseLazyTree::ReadChunk(TLazyTreeStreamReader& Stream, int Version, PLazyN
             --FStreamDepth;
             RaiseTreeStreamError(TreeStreamUnexpectedData);
         }
+        // A child's handler may delete this node: no child is added to it then (ReadNode passes
+        // over the rest of its record).
+        const TNodeWatch parent(this, Node);
         try {
-            for (uint32_t i = 0; i < childCount; ++i) {
+            for (uint32_t i = 0; i < childCount && parent.Node; ++i) {
                 PLazyNode child = MakeNewNode();
                 child->Parent = Node;
                 child->PrevSibling = Node->LastChild;
@@ -610,9 +657,14 @@ bool TBaseLazyTree::ReadChunk(TLazyTreeStreamReader& Stream, int Version, PLazyN
             throw;
         }
         --FStreamDepth;
-        // The totals of the subtree are counted once it is read (InternalAddFromStream).
-        if (Node->FirstChild)
+        if (!parent.Node)
+            return true;
+        // The totals of the subtree are counted once it is read (InternalAddFromStream). A child
+        // a handler deleted may have taken the mark of children away with the last child then.
+        if (Node->FirstChild) {
+            Node->States += vsHasChildren;
             DetermineHiddenChildrenFlag(Node);
+        }
         return true;
     }
     case UserChunk: {

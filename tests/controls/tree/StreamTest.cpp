@@ -761,6 +761,86 @@ TEST(TreeStream, ASaveHandlerThatChangesTheTreeLeavesCountsThatAgreeWithTheRecor
     }
 }
 
+// A load handler that deletes nodes: the node being read, a node above it, a node read already
+// or the node the records are added to. The records after a deleted node are still read where
+// they start, none is read into a freed node, and the counts agree with the tree left.
+TEST(TreeStream, ALoadHandlerThatDeletesNodesLeavesTheRestReadAndCountsThatAgree)
+{
+    enum Action { DeleteItself, DeleteParent, DeleteGrandparent, DeleteA, DeleteA1, DeleteTarget, ClearTree };
+    const struct {
+        const char* what;
+        const char* trigger; // the node whose load handler deletes
+        Action action;
+        bool added;       // added under Host in a tree that has Host and Keep, else loaded
+        const char* left; // the names left in the tree, in document order
+    } rows[] = {
+        {"B, a top node, deletes itself", "B", DeleteItself, false, "A,A1,A2,C"},
+        {"C, the last record, deletes itself", "C", DeleteItself, false, "A,A1,A2,B,B1,B11"},
+        {"A1 deletes itself", "A1", DeleteItself, false, "A,A2,B,B1,B11,C"},
+        {"B11 deletes itself, the last of its parent's", "B11", DeleteItself, false, "A,A1,A2,B,B1,C"},
+        {"A1 deletes its parent", "A1", DeleteParent, false, "B,B1,B11,C"},
+        {"B11 deletes its parent", "B11", DeleteParent, false, "A,A1,A2,B,C"},
+        {"B11 deletes the top node above its parent", "B11", DeleteGrandparent, false, "A,A1,A2,C"},
+        {"A2 deletes A1, a sibling read already", "A2", DeleteA1, false, "A,A2,B,B1,B11,C"},
+        {"B deletes A, a top node read already", "B", DeleteA, false, "B,B1,B11,C"},
+        {"B1 deletes A, a top node read already", "B1", DeleteA, false, "B,B1,B11,C"},
+        {"A1 clears the tree", "A1", ClearTree, false, "B,B1,B11,C"},
+        {"A1 deletes the node added to", "A1", DeleteTarget, true, "Keep"},
+        {"B deletes the node added to", "B", DeleteTarget, true, "Keep"},
+        {"B deletes itself while added", "B", DeleteItself, true, "Host,A,A1,A2,C,Keep"},
+        {"B11 deletes its parent while added", "B11", DeleteParent, true, "Host,A,A1,A2,B,C,Keep"},
+    };
+    NamedTree source;
+    for (const char* path : {"A", "A/A1", "A/A2", "B", "B/B1", "B1/B11", "C"})
+        source.add(QString::fromLatin1(path));
+    source->FullExpand();
+    source->OnSaveNode = [&source](TBaseLazyTree*, PLazyNode node, QIODevice& s) { s.write(source.nameOf(node).toUtf8()); };
+    const QByteArray bytes = source->SaveToBytes(nullptr);
+
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        NamedTree t;
+        PLazyNode host = nullptr;
+        if (r.added) {
+            host = t.add(nullptr, QStringLiteral("Host"));
+            t.add(nullptr, QStringLiteral("Keep"));
+            t->SetExpanded(host, true);
+        }
+        bool deleted = false;
+        t->OnLoadNode = [&](TBaseLazyTree*, PLazyNode node, QIODevice& s) {
+            t.name(node, QString::fromUtf8(s.readAll()));
+            if (deleted || t.nameOf(node) != QLatin1String(r.trigger))
+                return;
+            deleted = true;
+            switch (r.action) {
+            case DeleteItself: t->DeleteNode(node); break;
+            case DeleteParent: t->DeleteNode(node->Parent); break;
+            case DeleteGrandparent: t->DeleteNode(node->Parent->Parent); break;
+            case DeleteA: t->DeleteNode(t.find(QStringLiteral("A"))); break;
+            case DeleteA1: t->DeleteNode(t.find(QStringLiteral("A1"))); break;
+            case DeleteTarget: t->DeleteNode(host); break;
+            case ClearTree: t->Clear(); break;
+            }
+        };
+        if (r.added) {
+            QBuffer buffer;
+            buffer.setData(bytes);
+            buffer.open(QIODevice::ReadOnly);
+            t->AddFromStream(buffer, host);
+        } else {
+            ASSERT_EQ(load(*t, bytes), 0);
+        }
+        t->OnLoadNode = nullptr;
+        EXPECT_TRUE(deleted);
+        EXPECT_EQ(t.names(), QLatin1String(r.left));
+        EXPECT_EQ(checkInvariants(*t), QString());
+        // The tree goes on working with the counts it was left.
+        t->FullCollapse();
+        t->FullExpand();
+        EXPECT_EQ(checkInvariants(*t), QString());
+    }
+}
+
 // A string tree's save handler that deletes the node written: its caption is not asked for.
 TEST(TreeStream, AStringTreeNodeItsSaveHandlerDeletesHasNoCaptionChunk)
 {
