@@ -561,13 +561,14 @@ bool TExtStringGridEdit::ValidateCell(const QString& typed)
                 w = CellChecker->Correct(c, r, w);
             if (OnCellValidate)
                 OnCellValidate(this, c, r, w, valid);
-            // A refused value leaves the row as it was.
+            // A refused value leaves the row as it was. The mark goes to the edited row, which
+            // a handler that moved the current cell has left.
             if (valid && w != oldText) {
                 m_gridModified = true;
                 if (FixedCols() > 0) {
-                    SetRowModified(RealRowIndex(row()), true);
+                    SetRowModified(RealRowIndex(r), true);
                     if (ShowModified.Enabled)
-                        RepaintCell(0, row());
+                        RepaintCell(0, r);
                 }
             }
             if (valid)

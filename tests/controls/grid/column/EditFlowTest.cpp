@@ -218,6 +218,43 @@ TEST_F(ColumnGridTest, RefusedValueRestoresTheTextReopensTheEditorAndLeavesTheRo
     EXPECT_TRUE(grid->RowModified(4));
 }
 
+// A check handler that makes another cell current (the application jumps to a total, say): the
+// row marked modified is the one edited, counted with the rows hidden above it, and no other.
+TEST_F(ColumnGridTest, AValueTakenMarksItsOwnRowModifiedWhereverTheHandlerMovedTo)
+{
+    const struct {
+        const char* name;
+        int hiddenRow; // real row hidden before the edit, -1 for none
+        int movedTo;   // shown row the handler makes current
+    } cases[] = {
+        {"moved up", -1, 1},
+        {"moved down", -1, 7},
+        {"moved up past a hidden row", 2, 1},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_GT(grid->FixedCols(), 0);
+        ASSERT_EQ(grid->ModifiedRowCount(), 0);
+        if (k.hiddenRow >= 0)
+            grid->HideRow(k.hiddenRow);
+        const int editedReal = grid->RealRowIndex(4);
+        grid->OnCellValidate = [&](TExtStringGridEdit*, int, int, QString&, bool&) { grid->MoveToCell(cText, k.movedTo); };
+        goTo(cText, 4);
+        type("new");
+        key(Qt::Key_Return);
+        EXPECT_EQ(grid->AllCells(cText, editedReal), "new");
+        EXPECT_EQ(grid->row(), k.movedTo);
+        EXPECT_TRUE(grid->RowModified(editedReal));
+        EXPECT_EQ(grid->ModifiedRowCount(), 1);
+        grid->OnCellValidate = nullptr;
+        for (int r = 0; r < grid->TotalRowCount(); ++r)
+            grid->SetRowModified(r, false);
+        grid->SetCells(cText, 4, QString());
+        if (k.hiddenRow >= 0)
+            grid->UnHideRow(k.hiddenRow);
+    }
+}
+
 // Enter on a value the application refuses checks it once: the correction the application made
 // is what the cell holds and the reopened editor shows, and Enter on it checks that text once.
 TEST_F(ColumnGridTest, ARefusedValueIsCheckedOnceAndKeepsTheCorrection)
