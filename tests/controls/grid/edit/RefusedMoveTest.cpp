@@ -409,3 +409,46 @@ TEST_F(RefusedRouteTest, ARefusedMoveMakesNoCellEditableThatWasNot)
             window.reset();
         }
 }
+
+// Rows selected whole with range select: Shift+Up and Shift+Down across a row that may not be
+// edited grow and shrink the range from its start, right to left and with the row selection kept
+// by real row alike; where each switch of editing cut the range down to the row left.
+TEST_F(RowSelectMoveTest, ShiftStepsAcrossAReadOnlyRowKeepTheRangesStart)
+{
+    const struct {
+        const char* name;
+        bool rightToLeft;
+        bool persistent;
+        int start;
+        Qt::Key step;
+    } cases[] = {
+        {"down", false, false, 1, Qt::Key_Down},
+        {"up", false, false, 5, Qt::Key_Up},
+        {"down, right to left", true, false, 1, Qt::Key_Down},
+        {"up, right to left, persistent", true, true, 5, Qt::Key_Up},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowGrid(5, 8, edNormal);
+        if (c.rightToLeft)
+            grid->setLayoutDirection(Qt::RightToLeft);
+        grid->MouseActions.RowSelectPersistent = c.persistent;
+        grid->setOptions(grid->options() | platform::goRowSelect | platform::goRangeSelect);
+        grid->OnCanEditCell = [](TExtStringGrid*, int row, int, bool& canEdit) { canEdit = row != 3; };
+        grid->MoveToCell(1, c.start);
+        QCoreApplication::processEvents();
+        const int dir = c.step == Qt::Key_Down ? 1 : -1;
+        // Four steps out over row 3, then four back.
+        for (int i = 1; i <= 8; ++i) {
+            const int row = c.start + dir * (i <= 4 ? i : 8 - i);
+            QTest::keyClick(grid, i <= 4 ? c.step : (dir > 0 ? Qt::Key_Up : Qt::Key_Down), Qt::ShiftModifier);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(grid->row(), row) << i;
+            EXPECT_EQ(grid->Selection().Top, std::min(c.start, row)) << i;
+            EXPECT_EQ(grid->Selection().Bottom, std::max(c.start, row)) << i;
+            EXPECT_EQ(grid->options().testFlag(platform::goEditing), row != 3) << i;
+        }
+        delete grid;
+        grid = nullptr;
+    }
+}
