@@ -355,7 +355,12 @@ bool TExtStringGridEdit::TabWalk(bool backward, int fromCol, int fromRow)
         if (allow) {
             // The new row goes in above the footer rows (fixed ones, or the floating footer's
             // last row), which keep their texts and their place at the end.
-            if (FixedFooters() > 0) {
+            if (HeaderRowsCut()) {
+                // A grid whose header rows a lower count cut takes back the header and footer
+                // rows it kept first, with their texts; the new data row goes in after them.
+                AddRow();
+                SetRow(Geometry().lastDataRow().value());
+            } else if (FixedFooters() > 0) {
                 InsertRows(geo.newDataRow().value(), 1);
                 SetRow(Geometry().lastDataRow().value());
             } else {

@@ -1,6 +1,6 @@
-// A row the user appends with Down on the last row of a grid whose header rows a lower count cut
-// is a data row after the header and footer rows the count kept: those come back first, with
-// their texts, in their places, and the new row is current.
+// A row the user appends with Down on the last row, or with Tab past the last cell, of a grid whose
+// header rows a lower count cut is a data row after the header and footer rows the count kept:
+// those come back first, with their texts, in their places, and the new row is current.
 #include "InputGridFixture.h"
 
 #include <QCoreApplication>
@@ -22,17 +22,20 @@ protected:
 
 } // namespace
 
-TEST_F(KeyAppendAfterCutTest, DownOnTheLastRowAppendsADataRowAfterTheKeptRows)
+TEST_F(KeyAppendAfterCutTest, DownOrTabAtTheEndAppendsADataRowAfterTheKeptRows)
 {
     struct Case {
         const char* name;
         int headers, footers, cutTo;
         QStringList col0; // by real row after the key
+        Qt::Key key = Qt::Key_Down;
     };
     const Case cases[] = {
         {"two header rows cut to two, a footer row", 2, 1, 2, {"c0r0", "c0r1", "", "c0r4"}},
         {"two header rows cut to two, two footer rows", 2, 2, 2, {"c0r0", "c0r1", "", "c0r3", "c0r4"}},
         {"three header rows cut to two, a footer row", 3, 1, 2, {"c0r0", "c0r1", "c0r2", "", "c0r4"}},
+        {"Tab, two header rows cut to two, a footer row", 2, 1, 2, {"c0r0", "c0r1", "", "c0r4"}, Qt::Key_Tab},
+        {"Tab, two header rows cut to two, two footer rows", 2, 2, 2, {"c0r0", "c0r1", "", "c0r3", "c0r4"}, Qt::Key_Tab},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -47,10 +50,12 @@ TEST_F(KeyAppendAfterCutTest, DownOnTheLastRowAppendsADataRowAfterTheKeptRows)
         grid->SetFixedRows(k.headers);
         grid->SetFixedFooters(k.footers);
         grid->Navigation.AppendOnArrowDown = true;
+        grid->Navigation.SetAdvanceInsert(true);
+        grid->setOptions(grid->options() | platform::goTabs);
         grid->SetRowCount(k.cutTo);
         ASSERT_TRUE(grid->HeaderRowsCut());
-        grid->MoveToCell(1, k.cutTo - 1);
-        key(Qt::Key_Down);
+        grid->MoveToCell(k.key == Qt::Key_Tab ? 2 : 1, k.cutTo - 1);
+        key(k.key);
         QStringList col0;
         for (int r = 0; r < grid->TotalRowCount(); ++r)
             col0 << grid->AllCells(0, r);
