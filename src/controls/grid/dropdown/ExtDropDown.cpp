@@ -934,6 +934,36 @@ int TExtCustomDropDown::BoxTextIndex(int pos) const
     return qMin(index, int(text().size()));
 }
 
+bool TExtCustomDropDown::BoxTakesWhole(const QString& text) const
+{
+    if (inputMask().isEmpty())
+        return true;
+    const QString mask = inputMask();
+    const qsizetype semicolon = mask.indexOf(u';');
+    const QChar blank = semicolon >= 0 && semicolon + 1 < mask.size() ? mask.at(semicolon + 1) : QChar(u' ');
+    const QString body = semicolon >= 0 ? mask.left(semicolon) : mask;
+    // Written into the mask twice over, the characters the mask has no place for go on into the
+    // second copy by the same rules (a character no place takes is dropped in both); a place of
+    // that copy filled is a character the box would cut off.
+    char16_t marker = 0xE000;
+    while (body.contains(QChar(marker)))
+        ++marker;
+    QLineEdit once;
+    once.setInputMask(body + u';' + QChar(marker));
+    const int length = int(once.displayText().size());
+    QLineEdit places;
+    places.setInputMask(body + body + u';' + QChar(marker));
+    QLineEdit twice;
+    twice.setInputMask(body + body + u';' + blank);
+    twice.setText(text);
+    const QString shownPlaces = places.displayText();
+    const QString shown = twice.displayText();
+    for (int i = length; i < shown.size() && i < shownPlaces.size(); ++i)
+        if (shownPlaces.at(i) == QChar(marker) && shown.at(i) != blank)
+            return false;
+    return true;
+}
+
 int TExtCustomDropDown::BoxSelStart() const { return hasSelectedText() ? selectionStart() : cursorPosition(); }
 
 int TExtCustomDropDown::BoxSelLength() const { return hasSelectedText() ? int(selectedText().length()) : 0; }

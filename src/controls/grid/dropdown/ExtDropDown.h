@@ -406,6 +406,7 @@ protected:
     void BoxWrite(const QString& text) override;
     void BoxEndHistory() override;
     int BoxTextIndex(int pos) const override;
+    bool BoxTakesWhole(const QString& text) const override;
     int BoxSelStart() const override;
     int BoxSelLength() const override;
     void BoxSetSel(int anchor, int caret) override;

@@ -2097,6 +2097,54 @@ TEST_F(ExtDropDownTest, APasteIntoAMaskedTextGoesInWhereTheCaretStands)
 
 namespace {
 
+// A paste into a masked edit never pushes a character the user had out of the edit: where the
+// mask has no place left for the characters after the caret the paste is refused, as a paste
+// longer than the edit's maximum length is; one that fits, also into a blank the user left, is
+// taken.
+TEST_F(ExtDropDownTest, APasteIntoAMaskedTextNeverPushesACharacterOut)
+{
+    const struct {
+        const char* loaded;
+        int deleted; // where the user deletes one character, -1 for none
+        int caret;
+        int selected; // the characters selected from the caret on
+        const char* pasted;
+        const char* shown;
+    } cases[] = {
+        {"123 456", 2, 4, 0, "3", "12  456"},   // behind the blank: the 6 would go
+        {"123 456", 2, 2, 0, "39", "12  456"},  // two characters into one blank
+        {"123 456", 2, 2, 1, "34", "12  456"},  // the blank selected, two characters
+        {"123 456", 2, 2, 1, "3", "123 456"},   // the blank selected, one character fills it
+        {"123 456", 2, 2, 0, "3", "123 456"},   // the caret on the blank
+        {"123 45", -1, 6, 0, "6", "123 456"},   // no blank left, a place at the end
+        {"123 456", -1, 7, 0, "7", "123 456"},  // no place left at all
+        {"123 456", -1, 0, 7, "654 321", "654 321"},
+        {"", -1, 0, 0, "123456", "123 456"},
+    };
+    dd->SetEditMask(QStringLiteral("999 999;1; "));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.loaded) + " / caret " + std::to_string(c.caret) + " / " + c.pasted);
+        dd->SetEditText(QString::fromLatin1(c.loaded));
+        ASSERT_TRUE(dd->hasFocus());
+        if (c.deleted >= 0) {
+            dd->InputSetCaret(c.deleted);
+            UserKey(window, Qt::Key_Delete);
+        }
+        if (c.selected > 0)
+            dd->setSelection(c.caret, c.selected);
+        else
+            dd->InputSetCaret(c.caret);
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        UserKey(window, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(dd->displayText(), QString::fromLatin1(c.shown));
+    }
+    dd->SetEditMask(QString());
+}
+
+} // namespace
+
+namespace {
+
 // The clipboard events of a masked edit are handed the characters the user selected, where a
 // blank the user left before the selection moved the part handed on one place further on.
 TEST_F(ExtDropDownTest, TheClipboardEventsOfAMaskedEditHandOnTheSelectedCharacters)

@@ -1008,6 +1008,10 @@ void TDropDownInput::WMPaste()
         return;
     if (BoxMaxLength() > 0 && clip.length() + value.length() - selLength > BoxMaxLength())
         return;
+    // Nor is a paste taken that would push characters the user had out of a masked edit: its
+    // places, not its text (which leaves out the blanks it shows), are what it holds.
+    if (!BoxTakesWhole(Prefix + result + Suffix))
+        return;
     const QChar ds = DS();
     // A minus sign anywhere but in front makes a pasted text no number (the classification alone
     // would take "5-3").

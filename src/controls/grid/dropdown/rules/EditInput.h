@@ -190,6 +190,13 @@ protected:
     // Where a place of the box (a caret position) stands in its text as read: a masked box reads
     // its text without the blanks its mask shows, so a blank before the place counts out.
     virtual int BoxTextIndex(int pos) const { return pos; }
+    // Whether the box, written text, shows every character of it: a masked box has a place for
+    // so many characters, and those the mask finds no place for are cut off at its end.
+    virtual bool BoxTakesWhole(const QString& text) const
+    {
+        (void)text;
+        return true;
+    }
     // The part of the value the selection covers, as the clipboard events hand it on.
     QString SelectedValuePart() const;
     // Selects from anchor to caret (caret before anchor for a selection made backwards).
