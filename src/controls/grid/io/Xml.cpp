@@ -315,14 +315,16 @@ void LoadFromXMLData(TExtStringGridPaint& g, const QByteArray& bytes, bool level
     rd.mr = rd.sr;
     const platform::XmlNode root = doc.rootElement();
     // Where the save range holds the footer rows, the records fill the grid's rows as they stand,
-    // the footer rows among them. The grid takes its rows before the first record: rows added one
+    // the footer rows among them. The grid takes its count before the first record: rows added one
     // by one would move the footer rows' texts down, a record just read with them, for the next
-    // record to write over. (One record a row: its count is known without levels.)
+    // record to write over; rows cut after the read would be the last records, before the footer
+    // rows, the file's footer record with them, the grid's old footer texts staying. (One record
+    // a row: its count is known without levels.)
     if (!levelToRow && (g.SaveFixedCells || g.SaveFixedRows) && g.FixedFooters() > 0 && !g.FloatingFooter.Visible) {
         int records = 0;
         for (platform::XmlNode child = root ? root.firstChild() : platform::XmlNode(); child; child = child.nextSibling())
             records += child.isElement() ? 1 : 0;
-        if (records > 0 && rd.fits(rd.sc, rd.sr + records - 1) && rd.sr + records > g.RowCount())
+        if (records > 0 && rd.fits(rd.sc, rd.sr + records - 1) && rd.sr + records != g.RowCount())
             SetLoadedRowCount(g, rd.sr + records);
     }
     int index = 0;

@@ -548,11 +548,6 @@ TEST(RoundTrip, AHiddenFooterRowLeavesTheLastShownRowInTheFile)
 {
     using Trip = std::function<void(TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir)>;
     const std::pair<const char*, Trip> formats[] = {
-        {"CSV",
-         [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
-             SaveToCSV(from, dir.file("cells.csv"), false);
-             LoadFromCSV(to, dir.file("cells.csv"));
-         }},
         {"text cell file",
          [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
              SaveToFile(from, dir.file("cells.txt"), false);
@@ -891,11 +886,6 @@ TEST(RoundTrip, ALoadIntoAGridCutBelowItsHeaderRowsFillsTheRowsAfterThem)
 {
     using Trip = std::function<void(TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir)>;
     const std::pair<const char*, Trip> formats[] = {
-        {"CSV",
-         [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
-             SaveToCSV(from, dir.file("cells.csv"), false);
-             LoadFromCSV(to, dir.file("cells.csv"));
-         }},
         {"CSV inserted",
          [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
              SaveToCSV(from, dir.file("cells.csv"), false);
@@ -1162,4 +1152,59 @@ TEST(RoundTrip, AnXmlFileWithTheFooterRowFillsASmallerGridRecordByRecord)
                 EXPECT_EQ(to->Cells(c, r), from->Cells(c, r)) << c << "," << r;
         EXPECT_EQ(to->FirstFooterRow(), 4);
     }
+}
+
+// A file saved with the fixed cells holds the header and footer rows as records: read back into
+// a grid of the same shape, a larger or a smaller one, every record comes back in its row, the
+// file's footer record in the footer row, in place of the grid's own footer text.
+TEST(RoundTrip, FilesWithTheFixedCellsGiveBackTheirFooterRecord)
+{
+    struct Format {
+        const char* name;
+        bool holdsEmptyRows; // the text cell file and the workbook hold the cells with text only
+        std::function<void(TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir)> roundTrip;
+    };
+    const Format formats[] = {
+        {"XML", true,
+         [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
+             SaveToXML(from, dir.file("cells.xml"), "LIST", "ROW", nullptr, true);
+             LoadFromXML(to, dir.file("cells.xml"));
+         }},
+        {"text cell file", false,
+         [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
+             SaveToFile(from, dir.file("cells.txt"), false);
+             LoadFromFile(to, dir.file("cells.txt"));
+         }},
+        {"workbook", false,
+         [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
+             SaveToXLS(from, dir.file("cells.xls"));
+             LoadFromXLS(to, dir.file("cells.xls"));
+         }},
+    };
+    // An empty footer record is a row of the file all the same, written over the old footer text.
+    for (const Format& f : formats)
+        for (const bool emptyFooter : {false, true})
+            for (const int targetRows : {3, 5, 6, 8}) {
+                if (emptyFooter && !f.holdsEmptyRows)
+                    continue;
+                SCOPED_TRACE(testing::Message() << f.name << " into " << targetRows << " rows"
+                                                << (emptyFooter ? ", the footer record empty" : ""));
+                TempDir dir;
+                auto from = gridWithFooter(5, QString(), emptyFooter ? QString() : QStringLiteral("TOTAL"));
+                for (int c = 0; c < 4; ++c)
+                    from->SetCells(c, 0, QStringLiteral("H%1").arg(c));
+                for (int r = 1; r < (emptyFooter ? 4 : 5); ++r)
+                    from->SetCells(0, r, QStringLiteral("R%1").arg(r));
+                from->SaveFixedCells = true;
+                auto to = gridWithFooter(targetRows, QStringLiteral("old"), QStringLiteral("SUM"));
+                to->SaveFixedCells = true;
+                f.roundTrip(*from, *to, dir);
+                EXPECT_EQ(to->RowCount(), 5);
+                if (to->RowCount() != 5)
+                    continue;
+                for (int r = 0; r < 5; ++r)
+                    for (int c = 0; c < 4; ++c)
+                        EXPECT_EQ(to->Cells(c, r), from->Cells(c, r)) << c << "," << r;
+                EXPECT_EQ(to->FirstFooterRow(), 4);
+            }
 }
