@@ -90,7 +90,7 @@ public:
     void RemoveAllFilters();
     // Sorts the data rows by SortSettings (single column) or SortIndexes (several columns):
     // numbers by value, other texts alphabetically ignoring case; equal rows keep their order.
-    void QSort();
+    void QSort() override;
     // A click on the header of a column: asks OnCanSort, turns the sort on that column around or
     // starts it there (with the index key held under gsMultiColumn: adds the column as the next
     // sort key), sorts, then ClickSort.
