@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <unordered_set>
 #include <vector>
@@ -421,11 +422,29 @@ void TBaseLazyTree::ReadStream(QIODevice& Stream, PLazyNode TargetNode, bool Rep
     // The load handlers may delete nodes: the one being read, a node above it, one read already,
     // the target itself. The records go on into the nodes left, and the counts of the whole tree
     // are taken anew afterwards, since a node deleted before its subtree was counted takes
-    // counts away that were never added.
+    // counts away that were never added, and one added there is counted twice.
     const TNodeWatch into(this, target);
     const uint64_t freedAtStart = FFreedNodeCount;
-    auto recountIfFreed = [&] {
-        if (FFreedNodeCount == freedAtStart)
+    // The top nodes read: a handler that added nodes under one before it was counted leaves its
+    // count above the nodes it holds.
+    std::vector<PLazyNode> read;
+    std::function<bool(PLazyNode, uint32_t&)> countsAgree = [&](PLazyNode n, uint32_t& total) {
+        total = 1;
+        for (PLazyNode c = n->FirstChild; c; c = c->NextSibling) {
+            uint32_t below = 0;
+            if (!countsAgree(c, below))
+                return false;
+            total += below;
+        }
+        return total == n->TotalCount;
+    };
+    auto recountIfChanged = [&] {
+        bool agree = FFreedNodeCount == freedAtStart;
+        for (size_t i = 0; agree && i < read.size(); ++i) {
+            uint32_t total = 0;
+            agree = countsAgree(read[i], total);
+        }
+        if (agree)
             return;
         for (PLazyNode n = GetFirstNoInit(); n; n = GetNextNoInit(n)) {
             n->TotalCount = 1;
@@ -449,11 +468,12 @@ void TBaseLazyTree::ReadStream(QIODevice& Stream, PLazyNode TargetNode, bool Rep
             --count;
             PLazyNode node = MakeNewNode();
             InternalConnectNode(node, target, this, amAddChildLast);
+            read.push_back(node);
             InternalAddFromStream(reader, check.Version, node);
         }
         FNodeChunkBuffer = std::move(outer);
         restored = true;
-        recountIfFreed();
+        recountIfChanged();
         // What follows the records belongs to OnLoadTree. A target a handler deleted is told of
         // no copy.
         const bool copied = into.Node != nullptr;
@@ -475,7 +495,7 @@ void TBaseLazyTree::ReadStream(QIODevice& Stream, PLazyNode TargetNode, bool Rep
     } catch (...) {
         if (!restored) {
             FNodeChunkBuffer = std::move(outer);
-            recountIfFreed();
+            recountIfChanged();
         }
         EndUpdate();
         throw;

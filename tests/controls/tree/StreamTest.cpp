@@ -762,11 +762,12 @@ TEST(TreeStream, ASaveHandlerThatChangesTheTreeLeavesCountsThatAgreeWithTheRecor
 }
 
 // A load handler that deletes nodes: the node being read, a node above it, a node read already
-// or the node the records are added to. The records after a deleted node are still read where
-// they start, none is read into a freed node, and the counts agree with the tree left.
+// or the node the records are added to; or adds one under a node not counted yet. The records
+// after a deleted node are still read where they start, none is read into a freed node, and the
+// counts agree with the tree left.
 TEST(TreeStream, ALoadHandlerThatDeletesNodesLeavesTheRestReadAndCountsThatAgree)
 {
-    enum Action { DeleteItself, DeleteParent, DeleteGrandparent, DeleteA, DeleteA1, DeleteTarget, ClearTree };
+    enum Action { DeleteItself, DeleteParent, DeleteGrandparent, DeleteA, DeleteA1, DeleteTarget, ClearTree, AddToA };
     const struct {
         const char* what;
         const char* trigger; // the node whose load handler deletes
@@ -789,6 +790,7 @@ TEST(TreeStream, ALoadHandlerThatDeletesNodesLeavesTheRestReadAndCountsThatAgree
         {"B deletes the node added to", "B", DeleteTarget, true, "Keep"},
         {"B deletes itself while added", "B", DeleteItself, true, "Host,A,A1,A2,C,Keep"},
         {"B11 deletes its parent while added", "B11", DeleteParent, true, "Host,A,A1,A2,B,C,Keep"},
+        {"A1 adds to A", "A1", AddToA, false, "A,A1,new,A2,B,B1,B11,C"},
     };
     NamedTree source;
     for (const char* path : {"A", "A/A1", "A/A2", "B", "B/B1", "B1/B11", "C"})
@@ -820,6 +822,7 @@ TEST(TreeStream, ALoadHandlerThatDeletesNodesLeavesTheRestReadAndCountsThatAgree
             case DeleteA1: t->DeleteNode(t.find(QStringLiteral("A1"))); break;
             case DeleteTarget: t->DeleteNode(host); break;
             case ClearTree: t->Clear(); break;
+            case AddToA: t.add(node->Parent, QStringLiteral("new")); break;
             }
         };
         if (r.added) {
