@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <limits>
 #include <unordered_set>
 #include <vector>
@@ -414,38 +413,22 @@ void TBaseLazyTree::ReadStream(QIODevice& Stream, PLazyNode TargetNode, bool Rep
             Stream.seek(start);
         RaiseTreeStreamError(check.Error);
     }
+    // The handlers of the nodes cleared may delete the tree itself.
+    const TNodeWatch alive(this, nullptr);
     if (Replace)
         Clear();
+    if (!alive.Tree)
+        return;
     PLazyNode target = Replace ? FRoot : TargetNode;
     TLazyTreeStreamReader reader(bytes);
     reader.Seek(check.RecordsStart);
     // The load handlers may delete nodes: the one being read, a node above it, one read already,
-    // the target itself. The records go on into the nodes left, and the counts of the whole tree
-    // are taken anew afterwards, since a node deleted before its subtree was counted takes
-    // counts away that were never added, and one added there is counted twice.
+    // the target itself, or the tree. The records go on into the nodes left. A handler may also
+    // add nodes, change heights, or hide, filter, expand or collapse nodes whose subtree is not
+    // counted yet: what it adds to the totals above them is added again once the subtree is
+    // counted. The counts of the whole tree are therefore taken anew once the records are read.
     const TNodeWatch into(this, target);
-    const uint64_t freedAtStart = FFreedNodeCount;
-    // The top nodes read: a handler that added nodes under one before it was counted leaves its
-    // count above the nodes it holds.
-    std::vector<PLazyNode> read;
-    std::function<bool(PLazyNode, uint32_t&)> countsAgree = [&](PLazyNode n, uint32_t& total) {
-        total = 1;
-        for (PLazyNode c = n->FirstChild; c; c = c->NextSibling) {
-            uint32_t below = 0;
-            if (!countsAgree(c, below))
-                return false;
-            total += below;
-        }
-        return total == n->TotalCount;
-    };
-    auto recountIfChanged = [&] {
-        bool agree = FFreedNodeCount == freedAtStart;
-        for (size_t i = 0; agree && i < read.size(); ++i) {
-            uint32_t total = 0;
-            agree = countsAgree(read[i], total);
-        }
-        if (agree)
-            return;
+    auto recount = [&] {
         for (PLazyNode n = GetFirstNoInit(); n; n = GetNextNoInit(n)) {
             n->TotalCount = 1;
             n->TotalHeight = IsEffectivelyFiltered(n) ? 0 : n->NodeHeight;
@@ -468,12 +451,14 @@ void TBaseLazyTree::ReadStream(QIODevice& Stream, PLazyNode TargetNode, bool Rep
             --count;
             PLazyNode node = MakeNewNode();
             InternalConnectNode(node, target, this, amAddChildLast);
-            read.push_back(node);
             InternalAddFromStream(reader, check.Version, node);
         }
+        // A tree its handler deleted is not touched again; the device of an outer load went with it.
+        if (!into.Tree)
+            return;
         FNodeChunkBuffer = std::move(outer);
         restored = true;
-        recountIfChanged();
+        recount();
         // What follows the records belongs to OnLoadTree. A target a handler deleted is told of
         // no copy.
         const bool copied = into.Node != nullptr;
@@ -481,7 +466,7 @@ void TBaseLazyTree::ReadStream(QIODevice& Stream, PLazyNode TargetNode, bool Rep
             Stream.seek(start + check.RecordsEnd);
             if (copied)
                 DoNodeCopied(target == FRoot ? nullptr : target);
-            if (Replace)
+            if (Replace && alive.Tree)
                 DoLoadTree(Stream);
         } else {
             QBuffer rest;
@@ -489,18 +474,21 @@ void TBaseLazyTree::ReadStream(QIODevice& Stream, PLazyNode TargetNode, bool Rep
             rest.open(QIODevice::ReadOnly);
             if (copied)
                 DoNodeCopied(target == FRoot ? nullptr : target);
-            if (Replace)
+            if (Replace && alive.Tree)
                 DoLoadTree(rest);
         }
     } catch (...) {
+        if (!alive.Tree)
+            throw;
         if (!restored) {
             FNodeChunkBuffer = std::move(outer);
-            recountIfChanged();
+            recount();
         }
         EndUpdate();
         throw;
     }
-    EndUpdate();
+    if (alive.Tree)
+        EndUpdate();
 }
 
 void TBaseLazyTree::InternalAddFromStream(TLazyTreeStreamReader& Stream, int Version, PLazyNode Node)
@@ -561,6 +549,9 @@ void TBaseLazyTree::InternalAddFromStream(TLazyTreeStreamReader& Stream, int Ver
         for (uint32_t i = 0; i < FTempNodeCount; ++i)
             FTempNodeCache[i]->States -= vsSelected;
         AddToSelection(FTempNodeCache, int(FTempNodeCount), true);
+        // The handler told of a node added may delete the tree.
+        if (!loaded.Tree)
+            return;
     }
     ClearTempCache();
 }
@@ -673,9 +664,12 @@ bool TBaseLazyTree::ReadChunk(TLazyTreeStreamReader& Stream, int Version, PLazyN
                 ReadNode(Stream, Version, child);
             }
         } catch (...) {
-            --FStreamDepth;
+            if (parent.Tree)
+                --FStreamDepth;
             throw;
         }
+        if (!parent.Tree)
+            return true;
         --FStreamDepth;
         if (!parent.Node)
             return true;
@@ -694,7 +688,13 @@ bool TBaseLazyTree::ReadChunk(TLazyTreeStreamReader& Stream, int Version, PLazyN
         device.close();
         device.setData(Stream.Data() + Stream.Position(), ChunkSize);
         device.open(QIODevice::ReadOnly);
+        // A handler that deletes the tree takes the device with it.
+        const TNodeWatch alive(this, nullptr);
         DoLoadNode(Node, device);
+        if (!alive.Tree) {
+            Stream.Seek(Stream.Position() + ChunkSize);
+            return true;
+        }
         const bool readSomething = device.pos() > 0;
         device.close();
         Stream.Seek(Stream.Position() + ChunkSize);

@@ -973,3 +973,101 @@ TEST(TreeStream, ADeviceThatCannotSeekTakesTheCountWhereALoadFromOneReadsIt)
     EXPECT_EQ(tail, QByteArray("tail"));
     EXPECT_EQ(checkInvariants(*target.tree), QString());
 }
+
+
+// A load handler that changes the nodes of a subtree not counted yet (the node read, its parent,
+// a top node) or deletes the tree, and the handlers a load calls afterwards (a node joining the
+// selection, the nodes copied, what follows the records) deleting the tree. The tree's totals
+// agree with what it holds, and a tree deleted is not touched again.
+TEST(TreeStream, ALoadHandlerThatChangesNodesNotCountedYetOrDeletesTheTreeLeavesCountsThatAgree)
+{
+    enum Handler { Load, Added, Copied, LoadTree };
+    enum Action { Height, CollapseSelf, CollapseParent, HideSelf, HideParent, FilterSelf, DeleteTree };
+    const struct {
+        const char* what;
+        Handler handler;
+        const char* trigger; // the node whose handler acts; "" for the handlers of no node
+        Action action;
+    } rows[] = {
+        {"A1 sets its height", Load, "A1", Height},
+        {"C, a top node, sets its height", Load, "C", Height},
+        {"A collapses itself", Load, "A", CollapseSelf},
+        {"A1 collapses its parent", Load, "A1", CollapseParent},
+        {"B11 hides itself", Load, "B11", HideSelf},
+        {"B11 hides its parent", Load, "B11", HideParent},
+        {"A1 filters itself", Load, "A1", FilterSelf},
+        {"A1 deletes the tree", Load, "A1", DeleteTree},
+        {"A deletes the tree", Load, "A", DeleteTree},
+        {"C, the last record, deletes the tree", Load, "C", DeleteTree},
+        {"B joining the selection deletes the tree", Added, "B", DeleteTree},
+        {"the copied handler deletes the tree", Copied, "", DeleteTree},
+        {"the handler of what follows deletes the tree", LoadTree, "", DeleteTree},
+    };
+    NamedTree source;
+    for (const char* path : {"A", "A/A1", "A/A2", "B", "B/B1", "B1/B11", "C"})
+        source.add(QString::fromLatin1(path));
+    source->FullExpand();
+    source->TreeOptions().SetSelectionOptions({toMultiSelect});
+    source->AddToSelection(source.find(QStringLiteral("B")));
+    source->OnSaveNode = [&source](TBaseLazyTree*, PLazyNode node, QIODevice& s) { s.write(source.nameOf(node).toUtf8()); };
+    const QByteArray bytes = source->SaveToBytes(nullptr) + QByteArray("tail");
+
+    for (const auto& r : rows) {
+        for (const bool added : {false, true}) {
+            // What follows the records is read by a load only.
+            if (added && r.handler == LoadTree)
+                continue;
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(QLatin1String(r.what), added ? "added" : "loaded").toStdString());
+            NamedTree t;
+            t->TreeOptions().SetSelectionOptions({toMultiSelect});
+            PLazyNode host = nullptr;
+            if (added) {
+                host = t.add(nullptr, QStringLiteral("Host"));
+                t.add(nullptr, QStringLiteral("Keep"));
+                t->SetExpanded(host, true);
+            }
+            bool done = false;
+            auto act = [&](Handler h, PLazyNode node) {
+                if (done || h != r.handler || (node && t.nameOf(node) != QLatin1String(r.trigger)))
+                    return;
+                done = true;
+                switch (r.action) {
+                case Height: t->SetNodeHeight(node, 50); break;
+                case CollapseSelf: t->SetExpanded(node, false); break;
+                case CollapseParent: t->SetExpanded(node->Parent, false); break;
+                case HideSelf: t->SetVisible(node, false); break;
+                case HideParent: t->SetVisible(node->Parent, false); break;
+                case FilterSelf: t->SetFiltered(node, true); break;
+                case DeleteTree:
+                    delete t.tree;
+                    t.tree = nullptr;
+                    break;
+                }
+            };
+            t->OnLoadNode = [&](TBaseLazyTree*, PLazyNode node, QIODevice& s) {
+                t.name(node, QString::fromUtf8(s.readAll()));
+                act(Load, node);
+            };
+            t->OnAddToSelection = [&](TBaseLazyTree*, PLazyNode node) { act(Added, node); };
+            t->OnNodeCopied = [&](TBaseLazyTree*, PLazyNode) { act(Copied, nullptr); };
+            t->OnLoadTree = [&](TBaseLazyTree*, QIODevice&) { act(LoadTree, nullptr); };
+            QBuffer buffer;
+            buffer.setData(bytes);
+            buffer.open(QIODevice::ReadOnly);
+            if (added)
+                t->AddFromStream(buffer, host);
+            else
+                t->LoadFromStream(buffer);
+            EXPECT_TRUE(done);
+            if (!t.tree)
+                continue;
+            t->OnLoadNode = nullptr;
+            t->OnAddToSelection = nullptr;
+            EXPECT_EQ(t.names(), QLatin1String(added ? "Host,A,A1,A2,B,B1,B11,C,Keep" : "A,A1,A2,B,B1,B11,C"));
+            EXPECT_EQ(checkInvariants(*t), QString());
+            t->FullCollapse();
+            t->FullExpand();
+            EXPECT_EQ(checkInvariants(*t), QString());
+        }
+    }
+}
