@@ -11,6 +11,7 @@
 #include "platform/draw/Theme.h"
 #include "platform/grid/InplaceEdit.h"
 #include "platform/grid/Keys.h"
+#include "platform/grid/MaskedText.h"
 #include "platform/grid/TextEntry.h"
 #include "platform/process/Clock.h"
 
@@ -842,8 +843,11 @@ void TExtCustomDropDown::BoxWrite(const QString& t)
     // takes the character back: the character's own edit of the box is taken back first (when
     // one step of the box's history does that), so that the step leads to the text as it was
     // before the character, not to one the rules never let stand. A write of the program's ends
-    // the box's history.
-    if (s_typedChar && s_typedChar->box == this && inputMask().isEmpty()) {
+    // the box's history. A masked box's history steps back over its places one by one, which a
+    // rewrite can take back only where the box's own edit left the text as it was (a paste).
+    const bool masked = !inputMask().isEmpty();
+    bool written = text() == t;
+    if (s_typedChar && s_typedChar->box == this && (!masked || text() == s_typedChar->before)) {
         TTypedChar& typed = *s_typedChar;
         bool undone = false;
         if (text() != typed.before && isUndoAvailable()) {
@@ -866,17 +870,23 @@ void TExtCustomDropDown::BoxWrite(const QString& t)
             // An earlier rewrite of the same key was taken back with the key's own edit.
             if (typed.logged && undone && !log.isEmpty())
                 log.removeLast();
+            // A masked box reads the text it shows without its blanks and with the literals the
+            // text left out: it is written when it shows what the text written whole shows.
+            written = text() == t || (masked && displayText() == maskedShowing(inputMask(), t));
             // A key that the rules bring back to the text it found (a completion that reads as
             // before) is a step still: its undo puts back the selection the key found.
-            if (text() == t) {
+            if (written) {
+                step.to = text();
                 log.append(step);
                 if (log.size() > kMaxRewrites)
                     log.removeFirst();
                 typed.logged = true;
             }
+        } else {
+            written = true;
         }
     }
-    if (text() != t) {
+    if (!written) {
         QLineEdit::setText(t);
         s_rewrites.remove(this);
     }
@@ -908,60 +918,13 @@ void TExtCustomDropDown::BoxEndHistory()
     setModified(modified);
 }
 
-int TExtCustomDropDown::BoxTextIndex(int pos) const
-{
-    if (inputMask().isEmpty() || echoMode() != QLineEdit::Normal)
-        return pos;
-    // The text as read is the one shown without the blanks in the places the user fills: the
-    // characters shown before pos less those blanks. A literal of the mask's blank character is
-    // read, so the places are told apart by the mask, not by the characters.
-    const QString mask = inputMask();
-    const qsizetype semicolon = mask.indexOf(u';');
-    const QChar blank = semicolon >= 0 && semicolon + 1 < mask.size() ? mask.at(semicolon + 1) : QChar(u' ');
-    const QString body = semicolon >= 0 ? mask.left(semicolon) : mask;
-    // A box whose mask shows a character found nowhere in the mask for each place to fill.
-    char16_t marker = 0xE000;
-    while (body.contains(QChar(marker)))
-        ++marker;
-    QLineEdit places;
-    places.setInputMask(body + u';' + QChar(marker));
-    const QString shownPlaces = places.displayText();
-    const QString shown = displayText();
-    int index = 0;
-    for (int i = 0; i < pos && i < shown.size(); ++i)
-        if (!(shown.at(i) == blank && i < shownPlaces.size() && shownPlaces.at(i) == QChar(marker)))
-            ++index;
-    return qMin(index, int(text().size()));
-}
+int TExtCustomDropDown::BoxTextIndex(int pos) const { return maskedTextIndex(*this, pos); }
 
-bool TExtCustomDropDown::BoxTakesWhole(const QString& text) const
+bool TExtCustomDropDown::BoxTakesWhole(const QString& text) const { return maskTakesWhole(inputMask(), text); }
+
+int TExtCustomDropDown::BoxPlaceAfter(const QString& text, int count) const
 {
-    if (inputMask().isEmpty())
-        return true;
-    const QString mask = inputMask();
-    const qsizetype semicolon = mask.indexOf(u';');
-    const QChar blank = semicolon >= 0 && semicolon + 1 < mask.size() ? mask.at(semicolon + 1) : QChar(u' ');
-    const QString body = semicolon >= 0 ? mask.left(semicolon) : mask;
-    // Written into the mask twice over, the characters the mask has no place for go on into the
-    // second copy by the same rules (a character no place takes is dropped in both); a place of
-    // that copy filled is a character the box would cut off.
-    char16_t marker = 0xE000;
-    while (body.contains(QChar(marker)))
-        ++marker;
-    QLineEdit once;
-    once.setInputMask(body + u';' + QChar(marker));
-    const int length = int(once.displayText().size());
-    QLineEdit places;
-    places.setInputMask(body + body + u';' + QChar(marker));
-    QLineEdit twice;
-    twice.setInputMask(body + body + u';' + blank);
-    twice.setText(text);
-    const QString shownPlaces = places.displayText();
-    const QString shown = twice.displayText();
-    for (int i = length; i < shown.size() && i < shownPlaces.size(); ++i)
-        if (shownPlaces.at(i) == QChar(marker) && shown.at(i) != blank)
-            return false;
-    return true;
+    return maskedPlaceAfter(inputMask(), text, count);
 }
 
 int TExtCustomDropDown::BoxSelStart() const { return hasSelectedText() ? selectionStart() : cursorPosition(); }
@@ -970,7 +933,9 @@ int TExtCustomDropDown::BoxSelLength() const { return hasSelectedText() ? int(se
 
 void TExtCustomDropDown::BoxSetSel(int anchor, int caret)
 {
-    const int n = int(text().length());
+    // A masked box has a place for each character of its mask, also where its text leaves a
+    // blank out.
+    const int n = int(qMax(text().length(), displayText().length()));
     anchor = qBound(0, anchor, n);
     caret = qBound(0, caret, n);
     if (anchor == caret)

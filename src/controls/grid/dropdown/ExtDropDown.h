@@ -407,6 +407,7 @@ protected:
     void BoxEndHistory() override;
     int BoxTextIndex(int pos) const override;
     bool BoxTakesWhole(const QString& text) const override;
+    int BoxPlaceAfter(const QString& text, int count) const override;
     int BoxSelStart() const override;
     int BoxSelLength() const override;
     void BoxSetSel(int anchor, int caret) override;

@@ -2200,3 +2200,58 @@ TEST_F(ExtDropDownTest, TheClipboardEventsHandOnALiteralThatLooksLikeTheBlank)
 }
 
 } // namespace
+
+namespace {
+
+// Ctrl+Z takes a paste into a masked edit back as one step, to the text and the selection it
+// found, and the next Ctrl+Z the key before it, where the paste ended the edit's history and
+// nothing was taken back. The caret stands behind the pasted characters in the places the edit
+// shows, past the literals the pasted text left out.
+TEST_F(ExtDropDownTest, CtrlZTakesAPasteIntoAMaskedEditBackAsOneStep)
+{
+    const struct {
+        const char* loaded;
+        int caret;
+        int selected; // from the caret on; negative: selected backwards
+        const char* pasted;
+        const char* shown;
+        int anchorAfter, caretAfter;
+    } cases[] = {
+        {"", 0, 0, "123456", "123 456", 7, 7},
+        {"12", 1, 0, "9", "192    ", 2, 2},
+        {"12", 2, 0, "34", "123 4  ", 5, 5},
+        {"123 456", 0, 7, "654 321", "654 321", 0, 7},
+        {"123 45", 5, -3, "9", "129 5  ", 2, 4},
+    };
+    dd->SetEditMask(QStringLiteral("999 999;1; "));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.loaded) + " / " + c.pasted);
+        dd->SetEditText(QString::fromLatin1(c.loaded));
+        ASSERT_TRUE(dd->hasFocus());
+        const QString loaded = dd->displayText();
+        // A key the user typed before: a step of its own.
+        dd->InputSetCaret(int(QString::fromLatin1(c.loaded).size()));
+        UserKey(window, Qt::Key_Delete);
+        const QString typed = dd->displayText();
+        if (c.selected != 0)
+            dd->setSelection(c.caret, c.selected);
+        else
+            dd->InputSetCaret(c.caret);
+        const int caret = dd->cursorPosition();
+        const QString selected = dd->selectedText();
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        UserKey(window, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(dd->displayText(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(dd->cursorPosition(), c.caretAfter);
+        EXPECT_EQ(dd->hasSelectedText() ? dd->selectionStart() : dd->cursorPosition(), qMin(c.anchorAfter, c.caretAfter));
+        UserKey(window, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(dd->displayText(), typed);
+        EXPECT_EQ(dd->cursorPosition(), caret);
+        EXPECT_EQ(dd->selectedText(), selected);
+        UserKey(window, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(dd->displayText(), loaded) << "the paste took the key before with it";
+    }
+    dd->SetEditMask(QString());
+}
+
+} // namespace

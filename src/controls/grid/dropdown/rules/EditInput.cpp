@@ -1075,7 +1075,12 @@ void TDropDownInput::WMPaste()
         // Within the value: a refused paste would otherwise leave the caret in the suffix.
         const int lo = BoxText().startsWith(Prefix) ? int(Prefix.length()) : 0;
         const int hi = qMax(lo, BoxText().startsWith(Prefix) ? ValueEnd() : int(BoxText().length()));
-        BoxSetSel(qBound(lo, newAnchor, hi), qBound(lo, newCaret, hi));
+        // Counted back into the places of the box: a masked box shows the blanks it leaves
+        // and the literals the pasted text left out.
+        const QString written = Prefix + result + Suffix;
+        const int first = BoxPlaceAfter(BoxText(), lo), last = BoxPlaceAfter(BoxText(), hi);
+        BoxSetSel(qBound(first, BoxPlaceAfter(written, newAnchor), last),
+                  qBound(first, BoxPlaceAfter(written, newCaret), last));
     }
     if (FEditType == etString || (FEditType >= etUppercase && FEditType <= etPassword))
         SetIsModified(true);

@@ -197,6 +197,13 @@ protected:
         (void)text;
         return true;
     }
+    // The place (a caret position) behind the first count characters of text written into the
+    // box: a masked box puts them into its places, past the literals among them.
+    virtual int BoxPlaceAfter(const QString& text, int count) const
+    {
+        (void)text;
+        return count;
+    }
     // The part of the value the selection covers, as the clipboard events hand it on.
     QString SelectedValuePart() const;
     // Selects from anchor to caret (caret before anchor for a selection made backwards).
