@@ -539,16 +539,9 @@ void TGridEditBtn::WMPaste()
     const qsizetype crlf = paste.indexOf(QStringLiteral("\r\n"));
     if (crlf >= 0 && crlf == paste.size() - 2)
         paste.chop(2);
-    const bool replaced = hasSelectedText();
-    const int start = SelStart();
-    QString t = text();
-    t.replace(start, SelLength(), paste);
-    setText(t);
-    m_grid->SetCurrentCellText(t);
-    if (replaced)
-        setSelection(start, int(paste.size()));
-    else
-        setCursorPosition(start + int(paste.size()));
+    // The pasted text stays selected where it replaced a selection.
+    if (PasteText(paste, hasSelectedText()))
+        m_grid->SetCurrentCellText(text());
 }
 
 void TGridEditBtn::KeyPress(QChar& key)

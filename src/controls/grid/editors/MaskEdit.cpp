@@ -1,12 +1,14 @@
 #include "controls/grid/editors/MaskEdit.h"
 
 #include "platform/grid/InplaceEdit.h"
+#include "platform/grid/MaskedText.h"
 #include "platform/grid/TextEntry.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <utility>
 
 namespace controls::grid {
 
@@ -136,7 +138,66 @@ void TExtMaskEdit::KeyUp(quint16& key, TShiftState shift)
 void TExtMaskEdit::WMPaste()
 {
     if (!isReadOnly())
-        insert(ClipboardText());
+        PasteText(ClipboardText());
+}
+
+bool TExtMaskEdit::PasteText(const QString& paste, bool selectPasted)
+{
+    if (paste.isEmpty())
+        return false;
+    // The text goes into the text as read where the caret stands, over the selection: a blank the
+    // user left before the caret or in the selection is none of its characters.
+    const int start = maskedTextIndex(*this, SelStart());
+    const int length = maskedTextIndex(*this, SelStart() + SelLength()) - start;
+    QString result = text();
+    result.replace(start, length, paste);
+    // A paste that would cut off a character, the user's or its own, is refused whole: one longer
+    // than the maximum length, or one for which a mask has no places left.
+    if (m_maxLength > 0 && result.length() > m_maxLength)
+        return false;
+    if (!maskTakesWhole(inputMask(), result))
+        return false;
+    const QString mask = echoMode() == QLineEdit::Normal ? inputMask() : QString();
+    if (mask.isEmpty()) {
+        insert(paste);
+    } else {
+        // The masked edit writes the text anew from its first place on, as one step that Ctrl+Z
+        // takes back (a write of the text would end the edit's history); the undo puts back the
+        // selection the paste found.
+        PasteStep step{displayText(), QString(), SelStart(), SelStart() + SelLength()};
+        if (cursorPosition() == step.anchor)
+            std::swap(step.anchor, step.caret);
+        selectAll();
+        insert(result);
+        if (displayText() != maskedShowing(mask, result)) {
+            setText(result);
+        } else {
+            step.to = displayText();
+            m_pasteStep = step;
+        }
+    }
+    const int end = maskedPlaceAfter(mask, result, start + int(paste.length()));
+    if (selectPasted) {
+        const int anchor = maskedPlaceAfter(mask, result, start);
+        setSelection(anchor, end - anchor);
+    } else {
+        setCursorPosition(end);
+    }
+    return true;
+}
+
+void TExtMaskEdit::Undo()
+{
+    const QString shown = displayText();
+    undo();
+    if (m_pasteStep && m_pasteStep->to == shown && m_pasteStep->from == displayText()) {
+        const PasteStep step = *m_pasteStep;
+        if (step.anchor == step.caret)
+            setCursorPosition(step.caret);
+        else
+            setSelection(step.anchor, step.caret - step.anchor);
+        m_pasteStep.reset();
+    }
 }
 
 void TExtMaskEdit::WMCut()
@@ -193,7 +254,7 @@ void TExtMaskEdit::DefaultChar(QChar ch)
     case 24: WMCut(); return;
     case 26:
         if (!isReadOnly())
-            undo();
+            Undo();
         return;
     case 8:
         if (!isReadOnly())

@@ -28,6 +28,7 @@
 
 #include <QLineEdit>
 #include <functional>
+#include <optional>
 
 namespace controls::grid {
 
@@ -87,8 +88,13 @@ protected:
     virtual void KeyPress(QChar& key);
     virtual void WMKeyUp(TWMKey& msg);
     virtual void KeyUp(quint16& key, TShiftState shift);
-    // Pastes ClipboardText at the caret (replacing the selection).
+    // Pastes ClipboardText at the caret (replacing the selection), as PasteText does.
     virtual void WMPaste();
+    // Pastes text into the text as read at the caret, over the selection, as one step Ctrl+Z
+    // takes back; the characters after it move on. Refused (false) where a character would be cut
+    // off: past the maximum length, or past the places of the edit mask. The caret stands behind
+    // the pasted text, or the pasted text is selected.
+    bool PasteText(const QString& text, bool selectPasted = false);
     virtual void WMCut();
     virtual void WMCopy();
     virtual void Change();
@@ -117,6 +123,16 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
+    // A paste a masked edit wrote anew whole: what it showed before and after, and the selection
+    // it found, which its undo puts back.
+    struct PasteStep {
+        QString from;
+        QString to;
+        int anchor;
+        int caret;
+    };
+    // Ctrl+Z: the edit's last step taken back.
+    void Undo();
     void ApplyColor();
     void PasteBrought(const QString& text);
     void TypeCommitted(QChar ch);
@@ -128,6 +144,7 @@ private:
     TShiftState m_keyShift;
     bool m_focusByLeftClick = false;
     platform::PasteSource m_pasteSource;
+    std::optional<PasteStep> m_pasteStep;
 };
 
 } // namespace controls::grid

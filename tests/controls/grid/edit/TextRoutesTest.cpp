@@ -558,3 +558,64 @@ TEST(GridComboLook, TheComboTakesTheSystemLookItsGridWasMadeWith)
     EXPECT_EQ(combo->IsWinXP, IsWinXPOrLater());
     EXPECT_EQ(combo->IsVista, IsVistaOrLater() && IsComCtl32Version6());
 }
+
+namespace {
+
+// The grid's editor with a button pastes into its text as read where the caret stands, and into
+// an edit mask's places as typing fills them, as one step that Ctrl+Z takes back; a paste that
+// would push a character out of the mask is refused, and the cell keeps the editor's text.
+// Before, the paste wrote the whole text anew, which ended the editor's history, and a mask cut
+// the characters it had no places left for.
+TEST_F(TextRoutesTest, TheEditorWithAButtonPastesAsOneStepIntoItsMask)
+{
+    const struct {
+        const char* mask;
+        const char* cell;
+        int caret;
+        const char* pasted;
+        const char* shown; // after the paste
+    } cases[] = {
+        {"", "abcdef", 3, "xy", "abcxydef"},
+        {"999 999;1; ", "12", 1, "9", "192    "},
+        {"999 999;1; ", "", 0, "123456", "123 456"},
+        {"999 999;1; ", "123 456", 1, "9", "123 456"}, // the 6 would be cut off
+    };
+    for (const auto& c : cases) {
+        for (const bool shiftInsert : {false, true}) {
+            SCOPED_TRACE(std::string(c.mask) + " / " + c.cell + " / " + c.pasted + (shiftInsert ? " / Shift+Insert" : " / Ctrl+V"));
+            auto grid = std::make_unique<TExtStringGridInput>(&window);
+            grid->setGeometry(0, 0, 620, 380);
+            grid->SetColCount(4);
+            grid->SetRowCount(6);
+            grid->setColWidths(1, 160);
+            grid->setOptions(grid->options() | platform::goEditing);
+            grid->DefaultEditor = edMaskEditBtn;
+            grid->EditMask = QString::fromLatin1(c.mask);
+            grid->SetCells(1, 1, QString::fromLatin1(c.cell));
+            grid->show();
+            grid->setFocus();
+            const platform::Rect r = grid->cellRect(1, 1);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+            QCoreApplication::processEvents();
+            TXgrEditBtn* edit = grid->EditBtn();
+            ASSERT_NE(edit, nullptr);
+            ASSERT_TRUE(edit->hasFocus());
+            const QString before = edit->displayText();
+            edit->setCursorPosition(c.caret);
+            QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+            if (shiftInsert)
+                QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+            else
+                QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(edit->displayText(), QString::fromLatin1(c.shown));
+            EXPECT_EQ(grid->Cells(1, 1), edit->text());
+            QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(edit->displayText(), before);
+            EXPECT_EQ(edit->cursorPosition(), c.caret);
+        }
+    }
+}
+
+} // namespace

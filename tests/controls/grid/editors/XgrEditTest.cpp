@@ -202,3 +202,127 @@ TEST_F(EditBtnTest, TheEditorGoingWhileItsUnitMenuIsOpenTakesTheMenuWithIt)
 }
 
 } // namespace
+
+namespace {
+
+// A paste into a masked edit goes into its text as read where the caret stands, over the
+// selection, and moves the characters after it on; one that would push a character out of the
+// mask's places is refused whole, where the pasted characters overwrote the user's. Ctrl+V and
+// Shift+Insert paste alike.
+TEST_F(EditBtnTest, APasteIntoAMaskedEditInsertsAndNeverPushesACharacterOut)
+{
+    const struct {
+        const char* loaded;
+        int deleted; // where the user deletes one character, -1 for none
+        int caret;
+        int selected; // the characters selected from the caret on
+        const char* pasted;
+        const char* shown;
+        int caretAfter;
+    } cases[] = {
+        {"12", -1, 1, 0, "9", "192    ", 2},          // the characters after the caret move on
+        {"123 456", -1, 1, 0, "9", "123 456", 1},     // no place left for the 6
+        {"123 45", -1, 1, 0, "9", "123 45 ", 1},      // the literal read would push the 5 out
+        {"123 456", 2, 4, 0, "3", "12  456", 4},      // behind the blank: the 6 would go
+        {"123 456", 2, 2, 0, "39", "12  456", 2},     // two characters into one blank
+        {"123 456", 2, 2, 0, "3", "123 456", 4},      // the caret on the blank
+        {"123 456", 2, 2, 1, "3", "123 456", 4},      // the blank selected
+        {"123 456", 2, 1, 2, "9", "19  456", 2},      // a digit and the blank selected
+        {"", -1, 0, 0, "123456", "123 456", 7},       // the literal the text leaves out
+        {"123 456", -1, 0, 7, "654 321", "654 321", 7},
+        {"12", -1, 2, 0, "x", "12     ", 2},          // no place takes a letter
+    };
+    edit->SetEditMask(QStringLiteral("999 999;1; "));
+    for (const auto& c : cases) {
+        for (const bool shiftInsert : {false, true}) {
+            SCOPED_TRACE(std::string(c.loaded) + " / caret " + std::to_string(c.caret) + " / " + c.pasted
+                         + (shiftInsert ? " / Shift+Insert" : " / Ctrl+V"));
+            edit->setText(QString::fromLatin1(c.loaded));
+            if (c.deleted >= 0) {
+                edit->setCursorPosition(c.deleted);
+                QTest::keyClick(edit, Qt::Key_Delete);
+            }
+            if (c.selected > 0)
+                edit->setSelection(c.caret, c.selected);
+            else
+                edit->setCursorPosition(c.caret);
+            QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+            if (shiftInsert)
+                QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+            else
+                QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(edit->displayText(), QString::fromLatin1(c.shown));
+            EXPECT_EQ(edit->cursorPosition(), c.caretAfter);
+        }
+    }
+}
+
+// The maximum length holds for a paste as for typing: a paste longer than the room left is
+// refused whole, where it was cut off; a read-only edit takes none.
+TEST_F(EditBtnTest, APasteLongerThanTheRoomLeftIsRefused)
+{
+    edit->SetMaxLength(5);
+    edit->setText(QStringLiteral("abc"));
+    edit->setCursorPosition(3);
+    QApplication::clipboard()->setText(QStringLiteral("xyz"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("abc"));
+    edit->setSelection(1, 1);
+    QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("axyzc"));
+    edit->SetReadOnly(true);
+    edit->setText(QStringLiteral("ab"));
+    edit->setCursorPosition(2);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("ab"));
+}
+
+// Ctrl+Z takes a paste into a masked edit back as one step, to the text and the selection it
+// found, and the next Ctrl+Z the step before it, where the paste's undo took back only a part
+// of it, or nothing of a paste the edit wrote anew.
+TEST_F(EditBtnTest, CtrlZTakesAPasteIntoAMaskedEditBackAsOneStep)
+{
+    const struct {
+        const char* loaded;
+        int caret;
+        int selected; // from the caret on; negative: selected backwards
+        const char* pasted;
+        const char* shown;
+    } cases[] = {
+        {"", 0, 0, "123456", "123 456"},
+        {"12", 1, 0, "9", "192    "},
+        {"123 456", 0, 7, "654 321", "654 321"},
+        {"123 45", 5, -3, "9", "129 5  "},
+    };
+    edit->SetEditMask(QStringLiteral("999 999;1; "));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.loaded) + " / " + c.pasted);
+        edit->setText(QString::fromLatin1(c.loaded));
+        const QString loaded = edit->displayText();
+        // A key the user typed before: a step of its own.
+        edit->setCursorPosition(int(QString::fromLatin1(c.loaded).size()));
+        QTest::keyClick(edit, Qt::Key_Delete);
+        const QString typed = edit->displayText();
+        if (c.selected > 0)
+            edit->setSelection(c.caret, c.selected);
+        else if (c.selected < 0)
+            edit->setSelection(c.caret, c.selected);
+        else
+            edit->setCursorPosition(c.caret);
+        const int selStart = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+        const int caret = edit->cursorPosition();
+        const QString selected = edit->selectedText();
+        QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(edit->displayText(), QString::fromLatin1(c.shown));
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(edit->displayText(), typed);
+        EXPECT_EQ(edit->cursorPosition(), caret);
+        EXPECT_EQ(edit->selectedText(), selected);
+        EXPECT_EQ(edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition(), selStart);
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(edit->displayText(), loaded) << "the paste took the step before with it";
+    }
+}
+
+} // namespace
