@@ -264,8 +264,11 @@ int TCustomLazyStringTree::CalculateTextWidth(Canvas& Canvas, PLazyNode Node, co
     int result = 2 * FTextMargin;
     if (!Text.isEmpty()) {
         Canvas.font().font = font();
+        // The paint handler may delete the node or the tree: there is nothing to measure then.
+        const TNodeWatch measured(this, Node);
         DoPaintText(Node, Canvas, Column, ttNormal);
-        result += DoTextMeasuring(Canvas, Node, Column, Text).width();
+        if (measured.Node)
+            result += DoTextMeasuring(Canvas, Node, Column, Text).width();
     }
     return result;
 }
@@ -275,7 +278,10 @@ int TCustomLazyStringTree::CalculateStaticTextWidth(Canvas& Canvas, PLazyNode No
 {
     if (Text.isEmpty() || FAlignment == platform::Alignment::taCenter || Node->States.contains(vsMultiline))
         return 0;
+    const TNodeWatch measured(this, Node);
     DoPaintText(Node, Canvas, Column, ttStatic);
+    if (!measured.Node)
+        return 0;
     return DoTextMeasuring(Canvas, Node, Column, Text).width() + FTextMargin;
 }
 
@@ -288,20 +294,27 @@ int TCustomLazyStringTree::DoGetNodeWidth(PLazyNode Node, TColumnIndex Column, C
         return right - left;
     }
     platform::Canvas& canvas = Canvas ? *Canvas : MeasureCanvas();
-    if (Column == FHeader->MainColumn()) {
-        int32_t* cache = GetTextWidthCache(Node);
+    const bool cached = Column == FHeader->MainColumn();
+    if (cached) {
+        const int32_t* cache = GetTextWidthCache(Node);
         if (!cache)
             return 0;
         if (*cache != 0)
             return *cache;
-        const platform::Font saved = canvas.font();
-        *cache = CalculateTextWidth(canvas, Node, GetText(Node, Column), Column);
-        canvas.font() = saved;
-        return *cache;
     }
+    // The text and paint handlers may delete the node or the tree (whose measuring canvas this
+    // may be): a node gone has no width, and nothing of it is written.
+    const TNodeWatch measured(this, Node);
     const platform::Font saved = canvas.font();
-    const int width = CalculateTextWidth(canvas, Node, GetText(Node, Column), Column);
+    const QString text = GetText(Node, Column);
+    const int width = measured.Node ? CalculateTextWidth(canvas, Node, text, Column) : 0;
+    if (!measured.Tree)
+        return 0;
     canvas.font() = saved;
+    if (!measured.Node)
+        return 0;
+    if (int32_t* cache = cached ? GetTextWidthCache(Node) : nullptr)
+        *cache = width;
     return width;
 }
 
@@ -419,9 +432,13 @@ void TCustomLazyStringTree::DoPaintNode(TLTPaintInfo& PaintInfo)
     TVSTGetCellTextEventArgs args;
     args.Node = PaintInfo.Node;
     args.Column = PaintInfo.Column;
+    // The text and paint handlers may delete the node or the tree: the cell ends there.
+    const TNodeWatch painted(this, PaintInfo.Node);
     DoGetText(args);
-    if (!args.CellText.isEmpty())
+    if (painted.Node && !args.CellText.isEmpty())
         PaintNormalText(PaintInfo, args.CellText);
+    if (!painted.Node)
+        return;
     auto* options = dynamic_cast<TCustomStringTreeOptions*>(FOptions.get());
     if (FAlignment != platform::Alignment::taCenter && !PaintInfo.Node->States.contains(vsMultiline) && options &&
         options->StringOptions().contains(toShowStaticText) && !args.StaticText.isEmpty())
@@ -471,9 +488,14 @@ void TCustomLazyStringTree::PaintNormalText(TLTPaintInfo& PaintInfo, QString Tex
     r.left += FTextMargin;
     r.right -= FTextMargin;
     unsigned format;
+    const TNodeWatch painted(this, node);
     if (node->States.contains(vsMultiline)) {
         DoPaintText(node, canvas, PaintInfo.Column, ttNormal);
+        if (!painted.Node)
+            return;
         const int h = ComputeNodeHeight(&canvas, node, PaintInfo.Column);
+        if (!painted.Node)
+            return;
         if (node->States.contains(vsDisabled) || !enabled)
             canvas.font().color = FColors->DisabledColor();
         format = platform::DT_NOPREFIX | platform::DT_WORDBREAK | platform::DT_END_ELLIPSIS | platform::DT_EDITCONTROL |
@@ -489,6 +511,8 @@ void TCustomLazyStringTree::PaintNormalText(TLTPaintInfo& PaintInfo, QString Tex
         int ellipsis = FEllipsisWidth;
         const QFont before = canvas.font().font;
         DoPaintText(node, canvas, PaintInfo.Column, ttNormal);
+        if (!painted.Node)
+            return;
         if (!(canvas.font().font == before)) {
             // The handler changed the font: this paint measures in it.
             ellipsis = 0;
@@ -501,6 +525,8 @@ void TCustomLazyStringTree::PaintNormalText(TLTPaintInfo& PaintInfo, QString Tex
             format |= platform::DT_RTLREADING;
         if (PaintInfo.Column >= 0 && PaintInfo.NodeWidth - 2 * FTextMargin > r.width()) {
             Text = DoShortenString(canvas, node, PaintInfo.Column, Text, r.width(), ellipsis);
+            if (!painted.Node)
+                return;
             format |= PaintInfo.Alignment == platform::Alignment::taRightJustify ? platform::DT_RIGHT : platform::DT_LEFT;
         } else {
             format |= alignmentFlag(PaintInfo.Alignment);
@@ -525,7 +551,10 @@ void TCustomLazyStringTree::PaintStaticText(TLTPaintInfo& PaintInfo, const QStri
             canvas.font().color = FColors->SelectionTextColor();
         }
     }
+    const TNodeWatch painted(this, node);
     DoPaintText(node, canvas, PaintInfo.Column, ttStatic);
+    if (!painted.Node)
+        return;
     if (node->States.contains(vsDisabled) || !isEnabled())
         canvas.font().color = FColors->DisabledColor();
     // The static text stands beside the text where the cell shows that: before a text on the

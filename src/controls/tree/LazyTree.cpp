@@ -387,7 +387,8 @@ void TBaseLazyTree::WMTimer(int id)
         DoStructureChange(FLastStructureChangeNode, FLastStructureChangeReason);
         break;
     case 7:
-        DoStateChange({}, {tsIncrementalSearching});
+        if (!DoStateChange({}, {tsIncrementalSearching}))
+            return;
         StopTimer(7);
         FSearchBuffer.clear();
         FLastSearchNode = nullptr;
@@ -775,7 +776,8 @@ void TBaseLazyTree::SetIncrementalSearch(TLTIncrementalSearch value)
         // The search running ends here, as its time-out would have ended it: the keys it took
         // as letters (Backspace, the numeric pad) act on the nodes again.
         StopTimer(7);
-        DoStateChange({}, {tsIncrementalSearching, tsIncrementalSearchPending});
+        if (!DoStateChange({}, {tsIncrementalSearching, tsIncrementalSearchPending}))
+            return;
         FSearchBuffer.clear();
         FLastSearchNode = nullptr;
     }
@@ -942,7 +944,8 @@ void TBaseLazyTree::resizeEvent(QResizeEvent* event)
     QAbstractScrollArea::resizeEvent(event);
     if (!FHandleAllocated || FStates.contains(tsSizing) || FStates.contains(tsWindowCreating) || ClientHeight() <= 0)
         return;
-    DoStateChange({tsSizing});
+    if (!DoStateChange({tsSizing}))
+        return;
     try {
         UpdateHeaderRect();
         FHeader->HandleResize();
@@ -953,8 +956,8 @@ void TBaseLazyTree::resizeEvent(QResizeEvent* event)
         DoStateChange({}, {tsSizing});
         throw;
     }
-    DoStateChange({}, {tsSizing});
-    UpdateHeaderRect();
+    if (DoStateChange({}, {tsSizing}))
+        UpdateHeaderRect();
 }
 
 void TBaseLazyTree::scrollContentsBy(int, int)
@@ -1044,24 +1047,31 @@ void TBaseLazyTree::focusOutEvent(QFocusEvent* event)
     TLTHeaderMessage killFocus;
     killFocus.Msg = THeaderMessage::KillFocus;
     FHeader->HandleMessage(killFocus);
+    // The state and hint handlers may delete the tree: the focus leaves with it.
+    const TNodeWatch alive(this, nullptr);
     StopWheelPanning();
-    HideHint();
+    if (alive.Tree)
+        HideHint();
+    if (!alive.Tree)
+        return;
     for (int id : {1, 2, 3, 4, 7})
         StopTimer(id);
     FSearchBuffer.clear();
     // A check box held down by Space: its release goes to the window that took the focus, so the
     // press is let go without effect, as another key lets it go.
     if (FStates.contains(tsKeyCheckPending)) {
-        DoStateChange({}, {tsKeyCheckPending});
+        if (!DoStateChange({}, {tsKeyCheckPending}))
+            return;
         if (PLazyNode node = FCheckNode) {
             node->CheckState = UnpressedState(node->CheckState);
             InvalidateNode(node);
         }
         FCheckNode = nullptr;
     }
-    DoStateChange({}, {tsHint, tsScrollPending, tsScrolling, tsEditPending, tsLeftButtonDown, tsRightButtonDown,
-                       tsMiddleButtonDown, tsOLEDragPending, tsVCLDragPending, tsIncrementalSearching,
-                       tsNodeHeightTrackPending, tsNodeHeightTracking});
+    if (!DoStateChange({}, {tsHint, tsScrollPending, tsScrolling, tsEditPending, tsLeftButtonDown, tsRightButtonDown,
+                            tsMiddleButtonDown, tsOLEDragPending, tsVCLDragPending, tsIncrementalSearching,
+                            tsNodeHeightTrackPending, tsNodeHeightTracking}))
+        return;
     if (FSelectionCount == 0 && FOptions->PaintOptions().contains(toGhostedIfUnfocused))
         InvalidateNode(FFocusedNode);
     else

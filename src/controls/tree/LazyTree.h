@@ -1137,7 +1137,8 @@ protected:
     virtual void AdviseChangeEvent(bool IsStructureChange, PLazyNode Node, TChangeReason Reason);
     virtual void DoChange(PLazyNode Node);
     virtual void DoStructureChange(PLazyNode Node, TChangeReason Reason);
-    virtual void DoStateChange(TLazyTreeStates Enter, TLazyTreeStates Leave = {});
+    // False when the state handler deleted the tree: the caller then touches nothing of it.
+    virtual bool DoStateChange(TLazyTreeStates Enter, TLazyTreeStates Leave = {});
     void SetRedrawSuppressed(bool Updating);
     virtual void ClearSelection(bool Notify);
 

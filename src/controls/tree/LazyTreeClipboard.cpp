@@ -74,8 +74,8 @@ void TBaseLazyTree::CopyToClipboard()
     // Placing the data released what the clipboard held before (and with it an earlier cut
     // or copy of any tree).
     MarkCutCopyNodes();
-    DoStateChange({tsCopyPending});
-    Invalidate();
+    if (DoStateChange({tsCopyPending}))
+        Invalidate();
 }
 
 void TBaseLazyTree::CutToClipboard()
@@ -86,8 +86,8 @@ void TBaseLazyTree::CutToClipboard()
     if (!platform::setClipboardMimeData(object->CreateMimeData()))
         return;
     MarkCutCopyNodes();
-    DoStateChange({tsCutPending}, {tsCopyPending});
-    Invalidate();
+    if (DoStateChange({tsCutPending}, {tsCopyPending}))
+        Invalidate();
 }
 
 void TBaseLazyTree::FlushClipboard()

@@ -107,10 +107,15 @@ bool TBaseLazyTree::CancelEditNode()
 
 void TBaseLazyTree::DoEdit()
 {
+    // The hint's and the state handlers may delete the tree: no edit opens then.
+    const TNodeWatch alive(this, nullptr);
     HideHint();
+    if (!alive.Tree)
+        return;
     StopTimer(4);
     StopTimer(2);
-    DoStateChange({}, {tsEditPending});
+    if (!DoStateChange({}, {tsEditPending}))
+        return;
     // A node inside a closed node is opened up below; one hidden or filtered out, itself or by
     // an ancestor, has no row for an editor to lie over.
     bool canBeShown = FFocusedNode && !IsEffectivelyFiltered(FFocusedNode);
@@ -133,8 +138,17 @@ void TBaseLazyTree::DoEdit()
             FEditLink.reset();
     }
     if (FEditLink) {
-        DoStateChange({tsEditing}, {tsToggleFocusedSelection, tsClearPending, tsDrawSelPending, tsDrawSelecting,
-                                    tsMouseCheckPending, tsOLEDragging, tsOLEDragPending, tsScrolling, tsScrollPending});
+        // A state handler that deletes the node to edit leaves the editor nothing to lie over.
+        const TNodeWatch edited(this, FFocusedNode);
+        if (!DoStateChange({tsEditing}, {tsToggleFocusedSelection, tsClearPending, tsDrawSelPending, tsDrawSelecting,
+                                         tsMouseCheckPending, tsOLEDragging, tsOLEDragPending, tsScrolling,
+                                         tsScrollPending}))
+            return;
+        if (!edited.Node) {
+            if (DoStateChange({}, {tsEditing}))
+                FEditLink.reset();
+            return;
+        }
         // Sideways the cell being edited comes into view: the program may edit another column
         // than the focused one, whose editor would open outside the client.
         const bool center = FOptions->SelectionOptions().contains(toCenterScrollIntoView);
@@ -147,10 +161,10 @@ void TBaseLazyTree::DoEdit()
         if (link->PrepareEdit(this, FFocusedNode, FEditColumn)) {
             UpdateEditBounds();
             InvalidateNode(FFocusedNode);
-            if (!link->BeginEdit())
-                DoStateChange({}, {tsEditing});
-        } else {
-            DoStateChange({}, {tsEditing});
+            if (!link->BeginEdit() && !DoStateChange({}, {tsEditing}))
+                return;
+        } else if (!DoStateChange({}, {tsEditing})) {
+            return;
         }
         if (!FStates.contains(tsEditing))
             FEditLink.reset();
@@ -176,7 +190,8 @@ bool TBaseLazyTree::DoEndEdit()
         if (!alive)
             return result;
         if (result) {
-            DoStateChange({}, {tsEditing});
+            if (!DoStateChange({}, {tsEditing}))
+                return result;
             FEditLink.reset();
             DoEdited(FFocusedNode, FEditColumn);
             if (!alive)
@@ -190,17 +205,19 @@ bool TBaseLazyTree::DoEndEdit()
 bool TBaseLazyTree::DoCancelEdit()
 {
     StopTimer(2);
-    DoStateChange({}, {tsEditPending});
-    bool result = false;
-    // The handler may delete the tree itself (a window that closes when an edit is dropped):
+    // The handlers may delete the tree itself (a window that closes when an edit is dropped):
     // the edit is dropped then, and nothing of the tree is touched afterwards.
     const QPointer<TBaseLazyTree> alive(this);
+    if (!DoStateChange({}, {tsEditPending}))
+        return true;
+    bool result = false;
     if (FStates.contains(tsEditing) && FEditLink) {
         ILTEditLinkPtr link = FEditLink;
         result = link->CancelEdit();
     }
     if (result && alive) {
-        DoStateChange({}, {tsEditing});
+        if (!DoStateChange({}, {tsEditing}))
+            return result;
         DoEditCancelled(FEditColumn);
         if (alive && !FDestroying)
             FEditLink.reset();

@@ -212,8 +212,8 @@ bool TBaseLazyTree::HintRequest(QPoint CursorPos, THintInfo& Info)
     FHintData.Tree = this;
     FLastHintRect = Info.CursorRect;
     Info.HintData = &FHintData;
-    DoStateChange({tsHint});
-    return true;
+    // No hint shows for a tree its state handler deleted.
+    return DoStateChange({tsHint});
 }
 
 TLazyTreeHintWindow* TBaseLazyTree::HintWindow() const { return static_cast<TLazyTreeHintWindow*>(FHintWindow.data()); }
@@ -235,8 +235,11 @@ void TBaseLazyTree::ShowHintAt(QPoint ClientPos, bool)
         info.HintPos = ClientToScreen(ClientPos) + QPoint(0, 20);
     QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     info.HintMaxWidth = screen ? screen->availableGeometry().width() : 800;
+    // The hint and state handlers may delete the tree: no hint shows then.
+    const TNodeWatch alive(this, nullptr);
     if (!HintRequest(ClientPos, info)) {
-        HideHint();
+        if (alive.Tree)
+            HideHint();
         return;
     }
     TLazyTreeHintWindow* window = HintWindowOrNew();

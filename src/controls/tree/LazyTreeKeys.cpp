@@ -107,7 +107,8 @@ void TBaseLazyTree::WMKeyUp(int Key)
     if (Key == Qt::Key_Tab || Key == Qt::Key_Backtab)
         EnsureNodeFocused();
     if (Key == Qt::Key_Space && FStates.contains(tsKeyCheckPending)) {
-        DoStateChange({}, {tsKeyCheckPending});
+        if (!DoStateChange({}, {tsKeyCheckPending}))
+            return;
         PLazyNode node = FCheckNode;
         FCheckNode = nullptr;
         if (node) {
@@ -129,7 +130,8 @@ void TBaseLazyTree::WMKeyDown(int CharCode, TShiftState Shift, const QString& Te
     if (!DoKeyAction(CharCode, Shift))
         return;
     if (FStates.contains(tsKeyCheckPending) && CharCode != Qt::Key_Space) {
-        DoStateChange({}, {tsKeyCheckPending});
+        if (!DoStateChange({}, {tsKeyCheckPending}))
+            return;
         if (PLazyNode node = FCheckNode) {
             node->CheckState = UnpressedState(node->CheckState);
             InvalidateNode(node);
@@ -170,8 +172,8 @@ void TBaseLazyTree::CommandKey(int CharCode, TShiftState Shift, const QString& T
     switch (key) {
     case Qt::Key_Escape:
         if (FStates.contains(tsDrawSelPending) || FStates.contains(tsDrawSelecting)) {
-            DoStateChange({}, {tsDrawSelPending, tsDrawSelecting});
-            Invalidate();
+            if (DoStateChange({}, {tsDrawSelPending, tsDrawSelecting}))
+                Invalidate();
         } else if (FStates.contains(tsEditing)) {
             CancelEditNode();
         }
@@ -186,7 +188,13 @@ void TBaseLazyTree::CommandKey(int CharCode, TShiftState Shift, const QString& T
                 // node asked about, and to none when that is gone.
                 const TNodeWatch asked(this, node);
                 if (DoChecking(node, newState) && asked.Node) {
-                    DoStateChange({tsKeyCheckPending});
+                    if (!DoStateChange({tsKeyCheckPending}))
+                        return;
+                    // The state handler deleted the node: there is nothing to check.
+                    if (!asked.Node) {
+                        DoStateChange({}, {tsKeyCheckPending});
+                        return;
+                    }
                     FCheckNode = node;
                     FPendingCheckState = newState;
                     node->CheckState = PressedState(node->CheckState);
@@ -646,7 +654,8 @@ void TBaseLazyTree::HandleIncrementalSearch(int CharCode)
         SetWindowTimer(7, FSearchTimeout);
         return;
     }
-    DoStateChange({tsIncrementalSearching});
+    if (!DoStateChange({tsIncrementalSearching}))
+        return;
     const bool backspace = CharCode == 8;
     if (backspace && FSearchBuffer.isEmpty()) {
         SetWindowTimer(7, FSearchTimeout);

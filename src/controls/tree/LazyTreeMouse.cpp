@@ -81,12 +81,14 @@ void TBaseLazyTree::mousePressEvent(QMouseEvent* e)
     THitInfo hit;
     switch (e->button()) {
     case Qt::LeftButton:
-        DoStateChange({tsLeftButtonDown});
+        if (!DoStateChange({tsLeftButtonDown}))
+            return;
         GetHitTestInfoAt(p.x(), p.y(), true, hit);
         HandleMouseDown(mbLeft, shift, p.x(), p.y(), hit);
         break;
     case Qt::MiddleButton:
-        DoStateChange({tsMiddleButtonDown});
+        if (!DoStateChange({tsMiddleButtonDown}))
+            return;
         if (FOptions->MiscOptions().contains(toWheelPanning) && !FStates.contains(tsWheelPanning) &&
             !FStates.contains(tsWheelScrolling) &&
             (int64_t(FRangeX) > ClientWidth() || int64_t(FRangeY) > ClientHeight())) {
@@ -101,7 +103,8 @@ void TBaseLazyTree::mousePressEvent(QMouseEvent* e)
         }
         break;
     case Qt::RightButton:
-        DoStateChange({tsRightButtonDown});
+        if (!DoStateChange({tsRightButtonDown}))
+            return;
         // Any click ends panning, also a right click that selects nothing.
         if (FStates.contains(tsWheelPanning) || FStates.contains(tsWheelScrolling)) {
             StopWheelPanning();
@@ -130,12 +133,14 @@ void TBaseLazyTree::mouseReleaseEvent(QMouseEvent* e)
     const QPointer<TBaseLazyTree> alive(this);
     switch (e->button()) {
     case Qt::LeftButton:
-        DoStateChange({}, {tsNodeHeightTracking, tsNodeHeightTrackPending, tsLeftButtonDown});
+        if (!DoStateChange({}, {tsNodeHeightTracking, tsNodeHeightTrackPending, tsLeftButtonDown}))
+            return;
         GetHitTestInfoAt(p.x(), p.y(), true, hit);
         HandleMouseUp(mbLeft, shift, p.x(), p.y(), hit);
         break;
     case Qt::MiddleButton:
-        DoStateChange({}, {tsMiddleButtonDown});
+        if (!DoStateChange({}, {tsMiddleButtonDown}))
+            return;
         if (FStates.contains(tsWheelPanning) || FStates.contains(tsWheelScrolling)) {
             if (FStates.contains(tsWheelScrolling))
                 DoStateChange({}, {tsWheelPanning});
@@ -147,10 +152,14 @@ void TBaseLazyTree::mouseReleaseEvent(QMouseEvent* e)
         }
         break;
     case Qt::RightButton:
-        DoStateChange({}, {tsRightButtonDown, tsPopupMenuShown});
+        if (!DoStateChange({}, {tsRightButtonDown, tsPopupMenuShown}))
+            return;
         CancelHint();
+        if (!alive)
+            return;
         if ((FStates.contains(tsDrawSelecting) || FStates.contains(tsDrawSelPending)) && FPopupMenu) {
-            DoStateChange({}, {tsDrawSelecting, tsDrawSelPending});
+            if (!DoStateChange({}, {tsDrawSelecting, tsDrawSelPending}))
+                return;
             Invalidate();
         }
         GetHitTestInfoAt(p.x(), p.y(), true, hit);
@@ -179,14 +188,16 @@ void TBaseLazyTree::mouseDoubleClickEvent(QMouseEvent* e)
     const QPointer<TBaseLazyTree> alive(this);
     switch (e->button()) {
     case Qt::LeftButton:
-        DoStateChange({tsLeftDblClick, tsLeftButtonDown});
+        if (!DoStateChange({tsLeftDblClick, tsLeftButtonDown}))
+            return;
         GetHitTestInfoAt(p.x(), p.y(), true, hit);
         HandleMouseDblClick(mbLeft, shift, p.x(), p.y(), hit);
         if (alive)
             DoStateChange({}, {tsLeftDblClick});
         break;
     case Qt::MiddleButton:
-        DoStateChange({tsMiddleDblClick});
+        if (!DoStateChange({tsMiddleDblClick}))
+            return;
         if (FOptions->SelectionOptions().contains(toMiddleClickSelect)) {
             GetHitTestInfoAt(p.x(), p.y(), true, hit);
             HandleMouseDblClick(mbMiddle, shift, p.x(), p.y(), hit);
@@ -195,7 +206,8 @@ void TBaseLazyTree::mouseDoubleClickEvent(QMouseEvent* e)
             DoStateChange({}, {tsMiddleDblClick});
         break;
     case Qt::RightButton:
-        DoStateChange({tsRightDblClick});
+        if (!DoStateChange({tsRightDblClick}))
+            return;
         if (FOptions->SelectionOptions().contains(toRightClickSelect)) {
             GetHitTestInfoAt(p.x(), p.y(), true, hit);
             HandleMouseDblClick(mbRight, shift, p.x(), p.y(), hit);
@@ -218,6 +230,8 @@ void TBaseLazyTree::mouseMoveEvent(QMouseEvent* e)
 
 bool TBaseLazyTree::viewportEvent(QEvent* e)
 {
+    // The hint, state and mouse handlers may delete the tree: the event ends with it.
+    const TNodeWatch alive(this, nullptr);
     switch (e->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove:
@@ -231,6 +245,8 @@ bool TBaseLazyTree::viewportEvent(QEvent* e)
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
         HideHint();
+        if (!alive.Tree)
+            return true;
         break;
     default:
         break;
@@ -239,13 +255,18 @@ bool TBaseLazyTree::viewportEvent(QEvent* e)
         DoMouseEnter();
     } else if (e->type() == QEvent::Leave) {
         HideHint();
+        if (!alive.Tree)
+            return true;
         if (!FStates.contains(tsWheelPanning) && !FStates.contains(tsWheelScrolling)) {
             StopTimer(4);
-            DoStateChange({}, {tsScrollPending, tsScrolling});
+            if (!DoStateChange({}, {tsScrollPending, tsScrolling}))
+                return true;
         }
         if (FCurrentHotNode) {
             PLazyNode old = FCurrentHotNode;
             DoHotChange(old, nullptr);
+            if (!alive.Tree)
+                return true;
             FCurrentHotNode = nullptr;
             FHotNodeButtonHit = false;
             if (FOptions->PaintOptions().contains(toHotTrack) || FOptions->MiscOptions().contains(toCheckSupport))
@@ -253,12 +274,15 @@ bool TBaseLazyTree::viewportEvent(QEvent* e)
         }
         DoMouseLeave();
     }
+    if (!alive.Tree)
+        return true;
     return QAbstractScrollArea::viewportEvent(e);
 }
 
 void TBaseLazyTree::contextMenuEvent(QContextMenuEvent* e)
 {
-    DoStateChange({}, {tsClearPending, tsEditPending, tsOLEDragPending, tsVCLDragPending});
+    if (!DoStateChange({}, {tsClearPending, tsEditPending, tsOLEDragPending, tsVCLDragPending}))
+        return;
     if (FStates.contains(tsPopupMenuShown))
         return;
     if (FPopupMenu)
@@ -284,10 +308,15 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
         return;
     }
     StopTimer(2);
-    DoStateChange({}, {tsEditPending});
-    // The edit, selection and focus handlers may delete the tree itself (a window that closes
-    // when a node is chosen): then the press ends with it.
+    // The state, edit, selection and focus handlers may delete the tree itself (a window that
+    // closes when a node is chosen): then the press ends with it.
     const QPointer<TBaseLazyTree> alive(this);
+    {
+        const TNodeWatch pressed(this, HitInfo.HitNode);
+        // A state handler that deleted the node pressed on leaves the press nothing to act on.
+        if (!DoStateChange({}, {tsEditPending}) || (HitInfo.HitNode && !pressed.Node))
+            return;
+    }
     // An open edit ends (keeping its text) before the tree takes the focus from the editor; an
     // edit that cannot end takes the click.
     if ((FStates.contains(tsEditing) && !DoEndEdit()) || !alive)
@@ -298,6 +327,18 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
             return;
         GetHitTestInfoAt(X, Y, true, HitInfo);
     }
+    const TNodeWatch selecting(this, HitInfo.HitNode);
+    // A state handler that deletes the node pressed on leaves the press nothing to act on: the
+    // pending clear is dropped with it.
+    const auto stateChanged = [&](TLazyTreeStates Enter, TLazyTreeStates Leave) {
+        if (!DoStateChange(Enter, Leave))
+            return false;
+        if (HitInfo.HitNode && !selecting.Node) {
+            DoStateChange({}, {tsClearPending});
+            return false;
+        }
+        return true;
+    };
     // The release and the double click are clicks on this column when they land in it too.
     FHeaderClickColumn = HitInfo.HitColumn;
     const auto sel = FOptions->SelectionOptions();
@@ -353,7 +394,10 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
             FHeightTrackColumn = HitInfo.HitColumn;
             const Rect r = GetDisplayRect(target, FHeightTrackColumn, false);
             FHeightTrackPoint = QPoint(r.left, r.top);
-            DoStateChange({tsNodeHeightTrackPending});
+            // A state handler that deletes the node tracked ends the tracking it began.
+            const TNodeWatch tracked(this, target);
+            if (DoStateChange({tsNodeHeightTrackPending}) && !tracked.Node)
+                DoStateChange({}, {tsNodeHeightTrackPending});
             return;
         }
     }
@@ -369,7 +413,13 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
             const TNodeWatch pressed(this, node);
             // A checking handler may delete the node pressed on; then there is nothing to check.
             if (Button == mbLeft && DoChecking(node, newState) && pressed.Node) {
-                DoStateChange({tsMouseCheckPending});
+                if (!DoStateChange({tsMouseCheckPending}))
+                    return;
+                // The state handler deleted the node pressed on: there is nothing to check.
+                if (!pressed.Node) {
+                    DoStateChange({}, {tsMouseCheckPending});
+                    return;
+                }
                 FCheckNode = node;
                 FPendingCheckState = newState;
                 node->CheckState = PressedState(node->CheckState);
@@ -383,8 +433,8 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
         FLastSelectionLevel = levelNode ? int(GetNodeLevel(levelNode)) : -1;
     }
     if (multiSelect && shiftEmpty && !hp.contains(hiOnItemCheckbox) && isAnyHit && autoDrag && nodeSelected &&
-        !FSelectionLocked)
-        DoStateChange({tsClearPending});
+        !FSelectionLocked && !stateChanged({tsClearPending}, {}))
+        return;
     bool clearAllowed = !autoDrag;
     if (autoDrag && Button == mbRight) {
         const TNodeWatch pressed(this, HitInfo.HitNode);
@@ -399,12 +449,12 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
     }
     const bool rubberBand = !sel.contains(toDisableDrawSelection) && !(isLabelHit || fullRowDrag);
     if (rubberBand && multiSelect) {
-        DoStateChange({tsDrawSelPending});
+        if (!stateChanged({tsDrawSelPending}, {}))
+            return;
         FDrawSelShiftState = shift;
         FNewSelRect = Rect{X + FEffectiveOffsetX, Y - FOffsetY, X + FEffectiveOffsetX, Y - FOffsetY};
         FLastSelRect = Rect{};
     }
-    const TNodeWatch selecting(this, HitInfo.HitNode);
     if (!FSelectionLocked && ((multiSelect && shiftEmpty && !(isAnyHit || fullRowDrag)) ||
                               (isAnyHit && (!nodeSelected || clearAllowed) && (shiftEmpty || !multiSelect)))) {
         LtAssert(!FStates.contains(tsClearPending), "Pending and direct clearance are mutual exclusive!");
@@ -435,8 +485,8 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
         }
     }
     if (Focused() && (hp.contains(hiOnItemLabel) || (misc.contains(toGridExtensions) && hp.contains(hiOnItem))) &&
-        nodeSelected && !newColumn && shiftEmpty)
-        DoStateChange({tsEditPending});
+        nodeSelected && !newColumn && shiftEmpty && !stateChanged({tsEditPending}, {}))
+        return;
     if (rubberBand && (multiSelect || hp.contains(hiNowhere)) && !isCellHit) {
         FLastClickPos = QPoint(X, Y);
         return;
@@ -510,14 +560,15 @@ void TBaseLazyTree::HandleMouseUp(TMouseButton, TShiftState Keys, int, int, THit
         DragFinished();
         return;
     }
+    // The state, selection, check and click handlers may delete the node released on: it is
+    // clicked no more then, and the release acts on it no further. A watch the tree let go of
+    // tells that they deleted the tree itself: the release ends there.
+    const TNodeWatch released(this, HitInfo.HitNode);
     if (FStates.contains(tsDrawSelecting) || FStates.contains(tsDrawSelPending)) {
-        DoStateChange({}, {tsDrawSelecting, tsDrawSelPending, tsToggleFocusedSelection});
+        if (!DoStateChange({}, {tsDrawSelecting, tsDrawSelPending, tsToggleFocusedSelection}))
+            return;
         Invalidate();
     }
-    // The selection, check and click handlers may delete the node released on: it is clicked no
-    // more then, and the release acts on it no further. A watch the tree let go of tells that
-    // they deleted the tree itself: the release ends there.
-    const TNodeWatch released(this, HitInfo.HitNode);
     if (FStates.contains(tsClearPending)) {
         const bool wasSelected = FFocusedNode && FFocusedNode->States.contains(vsSelected);
         ClearSelection();
@@ -537,11 +588,13 @@ void TBaseLazyTree::HandleMouseUp(TMouseButton, TShiftState Keys, int, int, THit
             return;
         InvalidateNode(FFocusedNode);
     }
-    DoStateChange({}, {tsOLEDragPending, tsOLEDragging, tsClearPending, tsDrawSelPending, tsToggleFocusedSelection,
-                       tsScrollPending, tsScrolling});
+    if (!DoStateChange({}, {tsOLEDragPending, tsOLEDragging, tsClearPending, tsDrawSelPending, tsToggleFocusedSelection,
+                            tsScrollPending, tsScrolling}))
+        return;
     StopTimer(4);
     if (FStates.contains(tsMouseCheckPending)) {
-        DoStateChange({}, {tsMouseCheckPending});
+        if (!DoStateChange({}, {tsMouseCheckPending}))
+            return;
         PLazyNode node = FCheckNode;
         FCheckNode = nullptr;
         if (node) {
@@ -588,10 +641,11 @@ void TBaseLazyTree::HandleMouseDblClick(TMouseButton Button, TShiftState Keys, i
 {
     bool editOnDblClick = !FStates.contains(tsEditing) && FOptions->MiscOptions().contains(toEditOnDblClick);
     StopTimer(2);
-    DoStateChange({}, {tsEditPending});
-    // The end of the edit and the click handlers may delete the node clicked on: then the double
-    // click has nothing left to act on.
+    // The state handler, the end of the edit and the click handlers may delete the node clicked
+    // on: then the double click has nothing left to act on.
     const TNodeWatch clicked(this, HitInfo.HitNode);
+    if (!DoStateChange({}, {tsEditPending}))
+        return;
     // An open edit ends first; while it cannot, the double click is no click on a column or node.
     // The click handlers may delete the tree itself: nothing of it is touched afterwards then.
     const QPointer<TBaseLazyTree> alive(this);
@@ -638,7 +692,13 @@ void TBaseLazyTree::HandleMouseDblClick(TMouseButton Button, TShiftState Keys, i
             const TNodeWatch pressed(this, node);
             // A checking handler may delete the node pressed on; then there is nothing to check.
             if (Button == mbLeft && DoChecking(node, newState) && pressed.Node) {
-                DoStateChange({tsMouseCheckPending});
+                if (!DoStateChange({tsMouseCheckPending}))
+                    return;
+                // The state handler deleted the node pressed on: there is nothing to check.
+                if (!pressed.Node) {
+                    DoStateChange({}, {tsMouseCheckPending});
+                    return;
+                }
                 FCheckNode = node;
                 FPendingCheckState = newState;
                 node->CheckState = PressedState(node->CheckState);
@@ -656,7 +716,8 @@ void TBaseLazyTree::HandleMouseDblClick(TMouseButton Button, TShiftState Keys, i
     }
     if (editOnDblClick && HitInfo.HitNode == FFocusedNode && HitInfo.HitColumn == FFocusedColumn &&
         CanEdit(FFocusedNode, HitInfo.HitColumn)) {
-        DoStateChange({tsEditPending});
+        if (!DoStateChange({tsEditPending}))
+            return;
         FEditColumn = FFocusedColumn;
         SetWindowTimer(2, 0);
     }
@@ -666,14 +727,17 @@ void TBaseLazyTree::HandleMouseDblClick(TMouseButton Button, TShiftState Keys, i
 
 void TBaseLazyTree::MouseMove(TShiftState Shift, int X, int Y)
 {
+    // The state, hint and hot handlers may delete the tree: the move ends with it.
+    const TNodeWatch moved(this, nullptr);
     if (FStates.contains(tsNodeHeightTrackPending)) {
         StopWheelPanning();
         for (int id : {1, 2, 3, 4, 7})
             StopTimer(id);
         FSearchBuffer.clear();
         FLastSearchNode = nullptr;
-        DoStateChange({tsNodeHeightTracking}, {tsScrollPending, tsScrolling, tsEditPending, tsOLEDragPending,
-                                               tsVCLDragPending, tsIncrementalSearching, tsNodeHeightTrackPending});
+        if (!DoStateChange({tsNodeHeightTracking}, {tsScrollPending, tsScrolling, tsEditPending, tsOLEDragPending,
+                                                    tsVCLDragPending, tsIncrementalSearching, tsNodeHeightTrackPending}))
+            return;
     }
     if (FStates.contains(tsDrawSelPending)) {
         if (CalculateSelectionRect(X, Y))
@@ -683,12 +747,14 @@ void TBaseLazyTree::MouseMove(TShiftState Shift, int X, int Y)
             // The selection handlers may delete the tree itself: the band ends with it.
             const QPointer<TBaseLazyTree> alive(this);
             if (FStates.contains(tsClearPending)) {
-                DoStateChange({}, {tsClearPending});
+                if (!DoStateChange({}, {tsClearPending}))
+                    return;
                 ClearSelection();
                 if (!alive)
                     return;
             }
-            DoStateChange({tsDrawSelecting}, {tsDrawSelPending});
+            if (!DoStateChange({tsDrawSelecting}, {tsDrawSelPending}))
+                return;
             FFocusedColumn = FHeader->MainColumn();
             if (ApplyRubberBandSelection(X, Y) && alive)
                 Invalidate();
@@ -706,11 +772,13 @@ void TBaseLazyTree::MouseMove(TShiftState Shift, int X, int Y)
         return;
     }
     if (FStates.contains(tsWheelPanning) && FStates.contains(tsWheelScrolling) &&
-        (std::abs(X - FLastClickPos.x()) >= kDragThreshold || std::abs(Y - FLastClickPos.y()) >= kDragThreshold))
-        DoStateChange({}, {tsWheelScrolling});
+        (std::abs(X - FLastClickPos.x()) >= kDragThreshold || std::abs(Y - FLastClickPos.y()) >= kDragThreshold) &&
+        !DoStateChange({}, {tsWheelScrolling}))
+        return;
     if (FStates.contains(tsOLEDragPending) &&
         (std::abs(X - FLastClickPos.x()) >= FDragThreshold || std::abs(Y - FLastClickPos.y()) >= FDragThreshold)) {
-        DoStateChange({}, {tsOLEDragPending, tsClearPending});
+        if (!DoStateChange({}, {tsOLEDragPending, tsClearPending}))
+            return;
         DoDragging(FLastClickPos);
         return;
     }
@@ -722,15 +790,21 @@ void TBaseLazyTree::MouseMove(TShiftState Shift, int X, int Y)
     // Tooltips show at once, and a hint goes when the pointer leaves its rectangle.
     if (!FLastHintRect.isEmpty() && !FLastHintRect.contains(X, Y))
         HideHint();
-    if (FHintMode == hmTooltip && FShowHint)
+    if (moved.Tree && FHintMode == hmTooltip && FShowHint)
         ShowHintAt(QPoint(X, Y), true);
+    if (!moved.Tree)
+        return;
     const bool panning = FStates.contains(tsWheelPanning) || FStates.contains(tsWheelScrolling);
     if (CanAutoScroll())
         DoAutoScroll(X, Y);
+    if (!moved.Tree)
+        return;
     if (panning)
         AdjustPanningCursor(X, Y);
     if (!FStates.contains(tsDrawSelecting)) {
         HandleHotTrack(X, Y);
+        if (!moved.Tree)
+            return;
         UpdateCursor(X, Y);
     } else if (!FStates.contains(tsScrolling)) {
         const Rect old = FLastSelRect;
@@ -896,7 +970,8 @@ void TBaseLazyTree::DoAutoScroll(int X, int Y)
         return;
     if (!FScrollDirections.empty()) {
         if (!FStates.contains(tsScrollPending) && !FStates.contains(tsScrolling)) {
-            DoStateChange({tsScrollPending});
+            if (!DoStateChange({tsScrollPending}))
+                return;
             SetWindowTimer(4, FAutoScrollDelay);
         }
     } else if (FStates.contains(tsScrollPending) || FStates.contains(tsScrolling)) {
@@ -1090,7 +1165,8 @@ private:
 void TBaseLazyTree::StartWheelPanning(QPoint Position)
 {
     StopTimer(4);
-    DoStateChange({tsWheelPanning, tsWheelScrolling});
+    if (!DoStateChange({tsWheelPanning, tsWheelScrolling}))
+        return;
     const bool both = int64_t(FRangeX) > ClientWidth() && int64_t(FRangeY) > ClientHeight();
     const bool horizontalOnly = int64_t(FRangeX) > ClientWidth() && !both;
     FPanningImageName = both ? QStringLiteral("LT_MOVEALL") : horizontalOnly ? QStringLiteral("LT_MOVEEW")
@@ -1113,7 +1189,8 @@ void TBaseLazyTree::StopWheelPanning()
         return;
     StopTimer(4);
     viewport()->releaseMouse();
-    DoStateChange({}, {tsWheelPanning, tsWheelScrolling});
+    if (!DoStateChange({}, {tsWheelPanning, tsWheelScrolling}))
+        return;
     delete FPanningWindow;
     FPanningWindow = nullptr;
     FPanningCursorName.clear();
@@ -1185,7 +1262,8 @@ void TBaseLazyTree::DoPopupMenu(PLazyNode Node, TColumnIndex Column, QPoint Posi
     QMenu* menu = DoGetPopupMenu(Node, Column, Position);
     if (!menu)
         return;
-    DoStateChange({tsPopupMenuShown});
+    if (!DoStateChange({tsPopupMenuShown}))
+        return;
     StopTimer(2);
     menu->popup(viewport()->mapToGlobal(Position));
 }
@@ -1212,7 +1290,8 @@ void TBaseLazyTree::ApplyClickSelection(PLazyNode LastFocused, PLazyNode NewNode
         if (!FOptions->SelectionOptions().contains(toSiblingSelectConstraint))
             FRangeAnchor = NewNode;
         if (DragPending) {
-            DoStateChange({tsToggleFocusedSelection});
+            if (!DoStateChange({tsToggleFocusedSelection}))
+                return;
         } else {
             if (NewNode->States.contains(vsSelected))
                 RemoveFromSelection(NewNode);

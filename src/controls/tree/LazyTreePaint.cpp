@@ -229,6 +229,23 @@ void TBaseLazyTree::PaintTree(Canvas& TargetCanvas, const Rect& Window, QPoint T
         const int glyphWidth = GlyphWidth();
         int buttonX = roundHalfEven((int(FIndent) - glyphWidth) / 2.0) + 1;
         TLineImage lineImage;
+        // A node gone while its row was painted: the rows from there on are painted from the
+        // tree as the handlers left it, starting with the node that stands there now (the
+        // window is painted again whole). False when no node stands there.
+        const auto resumeAfterLoss = [&]() {
+            Invalidate();
+            int top = 0;
+            node = HandlersReplaceNodes(replacedAtStart) ? nullptr : GetNodeAt(0, baseOffset, false, top);
+            if (!node)
+                return false;
+            // The node now standing there may begin above the row: it is painted whole.
+            const int back = std::max(baseOffset - top, 0);
+            targetRect.top -= back;
+            baseOffset -= back;
+            if (drawSelectionRect)
+                selectionRect = selectionRect.offset(0, back);
+            return true;
+        };
 
         while (node) {
             int selectLevel = DetermineLineImageAndSelectLevel(node, lineImage);
@@ -250,17 +267,8 @@ void TBaseLazyTree::PaintTree(Canvas& TargetCanvas, const Rect& Window, QPoint T
                 return;
             }
             if (!painted.Node) {
-                Invalidate();
-                int top = 0;
-                node = HandlersReplaceNodes(replacedAtStart) ? nullptr : GetNodeAt(0, baseOffset, false, top);
-                if (!node)
+                if (!resumeAfterLoss())
                     break;
-                // The node now standing there may begin above the row: it is painted whole.
-                const int back = std::max(baseOffset - top, 0);
-                targetRect.top -= back;
-                baseOffset -= back;
-                if (drawSelectionRect)
-                    selectionRect = selectionRect.offset(0, back);
                 continue;
             }
             // A selected node is painted as its selected ancestors' descendants are, wherever its
@@ -271,6 +279,9 @@ void TBaseLazyTree::PaintTree(Canvas& TargetCanvas, const Rect& Window, QPoint T
             info.BrushOrigin = QPoint(Window.left & 1, baseOffset & 1);
             baseOffset += nodeHeight;
             targetRect.bottom = targetRect.top + nodeHeight;
+            // The paint handlers may delete the node painted, or the tree: the row ends there.
+            const auto rowGone = [&]() { return !painted.Node; };
+            bool lost = false;
 
             if (nodeHeight > 0 && (selectLevel > 0 || !PaintOptions.contains(poSelectedOnly))) {
                 if (!unbuffered) {
@@ -304,9 +315,13 @@ void TBaseLazyTree::PaintTree(Canvas& TargetCanvas, const Rect& Window, QPoint T
                 bool customDraw = false;
                 if (OnBeforeItemPaint)
                     OnBeforeItemPaint(this, canvas, node, R, customDraw);
-                if (!customDraw) {
+                lost = rowGone();
+                if (!customDraw && !lost) {
                     info.PaintOptions = PaintOptions;
                     EraseNodeRow(info, useBackground, true, Rect{Window.left, targetRect.top, Window.right, targetRect.bottom});
+                    lost = rowGone();
+                }
+                if (!customDraw && !lost) {
                     info.CellRect = R;
                     info.Column = NoColumn;
                     info.Position = 0;
@@ -372,6 +387,11 @@ void TBaseLazyTree::PaintTree(Canvas& TargetCanvas, const Rect& Window, QPoint T
                                 PaintCell(info, Window, paint, vAlign, buttonY, buttonX, indentSize, lineImage,
                                           showImages, showStateImages, showCheckImages, isMainColumn, useThemes, useColumns,
                                           paintWidth);
+                                if (rowGone()) {
+                                    lost = true;
+                                    canvas.selectClipRegion(nullptr);
+                                    break;
+                                }
                             }
                             if (!useColumns) {
                                 canvas.selectClipRegion(nullptr);
@@ -390,9 +410,22 @@ void TBaseLazyTree::PaintTree(Canvas& TargetCanvas, const Rect& Window, QPoint T
                             info.ContentRect.bottom = nodeHeight;
                         }
                     }
-                    DoAfterItemPaint(canvas, node, R);
-                    if (node == FDropTargetNode && paint.contains(toShowDropmark) && PaintOptions.contains(poDrawDropMark))
+                    if (!lost)
+                        DoAfterItemPaint(canvas, node, R);
+                    lost = lost || rowGone();
+                    if (!lost && node == FDropTargetNode && paint.contains(toShowDropmark) &&
+                        PaintOptions.contains(poDrawDropMark))
                         DoPaintDropMark(canvas, node, R);
+                }
+                if (!painted.Tree) {
+                    letGo();
+                    return;
+                }
+                if (lost) {
+                    baseOffset -= nodeHeight;
+                    if (!resumeAfterLoss())
+                        break;
+                    continue;
                 }
                 if (drawSelectionRect)
                     PaintSelectionRectangle(canvas, Window.left, selectionRect, Rect{0, 0, paintWidth, nodeHeight},
@@ -535,7 +568,12 @@ void TBaseLazyTree::PaintCell(TLTPaintInfo& info, const Rect& Window, TLTPaintOp
     Canvas& canvas = *info.Canvas;
     PLazyNode node = info.Node;
     const TLTInternalPaintOptions cellOptions = info.PaintOptions;
+    // The handlers asked while the cell is painted may delete its node or the tree: the cell
+    // ends there (the caller sees it through its own watch).
+    const TNodeWatch cell(this, node);
     info.NodeWidth = DoGetNodeWidth(node, info.Column, &canvas);
+    if (!cell.Node)
+        return;
     info.ContentRect = info.CellRect;
     if (info.BidiMode == bdLeftToRight)
         info.ContentRect.left += FMargin;
@@ -555,6 +593,8 @@ void TBaseLazyTree::PaintCell(TLTPaintInfo& info, const Rect& Window, TLTPaintOp
     state.Index = -1;
     if (showStateImages) {
         GetImageIndex(info, ikState, ciState, FStateImages);
+        if (!cell.Node)
+            return;
         if (state.Index >= 0)
             AdjustImageBorder(FStateImages, info.BidiMode, vAlign, info.ContentRect, state);
     }
@@ -562,6 +602,8 @@ void TBaseLazyTree::PaintCell(TLTPaintInfo& info, const Rect& Window, TLTPaintOp
     normal.Index = -1;
     if (showImages) {
         GetImageIndex(info, node->States.contains(vsSelected) ? ikSelected : ikNormal, ciNormal, FImages);
+        if (!cell.Node)
+            return;
         if (normal.Index >= 0)
             AdjustImageBorder(normal.Images ? normal.Images : FImages.get(), info.BidiMode, vAlign, info.ContentRect, normal);
     }
@@ -609,7 +651,10 @@ void TBaseLazyTree::PaintCell(TLTPaintInfo& info, const Rect& Window, TLTPaintOp
                 onRightEdge = info.CellRect.right == std::max<int64_t>(FRangeX, ClientWidth());
             }
             if (!onRightEdge || fixed) {
-                if (info.BidiMode == bdLeftToRight || !ColumnIsEmpty(node, info.Column)) {
+                const bool drawn = info.BidiMode == bdLeftToRight || !ColumnIsEmpty(node, info.Column);
+                if (!cell.Node)
+                    return;
+                if (drawn) {
                     const bool selectedGaps = cellOptions.contains(poDrawSelection) &&
                                               FOptions->SelectionOptions().contains(toFullRowSelect) &&
                                               node->States.contains(vsSelected) &&
@@ -629,6 +674,8 @@ void TBaseLazyTree::PaintCell(TLTPaintInfo& info, const Rect& Window, TLTPaintOp
         }
     }
     PrepareCell(info, Window.left, paintWidth);
+    if (!cell.Node)
+        return;
     if (isMainColumn) {
         if (paint.contains(toShowTreeLines) && (!paint.contains(toHideTreeLinesIfThemed) || !useThemes))
             PaintTreeLines(info, vAlign, levels, lineImage);
@@ -642,13 +689,16 @@ void TBaseLazyTree::PaintCell(TLTPaintInfo& info, const Rect& Window, TLTPaintOp
         PaintImage(info, ciState, false);
     if (normal.Index >= 0)
         PaintImage(info, ciNormal, true);
+    if (!cell.Node)
+        return;
     // On the window the editor stands over the edited cell and shows the text being typed; a
     // picture of the tree (paper, drag image) has no editor in it and shows the node's text.
     const bool editorOverCell = FTargetCanvas && FStates.contains(tsEditing) && node == FFocusedNode &&
                                 (info.Column == FEditColumn || !useColumns);
     if (!editorOverCell)
         DoPaintNode(info);
-    DoAfterCellPaint(canvas, node, info.Column, info.CellRect);
+    if (cell.Node)
+        DoAfterCellPaint(canvas, node, info.Column, info.CellRect);
 }
 
 void TBaseLazyTree::AdjustPaintCellRect(TLTPaintInfo& PaintInfo, TColumnIndex& NextNonEmpty)
@@ -681,7 +731,11 @@ void TBaseLazyTree::PrepareCell(TLTPaintInfo& PaintInfo, int WindowOrgX, int Max
         canvas.brush() = Brush{FHeader->Columns().Items(PaintInfo.Column)->Color(), BrushStyle::Solid};
         canvas.fillRect(PaintInfo.CellRect);
     }
+    const TNodeWatch cell(this, node);
     DoBeforeCellPaint(canvas, node, PaintInfo.Column, cpmPaint, PaintInfo.CellRect, PaintInfo.ContentRect);
+    // A handler that deleted the node or the tree ends the cell.
+    if (!cell.Node)
+        return;
     Rect inner = PaintInfo.ContentRect;
     if (!gridExtensions) {
         const int w = PaintInfo.NodeWidth;
@@ -779,7 +833,11 @@ void TBaseLazyTree::EraseNodeRow(TLTPaintInfo& PaintInfo, bool UseBackground, bo
         offset = QPoint(-FEffectiveOffsetX, R.top);
         R = R.offset(0, -R.top);
     }
+    const TNodeWatch erased(this, PaintInfo.Node);
     DoBeforeItemErase(canvas, PaintInfo.Node, R, backColor, action);
+    // A handler that deleted the node or the tree ends the row.
+    if (!erased.Node)
+        return;
     switch (action) {
     case eaColor:
         canvas.brush() = Brush{backColor, BrushStyle::Solid};
@@ -1181,7 +1239,11 @@ void TBaseLazyTree::PaintImage(TLTPaintInfo& PaintInfo, CellImageSlot Slot, bool
     CellImageInfo& overlay = PaintInfo.ImageInfo[ciOverlay];
     overlay.Index = -1;
     if (DoOverlay) {
+        // The image handler may delete the node or the tree: nothing is drawn then.
+        const TNodeWatch drawn(this, node);
         GetImageIndex(PaintInfo, ikOverlay, ciOverlay, FImages);
+        if (!drawn.Node)
+            return;
         if (overlay.Index == info.Index && overlay.Images == info.Images)
             overlay.Index = -1;
     }

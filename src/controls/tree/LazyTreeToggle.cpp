@@ -34,7 +34,10 @@ void TBaseLazyTree::Animate(uint32_t Steps, uint32_t Duration, const std::functi
 {
     if (FStates.contains(tsInAnimation) || Duration == 0)
         return;
-    DoStateChange({tsInAnimation});
+    if (!DoStateChange({tsInAnimation}))
+        return;
+    // A step may delete the tree: the animation ends with it.
+    const TNodeWatch alive(this, nullptr);
     try {
         platform::Clock& clock = platform::clock();
         int stepSize = std::max(1, roundHalfEven(double(Steps) / double(Duration)));
@@ -44,7 +47,7 @@ void TBaseLazyTree::Animate(uint32_t Steps, uint32_t Duration, const std::functi
         while (remainingSteps > 0 && remainingTime > 0 && !QCoreApplication::closingDown()) {
             const uint64_t start = clock.tickMs();
             const uint64_t target = start + uint64_t(remainingTime / remainingSteps);
-            if (!Callback(nextStep, stepSize))
+            if (!Callback(nextStep, stepSize) || !alive.Tree)
                 break;
             for (uint64_t now = clock.tickMs(); now < target; now = clock.tickMs())
                 clock.sleepMs(int(target - now));
@@ -62,13 +65,15 @@ void TBaseLazyTree::Animate(uint32_t Steps, uint32_t Duration, const std::functi
             }
             nextStep = int(int64_t(Steps) - remainingSteps);
         }
-        if (!QCoreApplication::closingDown())
+        if (!QCoreApplication::closingDown() && alive.Tree)
             Callback(0, 0);
     } catch (...) {
-        DoStateChange({}, {tsInAnimation, tsCancelHintAnimation});
+        if (alive.Tree)
+            DoStateChange({}, {tsInAnimation, tsCancelHintAnimation});
         throw;
     }
-    DoStateChange({}, {tsInAnimation, tsCancelHintAnimation});
+    if (alive.Tree)
+        DoStateChange({}, {tsInAnimation, tsCancelHintAnimation});
 }
 
 bool TBaseLazyTree::ToggleAnimationStep(int /*Step*/, int StepSize)
@@ -112,13 +117,19 @@ void TBaseLazyTree::RunToggleAnimation(TToggleAnimation& animation, int distance
         animation.Snapshot = viewport()->grab().toImage();
     animation.Background = FColors->BackGroundColor();
     FToggleAnimation = std::make_unique<TToggleAnimation>(animation);
+    // A state handler may delete the tree while it animates: nothing of it is left to reset.
+    const TNodeWatch alive(this, nullptr);
     try {
         Animate(uint32_t(steps), FAnimationDuration, [this](int step, int size) { return ToggleAnimationStep(step, size); });
     } catch (...) {
-        FLastToggleAnimation = *FToggleAnimation;
-        FToggleAnimation.reset();
+        if (alive.Tree) {
+            FLastToggleAnimation = *FToggleAnimation;
+            FToggleAnimation.reset();
+        }
         throw;
     }
+    if (!alive.Tree)
+        return;
     FLastToggleAnimation = *FToggleAnimation;
     FToggleAnimation.reset();
 }
@@ -130,11 +141,17 @@ void TBaseLazyTree::ToggleNode(PLazyNode Node)
         return;
     using A = TToggleAnimation;
     const bool wasToggling = FStates.contains(tsToggling);
-    DoStateChange({tsToggling});
-    Node->States += vsToggling;
-    // The expansion handlers may delete the node (or a parent of it, or clear the tree): the
-    // toggle ends there, the deletion has updated the tree already.
+    // The state and expansion handlers may delete the node (or a parent of it, or clear the
+    // tree): the toggle ends there, the deletion has updated the tree already.
     const TNodeWatch toggled(this, Node);
+    if (!DoStateChange({tsToggling}))
+        return;
+    if (!toggled.Node) {
+        if (!wasToggling)
+            DoStateChange({}, {tsToggling});
+        return;
+    }
+    Node->States += vsToggling;
     auto restore = [&]() {
         // A watch the tree let go of: a handler deleted the tree itself.
         if (!toggled.Tree)
@@ -204,6 +221,11 @@ void TBaseLazyTree::ToggleNode(PLazyNode Node)
                     }
                     if (run && a.R1.top < CH)
                         RunToggleAnimation(a, D1, 0);
+                    // A state handler of the animation may delete the node or the tree.
+                    if (!toggled.Node) {
+                        restore();
+                        return;
+                    }
                 }
                 InterruptValidation();
                 PropagateTotalHeight(Node, own, false);
@@ -328,6 +350,11 @@ void TBaseLazyTree::ToggleNode(PLazyNode Node)
                     }
                     if (a.R1.top <= CH)
                         RunToggleAnimation(a, D1, D2);
+                    // A state handler of the animation may delete the node or the tree.
+                    if (!toggled.Node) {
+                        restore();
+                        return;
+                    }
                 }
                 // Children left unsorted while the node was collapsed are put in order now.
                 AutoSort(Node, false);
@@ -435,19 +462,24 @@ void TBaseLazyTree::FullExpand(PLazyNode Node)
 {
     if (FRoot->TotalCount < 2)
         return;
-    DoStateChange({tsExpanding});
+    // The state and expansion handlers may delete nodes: the walk goes on from the last node it
+    // passed that is still there, and stops after the subtree it was given as they left it. A
+    // watch the tree let go of tells that they deleted the tree: the expansion ends there.
+    const bool subtree = Node != nullptr;
+    const TNodeWatch given(this, Node);
+    if (!DoStateChange({tsExpanding}))
+        return;
     try {
         StartOperation(okExpand);
     } catch (...) {
-        DoStateChange({}, {tsExpanding});
+        if (given.Tree)
+            DoStateChange({}, {tsExpanding});
         throw;
     }
     BeginUpdate();
+    if (!given.Tree)
+        return;
     try {
-        // The expansion handlers may delete nodes: the walk goes on from the last node it passed
-        // that is still there, and stops after the subtree it was given as they left it.
-        const bool subtree = Node != nullptr;
-        const TNodeWatch given(this, Node);
         auto after = [this](PLazyNode start) {
             PLazyNode next = nullptr;
             for (PLazyNode n = start; n && n != FRoot && !next; n = n->Parent)
@@ -520,14 +552,18 @@ void TBaseLazyTree::FullExpand(PLazyNode Node)
             }
         }
     } catch (...) {
-        EndOperation(okExpand);
-        EndUpdate();
-        DoStateChange({}, {tsExpanding});
+        if (given.Tree) {
+            EndOperation(okExpand);
+            EndUpdate();
+        }
+        if (given.Tree)
+            DoStateChange({}, {tsExpanding});
         throw;
     }
     EndOperation(okExpand);
     EndUpdate();
-    DoStateChange({}, {tsExpanding});
+    if (given.Tree)
+        DoStateChange({}, {tsExpanding});
 }
 
 namespace {
@@ -563,8 +599,13 @@ void TBaseLazyTree::FullCollapse(PLazyNode Node)
         return;
     if (Node == FRoot)
         Node = nullptr;
-    DoStateChange({tsCollapsing});
+    // The state handlers may delete the node given, or the tree: see below.
+    const TNodeWatch given(this, Node);
+    if (!DoStateChange({tsCollapsing}))
+        return;
     BeginUpdate();
+    if (!given.Tree)
+        return;
     try {
         // Bottom up, so that every collapse happens under an open parent. The nodes are listed
         // first: the collapse handlers may delete nodes (their own, a parent, a sibling still to
@@ -575,7 +616,6 @@ void TBaseLazyTree::FullCollapse(PLazyNode Node)
         auto collapsible = [](PLazyNode n) {
             return n->States.contains(vsExpanded) && n->States.contains(vsHasChildren);
         };
-        const TNodeWatch given(this, Node);
         std::unordered_set<PLazyNode> asked;
         TFreedNodes freed(this);
         size_t told = 0;
@@ -611,12 +651,15 @@ void TBaseLazyTree::FullCollapse(PLazyNode Node)
                 asked.erase(freed.Nodes[told]);
         }
     } catch (...) {
-        EndUpdate();
-        DoStateChange({}, {tsCollapsing});
+        if (given.Tree)
+            EndUpdate();
+        if (given.Tree)
+            DoStateChange({}, {tsCollapsing});
         throw;
     }
     EndUpdate();
-    DoStateChange({}, {tsCollapsing});
+    if (given.Tree)
+        DoStateChange({}, {tsCollapsing});
 }
 
 void TBaseLazyTree::SetFullyVisible(PLazyNode Node, bool Value)

@@ -8,19 +8,19 @@ namespace controls {
 
 // --- states -------------------------------------------------------------------------------------
 
-void TBaseLazyTree::DoStateChange(TLazyTreeStates Enter, TLazyTreeStates Leave)
+bool TBaseLazyTree::DoStateChange(TLazyTreeStates Enter, TLazyTreeStates Leave)
 {
     if (OnStateChange && (!(Enter - FStates).empty() || !(FStates * Leave).empty())) {
-        // The handler may delete the tree: a freed tree takes no states, and the caller sees it
-        // gone through its own watch.
+        // The handler may delete the tree: a freed tree takes no states.
         const TNodeWatch alive(this, nullptr);
         OnStateChange(this, Enter, Leave);
         if (!alive.Tree)
-            return;
+            return false;
     }
     FStates = FStates + Enter - Leave;
     // The worker reads this one state without the tree's help.
     FStopValidationRequested.store(FStates.contains(tsStopValidation), std::memory_order_relaxed);
+    return true;
 }
 
 // --- update brackets ----------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "platform/ui/Timer.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
@@ -3082,5 +3083,213 @@ TEST(Input, ACheckHandlerOfANodeTheCheckSpreadsToMayDeleteTheTree)
         calls[i](tree);
         EXPECT_TRUE(deleted);
         EXPECT_EQ(t.tree, nullptr);
+    }
+}
+
+// The tree changes its states (buttons down, editing, painting, scrolling, pending changes...)
+// all through a press, a key or a paint: a state handler that deletes the tree, or the node the
+// input is about, at any one of those changes ends the input there, and nothing freed is read.
+TEST(Input, AStateHandlerThatDeletesTheTreeOrTheNodeAtAnyStateChangeEndsTheInput)
+{
+    using Input = std::function<void(InputTree&)>;
+    const auto key = [](int k, Qt::KeyboardModifiers keys = {}) {
+        return Input([k, keys](InputTree& t) { QTest::keyClick(t.tree.get(), Qt::Key(k), keys); });
+    };
+    const auto click = [](const char* name, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers keys = {}) {
+        return Input([name, button, keys](InputTree& t) {
+            const QPoint at = t.label(name);
+            const QPointer<QWidget> view = t.view();
+            QTest::mousePress(view, button, keys, at);
+            if (view)
+                QTest::mouseRelease(view, button, keys, at);
+        });
+    };
+    const Input doubleClick = [](InputTree& t) { QTest::mouseDClick(t.view(), Qt::LeftButton, {}, t.label("n1")); };
+    const Input button = [](InputTree& t) {
+        const QPoint at = t.button("n1");
+        const QPointer<QWidget> view = t.view();
+        QTest::mousePress(view, Qt::LeftButton, {}, at);
+        if (view)
+            QTest::mouseRelease(view, Qt::LeftButton, {}, at);
+    };
+    const Input band = [](InputTree& t) {
+        const QPointer<QWidget> view = t.view();
+        const QPoint end(20, t.label("n5").y());
+        QTest::mousePress(view, Qt::LeftButton, {}, QPoint(150, t.label("n2").y()));
+        if (view)
+            QTest::mouseMove(view, end);
+        if (view)
+            QTest::mouseRelease(view, Qt::LeftButton, {}, end);
+    };
+    const Input wheel = [](InputTree& t) {
+        QWheelEvent e(QPointF(50, 50), t.view()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      {}, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(t.view(), &e);
+    };
+    const Input type = [](InputTree& t) {
+        t.tree->SetIncrementalSearch(isAll);
+        QTest::keyClick(t.tree.get(), 'n');
+    };
+    const Input edit = [](InputTree& t) {
+        t.tree->TreeOptions().SetMiscOptions(t.tree->TreeOptions().MiscOptions() + toEditable);
+        const QPointer<TLazyStringTree> tree = t.tree.get();
+        QTest::keyClick(tree, Qt::Key_F2);
+        if (tree && QApplication::focusWidget())
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+        if (tree && QApplication::focusWidget())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    const Input cancelEdit = [](InputTree& t) {
+        t.tree->TreeOptions().SetMiscOptions(t.tree->TreeOptions().MiscOptions() + toEditable);
+        const QPointer<TLazyStringTree> tree = t.tree.get();
+        QTest::keyClick(tree, Qt::Key_F2);
+        if (tree && QApplication::focusWidget())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    };
+    const Input paint = [](InputTree& t) { t.view()->repaint(); };
+    const Input copy = key(Qt::Key_C, Qt::ControlModifier);
+    const Input searchTimesOut = [](InputTree& t) {
+        t.tree->SetIncrementalSearch(isAll);
+        t.tree->SetIncrementalSearchTimeout(10);
+        const QPointer<TLazyStringTree> tree = t.tree.get();
+        QTest::keyClick(tree, 'n');
+        for (int i = 0; i < 10 && tree; ++i)
+            QTest::qWait(5);
+    };
+    const Input searchOff = [](InputTree& t) {
+        t.tree->SetIncrementalSearch(isAll);
+        const QPointer<TLazyStringTree> tree = t.tree.get();
+        QTest::keyClick(tree, 'n');
+        if (tree)
+            tree->SetIncrementalSearch(isNone);
+    };
+    const Input pointerLeaves = [](InputTree& t) {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(t.view(), &leave);
+    };
+    const Input hover = [](InputTree& t) {
+        t.tree->TreeOptions().SetPaintOptions(t.tree->TreeOptions().PaintOptions() + toHotTrack);
+        QTest::mouseMove(t.view(), t.label("n3"));
+    };
+    const Input toolTip = [](InputTree& t) {
+        t.tree->SetShowHint(true);
+        t.tree->setToolTip(QStringLiteral("tip"));
+        const QPoint at = t.label("n3");
+        QHelpEvent e(QEvent::ToolTip, at, t.view()->mapToGlobal(at));
+        QApplication::sendEvent(t.view(), &e);
+    };
+    const Input menuKey = [](InputTree& t) {
+        const QPoint at = t.label("n2");
+        QContextMenuEvent e(QContextMenuEvent::Keyboard, at, t.view()->mapToGlobal(at));
+        QApplication::sendEvent(t.view(), &e);
+    };
+    const Input animatedExpansion = [](InputTree& t) {
+        t.tree->SetAnimationDuration(20);
+        t.tree->SetFocusedNode(t.node("n1"));
+        QTest::keyClick(t.tree.get(), Qt::Key_Plus);
+    };
+    const Input resized = [](InputTree& t) { t.tree->resize(180, 200); };
+    // A click into another window takes the focus from the tree.
+    const Input focusLeaves = [](InputTree& t) {
+        QLineEdit other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QTest::mouseClick(&other, Qt::LeftButton);
+        QApplication::processEvents();
+        if (t.tree)
+            QApplication::setActiveWindow(t.tree->window());
+    };
+    const struct {
+        const char* what;
+        const char* node; // the node the input is about
+        Input input;
+    } rows[] = {
+        {"a click", "n2", click("n2")},
+        {"a Ctrl click", "n3", click("n3", Qt::LeftButton, Qt::ControlModifier)},
+        {"a Shift click", "n4", click("n4", Qt::LeftButton, Qt::ShiftModifier)},
+        {"a right click", "n2", click("n2", Qt::RightButton)},
+        {"a middle click", "n2", click("n2", Qt::MiddleButton)},
+        {"a double click", "n1", doubleClick},
+        {"a click on the button", "n1", button},
+        {"a rubber band", "n3", band},
+        {"the wheel", "n2", wheel},
+        {"Down", "n3", key(Qt::Key_Down)},
+        {"Shift+End", "n9", key(Qt::Key_End, Qt::ShiftModifier)},
+        {"Page Down", "n9", key(Qt::Key_PageDown)},
+        {"Right", "n2", key(Qt::Key_Right)},
+        {"Space", "n2", key(Qt::Key_Space)},
+        {"Ctrl+A", "n2", key(Qt::Key_A, Qt::ControlModifier)},
+        {"*", "n1", key(Qt::Key_Asterisk)},
+        {"Ctrl+C", "n2", copy},
+        {"typing a letter", "n2", type},
+        {"an edit applied", "n2", edit},
+        {"an edit dropped", "n2", cancelEdit},
+        {"a paint", "n2", paint},
+        {"the search timing out", "n2", searchTimesOut},
+        {"the search switched off", "n2", searchOff},
+        {"the focus leaving", "n2", focusLeaves},
+        {"the pointer leaving", "n2", pointerLeaves},
+        {"hovering", "n3", hover},
+        {"a tool tip", "n3", toolTip},
+        {"the menu key", "n2", menuKey},
+        {"an animated expansion", "n1", animatedExpansion},
+        {"Ctrl+X", "n2", key(Qt::Key_X, Qt::ControlModifier)},
+        {"the window resized", "n2", resized},
+    };
+    for (const auto& r : rows) {
+        for (const bool tree : {true, false}) {
+            // Deletes at the first change, then the second, ... until the input is through
+            // before the deletion comes.
+            for (int at = 1;; ++at) {
+                SCOPED_TRACE(testing::Message() << r.what << (tree ? ", the tree" : ", the node") << " at change " << at);
+                InputTree t;
+                t.tree->SetFocusedNode(t.node("n2"));
+                t.tree->AddToSelection(t.node("n2"));
+                PLazyNode victim = t.node(r.node);
+                t.tree->OnFreeNode = [&](TBaseLazyTree*, PLazyNode n) {
+                    if (n == victim)
+                        victim = nullptr;
+                };
+                int changes = 0;
+                bool deleted = false;
+                t.tree->OnStateChange = [&](TBaseLazyTree* sender, TLazyTreeStates enter, TLazyTreeStates leave) {
+                    if (++changes != at || deleted)
+                        return;
+                    deleted = true;
+                    // A window may not be destroyed while it is painted (the painter on it
+                    // outlives the paint): there the tree stays.
+                    if (tree && (sender->TreeStates() + enter + leave).contains(tsPainting))
+                        return;
+                    if (tree) {
+                        t.tree.release();
+                        delete sender;
+                    } else if (victim) {
+                        try {
+                            sender->DeleteNode(victim);
+                        } catch (const ELazyTreeAssertion&) {
+                            // A tree walking its nodes refuses: there is nothing to check then.
+                        }
+                    }
+                };
+                const QPointer<QWidget> view = t.view();
+                r.input(t);
+                QApplication::processEvents();
+                if (!deleted) {
+                    if (t.tree)
+                        t.tree->OnStateChange = nullptr;
+                    break;
+                }
+                if (tree && t.tree) {
+                    // Kept while its window was painted.
+                    t.tree->OnStateChange = nullptr;
+                } else if (tree) {
+                    EXPECT_TRUE(view.isNull());
+                } else if (t.tree) {
+                    t.tree->OnStateChange = nullptr;
+                    EXPECT_EQ(checkInvariants(*t.tree), QString());
+                    t.view()->repaint();
+                }
+            }
+        }
     }
 }

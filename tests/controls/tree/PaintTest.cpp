@@ -11,6 +11,7 @@
 #include "platform/draw/Theme.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
@@ -1210,5 +1211,139 @@ TEST(TreePainting, AHandlerThatDeletesANodeWhileShowingReadsNoFreedNode)
         EXPECT_EQ(checkInvariants(*t), QString());
         grab(t.tree);
         QApplication::processEvents();
+    }
+}
+
+// A paint handler may delete the node of the row being painted, or the tree itself. The row
+// ends there: a node deleted leaves its place to the row now standing there, so a picture
+// holds the tree as the handler left it; a tree deleted leaves the picture's canvas as it was.
+TEST(TreePainting, APaintHandlerThatDeletesTheNodeOrTheTreeEndsTheRow)
+{
+    enum Handler { BeforeItemPaint, BeforeItemErase, AfterItemErase, BeforeCellPaint, PaintText, DrawText, AfterCellPaint,
+                   AfterItemPaint };
+    const std::pair<Handler, const char*> handlers[] = {
+        {BeforeItemPaint, "before item paint"}, {BeforeItemErase, "before item erase"},
+        {AfterItemErase, "after item erase"},   {BeforeCellPaint, "before cell paint"},
+        {PaintText, "paint text"},               {DrawText, "draw text"},
+        {AfterCellPaint, "after cell paint"},    {AfterItemPaint, "after item paint"},
+    };
+    const TLTInternalPaintOptions options{poBackground, poColumnColor, poDrawFocusRect, poDrawSelection, poGridLines};
+    for (const auto& [handler, what] : handlers) {
+        for (const bool tree : {false, true}) {
+            // On the window only the node: a tree deleted while its window is painted takes
+            // the window's painter with it.
+            for (const bool picture : {true, false}) {
+                if (tree && !picture)
+                    continue;
+                SCOPED_TRACE(testing::Message() << what << (tree ? ", the tree" : ", the node")
+                                                << (picture ? ", on a picture" : ", on the window"));
+                // Three nodes A, B and C in two columns, their names in their data.
+                auto owned = std::unique_ptr<TLazyStringTree>(TBaseLazyTree::create<TLazyStringTree>());
+                TLazyStringTree& s = *owned;
+                s.SetNodeDataSize(int(sizeof(void*)));
+                s.OnGetText = [](TBaseLazyTree*, PLazyNode n, TColumnIndex, TVSTTextType type, QString& text) {
+                    if (type == ttNormal)
+                        text = QString(QChar(char16_t(*reinterpret_cast<intptr_t*>(NodeDataAddress(n)))));
+                };
+                for (char name : {'A', 'B', 'C'})
+                    s.AddChild(nullptr, reinterpret_cast<void*>(intptr_t(name)));
+                for (int c = 0; c < 2; ++c)
+                    s.Header().Columns().Add()->SetWidth(100);
+                s.Header().SetOptions(s.Header().Options() + hoVisible);
+                s.resize(240, 120);
+                s.show();
+                QApplication::processEvents();
+                const QPointer<TLazyStringTree> alive = &s;
+                PLazyNode b = s.RootNode()->FirstChild->NextSibling;
+                const auto shape = [&]() {
+                    QStringList names;
+                    for (PLazyNode n = s.GetFirst(); n; n = s.GetNext(n))
+                        names << s.GetText(n, 0);
+                    return names.join(QLatin1Char(','));
+                };
+                int deleted = 0;
+                const auto paintOf = [&](TBaseLazyTree* sender, PLazyNode node) {
+                    if (node != b || deleted > 0)
+                        return;
+                    ++deleted;
+                    if (tree) {
+                        owned.release();
+                        delete sender;
+                    } else {
+                        sender->DeleteNode(b);
+                    }
+                };
+                switch (handler) {
+                case BeforeItemPaint:
+                    s.OnBeforeItemPaint = [&](TBaseLazyTree* sender, platform::Canvas&, PLazyNode n, const Rect&, bool&) {
+                        paintOf(sender, n);
+                    };
+                    break;
+                case BeforeItemErase:
+                    s.OnBeforeItemErase = [&](TBaseLazyTree* sender, platform::Canvas&, PLazyNode n, const Rect&, Color&,
+                                              TItemEraseAction&) { paintOf(sender, n); };
+                    break;
+                case AfterItemErase:
+                    s.OnAfterItemErase = [&](TBaseLazyTree* sender, platform::Canvas&, PLazyNode n, const Rect&) {
+                        paintOf(sender, n);
+                    };
+                    break;
+                case BeforeCellPaint:
+                    s.OnBeforeCellPaint = [&](TBaseLazyTree* sender, platform::Canvas&, PLazyNode n, TColumnIndex,
+                                              TLTCellPaintMode mode, const Rect&, Rect&) {
+                        if (mode == cpmPaint)
+                            paintOf(sender, n);
+                    };
+                    break;
+                case PaintText:
+                    s.OnPaintText = [&](TBaseLazyTree* sender, platform::Canvas&, PLazyNode n, TColumnIndex, TVSTTextType) {
+                        paintOf(sender, n);
+                    };
+                    break;
+                case DrawText:
+                    s.OnDrawText = [&](TBaseLazyTree* sender, platform::Canvas&, PLazyNode n, TColumnIndex, const QString&,
+                                       const Rect&, bool&) { paintOf(sender, n); };
+                    break;
+                case AfterCellPaint:
+                    s.OnAfterCellPaint = [&](TBaseLazyTree* sender, platform::Canvas&, PLazyNode n, TColumnIndex,
+                                             const Rect&) { paintOf(sender, n); };
+                    break;
+                case AfterItemPaint:
+                    s.OnAfterItemPaint = [&](TBaseLazyTree* sender, platform::Canvas&, PLazyNode n, const Rect&) {
+                        paintOf(sender, n);
+                    };
+                    break;
+                }
+                const int w = s.ClientWidth();
+                const int h = 80;
+                QImage img(w, h, QImage::Format_RGB32);
+                img.fill(Qt::magenta);
+                if (picture) {
+                    platform::Canvas canvas(&img);
+                    s.PaintTree(canvas, Rect{0, 0, w, h}, QPoint(0, 0), options);
+                } else {
+                    s.viewport()->repaint();
+                }
+                EXPECT_EQ(deleted, 1);
+                if (tree) {
+                    EXPECT_TRUE(alive.isNull());
+                    continue;
+                }
+                ASSERT_FALSE(alive.isNull());
+                EXPECT_EQ(shape(), QStringLiteral("A,C"));
+                EXPECT_EQ(checkInvariants(s), QString());
+                if (picture) {
+                    // C stands in B's place, painted whole, as a picture taken now shows it.
+                    QImage again(w, h, QImage::Format_RGB32);
+                    again.fill(Qt::magenta);
+                    {
+                        platform::Canvas canvas(&again);
+                        s.PaintTree(canvas, Rect{0, 0, w, h}, QPoint(0, 0), options);
+                    }
+                    EXPECT_TRUE(img == again);
+                }
+                grab(&s);
+            }
+        }
     }
 }
