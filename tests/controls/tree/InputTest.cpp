@@ -2546,19 +2546,20 @@ TEST(Input, AnInitialisationHandlerMayDeleteItsNode)
 }
 
 // Clearing a selection whose removal handler deletes other selected nodes tells of every node
-// once, by a click that replaces the selection and by a program inside an update alike.
+// once, by a click that replaces the selection and by a program inside an update alike. The
+// selection is told of in the order its nodes lie in memory: the handler deletes the first
+// nodes by name still to be told of when it is told of the first one.
 TEST(Selection, ClearingTellsOfEachNodeOnceWhenTheRemovalHandlerDeletesSelectedNodes)
 {
     const struct {
         const char* what;
         bool inUpdate;
-        std::vector<const char*> victims; // deleted when told of n5, the last selected
-        const char* told;
+        size_t victims; // deleted when told of the first node
     } rows[] = {
-        {"a click, one node before deleted", false, {"n3"}, "n5,n3,n4,n2"},
-        {"a click, two nodes before deleted", false, {"n2", "n3"}, "n5,n2,n3,n4"},
-        {"a program in an update, one node before deleted", true, {"n3"}, "n5,n3,n4,n2"},
-        {"a program in an update, two nodes before deleted", true, {"n2", "n3"}, "n5,n2,n3,n4"},
+        {"a click, one node still to be told of deleted", false, 1},
+        {"a click, two nodes still to be told of deleted", false, 2},
+        {"a program in an update, one node still to be told of deleted", true, 1},
+        {"a program in an update, two nodes still to be told of deleted", true, 2},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
@@ -2570,11 +2571,15 @@ TEST(Selection, ClearingTellsOfEachNodeOnceWhenTheRemovalHandlerDeletesSelectedN
         bool done = false;
         t.tree->OnRemoveFromSelection = [&](TBaseLazyTree*, PLazyNode n) {
             told << t.name(n);
-            if (!done && t.name(n) == QLatin1String("n5")) {
-                done = true;
-                for (const char* v : r.victims)
+            if (done)
+                return;
+            done = true;
+            size_t left = r.victims;
+            for (const char* v : {"n2", "n3", "n4", "n5"})
+                if (left > 0 && t.name(n) != QLatin1String(v)) {
                     t.tree->DeleteNode(t.node(v));
-            }
+                    --left;
+                }
         };
         if (r.inUpdate) {
             t.tree->BeginUpdate();
@@ -2583,8 +2588,9 @@ TEST(Selection, ClearingTellsOfEachNodeOnceWhenTheRemovalHandlerDeletesSelectedN
         } else {
             t.click(t.label("n7"));
         }
-        EXPECT_EQ(told.join(QLatin1Char(',')), QLatin1String(r.told));
-        EXPECT_EQ(t.tree->TotalCount(), 12u - uint32_t(r.victims.size()));
+        told.sort();
+        EXPECT_EQ(told.join(QLatin1Char(',')), QStringLiteral("n2,n3,n4,n5"));
+        EXPECT_EQ(t.tree->TotalCount(), 12u - uint32_t(r.victims));
         EXPECT_EQ(t.selection(), r.inUpdate ? QString() : QStringLiteral("n7"));
         EXPECT_EQ(checkInvariants(*t.tree), QString());
         t.tree->OnRemoveFromSelection = nullptr;
