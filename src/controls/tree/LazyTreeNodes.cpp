@@ -935,19 +935,27 @@ PLazyNode TBaseLazyTree::InsertNode(PLazyNode Node, TLTNodeAttachMode Mode, void
     InternalConnectNode(result, Node, this, Mode);
     if (UserData)
         SetNodeData(result, UserData);
-    // A state or structure handler may delete the new node or the tree: there is then no node
-    // to give back.
+    // A state or structure handler, or a comparison of the automatic sort, may delete the new
+    // node, the node it was put at or the tree: there is then no node to give back, and what is
+    // gone is neither repainted nor told of.
     const TNodeWatch made(this, result);
+    const TNodeWatch at(this, Node);
     InvalidateCache();
     if (!made.Node)
         return nullptr;
     if (FUpdateCount == 0) {
         AutoSort(Mode == amAddChildFirst || Mode == amAddChildLast ? Node : Node->Parent, true);
+        if (!made.Tree)
+            return nullptr;
         UpdateScrollBars(true);
-        if (Mode == amInsertBefore)
-            InvalidateToBottom(result);
-        else
+        if (Mode == amInsertBefore) {
+            if (made.Node)
+                InvalidateToBottom(result);
+        } else if (at.Node) {
             InvalidateToBottom(Node);
+        }
+        if (!made.Node)
+            return nullptr;
     }
     StructureChange(result, crNodeAdded);
     return made.Node;

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -483,5 +484,64 @@ TEST(AutoSort, AChildAddedIsGivenBackOnlyWhileTheComparisonLeavesIt)
             EXPECT_EQ(t.tree->ChildCount(nullptr), uint32_t(r.topLevelAfter));
             EXPECT_EQ(checkInvariants(*t.tree), QString());
             t.tree->OnCompareNodes = nullptr;
+        }
+}
+
+// A node inserted at another, whose automatic sort's comparison handler deletes the new node,
+// the node it was put at or the tree, in each attach mode: the caller is given the new node only
+// while it is there, and the structure handler is told of no freed node.
+TEST(AutoSort, ANodeInsertedIsGivenBackOnlyWhileTheComparisonLeavesIt)
+{
+    enum Victim { NewNode, At, Tree };
+    for (const TLTNodeAttachMode mode : {amInsertBefore, amInsertAfter, amAddChildFirst, amAddChildLast})
+        for (const Victim victim : {NewNode, At, Tree}) {
+            SCOPED_TRACE(QStringLiteral("mode %1, deleting %2").arg(int(mode)).arg(int(victim)).toStdString());
+            auto t = std::make_unique<KeyedTree>();
+            build(*t);
+            t->setAutoSort(true);
+            t->tree->HandleNeeded(); // the rows below the new node are repainted
+            // Inserted at 5, a child of 50 that has a sibling (3) to be compared with; as a child
+            // of 5 it is compared with the child 5 gets first.
+            PLazyNode at = t->find(5);
+            if (mode == amAddChildFirst || mode == amAddChildLast) {
+                t->setAutoSort(false);
+                t->add(at, 7);
+                t->setAutoSort(true);
+            }
+            bool deleted = false;
+            std::vector<PLazyNode> told;
+            size_t toldAtDeletion = 0;
+            PLazyNode newNode = nullptr;
+            t->tree->OnCompareNodes = [&](TBaseLazyTree*, PLazyNode, PLazyNode, TColumnIndex, int&) {
+                if (deleted)
+                    return;
+                deleted = true;
+                newNode = t->find(99);
+                if (victim == Tree) {
+                    // The handler goes with the tree: nothing of it is touched afterwards.
+                    t.reset();
+                    return;
+                }
+                t->tree->DeleteNode(t->find(victim == NewNode ? 99 : 5));
+                toldAtDeletion = told.size();
+            };
+            t->tree->OnStructureChange = [&](TBaseLazyTree*, PLazyNode n, TChangeReason) { told.push_back(n); };
+            PLazyNode result = t->tree->InsertNode(at, mode, reinterpret_cast<void*>(intptr_t(99)));
+            EXPECT_TRUE(deleted);
+            if (!t) {
+                EXPECT_EQ(result, nullptr);
+                continue;
+            }
+            const bool kept = victim == At && (mode == amInsertBefore || mode == amInsertAfter);
+            EXPECT_EQ(result, kept ? t->find(99) : nullptr);
+            EXPECT_EQ(t->find(99) != nullptr, kept);
+            // Once the new node went, no handler is told of it.
+            if (!kept) {
+                for (size_t i = toldAtDeletion; i < told.size(); ++i)
+                    EXPECT_NE(told[i], newNode) << "the freed node told of";
+            }
+            t->tree->OnStructureChange = nullptr;
+            t->tree->OnCompareNodes = nullptr;
+            EXPECT_EQ(checkInvariants(*t->tree), QString());
         }
 }
