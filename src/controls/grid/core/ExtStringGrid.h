@@ -770,7 +770,7 @@ private:
     std::vector<TCellGraphic*> openApplicationNodes();
     void closeApplicationNodes(const std::vector<TCellGraphic*>& nodes);
     // Writes a text into every real row of [fromReal, toReal), shown or hidden, that is no
-    // header or summary row grouping made.
+    // header or summary row grouping made; a cell a block covers takes it itself.
     void fillRealRows(int col, int fromReal, int toReal, const QString& text);
     // Hidden header and summary rows of grouping (not those of a contracted group) show again.
     void showHiddenGroupingRows();
@@ -809,6 +809,19 @@ private:
     std::vector<QString> m_groupFooters;
     // Texts of the grouped column in rows hidden while grouping (by real index at grouping).
     std::vector<std::pair<int, QString>> m_groupHiddenTexts;
+    // Texts of the cells a block covered in shown rows of the grouped column (kGroupedColumnEdge)
+    // or of a second level's column: grouping goes by the base's text they show, but each holds
+    // its own, which UnGroup or the SubUnGroup of the column gives back. By real row; the
+    // second level's column follows columns put in, taken out or moved.
+    struct TGroupCoveredText {
+        int real, col;
+        QString text;
+    };
+    std::vector<TGroupCoveredText> m_groupCoveredTexts;
+    // Remembers the texts of the covered cells among the shown rows [fromRow, toRow] of a column.
+    void rememberCoveredTexts(int col, int fromRow, int toRow, int tag);
+    // Writes the remembered texts of a tag into the column col and forgets them.
+    void restoreCoveredTexts(int tag, int col);
     // Blocks grouping may cut (across rows, or reaching over the grouped column), by real row
     // and column; they follow rows and columns put in, taken out or moved while grouped, and
     // UnGroup forms them again. kGroupedColumnEdge stands for the grouped column, out of the grid.

@@ -137,24 +137,29 @@ void TExtStringGrid::Group(int colIndex)
         m_groupHidden = IsHiddenColumn(colIndex);
         // Grouping keeps and compares what the cells hold, never what a display hook shows of
         // them: the texts written back by UnGroup are the stored ones.
+        // The caption and footer cells, a block's covered ones too, get back what they hold
+        // themselves, not the base's text they show.
         m_groupCaptions.clear();
         for (int r = 0; r < FixedRows(); ++r)
-            m_groupCaptions.push_back(StoredCellEx(colIndex, r));
+            m_groupCaptions.push_back(cells(colIndex, r));
         m_groupFooters.clear();
         for (int r = FirstFooterRow(); r < RowCount(); ++r)
-            m_groupFooters.push_back(StoredCellEx(colIndex, r));
+            m_groupFooters.push_back(cells(colIndex, r));
         // Hidden rows are not grouped; their texts of the column come back with UnGroup.
         m_groupHiddenTexts.clear();
         for (int i = 0; i < NumHiddenRows(); ++i) {
             const TGridItem item = HiddenRowItem(i);
             m_groupHiddenTexts.emplace_back(item.Idx, item.Text(colIndex));
         }
+        m_groupCoveredTexts.clear();
+        rememberCoveredTexts(colIndex, FixedRows(), FirstFooterRow() - 1, kGroupedColumnEdge);
         rememberGroupBlocks(colIndex);
         try {
             SortForGrouping(colIndex);
         } catch (...) {
             // A sort that failed (a compare event raised) leaves the grid ungrouped.
             m_groupHiddenTexts.clear();
+            m_groupCoveredTexts.clear();
             m_groupBlocks.clear();
             m_groupColumn = -1;
             m_isGrouping = false;
@@ -310,13 +315,36 @@ const TCellGraphic* TExtStringGrid::graphicOfReal(int realRow)
 void TExtStringGrid::fillRealRows(int col, int fromReal, int toReal, const QString& text)
 {
     // Header and summary rows keep their cells; data rows (the application's node rows among
-    // them) take the text.
+    // them) take the text. A covered cell is written itself: written as a shown cell, its text
+    // would go to its block's base, maybe in another column, which is not the cell meant.
     for (int real = fromReal; real < toReal && real < TotalRowCount(); ++real) {
         const TCellGraphic* g = graphicOfReal(real);
         if (g && (g->CellType == ctSummary || (g->CellType == ctNode && g->CellValue == kGroupNodeMark)))
             continue;
-        SetAllCells(col, real, text);
+        if (!IsHiddenRow(real) && !IsBaseCell(col, DisplRowIndex(real)))
+            SetAllGridCells(col, real, text);
+        else
+            SetAllCells(col, real, text);
     }
+}
+
+void TExtStringGrid::rememberCoveredTexts(int col, int fromRow, int toRow, int tag)
+{
+    // A covered cell is grouped by its base's text, which ungrouping writes into every row of
+    // the group: the text the cell holds itself comes back after that.
+    for (int r = fromRow; r <= toRow; ++r)
+        if (!IsBaseCell(col, r))
+            m_groupCoveredTexts.push_back({RealRowIndex(r), tag, cells(col, r)});
+}
+
+void TExtStringGrid::restoreCoveredTexts(int tag, int col)
+{
+    const auto own = std::stable_partition(m_groupCoveredTexts.begin(), m_groupCoveredTexts.end(),
+                                           [tag](const TGroupCoveredText& t) { return t.col != tag; });
+    for (auto t = own; t != m_groupCoveredTexts.end(); ++t)
+        if (t->real < TotalRowCount())
+            SetAllGridCells(col, t->real, t->text);
+    m_groupCoveredTexts.erase(own, m_groupCoveredTexts.end());
 }
 
 void TExtStringGrid::UnGroup()
@@ -405,6 +433,8 @@ void TExtStringGrid::UnGroup()
             if (idx < TotalRowCount())
                 SetAllCells(col, idx, text);
         m_groupHiddenTexts.clear();
+        restoreCoveredTexts(kGroupedColumnEdge, col);
+        m_groupCoveredTexts.clear();
         formGroupBlocks(col);
         closeApplicationNodes(closed);
         if (std::exchange(m_groupHidden, false))
@@ -709,6 +739,10 @@ void TExtStringGrid::SubGroup(int colIndex)
             positions.push_back(data + int(runs.size()));
         }
         rememberSubGroupBlocks(colIndex, before);
+        // Before the headers go in among them (a block they cut is no block until the
+        // SubUnGroup forms it again).
+        for (const Run& k : runs)
+            rememberCoveredTexts(colIndex, k.start, k.last, colIndex);
         // The nodes around the new rows grow by them, all in one pass.
         const std::vector<TNodeExtent> nodes = shownNodeExtents();
         insertEmptyDisplayRows(positions);
@@ -789,6 +823,8 @@ void TExtStringGrid::SubUnGroup(int colIndex)
             }
             gone.push_back(r);
         }
+        if (colIndex >= 0)
+            restoreCoveredTexts(colIndex, colIndex);
         const std::vector<int> removed = realIndexesOf(gone);
         const std::vector<TNodeExtent> nodes = shownNodeExtents();
         deleteDisplayRows(gone);

@@ -107,7 +107,7 @@ bool TExtStringGrid::CellsFollowHeard() const
 {
     const std::vector<int>* heldCols = heldColFlags();
     return hasRowFlags() || (heldCols && !heldCols->empty()) || m_filterRun || !m_groupHiddenTexts.empty()
-           || !m_groupBlocks.empty() || SearchCell.x() >= 0
+           || !m_groupCoveredTexts.empty() || !m_groupBlocks.empty() || SearchCell.x() >= 0
            || TBaseGrid::CellsFollowHeard();
 }
 
@@ -212,6 +212,18 @@ void TExtStringGrid::cellsFollow(const TCellsFollow& moved)
         m_groupHiddenTexts.erase(std::remove_if(m_groupHiddenTexts.begin(), m_groupHiddenTexts.end(),
                                                 [](const auto& entry) { return entry.first < 0; }),
                                  m_groupHiddenTexts.end());
+    }
+    // So do the texts of covered cells, and a second level's column its columns.
+    if ((moved.RealRows || moved.Cols) && !m_groupCoveredTexts.empty()) {
+        for (TGroupCoveredText& t : m_groupCoveredTexts) {
+            if (moved.RealRows)
+                t.real = moved.RealRows(t.real);
+            if (moved.Cols && t.col >= 0)
+                t.col = moved.Cols(t.col);
+        }
+        m_groupCoveredTexts.erase(std::remove_if(m_groupCoveredTexts.begin(), m_groupCoveredTexts.end(),
+                                                 [](const TGroupCoveredText& t) { return t.real < 0 || t.col == -1; }),
+                                  m_groupCoveredTexts.end());
     }
     if (moved.Cols)
         groupColumnsFollow(moved.Cols);

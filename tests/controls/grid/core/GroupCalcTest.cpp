@@ -55,6 +55,20 @@ std::vector<std::string> allCells(TExtStringGrid& g, bool withHidden = true)
     return rows;
 }
 
+// Every real row as the texts its cells hold, a block's covered cells their own (not the base's
+// they show).
+std::vector<std::string> storedCells(TExtStringGrid& g)
+{
+    std::vector<std::string> rows;
+    for (int r = 0; r < g.TotalRowCount(); ++r) {
+        QStringList t;
+        for (int c = 0; c < g.TotalColCount(); ++c)
+            t << g.AllGridCells(c, r);
+        rows.push_back(t.join(QLatin1Char('|')).toStdString());
+    }
+    return rows;
+}
+
 } // namespace
 
 TEST(Grouping, RunsOfEqualTextsBecomeGroups)
@@ -1521,10 +1535,12 @@ TEST(Grouping, ABlockGroupingCutComesBackWhole)
             SCOPED_TRACE(testing::Message() << "block " << m.c << "," << m.r << " " << m.sx << "x" << m.sy
                                             << ", look " << look << ", grouped by " << by);
             const auto cells = allCells(*g);
+            const auto stored = storedCells(*g);
             const auto merged = blocks(*g);
             g->Group(by);
             g->UnGroup();
             EXPECT_EQ(allCells(*g), cells);
+            EXPECT_EQ(storedCells(*g), stored);
             EXPECT_EQ(blocks(*g), merged);
         }
 }
@@ -1615,6 +1631,7 @@ TEST(Grouping, RandomBlocksUngroupBackWhole)
             }
         }
         const auto cells = allCells(*g);
+        const auto stored = storedCells(*g);
         const auto merged = blocks(*g);
         g->Group(by);
         log += "; group " + std::to_string(by);
@@ -1624,6 +1641,7 @@ TEST(Grouping, RandomBlocksUngroupBackWhole)
         }
         g->UnGroup();
         ASSERT_EQ(allCells(*g), cells) << "round " << round << ": " << log;
+        ASSERT_EQ(storedCells(*g), stored) << "round " << round << ": " << log;
         ASSERT_EQ(blocks(*g), merged) << "round " << round << ": " << log;
     }
 }
@@ -1851,4 +1869,56 @@ TEST(Grouping, ADisplayHookChangesNeitherTheGroupsNorTheTextsThatComeBack)
             EXPECT_EQ(states[1], states[0]);
         }
     }
+}
+
+// A block's covered cells show its base's text, and grouping goes by that; but each holds a text
+// of its own, which ungrouping gives back, in data rows, in a hidden row among them, in the
+// caption row, and under a second level, whose rows a block from another column covers while
+// they are grouped (the base keeps its text meanwhile).
+TEST(Grouping, CellsABlockCoversGetTheirOwnTextsBack)
+{
+    struct Case {
+        const char* name;
+        int c, r, sx, sy; // the block
+        int by, sub;
+        bool hide; // row 3 hidden before grouping
+    };
+    const std::vector<Case> cases = {
+        {"down the grouped column", 4, 1, 1, 3, 4, -1, false},
+        {"down the grouped column, a hidden row in it", 4, 1, 1, 3, 4, -1, true},
+        {"from the left over the grouped column", 3, 2, 2, 2, 4, -1, false},
+        {"over the grouped column's caption", 3, 0, 2, 1, 4, -1, false},
+        {"down the second level's column", 2, 1, 1, 3, 4, 2, false},
+        {"down the second level's column and the next", 2, 1, 2, 3, 4, 2, false},
+        {"from the left over the second level's column", 1, 1, 2, 3, 4, 2, false},
+        {"from the left over the second level's column, a hidden row in it", 1, 1, 2, 3, 4, 2, true},
+    };
+    for (const Case& k : cases)
+        for (const bool summary : {false, true}) {
+            SCOPED_TRACE(std::string(k.name) + (summary ? ", summary rows" : ""));
+            // Covered cells hold texts unlike their bases'.
+            auto g = gridOf({{"a1", "a2", "a3", "a4"}, {"b1", "b2", "b3", "b4"}, {"c1", "c2", "c3", "c4"},
+                             {"A", "x", "y", "B"}, {"e1", "e2", "e3", "e4"}});
+            g->SortSettings.AutoSortForGrouping = false;
+            g->Grouping.Summary = summary;
+            g->MergeCells(k.c, k.r, k.sx, k.sy);
+            if (k.hide)
+                g->HideRow(3);
+            const auto stored = storedCells(*g);
+            const auto shown = allCells(*g);
+            g->Group(k.by);
+            if (k.sub >= 0) {
+                const QString base = g->AllGridCells(k.c, k.r);
+                g->SubGroup(k.sub);
+                if (k.c != k.sub) {
+                    QStringList texts;
+                    for (int r = 0; r < g->TotalRowCount(); ++r)
+                        texts << g->AllGridCells(k.c, r);
+                    EXPECT_TRUE(texts.contains(base)) << "the base keeps its text while grouped";
+                }
+            }
+            g->UnGroup();
+            EXPECT_EQ(storedCells(*g), stored);
+            EXPECT_EQ(allCells(*g), shown);
+        }
 }
