@@ -404,6 +404,48 @@ TEST_F(SearchPanelTest, AProgramsTagWrittenAfterTheHighlightsWentOffStays)
     EXPECT_EQ(grid->Cells(3, 12), "<hi>P</hi>");
 }
 
+// The highlights also go when the bar closes with its button down, or with every change of its
+// settings under AlwaysHighLight: then too the bar forgets their text, and a highlight tag the
+// program writes afterwards in another column stays when the user types on.
+TEST_F(SearchPanelTest, AProgramsTagWrittenAfterTheBarTookItsHighlightsOffStays)
+{
+    const struct {
+        const char* name;
+        bool always;
+        std::function<void()> off;
+    } cases[] = {
+        {"closed by its button", false,
+         [this] {
+             QTest::mouseClick(bar()->ExitButton(), Qt::LeftButton);
+             QCoreApplication::processEvents();
+             grid->SearchFooter.SetVisible(true);
+         }},
+        {"closed by Escape", false,
+         [this] {
+             key(bar()->Edit(), Qt::Key_Escape);
+             grid->SearchFooter.SetVisible(true);
+         }},
+        {"a setting changed with AlwaysHighLight", true, [this] { grid->SearchFooter.SetHintClose("Close it"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        delete grid;
+        makeGrid();
+        grid->SearchFooter.SetSearchColumn(2);
+        grid->SearchFooter.SetAlwaysHighLight(c.always);
+        grid->SearchFooter.SetVisible(true);
+        typeInto(bar()->Edit(), "paris");
+        if (!c.always)
+            QTest::mouseClick(bar()->HiliteButton(), Qt::LeftButton);
+        ASSERT_EQ(grid->Cells(2, 3), "<hi>Paris</hi>");
+        c.off();
+        ASSERT_EQ(highlighted(), 0);
+        grid->SetCells(3, 12, "<hi>Paris</hi>");
+        typeInto(bar()->Edit(), "x");
+        EXPECT_EQ(grid->Cells(3, 12), "<hi>Paris</hi>");
+    }
+}
+
 TEST_F(SearchPanelTest, CloseByButtonOrEscapeHidesTheBar)
 {
     bool visibleWhenTold = false;
