@@ -181,21 +181,23 @@ void TExtStringGridPaint::HighlightSearchMatches(bool on, const QString& text)
     } else {
         // Once they are off, a tag written later is the program's own, whatever it wraps.
         const QString highlighted = std::exchange(m_searchHighlighted, QString());
-        if (col == -1) {
+        if (col == -1)
             UnHilightInGrid(false);
-            return;
-        }
-        UnHilightInCol(false, col);
+        else
+            UnHilightInCol(false, col);
         // Columns put in, taken out, moved or hidden since the highlights were made leave them in
-        // another column than the search column now names. They go from every other data cell,
-        // hidden ones too, whose text is exactly a highlight of the text they were made of; a
-        // cell the program wrote with the tag of its own keeps its text.
+        // other columns than the ones just cleared, the fixed and fixed right columns too when a
+        // column was moved into them. They go from every other cell of the data rows, hidden ones
+        // too, whose text is exactly a highlight of the text they were made of; a cell the
+        // program wrote with the tag of its own keeps its text.
         const GridGeometry geometry = Geometry();
         const RealRowSpan rows = geometry.realRows(GridZone::Data);
+        const RealColSpan data = geometry.realCols(GridZone::Data);
         for (int r = rows.first.value(); r < rows.end.value(); ++r) {
             const bool hidden = IsHiddenRow(r);
-            for (int c = FixedCols(); c < FirstFixedRightRealCol(); ++c) {
-                if (c == col || (!hidden && !IsBaseCell(c, DisplRowIndex(r))))
+            for (int c = 0; c < geometry.realColCount(); ++c) {
+                const bool cleared = col == -1 ? c >= data.first.value() && c < data.end.value() : c == col;
+                if (cleared || (!hidden && !IsBaseCell(c, DisplRowIndex(r))))
                     continue;
                 const QString before = AllGridCells(c, r);
                 if (!before.contains(kOpen))

@@ -276,6 +276,13 @@ TEST_F(SearchPanelTest, TheSearchColumnsHighlightsGoAfterColumnsChangedMeanwhile
         {"a column put in before it", [](TExtStringGrid& g) { g.InsertCols(1, 1); }},
         {"it moved to the end", [](TExtStringGrid& g) { g.MoveColumn(2, 4); }},
         {"a column before it taken out", [](TExtStringGrid& g) { g.RemoveCols(1, 1); }},
+        {"it moved into the fixed right column",
+         [](TExtStringGrid& g) {
+             g.SetFixedRightCols(1);
+             g.MoveColumn(2, 4);
+         }},
+        {"it moved into the fixed column",
+         [](TExtStringGrid& g) { g.MoveColumn(2, 0); }},
     };
     const auto tagged = [this] {
         QStringList out;
@@ -285,26 +292,34 @@ TEST_F(SearchPanelTest, TheSearchColumnsHighlightsGoAfterColumnsChangedMeanwhile
                     out << grid->AllGridCells(c, r);
         return out;
     };
-    for (const bool button : {false, true}) {
-        for (const auto& c : changes) {
-            SCOPED_TRACE(std::string(c.name) + (button ? ", highlight button" : ", always highlight"));
-            delete grid;
-            makeGrid();
-            grid->SearchFooter.SetSearchColumn(2);
-            grid->SearchFooter.SetVisible(true);
-            if (!button)
-                grid->SearchFooter.SetAlwaysHighLight(true);
-            typeInto(bar()->Edit(), "paris");
-            if (button)
-                QTest::mouseClick(bar()->HiliteButton(), Qt::LeftButton);
-            ASSERT_EQ(tagged(), QStringList{"<hi>Paris</hi>"});
-            c.change(*grid);
-            if (button)
-                QTest::mouseClick(bar()->HiliteButton(), Qt::LeftButton);
-            else
-                for (int i = 0; i < 5; ++i)
-                    key(bar()->Edit(), Qt::Key_Backspace);
-            EXPECT_EQ(tagged(), QStringList());
+    // The whole grid searched: its data columns are highlighted, and a column moved into the
+    // fixed or fixed right column takes its highlights along.
+    for (const int searchCol : {2, -1}) {
+        for (const bool button : {false, true}) {
+            for (const auto& c : changes) {
+                SCOPED_TRACE(std::string(c.name) + (button ? ", highlight button" : ", always highlight") +
+                             (searchCol == -1 ? ", whole grid" : ", search column"));
+                delete grid;
+                makeGrid();
+                grid->SearchFooter.SetSearchColumn(searchCol);
+                grid->SearchFooter.SetVisible(true);
+                if (!button)
+                    grid->SearchFooter.SetAlwaysHighLight(true);
+                typeInto(bar()->Edit(), "paris");
+                if (button)
+                    QTest::mouseClick(bar()->HiliteButton(), Qt::LeftButton);
+                if (searchCol == -1)
+                    ASSERT_EQ(tagged(), (QStringList{"<hi>Paris</hi>", "<hi>paris</hi> and Rome", "<hi>Paris</hi>h"}));
+                else
+                    ASSERT_EQ(tagged(), QStringList{"<hi>Paris</hi>"});
+                c.change(*grid);
+                if (button)
+                    QTest::mouseClick(bar()->HiliteButton(), Qt::LeftButton);
+                else
+                    for (int i = 0; i < 5; ++i)
+                        key(bar()->Edit(), Qt::Key_Backspace);
+                EXPECT_EQ(tagged(), QStringList());
+            }
         }
     }
 }
