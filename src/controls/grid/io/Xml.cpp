@@ -212,6 +212,8 @@ struct Reader {
     int sc, sr;
     int co = 0, ro = 0, mc, mr, lv = 1;
     int depth = 0;
+    // A walk that only finds the cells the read takes (mc, mr), the grid left as it is.
+    bool counting = false;
 
     static constexpr int kMaxDepth = 256;
     static constexpr int kMaxCells = 1 << 24;
@@ -246,9 +248,11 @@ struct Reader {
             for (platform::XmlAttribute a = n.firstAttribute(); a; a = a.next()) {
                 const int c = sc + co, r = sr + ro;
                 if (fits(c, r)) {
-                    grow(c, r);
-                    header(c, a.name());
-                    g.LoadCell(FileColumn(g, c), r, unescape(a.value()));
+                    if (!counting) {
+                        grow(c, r);
+                        header(c, a.name());
+                        g.LoadCell(FileColumn(g, c), r, unescape(a.value()));
+                    }
                     mc = std::max(mc, c);
                     mr = std::max(mr, r);
                 }
@@ -272,20 +276,22 @@ struct Reader {
                     node(c);
         } else if (!first) {
             const int c = sc + co, r = sr + ro;
-            if (c < cols() && r < LoadedRows(g) && c >= 0 && r >= 0)
+            if (!counting && c < cols() && r < LoadedRows(g) && c >= 0 && r >= 0)
                 g.LoadCell(FileColumn(g, c), r,
                            n.kind() == platform::XmlNodeKind::Text ? unescape(n.text()) : QString());
             ++co;
         } else {
             const int c = sc + co, r = sr + ro;
             if (fits(c, r)) {
-                grow(c, r);
-                if (loadFieldDescr)
-                    header(c, n.name());
-                QString t = unescape(textContent(n));
-                if (g.QuoteEmptyCells && t == QLatin1String("\"\""))
-                    t.clear();
-                g.LoadCell(FileColumn(g, c), r, t);
+                if (!counting) {
+                    grow(c, r);
+                    if (loadFieldDescr)
+                        header(c, n.name());
+                    QString t = unescape(textContent(n));
+                    if (g.QuoteEmptyCells && t == QLatin1String("\"\""))
+                        t.clear();
+                    g.LoadCell(FileColumn(g, c), r, t);
+                }
                 mc = std::max(mc, c);
                 mr = std::max(mr, r);
             }
@@ -314,32 +320,45 @@ void LoadFromXMLData(TExtStringGridPaint& g, const QByteArray& bytes, bool level
     rd.mc = rd.sc;
     rd.mr = rd.sr;
     const platform::XmlNode root = doc.rootElement();
+    const auto walk = [&root, levelToRow](Reader& reader) {
+        int index = 0;
+        for (platform::XmlNode child = root ? root.firstChild() : platform::XmlNode(); child; child = child.nextSibling()) {
+            if (!child.isElement())
+                continue;
+            reader.co = 0;
+            reader.lv = 1;
+            if (levelToRow && index == 0 && !child.firstAttribute())
+                reader.ro = -1;
+            reader.node(child);
+            if (!levelToRow)
+                ++reader.ro;
+            ++index;
+        }
+    };
     // Where the save range holds the footer rows, the records fill the grid's rows as they stand,
     // the footer rows among them. The grid takes its count before the first record: rows added one
     // by one would move the footer rows' texts down, a record just read with them, for the next
     // record to write over; rows cut after the read would be the last records, before the footer
-    // rows, the file's footer record with them, the grid's old footer texts staying. (One record
-    // a row: its count is known without levels.)
-    if (!levelToRow && (g.SaveFixedCells || g.SaveFixedRows) && g.FixedFooters() > 0 && !g.FloatingFooter.Visible) {
-        int records = 0;
-        for (platform::XmlNode child = root ? root.firstChild() : platform::XmlNode(); child; child = child.nextSibling())
-            records += child.isElement() ? 1 : 0;
-        if (records > 0 && rd.fits(rd.sc, rd.sr + records - 1) && rd.sr + records != g.RowCount())
-            SetLoadedRowCount(g, rd.sr + records);
+    // rows, the file's footer record with them, the grid's old footer texts staying. One record a
+    // row, the count is that of the records; by levels, a walk that writes nothing finds it.
+    if ((g.SaveFixedCells || g.SaveFixedRows) && g.FixedFooters() > 0 && !g.FloatingFooter.Visible) {
+        int rows = 0;
+        if (levelToRow) {
+            Reader count = rd;
+            count.counting = true;
+            walk(count);
+            rows = count.mr + 1;
+        } else {
+            int records = 0;
+            for (platform::XmlNode child = root ? root.firstChild() : platform::XmlNode(); child; child = child.nextSibling())
+                records += child.isElement() ? 1 : 0;
+            if (records > 0 && rd.fits(rd.sc, rd.sr + records - 1))
+                rows = rd.sr + records;
+        }
+        if (rows > 0 && rows != g.RowCount())
+            SetLoadedRowCount(g, rows);
     }
-    int index = 0;
-    for (platform::XmlNode child = root ? root.firstChild() : platform::XmlNode(); child; child = child.nextSibling()) {
-        if (!child.isElement())
-            continue;
-        rd.co = 0;
-        rd.lv = 1;
-        if (levelToRow && index == 0 && !child.firstAttribute())
-            rd.ro = -1;
-        rd.node(child);
-        if (!levelToRow)
-            ++rd.ro;
-        ++index;
-    }
+    walk(rd);
     SetLoadedColCount(g, FileColCount(g, rd.mc + 1));
     SetLoadedRowCount(g, rd.mr + 1);
     g.CellsLoaded();

@@ -917,6 +917,11 @@ TEST(RoundTrip, ALoadIntoAGridCutBelowItsHeaderRowsFillsTheRowsAfterThem)
              SaveToXML(from, dir.file("cells.xml"), "LIST", "ROW");
              LoadFromXML(to, dir.file("cells.xml"));
          }},
+        {"XML by levels",
+         [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
+             SaveToXML(from, dir.file("cells.xml"), "LIST", "ROW", nullptr, true);
+             LoadFromXML(to, dir.file("cells.xml"), true);
+         }},
         {"binary file",
          [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
              SaveToBinFile(from, dir.file("cells.bin"));
@@ -1169,6 +1174,12 @@ TEST(RoundTrip, FilesWithTheFixedCellsGiveBackTheirFooterRecord)
          [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
              SaveToXML(from, dir.file("cells.xml"), "LIST", "ROW", nullptr, true);
              LoadFromXML(to, dir.file("cells.xml"));
+         }},
+        // Read by levels, each record of several fields is a row all the same.
+        {"XML by levels", true,
+         [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
+             SaveToXML(from, dir.file("cells.xml"), "LIST", "ROW", nullptr, true);
+             LoadFromXML(to, dir.file("cells.xml"), true);
          }},
         {"text cell file", false,
          [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
