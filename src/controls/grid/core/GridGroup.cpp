@@ -568,6 +568,12 @@ void TExtStringGrid::formGroupBlocks(int groupCol, int subColumn)
         m_groupBlocks.assign(others, blocks.end());
         blocks.erase(others, blocks.end());
     }
+    // Rows taken out of a block leave its span as it was until the whole change ends; a second
+    // level taken down inside UnGroup would leave a block cut by its header reaching over the
+    // row after it, and that block would be no part of the one to form. The blocks are fitted
+    // to where their cells stand first.
+    if (!blocks.empty())
+        RepairBlocks();
     auto adjacent = [](const std::vector<int>& list) {
         for (size_t k = 1; k < list.size(); ++k)
             if (list[k] != list[k - 1] + 1)

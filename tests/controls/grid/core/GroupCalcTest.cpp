@@ -1584,6 +1584,31 @@ TEST(Grouping, ABlockGroupingCutFollowsRowsAndColumnsThatCameAndWent)
     EXPECT_EQ(column(*g, 1), (QStringList{"H1", "a2", "a1", "a3"}));
 }
 
+// A block over the grouped column whose rows a second level parts: the header put in among its
+// rows goes again before ungrouping, and the block comes back whole, not reaching over the row
+// after it nor short of the grouped column. With and without summary rows, the second level
+// taken down by itself first or with the groups.
+TEST(Grouping, ABlockASecondLevelPartsComesBackWhole)
+{
+    for (const bool summary : {false, true})
+        for (const bool subFirst : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (summary ? "summary rows" : "no summary rows")
+                                            << (subFirst ? ", second level taken down first" : ""));
+            auto g = gridOf({{"x", "y", "z", "w"}, {"p", "q", "r", "v"}, {"A", "A", "B", "B"}, {"s", "t", "s", "s"}});
+            g->SortSettings.AutoSortForGrouping = false;
+            g->Grouping.Summary = summary;
+            g->MergeCells(2, 1, 2, 2);
+            const auto stored = storedCells(*g);
+            g->Group(3);
+            g->SubGroup(3);
+            if (subFirst)
+                g->SubUnGroup(3);
+            g->UnGroup();
+            EXPECT_EQ(blocks(*g), std::vector<std::string>{"2,1 2x2"});
+            EXPECT_EQ(storedCells(*g), stored);
+        }
+}
+
 // Random grids with blocks anywhere, across groups and over the grouped column, group (and
 // group again one level down) and ungroup back to every cell and every block.
 TEST(Grouping, RandomBlocksUngroupBackWhole)
