@@ -1,5 +1,6 @@
 #include "platform/grid/InplaceEdit.h"
 
+#include "platform/grid/MaskedText.h"
 #include "platform/grid/StringGrid.h"
 #include "platform/grid/TextEntry.h"
 
@@ -210,6 +211,7 @@ void TInplaceEdit::rebuild()
     }
     m_line = nullptr;
     m_plain = nullptr;
+    m_pasteStep.reset();
     if (single) {
         m_line = new QLineEdit(this);
         m_line->setFrame(false);
@@ -274,7 +276,7 @@ QString TInplaceEdit::text() const
     return t;
 }
 
-void TInplaceEdit::setText(const QString& text)
+QString TInplaceEdit::shownForm(const QString& text)
 {
     // A line break typed is CR LF, as the program's own texts are; a text whose line breaks are
     // LF alone keeps that form.
@@ -282,6 +284,13 @@ void TInplaceEdit::setText(const QString& text)
     QString shown = text;
     if (m_crlf)
         shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return shown;
+}
+
+void TInplaceEdit::setText(const QString& text)
+{
+    const QString shown = shownForm(text);
+    m_pasteStep.reset();
     ++m_settingText;
     if (m_line)
         m_line->setText(shown);
@@ -289,6 +298,63 @@ void TInplaceEdit::setText(const QString& text)
         m_plain->setPlainText(shown);
     --m_settingText;
     change();
+}
+
+int TInplaceEdit::textIndex(int place) const
+{
+    if (m_line) {
+        if (m_mask.qtMask.isEmpty() || m_line->echoMode() != QLineEdit::Normal || m_mask.saveLiterals)
+            return maskedTextIndex(*m_line, place);
+        // The text leaves the literals out: the characters before the place that text() reads.
+        const std::vector<bool> literal = literalPositions(m_mask.qtMask);
+        const QString shown = m_line->displayText();
+        const QChar blank = m_mask.qtMask.back();
+        int index = 0;
+        for (int i = 0; i < place && i < shown.size(); ++i)
+            if (!(i < int(literal.size()) && literal[size_t(i)]) && shown.at(i) != blank)
+                ++index;
+        return index;
+    }
+    const QString shown = m_plain->toPlainText();
+    place = std::clamp(place, 0, int(shown.size()));
+    return m_crlf ? place + int(shown.left(place).count(u'\n')) : place;
+}
+
+bool TInplaceEdit::writePasted(const QString& text, int start, int count, bool selectPasted)
+{
+    ++m_settingText;
+    const auto settled = qScopeGuard([this] { --m_settingText; });
+    if (m_line) {
+        if (!writeLinePaste(*m_line, text, start, count, selectPasted, m_pasteStep))
+            return false;
+    } else {
+        const QString before = m_plain->toPlainText();
+        const QString shown = shownForm(text);
+        QTextCursor c = m_plain->textCursor();
+        const int from = c.selectionStart();
+        const int length = c.selectionEnd() - from;
+        const int pasted = int(shown.size() - before.size()) + length;
+        const qsizetype keptAfter = before.size() - from - length;
+        // One edit block: the document's undo takes it back whole, and never joins it to the
+        // characters typed before or after it.
+        c.beginEditBlock();
+        if (pasted >= 0 && shown.left(from) == before.left(from) && shown.right(keptAfter) == before.right(keptAfter)) {
+            c.insertText(shown.mid(from, pasted));
+        } else {
+            // The kind rewrote the text around the paste (its case): the whole text is replaced.
+            c.select(QTextCursor::Document);
+            c.insertText(shown);
+        }
+        c.endEditBlock();
+        const int end = std::clamp(from + pasted, 0, int(shown.size()));
+        c.setPosition(selectPasted ? from : end);
+        if (selectPasted)
+            c.setPosition(end, QTextCursor::KeepAnchor);
+        m_plain->setTextCursor(c);
+        m_plain->ensureCursorVisible();
+    }
+    change();
+    return true;
 }
 
 int TInplaceEdit::selStart() const
@@ -665,7 +731,7 @@ void TInplaceEdit::defaultChar(QChar ch)
     case 24: wmCut(); return;
     case 26:
         if (m_line)
-            m_line->undo();
+            undoLine(*m_line, m_pasteStep);
         else
             m_plain->undo();
         return;

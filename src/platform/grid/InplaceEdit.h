@@ -42,6 +42,7 @@
 // Text leaves the literals out; the blank character (default "_") shows empty positions.
 #include "platform/draw/Canvas.h"
 #include "platform/grid/Keys.h"
+#include "platform/grid/MaskedText.h"
 #include "platform/grid/TextEntry.h"
 
 #include <QMargins>
@@ -145,6 +146,15 @@ protected:
     void defaultChar(QChar ch);
     // The text a paste takes: the clipboard's, or the text a drop or the middle button brings.
     QString clipboardText() const;
+    // Where a place of the editor (a caret or selection position) stands in text(): the blanks
+    // left to fill and, where the text leaves them out, the mask's literals are none of its
+    // characters; a line break counts as the CR LF text() reads.
+    int textIndex(int place) const;
+    // Writes text, the editor's text as read once a paste put `count` characters at index `start`
+    // of it, as one step Ctrl+Z takes back, and leaves the caret behind the pasted characters, or
+    // them selected; runs change as setText does. Refused (false, the editor untouched) where
+    // the one-line control would cut a character off (its maximum length, its mask's places).
+    bool writePasted(const QString& text, int start, int count, bool selectPasted);
 
     bool eventFilter(QObject* watched, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -157,6 +167,9 @@ private:
     void insertText(const QString& s);
     void replaceSelection(const QString& s);
     QString rawText() const;
+    // The text as the control holds it, CR LF line breaks as LF alone; notes whether text() gives
+    // the line breaks back as CR LF.
+    QString shownForm(const QString& text);
     int shownLength() const;
     void focusNextControl(bool forward);
     void pasteBrought(const QString& text);
@@ -180,6 +193,7 @@ private:
     // new entry into the editor.
     bool m_windowAway = false;
     PasteSource m_pasteSource;
+    std::optional<LinePasteStep> m_pasteStep;
 };
 
 } // namespace platform

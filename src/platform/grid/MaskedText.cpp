@@ -103,4 +103,49 @@ int maskedPlaceAfter(const QString& inputMask, const QString& text, int count)
     return after;
 }
 
+bool writeLinePaste(QLineEdit& box, const QString& result, int start, int count, bool selectPasted,
+                    std::optional<LinePasteStep>& step)
+{
+    const QString mask = box.echoMode() == QLineEdit::Normal ? box.inputMask() : QString();
+    if (mask.isEmpty() ? result.size() > box.maxLength() : !maskTakesWhole(box.inputMask(), result))
+        return false;
+    LinePasteStep found{box.displayText(), QString(), box.cursorPosition(), box.cursorPosition()};
+    if (box.hasSelectedText()) {
+        found.anchor = box.selectionStart() == box.cursorPosition() ? box.selectionEnd() : box.selectionStart();
+    }
+    // The whole text is replaced in one insert: taking away a selection starts a new step of the
+    // edit's history, so the paste is never joined to the keys typed before it, and a mask takes
+    // the text written from its first place on.
+    box.selectAll();
+    box.insert(result);
+    if (!mask.isEmpty() && box.displayText() != maskedShowing(mask, result)) {
+        box.setText(result);
+        step.reset();
+    } else {
+        found.to = box.displayText();
+        step = found;
+    }
+    const int end = maskedPlaceAfter(mask, result, start + count);
+    if (selectPasted) {
+        const int anchor = maskedPlaceAfter(mask, result, start);
+        box.setSelection(anchor, end - anchor);
+    } else {
+        box.setCursorPosition(end);
+    }
+    return true;
+}
+
+void undoLine(QLineEdit& box, std::optional<LinePasteStep>& step)
+{
+    const QString shown = box.displayText();
+    box.undo();
+    if (step && step->to == shown && step->from == box.displayText()) {
+        if (step->anchor == step->caret)
+            box.setCursorPosition(step->caret);
+        else
+            box.setSelection(step->anchor, step->caret - step->anchor);
+        step.reset();
+    }
+}
+
 } // namespace platform

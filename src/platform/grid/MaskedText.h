@@ -7,6 +7,8 @@
 // Each answers for an edit without a mask (or showing its text hidden) as for a plain text.
 #include <QString>
 
+#include <optional>
+
 class QLineEdit;
 
 namespace platform {
@@ -26,5 +28,26 @@ QString maskedShowing(const QString& inputMask, const QString& text);
 // mask: behind the last place they fill and the literals after it, as typing leaves the caret
 // (0 where they fill none).
 int maskedPlaceAfter(const QString& inputMask, const QString& text, int count);
+
+// A paste a line edit took in one write of its whole text: what it showed before and after, and
+// the selection the paste found, which the undo of that write puts back.
+struct LinePasteStep {
+    QString from;
+    QString to;
+    int anchor = 0;
+    int caret = 0;
+};
+
+// Writes result, the edit's text as read once the paste put `count` characters at index `start`
+// of it, as one step the edit's undo takes back (writing the text would end the edit's history),
+// and leaves the caret behind the pasted characters, or them selected. Refused (false, the edit
+// untouched) where the edit would cut a character off: past its maximum length, or past the
+// places of its mask. `step` is what undoLine needs to put the selection back.
+bool writeLinePaste(QLineEdit& box, const QString& result, int start, int count, bool selectPasted,
+                    std::optional<LinePasteStep>& step);
+
+// The edit's undo. Where it takes back the paste `step` tells of, the selection that paste found
+// comes back too; the step is then spent.
+void undoLine(QLineEdit& box, std::optional<LinePasteStep>& step);
 
 } // namespace platform

@@ -485,22 +485,19 @@ void TExtInplaceEdit::wmPaste()
         m_grid->OnClipboardBeforePasteCell(this, m_grid->col(), m_grid->row(), s, allow);
     if (!allow)
         return;
-    const int start = selStart();
-    const int length = selLength();
-    const std::optional<QString> pasted = PastedEditorText(m_grid->m_editControl, text(), start, length, s,
-                                                           m_lengthLimit, m_grid->ValidChars);
+    // The paste goes into the text as read, where the caret and the selection stand in it.
+    const int start = textIndex(selStart());
+    const int length = textIndex(selStart() + selLength()) - start;
+    const QString before = text();
+    const std::optional<QString> pasted =
+        PastedEditorText(m_grid->m_editControl, before, start, length, s, m_lengthLimit, m_grid->ValidChars);
     if (!pasted)
         return;
-    QString inserted = s;
-    const int lineBreak = int(inserted.indexOf(QStringLiteral("\r\n")));
-    if (lineBreak >= 0 && lineBreak == inserted.size() - 2)
-        inserted.chop(2);
-    setText(*pasted);
+    // The pasted text stays selected where it replaced a selection.
+    const int count = int(pasted->size() - before.size()) + length;
+    if (!writePasted(*pasted, start, count, selLength() > 0))
+        return;
     m_grid->SetCurrentCellText(text());
-    if (length > 0)
-        setSel(start, int(inserted.size()));
-    else
-        setSel(start + int(inserted.size()), 0);
     if (m_grid->OnClipboardAfterPasteCell)
         m_grid->OnClipboardAfterPasteCell(this, m_grid->col(), m_grid->row(), text());
 }

@@ -155,50 +155,10 @@ bool TExtMaskEdit::PasteText(const QString& paste, bool selectPasted)
     // than the maximum length, or one for which a mask has no places left.
     if (m_maxLength > 0 && result.length() > m_maxLength)
         return false;
-    if (!maskTakesWhole(inputMask(), result))
-        return false;
-    const QString mask = echoMode() == QLineEdit::Normal ? inputMask() : QString();
-    if (mask.isEmpty()) {
-        insert(paste);
-    } else {
-        // The masked edit writes the text anew from its first place on, as one step that Ctrl+Z
-        // takes back (a write of the text would end the edit's history); the undo puts back the
-        // selection the paste found.
-        PasteStep step{displayText(), QString(), SelStart(), SelStart() + SelLength()};
-        if (cursorPosition() == step.anchor)
-            std::swap(step.anchor, step.caret);
-        selectAll();
-        insert(result);
-        if (displayText() != maskedShowing(mask, result)) {
-            setText(result);
-        } else {
-            step.to = displayText();
-            m_pasteStep = step;
-        }
-    }
-    const int end = maskedPlaceAfter(mask, result, start + int(paste.length()));
-    if (selectPasted) {
-        const int anchor = maskedPlaceAfter(mask, result, start);
-        setSelection(anchor, end - anchor);
-    } else {
-        setCursorPosition(end);
-    }
-    return true;
+    return writeLinePaste(*this, result, start, int(paste.length()), selectPasted, m_pasteStep);
 }
 
-void TExtMaskEdit::Undo()
-{
-    const QString shown = displayText();
-    undo();
-    if (m_pasteStep && m_pasteStep->to == shown && m_pasteStep->from == displayText()) {
-        const PasteStep step = *m_pasteStep;
-        if (step.anchor == step.caret)
-            setCursorPosition(step.caret);
-        else
-            setSelection(step.anchor, step.caret - step.anchor);
-        m_pasteStep.reset();
-    }
-}
+void TExtMaskEdit::Undo() { undoLine(*this, m_pasteStep); }
 
 void TExtMaskEdit::WMCut()
 {

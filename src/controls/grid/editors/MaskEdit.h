@@ -24,6 +24,7 @@
 // EditMask uses the platform's mask syntax (see platform/grid/InplaceEdit.h).
 #include "platform/draw/Color.h"
 #include "platform/grid/Keys.h"
+#include "platform/grid/MaskedText.h"
 #include "platform/grid/TextEntry.h"
 
 #include <QLineEdit>
@@ -123,14 +124,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
-    // A paste a masked edit wrote anew whole: what it showed before and after, and the selection
-    // it found, which its undo puts back.
-    struct PasteStep {
-        QString from;
-        QString to;
-        int anchor;
-        int caret;
-    };
     // Ctrl+Z: the edit's last step taken back.
     void Undo();
     void ApplyColor();
@@ -144,7 +137,7 @@ private:
     TShiftState m_keyShift;
     bool m_focusByLeftClick = false;
     platform::PasteSource m_pasteSource;
-    std::optional<PasteStep> m_pasteStep;
+    std::optional<platform::LinePasteStep> m_pasteStep;
 };
 
 } // namespace controls::grid

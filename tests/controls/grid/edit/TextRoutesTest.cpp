@@ -619,3 +619,88 @@ TEST_F(TextRoutesTest, TheEditorWithAButtonPastesAsOneStepIntoItsMask)
 }
 
 } // namespace
+
+namespace {
+
+// The grid's own text editor pastes into its text as read, where the caret and the selection
+// stand in it (a line break read as CR LF, a mask's blanks and left-out literals as none of its
+// characters), and Ctrl+Z takes the paste back in one step, never with the key typed before it:
+// the one-line editor to the selection the paste found, the multi-line one with the caret where
+// its document's undo leaves it. Before, the paste wrote the whole text anew, which
+// ended the editor's history, and used the caret's place in the text shown as the index into the
+// text as read.
+TEST_F(TextRoutesTest, TheGridsTextEditorPastesAsOneStepWhereTheCaretStands)
+{
+    const struct {
+        const char* name;
+        TEditorType kind;
+        const char* mask;
+        const char* cell;
+        const char* typed;    // typed after F2, before the selection
+        int selectLeft;       // Shift+Left presses after that
+        const char* pasted;
+        const char* text;     // after the paste
+        const char* selected; // after the paste
+        const char* undone;   // after the first Ctrl+Z
+        const char* undoneSelected;
+    } cases[] = {
+        {"at the end", edNormal, "", "abc", "", 0, "x", "abcx", "", "abc", ""},
+        {"after a typed key", edNormal, "", "abc", "d", 0, "x", "abcdx", "", "abcd", ""},
+        {"over a selection", edNormal, "", "abcdef", "", 2, "XY", "abcdXY", "XY", "abcdef", ""},
+        {"behind a line break", edNormal, "", "a\r\nb", "", 0, "x", "a\r\nbx", "", "a\r\nb", ""},
+        {"over a line break", edNormal, "", "a\r\nbc", "", 3, "x", "ax", "x", "a\r\nbc", ""},
+        {"rewritten by the kind", edUpperCase, "", "abc", "", 0, "x", "ABCX", "", "abc", ""},
+        {"into a mask that leaves its literals out", edNormal, "000-000;0;_", "123456", "", 3, "9", "1239", "9",
+         "123456", "456"},
+        {"into a mask behind its blanks", edNormal, "999-999;1;_", "12-", "", 0, "7", "12-7", "", "12-", ""},
+    };
+    for (const auto& c : cases) {
+        for (const bool shiftInsert : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (shiftInsert ? " / Shift+Insert" : " / Ctrl+V"));
+            auto grid = std::make_unique<TExtStringGridInput>(&window);
+            grid->setGeometry(0, 0, 620, 380);
+            grid->SetColCount(4);
+            grid->SetRowCount(6);
+            grid->setColWidths(1, 160);
+            grid->setOptions(grid->options() | platform::goEditing);
+            grid->DefaultEditor = c.kind;
+            const QString mask = QString::fromUtf8(c.mask);
+            grid->onGetEditMask = [mask](platform::TStringGrid*, int, int, QString& m) { m = mask; };
+            grid->SetCells(1, 1, QString::fromUtf8(c.cell));
+            grid->show();
+            grid->setFocus();
+            const platform::Rect r = grid->cellRect(1, 1);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+            QCoreApplication::processEvents();
+            TExtInplaceEdit* editor = grid->NormalEdit();
+            ASSERT_NE(editor, nullptr);
+            QWidget* edit = editor->editWidget();
+            ASSERT_TRUE(edit->hasFocus());
+            ASSERT_EQ(editor->text(), QString::fromUtf8(c.cell));
+            QTest::keyClicks(edit, QString::fromUtf8(c.typed));
+            for (int i = 0; i < c.selectLeft; ++i)
+                QTest::keyClick(edit, Qt::Key_Left, Qt::ShiftModifier);
+            auto selected = [edit] {
+                if (QLineEdit* line = lineOf(edit))
+                    return line->selectedText();
+                return static_cast<QPlainTextEdit*>(edit)->textCursor().selectedText();
+            };
+            QApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+            if (shiftInsert)
+                QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+            else
+                QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(editor->text(), QString::fromUtf8(c.text));
+            EXPECT_EQ(selected(), QString::fromUtf8(c.selected));
+            EXPECT_EQ(grid->Cells(1, 1), editor->text());
+            QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(editor->text(), QString::fromUtf8(c.undone));
+            EXPECT_EQ(selected(), QString::fromUtf8(c.undoneSelected));
+            EXPECT_EQ(grid->Cells(1, 1), editor->text());
+        }
+    }
+}
+
+} // namespace

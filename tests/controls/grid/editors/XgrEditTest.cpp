@@ -325,4 +325,35 @@ TEST_F(EditBtnTest, CtrlZTakesAPasteIntoAMaskedEditBackAsOneStep)
     }
 }
 
+// A paste is a step of its own: Ctrl+Z takes it back and leaves the key typed just before it,
+// with a mask or without, where the paste was joined to that key and the undo took both.
+TEST_F(EditBtnTest, CtrlZTakesAPasteBackWithoutTheKeyTypedBeforeIt)
+{
+    const struct {
+        const char* mask;
+        const char* loaded;
+        const char* typed;
+        const char* pasted;
+        const char* shown;
+    } cases[] = {
+        {"", "abc", "d", "xy", "abcdxy"},
+        {"999 999;1; ", "12", "3", "45", "123 45 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mask) + " / " + c.pasted);
+        edit->SetEditMask(QString::fromLatin1(c.mask));
+        edit->setText(QString::fromLatin1(c.loaded));
+        edit->setCursorPosition(int(QString::fromLatin1(c.loaded).size()));
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        const QString typed = edit->displayText();
+        QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(edit->displayText(), QString::fromLatin1(c.shown));
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(edit->displayText(), typed);
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_NE(edit->displayText(), typed) << "the key typed is a step of its own";
+    }
+}
+
 } // namespace
