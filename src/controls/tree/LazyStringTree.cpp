@@ -687,16 +687,24 @@ PLazyNode TCustomLazyStringTree::AddChild(PLazyNode Parent, void* UserData)
     PLazyNode result = TBaseLazyTree::AddChild(Parent, UserData);
     if (result && FPreviouslySelected && !FPreviouslySelected->empty() &&
         FPreviouslySelected->count(TextForSelection(result)) > 0) {
-        DoStateChange({tsPreviouslySelectedLocked});
+        // The state and selection handlers may delete the node or the tree: the caller is given
+        // no node then.
+        const TNodeWatch added(this, result);
+        if (!DoStateChange({tsPreviouslySelectedLocked}))
+            return nullptr;
         try {
-            SetSelected(result, true);
+            if (added.Node)
+                SetSelected(result, true);
         } catch (...) {
-            DoStateChange({}, {tsPreviouslySelectedLocked});
+            if (added.Tree)
+                DoStateChange({}, {tsPreviouslySelectedLocked});
             throw;
         }
-        DoStateChange({}, {tsPreviouslySelectedLocked});
+        if (!added.Tree || !DoStateChange({}, {tsPreviouslySelectedLocked}))
+            return nullptr;
         if (FSelectionCount > 0 && FUpdateCount == 0)
             ScrollIntoView(GetFirstSelected(), true, false);
+        return added.Node;
     }
     return result;
 }

@@ -1001,7 +1001,7 @@ protected:
     PLazyNode MakeNewNode();
     // One zero-filled node block; throws std::bad_alloc when there is no memory.
     virtual void* AllocateNodeBlock(size_t Size);
-    void FreeNodeBlock(PLazyNode Node);
+    static void FreeNodeBlock(PLazyNode Node);
     void CreateRootNode();
     uint32_t AllocateInternalDataArea(uint32_t Size);
     // The bytes of an internal area reserved at `offset`.

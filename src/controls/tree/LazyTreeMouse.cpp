@@ -96,6 +96,8 @@ void TBaseLazyTree::mousePressEvent(QMouseEvent* e)
             StartWheelPanning(p);
         } else {
             StopWheelPanning();
+            if (!alive)
+                return;
             if (FOptions->SelectionOptions().contains(toMiddleClickSelect)) {
                 GetHitTestInfoAt(p.x(), p.y(), true, hit);
                 HandleMouseDown(mbMiddle, shift, p.x(), p.y(), hit);
@@ -329,12 +331,13 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
     }
     const TNodeWatch selecting(this, HitInfo.HitNode);
     // A state handler that deletes the node pressed on leaves the press nothing to act on: the
-    // pending clear is dropped with it.
-    const auto stateChanged = [&](TLazyTreeStates Enter, TLazyTreeStates Leave) {
-        if (!DoStateChange(Enter, Leave))
+    // pending clear is dropped with it, and so is the state just entered (a band would start
+    // from an earlier press's corner, an edit would wait for a release on another node).
+    const auto stateChanged = [&](TLazyTreeStates Enter) {
+        if (!DoStateChange(Enter))
             return false;
         if (HitInfo.HitNode && !selecting.Node) {
-            DoStateChange({}, {tsClearPending});
+            DoStateChange({}, Enter + TLazyTreeStates{tsClearPending});
             return false;
         }
         return true;
@@ -433,7 +436,7 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
         FLastSelectionLevel = levelNode ? int(GetNodeLevel(levelNode)) : -1;
     }
     if (multiSelect && shiftEmpty && !hp.contains(hiOnItemCheckbox) && isAnyHit && autoDrag && nodeSelected &&
-        !FSelectionLocked && !stateChanged({tsClearPending}, {}))
+        !FSelectionLocked && !stateChanged({tsClearPending}))
         return;
     bool clearAllowed = !autoDrag;
     if (autoDrag && Button == mbRight) {
@@ -449,7 +452,7 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
     }
     const bool rubberBand = !sel.contains(toDisableDrawSelection) && !(isLabelHit || fullRowDrag);
     if (rubberBand && multiSelect) {
-        if (!stateChanged({tsDrawSelPending}, {}))
+        if (!stateChanged({tsDrawSelPending}))
             return;
         FDrawSelShiftState = shift;
         FNewSelRect = Rect{X + FEffectiveOffsetX, Y - FOffsetY, X + FEffectiveOffsetX, Y - FOffsetY};
@@ -485,7 +488,7 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
         }
     }
     if (Focused() && (hp.contains(hiOnItemLabel) || (misc.contains(toGridExtensions) && hp.contains(hiOnItem))) &&
-        nodeSelected && !newColumn && shiftEmpty && !stateChanged({tsEditPending}, {}))
+        nodeSelected && !newColumn && shiftEmpty && !stateChanged({tsEditPending}))
         return;
     if (rubberBand && (multiSelect || hp.contains(hiNowhere)) && !isCellHit) {
         FLastClickPos = QPoint(X, Y);
@@ -731,6 +734,8 @@ void TBaseLazyTree::MouseMove(TShiftState Shift, int X, int Y)
     const TNodeWatch moved(this, nullptr);
     if (FStates.contains(tsNodeHeightTrackPending)) {
         StopWheelPanning();
+        if (!moved.Tree)
+            return;
         for (int id : {1, 2, 3, 4, 7})
             StopTimer(id);
         FSearchBuffer.clear();
@@ -1059,7 +1064,12 @@ void TBaseLazyTree::DoTimerScroll()
 
 void TBaseLazyTree::wheelEvent(QWheelEvent* e)
 {
+    e->accept();
+    // The state handler may delete the tree as the panning ends: the turn ends with it.
+    const TNodeWatch alive(this, nullptr);
     StopWheelPanning();
+    if (!alive.Tree)
+        return;
     const QPoint angle = e->angleDelta();
     const TShiftState shift = ShiftStateOf(e->modifiers());
     if (angle.y() != 0)
@@ -1068,7 +1078,6 @@ void TBaseLazyTree::wheelEvent(QWheelEvent* e)
     // wheel: horizontally.
     if (angle.x() != 0)
         HandleMouseWheel(angle.x(), shift + ssShift);
-    e->accept();
 }
 
 void TBaseLazyTree::HandleMouseWheel(int WheelDelta, TShiftState Shift)

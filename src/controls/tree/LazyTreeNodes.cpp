@@ -1121,9 +1121,13 @@ void TBaseLazyTree::DeleteNodeInternal(PLazyNode Node, bool Reindex, bool Parent
             return;
     }
     InternalDisconnectNode(Node, false, Reindex, false);
-    DoFreeNode(Node);
-    if (ParentClearing)
-        return;
+    {
+        // The state and free handlers may delete the tree: the deletion ends with it.
+        const TNodeWatch freed(this, nullptr);
+        DoFreeNode(Node);
+        if (ParentClearing || !freed.Tree)
+            return;
+    }
     DetermineHiddenChildrenFlag(parent);
     InvalidateCache();
     if (FUpdateCount == 0) {
@@ -1151,7 +1155,11 @@ void TBaseLazyTree::DeleteChildren(PLazyNode Node, bool ResetHasChildren)
     const TNodeWatch parent(this, Node);
     // No node: a handler deleted the one whose children went, and that deletion told of it.
     const auto finish = [this, &oldOffset](PLazyNode Emptied) {
+        // The state handler may delete the tree: nothing is left to finish then.
+        const TNodeWatch alive(this, nullptr);
         InvalidateCache();
+        if (!alive.Tree)
+            return;
         if (FUpdateCount == 0) {
             PackArray();
             ValidateCache();
@@ -1251,18 +1259,30 @@ void TBaseLazyTree::Clear()
 {
     if (!((FRoot->ChildCount > 0 && !FOptions->MiscOptions().contains(toReadOnly)) || FDestroying))
         return;
+    // The state, edit and selection handlers may delete the tree (a window that closes when
+    // it is emptied): the clearing ends with it.
+    const TNodeWatch alive(this, nullptr);
     BeginUpdate();
+    if (!alive.Tree)
+        return;
     try {
         InterruptValidation();
+        if (!alive.Tree)
+            return;
         CancelEditNode();
+        if (!alive.Tree)
+            return;
         if (FStates.contains(tsCutPending) || FStates.contains(tsCopyPending)) {
             // The nodes on the clipboard go: so does what the clipboard holds of them (what
             // another program put there since stays).
             if (GetTreeFromDataObject(platform::clipboardMimeData()) == this)
                 platform::setClipboardMimeData(new QMimeData);
-            DoStateChange({}, {tsCutPending, tsCopyPending});
+            if (!DoStateChange({}, {tsCutPending, tsCopyPending}))
+                return;
         }
         ClearSelection(true);
+        if (!alive.Tree)
+            return;
         FFocusedNode = nullptr;
         FCurrentHotNode = nullptr;
         FDropTargetNode = nullptr;
@@ -1274,10 +1294,13 @@ void TBaseLazyTree::Clear()
         FLastSearchNode = nullptr;
         FNextNodeToSelect = nullptr;
         DeleteChildren(FRoot, true);
+        if (!alive.Tree)
+            return;
         FOffsetX = 0;
         FOffsetY = 0;
     } catch (...) {
-        EndUpdate();
+        if (alive.Tree)
+            EndUpdate();
         throw;
     }
     EndUpdate();
@@ -1308,10 +1331,24 @@ void TBaseLazyTree::DoFreeNode(PLazyNode Node)
         FLastStructureChangeNode = nullptr;
     if (Node == FNextNodeToSelect)
         FNextNodeToSelect = Node->Parent == FRoot ? nullptr : Node->Parent;
+    // The state handler may delete the tree: the node, out of the tree already, is freed all
+    // the same, and nothing of the tree is touched.
+    const auto freeAlone = [Node]() {
+        if (Node->States.contains(vsReleaseCallOnUserDataRequired)) {
+            ILazyTreeReference* reference = nullptr;
+            std::memcpy(&reference, NodeDataAddress(Node), sizeof(void*));
+            if (reference)
+                reference->Release();
+        }
+        FreeNodeBlock(Node);
+    };
     // A pending check or search must not outlive its node.
     if (Node == FCheckNode) {
         FCheckNode = nullptr;
-        DoStateChange({}, {tsMouseCheckPending, tsKeyCheckPending});
+        if (!DoStateChange({}, {tsMouseCheckPending, tsKeyCheckPending})) {
+            freeAlone();
+            return;
+        }
     }
     if (Node == FLastSearchNode)
         FLastSearchNode = nullptr;
@@ -1322,7 +1359,10 @@ void TBaseLazyTree::DoFreeNode(PLazyNode Node)
         FDragSelection.erase(std::remove(FDragSelection.begin(), FDragSelection.end(), Node), FDragSelection.end());
     if (Node == FHeightTrackNode) {
         FHeightTrackNode = nullptr;
-        DoStateChange({}, {tsNodeHeightTrackPending, tsNodeHeightTracking});
+        if (!DoStateChange({}, {tsNodeHeightTrackPending, tsNodeHeightTracking})) {
+            freeAlone();
+            return;
+        }
     }
     if (Node->States.contains(vsInitialized) || Node->States.contains(vsOnFreeNodeCallRequired)) {
         if (OnFreeNode)

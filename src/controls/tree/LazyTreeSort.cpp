@@ -152,11 +152,15 @@ void TBaseLazyTree::SortLevel(PLazyNode Node, TColumnIndex Column, TSortDirectio
 
 bool TBaseLazyTree::EndEditBeforeSort()
 {
+    // A tree its state or edit handlers deleted is not sorted.
+    const TNodeWatch alive(this, nullptr);
     if (FStates.contains(tsEditPending)) {
         StopTimer(2);
-        DoStateChange({}, {tsEditPending});
+        if (!DoStateChange({}, {tsEditPending}))
+            return false;
     }
-    return !FStates.contains(tsEditing) || DoEndEdit();
+    const bool ended = !FStates.contains(tsEditing) || DoEndEdit();
+    return ended && alive.Tree;
 }
 
 void TBaseLazyTree::Sort(PLazyNode Node, TColumnIndex Column, TSortDirection Direction, bool DoInit)

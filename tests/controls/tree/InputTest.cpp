@@ -3299,3 +3299,201 @@ TEST(Input, AStateHandlerThatDeletesTheTreeOrTheNodeAtAnyStateChangeEndsTheInput
         }
     }
 }
+
+// A press whose state handler deletes the node pressed on as the press enters a pending state
+// ends there: it leaves that state again, so the pointer moved afterwards draws no band from
+// where an earlier band began, and the release finds no edit pending.
+TEST(Input, APressWhoseStateHandlerDeletesTheNodePressedOnLeavesNoStateItEntered)
+{
+    const struct {
+        const char* what;
+        TLazyTreeState entered;
+        bool onLabel; // else beside it, where a press begins a band
+        const char* selected; // after the release
+    } rows[] = {
+        {"the band pending", tsDrawSelPending, false, "n6,n7,n8"},
+        // A press on the selected label of the focused node pends an edit.
+        {"the edit pending", tsEditPending, true, ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        InputTree t;
+        // An earlier band, from n6 down to n8, leaves its start behind.
+        QTest::mousePress(t.view(), Qt::LeftButton, {}, QPoint(150, t.label("n6").y()));
+        QTest::mouseMove(t.view(), QPoint(20, t.label("n8").y()));
+        QTest::mouseRelease(t.view(), Qt::LeftButton, {}, QPoint(20, t.label("n8").y()));
+        ASSERT_EQ(t.selection(), QStringLiteral("n6,n7,n8"));
+        if (r.onLabel)
+            t.click(t.label("n2"));
+        PLazyNode victim = t.node("n2");
+        t.tree->OnStateChange = [&](TBaseLazyTree* sender, TLazyTreeStates enter, TLazyTreeStates) {
+            if (victim && enter.contains(r.entered)) {
+                PLazyNode v = victim;
+                victim = nullptr;
+                sender->DeleteNode(v);
+            }
+        };
+        QTest::mousePress(t.view(), Qt::LeftButton, {}, r.onLabel ? t.label("n2") : QPoint(150, t.label("n2").y()));
+        ASSERT_EQ(victim, nullptr);
+        EXPECT_FALSE(t.tree->TreeStates().contains(r.entered));
+        const QPoint end(20, t.label("n4").y());
+        QTest::mouseMove(t.view(), end);
+        QTest::mouseRelease(t.view(), Qt::LeftButton, {}, end);
+        t.tree->OnStateChange = nullptr;
+        EXPECT_EQ(t.selection(), QLatin1String(r.selected));
+        EXPECT_FALSE(t.tree->TreeStates().contains(tsEditPending));
+        EXPECT_EQ(checkInvariants(*t.tree), QString());
+    }
+}
+
+// Clearing a tree with an open edit brackets the change and drops the edit; a state handler
+// that deletes the tree at either (a window that closes when it is emptied) ends the clearing
+// there.
+TEST(Input, AStateHandlerThatDeletesTheTreeWhileItIsClearedEndsTheClearing)
+{
+    for (const TLazyTreeState at : {tsUpdating, tsEditing}) {
+        SCOPED_TRACE(testing::Message() << "deleted at state " << int(at));
+        InputTree t;
+        t.tree->TreeOptions().SetMiscOptions(t.tree->TreeOptions().MiscOptions() + toEditable);
+        t.click(t.label("n2"));
+        t.key(Qt::Key_F2);
+        ASSERT_TRUE(t.tree->IsEditing());
+        bool deleted = false;
+        t.tree->OnStateChange = [&](TBaseLazyTree* sender, TLazyTreeStates enter, TLazyTreeStates leave) {
+            if (deleted || !(enter + leave).contains(at))
+                return;
+            deleted = true;
+            t.tree.release();
+            delete sender;
+        };
+        const QPointer<QWidget> view = t.view();
+        t.tree->Clear();
+        EXPECT_TRUE(deleted);
+        EXPECT_TRUE(view.isNull());
+    }
+}
+
+// A node added with the text of a node selected before the tree was cleared is selected again;
+// a state handler that deletes the tree as that selection begins or ends ends the addition, and
+// the program is given no node of the freed tree.
+TEST(Input, AStateHandlerThatDeletesTheTreeAsAnAddedNodeIsSelectedAgainGivesNoNode)
+{
+    for (const bool entering : {true, false}) {
+        SCOPED_TRACE(entering ? "as the selection begins" : "as the selection ends");
+        InputTree t;
+        t.tree->TreeOptions().SetSelectionOptions({toMultiSelect, toRestoreSelection});
+        t.click(t.label("n2"));
+        t.tree->Clear();
+        ASSERT_EQ(t.tree->RootNodeCount(), 0u);
+        bool deleted = false;
+        t.tree->OnStateChange = [&](TBaseLazyTree* sender, TLazyTreeStates enter, TLazyTreeStates leave) {
+            if (!deleted && (entering ? enter : leave).contains(tsPreviouslySelectedLocked)) {
+                deleted = true;
+                t.tree.release();
+                delete sender;
+            }
+        };
+        const QPointer<QWidget> view = t.view();
+        TLazyStringTree* tree = t.tree.get();
+        t.names << QStringLiteral("n2");
+        const PLazyNode added = tree->AddChild(nullptr, reinterpret_cast<void*>(intptr_t(t.names.size() - 1)));
+        EXPECT_TRUE(deleted);
+        EXPECT_EQ(added, nullptr);
+        EXPECT_TRUE(view.isNull());
+    }
+}
+
+// A sort first drops an edit waiting for the release and ends an open one; a state handler that
+// deletes the tree as it does ends the sort there.
+TEST(Input, AStateHandlerThatDeletesTheTreeAsASortEndsTheEditEndsTheSort)
+{
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "an open edit" : "an edit waiting for the release");
+        InputTree t;
+        t.tree->TreeOptions().SetMiscOptions(t.tree->TreeOptions().MiscOptions() + toEditable);
+        t.tree->OnCompareNodes = [&](TBaseLazyTree*, PLazyNode a, PLazyNode b, TColumnIndex, int& result) {
+            result = -QString::compare(t.name(a), t.name(b));
+        };
+        t.click(t.label("n2"));
+        const TLazyTreeState ending = open ? tsEditing : tsEditPending;
+        if (open)
+            t.key(Qt::Key_F2);
+        else
+            QTest::mousePress(t.view(), Qt::LeftButton, {}, t.label("n2"));
+        ASSERT_TRUE(t.tree->TreeStates().contains(ending));
+        bool deleted = false;
+        t.tree->OnStateChange = [&](TBaseLazyTree* sender, TLazyTreeStates, TLazyTreeStates leave) {
+            if (!deleted && leave.contains(ending)) {
+                deleted = true;
+                t.tree.release();
+                delete sender;
+            }
+        };
+        const QPointer<QWidget> view = t.view();
+        t.tree->SortTree(NoColumn, sdDescending, true);
+        EXPECT_TRUE(deleted);
+        EXPECT_TRUE(view.isNull());
+    }
+}
+
+// A middle click starts panning; the wheel or another middle click ends it. A state handler
+// that deletes the tree as the panning ends ends that input there.
+TEST(Input, AStateHandlerThatDeletesTheTreeAsThePanningEndsEndsTheInput)
+{
+    const std::function<void(QWidget*)> inputs[] = {
+        [](QWidget* view) {
+            QWheelEvent e(QPointF(50, 30), view->mapToGlobal(QPointF(50, 30)), QPoint(), QPoint(0, -120), Qt::NoButton, {},
+                          Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view, &e);
+        },
+        [](QWidget* view) { QTest::mousePress(view, Qt::MiddleButton, {}, QPoint(50, 30)); },
+    };
+    for (const auto& input : inputs) {
+        InputTree t(80);
+        t.tree->TreeOptions().SetMiscOptions(t.tree->TreeOptions().MiscOptions() + toWheelPanning);
+        t.tree->TreeOptions().SetSelectionOptions({toMultiSelect, toMiddleClickSelect});
+        QTest::mouseClick(t.view(), Qt::MiddleButton, {}, QPoint(50, 30));
+        ASSERT_TRUE(t.tree->TreeStates().contains(tsWheelScrolling));
+        bool deleted = false;
+        t.tree->OnStateChange = [&](TBaseLazyTree* sender, TLazyTreeStates, TLazyTreeStates leave) {
+            if (!deleted && leave.contains(tsWheelScrolling)) {
+                deleted = true;
+                t.tree.release();
+                delete sender;
+            }
+        };
+        const QPointer<QWidget> view = t.view();
+        input(view);
+        EXPECT_TRUE(deleted);
+        EXPECT_TRUE(view.isNull());
+    }
+}
+
+// A check box held down by Space or by the mouse is let go when the program deletes its node;
+// a state handler that deletes the tree then ends the deletion there.
+TEST(Input, AStateHandlerThatDeletesTheTreeAsAHeldCheckBoxsNodeIsDeletedEndsTheDeletion)
+{
+    for (const bool mouse : {false, true}) {
+        SCOPED_TRACE(mouse ? "the mouse" : "Space");
+        InputTree t;
+        t.tree->SetFocusedNode(t.node("n7"));
+        if (mouse)
+            QTest::mousePress(t.view(), Qt::LeftButton, {}, t.checkBox("n7"));
+        else
+            QTest::keyPress(t.tree.get(), Qt::Key_Space);
+        const TLazyTreeState held = mouse ? tsMouseCheckPending : tsKeyCheckPending;
+        ASSERT_TRUE(t.tree->TreeStates().contains(held));
+        bool deleted = false;
+        t.tree->OnStateChange = [&](TBaseLazyTree* sender, TLazyTreeStates, TLazyTreeStates leave) {
+            if (!deleted && leave.contains(held)) {
+                deleted = true;
+                t.tree.release();
+                delete sender;
+            }
+        };
+        const QPointer<QWidget> view = t.view();
+        t.tree->DeleteNode(t.node("n7"));
+        EXPECT_TRUE(deleted);
+        EXPECT_TRUE(view.isNull());
+    }
+}
