@@ -1112,9 +1112,13 @@ protected:
     // modes at a root turned into child modes.
     TBaseLazyTree* ResolveTarget(PLazyNode& Target, TLTNodeAttachMode& Mode);
     // Copies the records of Source (or of its children) into Target of Tree by Mode, asking
-    // this tree about each copy when Copying; returns the last node made.
+    // this tree about each copy when Copying; returns the last node made. Read, when given, takes
+    // the number of records read before the target went.
     PLazyNode InsertRecords(const QByteArray& Records, TBaseLazyTree* Tree, PLazyNode Target, TLTNodeAttachMode Mode,
-                            bool Copying);
+                            bool Copying, uint32_t* Read = nullptr);
+    // Takes the counts, heights and visible count of the whole tree anew: after records were read
+    // whose load handlers may have changed nodes whose subtrees were not counted yet.
+    void RecountAllTotals();
     virtual void WriteNode(TLazyTreeStreamWriter& Stream, PLazyNode Node);
     virtual void WriteChunks(TLazyTreeStreamWriter& Stream, PLazyNode Node);
     virtual void ReadNode(TLazyTreeStreamReader& Stream, int Version, PLazyNode Node);
@@ -1123,9 +1127,10 @@ protected:
     void SkipNode(TLazyTreeStreamReader& Stream);
     static void FinishChunkHeader(TLazyTreeStreamWriter& Stream, qsizetype StartPos, qsizetype EndPos);
     // The records of Node, or of its children, appended to Out; the number of records written.
-    uint32_t WriteRecords(QByteArray& Out, PLazyNode Node, bool ChildrenOnly);
+    // Written, when given, takes the nodes written at the top level, in order.
+    uint32_t WriteRecords(QByteArray& Out, PLazyNode Node, bool ChildrenOnly, std::vector<PLazyNode>* Written = nullptr);
     // The records of Parent's children; the number written.
-    uint32_t WriteChildRecords(TLazyTreeStreamWriter& Stream, PLazyNode Parent);
+    uint32_t WriteChildRecords(TLazyTreeStreamWriter& Stream, PLazyNode Parent, std::vector<PLazyNode>* Written = nullptr);
     void ReadStream(QIODevice& Stream, PLazyNode TargetNode, bool Replace);
     // The device OnSaveNode writes to and OnLoadNode reads from, while a stream is written or read.
     std::unique_ptr<QBuffer> FNodeChunkBuffer;

@@ -316,8 +316,11 @@ void SortNodeArrayByAddress(TNodeArray& Nodes, int L, int R)
 // --- moving and copying -------------------------------------------------------------------------
 
 PLazyNode TBaseLazyTree::InsertRecords(const QByteArray& Records, TBaseLazyTree* Tree, PLazyNode Target,
-                                       TLTNodeAttachMode Mode, bool Copying)
+                                       TLTNodeAttachMode Mode, bool Copying, uint32_t* Read)
 {
+    uint32_t read = 0;
+    if (Read)
+        *Read = 0;
     TLazyTreeStreamReader reader(Records);
     // The last node made that is still there.
     TNodeWatch last(Tree, nullptr);
@@ -348,6 +351,9 @@ PLazyNode TBaseLazyTree::InsertRecords(const QByteArray& Records, TBaseLazyTree*
             PLazyNode node = Tree->MakeNewNode();
             Tree->InternalConnectNode(node, anchor.Node, Tree, mode);
             made.Node = node;
+            ++read;
+            if (Read)
+                *Read = read;
             Tree->InternalAddFromStream(reader, TreeStreamVersion, node);
             if (Copying && !target.Node) {
                 // The load handler deleted the target: the copy its handler was not asked about
@@ -374,9 +380,18 @@ PLazyNode TBaseLazyTree::InsertRecords(const QByteArray& Records, TBaseLazyTree*
             anchor.Node = node;
             mode = amInsertAfter;
         }
+        // A handler that deleted the tree took the device of an outer load with it.
+        if (!last.Tree)
+            return nullptr;
         Tree->FNodeChunkBuffer = std::move(outer);
+        // A load handler may have changed heights or visibility in a subtree not counted yet,
+        // which the counts of each record read already took in once.
+        Tree->RecountAllTotals();
     } catch (...) {
+        if (!last.Tree)
+            throw;
         Tree->FNodeChunkBuffer = std::move(outer);
+        Tree->RecountAllTotals();
         Tree->EndUpdate();
         throw;
     }
@@ -456,34 +471,61 @@ void TBaseLazyTree::MoveTo(PLazyNode Source, PLazyNode Target, TLTNodeAttachMode
                         moveOne(c, true);
                 }
             }
+            // A handler told of a node moved may delete the tree.
+            if (!source.Tree)
+                return;
             moved = true;
             EndEditOfHiddenNode();
         }
     } else if (allowed) {
         // The save handlers, and the handlers told of the nodes moved, may delete the source:
         // it is not deleted again then.
+        // A save or initialisation handler may delete the target meanwhile: nothing is moved then.
+        // A load handler that deletes it ends the move, and the nodes whose records were not
+        // read stay where they are.
         QByteArray records;
-        WriteRecords(records, Source, ChildrenOnly);
-        InsertRecords(records, targetTree, Target, Mode, false);
+        std::vector<PLazyNode> written;
+        TFreedNodes freed(this);
+        WriteRecords(records, Source, ChildrenOnly, &written);
+        if (!source.Tree)
+            return;
+        uint32_t read = 0;
+        if (target.Node)
+            InsertRecords(records, targetTree, Target, Mode, false, &read);
+        if (!source.Tree)
+            return;
         BeginUpdate();
         try {
-            if (source.Node && ChildrenOnly)
+            if (read == written.size() && source.Node && ChildrenOnly) {
                 DeleteChildren(Source, false);
-            else if (source.Node)
+            } else if (read == written.size() && source.Node) {
                 DeleteNode(Source);
+            } else {
+                const TNodeWatch alive(this, nullptr);
+                for (uint32_t i = 0; i < read && alive.Tree; ++i)
+                    if (std::find(freed.Nodes.begin(), freed.Nodes.end(), written[i]) == freed.Nodes.end())
+                        DeleteNode(written[i]);
+                if (!alive.Tree)
+                    return;
+            }
         } catch (...) {
-            EndUpdate();
+            if (source.Tree)
+                EndUpdate();
             throw;
         }
+        if (!source.Tree)
+            return;
         EndUpdate();
-        moved = true;
+        moved = read > 0 || read == written.size();
     }
+    if (!source.Tree)
+        return;
     InvalidateCache();
     if (FUpdateCount == 0 && moved) {
         ValidateCache();
         UpdateScrollBars(true);
         Invalidate();
-        if (targetTree != this)
+        if (targetTree != this && target.Tree)
             targetTree->Invalidate();
     }
     StructureChange(moved && targetTree != this ? nullptr : source.Node, crNodeMoved);
@@ -505,9 +547,17 @@ PLazyNode TBaseLazyTree::CopyTo(PLazyNode Source, PLazyNode Target, TLTNodeAttac
         return nullptr;
     // The save handlers may delete the source: the change is told of without it then.
     const TNodeWatch source(this, Source);
+    // A save or initialisation handler may delete the target, or its tree, while the records are
+    // written, and a load or copy handler may delete them while they are read: nothing is copied
+    // into a target gone, and a tree gone is not touched.
+    const TNodeWatch target(targetTree, Target);
     QByteArray records;
     WriteRecords(records, Source, ChildrenOnly);
+    if (!target.Node)
+        return nullptr;
     PLazyNode last = InsertRecords(records, targetTree, Target, Mode, true);
+    if (!target.Tree)
+        return nullptr;
     targetTree->InvalidateCache();
     if (targetTree->FUpdateCount == 0) {
         targetTree->ValidateCache();
@@ -515,7 +565,9 @@ PLazyNode TBaseLazyTree::CopyTo(PLazyNode Source, PLazyNode Target, TLTNodeAttac
         targetTree->Invalidate();
     }
     targetTree->StructureChange(source.Node, crNodeCopied);
-    return ChildrenOnly ? (Target == targetTree->FRoot ? nullptr : Target) : last;
+    if (!ChildrenOnly)
+        return last;
+    return !target.Node || target.Node == targetTree->FRoot ? nullptr : target.Node;
 }
 
 PLazyNode TBaseLazyTree::CopyTo(PLazyNode Source, TBaseLazyTree* Tree, TLTNodeAttachMode Mode, bool ChildrenOnly)

@@ -239,7 +239,7 @@ void TBaseLazyTree::WriteNode(TLazyTreeStreamWriter& Stream, PLazyNode Node)
     FinishChunkHeader(Stream, start, Stream.Position());
 }
 
-uint32_t TBaseLazyTree::WriteChildRecords(TLazyTreeStreamWriter& Stream, PLazyNode Parent)
+uint32_t TBaseLazyTree::WriteChildRecords(TLazyTreeStreamWriter& Stream, PLazyNode Parent, std::vector<PLazyNode>* Written)
 {
     if (!Parent->FirstChild)
         return 0;
@@ -267,6 +267,8 @@ uint32_t TBaseLazyTree::WriteChildRecords(TLazyTreeStreamWriter& Stream, PLazyNo
             continue;
         WriteNode(Stream, child);
         ++written;
+        if (Written)
+            Written->push_back(child);
     }
     return written;
 }
@@ -308,7 +310,7 @@ void TBaseLazyTree::WriteChunks(TLazyTreeStreamWriter& Stream, PLazyNode Node)
     Stream.WriteBytes(user.constData(), user.size());
 }
 
-uint32_t TBaseLazyTree::WriteRecords(QByteArray& Out, PLazyNode Node, bool ChildrenOnly)
+uint32_t TBaseLazyTree::WriteRecords(QByteArray& Out, PLazyNode Node, bool ChildrenOnly, std::vector<PLazyNode>* Written)
 {
     // Every node is initialised, and asked for its children, before the first is written: the
     // handlers may delete nodes, and a node deleted so is not written.
@@ -330,10 +332,12 @@ uint32_t TBaseLazyTree::WriteRecords(QByteArray& Out, PLazyNode Node, bool Child
     uint32_t written = 0;
     try {
         if (ChildrenOnly) {
-            written = WriteChildRecords(writer, Node);
+            written = WriteChildRecords(writer, Node, Written);
         } else {
             WriteNode(writer, Node);
             written = 1;
+            if (Written)
+                Written->push_back(Node);
         }
     } catch (...) {
         FNodeChunkBuffer = std::move(outer);
@@ -400,6 +404,20 @@ void TBaseLazyTree::AddFromStream(QIODevice& Stream, PLazyNode TargetNode)
     ReadStream(Stream, TargetNode, false);
 }
 
+void TBaseLazyTree::RecountAllTotals()
+{
+    for (PLazyNode n = GetFirstNoInit(); n; n = GetNextNoInit(n)) {
+        n->TotalCount = 1;
+        n->TotalHeight = IsEffectivelyFiltered(n) ? 0 : n->NodeHeight;
+    }
+    FRoot->TotalCount = 1;
+    FRoot->TotalHeight = FDefaultNodeHeight;
+    RecountTotals(FRoot);
+    RecomputeTotalHeights(FRoot);
+    FVisibleCount = CountVisibleChildren(FRoot);
+    UpdateVerticalRange();
+}
+
 void TBaseLazyTree::ReadStream(QIODevice& Stream, PLazyNode TargetNode, bool Replace)
 {
     if (FOptions->MiscOptions().contains(toReadOnly))
@@ -428,18 +446,6 @@ void TBaseLazyTree::ReadStream(QIODevice& Stream, PLazyNode TargetNode, bool Rep
     // counted yet: what it adds to the totals above them is added again once the subtree is
     // counted. The counts of the whole tree are therefore taken anew once the records are read.
     const TNodeWatch into(this, target);
-    auto recount = [&] {
-        for (PLazyNode n = GetFirstNoInit(); n; n = GetNextNoInit(n)) {
-            n->TotalCount = 1;
-            n->TotalHeight = IsEffectivelyFiltered(n) ? 0 : n->NodeHeight;
-        }
-        FRoot->TotalCount = 1;
-        FRoot->TotalHeight = FDefaultNodeHeight;
-        RecountTotals(FRoot);
-        RecomputeTotalHeights(FRoot);
-        FVisibleCount = CountVisibleChildren(FRoot);
-        UpdateVerticalRange();
-    };
     BeginUpdate();
     // A load handler may write or read other records meanwhile: they get a device of their own.
     std::unique_ptr<QBuffer> outer = std::move(FNodeChunkBuffer);
@@ -458,7 +464,7 @@ void TBaseLazyTree::ReadStream(QIODevice& Stream, PLazyNode TargetNode, bool Rep
             return;
         FNodeChunkBuffer = std::move(outer);
         restored = true;
-        recount();
+        RecountAllTotals();
         // What follows the records belongs to OnLoadTree. A target a handler deleted is told of
         // no copy.
         const bool copied = into.Node != nullptr;
@@ -482,7 +488,7 @@ void TBaseLazyTree::ReadStream(QIODevice& Stream, PLazyNode TargetNode, bool Rep
             throw;
         if (!restored) {
             FNodeChunkBuffer = std::move(outer);
-            recount();
+            RecountAllTotals();
         }
         EndUpdate();
         throw;

@@ -5,6 +5,7 @@
 #include <QIODevice>
 #include <functional>
 #include <stdexcept>
+#include <string>
 #include <gtest/gtest.h>
 
 using namespace controls;
@@ -781,5 +782,124 @@ TEST(Move, AnInitialisationHandlerOfTheTargetThatDeletesItOrTheNodeToMove)
         EXPECT_EQ(other.names(), QLatin1String(r.target));
         EXPECT_EQ(checkInvariants(*t), QString());
         EXPECT_EQ(checkInvariants(*other), QString());
+    }
+}
+
+// Copying or moving A (with A1, A11) to another tree, where a load handler of A1 changes its
+// height, hides it or collapses A before the subtree read is counted: the other tree's totals
+// agree with what it holds.
+TEST(Move, ALoadHandlerInAnotherTreeThatChangesNodesNotCountedYetLeavesCountsThatAgree)
+{
+    enum Action { Height, HideSelf, CollapseParent };
+    const struct {
+        const char* what;
+        Action action;
+    } rows[] = {{"A1 sets its height", Height}, {"A1 hides itself", HideSelf}, {"A1 collapses A", CollapseParent}};
+    for (const auto& r : rows) {
+        for (const bool move : {false, true}) {
+            SCOPED_TRACE(std::string(r.what) + (move ? ", moved" : ", copied"));
+            NamedTree source;
+            NamedTree target;
+            carryNames(source);
+            for (const char* path : {"A", "A/A1", "A1/A11", "B"})
+                source.add(QString::fromLatin1(path));
+            source->FullExpand();
+            target.add(QStringLiteral("X"));
+            bool done = false;
+            target->OnLoadNode = [&](TBaseLazyTree*, PLazyNode n, QIODevice& s) {
+                target.name(n, QString::fromUtf8(s.readAll()));
+                if (done || target.nameOf(n) != QLatin1String("A1"))
+                    return;
+                done = true;
+                switch (r.action) {
+                case Height: target->SetNodeHeight(n, 50); break;
+                case HideSelf: target->SetVisible(n, false); break;
+                case CollapseParent: target->SetExpanded(n->Parent, false); break;
+                }
+            };
+            if (move)
+                source->MoveTo(source.find(QStringLiteral("A")), target.find(QStringLiteral("X")), amInsertAfter, false);
+            else
+                source->CopyTo(source.find(QStringLiteral("A")), target.find(QStringLiteral("X")), amInsertAfter, false);
+            EXPECT_TRUE(done);
+            EXPECT_EQ(target.names(), QStringLiteral("X,A,A1,A11"));
+            EXPECT_EQ(checkInvariants(*target), QString());
+        }
+    }
+}
+
+// Copying or moving A or its children into X of another tree, where a save or initialisation
+// handler deletes X while the records are written, a load handler deletes it while they are
+// read, or a copied handler deletes it: nothing goes into a freed target, a copy of the
+// children gives back no target gone, and a move leaves in the source every child whose record
+// was not read.
+TEST(Move, AHandlerThatDeletesTheTargetInAnotherTreeWhileRecordsAreWrittenOrRead)
+{
+    enum Kind { Copy, CopyChildren, Move, MoveChildren };
+    enum When { Save, Init, Load, Copied };
+    const struct {
+        const char* what;
+        Kind kind;
+        When when;
+        const char* source; // the source tree afterwards
+    } rows[] = {
+        {"a save handler, copying the node", Copy, Save, "A,A1,A2,B"},
+        {"a save handler, copying the children", CopyChildren, Save, "A,A1,A2,B"},
+        {"a save handler, moving the node", Move, Save, "A,A1,A2,B"},
+        {"a save handler, moving the children", MoveChildren, Save, "A,A1,A2,B"},
+        {"an initialisation handler, copying the children", CopyChildren, Init, "A,A1,A2,B"},
+        {"an initialisation handler, moving the node", Move, Init, "A,A1,A2,B"},
+        {"a load handler, moving the children", MoveChildren, Load, "A,A2,B"},
+        {"a load handler, copying the children", CopyChildren, Load, "A,A1,A2,B"},
+        {"a copied handler, copying the children", CopyChildren, Copied, "A,A1,A2,B"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        NamedTree source;
+        NamedTree target;
+        carryNames(source);
+        carryNames(target);
+        for (const char* path : {"A", "A/A1", "A/A2", "B"})
+            source.add(QString::fromLatin1(path));
+        const PLazyNode x = target.add(QStringLiteral("X"));
+        bool deleted = false;
+        auto deleteX = [&] {
+            if (deleted)
+                return;
+            deleted = true;
+            target->DeleteNode(x);
+        };
+        if (r.when == Save)
+            source->OnSaveNode = [&](TBaseLazyTree*, PLazyNode n, QIODevice& s) {
+                s.write(source.nameOf(n).toUtf8());
+                deleteX();
+            };
+        if (r.when == Init) {
+            source->TreeOptions().SetMiscOptions(source->TreeOptions().MiscOptions() + toInitOnSave);
+            source->OnInitNode = [&](TBaseLazyTree*, PLazyNode, PLazyNode, TLazyNodeInitStates&) { deleteX(); };
+        }
+        if (r.when == Load)
+            target->OnLoadNode = [&](TBaseLazyTree*, PLazyNode n, QIODevice& s) {
+                target.name(n, QString::fromUtf8(s.readAll()));
+                deleteX();
+            };
+        if (r.when == Copied)
+            source->OnNodeCopied = [&](TBaseLazyTree*, PLazyNode) { deleteX(); };
+        const PLazyNode a = source.find(QStringLiteral("A"));
+        PLazyNode copy = reinterpret_cast<PLazyNode>(1);
+        if (r.kind == Copy || r.kind == CopyChildren)
+            copy = source->CopyTo(a, x, amAddChildLast, r.kind == CopyChildren);
+        else
+            source->MoveTo(a, x, amAddChildLast, r.kind == MoveChildren);
+        source->OnSaveNode = nullptr;
+        source->OnInitNode = nullptr;
+        EXPECT_TRUE(deleted);
+        if (r.kind == Copy || r.kind == CopyChildren) {
+            EXPECT_EQ(copy, nullptr);
+        }
+        EXPECT_EQ(source.names(), QLatin1String(r.source));
+        EXPECT_EQ(target.names(), QString());
+        EXPECT_EQ(checkInvariants(*source), QString());
+        EXPECT_EQ(checkInvariants(*target), QString());
     }
 }
