@@ -5,6 +5,8 @@
 
 #include <QMimeData>
 
+#include <algorithm>
+
 namespace controls {
 
 void TBaseLazyTree::GetNativeClipboardFormats(TFormatEtcArray& Formats)
@@ -199,7 +201,16 @@ bool TBaseLazyTree::ProcessOLEData(TBaseLazyTree* Source, const QMimeData* DataO
                                                                        : Source->GetSortedCutCopySet(true);
             if (!(Mode == amInsertBefore || Mode == amAddChildLast))
                 std::reverse(nodes.begin(), nodes.end());
+            // The handlers of a move may delete the target or nodes still to move: those are
+            // passed over, and nothing more is moved once the target went, though the cut of the
+            // nodes left still ends.
+            const TNodeWatch into(this, target);
+            TFreedNodes freed(Source);
             for (PLazyNode node : nodes) {
+                if (!freed.Tree)
+                    break;
+                if (std::find(freed.Nodes.begin(), freed.Nodes.end(), node) != freed.Nodes.end())
+                    continue;
                 // The cut ends for every listed node: a node moved needs no mark, and one that
                 // stays (an ancestor of the target, or refused) must not be deleted afterwards.
                 for (PLazyNode run = node; run; run = Source->GetNextNoInit(run)) {
@@ -207,7 +218,7 @@ bool TBaseLazyTree::ProcessOLEData(TBaseLazyTree* Source, const QMimeData* DataO
                         break;
                     run->States -= vsCutOrCopy;
                 }
-                if (node == target || (target != FRoot && HasAsParent(target, node)))
+                if (!into.Node || node == target || (target != FRoot && HasAsParent(target, node)))
                     continue;
                 if (target == FRoot)
                     Source->MoveTo(node, this, Mode, false);

@@ -288,6 +288,51 @@ TEST(Clipboard, CutInOneTreePastedInAnotherRemovesOnlyWhatMoved)
     EXPECT_EQ(a.marked(), QString());
 }
 
+// A cut of B and C pasted as children of A, where the handler told of B moved deletes the target
+// or C, still to move: nothing freed is read, nothing more is moved once the target went, and no
+// node left keeps its cut mark.
+TEST(Clipboard, CutAndPasteWhoseMovedHandlerDeletesTheTargetOrANodeStillToMove)
+{
+    const struct {
+        const char* what;
+        bool otherTree;
+        const char* victim; // in the target's tree for A, else in the source
+        const char* source; // the source tree afterwards
+        const char* target; // the other tree afterwards
+    } rows[] = {
+        {"the target goes, in one tree", false, "A", "C", ""},
+        {"a node still to move goes, in one tree", false, "C", "A(A1,A2,B)", ""},
+        {"the target goes, in another tree", true, "A", "A(A1,A2),C", "B,C"},
+        {"a node still to move goes, in another tree", true, "C", "A(A1,A2)", "A(A1,A2,B),B,C"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        ClipTree a;
+        ClipTree b;
+        ClipTree& into = r.otherTree ? b : a;
+        a.select({"B", "C"});
+        a->CutToClipboard();
+        bool deleted = false;
+        a->OnNodeMoved = [&](TBaseLazyTree*, PLazyNode) {
+            if (deleted)
+                return;
+            deleted = true;
+            ClipTree& in = QLatin1String(r.victim) == QLatin1String("A") ? into : a;
+            in->DeleteNode(in.find(QString::fromLatin1(r.victim)));
+        };
+        into->SetFocusedNode(into.find(QStringLiteral("A")));
+        into->SetDefaultPasteMode(amAddChildLast);
+        EXPECT_TRUE(into->PasteFromClipboard());
+        EXPECT_TRUE(deleted);
+        EXPECT_EQ(a.shape(), QLatin1String(r.source));
+        if (r.otherTree) {
+            EXPECT_EQ(b.shape(), QLatin1String(r.target));
+        }
+        EXPECT_EQ(a.marked(), QString());
+        EXPECT_FALSE(a->TreeStates().contains(tsCutPending));
+    }
+}
+
 TEST(Clipboard, CutThenFailedPasteChangesNothing)
 {
     ClipTree a;
