@@ -95,6 +95,17 @@ void sortColumnsFollow(TSortSettings& settings, TSortIndexList& index, const std
     }
 }
 
+// How many of the shown rows at .. at + count - 1 are footer rows: those a removal takes from
+// the footer count. The floating footer's row is the footer whatever moves (footerRowFloating);
+// a grid whose header rows a lower count cut holds header rows only.
+int footerRowsAmong(const TExtStringGrid& g, bool footerRowFloating, int at, int count)
+{
+    if (g.FixedFooters() <= 0 || footerRowFloating || g.FloatingFooter.Visible || g.HeaderRowsCut())
+        return 0;
+    const int first = g.Geometry().shownRows(GridZone::Trail).first.value();
+    return std::max(0, std::min(at + count, g.RowCount()) - std::max(at, first));
+}
+
 } // namespace
 
 bool TExtStringGrid::hasRowFlags() const
@@ -651,6 +662,7 @@ void TExtStringGrid::RemoveRows(int rowIndex, int count)
     }
     const int old = rowCount();
     const bool cut = HeaderRowsCut();
+    const int footersGone = footerRowsAmong(*this, m_footerRowFloating, rowIndex, count);
     if (!m_hidden.Idx.empty()) {
         // A hidden row past the last row of a grid whose header rows a lower count cut is kept
         // with the rows there and, like them, keeps its place.
@@ -661,6 +673,8 @@ void TExtStringGrid::RemoveRows(int rowIndex, int count)
                 m_hidden.Idx[i] = before[i];
     }
     deleteRowBlock(rowIndex, count);
+    // A footer row removed is one less: the rows left keep their frames.
+    m_fixedFooters -= footersGone;
     // What the store kept just beyond the old count is no row of this grid either, unless a lower
     // count cut the grid's header rows: then it holds the header and footer rows that a higher
     // count gives back, and stays for them.
@@ -702,10 +716,13 @@ void TExtStringGrid::RemoveRowsEx(int rowIndex, int count)
         const std::vector<int> gone = rowlists::range(rowIndex, count);
         rowFlagsForRemoval(gone, realIndexesOf(gone));
     }
+    const int footersGone = footerRowsAmong(*this, m_footerRowFloating, rowIndex, count);
     if (!m_hidden.Idx.empty())
         shiftHiddenForRemoval(rowIndex, count);
     // No object is freed here: the rows' texts and references are dropped.
     deleteRowBlock(rowIndex, count);
+    // A footer row removed is one less: the rows left keep their frames.
+    m_fixedFooters -= footersGone;
     TBaseGrid::SetNormalRowCount(rowCount());
     m_maxRowCount = std::max(rowCount(), m_maxRowCount - count);
     if (onData && current < rowCount() && current >= FirstFooterRow()) {
@@ -752,8 +769,13 @@ void TExtStringGrid::FreeAndDeleteRows(int r, int count)
         const std::vector<int> gone = rowlists::range(r, std::min(count, rowCount() - 1));
         rowFlagsForRemoval(gone, realIndexesOf(gone));
     }
+    // Counted before the hidden rows move up: the footer rows are found by real row.
+    const int footersGone = footerRowsAmong(*this, m_footerRowFloating, r, std::min(count, rowCount() - 1));
     if (!m_hidden.Idx.empty())
         shiftHiddenForRemoval(r, std::min(count, rowCount() - 1));
+    // The footer rows are the last rows: a footer row removed is one less, where a data row or a
+    // header row would take its place.
+    m_fixedFooters -= footersGone;
     deleteRowsCore(r, count);
     LayoutCellControls();
 }

@@ -547,10 +547,15 @@ void TGridDropTarget::undoRows(int row, int rowsBefore, const std::vector<int>& 
     // Rows that came in after the last row, by a higher count, go by a lower one: the rows the
     // grid kept past its last row (cut off by a lower count before) came back with them and go
     // back there as they were, where a removal took them for good.
+    // Rows that came into a grid short of its footer rows came in as footer rows: they go again
+    // without taking the grid's footer count down with them.
+    const int footers = g.FixedFooters();
     if (g.RowCount() > rowsBefore && row >= rowsBefore)
         g.SetRowCount(rowsBefore);
     else if (g.RowCount() > rowsBefore)
         g.RemoveRows(row, g.RowCount() - rowsBefore);
+    if (g.FixedFooters() != footers)
+        g.SetFixedFooters(footers);
     g.m_dropRows = dragged;
 }
 

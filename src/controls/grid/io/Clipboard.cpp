@@ -726,12 +726,17 @@ int PasteData(TExtStringGridEdit& g, int col, int row, int& rows, int& cols, con
     // those down and go by a removal.
     if (back.GaveUp && stored == 0) {
         const int brought = rowsBefore + back.Count;
+        // Rows that came into a grid short of its footer rows came in as footer rows: they go
+        // again without taking the grid's footer count down with them.
+        const int footers = g.FixedFooters();
         const bool byCount = g.Navigation.ClipboardPasteAction != paInsert
                              && !(g.FixedFooters() > 0 && !g.FloatingFooter.Visible);
         if (g.RowCount() > brought && byCount && row >= brought)
             g.SetRowCount(brought);
         else if (g.RowCount() > brought)
             g.RemoveRows(row, g.RowCount() - brought);
+        if (g.FixedFooters() != footers)
+            g.SetFixedFooters(footers);
         TakeBackHeader(g, back);
     }
     return n;

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <functional>
+#include <string>
 #include <vector>
 
 using namespace controls::grid;
@@ -420,4 +421,64 @@ TEST(GrowthBesideTheFrame, RowsInsertedAfterTheHeaderWasCutKeepTheKeptRows)
         undo.Undo();
         EXPECT_EQ(g.AllCells(2, footer), "c2r4");
     }
+}
+
+// The footer rows are the last real rows, and a footer row removed is a footer row less: rows
+// removed until only the header rows are left, or the header rows and some footer rows, leave no
+// header row counted as a footer row, and no data row becomes one; rows hidden down to the header
+// rows keep their footer rows hidden and last. A row added afterwards is a data row after the
+// header rows, which come back, and before the footer rows left.
+TEST(GrowthBesideTheFrame, RowsRemovedOrHiddenDownToTheHeaderRowsLeaveNoOtherRowAFooterRow)
+{
+    using Op = std::function<void(TExtStringGrid&, int at, int count)>;
+    const std::pair<const char*, Op> removals[] = {
+        {"RemoveRows", [](TExtStringGrid& g, int at, int n) { g.RemoveRows(at, n); }},
+        {"RemoveRowsEx", [](TExtStringGrid& g, int at, int n) { g.RemoveRowsEx(at, n); }},
+        {"FreeAndDeleteRows", [](TExtStringGrid& g, int at, int n) { g.FreeAndDeleteRows(at, n); }},
+        {"HideRows", [](TExtStringGrid& g, int at, int n) { g.HideRows(at, at + n - 1); }},
+    };
+    struct Case {
+        const char* name;
+        int headers, footers, at, count;
+        int footersLeft, firstFooter; // after the removal; hidden footer rows stay footer rows
+        QStringList afterAdd;         // column 0 by real row after AddRow
+        int firstFooterAfterAdd;
+        int hidden = -1; // a real row hidden first
+    };
+    const Case cases[] = {
+        {"all rows but the header row", 1, 1, 1, 4, 0, 1, {"c0r0", ""}, 2},
+        {"the data and footer rows after two header rows", 2, 1, 2, 3, 0, 2, {"c0r0", "c0r1", ""}, 3},
+        {"the data rows and the first of two footer rows", 2, 2, 2, 2, 1, 2, {"c0r0", "c0r1", "", "c0r4"}, 3},
+        {"the data rows and the first footer row after one header row", 1, 2, 1, 3, 1, 1, {"c0r0", "", "c0r4"}, 2},
+        {"the footer row, data rows left", 1, 1, 4, 1, 0, 4, {"c0r0", "c0r1", "c0r2", "c0r3", ""}, 5},
+        {"the second of two footer rows", 1, 2, 4, 1, 1, 3, {"c0r0", "c0r1", "c0r2", "", "c0r3"}, 4},
+        {"the shown footer row, the other one hidden", 1, 2, 3, 1, 1, 3, {"c0r0", "c0r1", "c0r2", "", "c0r3"}, 4, 3},
+        {"the footer row, a data row hidden", 1, 1, 3, 1, 0, 3, {"c0r0", "c0r1", "c0r2", "c0r3", ""}, 4, 2},
+    };
+    for (const auto& [opName, op] : removals)
+        for (const Case& k : cases) {
+            SCOPED_TRACE(testing::Message() << opName << ": " << k.name);
+            const bool hides = std::string(opName) == "HideRows";
+            if (hides && k.hidden >= 0)
+                continue;
+            TExtStringGrid g;
+            growthGrid(g);
+            g.SetFixedRows(k.headers);
+            g.SetFixedFooters(k.footers);
+            if (k.hidden >= 0)
+                g.HideRow(k.hidden);
+            op(g, k.at, k.count);
+            ASSERT_EQ(g.RowCount(), 5 - k.count - (k.hidden >= 0 ? 1 : 0));
+            // A hidden row is the grid's row still: a hidden footer row stays a footer row.
+            EXPECT_EQ(g.FixedFooters(), hides ? k.footers : k.footersLeft);
+            EXPECT_EQ(g.FirstFooterRow(), k.firstFooter);
+            for (int r = 0; r < g.RowCount() && r < k.headers; ++r)
+                EXPECT_NE(g.Geometry().zone(RealRow(r)), GridZone::Trail) << "header row " << r;
+            if (hides)
+                continue;
+            g.AddRow();
+            EXPECT_EQ(growthColTexts(g, 0), k.afterAdd);
+            EXPECT_EQ(g.FixedRows(), k.headers);
+            EXPECT_EQ(g.FirstFooterRow(), k.firstFooterAfterAdd);
+        }
 }

@@ -1510,46 +1510,60 @@ TEST(Clipboard, ACutWithTheCellFormatEmptiesWhatItsCopyTook)
     }
 }
 
-// A grid too short for its header rows gave them up (one row left, a footer row or none): a
-// paste of two lines that may add rows brings the header rows back first and lays both lines
-// into data rows below them, above the footer row, where the first line went into the row that
-// turned header again. Text and the grid's format, rows grown or inserted.
+// A grid too short for its header rows gave them up (rows removed down to its first row, or to
+// its first row and its footer row): a paste of two lines that may add rows brings the header
+// rows back first and lays both lines into data rows below them, above a footer row left, where
+// the first line went into the row that turned header again. A footer row removed is no footer
+// row any more: the first row, left alone, is the header row again, and no row is added for the
+// footer row that went. Text and the grid's format, rows grown or inserted.
 TEST(Clipboard, APasteIntoAGridThatGaveUpItsHeaderRowsGoesBelowThem)
 {
     for (const int headers : {1, 2})
         for (const int footers : {0, 1})
-            for (const bool gridFormat : {false, true})
-                for (const bool insert : {false, true}) {
-                    SCOPED_TRACE(testing::Message() << headers << " header rows, " << footers << " footer rows"
-                                                    << (gridFormat ? ", grid format" : ", text") << (insert ? ", inserted" : ", grown"));
-                    if (gridFormat) {
-                        auto src = editingGrid(1, 2);
-                        src->Navigation.AllowFmtClipboard = true;
-                        src->SetCells(0, 0, QStringLiteral("x1"));
-                        src->SetCells(0, 1, QStringLiteral("x2"));
-                        src->SetSelection(TGridRect{0, 0, 0, 1});
-                        CopySelectionToClipboard(*src);
-                    } else {
-                        platform::setClipboardText(QStringLiteral("x1\r\nx2"));
+            for (const bool footerKept : {false, true})
+                for (const bool gridFormat : {false, true})
+                    for (const bool insert : {false, true}) {
+                        // Two rows left keep one header row.
+                        if (footerKept && (footers == 0 || headers == 1))
+                            continue;
+                        SCOPED_TRACE(testing::Message() << headers << " header rows, " << footers << " footer rows"
+                                                        << (footerKept ? ", the footer row kept" : ", one row left")
+                                                        << (gridFormat ? ", grid format" : ", text") << (insert ? ", inserted" : ", grown"));
+                        if (gridFormat) {
+                            auto src = editingGrid(1, 2);
+                            src->Navigation.AllowFmtClipboard = true;
+                            src->SetCells(0, 0, QStringLiteral("x1"));
+                            src->SetCells(0, 1, QStringLiteral("x2"));
+                            src->SetSelection(TGridRect{0, 0, 0, 1});
+                            CopySelectionToClipboard(*src);
+                        } else {
+                            platform::setClipboardText(QStringLiteral("x1\r\nx2"));
+                        }
+                        auto g = editingGrid(3, headers + 2 + footers);
+                        fillNames(*g);
+                        g->SetFixedRows(headers);
+                        g->SetFixedFooters(footers);
+                        g->Navigation.AllowFmtClipboard = gridFormat;
+                        g->Navigation.AllowClipboardRowGrow = !insert;
+                        if (insert)
+                            g->Navigation.ClipboardPasteAction = paInsert;
+                        const QString footerText = QStringLiteral("b%1").arg(g->RowCount() - 1);
+                        g->RemoveRows(1, g->RowCount() - (footerKept ? 2 : 1));
+                        ASSERT_LT(g->FixedRows(), headers);
+                        EXPECT_EQ(g->FixedFooters(), footerKept ? footers : 0);
+                        g->SetSelection(TGridRect{1, 0, 1, 0});
+                        PasteSelectionFromClipboard(*g);
+                        EXPECT_EQ(g->FixedRows(), headers);
+                        const int footersLeft = footerKept ? footers : 0;
+                        EXPECT_EQ(g->RowCount(), headers + 2 + footersLeft);
+                        EXPECT_EQ(g->FirstFooterRow(), headers + 2);
+                        EXPECT_EQ(g->Cells(1, headers), "x1");
+                        EXPECT_EQ(g->Cells(1, headers + 1), "x2");
+                        EXPECT_EQ(g->Cells(1, 0), "b0");
+                        if (footerKept) {
+                            EXPECT_EQ(g->Cells(1, g->RowCount() - 1), footerText);
+                        }
                     }
-                    auto g = editingGrid(3, headers + 2 + footers);
-                    fillNames(*g);
-                    g->SetFixedRows(headers);
-                    g->SetFixedFooters(footers);
-                    g->Navigation.AllowFmtClipboard = gridFormat;
-                    g->Navigation.AllowClipboardRowGrow = !insert;
-                    if (insert)
-                        g->Navigation.ClipboardPasteAction = paInsert;
-                    g->RemoveRows(1, g->RowCount() - 1);
-                    ASSERT_EQ(g->FixedRows(), 0);
-                    g->SetSelection(TGridRect{1, 0, 1, 0});
-                    PasteSelectionFromClipboard(*g);
-                    EXPECT_EQ(g->FixedRows(), headers);
-                    EXPECT_EQ(g->RowCount(), headers + 2 + footers);
-                    EXPECT_EQ(g->Cells(1, headers), "x1");
-                    EXPECT_EQ(g->Cells(1, headers + 1), "x2");
-                    EXPECT_EQ(g->Cells(1, footers > 0 ? g->RowCount() - 1 : 0), "b0");
-                }
 }
 
 // A grid whose header rows a lower count cut holds header rows only: a paste that may add rows

@@ -2757,7 +2757,8 @@ QStringList shownTexts(TExtStringGridInput& g)
 // count, the footer row kept or not) and takes a drop of two lines wherever it lands: its header
 // rows come back first (the rows the lower count kept, else empty ones), both lines go into data
 // rows below them and above the footer rows, which stay last, and every row it showed is still
-// there in its order. A drop that takes nothing leaves it as it was.
+// there in its order. A footer row removed is a footer row less: none comes back for it, and
+// the rows left keep their frames. A drop that takes nothing leaves it as it was.
 TEST(DragDrop, LinesDroppedIntoAGridThatGaveUpItsHeaderRowsAllLandBelowThem)
 {
     DropWindow source(3, 2);
@@ -2798,6 +2799,9 @@ TEST(DragDrop, LinesDroppedIntoAGridThatGaveUpItsHeaderRowsAllLandBelowThem)
                                 else
                                     g.RemoveRows(1, g.RowCount() - (shape == FooterKept ? 2 : 1));
                                 ASSERT_LT(g.FixedRows(), headers);
+                                // A lower count keeps its footer rows; removed rows take theirs.
+                                const int footersLeft = shape == Counted ? footers : shape == FooterKept ? std::min(footers, 1) : 0;
+                                EXPECT_EQ(g.FixedFooters(), footersLeft);
                                 const QStringList before = shownTexts(g);
                                 const bool lastIsFooter = footers > 0 && g.FirstFooterRow() < g.RowCount();
                                 const int onRow = place == OnRow0 ? 0 : g.RowCount() - 1;
@@ -2814,8 +2818,8 @@ TEST(DragDrop, LinesDroppedIntoAGridThatGaveUpItsHeaderRowsAllLandBelowThem)
                                 target->DragLeave();
                                 EXPECT_NE(w.drop(cells ? asCells : asText, at), DropEffect::None);
                                 EXPECT_EQ(g.FixedRows(), headers);
-                                EXPECT_EQ(g.RowCount(), headers + 2 + footers);
-                                if (g.RowCount() != headers + 2 + footers)
+                                EXPECT_EQ(g.RowCount(), headers + 2 + footersLeft);
+                                if (g.RowCount() != headers + 2 + footersLeft)
                                     continue;
                                 EXPECT_EQ(g.FirstFooterRow(), headers + 2);
                                 EXPECT_EQ(g.Cells(1, headers), "a0");
@@ -2895,6 +2899,32 @@ TEST(DragDrop, LinesDroppedIntoAGridShortOfItsFooterRowsAllLand)
         EXPECT_EQ(g.Cells(1, 2), "b");
         EXPECT_EQ(g.FirstFooterRow(), 3);
         EXPECT_EQ(g.Cells(1, g.RowCount() - 1), QStringLiteral("row%1").arg(rows - 1));
+    }
+}
+
+// The rows a refused drop made in a grid short of its footer rows went in as footer rows, and go
+// again: the grid keeps its footer count, its rows and their texts.
+TEST(DragDrop, ARefusedDropIntoAGridShortOfItsFooterRowsKeepsItsFooterCount)
+{
+    for (const int rows : {2, 3}) {
+        SCOPED_TRACE(testing::Message() << rows << " rows");
+        DropWindow w(4, rows);
+        OpenGrid& g = *w.grid;
+        g.SetFixedRows(1);
+        g.SetFixedFooters(3);
+        g.DragDropSettings.OleEntireRows = true;
+        g.DragDropSettings.OleAppendRows = true;
+        for (int r = 0; r < rows; ++r)
+            g.SetCells(1, r, QStringLiteral("row%1").arg(r));
+        const QStringList before = shownTexts(g);
+        const int firstFooter = g.FirstFooterRow();
+        g.OnCanEditCell = [](TExtStringGrid*, int, int, bool& value) { value = false; };
+        const platform::Rect last = g.CellRect(1, rows - 1);
+        const QPoint below = g.viewport()->mapToGlobal(QPoint(last.left + 5, last.bottom + 5));
+        EXPECT_EQ(w.drop(text("a\r\nb"), below), DropEffect::None);
+        EXPECT_EQ(g.FixedFooters(), 3);
+        EXPECT_EQ(shownTexts(g), before);
+        EXPECT_EQ(g.FirstFooterRow(), firstFooter);
     }
 }
 
