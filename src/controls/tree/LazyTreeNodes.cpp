@@ -1331,8 +1331,8 @@ void TBaseLazyTree::DoFreeNode(PLazyNode Node)
         FLastStructureChangeNode = nullptr;
     if (Node == FNextNodeToSelect)
         FNextNodeToSelect = Node->Parent == FRoot ? nullptr : Node->Parent;
-    // The state handler may delete the tree: the node, out of the tree already, is freed all
-    // the same, and nothing of the tree is touched.
+    // Releases the node's reference and frees its block, touching nothing of the tree: also what
+    // is left to do when a state handler below deletes the tree (the node is out of it already).
     const auto freeAlone = [Node]() {
         if (Node->States.contains(vsReleaseCallOnUserDataRequired)) {
             ILazyTreeReference* reference = nullptr;
@@ -1368,13 +1368,7 @@ void TBaseLazyTree::DoFreeNode(PLazyNode Node)
         if (OnFreeNode)
             OnFreeNode(this, Node);
     }
-    if (Node->States.contains(vsReleaseCallOnUserDataRequired)) {
-        ILazyTreeReference* reference = nullptr;
-        std::memcpy(&reference, NodeDataAddress(Node), sizeof(void*));
-        if (reference)
-            reference->Release();
-    }
-    FreeNodeBlock(Node);
+    freeAlone();
     if (FUpdateCount == 0)
         EnsureNodeSelected();
 }
