@@ -1122,24 +1122,6 @@ bool TBaseGrid::CellsFollowHeard() const
     return !m_structureListeners.empty() || (undo && undo->Grid() == this && undo->HasChanges());
 }
 
-bool TBaseGrid::TLinesReport::Tells() const
-{
-    const TExtGridUndoRedo* undo = m_grid.m_undoRedo.data();
-    return m_outer && undo && undo->Grid() == &m_grid && undo->Recording();
-}
-
-void TBaseGrid::linesAdded(TStructureAxis axis, std::vector<int> lines, bool byCount)
-{
-    if (TExtGridUndoRedo* undo = m_undoRedo.data(); undo && undo->Grid() == this && !lines.empty())
-        undo->RegisterLinesAdded(axis, std::move(lines), byCount);
-}
-
-void TBaseGrid::rowsBack(int before, int after)
-{
-    if (TExtGridUndoRedo* undo = m_undoRedo.data(); undo && undo->Grid() == this && after > before)
-        undo->RegisterRowsBack(before, after);
-}
-
 void TBaseGrid::AnnounceCellsFollow(const TCellsFollow& moved)
 {
     if (Destroying())

@@ -377,33 +377,6 @@ protected:
     virtual void structureAboutToChange(const TStructureChange& change);
     virtual void cellsFollow(const TCellsFollow& moved);
     virtual void structureChanged(const TStructureChange& change);
-    // Lines a user step adds are recorded for its undo (UndoRedo.h). An operation that adds
-    // rows or columns holds a TLinesReport and tells what it added when it is the outermost
-    // one (an insertion made by a count change is the count change's).
-    class TLinesReport {
-    public:
-        explicit TLinesReport(TBaseGrid& grid) : m_grid(grid), m_outer(grid.m_linesReport++ == 0) {}
-        ~TLinesReport() { --m_grid.m_linesReport; }
-        TLinesReport(const TLinesReport&) = delete;
-        TLinesReport& operator=(const TLinesReport&) = delete;
-        // Whether this operation tells, to an undo component that records.
-        bool Tells() const;
-
-    private:
-        TBaseGrid& m_grid;
-        bool m_outer;
-    };
-    void linesAdded(TStructureAxis axis, std::vector<int> lines, bool byCount = false);
-    void rowsBack(int before, int after);
-    // The undo and redo of a step that added lines: take out the rows (real) or columns (store)
-    // listed, giving those taken out; put one back in at a place (counted in the grid as it is),
-    // giving where it stands then or -1 (byCount: rows that came to a grid whose header rows a
-    // lower count cut, which go by a lower count when they are the last); change the row count from `from` (only when it is that)
-    // to `to`. The grid's own insertions and removals do it, so that everything that follows
-    // cells hears of it.
-    virtual std::vector<int> undoRemoveLines(TStructureAxis, const std::vector<int>&, bool /*byCount*/) { return {}; }
-    virtual int undoInsertLine(TStructureAxis, int) { return -1; }
-    virtual bool undoRowCount(int /*from*/, int /*to*/) { return false; }
     // A cell's property object is about to be freed by SetCellProperties, with what it holds.
     virtual void cellPropertiesGoing(int /*col*/, int /*row*/, const TCellProperties& /*props*/) {}
     void RepairBlocks();
@@ -512,7 +485,6 @@ private:
     bool m_hideLastRow = false;
     int m_normalRowCount = 0;
     QPointer<TExtGridUndoRedo> m_undoRedo;
-    int m_linesReport = 0;
     bool m_wordWrap = true;
     bool m_activeRowShow = false;
     Color m_activeRowColor = platform::systemColor(platform::COLOR_INFOBK);

@@ -22,13 +22,6 @@
 // A change in a column the grid sets aside (grouping) waits with it, following its row, and is
 // back in the column when the column is: meanwhile an undo or redo that meets it writes nothing,
 // as there is no cell to write.
-//
-// A user step that adds rows or columns (a paste or a drop that grows the grid or inserts rows)
-// records the lines it added with its changes, inside a TStep: its undo takes them out again
-// and its redo puts them back where they were, the changes in them with them. A change in a
-// line an undo took out waits for it (parked), following nothing meanwhile, and is back in the
-// line when the redo puts it back in. The header and footer rows a grid cut by a lower row count
-// took back for the step are cut again by its undo.
 #include "controls/grid/base/GridStructure.h"
 
 #include <QObject>
@@ -41,13 +34,6 @@ namespace controls::grid {
 
 class TBaseGrid;
 
-enum class TUndoKind {
-    Change,    // a cell's text (and the markers)
-    RowsAdded, // Lines: the real rows added
-    ColsAdded, // Lines: the store columns added
-    RowsBack   // Lines: {row count before, row count after}: rows a cut grid kept came back
-};
-
 struct TUndoRedoItem {
     int Row = -1; // the real row: hidden rows count
     int Col = -1; // the cell store's column: hidden columns count
@@ -56,23 +42,7 @@ struct TUndoRedoItem {
     bool SequenceStart = false;
     bool SequenceStop = false;
     bool Aside = false; // its column is set aside: Col is where it was
-    TUndoKind Kind = TUndoKind::Change;
-    // Rows and columns added: the lines while they are in the grid (Applied); once an undo took
-    // them out, the places they go back to, each counted in the grid without the others.
-    std::vector<int> Lines;
-    bool Applied = true;
-    // Rows added to a grid whose header rows a lower count cut: they go by a lower count again,
-    // which cuts the header rows as before and keeps what the grid kept past its last row.
-    bool ByCount = false;
-    int Id = 0; // a record of lines added: what the changes parked in its lines name
-    // A change whose row (column) an undo took out: the record that took it and which of its
-    // lines it was in; 0 while the cell is in the grid.
-    int RowPark = 0, RowParkIndex = -1;
-    int ColPark = 0, ColParkIndex = -1;
     bool isMarker() const { return SequenceStart || SequenceStop; }
-    bool isChange() const { return !isMarker() && Kind == TUndoKind::Change; }
-    bool isLines() const { return Kind == TUndoKind::RowsAdded || Kind == TUndoKind::ColsAdded; }
-    bool parked() const { return RowPark != 0 || ColPark != 0; }
 };
 
 // The undo records of a grid follow their cells through the grid's structure announcement
@@ -97,31 +67,6 @@ public:
     void Undo();
     void Redo();
     void Reset();
-
-    // One user step: what is recorded while it is open (cell changes, rows and columns added)
-    // is one sequence, one undo. Steps opened inside it belong to it. Discard takes back what
-    // was recorded since this step opened (a step that changed nothing after all).
-    class TStep {
-    public:
-        explicit TStep(TExtGridUndoRedo* undo);
-        ~TStep();
-        TStep(const TStep&) = delete;
-        TStep& operator=(const TStep&) = delete;
-        void Discard();
-
-    private:
-        QPointer<TExtGridUndoRedo> m_undo;
-        bool m_outer = false;
-        bool m_discard = false;
-        long long m_mark = 0;
-        int m_level = 0;
-    };
-    // Whether a step is open: the grid then tells the lines it adds.
-    bool Recording() const { return m_stepDepth > 0; }
-    // The grid added rows (real rows) or columns (store columns) within a step.
-    void RegisterLinesAdded(TStructureAxis axis, std::vector<int> lines, bool byCount = false);
-    // Rows a lower count cut and kept came back with a higher count (before -> after).
-    void RegisterRowsBack(int before, int after);
     bool CanUndo() const { return m_level > 0; }
     bool CanRedo() const { return m_level < Count(); }
 
@@ -135,7 +80,7 @@ public:
     // was linked to (that grid no longer records into it) and forgets that grid's changes.
     void SetGrid(TBaseGrid* grid);
 
-    // Whether any change or line record is kept: the grid need not tell where cells go otherwise.
+    // Whether any change is kept: the grid need not tell where cells go otherwise.
     bool HasChanges() const;
     // The grid moved cells: `to` is given each change's (column, real row) and moves it to where
     // that cell went, or returns false when the cell was removed; such a change is dropped, and
@@ -152,16 +97,6 @@ private:
     // Each change (not the markers) is moved by `to`, or dropped when it returns false.
     void followItems(const std::function<bool(TUndoRedoItem& item)>& to);
     void writeBack(const TUndoRedoItem& item, const QString& text, const UndoRedoEvent& event);
-    // Undoes or redoes the item at index (a change or a record of lines).
-    void undoItem(int index);
-    void redoItem(int index);
-    void undoLines(int index);
-    int indexOfId(int id) const;
-    void redoLines(int index);
-    bool followItem(TUndoRedoItem& item, const TCellsFollow& moved);
-    // The changes parked by record `id` on `axis`: each back at place[its index], or dropped
-    // where that is -1 (or the record's lines are gone).
-    void unpark(int id, TStructureAxis axis, const std::vector<int>& place);
     // The row a real row shows in, -1 while it is hidden.
     int shownRow(int realRow) const;
     // A cell of a hidden row (store column, real row) that belongs to a merged block becomes
@@ -171,20 +106,6 @@ private:
     std::vector<TUndoRedoItem> m_items;
     QPointer<TBaseGrid> m_grid;
     int m_level = 0;
-    int m_stepDepth = 0;
-    int m_nextId = 1;
-    long long m_trimmed = 0; // items MaxLevel took from the front, for the marks of steps
-    // The record of lines an undo or redo takes out or puts back right now: its own lines
-    // follow no announcement meanwhile; `lines` are those it takes out (the changes in them
-    // park), or those it put back so far (they follow the later insertions).
-    struct LinesOp {
-        int id = 0;
-        TStructureAxis axis = TStructureAxis::Rows;
-        bool removing = false;
-        std::vector<int> lines;
-        bool heard = false; // the grid told where cells went
-    };
-    LinesOp m_op;
 };
 
 } // namespace controls::grid

@@ -555,7 +555,6 @@ void TExtStringGrid::SetRowCount(int n)
     std::optional<TStructureScope> structure;
     if (std::max(1, n) != old)
         structure.emplace(*this, TStructureKind::Count);
-    const TLinesReport report(*this);
     if (old == fixedRows() && m_fixedRowAlways && m_selHidden)
         UnHideSelection();
     // The footer rows are the last rows: a lower count drops the last data rows, before them, and
@@ -669,17 +668,6 @@ void TExtStringGrid::SetRowCount(int n)
         }
         CalcFooter(-1);
     }
-    if (rowCount() > old && report.Tells()) {
-        // The rows a lower count kept that came back, and the new ones: before the footer rows
-        // that moved down (a floating footer's texts moved to the last row).
-        const int back = std::min(footersEnd, rowCount());
-        const int moved = FloatingFooter.Visible ? (old > 0 ? 1 : 0) : m_fixedFooters > 0 ? shownFooters : 0;
-        rowsBack(old, back);
-        std::vector<int> added;
-        for (int d = std::max(0, back - moved); d < rowCount() - moved; ++d)
-            added.push_back(RealRowIndex(d));
-        linesAdded(TStructureAxis::Rows, std::move(added));
-    }
     m_numNodes = std::max(0, m_numNodes - nodesBefore + nodeRowsIn(changed, rowCount()));
     // A block reaching below the new last row keeps the rows left, as after their removal.
     if (rowCount() < old && MergeCount() > 0 && leaveBlocksPast(cellStore(), {}, INT_MAX, Geometry().shownRowCount()))
@@ -693,15 +681,8 @@ void TExtStringGrid::SetColCount(int n)
     std::optional<TStructureScope> structure;
     if (std::max(1, n) != colCount())
         structure.emplace(*this, TStructureKind::Count, TStructureAxis::Cols);
-    const TLinesReport report(*this);
     const int oldTotal = TotalColCount();
     setColCount(n);
-    if (TotalColCount() > oldTotal && report.Tells()) {
-        std::vector<int> added;
-        for (int c = oldTotal; c < TotalColCount(); ++c)
-            added.push_back(c);
-        linesAdded(TStructureAxis::Cols, std::move(added));
-    }
     // A block reaching past the new last column keeps the columns left, as after their removal.
     if (TotalColCount() < oldTotal && MergeCount() > 0
         && leaveBlocksPast(cellStore(), m_hidden.Cells, Geometry().realColCount(), INT_MAX))

@@ -1577,9 +1577,6 @@ protected:
     void structureAboutToChange(const TStructureChange& change) override;
     void cellsFollow(const TCellsFollow& moved) override;
     void structureChanged(const TStructureChange& change) override;
-    std::vector<int> undoRemoveLines(TStructureAxis axis, const std::vector<int>& lines, bool byCount) override;
-    int undoInsertLine(TStructureAxis axis, int at) override;
-    bool undoRowCount(int from, int to) override;
     // A column or row the user moved by mouse moves as the program's moves move it, with
     // everything that follows it (a row as MoveRow moves it).
     void mouseMoveDropped(bool column, int fromIndex, int toIndex) override;

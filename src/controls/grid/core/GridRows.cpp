@@ -563,8 +563,6 @@ void TExtStringGrid::InsertRows(int rowIndex, int count, bool updateCellControls
     if (count <= 0 || rowIndex < 0)
         return;
     const TStructureScope structure(*this, TStructureKind::Insert);
-    const TLinesReport report(*this);
-    const bool cut = HeaderRowsCut();
     if (m_selHidden || col() >= colCount() || row() >= rowCount())
         UnHideSelection();
     int realIndex = RealRowIndex(rowIndex);
@@ -616,12 +614,6 @@ void TExtStringGrid::InsertRows(int rowIndex, int count, bool updateCellControls
         cellStoreForWrite().insertRows(rowCount(), count, keptEnd);
     insertRowsCore(rowIndex, count);
     rowFlagsForInsertion(std::vector<int>(size_t(count), rowIndex), std::vector<int>(size_t(count), realAt));
-    if (report.Tells()) {
-        std::vector<int> added;
-        for (int i = 0; i < count && rowIndex + i < rowCount(); ++i)
-            added.push_back(RealRowIndex(rowIndex + i));
-        linesAdded(TStructureAxis::Rows, std::move(added), cut);
-    }
     if (updateCellControls) {
         for (int i = 0; i < m_controlList.Count(); ++i) {
             TControlItem& item = m_controlList.GetControl(i);
@@ -793,7 +785,6 @@ void TExtStringGrid::InsertCols(int colIndex, int count)
     if (count <= 0 || colIndex < 0)
         return;
     const TStructureScope structure(*this, TStructureKind::Insert, TStructureAxis::Cols);
-    const TLinesReport report(*this);
     const int oldTotal = TotalColCount();
     colIndex = std::min(colIndex, oldTotal);
     setColCount(colCount() + count);
@@ -841,12 +832,6 @@ void TExtStringGrid::InsertCols(int colIndex, int count)
         TControlItem& item = m_controlList.GetControl(i);
         if (item.X >= colIndex)
             item.X += count;
-    }
-    if (report.Tells()) {
-        std::vector<int> added;
-        for (int i = 0; i < count; ++i)
-            added.push_back(colIndex + i);
-        linesAdded(TStructureAxis::Cols, std::move(added));
     }
     CellsChanged(QRect(QPoint(colIndex, 0), QPoint(colIndex + count, RowCount() - 1)));
     LayoutCellControls();
@@ -1551,94 +1536,6 @@ void TExtStringGrid::HideUnSelectedRows()
         if (!RowSelect(MouseActions.RowSelectPersistent ? RealRowIndex(r) : r))
             rows.push_back(r);
     hideDisplayRows(rows, fixedRows() + 1);
-}
-
-std::vector<int> TExtStringGrid::undoRemoveLines(TStructureAxis axis, const std::vector<int>& lines, bool byCount)
-{
-    std::vector<int> removed;
-    std::vector<int> from = lines;
-    std::sort(from.begin(), from.end(), std::greater<>());
-    if (axis == TStructureAxis::Cols) {
-        for (const int c : from) {
-            const int before = TotalColCount();
-            if (c < 0 || c >= before)
-                continue;
-            RemoveCols(c, 1);
-            if (TotalColCount() < before)
-                removed.push_back(c);
-        }
-        return removed;
-    }
-    // Shown rows only, from the bottom up, a run of neighbouring ones at a time: a hidden row
-    // stays where it is kept (taking it out would change what hides it).
-    std::vector<std::pair<int, int>> shown; // shown row, real row
-    for (const int r : from) {
-        const platform::GridRow* hidden = nullptr;
-        if (r < 0 || hiddenRowCells(r, hidden))
-            continue;
-        const int d = DisplRowIndex(r);
-        if (d >= 0 && d < rowCount() && RealRowIndex(d) == r)
-            shown.emplace_back(d, r);
-    }
-    for (size_t i = 0; i < shown.size();) {
-        size_t j = i + 1;
-        while (j < shown.size() && shown[j].first == shown[j - 1].first - 1)
-            ++j;
-        const int first = shown[j - 1].first;
-        const int before = rowCount();
-        // The last rows of a grid whose header rows a lower count cut before they came: a lower
-        // count again, which cuts the header rows as it did (a removal would not).
-        const bool last = first + int(j - i) == rowCount() && !FloatingFooter.Visible
-                          && std::none_of(m_hidden.Idx.begin(), m_hidden.Idx.end(), [&](int h) { return h > shown[i].second; });
-        if (byCount && last)
-            SetRowCount(first);
-        else
-            RemoveRows(first, int(j - i));
-        // Rows the removal kept (the grid's last row stays) are the last of the run.
-        const int gone = before - rowCount();
-        for (size_t k = j; k-- > i;)
-            if (shown[k].first < first + gone)
-                removed.push_back(shown[k].second);
-        i = j;
-    }
-    return removed;
-}
-
-int TExtStringGrid::undoInsertLine(TStructureAxis axis, int at)
-{
-    if (at < 0)
-        return -1;
-    if (axis == TStructureAxis::Cols) {
-        at = std::min(at, TotalColCount());
-        const int before = TotalColCount();
-        InsertCols(at, 1);
-        return TotalColCount() > before ? at : -1;
-    }
-    // The shown row the real place is at: the first shown row from it on, or past the last.
-    int lo = 0, hi = rowCount();
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (RealRowIndex(mid) < at)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    int shown = lo;
-    if (FloatingFooter.Visible && shown >= rowCount())
-        shown = rowCount() - 1;
-    const int before = rowCount();
-    InsertRows(shown, 1);
-    if (rowCount() <= before || shown >= rowCount())
-        return -1;
-    return RealRowIndex(shown);
-}
-
-bool TExtStringGrid::undoRowCount(int from, int to)
-{
-    if (rowCount() != from)
-        return false;
-    SetRowCount(to);
-    return rowCount() == to;
 }
 
 } // namespace controls::grid

@@ -382,13 +382,6 @@ private:
     TExtStringGridEdit::PastedCellEvent m_wide;
 };
 
-// The undo component that records this grid's changes, if any.
-TExtGridUndoRedo* undoOf(TExtStringGridInput& g)
-{
-    TExtGridUndoRedo* undo = g.UndoRedo();
-    return undo && undo->Grid() == &g ? undo : nullptr;
-}
-
 // A drop of lines or cells: with OleInsertRows rows come in for it, a structure change the grid
 // announces; otherwise it only writes cells, and an open edit ends first in its own cell all the
 // same, as it does for any drop.
@@ -473,8 +466,6 @@ platform::DropTaken TGridDropTarget::DropText(QPoint screen, const QString& text
         return {};
     // Rows may come in for the lines: an open edit ends in its own cell first.
     const DropStructure structure(g);
-    // The rows the drop adds and the cells it writes are one undo step.
-    TExtGridUndoRedo::TStep step(undoOf(g));
     // A grid holding only its header row takes the drop into rows that come in below it.
     if (g.FixedRowAlways() && g.RowCount() == 1 && r == 0) {
         r = 1;
@@ -496,7 +487,6 @@ platform::DropTaken TGridDropTarget::DropText(QPoint screen, const QString& text
     if (stored.empty()) {
         undoRows(r, rowsBefore + back.Count, dragged);
         io::TakeBackHeader(g, back);
-        step.Discard();
         return {};
     }
     platform::DropTaken taken;
@@ -579,7 +569,6 @@ platform::DropTaken TGridDropTarget::DropStream(QPoint screen, const QByteArray&
     if (c < 0 || r < 0 || onDraggedBlock(c, r))
         return {};
     const DropStructure structure(g);
-    TExtGridUndoRedo::TStep step(undoOf(g));
     const int rowsBefore = g.RowCount();
     const std::vector<int> dragged = g.m_dropRows;
     // Dropped cells get new rows as dropped text does, so that rows moved within the grid
@@ -613,14 +602,16 @@ platform::DropTaken TGridDropTarget::DropStream(QPoint screen, const QByteArray&
             return takes;
         },
         false);
-    if (TExtGridUndoRedo* undo = undoOf(g))
+    if (TExtGridUndoRedo* undo = g.UndoRedo(); undo && undo->Grid() == &g && !before.empty()) {
+        undo->StartSequence();
         for (const auto& [at, old] : before)
             if (const QString now = g.Cells(at.x(), at.y()); now != old)
                 undo->RegisterChange(at.x(), at.y(), old, now);
+        undo->StopSequence();
+    }
     if (taken.parts.empty()) {
         undoRows(r, rowsBefore + back.Count, dragged);
         io::TakeBackHeader(g, back);
-        step.Discard();
         return {};
     }
     if (ownDrag())

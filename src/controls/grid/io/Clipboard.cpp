@@ -621,8 +621,9 @@ int pasteText(TExtStringGridEdit& g, int col, int row, int& rows, int& cols, con
 {
     if (col < 0 || row < 0 || !pasteAllowed(g))
         return 0;
-    // The rows and columns the paste adds and the cells it writes are one undo step.
-    const TExtGridUndoRedo::TStep step(g.UndoRedo());
+    TExtGridUndoRedo* undo = g.UndoRedo();
+    if (undo)
+        undo->StartSequence();
     rows = 0;
     int maxC = col, maxR = row, count = 0;
     int c = col, r = row;
@@ -683,6 +684,8 @@ int pasteText(TExtStringGridEdit& g, int col, int row, int& rows, int& cols, con
                 GrowUsableRows(g, r + 1);
         }
     }
+    if (undo)
+        undo->StopSequence();
     rangeModified(g, g.ClipTopLeft, TGridRect{col, row, maxC, maxR}, g.ClipLastOp);
     g.CellsChanged(QRect(QPoint(g.RealColIndex(col), row), QPoint(g.RealColIndex(std::min(maxC, g.ColCount() - 1)), maxR)));
     return count;
@@ -707,7 +710,6 @@ int PasteData(TExtStringGridEdit& g, int col, int row, int& rows, int& cols, con
     // row that turned header again as the rows came in.
     const bool growing = g.Navigation.AllowClipboardRowGrow || g.Navigation.ClipboardPasteAction == paInsert;
     const int rowsBefore = g.RowCount();
-    TExtGridUndoRedo::TStep step(g.UndoRedo());
     THeaderBack back;
     if (growing && row >= 0 && row < g.FixedRowsMin() && pasteAllowed(g))
         back = BringBackHeader(g);
@@ -736,8 +738,6 @@ int PasteData(TExtStringGridEdit& g, int col, int row, int& rows, int& cols, con
         if (g.FixedFooters() != footers)
             g.SetFixedFooters(footers);
         TakeBackHeader(g, back);
-        // The grid is as it was: there is nothing to undo.
-        step.Discard();
     }
     return n;
 }
@@ -766,24 +766,14 @@ int pasteData(TExtStringGridEdit& g, int col, int row, int& rows, int& cols, con
         }
         // A grid-format paste honours IsEditable as a text paste does: cells that may not be
         // edited keep their text and properties.
-        std::vector<std::pair<QPoint, QString>> before; // store column, row: the text it held
         LoadAtPointFromBinStream(
             g, QPoint(col, row), data, 0,
-            [&g, &stored, &before](int c, int r) {
+            [&g, &stored](int c, int r) {
                 const bool takes = TakesPastedGridCell(g, c, r);
                 stored += takes ? 1 : 0;
-                if (takes)
-                    before.emplace_back(QPoint(g.RealColIndex(c), r), storedText(g, g.RealColIndex(c), r));
                 return takes;
             },
             false);
-        // The texts it changed are undone with the rows and columns it added, as a text's.
-        if (TExtGridUndoRedo* undo = g.UndoRedo()) {
-            const TExtGridUndoRedo::TStep step(undo);
-            for (const auto& [at, old] : before)
-                if (const QString now = storedText(g, at.x(), at.y()); now != old)
-                    undo->RegisterChange(at.x(), at.y(), old, now);
-        }
         // Cells copied from this grid tell where they came from.
         const QPoint from = h.ID == GridStreamID(g) ? g.ClipTopLeft : QPoint(-1, -1);
         rangeModified(g, from, TGridRect{col, row, col + h.ColCount - 1, row + h.RowCount - 1}, g.ClipLastOp);
@@ -828,7 +818,6 @@ int PasteAt(TExtStringGridEdit& g, int col, int row, int& rows, int& cols, bool 
 
 void PasteFromClipboard(TExtStringGridEdit& g)
 {
-    const TExtGridUndoRedo::TStep step(g.UndoRedo());
     g.ImportNotification(isImportStart, -1);
     int rows = 0, cols = 0;
     PasteAt(g, g.SaveStartCol(), g.SaveStartRow(), rows, cols, true);
@@ -897,8 +886,6 @@ QPoint pastedBlock(TExtStringGridEdit& g, const platform::ExchangeData& d)
 
 void PasteSelectionFromClipboard(TExtStringGridEdit& g)
 {
-    // The paste and the fill of the selection that follows it are one undo step.
-    const TExtGridUndoRedo::TStep step(g.UndoRedo());
     g.ImportNotification(isImportStart, -1);
     ExtendSelectionToMerged(g);
     const TGridRect s = g.Selection();

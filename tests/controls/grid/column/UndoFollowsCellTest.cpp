@@ -9,12 +9,9 @@
 #include "controls/grid/column/ColumnGrid.h"
 #include "controls/grid/input/GridDropTarget.h"
 #include "platform/exchange/DropTarget.h"
-#include "platform/exchange/Exchange.h"
 #include "support/QtPrinters.h"
-#include "support/UndoKeys.h"
 
 #include <QApplication>
-#include <QTest>
 #include <QRegularExpression>
 #include <QWidget>
 #include <functional>
@@ -197,6 +194,17 @@ TEST_F(UndoFollowsCellTest, UndoAndRedoWriteTheEditedCellWhereverItWent)
              g.SubGroup(2);
              g.SubUnGroup(2);
              g.UnGroup();
+         }},
+        // Another program's text dropped above it with its rows inserted: the drop's own
+        // changes are undone first.
+        {"text dropped above",
+         [](TExtStringGridAux& g) {
+             g.DragDropSettings.OleInsertRows = true;
+             g.DragDropSettings.SetOleDropTarget(true);
+             platform::ExchangeData d;
+             d.setText(QStringLiteral("a\r\nb"));
+             const platform::Rect r = g.CellRect(2, 1);
+             g.OleDropTarget()->Drop(d, false, true, g.viewport()->mapToGlobal(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2)));
          }},
     };
     for (bool columnGrid : {false, true})
@@ -557,103 +565,6 @@ TEST_F(UndoFollowsCellTest, AnUndoFromTheCheckOfAnEndedEdit)
         grid->SetUndoRedo(nullptr);
         window.reset();
     }
-}
-
-
-
-// A paste or a drop that adds rows (and columns) is one step: Ctrl+Z takes the rows and columns
-// it added out again with its texts, Ctrl+Y puts them back with the texts, and the change made
-// before it (c3r3 -> zz) is undone and redone in its own cell across both; where the undo only
-// emptied the cells and left the rows, and the redo wrote into whatever rows stood there.
-TEST_F(UndoFollowsCellTest, APasteOrDropThatAddsRowsIsUndoneAndRedoneWithThem)
-{
-    struct Case {
-        const char* name;
-        std::function<void(TExtStringGridAux&)> setUp;
-        // Presses Ctrl+V at the shown cell, or drops there: the text is three lines of two fields.
-        bool drop = false;
-        QPoint at = QPoint(5, 6);
-        std::function<void(TExtStringGridAux&)> between = {};
-    };
-    const auto nothing = [](TExtStringGridAux&) {};
-    const Case cases[] = {
-        {"grown by a row and a column", nothing},
-        {"rows inserted", [](TExtStringGridAux& g) { g.Navigation.ClipboardPasteAction = paInsert; }, false, QPoint(2, 2)},
-        {"a footer row", [](TExtStringGridAux& g) { g.SetFixedFooters(1); }},
-        {"a fixed right column", [](TExtStringGridAux& g) { g.SetFixedRightCols(1); }, false, QPoint(4, 5)},
-        {"a hidden row", [](TExtStringGridAux& g) { g.HideRow(2); }},
-        {"a hidden column", [](TExtStringGridAux& g) { g.HideColumn(1); }, false, QPoint(4, 6)},
-        {"a contracted node", [](TExtStringGridAux& g) {
-             g.AddNode(4, 2);
-             g.ContractNode(4);
-         }, false, QPoint(5, 5)},
-        {"a descending sort between",
-         nothing, false, QPoint(5, 6),
-         [](TExtStringGridAux& g) {
-             g.SortSettings.Direction = sdDescending;
-             g.SortByColumn(0);
-         }},
-        {"a row inserted above between", nothing, false, QPoint(5, 6), [](TExtStringGridAux& g) { g.InsertRows(1, 1); }},
-        {"a row above removed between", nothing, false, QPoint(5, 6), [](TExtStringGridAux& g) { g.RemoveRows(2, 1); }},
-        // The record of the row the paste added goes with it: the undo takes out no other row.
-        {"the added row removed between", nothing, false, QPoint(5, 6), [](TExtStringGridAux& g) { g.RemoveRows(8, 1); }},
-        {"text dropped, rows inserted",
-         [](TExtStringGridAux& g) { g.DragDropSettings.OleInsertRows = true; }, true, QPoint(2, 2)},
-        {"text dropped on the last row", nothing, true, QPoint(2, 7)},
-    };
-    for (bool columnGrid : {false, true})
-        for (const Case& k : cases) {
-            SCOPED_TRACE(std::string(columnGrid ? "column grid, " : "string grid, ") + k.name);
-            makeGrid(columnGrid, Extra::None);
-            grid->Navigation.AllowClipboardShortCuts = true;
-            grid->DragDropSettings.SetOleDropTarget(true);
-            k.setUp(*grid);
-            editCell33();
-            const QStringList before = snapshot();
-            const QString text = QStringLiteral("p1\tq1\r\np2\tq2\r\np3\tq3");
-            const platform::Rect r = grid->CellRect(k.at.x(), k.at.y());
-            const QPoint centre((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-            if (k.drop) {
-                platform::ExchangeData d;
-                d.setText(text);
-                grid->OleDropTarget()->Drop(d, false, true, grid->viewport()->mapToGlobal(centre));
-            } else {
-                platform::ExchangeData d;
-                d.setText(text);
-                platform::setClipboardData(d);
-                QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
-                settle();
-                ASSERT_EQ(QPoint(grid->Col(), grid->Row()), k.at);
-                key(Qt::Key_V, Qt::ControlModifier);
-            }
-            ASSERT_GT(grid->TotalRowCount() * grid->TotalColCount(), int(before.size())) << "nothing added";
-            if (k.between)
-                k.between(*grid);
-            const QStringList after = snapshot();
-            const testing_support::UndoKeys keys([this] { undo.Undo(); }, [this] { undo.Redo(); });
-            key(Qt::Key_Z, Qt::ControlModifier);
-            key(Qt::Key_Z, Qt::ControlModifier);
-            const QStringList allUndone = snapshot();
-            // The paste's rows are out again; what happened between stays.
-            EXPECT_EQ(allUndone.filter(QRegularExpression("=[pq]\\d$")), QStringList());
-            if (!k.between) {
-                EXPECT_EQ(allUndone, undone(before));
-            }
-            key(Qt::Key_Y, Qt::ControlModifier);
-            key(Qt::Key_Y, Qt::ControlModifier);
-            EXPECT_EQ(snapshot(), after);
-            EXPECT_FALSE(undo.CanRedo());
-            // And once more, as a chain: undo both, redo one, undo it.
-            key(Qt::Key_Z, Qt::ControlModifier);
-            key(Qt::Key_Z, Qt::ControlModifier);
-            EXPECT_EQ(snapshot(), allUndone);
-            key(Qt::Key_Y, Qt::ControlModifier);
-            EXPECT_EQ(snapshot().filter(QStringLiteral("=zz")).size(), 1);
-            key(Qt::Key_Z, Qt::ControlModifier);
-            EXPECT_EQ(snapshot(), allUndone);
-            grid->SetUndoRedo(nullptr);
-            window.reset();
-        }
 }
 
 } // namespace gridtest

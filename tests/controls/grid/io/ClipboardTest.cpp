@@ -6,7 +6,6 @@
 #include "controls/grid/io/Clipboard.h"
 #include "controls/grid/util/ExtUtil.h"
 #include "platform/core/DateTime.h"
-#include "support/UndoKeys.h"
 
 #include <QApplication>
 #include <QMimeData>
@@ -1850,84 +1849,4 @@ TEST(Clipboard, APasteIntoAGridCutBelowItsHeaderRowsKeepsAHiddenDataRow)
         EXPECT_EQ(col1, (QStringList{"b0", "x1", "x2", "b3(h)"}));
         EXPECT_EQ(g->FixedRows(), 1);
     }
-}
-
-// A grid that gave up its header rows (the rows removed) or whose header rows a lower count cut
-// takes them back for a paste by Ctrl+V: Ctrl+Z takes the pasted rows out and leaves the header
-// rows given up or cut as they were (a higher count then gives back the rows it kept, with their
-// texts), Ctrl+Y brings the header rows back and the pasted rows with their texts; where the
-// undo only emptied the pasted cells and the grid kept every row.
-TEST(Clipboard, UndoOfAPasteIntoAGridWithoutItsHeaderRowsGivesThemUpAgain)
-{
-    for (const bool cut : {false, true})
-        for (const int headers : {1, 2})
-            for (const int footers : {0, 1})
-                for (const bool insert : {false, true}) {
-                    SCOPED_TRACE(testing::Message() << (cut ? "cut, " : "rows removed, ") << headers << " header rows, "
-                                                    << footers << " footer rows" << (insert ? ", inserted" : ", grown"));
-                    QWidget window;
-                    auto* g = new TExtStringGridInput(&window);
-                    g->setGeometry(0, 0, 500, 300);
-                    g->SetColCount(3);
-                    g->SetRowCount(headers + 2 + footers);
-                    g->setOptions(g->options() | platform::goEditing);
-                    g->Navigation.AllowClipboardShortCuts = true;
-                    g->Navigation.AllowClipboardRowGrow = !insert;
-                    if (insert)
-                        g->Navigation.ClipboardPasteAction = paInsert;
-                    fillNames(*g);
-                    g->SetFixedRows(headers);
-                    g->SetFixedFooters(footers);
-                    TExtGridUndoRedo undo;
-                    g->SetUndoRedo(&undo);
-                    const testing_support::UndoKeys keys([&undo] { undo.Undo(); }, [&undo] { undo.Redo(); });
-                    if (cut)
-                        g->SetRowCount(1);
-                    else
-                        g->RemoveRows(1, g->RowCount() - 1);
-                    ASSERT_EQ(g->FixedRows(), 0);
-                    auto state = [g] {
-                        QStringList s{QStringLiteral("rows %1, fixed %2, cut %3").arg(g->RowCount()).arg(g->FixedRows()).arg(g->HeaderRowsCut())};
-                        for (int r = 0; r < g->TotalRowCount(); ++r)
-                            for (int c = 0; c < g->ColCount(); ++c)
-                                s << g->AllCells(c, r);
-                        return s;
-                    };
-                    const QStringList before = state();
-                    platform::setClipboardText(QStringLiteral("x1\r\nx2"));
-                    window.show();
-                    QApplication::setActiveWindow(&window);
-                    g->setFocus();
-                    QApplication::processEvents();
-                    // The one row left may be the footer row, which no click selects.
-                    g->SetSelection(TGridRect{1, 0, 1, 0});
-                    QTest::keyClick(g, Qt::Key_V, Qt::ControlModifier);
-                    ASSERT_EQ(g->FixedRows(), headers);
-                    ASSERT_EQ(g->Cells(1, headers), "x1");
-                    const QStringList after = state();
-                    QTest::keyClick(g, Qt::Key_Z, Qt::ControlModifier);
-                    EXPECT_EQ(state(), before);
-                    EXPECT_FALSE(undo.CanUndo());
-                    QTest::keyClick(g, Qt::Key_Y, Qt::ControlModifier);
-                    EXPECT_EQ(state(), after);
-                    QTest::keyClick(g, Qt::Key_Z, Qt::ControlModifier);
-                    EXPECT_EQ(state(), before);
-                    // An inserting paste into a grid without footer rows does not keep what the count
-                    // kept past the last row (rows inserted there take its place), so there is
-                    // nothing its undo could give back.
-                    if (cut && (footers > 0 || !insert)) {
-                        // The rows the count kept are still kept, for a higher count.
-                        auto counted = editingGrid(3, headers + 2 + footers);
-                        fillNames(*counted);
-                        counted->SetFixedRows(headers);
-                        counted->SetFixedFooters(footers);
-                        counted->SetRowCount(1);
-                        counted->SetRowCount(headers + 2 + footers);
-                        g->SetRowCount(headers + 2 + footers);
-                        for (int r = 0; r < g->RowCount(); ++r)
-                            for (int c = 0; c < 3; ++c)
-                                EXPECT_EQ(g->Cells(c, r), counted->Cells(c, r)) << "cell " << c << ", " << r;
-                    }
-                    g->SetUndoRedo(nullptr);
-                }
 }
