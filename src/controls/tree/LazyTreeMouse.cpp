@@ -330,14 +330,18 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
         GetHitTestInfoAt(X, Y, true, HitInfo);
     }
     const TNodeWatch selecting(this, HitInfo.HitNode);
-    // A state handler that deletes the node pressed on leaves the press nothing to act on: the
-    // pending clear is dropped with it, and so is the state just entered (a band would start
-    // from an earlier press's corner, an edit would wait for a release on another node).
+    // A handler that deletes the node pressed on leaves the press nothing to act on: the pending
+    // clear is dropped with it, and so is every state the press entered (a band would be drawn
+    // from a press on no node, an edit would wait for a release on the node that slid under the
+    // pointer).
+    TLazyTreeStates entered;
+    const auto dropPress = [&](TLazyTreeStates Also) { DoStateChange({}, entered + Also + TLazyTreeStates{tsClearPending}); };
     const auto stateChanged = [&](TLazyTreeStates Enter) {
         if (!DoStateChange(Enter))
             return false;
+        entered += Enter;
         if (HitInfo.HitNode && !selecting.Node) {
-            DoStateChange({}, Enter + TLazyTreeStates{tsClearPending});
+            dropPress({});
             return false;
         }
         return true;
@@ -385,7 +389,7 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
         // The drag handler deleted the node pressed on: the press has nothing left to act on.
         if (!pressed.Node) {
             if (alive)
-                DoStateChange({}, {tsClearPending});
+                dropPress({});
             return;
         }
     }
@@ -446,7 +450,7 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
         if (!alive)
             return;
         if (HitInfo.HitNode && !pressed.Node) {
-            DoStateChange({}, {tsClearPending});
+            dropPress({});
             return;
         }
     }
@@ -483,7 +487,7 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
             return;
         // A change handler deleted the node pressed on: the press has nothing left to act on.
         if (HitInfo.HitNode && !selecting.Node) {
-            DoStateChange({}, {tsClearPending});
+            dropPress({});
             return;
         }
     }
@@ -502,7 +506,7 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
         // The focus handler deleted the node pressed on: the press has nothing left to act on.
         if (!pressed.Node) {
             if (alive)
-                DoStateChange({}, {tsClearPending});
+                dropPress({});
             return;
         }
     }
@@ -519,7 +523,7 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
         // node pressed on: the press has nothing left to act on.
         if (!selecting.Node) {
             if (alive)
-                DoStateChange({}, {tsClearPending, tsToggleFocusedSelection});
+                dropPress({tsToggleFocusedSelection});
             return;
         }
         if (multiSelect && !shiftEmpty) {
@@ -532,7 +536,7 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
         }
         if (!selecting.Node) {
             if (alive)
-                DoStateChange({}, {tsClearPending, tsToggleFocusedSelection});
+                dropPress({tsToggleFocusedSelection});
             return;
         }
         if (lastFocused != FFocusedNode || oldColumn != FFocusedColumn) {

@@ -3497,3 +3497,50 @@ TEST(Input, AStateHandlerThatDeletesTheTreeAsAHeldCheckBoxsNodeIsDeletedEndsTheD
         EXPECT_TRUE(view.isNull());
     }
 }
+
+// A press whose focus handler deletes the node pressed on ends there too: the node that slides
+// under the pointer and takes the selection is not edited at the release, and no band is drawn
+// from the press.
+TEST(Input, APressWhoseFocusHandlerDeletesTheNodePressedOnLeavesNoEditOrBandPending)
+{
+    const struct {
+        const char* what;
+        TLazyTreeState entered;
+        bool onLabel; // else beside it on the full row, where a press begins a band
+    } rows[] = {
+        {"the edit pending", tsEditPending, true},
+        {"the band pending", tsDrawSelPending, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        InputTree t;
+        t.tree->SetEditDelay(10);
+        t.tree->TreeOptions().SetMiscOptions(t.tree->TreeOptions().MiscOptions() + toEditable + toEditOnClick);
+        TLTSelectionOptions sel{toMultiSelect, toAlwaysSelectNode};
+        if (!r.onLabel)
+            sel += toFullRowSelect;
+        t.tree->TreeOptions().SetSelectionOptions(sel);
+        t.click(t.label("n2"));
+        ASSERT_EQ(t.selection(), QStringLiteral("n2"));
+        PLazyNode victim = t.node("n2");
+        t.tree->OnFocusChanging = [&](TBaseLazyTree* sender, PLazyNode, PLazyNode pressed, TColumnIndex, TColumnIndex,
+                                      bool&) {
+            if (victim && pressed == victim) {
+                victim = nullptr;
+                sender->DeleteNode(pressed);
+            }
+        };
+        const QPoint at = r.onLabel ? t.label("n2") : QPoint(150, t.label("n2").y());
+        QTest::mousePress(t.view(), Qt::LeftButton, {}, at);
+        ASSERT_EQ(victim, nullptr);
+        EXPECT_FALSE(t.tree->TreeStates().contains(r.entered));
+        const QPoint end = r.onLabel ? at : QPoint(150, t.label("n5").y());
+        QTest::mouseMove(t.view(), end);
+        QTest::mouseRelease(t.view(), Qt::LeftButton, {}, end);
+        t.tree->OnFocusChanging = nullptr;
+        QTest::qWait(60);
+        EXPECT_FALSE(t.tree->IsEditing());
+        EXPECT_EQ(t.selection(), QStringLiteral("n3"));
+        EXPECT_EQ(checkInvariants(*t.tree), QString());
+    }
+}
