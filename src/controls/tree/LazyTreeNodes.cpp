@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <unordered_set>
 
 namespace controls {
 
@@ -1242,17 +1243,47 @@ void TBaseLazyTree::DeleteSelectedNodes()
     if (FSelectionCount == 0 || FOptions->MiscOptions().contains(toReadOnly))
         return;
     BeginUpdate();
+    // The removal, state and free handlers may delete nodes still to go, or the tree: those nodes
+    // are passed over, and the deletion ends with the tree.
+    TFreedNodes freed(this);
     try {
-        TNodeArray nodes = GetSortedSelection(true);
-        for (int i = int(nodes.size()) - 1; i >= 1; --i)
-            DeleteNodeInternal(nodes[size_t(i)], nodes[size_t(i)]->Parent != nodes[size_t(i - 1)]->Parent, false);
-        if (!nodes.empty())
-            DeleteNodeInternal(nodes[0], true, false);
+        const TNodeArray nodes = GetSortedSelection(true);
+        std::unordered_set<PLazyNode> gone;
+        size_t told = 0;
+        const auto isGone = [&](PLazyNode node) {
+            for (; told < freed.Nodes.size(); ++told)
+                gone.insert(freed.Nodes[told]);
+            return gone.count(node) > 0;
+        };
+        // Siblings share one renumbering, done with the first of them to go. A handler that
+        // deletes that one leaves the parent owing it: it is renumbered here.
+        TNodeWatch owed(this, nullptr);
+        const auto renumber = [&owed] {
+            uint32_t index = 0;
+            for (PLazyNode child = owed.Node->FirstChild; child; child = child->NextSibling)
+                child->Index = index++;
+            owed.Node = nullptr;
+        };
+        for (int i = int(nodes.size()) - 1; i >= 0 && freed.Tree; --i) {
+            PLazyNode node = nodes[size_t(i)];
+            if (isGone(node))
+                continue;
+            PLazyNode parent = node->Parent;
+            if (owed.Node && owed.Node != parent)
+                renumber();
+            const bool reindex = i == 0 || isGone(nodes[size_t(i - 1)]) || parent != nodes[size_t(i - 1)]->Parent;
+            owed.Node = reindex ? nullptr : parent;
+            DeleteNodeInternal(node, reindex, false);
+        }
+        if (owed.Node)
+            renumber();
     } catch (...) {
-        EndUpdate();
+        if (freed.Tree)
+            EndUpdate();
         throw;
     }
-    EndUpdate();
+    if (freed.Tree)
+        EndUpdate();
 }
 
 void TBaseLazyTree::Clear()
@@ -1364,12 +1395,14 @@ void TBaseLazyTree::DoFreeNode(PLazyNode Node)
             return;
         }
     }
+    // The free handler may delete the tree too (a window that closes with the entry it shows).
+    const TNodeWatch alive(this, nullptr);
     if (Node->States.contains(vsInitialized) || Node->States.contains(vsOnFreeNodeCallRequired)) {
         if (OnFreeNode)
             OnFreeNode(this, Node);
     }
     freeAlone();
-    if (FUpdateCount == 0)
+    if (alive.Tree && FUpdateCount == 0)
         EnsureNodeSelected();
 }
 

@@ -1507,3 +1507,74 @@ TEST(NodeModel, DeletingChildrenGoesOnWhenTheRemovalHandlerDeletesOrAddsNodes)
         EXPECT_EQ(checkInvariants(*t), QString());
     }
 }
+
+// A free handler that deletes the tree (a window that closes with the entry it shows) ends the
+// deletion that freed the node: the freed tree is read no more, and every node's reference is
+// released once, the one freed by the handler's call and the ones the tree's end freed.
+TEST(NodeModel, AFreeHandlerThatDeletesTheTreeEndsTheDeletion)
+{
+    using Call = std::function<void(TBaseLazyTree&, PLazyNode)>;
+    const struct {
+        const char* what;
+        Call call;
+    } rows[] = {
+        {"deleting a node", [](TBaseLazyTree& t, PLazyNode a) { t.DeleteNode(a); }},
+        {"deleting its children", [](TBaseLazyTree& t, PLazyNode a) { t.DeleteChildren(a, true); }},
+        {"deleting the selection",
+         [](TBaseLazyTree& t, PLazyNode a) {
+             t.AddToSelection(a);
+             t.DeleteSelectedNodes();
+         }},
+        {"clearing", [](TBaseLazyTree& t, PLazyNode) { t.Clear(); }},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        QPointer<TBaseLazyTree> tree = TBaseLazyTree::create<TBaseLazyTree>();
+        tree->TreeOptions().SetSelectionOptions({toMultiSelect});
+        CountedReference refs[4];
+        PLazyNode a = tree->AddChild(nullptr, &refs[0]);
+        tree->AddChild(a, &refs[1]);
+        tree->AddChild(a, &refs[2]);
+        tree->AddChild(nullptr, &refs[3]);
+        int deleted = 0;
+        tree->OnFreeNode = [&](TBaseLazyTree* sender, PLazyNode) {
+            if (deleted++ == 0)
+                delete sender;
+        };
+        r.call(*tree, a);
+        EXPECT_GE(deleted, 1);
+        EXPECT_TRUE(tree.isNull());
+        delete tree.data();
+        for (const CountedReference& ref : refs)
+            EXPECT_EQ(ref.count, 1);
+    }
+}
+
+// Deleting the selection A1, B, C (the last first), where the removal handler told of C deletes
+// a selected node still to go or the parent of one: the nodes gone are passed over, the others go.
+TEST(NodeModel, DeletingTheSelectionGoesOnWhenTheRemovalHandlerDeletesANodeStillToGo)
+{
+    for (const char* victim : {"B", "A1", "A"}) {
+        SCOPED_TRACE(victim);
+        NamedTree t;
+        t->TreeOptions().SetSelectionOptions({toMultiSelect});
+        for (const char* path : {"A", "A/A1", "A/A2", "B", "C", "D"})
+            t.add(QString::fromLatin1(path));
+        t->FullExpand();
+        for (const char* name : {"A1", "B", "C"})
+            t->SetSelected(N(t, name), true);
+        int told = 0;
+        t->OnRemoveFromSelection = [&](TBaseLazyTree*, PLazyNode n) {
+            if (t.nameOf(n) == QLatin1String("C") && told++ == 0)
+                t->DeleteNode(N(t, victim));
+        };
+        t->DeleteSelectedNodes();
+        t->OnRemoveFromSelection = nullptr;
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(t.names(), QLatin1String(QLatin1String(victim) == QLatin1String("A") ? "D" : "A,A2,D"));
+        for (const QString& name : t.freed)
+            EXPECT_EQ(t.freed.count(name), 1) << name.toStdString();
+        EXPECT_EQ(t->SelectedCount(), 0u);
+        EXPECT_EQ(checkInvariants(*t), QString());
+    }
+}
