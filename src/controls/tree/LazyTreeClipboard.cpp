@@ -6,6 +6,7 @@
 #include <QMimeData>
 
 #include <algorithm>
+#include <optional>
 
 namespace controls {
 
@@ -116,15 +117,21 @@ bool TBaseLazyTree::PasteFromClipboard()
         throw ELazyTreeError(QStringLiteral("Clipboard operation failed."), 2007);
     TBaseLazyTree* source = GetTreeFromDataObject(data);
     const bool optimized = source && source->FStates.contains(tsCutPending);
+    // The handlers of the paste may delete this tree or the source: a tree gone is not touched
+    // again, and this one gone has pasted nothing the caller could see.
+    const TNodeWatch self(this, nullptr);
+    std::optional<TNodeWatch> from;
+    if (source)
+        from.emplace(source, nullptr);
     const bool result = ProcessOLEData(source, data, FFocusedNode, FDefaultPasteMode, optimized);
     // A paste that did not happen leaves the cut where it was.
-    if (source && result) {
+    if (source && result && from->Tree) {
         if (source == this)
             DoStateChange({}, {tsCutPending});
         else
             source->FinishCutOrCopy();
     }
-    return result;
+    return result && self.Tree;
 }
 
 TBaseLazyTree* TBaseLazyTree::GetTreeFromDataObject(const QMimeData* DataObject) const
@@ -185,6 +192,18 @@ bool TBaseLazyTree::ProcessOLEData(TBaseLazyTree* Source, const QMimeData* DataO
     bool result = false;
     if (Optimized && !IsLiveTree(Source))
         Optimized = false;
+    // The handlers of a move or a load may delete this tree or the source: a tree gone is not
+    // touched again.
+    const TNodeWatch self(this, nullptr);
+    std::optional<TNodeWatch> from;
+    if (Source)
+        from.emplace(Source, nullptr);
+    const auto endUpdates = [&] {
+        if (self.Tree)
+            EndUpdate();
+        if (Source && from->Tree)
+            Source->EndUpdate();
+    };
     if (Source)
         Source->BeginUpdate();
     BeginUpdate();
@@ -232,20 +251,18 @@ bool TBaseLazyTree::ProcessOLEData(TBaseLazyTree* Source, const QMimeData* DataO
             if (records) {
                 const TChangeReason reason = Source == this ? crNodeCopied : crNodeAdded;
                 PLazyNode last = InsertRecords(*records, this, target, Mode, true);
-                InvalidateCache();
-                StructureChange(last, reason);
+                if (self.Tree) {
+                    InvalidateCache();
+                    StructureChange(last, reason);
+                }
                 result = true;
             }
         }
     } catch (...) {
-        EndUpdate();
-        if (Source)
-            Source->EndUpdate();
+        endUpdates();
         throw;
     }
-    EndUpdate();
-    if (Source)
-        Source->EndUpdate();
+    endUpdates();
     return result;
 }
 

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QPointer>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -607,4 +608,51 @@ TEST(Clipboard, ANodeASaveHandlerDeletesBeforeItIsWrittenIsLeftOut)
     data.setData(kDataMime, medium.data);
     EXPECT_TRUE(target->ProcessOLEData(nullptr, &data, nullptr, amAddChildLast, false));
     EXPECT_EQ(target.shape(), QStringLiteral("A(A1,A2),B,C,A(A1,A2)"));
+}
+
+// A cut of B and C pasted as children of A, where the handler told of B moved deletes the tree
+// the nodes come from or the one they go to (a window that closes once it has what it wanted):
+// the paste ends there, neither freed tree is read, and the tree left keeps no cut mark.
+TEST(Clipboard, CutAndPasteWhoseMovedHandlerDeletesATreeEndsThePaste)
+{
+    const struct {
+        const char* what;
+        bool otherTree;
+        bool deleteSource;
+        const char* left; // the shape of the tree left
+    } rows[] = {
+        {"in one tree", false, true, nullptr},
+        {"into another tree, the source goes", true, true, "A(A1,A2,B),B,C"},
+        {"into another tree, the target goes", true, false, "A(A1,A2),C"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        ClipTree a;
+        ClipTree b;
+        ClipTree& into = r.otherTree ? b : a;
+        ClipTree& victim = r.deleteSource ? a : b;
+        a.select({"B", "C"});
+        a->CutToClipboard();
+        bool deleted = false;
+        a->OnNodeMoved = [&](TBaseLazyTree*, PLazyNode) {
+            if (deleted)
+                return;
+            deleted = true;
+            delete victim.tree.release();
+        };
+        into->SetFocusedNode(into.find(QStringLiteral("A")));
+        into->SetDefaultPasteMode(amAddChildLast);
+        const QPointer<TBaseLazyTree> target = into.tree.get();
+        const bool pasted = into->PasteFromClipboard();
+        EXPECT_TRUE(deleted);
+        EXPECT_TRUE(victim.tree == nullptr);
+        if (!r.left)
+            continue;
+        ClipTree& left = r.deleteSource ? b : a;
+        EXPECT_EQ(pasted, !target.isNull());
+        EXPECT_EQ(left.shape(), QLatin1String(r.left));
+        EXPECT_EQ(left.marked(), QString());
+        EXPECT_FALSE(left->TreeStates().contains(tsCutPending));
+        EXPECT_EQ(left->TreeStates() * TLazyTreeStates{tsUpdating}, TLazyTreeStates{});
+    }
 }
