@@ -97,6 +97,14 @@ void TCustomLazyStringTree::changeEvent(QEvent* event)
     TBaseLazyTree::changeEvent(event);
 }
 
+void TCustomLazyStringTree::SetTextMargin(int value)
+{
+    // The cached widths hold the old margin: they go before the range is taken with the new one.
+    if (value != TextMargin())
+        ClearWidthCaches();
+    TBaseLazyTree::SetTextMargin(value);
+}
+
 int32_t* TCustomLazyStringTree::GetTextWidthCache(PLazyNode Node)
 {
     if (!Node || FInternalDataOffset == 0)

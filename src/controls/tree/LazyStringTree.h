@@ -144,6 +144,7 @@ public:
     platform::Rect InvalidateNode(PLazyNode Node) override;
     void ReinitNode(PLazyNode Node, bool Recursive) override;
     void SetChildCount(PLazyNode Node, uint32_t NewChildCount) override;
+    void SetTextMargin(int value) override;
 
     // The cached width of the main-column text (0: not measured); nullptr for no node.
     int32_t* GetTextWidthCache(PLazyNode Node);

@@ -647,7 +647,7 @@ public:
     uint32_t SelectionCurveRadius() const { return FSelectionCurveRadius; }
     void SetSelectionCurveRadius(uint32_t value);
     int TextMargin() const { return FTextMargin; }
-    void SetTextMargin(int value);
+    virtual void SetTextMargin(int value);
     bool WantTabs() const { return FWantTabs; }
     void SetWantTabs(bool value) { FWantTabs = value; }
     TLTDragType DragType() const { return FDragType; }

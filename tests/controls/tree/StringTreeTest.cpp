@@ -129,6 +129,9 @@ TEST(StringTree, TheStringTreeHasItsOwnOptionsAndTheWidthCache)
     bigger.setPixelSize(20);
     t.tree->setFont(bigger);
     EXPECT_GT(*cache, before) << "a font change measures again";
+    const int wide = t.tree->GetDisplayRect(a, NoColumn, true).width();
+    t.tree->SetTextMargin(t.tree->TextMargin() + 10);
+    EXPECT_EQ(t.tree->GetDisplayRect(a, NoColumn, true).width(), wide + 20) << "a new text margin measures again";
     EXPECT_EQ(t.tree->GetTextWidthCache(nullptr), nullptr);
 }
 
