@@ -553,7 +553,8 @@ PLazyNode TBaseLazyTree::CopyTo(PLazyNode Source, PLazyNode Target, TLTNodeAttac
     const TNodeWatch target(targetTree, Target);
     QByteArray records;
     WriteRecords(records, Source, ChildrenOnly);
-    if (!target.Node)
+    // A save handler that deleted this tree leaves nobody to ask about the copies.
+    if (!source.Tree || !target.Node)
         return nullptr;
     PLazyNode last = InsertRecords(records, targetTree, Target, Mode, true);
     if (!target.Tree)

@@ -302,6 +302,9 @@ void TBaseLazyTree::WriteChunks(TLazyTreeStreamWriter& Stream, PLazyNode Node)
     FNodeChunkBuffer->seek(0);
     FNodeChunkBuffer->buffer().truncate(0);
     DoSaveNode(Node, *FNodeChunkBuffer);
+    // The handler may delete the tree, and with it the device it wrote to.
+    if (!written.Tree)
+        return;
     const QByteArray& user = FNodeChunkBuffer->buffer();
     if (user.isEmpty())
         return;
@@ -325,7 +328,9 @@ uint32_t TBaseLazyTree::WriteRecords(QByteArray& Out, PLazyNode Node, bool Child
     }
     TLazyTreeStreamWriter writer(Out);
     // A save handler may write or read other records meanwhile: they get a device of their own,
-    // and the one this save's handlers write to is theirs again afterwards.
+    // and the one this save's handlers write to is theirs again afterwards. One that deletes the
+    // tree ends the writing: the device of an outer save went with it.
+    const TNodeWatch alive(this, nullptr);
     std::unique_ptr<QBuffer> outer = std::move(FNodeChunkBuffer);
     FNodeChunkBuffer = std::make_unique<QBuffer>();
     FNodeChunkBuffer->open(QIODevice::ReadWrite);
@@ -340,10 +345,12 @@ uint32_t TBaseLazyTree::WriteRecords(QByteArray& Out, PLazyNode Node, bool Child
                 Written->push_back(Node);
         }
     } catch (...) {
-        FNodeChunkBuffer = std::move(outer);
+        if (alive.Tree)
+            FNodeChunkBuffer = std::move(outer);
         throw;
     }
-    FNodeChunkBuffer = std::move(outer);
+    if (alive.Tree)
+        FNodeChunkBuffer = std::move(outer);
     return written;
 }
 
@@ -359,14 +366,22 @@ QByteArray TBaseLazyTree::SaveToBytes(PLazyNode Node)
     // may add or delete top nodes, or the node saved, so the nodes counted are the ones written.
     const qsizetype countAt = writer.Position();
     writer.WriteUInt32(0);
+    // A save handler that deletes the tree leaves no whole tree to give back: nothing is.
+    const TNodeWatch alive(this, nullptr);
     const uint32_t written = Node ? WriteRecords(bytes, Node, false) : WriteRecords(bytes, FRoot, true);
+    if (!alive.Tree)
+        return {};
     writer.PatchInt32(countAt, int32_t(written));
     return bytes;
 }
 
 void TBaseLazyTree::SaveToStream(QIODevice& Stream, PLazyNode Node)
 {
+    // A save handler that deletes the tree ends the save: nothing is written then.
+    const TNodeWatch alive(this, nullptr);
     const QByteArray bytes = SaveToBytes(Node);
+    if (!alive.Tree)
+        return;
     if (Stream.write(bytes) != bytes.size())
         throw ELazyTreeError(QStringLiteral("Stream write error"));
     DoSaveTree(Stream);
@@ -376,7 +391,11 @@ void TBaseLazyTree::SaveToFile(const QString& FileName)
 {
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);
+    // A file whose save a handler ended by deleting the tree keeps what it held.
+    const TNodeWatch alive(this, nullptr);
     SaveToStream(buffer, nullptr);
+    if (!alive.Tree)
+        return;
     QString error;
     if (!platform::writeWholeFile(FileName, buffer.data(), &error))
         throw ELazyTreeError(error);

@@ -1,7 +1,9 @@
 // Sorting sibling lists (stable, cancellable, level by level) and moving and copying nodes
 // within a tree and between trees.
 #include "TreeTestSupport.h"
+#include "support/TempDir.h"
 
+#include <QBuffer>
 #include <QIODevice>
 #include <functional>
 #include <stdexcept>
@@ -900,6 +902,53 @@ TEST(Move, AHandlerThatDeletesTheTargetInAnotherTreeWhileRecordsAreWrittenOrRead
         EXPECT_EQ(source.names(), QLatin1String(r.source));
         EXPECT_EQ(target.names(), QString());
         EXPECT_EQ(checkInvariants(*source), QString());
+        EXPECT_EQ(checkInvariants(*target), QString());
+    }
+}
+
+// A save handler that deletes its own tree (a window that closes while it is saved) ends the
+// save, the copy or the move there: the freed tree is read no more, nothing of it goes into the
+// other tree, and a file saved to keeps what it held.
+TEST(Move, ASaveHandlerThatDeletesItsOwnTreeEndsTheSaveCopyOrMove)
+{
+    enum Kind { Save, SaveFile, Copy, CopyChildren, Move };
+    for (const Kind kind : {Save, SaveFile, Copy, CopyChildren, Move}) {
+        SCOPED_TRACE(testing::Message() << "kind " << int(kind));
+        NamedTree source;
+        NamedTree target;
+        carryNames(target);
+        for (const char* path : {"A", "A/A1", "A/A2", "B"})
+            source.add(QString::fromLatin1(path));
+        target.add(QStringLiteral("X"));
+        int saved = 0;
+        source->OnSaveNode = [&](TBaseLazyTree* sender, PLazyNode n, QIODevice& s) {
+            s.write(source.nameOf(n).toUtf8());
+            if (saved++ == 0) {
+                source.tree = nullptr;
+                delete sender;
+            }
+        };
+        const PLazyNode a = source.find(QStringLiteral("A"));
+        PLazyNode copy = reinterpret_cast<PLazyNode>(1);
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        const testing_support::TempDir dir;
+        const QString file = dir.write(QStringLiteral("tree.bin"), "held");
+        switch (kind) {
+        case Save: source->SaveToStream(out); break;
+        case SaveFile: source->SaveToFile(file); break;
+        case Copy: copy = source->CopyTo(a, target.find(QStringLiteral("X")), amAddChildLast, false); break;
+        case CopyChildren: copy = source->CopyTo(a, target.find(QStringLiteral("X")), amAddChildLast, true); break;
+        case Move: source->MoveTo(a, target.find(QStringLiteral("X")), amAddChildLast, false); break;
+        }
+        EXPECT_EQ(saved, 1);
+        EXPECT_EQ(source.tree, nullptr);
+        EXPECT_EQ(out.size(), 0);
+        EXPECT_EQ(dir.read(QStringLiteral("tree.bin")), QByteArray("held"));
+        if (kind == Copy || kind == CopyChildren) {
+            EXPECT_EQ(copy, nullptr);
+        }
+        EXPECT_EQ(target.names(), QStringLiteral("X"));
         EXPECT_EQ(checkInvariants(*target), QString());
     }
 }
