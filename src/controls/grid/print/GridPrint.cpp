@@ -1917,33 +1917,38 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
                 rowsOnPage = 0;
                 const Items items = pageItemsOf(rowPageNr, colPageNr, columnPages, pageCount);
                 e = topHeight(&items);
-                g = bottomHeight(&items);
+                const int bands = bottomHeight(&items);
                 // A header that leaves no room under it for a line of the page's first row (or
                 // the rest of it when that is less) gives way on that page, and the footer too
                 // when that is not room enough: else no page would hold a line of the row and
                 // its text would be lost.
-                const int rest = 2 * m_p + PrintRowHeight(r) + s.RowSpacing - rowDone;
-                const int line = std::min(rest, m_p + std::max(m_th, lineStep()));
-                const bool header = m_pageHeight - g - e - s.TitleSpacing >= line;
-                const bool footer = header || m_pageHeight - g >= line;
-                if (!footer)
-                    g = 0;
-                m_footer = g;
-                cellsTop = header ? e + s.TitleSpacing : 0;
-                headerFooter(items, e, g, header, footer);
-                y = cellsTop;
+                bool header = true, footer = true;
+                int line = 0;
+                auto placeBands = [&] {
+                    const int rest = 2 * m_p + PrintRowHeight(r) + s.RowSpacing - rowDone;
+                    line = std::min(rest, m_p + std::max(m_th, lineStep()));
+                    g = bands;
+                    header = m_pageHeight - g - e - s.TitleSpacing >= line;
+                    footer = header || m_pageHeight - g >= line;
+                    if (!footer)
+                        g = 0;
+                    cellsTop = header ? e + s.TitleSpacing : 0;
+                };
+                placeBands();
                 // Repeated fixed rows that leave no room under them for the page's first row
                 // give way on that page, which would else run past its footer or hold them
                 // alone: under them must fit a line of the row (the row goes on on the next
                 // page, as one taller than the room under them does), or the rest of it when
                 // that is less. On a column page's first page those the print takes print as
-                // its own rows.
+                // its own rows, and the first of them heads the page: the bands are placed
+                // again for a line of it, which may be taller than one of the row they were
+                // placed for.
                 m_pageRepeatsRows = repeatRows;
                 if (repeatRows) {
                     int fixedHeight = 0;
                     for (int fr = 0; fr < m_grid.FixedRows(); ++fr)
                         fixedHeight += 2 * m_p + PrintRowHeight(fr) + s.RowSpacing;
-                    const int room = m_pageHeight - g - y;
+                    const int room = m_pageHeight - g - cellsTop;
                     if (fixedHeight + line > room) {
                         m_pageRepeatsRows = false;
                         if (rowPageNr == 1 && rowDone == 0 && m_rect.Top < m_grid.FixedRows()) {
@@ -1951,9 +1956,13 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
                             while (r < m_grid.FixedRows() && !rowPrinted(r, selectedOnly))
                                 ++r;
                             m_pageFirstRow = r;
+                            placeBands();
                         }
                     }
                 }
+                m_footer = g;
+                headerFooter(items, e, g, header, footer);
+                y = cellsTop;
                 for (int fr = 0; m_pageRepeatsRows && fr < m_grid.FixedRows(); ++fr) {
                     // The fixed rows the print takes itself are exported once, with the first page.
                     if (notify && m_pageNr == 1 && fr >= m_rect.Top && rowPrinted(fr, selectedOnly))

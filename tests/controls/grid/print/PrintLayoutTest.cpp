@@ -1517,3 +1517,65 @@ TEST(GridPrintLayout, AWrappedWordBesideAPictureInAColumnNarrowerThanItsInsetsSt
     rows.push_back({"harness find", caseFromBytes(bytes, sizeof bytes)});
     expectClean(rows);
 }
+
+TEST(GridPrintLayout, TheBandsGiveWayForALineOfTheFixedRowThatHeadsTheFirstPage)
+{
+    // Rows as high as on screen: the data rows low, the fixed row of a full line. Under the
+    // header there is room for a data row but not for a line of the fixed row, nor for the
+    // fixed rows repeated over a data row: the fixed rows give way on the first page, where
+    // the print takes them as its own rows, so the fixed row heads the page. The header must
+    // make room for a line of it, or the line is cut in two by the page break.
+    struct Case {
+        const char* name;
+        int headerSize;
+        bool preview, rightToLeft;
+        int hiddenRow;
+    };
+    const Case cases[] = {
+        {"room for a low row", 475, false, false, -1},
+        {"less room", 480, false, false, -1},
+        {"in the preview", 475, true, false, -1},
+        {"right to left, a data row hidden", 480, false, true, 2},
+    };
+    for (const Case& k : cases) {
+        PrintCase c = table(3, 6);
+        c.repeatRows = true;
+        c.paper = QSizeF(2100, 600);
+        c.title = ppTopCenter;
+        c.titleText = QStringLiteral("Report");
+        c.headerSize = k.headerSize;
+        c.rightToLeft = k.rightToLeft;
+        if (k.hiddenRow >= 0)
+            c.hiddenRows = {k.hiddenRow};
+        auto g = buildGrid(c);
+        g->PrintSettings.NoAutoSizeRow = true;
+        g->setRowHeights(0, 30);
+        for (int r = 1; r < g->RowCount(); ++r)
+            g->setRowHeights(r, 7);
+        controls::grid::print::TGridPrinter printer(*g);
+        RecordingSurface surface(c.paper);
+        int pages = 0;
+        if (k.preview) {
+            printer.PageFrom = 1;
+            printer.PageTo = INT_MAX;
+            pages = printer.PrintPreview(surface);
+        } else {
+            pages = printer.Print(surface);
+        }
+        ASSERT_GT(pages, 0) << k.name;
+        // Each heading is drawn whole where it shows: no page holds a part of it.
+        int whole = 0;
+        for (const TextRun& t : surface.engine().texts) {
+            if (!t.text.startsWith(QStringLiteral("Head")))
+                continue;
+            const QRectF shown = t.clipped ? t.ink.intersected(t.clip) : t.ink;
+            if (shown.isEmpty())
+                continue; // drawn outside the part the page shows
+            EXPECT_TRUE(shown.height() >= t.ink.height() - 0.5)
+                << k.name << ": " << t.text.toStdString() << " on page " << t.page << " cut to " << shown.height()
+                << " of " << t.ink.height();
+            ++whole;
+        }
+        EXPECT_GE(whole, 3) << k.name;
+    }
+}
