@@ -91,6 +91,7 @@ TBaseLazyTree::~TBaseLazyTree()
     CancelEditNode();
     if (FRoot) {
         Clear();
+        FreeLeavingNodes();
         std::free(FRoot);
         FRoot = nullptr;
     }
@@ -568,9 +569,11 @@ void TBaseLazyTree::SetDefaultNodeHeight(uint32_t value)
     FRoot->TotalHeight = uint32_t(int64_t(FRoot->TotalHeight) + delta);
     FRoot->NodeHeight = uint16_t(int64_t(FRoot->NodeHeight) + delta);
     FDefaultNodeHeight = value;
-    InvalidateCache();
+    if (!InvalidateCache())
+        return;
     if (FUpdateCount == 0 && FHandleAllocated && !FLoading) {
-        ValidateCache();
+        if (!ValidateCache())
+            return;
         UpdateScrollBars(true);
         ScrollIntoView(FFocusedNode, FOptions->SelectionOptions().contains(toCenterScrollIntoView), true);
         Invalidate();

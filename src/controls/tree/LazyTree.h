@@ -894,6 +894,10 @@ public:
     void FlushClipboard();
     void MarkCutCopyNodes();
     void CancelCutOrCopy();
+    // The clipboard lets go of the data this tree put there: the cut or copy ends. The data is
+    // being destroyed meanwhile, and a state handler that deletes the tree as the cut ends
+    // must not have the tree read, flush or replace it.
+    void ClipboardDataReleased();
     void FinishCutOrCopy();
     // The tree of this process that made the data (nullptr for none or another process).
     TBaseLazyTree* GetTreeFromDataObject(const QMimeData* DataObject) const;
@@ -1006,8 +1010,12 @@ protected:
     uint32_t AllocateInternalDataArea(uint32_t Size);
     // The bytes of an internal area reserved at `offset`.
     std::byte* InternalData(PLazyNode Node, uint32_t Offset) const;
-    void InternalConnectNode(PLazyNode Node, PLazyNode Destination, TBaseLazyTree* Target, TLTNodeAttachMode Mode);
-    void InternalDisconnectNode(PLazyNode Node, bool KeepFocus, bool Reindex = true, bool ParentClearing = false);
+    // Both are false when a handler deleted the tree (Target for the link): the node is then
+    // left where it was.
+    [[nodiscard]] bool InternalConnectNode(PLazyNode Node, PLazyNode Destination, TBaseLazyTree* Target,
+                                           TLTNodeAttachMode Mode);
+    [[nodiscard]] bool InternalDisconnectNode(PLazyNode Node, bool KeepFocus, bool Reindex = true,
+                                              bool ParentClearing = false);
     uint32_t CountVisibleChildren(PLazyNode Node) const;
     int CountLevelDifference(PLazyNode Node1, PLazyNode Node2) const;
     void DetermineHiddenChildrenFlag(PLazyNode Node);
@@ -1063,14 +1071,19 @@ protected:
     void ForEachChildLeft(PLazyNode Parent, Each&& each);
 
     // --- position cache (LazyTreeCache.cpp, worker in LazyTreeWorker.h) -------------------
-    // Marks the cache out of date (after every change of node positions).
-    void InvalidateCache();
+    // BeginUpdate for the tree's own steps: false when a handler deleted the tree as the bracket
+    // began, which leaves no bracket to end.
+    [[nodiscard]] bool BeginUpdateAlive();
+    // Marks the cache out of date (after every change of node positions). False when the state
+    // handler deleted the tree: the caller touches nothing of it then.
+    [[nodiscard]] bool InvalidateCache();
     // Interrupts a running build, then queues the tree with the worker when the cache is out of
     // date and more than CacheStride nodes are visible.
-    virtual void ValidateCache();
+    // False when a state handler deleted the tree.
+    [[nodiscard]] virtual bool ValidateCache();
     // Stops a build of this tree and waits until the worker has let go of it; a build that was
-    // running is marked out of date again.
-    void InterruptValidation();
+    // running is marked out of date again. False when the state handler deleted the tree.
+    [[nodiscard]] bool InterruptValidation();
     // The rebuild itself; runs on the worker thread and reads nodes only. It is not virtual: a
     // tree is destroyed from its most derived class down, and a call through the tree's table
     // of virtual functions from the worker would race with that.
@@ -1527,6 +1540,11 @@ protected:
 
     bool FLoading = false;
     bool FDestroying = false;
+    bool FClipboardDataGoing = false; // see ClipboardDataReleased
+    // Nodes out of the tree's links on their way out (or to another place): a handler that
+    // deletes the tree meanwhile leaves them for the destructor to free.
+    std::vector<PLazyNode> FNodesLeaving;
+    void FreeLeavingNodes();
     bool FHandleAllocated = false;
     platform::TStyleElements FStyleElements = platform::AllStyleElements;
     std::unique_ptr<QObject> FStyleHook;

@@ -14,43 +14,44 @@ uint32_t TBaseLazyTree::GetCacheLength() const
     return (FVisibleCount + CacheStride - 1) / CacheStride;
 }
 
-void TBaseLazyTree::InvalidateCache() { DoStateChange({tsValidationNeeded}, {tsUseCache}); }
+bool TBaseLazyTree::InvalidateCache() { return DoStateChange({tsValidationNeeded}, {tsUseCache}); }
 
-void TBaseLazyTree::ValidateCache()
+bool TBaseLazyTree::ValidateCache()
 {
-    InterruptValidation();
+    if (!InterruptValidation())
+        return false;
     TWorkerThread* worker = TWorkerThread::Instance();
     if (!FStates.contains(tsValidationNeeded) || FVisibleCount <= CacheStride || !worker)
-        return;
+        return true;
     FCacheVisibleCount = FVisibleCount;
     FCacheVariableHeight = FOptions->MiscOptions().contains(toVariableNodeHeight);
     worker->AddTree(this);
+    return true;
 }
 
-void TBaseLazyTree::InterruptValidation()
+bool TBaseLazyTree::InterruptValidation()
 {
     // Measuring a node for the worker changes its height before the worker reads it: the build
     // goes on.
     if (FMeasuringForWorker)
-        return;
-    DoStateChange({tsStopValidation}, {tsUseCache});
+        return true;
+    if (!DoStateChange({tsStopValidation}, {tsUseCache}))
+        return false;
     TWorkerThread* worker = TWorkerThread::Instance();
     if (!worker)
-        return;
+        return true;
     if (FServingWorker) {
         // A change made while a message of the worker is handled (an OnStateChange handler):
         // the worker waits for this very message, so it cannot be waited for; it stops at its
         // next step, and the cache is built again later.
-        InvalidateCache();
-        return;
+        return InvalidateCache();
     }
     // A worker that already holds the tree but has not yet said so builds a cache that the
     // change about to come makes wrong: it counts as validating too, so the cache is marked out
     // of date again rather than forgotten.
     const bool wasValidating = FStates.contains(tsValidating) || worker->CurrentTree() == this;
     worker->RemoveTree(this);
-    if (wasValidating)
-        InvalidateCache();
+    return !wasValidating || InvalidateCache();
 }
 
 void TBaseLazyTree::ChangeTreeStatesAsync(uint8_t EnterStates, uint8_t LeaveStates)

@@ -48,21 +48,46 @@ void TBaseLazyTree::CancelCutOrCopy()
     DoStateChange({}, {tsCutPending, tsCopyPending});
 }
 
+void TBaseLazyTree::ClipboardDataReleased()
+{
+    const TNodeWatch alive(this, nullptr);
+    FClipboardDataGoing = true;
+    try {
+        CancelCutOrCopy();
+    } catch (...) {
+        if (alive.Tree)
+            FClipboardDataGoing = false;
+        throw;
+    }
+    if (alive.Tree)
+        FClipboardDataGoing = false;
+}
+
 void TBaseLazyTree::FinishCutOrCopy()
 {
     if (!FStates.contains(tsCutPending))
         return;
     const TNodeArray marked = GetSortedCutCopySet(true);
-    BeginUpdate();
+    // The state and removal handlers may delete marked nodes still to go, or the tree: those
+    // nodes are passed over, and the cut ends with the tree.
+    const TNodeWatch alive(this, nullptr);
+    if (!BeginUpdateAlive())
+        return;
     try {
-        for (auto it = marked.rbegin(); it != marked.rend(); ++it)
-            DeleteNode(*it);
+        TFreedNodes freed(this);
+        for (auto it = marked.rbegin(); it != marked.rend() && freed.Tree; ++it)
+            if (std::find(freed.Nodes.begin(), freed.Nodes.end(), *it) == freed.Nodes.end())
+                DeleteNode(*it);
     } catch (...) {
-        EndUpdate();
+        if (alive.Tree)
+            EndUpdate();
         throw;
     }
+    if (!alive.Tree)
+        return;
     EndUpdate();
-    DoStateChange({}, {tsCutPending});
+    if (alive.Tree)
+        DoStateChange({}, {tsCutPending});
 }
 
 // --- clipboard operations -----------------------------------------------------------------------
@@ -95,17 +120,24 @@ void TBaseLazyTree::CutToClipboard()
 
 void TBaseLazyTree::FlushClipboard()
 {
-    if (!FStates.contains(tsCutPending) && !FStates.contains(tsCopyPending))
+    // Data the clipboard is destroying already is not read again.
+    if ((!FStates.contains(tsCutPending) && !FStates.contains(tsCopyPending)) || FClipboardDataGoing)
         return;
-    DoStateChange({tsClipboardFlushing});
+    // The state handler may delete the tree as the flush begins or the cut ends.
+    const TNodeWatch alive(this, nullptr);
+    if (!DoStateChange({tsClipboardFlushing}))
+        return;
     try {
         platform::flushClipboard();
-        CancelCutOrCopy();
+        if (alive.Tree)
+            CancelCutOrCopy();
     } catch (...) {
-        DoStateChange({}, {tsClipboardFlushing});
+        if (alive.Tree)
+            DoStateChange({}, {tsClipboardFlushing});
         throw;
     }
-    DoStateChange({}, {tsClipboardFlushing});
+    if (alive.Tree)
+        DoStateChange({}, {tsClipboardFlushing});
 }
 
 bool TBaseLazyTree::PasteFromClipboard()
@@ -126,10 +158,10 @@ bool TBaseLazyTree::PasteFromClipboard()
     const bool result = ProcessOLEData(source, data, FFocusedNode, FDefaultPasteMode, optimized);
     // A paste that did not happen leaves the cut where it was.
     if (source && result && from->Tree) {
-        if (source == this)
-            DoStateChange({}, {tsCutPending});
-        else
+        if (source != this)
             source->FinishCutOrCopy();
+        else if (self.Tree)
+            DoStateChange({}, {tsCutPending});
     }
     return result && self.Tree;
 }
@@ -192,21 +224,32 @@ bool TBaseLazyTree::ProcessOLEData(TBaseLazyTree* Source, const QMimeData* DataO
     bool result = false;
     if (Optimized && !IsLiveTree(Source))
         Optimized = false;
-    // The handlers of a move or a load may delete this tree or the source: a tree gone is not
-    // touched again.
-    const TNodeWatch self(this, nullptr);
+    // The handlers of either tree may delete either tree at any step: the one gone is not
+    // touched again, and nothing more is inserted into this one once it went. A source deleted
+    // takes what it put on the clipboard with it, DataObject among it: the nodes to copy are
+    // read before any handler runs.
+    const TNodeWatch alive(this, nullptr);
+    std::optional<QByteArray> records;
+    if (!Optimized) {
+        const std::optional<QByteArray> block = platform::formatBlock(DataObject, dataFormat);
+        records = block ? ReadTreeDataPayload(*block) : std::nullopt;
+        if (!alive.Tree)
+            return false;
+    }
     std::optional<TNodeWatch> from;
-    if (Source)
+    if (Source) {
         from.emplace(Source, nullptr);
-    const auto endUpdates = [&] {
-        if (self.Tree)
-            EndUpdate();
-        if (Source && from->Tree)
+        if (!Source->BeginUpdateAlive())
+            return false;
+    }
+    const auto endSource = [&from, Source] {
+        if (from && from->Tree)
             Source->EndUpdate();
     };
-    if (Source)
-        Source->BeginUpdate();
-    BeginUpdate();
+    if (!alive.Tree || !BeginUpdateAlive()) {
+        endSource();
+        return false;
+    }
     try {
         PLazyNode target = TargetNode ? TargetNode : FRoot;
         if (target == FRoot) {
@@ -215,7 +258,9 @@ bool TBaseLazyTree::ProcessOLEData(TBaseLazyTree* Source, const QMimeData* DataO
             else if (Mode == amInsertAfter)
                 Mode = amAddChildLast;
         }
-        if (Optimized) {
+        if (Optimized && !from->Tree) {
+            // The source went with the nodes to move before any moved.
+        } else if (Optimized) {
             TNodeArray nodes = Source->FStates.contains(tsOLEDragging) ? Source->FDragSelection
                                                                        : Source->GetSortedCutCopySet(true);
             if (!(Mode == amInsertBefore || Mode == amAddChildLast))
@@ -246,23 +291,23 @@ bool TBaseLazyTree::ProcessOLEData(TBaseLazyTree* Source, const QMimeData* DataO
             }
             result = true;
         } else {
-            const std::optional<QByteArray> block = platform::formatBlock(DataObject, dataFormat);
-            const std::optional<QByteArray> records = block ? ReadTreeDataPayload(*block) : std::nullopt;
             if (records) {
                 const TChangeReason reason = Source == this ? crNodeCopied : crNodeAdded;
                 PLazyNode last = InsertRecords(*records, this, target, Mode, true);
-                if (self.Tree) {
-                    InvalidateCache();
+                if (alive.Tree && InvalidateCache())
                     StructureChange(last, reason);
-                }
                 result = true;
             }
         }
     } catch (...) {
-        endUpdates();
+        if (alive.Tree)
+            EndUpdate();
+        endSource();
         throw;
     }
-    endUpdates();
+    if (alive.Tree)
+        EndUpdate();
+    endSource();
     return result;
 }
 

@@ -1009,7 +1009,11 @@ PLazyNode TBaseLazyTree::IterateSubtree(PLazyNode Node, const TLTGetNodeProc& Ca
     LtAssert(Node != FRoot, kNotRoot);
     TLTGetNodeProc callback = Callback; // held for the whole walk
     const bool wasIterating = FStates.contains(tsIterating);
-    DoStateChange({tsIterating});
+    // The state, initialisation and walk's handlers may delete the tree: the walk ends there,
+    // and finds no node.
+    const TNodeWatch alive(this, nullptr);
+    if (!DoStateChange({tsIterating}))
+        return nullptr;
     PLazyNode result = nullptr;
     try {
         PLazyNode stop = nullptr;
@@ -1022,30 +1026,38 @@ PLazyNode TBaseLazyTree::IterateSubtree(PLazyNode Node, const TLTGetNodeProc& Ca
         // A start node its initialisation handlers delete leaves nothing to walk.
         if (DoInit && Node && !Node->States.contains(vsInitialized) && !InitNode(Node))
             Node = nullptr;
+        if (!alive.Tree)
+            return nullptr;
         if (ChildNodesOnly && Node) {
             if (DoInit && Node->States.contains(vsHasChildren) && Node->ChildCount == 0 && !InitChildren(Node))
                 Node = nullptr;
             else
                 Node = Node->FirstChild ? Node->FirstChild : stop;
         }
+        if (!alive.Tree)
+            return nullptr;
         bool abort = false;
         while (Node && Node != stop) {
             if (Filter.empty() || Filter <= Node->States) {
                 callback(this, Node, Data, abort);
+                if (!alive.Tree)
+                    return nullptr;
                 if (abort) {
                     result = Node;
                     break;
                 }
             }
             Node = DoInit ? GetNext(Node) : GetNextNoInit(Node);
+            if (!alive.Tree)
+                return nullptr;
         }
     } catch (...) {
-        if (!wasIterating)
+        if (alive.Tree && !wasIterating)
             DoStateChange({}, {tsIterating});
         throw;
     }
-    if (!wasIterating)
-        DoStateChange({}, {tsIterating});
+    if (!wasIterating && !DoStateChange({}, {tsIterating}))
+        return nullptr;
     return result;
 }
 

@@ -402,17 +402,20 @@ void TBaseLazyTree::SetNodeHeight(PLazyNode Node, uint32_t Value)
     const uint16_t height = uint16_t(std::min<uint32_t>(Value, std::numeric_limits<uint16_t>::max()));
     if (!Node || Node == FRoot || Node->NodeHeight == height || FOptions->MiscOptions().contains(toReadOnly))
         return;
-    InterruptValidation();
+    if (!InterruptValidation())
+        return;
     const int old = Node->NodeHeight;
     Node->NodeHeight = height;
     if (IsEffectivelyFiltered(Node))
         return;
     PropagateTotalHeight(Node, int(Node->NodeHeight) - old, true);
     UpdateEditBounds();
-    InvalidateCache();
+    if (!InvalidateCache())
+        return;
     if (!FStates.contains(tsValidating) && FullyVisible(Node) && !IsEffectivelyFiltered(Node) && FUpdateCount == 0 &&
         !FStates.contains(tsPainting) && !FStates.contains(tsSizing)) {
-        ValidateCache();
+        if (!ValidateCache())
+            return;
         InvalidateToBottom(Node);
         UpdateScrollBars(true);
     }
@@ -441,7 +444,8 @@ void TBaseLazyTree::SetVisible(PLazyNode Node, bool Value)
     LtAssert(Node && Node != FRoot, "Invalid parameter.");
     if (Value == Node->States.contains(vsVisible))
         return;
-    InterruptValidation();
+    if (!InterruptValidation())
+        return;
     bool needRepaint = false;
     PLazyNode parent = Node->Parent;
     if (Value) {
@@ -462,14 +466,17 @@ void TBaseLazyTree::SetVisible(PLazyNode Node, bool Value)
             needRepaint = true;
         }
         Node->States -= vsVisible;
-        if (FUpdateCount > 0)
-            DoStateChange({tsUpdateHiddenChildrenNeeded});
-        else
+        if (FUpdateCount > 0) {
+            if (!DoStateChange({tsUpdateHiddenChildrenNeeded}))
+                return;
+        } else
             DetermineHiddenChildrenFlag(parent);
     }
-    InvalidateCache();
+    if (!InvalidateCache())
+        return;
     if (needRepaint && FUpdateCount == 0) {
-        ValidateCache();
+        if (!ValidateCache())
+            return;
         UpdateScrollBars(true);
         Invalidate();
     }
@@ -483,7 +490,8 @@ void TBaseLazyTree::SetFiltered(PLazyNode Node, bool Value)
         return;
     if (Value == Node->States.contains(vsFiltered))
         return;
-    InterruptValidation();
+    if (!InterruptValidation())
+        return;
     bool needRepaint = false;
     const bool showFiltered = FOptions->PaintOptions().contains(toShowFilteredNodes);
     if (Value) {
@@ -502,9 +510,10 @@ void TBaseLazyTree::SetFiltered(PLazyNode Node, bool Value)
         }
         Node->States += vsFiltered;
         if (!showFiltered) {
-            if (FUpdateCount > 0)
-                DoStateChange({tsUpdateHiddenChildrenNeeded});
-            else
+            if (FUpdateCount > 0) {
+                if (!DoStateChange({tsUpdateHiddenChildrenNeeded}))
+                    return;
+            } else
                 DetermineHiddenChildrenFlag(Node->Parent);
         }
     } else {
@@ -519,9 +528,11 @@ void TBaseLazyTree::SetFiltered(PLazyNode Node, bool Value)
         if (Node->States.contains(vsVisible))
             Node->Parent->States -= vsAllChildrenHidden;
     }
-    InvalidateCache();
+    if (!InvalidateCache())
+        return;
     if (needRepaint && FUpdateCount == 0) {
-        ValidateCache();
+        if (!ValidateCache())
+            return;
         UpdateScrollBars(true);
         Invalidate();
     }
@@ -644,18 +655,26 @@ void TBaseLazyTree::SetRootNodeCount(uint32_t value)
     // The count read from a form holds also in a read-only tree, as it does once loading ends
     // in one that had no nodes yet.
     const bool liftReadOnly = FLoading && FOptions->MiscOptions().contains(toReadOnly);
-    BeginUpdate();
+    // The state and structure handlers may delete the tree: the count ends with it.
+    const TNodeWatch alive(this, nullptr);
+    if (!BeginUpdateAlive())
+        return;
     try {
-        InterruptValidation();
+        if (!InterruptValidation())
+            return;
         if (liftReadOnly)
             FOptions->MiscOptionsField() -= toReadOnly;
         SetChildCount(FRoot, value);
     } catch (...) {
+        if (!alive.Tree)
+            throw;
         if (liftReadOnly)
             FOptions->MiscOptionsField() += toReadOnly;
         EndUpdate();
         throw;
     }
+    if (!alive.Tree)
+        return;
     if (liftReadOnly)
         FOptions->MiscOptionsField() += toReadOnly;
     EndUpdate();
@@ -671,16 +690,16 @@ uint32_t TBaseLazyTree::TotalCount()
 
 // --- linking ------------------------------------------------------------------------------------
 
-void TBaseLazyTree::InternalConnectNode(PLazyNode Node, PLazyNode Destination, TBaseLazyTree* Target,
+bool TBaseLazyTree::InternalConnectNode(PLazyNode Node, PLazyNode Destination, TBaseLazyTree* Target,
                                         TLTNodeAttachMode Mode)
 {
-    if (Mode != amNoWhere)
-        Target->InterruptValidation();
+    if (Mode != amNoWhere && !Target->InterruptValidation())
+        return false;
     Node->States -= TLazyNodeStates{vsChecking, vsCutOrCopy, vsDeleting};
     PLazyNode P = nullptr;
     switch (Mode) {
     case amNoWhere:
-        return;
+        return true;
     case amInsertBefore: {
         Node->PrevSibling = Destination->PrevSibling;
         Node->NextSibling = Destination;
@@ -753,37 +772,53 @@ void TBaseLazyTree::InternalConnectNode(PLazyNode Node, PLazyNode Destination, T
         else if (P->ChildCount == 1)
             P->States += vsAllChildrenHidden;
     }
+    return true;
 }
 
-void TBaseLazyTree::InternalDisconnectNode(PLazyNode Node, bool KeepFocus, bool Reindex, bool ParentClearing)
+bool TBaseLazyTree::InternalDisconnectNode(PLazyNode Node, bool KeepFocus, bool Reindex, bool ParentClearing)
 {
     LtAssert(Node && Node != FRoot, "Node must neither be nil nor the root node.");
+    // The focus, edit and state handlers may delete the tree: the node stays linked then, and
+    // goes with the tree.
+    const TNodeWatch alive(this, nullptr);
     if (Node == FFocusedNode && !KeepFocus) {
         DoFocusNode(nullptr, false);
+        if (!alive.Tree)
+            return false;
         if (FFocusedNode == Node) {
             // An edit that would not end keeps the focus, but not on a node that goes: the
             // edit is cancelled, and dropped when its editor refuses even that.
             if (FStates.contains(tsEditing) && !DoCancelEdit()) {
-                DoStateChange({}, {tsEditing});
+                if (!alive.Tree || !DoStateChange({}, {tsEditing}))
+                    return false;
                 FEditLink.reset();
             }
+            if (!alive.Tree)
+                return false;
             DoFocusNode(nullptr, false);
+            if (!alive.Tree)
+                return false;
         }
         DoFocusChange(FFocusedNode, FFocusedColumn);
+        if (!alive.Tree)
+            return false;
     }
     if (Node == FRangeAnchor)
         ResetRangeAnchor();
     PLazyNode P = Node->Parent;
     if (P != FRoot && !ParentClearing) {
-        if (FUpdateCount > 0)
-            DoStateChange({tsUpdateHiddenChildrenNeeded});
-        else
+        if (FUpdateCount > 0) {
+            if (!DoStateChange({tsUpdateHiddenChildrenNeeded}))
+                return false;
+        } else {
             DetermineHiddenChildrenFlag(P);
+        }
     }
     if (Node->States.contains(vsDeleting))
-        return;
+        return true;
 
-    InterruptValidation();
+    if (!InterruptValidation())
+        return false;
     Node->States -= vsChecking;
     const bool wasFullyVisible = FullyVisible(Node);
     --P->ChildCount;
@@ -817,6 +852,7 @@ void TBaseLazyTree::InternalDisconnectNode(PLazyNode Node, bool KeepFocus, bool 
     // others all hidden (moved away) must not leave its parent's button shown.
     if (P != FRoot && !ParentClearing && FUpdateCount == 0 && P->ChildCount > 0)
         DetermineHiddenChildrenFlag(P);
+    return true;
 }
 
 // --- creating nodes -----------------------------------------------------------------------------
@@ -863,11 +899,11 @@ PLazyNode TBaseLazyTree::AddChild(PLazyNode Parent, void* UserData)
 void TBaseLazyTree::FinishAddChild(PLazyNode Parent)
 {
     const TNodeWatch parent(this, Parent);
-    InvalidateCache();
-    if (!parent.Node)
+    if (!InvalidateCache() || !parent.Node)
         return;
     if (FUpdateCount == 0) {
-        ValidateCache();
+        if (!ValidateCache())
+            return;
         if (FStates.contains(tsStructureChangePending)) {
             if (Parent == FRoot)
                 StructureChange(nullptr, crChildAdded);
@@ -933,7 +969,11 @@ PLazyNode TBaseLazyTree::InsertNode(PLazyNode Node, TLTNodeAttachMode Mode, void
         FreeNodeBlock(result);
         return nullptr;
     }
-    InternalConnectNode(result, Node, this, Mode);
+    // A state handler that deletes the tree as the link begins leaves the node out of it.
+    if (!InternalConnectNode(result, Node, this, Mode)) {
+        FreeNodeBlock(result);
+        return nullptr;
+    }
     if (UserData)
         SetNodeData(result, UserData);
     // A state or structure handler, or a comparison of the automatic sort, may delete the new
@@ -941,8 +981,7 @@ PLazyNode TBaseLazyTree::InsertNode(PLazyNode Node, TLTNodeAttachMode Mode, void
     // gone is neither repainted nor told of.
     const TNodeWatch made(this, result);
     const TNodeWatch at(this, Node);
-    InvalidateCache();
-    if (!made.Node)
+    if (!InvalidateCache() || !made.Node)
         return nullptr;
     if (FUpdateCount == 0) {
         AutoSort(Mode == amAddChildFirst || Mode == amAddChildLast ? Node : Node->Parent, true);
@@ -974,7 +1013,8 @@ void TBaseLazyTree::SetChildCount(PLazyNode Node, uint32_t NewChildCount)
     }
     if (NewChildCount == Node->ChildCount)
         return;
-    InterruptValidation();
+    if (!InterruptValidation())
+        return;
     if (NewChildCount > Node->ChildCount) {
         const uint32_t count = NewChildCount - Node->ChildCount;
         uint32_t index = Node->LastChild ? Node->LastChild->Index + 1 : 0;
@@ -1012,7 +1052,7 @@ void TBaseLazyTree::SetChildCount(PLazyNode Node, uint32_t NewChildCount)
             PropagateTotalCount(Node, made, true);
             if (Node->ChildCount == 0)
                 Node->States -= vsHasChildren;
-            InvalidateCache();
+            (void)InvalidateCache();
             throw;
         }
         if (Node->States.contains(vsExpanded))
@@ -1037,10 +1077,7 @@ void TBaseLazyTree::SetChildCount(PLazyNode Node, uint32_t NewChildCount)
         // gives them.
         const TNodeWatch counted(this, Node);
         AutoSort(Node, true);
-        if (!counted.Node)
-            return;
-        InvalidateCache();
-        if (!counted.Node)
+        if (!counted.Node || !InvalidateCache() || !counted.Node)
             return;
     } else {
         const TNodeWatch parent(this, Node);
@@ -1051,7 +1088,8 @@ void TBaseLazyTree::SetChildCount(PLazyNode Node, uint32_t NewChildCount)
             return;
     }
     if (FUpdateCount == 0) {
-        ValidateCache();
+        if (!ValidateCache())
+            return;
         UpdateScrollBars(true);
         Invalidate();
     }
@@ -1066,7 +1104,8 @@ void TBaseLazyTree::DeleteNodeInternal(PLazyNode Node, bool Reindex, bool Parent
 {
     if (!Node || Node == FRoot || FOptions->MiscOptions().contains(toReadOnly))
         return;
-    LtAssert(!FStates.contains(tsIterating), "Deleting nodes during tree iteration leads to invalid pointers.");
+    // A tree deleted during a walk ends the walk with it: its nodes go all the same.
+    LtAssert(FDestroying || !FStates.contains(tsIterating), "Deleting nodes during tree iteration leads to invalid pointers.");
     PLazyNode parent = Node->Parent;
     if (!ParentClearing) {
         // A state or structure handler may delete the node itself or the tree: that deletion is
@@ -1112,8 +1151,8 @@ void TBaseLazyTree::DeleteNodeInternal(PLazyNode Node, bool Reindex, bool Parent
     // A hint must not outlive the node it shows.
     if (FStates.contains(tsHint) || FHintData.Node == Node)
         HideHint();
-    if (!ParentClearing)
-        InterruptValidation();
+    if (!ParentClearing && !InterruptValidation())
+        return;
     {
         // A child's removal handler may delete this node or the tree.
         const TNodeWatch emptied(this, Node);
@@ -1121,7 +1160,9 @@ void TBaseLazyTree::DeleteNodeInternal(PLazyNode Node, bool Reindex, bool Parent
         if (!emptied.Node)
             return;
     }
-    InternalDisconnectNode(Node, false, Reindex, false);
+    // A handler that deletes the tree as the node is unlinked leaves it to go with the tree.
+    if (!InternalDisconnectNode(Node, false, Reindex, false))
+        return;
     {
         // The state and free handlers may delete the tree: the deletion ends with it.
         const TNodeWatch freed(this, nullptr);
@@ -1130,9 +1171,11 @@ void TBaseLazyTree::DeleteNodeInternal(PLazyNode Node, bool Reindex, bool Parent
             return;
     }
     DetermineHiddenChildrenFlag(parent);
-    InvalidateCache();
+    if (!InvalidateCache())
+        return;
     if (FUpdateCount == 0) {
-        ValidateCache();
+        if (!ValidateCache())
+            return;
         UpdateScrollBars(true);
         if (oldOffset != QPoint(FOffsetX, FOffsetY))
             Invalidate();
@@ -1148,7 +1191,8 @@ void TBaseLazyTree::DeleteChildren(PLazyNode Node, bool ResetHasChildren)
             Node->States -= vsHasChildren;
         return;
     }
-    LtAssert(!FStates.contains(tsIterating), "Deleting nodes during tree iteration leads to invalid pointers.");
+    // A tree deleted during a walk ends the walk with it: its nodes go all the same.
+    LtAssert(FDestroying || !FStates.contains(tsIterating), "Deleting nodes during tree iteration leads to invalid pointers.");
     const QPoint oldOffset(FOffsetX, FOffsetY);
     // A child leaving the selection tells its handler, which may delete children still to go,
     // add one, or delete this node, a node above it or the tree: the last child is taken anew
@@ -1157,20 +1201,22 @@ void TBaseLazyTree::DeleteChildren(PLazyNode Node, bool ResetHasChildren)
     // No node: a handler deleted the one whose children went, and that deletion told of it.
     const auto finish = [this, &oldOffset](PLazyNode Emptied) {
         // The state handler may delete the tree: nothing is left to finish then.
-        const TNodeWatch alive(this, nullptr);
-        InvalidateCache();
-        if (!alive.Tree)
+        if (!InvalidateCache())
             return;
         if (FUpdateCount == 0) {
             PackArray();
-            ValidateCache();
+            if (!ValidateCache())
+                return;
             UpdateScrollBars(true);
             if (!Emptied || oldOffset != QPoint(FOffsetX, FOffsetY))
                 Invalidate();
             else
                 InvalidateToBottom(Emptied);
             if (FStates.contains(tsChangePending)) {
+                const TNodeWatch alive(this, nullptr);
                 DoChange(FLastChangedNode);
+                if (!alive.Tree)
+                    return;
                 EnsureNodeSelected();
             }
         }
@@ -1180,7 +1226,8 @@ void TBaseLazyTree::DeleteChildren(PLazyNode Node, bool ResetHasChildren)
     bool gone = false;
     ++FUpdateCount;
     try {
-        InterruptValidation();
+        if (!InterruptValidation())
+            return;
         const bool parentVisible = Node == FRoot || (FullyVisible(Node) && Node->States.contains(vsExpanded));
         while (PLazyNode child = Node->LastChild) {
             PLazyNode previous = child->PrevSibling;
@@ -1195,6 +1242,7 @@ void TBaseLazyTree::DeleteChildren(PLazyNode Node, bool ResetHasChildren)
             if (!previous)
                 Node->FirstChild = nullptr;
             --Node->ChildCount;
+            FNodesLeaving.push_back(child);
             DeleteNodeInternal(child, false, true);
             if (!parent.Node)
                 break;
@@ -1242,7 +1290,8 @@ void TBaseLazyTree::DeleteSelectedNodes()
 {
     if (FSelectionCount == 0 || FOptions->MiscOptions().contains(toReadOnly))
         return;
-    BeginUpdate();
+    if (!BeginUpdateAlive())
+        return;
     // The removal, state and free handlers may delete nodes still to go, or the tree: those nodes
     // are passed over, and the deletion ends with the tree.
     TFreedNodes freed(this);
@@ -1293,12 +1342,10 @@ void TBaseLazyTree::Clear()
     // The state, edit and selection handlers may delete the tree (a window that closes when
     // it is emptied): the clearing ends with it.
     const TNodeWatch alive(this, nullptr);
-    BeginUpdate();
-    if (!alive.Tree)
+    if (!BeginUpdateAlive())
         return;
     try {
-        InterruptValidation();
-        if (!alive.Tree)
+        if (!InterruptValidation())
             return;
         CancelEditNode();
         if (!alive.Tree)
@@ -1306,9 +1353,10 @@ void TBaseLazyTree::Clear()
         if (FStates.contains(tsCutPending) || FStates.contains(tsCopyPending)) {
             // The nodes on the clipboard go: so does what the clipboard holds of them (what
             // another program put there since stays).
-            if (GetTreeFromDataObject(platform::clipboardMimeData()) == this)
+            // The data replaced ends the cut or copy as it goes, through the state handler.
+            if (!FClipboardDataGoing && GetTreeFromDataObject(platform::clipboardMimeData()) == this)
                 platform::setClipboardMimeData(new QMimeData);
-            if (!DoStateChange({}, {tsCutPending, tsCopyPending}))
+            if (!alive.Tree || !DoStateChange({}, {tsCutPending, tsCopyPending}))
                 return;
         }
         ClearSelection(true);
@@ -1337,8 +1385,24 @@ void TBaseLazyTree::Clear()
     EndUpdate();
 }
 
+void TBaseLazyTree::FreeLeavingNodes()
+{
+    // The innermost first: a node's children still linked to it go with it.
+    while (!FNodesLeaving.empty()) {
+        PLazyNode node = FNodesLeaving.back();
+        std::vector<PLazyNode> subtree{node};
+        for (size_t i = 0; i < subtree.size(); ++i)
+            for (PLazyNode child = subtree[i]->FirstChild; child; child = child->NextSibling)
+                subtree.push_back(child);
+        for (auto it = subtree.rbegin(); it != subtree.rend(); ++it)
+            DoFreeNode(*it);
+        std::erase(FNodesLeaving, node);
+    }
+}
+
 void TBaseLazyTree::DoFreeNode(PLazyNode Node)
 {
+    std::erase(FNodesLeaving, Node);
     for (TNodeWatch* watch : FNodeWatches)
         if (watch->Node == Node)
             watch->Node = nullptr;
@@ -1436,8 +1500,8 @@ bool TBaseLazyTree::InitNode(PLazyNode Node)
             Node->States += vsMultiline;
         if (initStates.contains(ivsFiltered)) {
             const bool wasFiltered = Node->States.contains(vsFiltered);
-            if (!wasFiltered)
-                InterruptValidation();
+            if (!wasFiltered && !InterruptValidation())
+                return false;
             Node->States += vsFiltered;
             // A node that was filtered already (initialised again, or after a reset, which
             // keeps the flag) has no row in the totals to take out.

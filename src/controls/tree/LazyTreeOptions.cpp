@@ -28,24 +28,22 @@ void TCustomLazyTreeOptions::SetPaintOptions(TLTPaintOptions value)
     // filtered nodes): it lets go of the tree before they change and builds again afterwards.
     const bool hadCache = tree && tree->RootNode() &&
                           !(tree->TreeStates() * TLazyTreeStates{tsUseCache, tsValidating, tsValidationNeeded}).empty();
-    if (tree && tree->RootNode())
-        tree->InterruptValidation();
+    // The tree's state handler may delete the tree, and these options with it, at any step.
+    if (tree && tree->RootNode() && !tree->InterruptValidation())
+        return;
     FPaintOptions = value;
     if (!tree || !tree->RootNode())
         return;
-    if (hadCache) {
-        tree->InvalidateCache();
-        if (tree->UpdateCount() == 0)
-            tree->ValidateCache();
-    }
+    if (hadCache && (!tree->InvalidateCache() || (tree->UpdateCount() == 0 && !tree->ValidateCache())))
+        return;
+    const TBaseLazyTree::TNodeWatch alive(tree, nullptr);
     const bool loading = tree->IsLoading();
     const bool filteredChanged = toBeSet.contains(toShowFilteredNodes) || toBeCleared.contains(toShowFilteredNodes);
     if (!loading && filteredChanged) {
         const bool showNow = toBeSet.contains(toShowFilteredNodes);
         const bool bracket = tree->HandleAllocated();
-        if (bracket)
-            tree->BeginUpdate();
-        tree->InterruptValidation();
+        if ((bracket && !tree->BeginUpdateAlive()) || !tree->InterruptValidation())
+            return;
         for (PLazyNode n = tree->GetFirstNoInit(); n; n = tree->GetNextNoInit(n)) {
             if (!n->States.contains(vsFiltered))
                 continue;
@@ -62,8 +60,12 @@ void TCustomLazyTreeOptions::SetPaintOptions(TLTPaintOptions value)
         }
         if (bracket)
             tree->EndUpdate();
+        if (!alive.Tree)
+            return;
         // A filtered node being edited that is no longer shown takes its edit with it.
         tree->EndEditOfHiddenNode();
+        if (!alive.Tree)
+            return;
     }
     if (!tree->HandleAllocated())
         return;
@@ -71,21 +73,23 @@ void TCustomLazyTreeOptions::SetPaintOptions(TLTPaintOptions value)
     if (!loading && (toBeSet.contains(toThemeAware) || toBeCleared.contains(toThemeAware) ||
                      toBeSet.contains(toUseExplorerTheme) || toBeCleared.contains(toUseExplorerTheme) ||
                      platform::ActiveStyle())) {
-        if (value.contains(toThemeAware) && platform::IsThemeActive())
-            tree->DoStateChange({tsUseThemes});
-        else
-            tree->DoStateChange({}, {tsUseThemes});
-        if (value.contains(toUseExplorerTheme) && tree->TreeStates().contains(tsUseThemes))
-            tree->DoStateChange({tsUseExplorerTheme});
-        else
-            tree->DoStateChange({}, {tsUseExplorerTheme});
+        const bool themes = value.contains(toThemeAware) && platform::IsThemeActive();
+        if (!tree->DoStateChange(themes ? TLazyTreeStates{tsUseThemes} : TLazyTreeStates{},
+                                 themes ? TLazyTreeStates{} : TLazyTreeStates{tsUseThemes}))
+            return;
+        const bool explorer = value.contains(toUseExplorerTheme) && tree->TreeStates().contains(tsUseThemes);
+        if (!tree->DoStateChange(explorer ? TLazyTreeStates{tsUseExplorerTheme} : TLazyTreeStates{},
+                                 explorer ? TLazyTreeStates{} : TLazyTreeStates{tsUseExplorerTheme}))
+            return;
         tree->BuildButtonAndLineBitmaps(true, false);
         tree->RedrawFrame();
     }
     if (toBeSet.contains(toChildrenAbove) || toBeCleared.contains(toChildrenAbove)) {
-        tree->InvalidateCache();
+        if (!tree->InvalidateCache())
+            return;
         if (tree->UpdateCount() == 0) {
-            tree->ValidateCache();
+            if (!tree->ValidateCache())
+                return;
             tree->Invalidate();
         }
     }
@@ -141,14 +145,19 @@ void TCustomLazyTreeOptions::SetMiscOptions(TLTMiscOptions value)
     if (toBeSet.contains(toAcceptOLEDrop) || toBeCleared.contains(toAcceptOLEDrop))
         tree->viewport()->setAcceptDrops(value.contains(toAcceptOLEDrop));
     if (toBeSet.contains(toVariableNodeHeight)) {
-        tree->BeginUpdate();
+        // The state and initialisation handlers may delete the tree, and these options with it.
+        const TBaseLazyTree::TNodeWatch alive(tree, nullptr);
+        if (!tree->BeginUpdateAlive())
+            return;
         try {
             tree->ReinitNode(nullptr, true);
         } catch (...) {
-            tree->EndUpdate();
+            if (alive.Tree)
+                tree->EndUpdate();
             throw;
         }
-        tree->EndUpdate();
+        if (alive.Tree)
+            tree->EndUpdate();
     }
 }
 

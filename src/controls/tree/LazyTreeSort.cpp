@@ -138,14 +138,17 @@ void TBaseLazyTree::SortLevel(PLazyNode Node, TColumnIndex Column, TSortDirectio
         }
     }
     // The order has changed whatever the end of the operation's handler does: a handler that
-    // raises leaves the cache to be built again too.
+    // raises leaves the cache to be built again too. The handlers may delete the tree.
+    const TNodeWatch ended(this, nullptr);
     try {
         EndOperation(okSortNode);
     } catch (...) {
-        InvalidateCache();
+        if (ended.Tree)
+            (void)InvalidateCache();
         throw;
     }
-    InvalidateCache();
+    if (ended.Tree)
+        (void)InvalidateCache();
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -165,8 +168,7 @@ bool TBaseLazyTree::EndEditBeforeSort()
 
 void TBaseLazyTree::Sort(PLazyNode Node, TColumnIndex Column, TSortDirection Direction, bool DoInit)
 {
-    InterruptValidation();
-    if (!EndEditBeforeSort())
+    if (!InterruptValidation() || !EndEditBeforeSort())
         return;
     if (!Node)
         Node = FRoot;
@@ -177,10 +179,8 @@ void TBaseLazyTree::Sort(PLazyNode Node, TColumnIndex Column, TSortDirection Dir
     SortLevel(Node, Column, Direction, DoInit);
     if (!alive)
         return;
-    if (FUpdateCount == 0) {
-        ValidateCache();
+    if (FUpdateCount == 0 && ValidateCache())
         Invalidate();
-    }
 }
 
 bool TBaseLazyTree::CanCompareNodes() const { return bool(OnCompareNodes); }
@@ -207,14 +207,19 @@ void TBaseLazyTree::SortTree(TColumnIndex Column, TSortDirection Direction, bool
     // The count is raised by hand, not through BeginUpdate: the end of an update bracket sorts
     // the tree, and its own bracket must not sort again.
     ++FUpdateCount;
-    auto lower = [this] {
-        if (FUpdateCount > 0)
+    // The state and operation handlers may delete the tree: nothing of it is touched then.
+    const TNodeWatch sorting(this, nullptr);
+    auto lower = [this, &sorting] {
+        if (sorting.Tree && FUpdateCount > 0)
             --FUpdateCount;
     };
     try {
         if (Column >= NoColumn) {
-            InterruptValidation();
+            if (!InterruptValidation())
+                return;
             StartOperation(okSortTree);
+            if (!sorting.Tree)
+                return;
             try {
                 const bool autoSort = FOptions->AutoOptions().contains(toAutoSort);
                 // Level by level without recursion: a deep tree costs no stack.
@@ -270,21 +275,23 @@ void TBaseLazyTree::SortTree(TColumnIndex Column, TSortDirection Direction, bool
                         std::erase_if(pending, freedSince(listed));
                 }
             } catch (...) {
-                EndOperation(okSortTree);
+                if (sorting.Tree)
+                    EndOperation(okSortTree);
                 throw;
             }
             EndOperation(okSortTree);
+            if (!sorting.Tree)
+                return;
         }
-        InvalidateCache();
+        if (!InvalidateCache())
+            return;
     } catch (...) {
         lower();
         throw;
     }
     lower();
-    if (FUpdateCount == 0) {
-        ValidateCache();
+    if (FUpdateCount == 0 && ValidateCache())
         Invalidate();
-    }
 }
 
 void SortNodeArrayByAddress(TNodeArray& Nodes, int L, int R)
@@ -324,7 +331,11 @@ PLazyNode TBaseLazyTree::InsertRecords(const QByteArray& Records, TBaseLazyTree*
     TLazyTreeStreamReader reader(Records);
     // The last node made that is still there.
     TNodeWatch last(Tree, nullptr);
-    Tree->BeginUpdate();
+    // The copying, copied and moved handlers are this tree's: they may delete it, which ends
+    // the reading there (the records not read are not inserted).
+    const TNodeWatch self(this, nullptr);
+    if (!Tree->BeginUpdateAlive())
+        return nullptr;
     // A handler may write or read other records meanwhile: they get a device of their own, and
     // the one of a save or load that runs the move or copy is back afterwards.
     std::unique_ptr<QBuffer> outer = std::move(Tree->FNodeChunkBuffer);
@@ -339,7 +350,7 @@ PLazyNode TBaseLazyTree::InsertRecords(const QByteArray& Records, TBaseLazyTree*
         TNodeWatch anchor(Tree, Target);
         TNodeWatch made(Tree, nullptr);
         TLTNodeAttachMode mode = Mode;
-        while (reader.Remaining() > 0) {
+        while (reader.Remaining() > 0 && self.Tree) {
             if (Copying && !target.Node)
                 break;
             if (!anchor.Node) {
@@ -349,7 +360,10 @@ PLazyNode TBaseLazyTree::InsertRecords(const QByteArray& Records, TBaseLazyTree*
                 mode = Mode;
             }
             PLazyNode node = Tree->MakeNewNode();
-            Tree->InternalConnectNode(node, anchor.Node, Tree, mode);
+            if (!Tree->InternalConnectNode(node, anchor.Node, Tree, mode)) {
+                FreeNodeBlock(node);
+                break;
+            }
             made.Node = node;
             ++read;
             if (Read)
@@ -362,23 +376,31 @@ PLazyNode TBaseLazyTree::InsertRecords(const QByteArray& Records, TBaseLazyTree*
                     Tree->DeleteNode(node);
                 break;
             }
-            if (Copying && made.Node && !DoNodeCopying(node, Target == Tree->FRoot ? nullptr : Target)) {
+            // A copy the source's handler can no longer be asked about is not kept either.
+            if (Copying && made.Node &&
+                (!self.Tree || !DoNodeCopying(node, Target == Tree->FRoot ? nullptr : Target))) {
                 if (made.Node)
                     Tree->DeleteNode(node);
+                if (!self.Tree)
+                    break;
                 continue;
             }
+            if (!self.Tree)
+                break;
             if (!made.Node)
                 continue;
             if (Copying)
                 DoNodeCopied(node);
             else
                 DoNodeMoved(node);
-            if (!made.Node)
-                continue;
-            last.Node = node;
-            // The next record follows this one, so a group keeps its order whatever the mode.
-            anchor.Node = node;
-            mode = amInsertAfter;
+            if (made.Node) {
+                last.Node = node;
+                // The next record follows this one, so a group keeps its order whatever the mode.
+                anchor.Node = node;
+                mode = amInsertAfter;
+            }
+            if (!self.Tree)
+                break;
         }
         // A handler that deleted the tree took the device of an outer load with it.
         if (!last.Tree)
@@ -443,10 +465,15 @@ void TBaseLazyTree::MoveTo(PLazyNode Source, PLazyNode Target, TLTNodeAttachMode
         if (allowed) {
             if (Target != Source && HasAsParent(Target, Source))
                 throw ELazyTreeError(QStringLiteral("Target node cannot be a child node of the node to be moved."), 2001);
-            InterruptValidation();
+            if (!InterruptValidation())
+                return;
+            // The state handler may delete the tree between the two steps of a move.
             auto moveOne = [&](PLazyNode node, bool reindex) {
-                InternalDisconnectNode(node, true, reindex);
-                InternalConnectNode(node, Target, this, Mode);
+                FNodesLeaving.push_back(node);
+                const bool moved = InternalDisconnectNode(node, true, reindex) && InternalConnectNode(node, Target, this, Mode);
+                if (!moved)
+                    return;
+                std::erase(FNodesLeaving, node);
                 DoNodeMoved(node);
             };
             if (!ChildrenOnly) {
@@ -465,7 +492,7 @@ void TBaseLazyTree::MoveTo(PLazyNode Source, PLazyNode Target, TLTNodeAttachMode
                 // target: those are passed over, and none is moved once the target went.
                 TFreedNodes freed(this);
                 for (PLazyNode c : children) {
-                    if (!target.Node)
+                    if (!target.Node || !freed.Tree)
                         break;
                     if (std::find(freed.Nodes.begin(), freed.Nodes.end(), c) == freed.Nodes.end())
                         moveOne(c, true);
@@ -492,9 +519,8 @@ void TBaseLazyTree::MoveTo(PLazyNode Source, PLazyNode Target, TLTNodeAttachMode
         uint32_t read = 0;
         if (target.Node)
             InsertRecords(records, targetTree, Target, Mode, false, &read);
-        if (!source.Tree)
+        if (!source.Tree || !BeginUpdateAlive())
             return;
-        BeginUpdate();
         try {
             if (read == written.size() && source.Node && ChildrenOnly) {
                 DeleteChildren(Source, false);
@@ -518,11 +544,11 @@ void TBaseLazyTree::MoveTo(PLazyNode Source, PLazyNode Target, TLTNodeAttachMode
         EndUpdate();
         moved = read > 0 || read == written.size();
     }
-    if (!source.Tree)
+    if (!source.Tree || !InvalidateCache())
         return;
-    InvalidateCache();
     if (FUpdateCount == 0 && moved) {
-        ValidateCache();
+        if (!ValidateCache())
+            return;
         UpdateScrollBars(true);
         Invalidate();
         if (targetTree != this && target.Tree)
@@ -556,18 +582,23 @@ PLazyNode TBaseLazyTree::CopyTo(PLazyNode Source, PLazyNode Target, TLTNodeAttac
     // A save handler that deleted this tree leaves nobody to ask about the copies.
     if (!source.Tree || !target.Node)
         return nullptr;
-    PLazyNode last = InsertRecords(records, targetTree, Target, Mode, true);
+    // The state and structure handlers may delete the last node made, or the target's tree,
+    // before it is given back.
+    PLazyNode made = InsertRecords(records, targetTree, Target, Mode, true);
     if (!target.Tree)
         return nullptr;
-    targetTree->InvalidateCache();
+    const TNodeWatch last(targetTree, made);
+    if (!targetTree->InvalidateCache())
+        return nullptr;
     if (targetTree->FUpdateCount == 0) {
-        targetTree->ValidateCache();
+        if (!targetTree->ValidateCache())
+            return nullptr;
         targetTree->UpdateScrollBars(true);
         targetTree->Invalidate();
     }
     targetTree->StructureChange(source.Node, crNodeCopied);
     if (!ChildrenOnly)
-        return last;
+        return last.Node;
     return !target.Node || target.Node == targetTree->FRoot ? nullptr : target.Node;
 }
 

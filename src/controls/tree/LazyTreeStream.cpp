@@ -465,7 +465,8 @@ void TBaseLazyTree::ReadStream(QIODevice& Stream, PLazyNode TargetNode, bool Rep
     // counted yet: what it adds to the totals above them is added again once the subtree is
     // counted. The counts of the whole tree are therefore taken anew once the records are read.
     const TNodeWatch into(this, target);
-    BeginUpdate();
+    if (!BeginUpdateAlive())
+        return;
     // A load handler may write or read other records meanwhile: they get a device of their own.
     std::unique_ptr<QBuffer> outer = std::move(FNodeChunkBuffer);
     bool restored = false;
@@ -475,7 +476,10 @@ void TBaseLazyTree::ReadStream(QIODevice& Stream, PLazyNode TargetNode, bool Rep
         while (into.Node && reader.Position() < check.RecordsEnd && count > 0) {
             --count;
             PLazyNode node = MakeNewNode();
-            InternalConnectNode(node, target, this, amAddChildLast);
+            if (!InternalConnectNode(node, target, this, amAddChildLast)) {
+                FreeNodeBlock(node);
+                break;
+            }
             InternalAddFromStream(reader, check.Version, node);
         }
         // A tree its handler deleted is not touched again; the device of an outer load went with it.

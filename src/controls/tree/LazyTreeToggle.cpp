@@ -227,7 +227,11 @@ void TBaseLazyTree::ToggleNode(PLazyNode Node)
                         return;
                     }
                 }
-                InterruptValidation();
+                // The state handler may delete the node or the tree as the cache's build stops.
+                if (!InterruptValidation() || !toggled.Node) {
+                    restore();
+                    return;
+                }
                 PropagateTotalHeight(Node, own, false);
                 if (FullyVisible(Node))
                     FVisibleCount -= CountVisibleChildren(Node);
@@ -358,7 +362,10 @@ void TBaseLazyTree::ToggleNode(PLazyNode Node)
                 }
                 // Children left unsorted while the node was collapsed are put in order now.
                 AutoSort(Node, false);
-                InterruptValidation();
+                if (!toggled.Node || !InterruptValidation() || !toggled.Node) {
+                    restore();
+                    return;
+                }
                 Node->States += vsExpanded;
                 PropagateTotalHeight(Node, heightDelta, true);
                 if (FullyVisible(Node))
@@ -373,17 +380,24 @@ void TBaseLazyTree::ToggleNode(PLazyNode Node)
         }
 
         if (changed) {
-            InvalidateCache();
+            if (!InvalidateCache() || !toggled.Node) {
+                restore();
+                return;
+            }
             if (FUpdateCount > 0) {
                 // The width of the rows on screen is measured when the bracket closes
                 // (EndUpdate updates the scroll bars); a bulk expansion would otherwise
                 // measure it once per node.
                 UpdateVerticalRange();
             } else if (!FHandleAllocated) {
-                ValidateCache();
+                if (!ValidateCache())
+                    return;
                 UpdateVerticalRange();
             } else {
-                ValidateCache();
+                if (!ValidateCache() || !toggled.Node) {
+                    restore();
+                    return;
+                }
                 if (Node->ChildCount == 0) {
                     InvalidateNode(Node);
                 } else {

@@ -358,7 +358,7 @@ TLTDataObject::~TLTDataObject()
     TBaseLazyTree* owner = FOwner.data();
     if (FForClipboard && owner && IsLiveTree(owner) && !owner->IsDestroying() &&
         !owner->TreeStates().contains(tsClipboardFlushing))
-        owner->CancelCutOrCopy();
+        owner->ClipboardDataReleased();
 }
 
 int TLTDataObject::FindFormatEtc(const TFormatEtc& FormatEtc) const

@@ -46,16 +46,29 @@ void TBaseLazyTree::BeginUpdate()
 {
     LtAssert(QThread::currentThread() == thread(),
              QStringLiteral("UI controls like ") + ClassName() + QStringLiteral(" should only be manipulated through the main thread."));
+    // The updating handler may delete the tree: the bracket does not begin then.
+    const TNodeWatch alive(this, nullptr);
     if (!FDestroying) {
         if (FUpdateCount > 0) {
             DoUpdating(usUpdate);
         } else {
             DoUpdating(usBegin);
+            if (!alive.Tree)
+                return;
             SetRedrawSuppressed(true);
         }
+        if (!alive.Tree)
+            return;
     }
     ++FUpdateCount;
     DoStateChange({tsUpdating});
+}
+
+bool TBaseLazyTree::BeginUpdateAlive()
+{
+    const TNodeWatch alive(this, nullptr);
+    BeginUpdate();
+    return alive.Tree != nullptr;
 }
 
 void TBaseLazyTree::EndUpdate()
@@ -77,10 +90,8 @@ void TBaseLazyTree::EndUpdate()
         if (!alive.Tree)
             return;
         PackArray();
-        InvalidateCache();
-        if (!alive.Tree)
+        if (!InvalidateCache() || !ValidateCache())
             return;
-        ValidateCache();
         if (FHandleAllocated)
             UpdateScrollBars(false);
         // The auto sort and the redraw run also when a notification handler raises, and the

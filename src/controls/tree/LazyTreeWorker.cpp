@@ -79,7 +79,8 @@ void TWorkerThread::ReleaseThreadReference(TBaseLazyTree* Tree)
         return;
     if (gWorker->FRefCount > 0)
         --gWorker->FRefCount;
-    Tree->InterruptValidation();
+    // The tree is being destroyed: a state handler cannot take it again.
+    (void)Tree->InterruptValidation();
     // Messages left for the tree (a queued edit-bounds update) would reach a dead tree.
     DropMessages(Tree);
     if (gWorker->FRefCount == 0) {

@@ -154,8 +154,8 @@ TEST(PositionCache, AStructuralChangeDuringABuildStopsItAndMarksTheCacheOutOfDat
         ++measured;
         height = 20 + int(node->Index % 3);
     };
-    tree->InvalidateCache();
-    tree->ValidateCache();
+    ASSERT_TRUE(tree->InvalidateCache());
+    ASSERT_TRUE(tree->ValidateCache());
     ASSERT_TRUE(pumpUntil([&] { return measured >= 100; }));
     ASSERT_TRUE(tree->TreeStates().contains(tsValidating));
 
@@ -202,7 +202,7 @@ TEST(PositionCache, ASortWhoseEndHandlerRaisesHasTheCacheBuiltAgain)
     EXPECT_TRUE(tree->TreeStates().contains(tsValidationNeeded));
 
     tree->OnEndOperation = nullptr;
-    tree->ValidateCache();
+    ASSERT_TRUE(tree->ValidateCache());
     ASSERT_TRUE(pumpUntil([&] { return cacheReady(*tree); }));
     ASSERT_EQ(tree->PositionCache().size(), 2u);
     EXPECT_EQ(tree->PositionCache()[0].Node, last);
@@ -223,10 +223,10 @@ TEST(PositionCache, TwoQueuedTreesAreValidatedOneAfterTheOther)
     ASSERT_TRUE(pumpUntil([&] { return cacheReady(*first) && cacheReady(*second); }));
     first->OnStateChange = log;
     second->OnStateChange = log;
-    first->InvalidateCache();
-    second->InvalidateCache();
-    first->ValidateCache();
-    second->ValidateCache();
+    ASSERT_TRUE(first->InvalidateCache());
+    ASSERT_TRUE(second->InvalidateCache());
+    ASSERT_TRUE(first->ValidateCache());
+    ASSERT_TRUE(second->ValidateCache());
     ASSERT_TRUE(pumpUntil([&] { return cacheReady(*first) && cacheReady(*second); }));
     ASSERT_EQ(order.size(), 2u);
     EXPECT_EQ(order[0], first.get());
@@ -319,8 +319,8 @@ TEST(PositionCache, ALookupWhoseMeasuringHandlerDeletesANodeAnswersForTheRowsLef
         auto owned = flatTree(2100);
         ASSERT_TRUE(pumpUntil([&] { return cacheReady(*owned); }));
         owned->TreeOptions().SetMiscOptions(owned->TreeOptions().MiscOptions() + toVariableNodeHeight);
-        owned->InvalidateCache();
-        owned->ValidateCache();
+        ASSERT_TRUE(owned->InvalidateCache());
+        ASSERT_TRUE(owned->ValidateCache());
         ASSERT_TRUE(pumpUntil([&] { return cacheReady(*owned); }));
         ASSERT_EQ(owned->PositionCache().size(), 2u);
         const auto before = bruteForceTops(*owned);

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QtEndian>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace controls;
@@ -654,5 +655,122 @@ TEST(Clipboard, CutAndPasteWhoseMovedHandlerDeletesATreeEndsThePaste)
         EXPECT_EQ(left.marked(), QString());
         EXPECT_FALSE(left->TreeStates().contains(tsCutPending));
         EXPECT_EQ(left->TreeStates() * TLazyTreeStates{tsUpdating}, TLazyTreeStates{});
+    }
+}
+
+// Every change of a tree's states goes to its state handler, and a program's handler may delete
+// the tree there (a window that closes when its tree is emptied, or when a paste ends). A handler
+// that deletes the tree the program called, or the other tree of a paste, a drop or a copy, at
+// any one of those changes ends the call there: nothing of a freed tree is read or written.
+TEST(Clipboard, AStateHandlerThatDeletesEitherTreeAtAnyStateChangeEndsTheCall)
+{
+    using Call = std::function<void(ClipTree& a, ClipTree& b)>;
+    // What the clipboard holds of a tree is read on the tree's behalf: a freed tree's must not
+    // stay there for the next row.
+    const auto cut = [](ClipTree& t, std::initializer_list<const char*> names) {
+        t.select(names);
+        t->CutToClipboard();
+    };
+    const auto copy = [](ClipTree& t, std::initializer_list<const char*> names) {
+        t.select(names);
+        t->CopyToClipboard();
+    };
+    const auto data = [](ClipTree& t) {
+        t.select({"B", "C"});
+        auto object = std::make_shared<TLTDataObject>(t.tree.get(), false);
+        TStgMedium medium;
+        (void)object->GetData(formatOf(CF_LAZYTREE()), medium);
+        auto mime = std::make_unique<QMimeData>();
+        mime->setData(kDataMime, medium.data);
+        return mime;
+    };
+    std::unique_ptr<QMimeData> received;
+    const struct {
+        const char* what;
+        Call prepare; // before the handler is set
+        Call call;
+    } rows[] = {
+        {"the selection deleted", [](ClipTree& a, ClipTree&) { a.select({"A1", "B", "C"}); },
+         [](ClipTree& a, ClipTree&) { a->DeleteSelectedNodes(); }},
+        {"a cut pasted in its tree", [&](ClipTree& a, ClipTree&) { cut(a, {"B", "C"}); },
+         [](ClipTree& a, ClipTree&) {
+             a->SetFocusedNode(a.find(QStringLiteral("A")));
+             a->SetDefaultPasteMode(amAddChildLast);
+             a->PasteFromClipboard();
+         }},
+        {"a copy pasted in its tree", [&](ClipTree& a, ClipTree&) { copy(a, {"B", "C"}); },
+         [](ClipTree& a, ClipTree&) {
+             a->SetFocusedNode(a.find(QStringLiteral("A")));
+             a->SetDefaultPasteMode(amAddChildLast);
+             a->PasteFromClipboard();
+         }},
+        {"a cut pasted in another tree", [&](ClipTree&, ClipTree& b) { cut(b, {"B", "C"}); },
+         [](ClipTree& a, ClipTree&) {
+             a->SetFocusedNode(a.find(QStringLiteral("A")));
+             a->SetDefaultPasteMode(amInsertAfter);
+             a->PasteFromClipboard();
+         }},
+        {"a copy pasted in another tree", [&](ClipTree&, ClipTree& b) { copy(b, {"A", "C"}); },
+         [](ClipTree& a, ClipTree&) {
+             a->SetFocusedNode(a.find(QStringLiteral("B")));
+             a->SetDefaultPasteMode(amAddChildFirst);
+             a->PasteFromClipboard();
+         }},
+        {"nodes of another tree received", [&](ClipTree&, ClipTree& b) { received = data(b); },
+         [&](ClipTree& a, ClipTree& b) {
+             a->ProcessOLEData(b.tree.get(), received.get(), a.find(QStringLiteral("A")), amAddChildLast, false);
+         }},
+        {"a node copied to another tree", nullptr,
+         [](ClipTree& a, ClipTree& b) { b->CopyTo(b.find(QStringLiteral("A")), a.tree.get(), amAddChildLast, false); }},
+        {"a node moved to another tree", nullptr,
+         [](ClipTree& a, ClipTree& b) { b->MoveTo(b.find(QStringLiteral("A")), a.tree.get(), amAddChildLast, false); }},
+        {"a tree with a cut cleared", [&](ClipTree& a, ClipTree&) { cut(a, {"B"}); },
+         [](ClipTree& a, ClipTree&) { a->Clear(); }},
+        {"a cut flushed", [&](ClipTree& a, ClipTree&) { cut(a, {"B"}); },
+         [](ClipTree& a, ClipTree&) { a->FlushClipboard(); }},
+        {"a subtree walked", nullptr,
+         [](ClipTree& a, ClipTree&) {
+             a->IterateSubtree(nullptr, [](TBaseLazyTree*, PLazyNode, void*, bool&) {}, nullptr);
+         }},
+    };
+    for (const auto& r : rows) {
+        for (const bool other : {false, true}) {
+            // Deletes at the first change, then the second, ... until the call is through
+            // before the deletion comes.
+            for (int at = 1;; ++at) {
+                SCOPED_TRACE(testing::Message() << r.what << (other ? ", the other tree" : ", the tree called")
+                                                << " deleted at change " << at);
+                clearClipboard();
+                ClipTree a;
+                ClipTree b;
+                if (r.prepare)
+                    r.prepare(a, b);
+                ClipTree& victim = other ? b : a;
+                int changes = 0;
+                bool deleted = false;
+                const auto handler = [&](TBaseLazyTree*, TLazyTreeStates, TLazyTreeStates) {
+                    if (++changes != at || deleted)
+                        return;
+                    deleted = true;
+                    delete victim.tree.release();
+                };
+                a->OnStateChange = handler;
+                b->OnStateChange = handler;
+                const QPointer<QWidget> view = victim->viewport();
+                r.call(a, b);
+                QApplication::processEvents();
+                if (a.tree)
+                    a->OnStateChange = nullptr;
+                if (b.tree)
+                    b->OnStateChange = nullptr;
+                clearClipboard();
+                if (!deleted)
+                    break;
+                EXPECT_TRUE(view.isNull());
+                for (ClipTree* left : {&a, &b})
+                    if (left->tree)
+                        left->tree->viewport()->repaint();
+            }
+        }
     }
 }
