@@ -1562,6 +1562,9 @@ protected:
     // Puts the live scroll bar of a cell back on its cell after a scroll or a layout change
     // (CellControlsUpdate); the editing grid owns that bar.
     virtual void PlaceCellScrollBar() {}
+    // UnHilightInGrid (col -1, the data columns or with doFixed every column) or UnHilightInCol
+    // (its store column) took the highlight tags off; the search bar keeps track of its own.
+    virtual void HighlightsTakenOff(int col) { (void)col; }
     // The display row below a node's rows.
     int nodeEndDisplay(int displayRow);
     // Display hooks and painting (the painting code replaces these).

@@ -230,6 +230,7 @@ void TExtStringGrid::UnHilightInCol(bool doFixed, int col)
     const TSpan rows = RowSpan(*this, doFixed);
     UntagRange(col, rows.From, col, rows.To, kHighlightTag);
     UntagHiddenRows(col, rows.From, col, rows.To, kHighlightTag);
+    HighlightsTakenOff(col);
 }
 
 void TExtStringGrid::UnHilightInRow(bool doFixed, int row)
@@ -243,6 +244,7 @@ void TExtStringGrid::UnHilightInGrid(bool doFixed)
     const TSpan rows = RowSpan(*this, doFixed), cols = ColSpan(*this, doFixed, true);
     UntagRange(cols.From, rows.From, cols.To, rows.To, kHighlightTag);
     UntagHiddenRows(cols.From, rows.From, cols.To, rows.To, kHighlightTag);
+    HighlightsTakenOff(-1);
 }
 
 void TExtStringGrid::UnMarkInCell(int col, int row) { UntagRange(col, row, col, row, kMarkTag); }

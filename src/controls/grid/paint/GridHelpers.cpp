@@ -30,11 +30,8 @@ void TExtStringGridPaint::UpdateSearchFooter()
     // with AlwaysHighLight.
     if (m_searchPanel
         && ((m_searchPanel->HiliteButton()->Down() && !m_searchPanel->isHidden() && !SearchFooter.Visible())
-            || SearchFooter.AlwaysHighLight())) {
-        UnHilightInGrid(false);
-        // None of the bar's highlights stays: a tag written from now on is the program's own.
-        m_searchHighlighted.clear();
-    }
+            || SearchFooter.AlwaysHighLight()))
+        UnHilightInGrid(false); // none of the bar's highlights stays (HighlightsTakenOff)
     TSearchPanelLayout& l = m_searchLayout;
     const TSearchFooter& f = SearchFooter;
     const TControlStyle style = ControlLook.ControlStyle();

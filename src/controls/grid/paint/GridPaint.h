@@ -328,6 +328,7 @@ protected:
     void GetDisplText(int col, int row, QString& value) const override;
     // The window's creation announces the search bar (OnCreatedSearchFooter).
     void CreateWnd() override;
+    void HighlightsTakenOff(int col) override;
 
     // State of the mouse and of editing that the painter shows; kept up to date by the editing
     // and input code of the grid.
@@ -368,6 +369,9 @@ private:
     TFindParams SearchFooterParams(TSearchFooterAction action);
     void SearchFooterStep(TSearchFooterAction action);
     void HighlightSearchMatches(bool on, const QString& text);
+    // Takes the bar's highlights of `highlighted` off the cells outside the range just cleared
+    // (the store column col, or the data columns for -1), where changed columns left them.
+    void TakeOffMovedHighlights(int col, const QString& highlighted);
     void SetSearchEditColor(Color c);
     TSearchPanel* m_searchPanel = nullptr;
     // The text the bar's highlights were made of, whatever was searched for since.

@@ -185,27 +185,48 @@ void TExtStringGridPaint::HighlightSearchMatches(bool on, const QString& text)
             UnHilightInGrid(false);
         else
             UnHilightInCol(false, col);
-        // Columns put in, taken out, moved or hidden since the highlights were made leave them in
-        // other columns than the ones just cleared, the fixed and fixed right columns too when a
-        // column was moved into them. They go from every other cell of the data rows, hidden ones
-        // too, whose text is exactly a highlight of the text they were made of; a cell the
-        // program wrote with the tag of its own keeps its text.
-        const GridGeometry geometry = Geometry();
-        const RealRowSpan rows = geometry.realRows(GridZone::Data);
-        const RealColSpan data = geometry.realCols(GridZone::Data);
-        for (int r = rows.first.value(); r < rows.end.value(); ++r) {
-            const bool hidden = IsHiddenRow(r);
-            for (int c = 0; c < geometry.realColCount(); ++c) {
-                const bool cleared = col == -1 ? c >= data.first.value() && c < data.end.value() : c == col;
-                if (cleared || (!hidden && !IsBaseCell(c, DisplRowIndex(r))))
-                    continue;
-                const QString before = AllGridCells(c, r);
-                if (!before.contains(kOpen))
-                    continue;
-                const QString after = WithoutHighlightsOf(before, highlighted);
-                if (after != before)
-                    SetAllCells(c, r, after);
-            }
+        TakeOffMovedHighlights(col, highlighted);
+    }
+}
+
+void TExtStringGridPaint::HighlightsTakenOff(int col)
+{
+    // The program's own un-highlighting of the whole grid, or of the column the bar highlighted,
+    // took the bar's highlights: the rest of them go with them, and the bar forgets their text.
+    // Otherwise a tag the program writes afterwards, exactly a highlight of that text, would be
+    // taken off its cell when the user typed on.
+    if (m_searchHighlighted.isEmpty())
+        return;
+    const int searched = SearchFooter.SearchColumn() == -1 ? -1 : RealColIndex(SearchFooter.SearchColumn());
+    if (col != -1 && col != searched)
+        return;
+    TakeOffMovedHighlights(col, std::exchange(m_searchHighlighted, QString()));
+}
+
+void TExtStringGridPaint::TakeOffMovedHighlights(int col, const QString& highlighted)
+{
+    if (highlighted.isEmpty())
+        return;
+    // Columns put in, taken out, moved or hidden since the highlights were made leave them in
+    // other columns than the ones just cleared, the fixed and fixed right columns too when a
+    // column was moved into them. They go from every other cell of the data rows, hidden ones
+    // too, whose text is exactly a highlight of the text they were made of; a cell the program
+    // wrote with the tag of its own keeps its text.
+    const GridGeometry geometry = Geometry();
+    const RealRowSpan rows = geometry.realRows(GridZone::Data);
+    const RealColSpan data = geometry.realCols(GridZone::Data);
+    for (int r = rows.first.value(); r < rows.end.value(); ++r) {
+        const bool hidden = IsHiddenRow(r);
+        for (int c = 0; c < geometry.realColCount(); ++c) {
+            const bool cleared = col == -1 ? c >= data.first.value() && c < data.end.value() : c == col;
+            if (cleared || (!hidden && !IsBaseCell(c, DisplRowIndex(r))))
+                continue;
+            const QString before = AllGridCells(c, r);
+            if (!before.contains(kOpen))
+                continue;
+            const QString after = WithoutHighlightsOf(before, highlighted);
+            if (after != before)
+                SetAllCells(c, r, after);
         }
     }
 }

@@ -461,6 +461,55 @@ TEST_F(SearchPanelTest, AProgramsTagWrittenAfterTheBarTookItsHighlightsOffStays)
     }
 }
 
+// The program's own un-highlighting of the whole grid, or of the column the bar highlighted,
+// takes the bar's highlights: those changed columns left elsewhere go with them, and the bar
+// forgets their text, so that a highlight tag the program writes afterwards stays when the user
+// types on. Another column's un-highlighting leaves the bar its highlights to take off itself.
+TEST_F(SearchPanelTest, TheProgramsUnhighlightingMakesTheBarForgetItsHighlights)
+{
+    const struct {
+        const char* name;
+        int searchCol;
+        std::function<void(TExtStringGrid&)> change, off;
+        QPoint own; // where the program writes its tag afterwards; (-1, -1): the bar keeps its text
+    } cases[] = {
+        {"the search column's", 2, [](TExtStringGrid&) {}, [](TExtStringGrid& g) { g.UnHilightInCol(false, 2); },
+         QPoint(3, 12)},
+        {"the grid's, over the search column", 2, [](TExtStringGrid&) {},
+         [](TExtStringGrid& g) { g.UnHilightInGrid(false); }, QPoint(3, 12)},
+        {"the grid's, a column moved into the fixed right column meanwhile", -1,
+         [](TExtStringGrid& g) {
+             g.SetFixedRightCols(1);
+             g.MoveColumn(2, 4);
+         },
+         [](TExtStringGrid& g) { g.UnHilightInGrid(false); }, QPoint(4, 12)},
+        {"another column's", 2, [](TExtStringGrid& g) { g.MoveColumn(2, 4); },
+         [](TExtStringGrid& g) { g.UnHilightInCol(false, 1); }, QPoint(-1, -1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        delete grid;
+        makeGrid();
+        grid->SearchFooter.SetSearchColumn(c.searchCol);
+        grid->SearchFooter.SetVisible(true);
+        typeInto(bar()->Edit(), "paris");
+        QTest::mouseClick(bar()->HiliteButton(), Qt::LeftButton);
+        ASSERT_GT(highlighted(), 0);
+        c.change(*grid);
+        c.off(*grid);
+        if (c.own.x() < 0) {
+            ASSERT_EQ(grid->Cells(4, 3), "<hi>Paris</hi>");
+            typeInto(bar()->Edit(), "x");
+            EXPECT_EQ(grid->Cells(4, 3), "Paris") << "the bar still takes its own highlights";
+            continue;
+        }
+        EXPECT_EQ(highlighted(), 0);
+        grid->SetCells(c.own.x(), c.own.y(), "<hi>Paris</hi>");
+        typeInto(bar()->Edit(), "x");
+        EXPECT_EQ(grid->Cells(c.own.x(), c.own.y()), "<hi>Paris</hi>");
+    }
+}
+
 TEST_F(SearchPanelTest, CloseByButtonOrEscapeHidesTheBar)
 {
     bool visibleWhenTold = false;
