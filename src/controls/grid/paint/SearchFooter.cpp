@@ -209,16 +209,17 @@ void TExtStringGridPaint::TakeOffMovedHighlights(int col, const QString& highlig
         return;
     // Columns put in, taken out, moved or hidden since the highlights were made leave them in
     // other columns than the ones just cleared, the fixed and fixed right columns too when a
-    // column was moved into them. They go from every other cell of the data rows, hidden ones
-    // too, whose text is exactly a highlight of the text they were made of; a cell the program
-    // wrote with the tag of its own keeps its text.
+    // column was moved into them; so do rows that became header or footer rows. They go from
+    // every other cell, of hidden rows too, whose text is exactly a highlight of the text they
+    // were made of; a cell the program wrote with the tag of its own keeps its text.
     const GridGeometry geometry = Geometry();
     const RealRowSpan rows = geometry.realRows(GridZone::Data);
     const RealColSpan data = geometry.realCols(GridZone::Data);
-    for (int r = rows.first.value(); r < rows.end.value(); ++r) {
+    for (int r = 0; r < geometry.realRowCount(); ++r) {
         const bool hidden = IsHiddenRow(r);
+        const bool dataRow = r >= rows.first.value() && r < rows.end.value();
         for (int c = 0; c < geometry.realColCount(); ++c) {
-            const bool cleared = col == -1 ? c >= data.first.value() && c < data.end.value() : c == col;
+            const bool cleared = dataRow && (col == -1 ? c >= data.first.value() && c < data.end.value() : c == col);
             if (cleared || (!hidden && !IsBaseCell(c, DisplRowIndex(r))))
                 continue;
             const QString before = AllGridCells(c, r);

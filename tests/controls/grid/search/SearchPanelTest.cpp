@@ -263,9 +263,9 @@ TEST_F(SearchPanelTest, TheSearchColumnBesideAHiddenColumnHighlightsTheCellsItSe
     EXPECT_EQ(grid->Cells(3, 7), "paris and Rome");
 }
 
-// Columns put in, taken out, moved or hidden while the search column's cells are highlighted: the
-// highlights go all the same when the text changes or the highlight button is released, and no
-// tag stays in a cell's text.
+// Columns put in, taken out, moved or hidden while the search column's cells are highlighted, or
+// the hit's row made a header or footer row: the highlights go all the same when the text changes
+// or the highlight button is released, and no tag stays in a cell's text.
 TEST_F(SearchPanelTest, TheSearchColumnsHighlightsGoAfterColumnsChangedMeanwhile)
 {
     const struct {
@@ -283,6 +283,12 @@ TEST_F(SearchPanelTest, TheSearchColumnsHighlightsGoAfterColumnsChangedMeanwhile
          }},
         {"it moved into the fixed column",
          [](TExtStringGrid& g) { g.MoveColumn(2, 0); }},
+        {"the hit's row taken into the header rows", [](TExtStringGrid& g) { g.SetFixedRows(4); }},
+        {"the hit's row moved into the footer row",
+         [](TExtStringGrid& g) {
+             g.MoveRow(3, 39);
+             g.SetFixedFooters(1);
+         }},
     };
     const auto tagged = [this] {
         QStringList out;
