@@ -1368,8 +1368,10 @@ public:
     QPoint FindFirst(const QString& s, TFindParams params);
     // Find after SearchCell with the text and options of the last search; SearchCell := the result.
     QPoint FindNext();
+    // Ends an edit open in the grid in the cell it was opened on (the editing grid has them).
+    virtual void EndOpenEdits() {}
     // Every hit has each occurrence of origStr replaced by newStr (with case under fnMatchCase,
-    // else ignoring it); the number of cells whose text changed.
+    // else ignoring it); the number of cells whose text changed. An open edit ends first.
     int Replace(const QString& origStr, const QString& newStr, TFindParams params);
     // The first row whose sort-column text, without HTML tags and upper-cased, begins with s (the
     // keyboard's incremental search hands it upper-cased); -1 when none.

@@ -697,6 +697,10 @@ int TExtStringGrid::Replace(const QString& origStr, const QString& newStr, TFind
 {
     if (origStr.isEmpty())
         return 0;
+    // What is being typed into a cell is that cell's text: the edit ends in its cell first, so
+    // that the walk finds the typed text, and the editor does not write it back over the
+    // replacement when the user goes on.
+    EndOpenEdits();
     // The hit's cell as the walk read it: a real column unless hidden columns were searched as
     // such, a real row when hidden rows were.
     const bool byRealRow = params.Has(fnIncludeHiddenRows);

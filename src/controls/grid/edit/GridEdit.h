@@ -240,7 +240,7 @@ public:
     // dropped (the cell keeps the text the validation left it) and the editor does not open
     // again. The grid's structure announcement ends them before rows or columns move
     // (structureAboutToChange); so do editing taken away and the program's selection elsewhere.
-    virtual void EndOpenEdits();
+    void EndOpenEdits() override;
     // A block merged over the cell being edited, its base elsewhere, ends the edit first in that
     // cell: the editor would go on writing what was typed for the cell into the block's base.
     void MergeCells(int col, int row, int spanX, int spanY) override;

@@ -1,5 +1,6 @@
-// A program's copy and cut while the user edits a cell: the edit ends in its cell first, so the
-// clipboard holds what was typed and the cut cell stays empty when the user goes on.
+// A program's copy, cut and replace while the user edits a cell: the edit ends in its cell first,
+// so the clipboard holds what was typed, the cut cell stays empty and the replacement stays in
+// the cell when the user goes on.
 #include "InputGridFixture.h"
 #include "controls/grid/io/Clipboard.h"
 #include "platform/exchange/Exchange.h"
@@ -54,4 +55,19 @@ TEST_F(OpenEditCutTest, ACutOfTheSaveRangeCutsWhatWasTyped)
 {
     cutWhileEditing([](TExtStringGridInput& g) { io::CutToClipboard(g); },
                     QStringLiteral("00\t10\t20\t30\r\n01\t11x\t21\t31\r\n02\t12\t22\t32\r\n03\t13\t23\t33\r\n"));
+}
+
+// The program's Replace finds the text being typed and rewrites it; the user's Return afterwards
+// leaves the replacement in the cell.
+TEST_F(OpenEditCutTest, AReplaceRewritesWhatWasTyped)
+{
+    grid->MoveToCell(1, 1);
+    userKey(Qt::Key_F2);
+    QTest::keyClick(window.windowHandle(), 'x');
+    ASSERT_TRUE(grid->NormalEdit() && grid->NormalEdit()->isVisible());
+    EXPECT_EQ(grid->Replace(QStringLiteral("1x"), QStringLiteral("y"), {}), 1);
+    EXPECT_EQ(grid->Cells(1, 1), QStringLiteral("1y"));
+    userKey(Qt::Key_Return);
+    EXPECT_EQ(grid->Cells(1, 1), QStringLiteral("1y"));
+    EXPECT_EQ(grid->Cells(1, 2), QStringLiteral("12"));
 }
