@@ -48,58 +48,56 @@ QString upperKeepingLength(const QString& text)
     return r;
 }
 
-// Replaces in the text between the tags only, the tags (from a "<" to the next ">", as the
-// tags are stripped for the search) kept as they are. A line break tag ("<BR>", "<HR>") is no
-// such tag: the search reads it as the line break it stands for, so a hit may run across it, and
-// the tag goes with the hit's text.
+// Replaces every hit in the text as the search reads it with the tags ignored (from a "<" to the
+// next ">"); the tags stay as they are. A hit may run across tags: the new text takes the hit's
+// first place, and the tags the hit ran across follow it, so that the formatting they open or
+// close goes on where it did. A line break tag ("<BR>", "<HR>") is no such tag: the search
+// reads it as the line break it stands for, and it goes with the hit's text.
 QString replaceBetweenTags(const QString& text, const QString& from, const QString& to, Qt::CaseSensitivity cs)
 {
     // The text as the search reads it, each character with the span of the cell text it came
-    // from (both characters of a line break the whole tag).
-    struct Unit {
-        QChar ch;
+    // from (both characters of a line break the whole tag), and the tags' spans.
+    struct Span {
         qsizetype begin, end;
     };
-    std::vector<Unit> units;
+    std::vector<Span> units, tags;
+    QString read;
     units.reserve(size_t(text.size()));
     for (qsizetype i = 0; i < text.size();) {
         const QStringView tag = QStringView(text).mid(i, 4);
         if (tag.compare(u"<BR>", Qt::CaseInsensitive) == 0 || tag.compare(u"<HR>", Qt::CaseInsensitive) == 0) {
-            units.push_back({u'\r', i, i + 4});
-            units.push_back({u'\n', i, i + 4});
+            units.push_back({i, i + 4});
+            units.push_back({i, i + 4});
+            read += QStringLiteral("\r\n");
             i += 4;
-        } else {
-            units.push_back({text.at(i), i, i + 1});
-            ++i;
+            continue;
         }
+        if (text.at(i) == u'<') {
+            if (const qsizetype gt = text.indexOf(u'>', i); gt >= 0) {
+                tags.push_back({i, gt + 1});
+                i = gt + 1;
+                continue;
+            }
+        }
+        units.push_back({i, i + 1});
+        read += text.at(i);
+        ++i;
     }
-    auto unitOf = [&units](char16_t ch, size_t from) {
-        for (size_t k = from; k < units.size(); ++k)
-            if (units[k].ch == ch)
-                return k;
-        return units.size();
-    };
     QString r;
     r.reserve(text.size());
     qsizetype copied = 0; // the cell text up to here is in r
-    for (size_t i = 0; i < units.size();) {
-        const size_t lt = unitOf(u'<', i);
-        const size_t gt = lt < units.size() ? unitOf(u'>', lt) : units.size();
-        const size_t end = gt < units.size() ? lt : units.size();
-        QString between;
-        for (size_t k = i; k < end; ++k)
-            between += units[k].ch;
-        for (qsizetype at = 0; (at = between.indexOf(from, at, cs)) >= 0; at += from.size()) {
-            const Unit& first = units[i + size_t(at)];
-            const Unit& last = units[i + size_t(at + from.size() - 1)];
-            // A line break's tag ending one hit may start the next: it went with the first.
-            r += QStringView(text).mid(copied, std::max<qsizetype>(first.begin - copied, 0));
-            r += to;
-            copied = std::max(copied, last.end);
-        }
-        if (gt >= units.size())
-            break;
-        i = gt + 1;
+    size_t t = 0;
+    for (qsizetype at = 0; (at = read.indexOf(from, at, cs)) >= 0; at += from.size()) {
+        const Span& first = units[size_t(at)];
+        const Span& last = units[size_t(at + from.size() - 1)];
+        // A line break's tag ending one hit may start the next: it went with the first.
+        r += QStringView(text).mid(copied, std::max<qsizetype>(first.begin - copied, 0));
+        r += to;
+        while (t < tags.size() && tags[t].begin < first.begin)
+            ++t;
+        for (; t < tags.size() && tags[t].end <= last.end; ++t)
+            r += QStringView(text).mid(tags[t].begin, tags[t].end - tags[t].begin);
+        copied = std::max(copied, last.end);
     }
     r += QStringView(text).mid(copied);
     return r;
@@ -724,8 +722,8 @@ int TExtStringGrid::Replace(const QString& origStr, const QString& newStr, TFind
             after = replaceBetweenTags(before, origStr, newStr, cs);
         else
             after.replace(origStr, newStr, cs);
-        // Every hit counts. A cell whose text stays as it was (a hit across a tag, with tags
-        // ignored, has no one place between tags to rewrite) is not written nor marked modified.
+        // Every hit counts. A cell whose text stays as it was (the new text equal to the hit's)
+        // is not written nor marked modified.
         ++count;
         if (after == before)
             continue;

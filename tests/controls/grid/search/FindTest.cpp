@@ -341,7 +341,8 @@ TEST(FindTest, ReplaceWritesTheCellItFoundBesideHiddenColumnsAndRows)
 }
 
 // With tags ignored a hit lies in the text between the tags: Replace rewrites that text and
-// leaves the tags (names, attributes) as they are.
+// leaves the tags (names, attributes) as they are. A hit across tags is rewritten too: the new
+// text stands where the hit began, the tags it ran across after it.
 TEST(FindTest, ReplaceWithTagsIgnoredLeavesTheTags)
 {
     TExtStringGrid g;
@@ -356,18 +357,24 @@ TEST(FindTest, ReplaceWithTagsIgnoredLeavesTheTags)
     EXPECT_EQ(g.Cells(1, 2), "<font color=\"blue\">plue</font>");
     EXPECT_EQ(g.Cells(1, 3), "a<i>p</i>c");
     EXPECT_EQ(g.Cells(1, 4), "<b>only a tag</b>");
-    // A hit across a tag has no one place between tags to rewrite: the cell stays, and is counted
-    // as the hit it is, not marked modified.
     g.ShowModified.Enabled = true;
     g.SetCells(1, 2, "Pa<b>ris</b>");
     EXPECT_EQ(g.Replace("ap", "x", {fnIgnoreHTMLTags}), 1);
-    EXPECT_EQ(g.Cells(1, 3), "a<i>p</i>c");
+    EXPECT_EQ(g.Cells(1, 3), "x<i></i>c");
     EXPECT_EQ(g.Replace("paris", "Rome", {fnIgnoreHTMLTags}), 1);
-    EXPECT_EQ(g.Cells(1, 2), "Pa<b>ris</b>");
-    EXPECT_FALSE(g.RowModified(2));
-    EXPECT_FALSE(g.RowModified(3));
+    EXPECT_EQ(g.Cells(1, 2), "Rome<b></b>");
+    EXPECT_TRUE(g.RowModified(2));
+    EXPECT_TRUE(g.RowModified(3));
+    // Hits inside and across tags in one cell, and a line break read in a hit.
+    g.SetCells(1, 1, "<font color=\"red\">ab</font>c ab<BR>c a<u>b<i>c</i></u>");
+    EXPECT_EQ(g.Replace("abc", "Z", {fnIgnoreHTMLTags}), 1);
+    EXPECT_EQ(g.Cells(1, 1), "<font color=\"red\">Z</font> ab<BR>c Z<u><i></i></u>");
+    EXPECT_EQ(g.Replace("b\r\nc", "-", {fnIgnoreHTMLTags}), 1);
+    EXPECT_EQ(g.Cells(1, 1), "<font color=\"red\">Z</font> a- Z<u><i></i></u>");
     g.ShowModified.Enabled = false;
     // Without the option the tags are text like any other.
+    g.SetCells(1, 1, QString());
+    g.SetCells(1, 3, "a<i>p</i>c");
     EXPECT_EQ(g.Replace("i>", "u>", {}), 1);
     EXPECT_EQ(g.Cells(1, 3), "a<u>p</u>c");
 }
