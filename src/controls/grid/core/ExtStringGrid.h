@@ -810,17 +810,19 @@ private:
     // Texts of the grouped column in rows hidden while grouping (by real index at grouping).
     std::vector<std::pair<int, QString>> m_groupHiddenTexts;
     // Texts of the cells a block covered in shown rows of the grouped column (kGroupedColumnEdge)
-    // or of a second level's column: grouping goes by the base's text they show, but each holds
-    // its own, which UnGroup or the SubUnGroup of the column gives back. By real row; the
-    // second level's column follows columns put in, taken out or moved.
+    // or of a second level's column: grouping goes by the base's text they show (value), but each
+    // holds its own (text), which UnGroup or the SubUnGroup of the column gives back to a row
+    // still under a header of that value. By real row; the second level's column follows columns
+    // put in, taken out or moved.
     struct TGroupCoveredText {
         int real, col;
-        QString text;
+        QString text, value;
     };
     std::vector<TGroupCoveredText> m_groupCoveredTexts;
     // Remembers the texts of the covered cells among the shown rows [fromRow, toRow] of a column.
     void rememberCoveredTexts(int col, int fromRow, int toRow, int tag);
-    // Writes the remembered texts of a tag into the column col and forgets them.
+    // Writes the remembered texts of a tag into the column col where ungrouping gave the row
+    // the value it was grouped by, and forgets them.
     void restoreCoveredTexts(int tag, int col);
     // Blocks grouping may cut (across rows, or reaching over the grouped column), by real row
     // and column; they follow rows and columns put in, taken out or moved while grouped, and

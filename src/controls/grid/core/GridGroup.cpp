@@ -334,15 +334,17 @@ void TExtStringGrid::rememberCoveredTexts(int col, int fromRow, int toRow, int t
     // the group: the text the cell holds itself comes back after that.
     for (int r = fromRow; r <= toRow; ++r)
         if (!IsBaseCell(col, r))
-            m_groupCoveredTexts.push_back({RealRowIndex(r), tag, cells(col, r)});
+            m_groupCoveredTexts.push_back({RealRowIndex(r), tag, cells(col, r), StoredCellEx(col, r)});
 }
 
 void TExtStringGrid::restoreCoveredTexts(int tag, int col)
 {
     const auto own = std::stable_partition(m_groupCoveredTexts.begin(), m_groupCoveredTexts.end(),
                                            [tag](const TGroupCoveredText& t) { return t.col != tag; });
+    // A row the program moved under another header while grouped keeps that header's value, as
+    // any row moved there does.
     for (auto t = own; t != m_groupCoveredTexts.end(); ++t)
-        if (t->real < TotalRowCount())
+        if (t->real < TotalRowCount() && AllGridCells(col, t->real) == t->value)
             SetAllGridCells(col, t->real, t->text);
     m_groupCoveredTexts.erase(own, m_groupCoveredTexts.end());
 }

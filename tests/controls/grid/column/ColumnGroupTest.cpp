@@ -126,5 +126,35 @@ TEST_F(ColumnGroupTest, TheGroupedColumnComesBackBesideItsNeighbourWithItsItem)
     }
 }
 
+// A block down the grouped column groups its rows by the text it shows; ungrouping on the column
+// grid gives the block back whole and each covered cell its own text, also with rows put in above
+// the block and a covered row hidden while grouped.
+TEST_F(ColumnGroupTest, CellsABlockCoversInTheGroupedColumnGetTheirOwnTextsBack)
+{
+    for (const bool change : {false, true}) {
+        SCOPED_TRACE(change ? "rows changed while grouped" : "nothing changed");
+        makeGrid(true);
+        grid->SetFixedRows(1);
+        grid->SortSettings.AutoSortForGrouping = false;
+        grid->MergeCells(3, 1, 1, 3);
+        grid->Group(3);
+        ASSERT_EQ(grid->RowCount(), 9) << "three groups";
+        if (change) {
+            grid->InsertRows(1, 1);
+            grid->HideRow(4);
+        }
+        grid->UnGroup();
+        const int first = change ? 2 : 1;
+        ASSERT_EQ(grid->TotalRowCount(), change ? 7 : 6);
+        for (int k = 0; k < 5; ++k)
+            EXPECT_EQ(grid->AllGridCells(3, first + k), name(3, 1 + k)) << k;
+        if (change)
+            grid->UnHideRowsAll();
+        EXPECT_TRUE(grid->IsMergedCell(3, first + 2));
+        EXPECT_EQ(grid->BaseCell(3, first + 2), QPoint(3, first));
+        EXPECT_EQ(grid->CellSpan(3, first), QPoint(0, 2));
+    }
+}
+
 } // namespace
 } // namespace gridtest

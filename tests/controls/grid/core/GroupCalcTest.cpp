@@ -1947,3 +1947,36 @@ TEST(Grouping, CellsABlockCoversGetTheirOwnTextsBack)
             EXPECT_EQ(allCells(*g), shown);
         }
 }
+
+// A covered row the program moves under another header while grouped takes that header's value
+// on ungrouping, as any row moved there does; the covered rows left in their group, and those
+// of a block rows put in above left whole, get their own texts back.
+TEST(Grouping, ACoveredRowMovedToAnotherGroupTakesItsValue)
+{
+    const struct {
+        const char* name;
+        std::function<void(TExtStringGrid&)> change;
+        std::vector<std::string> rows; // column 1 and the grouped column's stored text, by real row
+    } cases[] = {
+        {"moved under the last header", [](TExtStringGrid& g) { g.MoveRow(3, g.RowCount() - 1); },
+         {"a1 Z", "c1 x", "d1 A", "e1 B", "b1 B"}},
+        {"moved inside its group", [](TExtStringGrid& g) { g.MoveRow(4, 2); }, {"c1 x", "a1 Z", "b1 y", "d1 A", "e1 B"}},
+        {"a row put in above the group", [](TExtStringGrid& g) { g.InsertRows(1, 1); },
+         {" ", "a1 Z", "b1 y", "c1 x", "d1 A", "e1 B"}},
+    };
+    for (const auto& k : cases)
+        for (const bool summary : {false, true}) {
+            SCOPED_TRACE(std::string(k.name) + (summary ? ", summary rows" : ""));
+            auto g = gridOf({{"a1", "b1", "c1", "d1", "e1"}, {"a2", "b2", "c2", "d2", "e2"}, {"Z", "y", "x", "A", "B"}});
+            g->SortSettings.AutoSortForGrouping = false;
+            g->Grouping.Summary = summary;
+            g->MergeCells(3, 1, 1, 3);
+            g->Group(3);
+            k.change(*g);
+            g->UnGroup();
+            std::vector<std::string> rows;
+            for (int r = 1; r < g->TotalRowCount(); ++r)
+                rows.push_back((g->AllGridCells(1, r) + " " + g->AllGridCells(3, r)).toStdString());
+            EXPECT_EQ(rows, k.rows);
+        }
+}
