@@ -662,14 +662,15 @@ void TExtStringGrid::formGroupBlocks(int groupCol, int subColumn)
 
 // --- a second level ------------------------------------------------------------------------------------------
 
-// The sub-group's value goes into the first shown column right of its column (a hidden one
-// would hide it), or into its own column when none is shown there.
+// The sub-group's value goes into the first shown data column right of its column (a hidden
+// one would hide it; a fixed right column holds the groups' results, which would be written over
+// it), or into its own column, emptied in the sub-group's rows, when there is none.
 int TExtStringGrid::subGroupTextColumn(int colIndex) const
 {
-    for (int c = colIndex + 1; c < TotalColCount(); ++c)
+    for (int c = colIndex + 1; c < FirstFixedRightRealCol(); ++c)
         if (!IsHiddenColumn(c))
             return c;
-    return colIndex + 1 < TotalColCount() ? colIndex + 1 : colIndex;
+    return colIndex;
 }
 
 void TExtStringGrid::SubGroup(int colIndex)

@@ -1980,3 +1980,45 @@ TEST(Grouping, ACoveredRowMovedToAnotherGroupTakesItsValue)
             EXPECT_EQ(rows, k.rows);
         }
 }
+
+// A second level's value stands in a data column: the first shown one right of its column, else
+// its own column, whose cells it emptied; a fixed right column holds the groups' results, and a
+// header merged from there would be no header at all, and a hidden column would hide the value.
+TEST(Grouping, ASecondLevelsValueStaysOutOfTheFixedRightColumn)
+{
+    const struct {
+        const char* name;
+        bool last;       // the second level's column is the last data column, else the columns right of it are hidden
+        bool fixedRight; // the last column is a fixed right one
+    } cases[] = {
+        {"the last data column", true, true},
+        {"the columns right of it hidden", false, true},
+        {"the columns right of it hidden, no fixed right column", false, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        // Grouped by column 1; the second level's column is then 2 or, with 3 and 4 hidden, 1.
+        auto g = k.last ? gridOf({{"A", "A", "B"}, {"m", "n", "o"}, {"x", "y", "x"}, {"1", "2", "3"}})
+                        : gridOf({{"A", "A", "B"}, {"x", "y", "x"}, {"m", "n", "o"}, {"1", "2", "3"}});
+        g->SortSettings.AutoSortForGrouping = false;
+        g->Grouping.MergeHeader = true;
+        g->Grouping.HeaderColor = 0x00FF00;
+        if (k.fixedRight)
+            g->SetFixedRightCols(1);
+        if (!k.last)
+            g->HideColumns(3, k.fixedRight ? 3 : 4);
+        const auto before = allCells(*g);
+        g->Group(1);
+        const int sub = k.last ? 2 : 1;
+        g->SubGroup(sub);
+        // Rows: A, its second-level header x, m, header y, n, then B, header x, o.
+        for (const int h : {2, 4, 7}) {
+            EXPECT_EQ(g->Cells(sub, h), h == 4 ? "y" : "x") << h;
+            for (int c = sub + 1; c < g->TotalColCount(); ++c)
+                EXPECT_EQ(g->AllGridCells(c, h), QString()) << c << "," << h;
+            EXPECT_EQ(g->Colors(sub, h), 0x00FF00) << h;
+        }
+        g->UnGroup();
+        EXPECT_EQ(allCells(*g), before);
+    }
+}
