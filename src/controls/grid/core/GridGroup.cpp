@@ -597,10 +597,21 @@ void TExtStringGrid::formGroupBlocks(int groupCol, int subColumn)
             const int shown = DisplRowIndex(real);
             return make || HasCellProperties(c, shown) ? GetCellProperties(c, shown) : nullptr;
         };
+        // What is left of the block in its place (cut by the grouped column or a header's row)
+        // is written over; a block reaching out of the place is another one, which stays.
         for (int r = front; r <= back; ++r)
-            for (int c = c0; c <= c1; ++c)
-                if (const TCellProperties* p = propsAt(c, r, false); p && p->IsMerged())
+            for (int c = c0; c <= c1; ++c) {
+                const TCellProperties* p = propsAt(c, r, false);
+                if (!p || !p->IsMerged())
+                    continue;
+                const QPoint at = p->GetBaseCell(c, r);
+                if (at.x() < c0 || at.y() < front)
                     return false;
+                const TCellProperties* base = at == QPoint(c, r) ? p : propsAt(at.x(), at.y(), false);
+                if (!base || !base->IsBaseCell || at.x() + std::max(base->CellSpanX, 0) > c1
+                    || at.y() + std::max(base->CellSpanY, 0) > back)
+                    return false;
+            }
         for (int r = front; r <= back; ++r)
             for (int c = c0; c <= c1; ++c) {
                 TCellProperties* q = propsAt(c, r, true);

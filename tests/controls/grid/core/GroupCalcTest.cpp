@@ -2022,3 +2022,121 @@ TEST(Grouping, ASecondLevelsValueStaysOutOfTheFixedRightColumn)
         EXPECT_EQ(allCells(*g), before);
     }
 }
+
+// A block over the grouped column one of whose end rows is hidden comes back whole on
+// ungrouping, also when second levels parted it meanwhile: what grouping left of it in its place
+// is written over, where the block was not formed again and kept the grouped column out of it.
+TEST(Grouping, ABlockWithAHiddenEndRowComesBackWhole)
+{
+    const struct {
+        const char* name;
+        int hide;
+        std::vector<int> subs; // second levels, each taken down inside UnGroup
+    } cases[] = {
+        {"its last row hidden", 3, {}},
+        {"its first row hidden", 2, {}},
+        {"its last row hidden, two second levels", 3, {3, 2}},
+    };
+    for (const auto& k : cases)
+        for (const bool summary : {false, true}) {
+            SCOPED_TRACE(std::string(k.name) + (summary ? ", summary rows" : ""));
+            auto g = gridOf({{"p", "q", "r", "s", "t"}, {"a", "b", "a", "b", "a"}, {"x", "x", "y", "y", "x"},
+                             {"1", "1", "2", "3", "3"}, {"u", "v", "w", "x", "y"}});
+            g->SortSettings.AutoSortForGrouping = false;
+            g->Grouping.Summary = summary;
+            g->Grouping.MergeHeader = true;
+            g->MergeCells(1, 2, 3, 2);
+            g->HideRow(k.hide);
+            const auto stored = storedCells(*g);
+            const auto merged = blocks(*g);
+            g->Group(3);
+            for (const int sub : k.subs)
+                g->SubGroup(sub);
+            g->UnGroup();
+            EXPECT_EQ(storedCells(*g), stored);
+            EXPECT_EQ(blocks(*g), merged);
+            g->UnHideRowsAll();
+            EXPECT_EQ(g->CellSpan(1, 2), QPoint(2, 1));
+        }
+}
+
+// Random grids with blocks and hidden rows, grouped with one or two second levels, one of which
+// may be taken down first: ungrouping gives back every cell, stored and shown, and every block.
+TEST(Grouping, RandomBlocksWithHiddenRowsAndTwoLevelsUngroupBackWhole)
+{
+    std::mt19937 rng(4242);
+    const QStringList values{"a", "b", "c", "", "1"};
+    for (int round = 0; round < 300; ++round) {
+        const int cols = 6 + int(rng() % 2);
+        const int rows = 4 + int(rng() % 10);
+        auto g = std::make_unique<TExtStringGrid>();
+        g->SetColCount(cols);
+        g->SetRowCount(rows);
+        g->SetFixedRows(1);
+        g->SortSettings.AutoSortForGrouping = false;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                g->SetCells(c, r, r == 0 ? QStringLiteral("h%1").arg(c) : values[int(rng() % values.size())]);
+        g->Grouping.Summary = rng() % 2;
+        g->Grouping.MergeHeader = rng() % 2;
+        g->Grouping.MergeSummary = rng() % 2;
+        std::string log = "rows " + std::to_string(rows) + " cols " + std::to_string(cols)
+                          + (g->Grouping.Summary ? " summary" : "") + (g->Grouping.MergeHeader ? " merge-header" : "")
+                          + (g->Grouping.MergeSummary ? " merge-summary" : "");
+        if (rng() % 2) {
+            g->SetFixedFooters(1);
+            log += "; footer row";
+        }
+        if (rng() % 3 == 0) {
+            g->SetFixedRightCols(1);
+            log += "; fixed right";
+        }
+        for (int k = 0; k < 3; ++k) {
+            const int c = 1 + int(rng() % (cols - 2)), r = 1 + int(rng() % (g->RowCount() - 2));
+            const int sx = 1 + int(rng() % 3), sy = 1 + int(rng() % 3);
+            bool free = c + sx <= g->ColCount() && r + sy <= g->RowCount() && (sx > 1 || sy > 1);
+            for (int x = c; x < c + sx && free; ++x)
+                for (int y = r; y < r + sy && free; ++y)
+                    free = !g->IsMergedCell(x, y);
+            if (free) {
+                g->MergeCells(c, r, sx, sy);
+                log += "; merge " + std::to_string(c) + "," + std::to_string(r) + " " + std::to_string(sx) + "x"
+                       + std::to_string(sy);
+            }
+        }
+        const int hide = int(rng() % 3);
+        for (int k = 0; k < hide; ++k) {
+            const int r = 1 + int(rng() % (g->RowCount() - 1));
+            if (r < g->FirstFooterRow()) {
+                g->HideRow(r);
+                log += "; hide " + std::to_string(r);
+            }
+        }
+        const int by = 1 + int(rng() % (cols - 1));
+        const int sub1 = 1 + int(rng() % (cols - 3));
+        const int sub2 = 1 + int(rng() % (cols - 3));
+        const int order = int(rng() % 3);
+        const auto cells = allCells(*g);
+        const auto stored = storedCells(*g);
+        const auto merged = blocks(*g);
+        g->Group(by);
+        log += "; group " + std::to_string(by);
+        g->SubGroup(sub1);
+        log += "; subgroup " + std::to_string(sub1);
+        if (sub2 != sub1) {
+            g->SubGroup(sub2);
+            log += "; subgroup " + std::to_string(sub2);
+        }
+        if (order == 1) {
+            g->SubUnGroup(sub1);
+            log += "; subungroup " + std::to_string(sub1);
+        } else if (order == 2 && sub2 != sub1) {
+            g->SubUnGroup(sub2);
+            log += "; subungroup " + std::to_string(sub2);
+        }
+        g->UnGroup();
+        ASSERT_EQ(allCells(*g), cells) << "round " << round << ": " << log;
+        ASSERT_EQ(storedCells(*g), stored) << "round " << round << ": " << log;
+        ASSERT_EQ(blocks(*g), merged) << "round " << round << ": " << log;
+    }
+}
