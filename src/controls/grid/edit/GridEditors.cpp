@@ -1,6 +1,7 @@
 // The grid's editor controls besides the combo and their key protocol.
 #include "controls/grid/edit/GridEditors.h"
 
+#include "controls/grid/edit/EditRules.h"
 #include "controls/grid/util/ExtUtil.h"
 #include "platform/core/Messages.h"
 
@@ -44,6 +45,21 @@ bool filterEditBtnChar(TEditorType kind, const TExtMaskEdit* edit, TWMKey& msg, 
         MessageBeep();
     msg.CharCode = 0;
     return false;
+}
+
+// Whether a paste into an edit with a button of a number kind leaves a number in it, as the
+// grid's text editor of that kind asks of a paste; the typed characters meet the same kind's
+// filter one by one, which a paste would otherwise pass by.
+bool pasteKeepsNumber(TEditorType kind, const TExtMaskEdit& edit, const QString& paste)
+{
+    TEditorType rule = edNormal;
+    if (kind == edNumericEditBtn || kind == edNumericUnitEditBtn)
+        rule = edNumeric;
+    else if (kind == edFloatEditBtn || kind == edFloatUnitEditBtn)
+        rule = edFloat;
+    if (rule == edNormal)
+        return true;
+    return PastedEditorText(rule, edit.text(), edit.SelStart(), edit.SelLength(), paste, 0, QString()).has_value();
 }
 
 // A key press to an editor control that is no edit: its KeyDown first; what that leaves goes to
@@ -539,6 +555,8 @@ void TGridEditBtn::WMPaste()
     const qsizetype crlf = paste.indexOf(QStringLiteral("\r\n"));
     if (crlf >= 0 && crlf == paste.size() - 2)
         paste.chop(2);
+    if (!pasteKeepsNumber(m_grid->EditControl(), *this, paste))
+        return;
     // The pasted text stays selected where it replaced a selection.
     if (PasteText(paste, hasSelectedText()))
         m_grid->SetCurrentCellText(text());
@@ -704,6 +722,12 @@ void TGridUnitEditBtn::WMChar(TWMKey& msg)
     }
     if (filterEditBtnChar(m_grid->EditControl(), this, msg, KeyShift().testFlag(ssCtrl)))
         TXgrUnitEditBtn::WMChar(msg);
+}
+
+void TGridUnitEditBtn::WMPaste()
+{
+    if (pasteKeepsNumber(m_grid->EditControl(), *this, ClipboardText()))
+        TXgrUnitEditBtn::WMPaste();
 }
 
 void TGridUnitEditBtn::ShowStored()

@@ -191,6 +191,7 @@ public:
 protected:
     bool WantSpecialKey(quint16 key) override;
     void WMChar(TWMKey& msg) override;
+    void WMPaste() override;
     void KeyDown(quint16& key, TShiftState shift) override;
     void DoExit() override;
 

@@ -12,6 +12,7 @@
 #include "controls/grid/editors/XgrEdit.h"
 #include "controls/grid/editors/XgrSpin.h"
 #include "controls/grid/input/GridInput.h"
+#include "controls/grid/util/ExtUtil.h"
 #include "platform/grid/InplaceEdit.h"
 #include "platform/core/DateTime.h"
 #include "platform/exchange/Exchange.h"
@@ -153,16 +154,21 @@ public:
         QCoreApplication::processEvents();
         if (made)
             *made = grid;
+        const bool editBtn = kind == edEditBtn || kind == edNumericEditBtn || kind == edFloatEditBtn;
+        const bool unitEditBtn = kind == edNumericUnitEditBtn || kind == edFloatUnitEditBtn;
         QWidget* edit = kind == edSpinEdit  ? static_cast<QWidget*>(grid->SpinEdit())
-                        : kind == edEditBtn  ? static_cast<QWidget*>(grid->EditBtn())
+                        : editBtn  ? static_cast<QWidget*>(grid->EditBtn())
+                        : unitEditBtn  ? static_cast<QWidget*>(grid->UnitEditBtn())
                         : kind == edComboEdit ? static_cast<QWidget*>(grid->EditCombo())
                         : kind == edDateEdit ? static_cast<QWidget*>(grid->GetDateEditor())
                                              : grid->NormalEdit()->editWidget();
         Editor e{edit, {}, std::shared_ptr<QWidget>(grid)};
         if (kind == edSpinEdit)
             e.text = [grid] { return grid->SpinEdit()->text(); };
-        else if (kind == edEditBtn)
+        else if (editBtn)
             e.text = [grid] { return grid->EditBtn()->text(); };
+        else if (unitEditBtn)
+            e.text = [grid] { return grid->UnitEditBtn()->text(); };
         else if (kind == edComboEdit)
             e.text = [grid] { return grid->EditCombo()->Text(); };
         else if (kind == edDateEdit)
@@ -700,6 +706,56 @@ TEST_F(TextRoutesTest, TheGridsTextEditorPastesAsOneStepWhereTheCaretStands)
             EXPECT_EQ(selected(), QString::fromUtf8(c.undoneSelected));
             EXPECT_EQ(grid->Cells(1, 1), editor->text());
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A paste into an editor with a button of a number kind meets the kind's rule as a whole: one that
+// leaves no number is refused and the editor and the cell keep their text, as in the grid's text
+// editor of the same kind. Before, the paste went in whatever it held, past the filter that refuses
+// the same characters typed.
+TEST_F(TextRoutesTest, ANumberEditorWithAButtonRefusesAPasteThatLeavesNoNumber)
+{
+    const QChar point = GetDecimalSeparator();
+    const struct {
+        TEditorType kind;
+        QString pasted;
+        QString after; // the cell "12" once the paste went in at its end
+    } cases[] = {
+        {edNumericEditBtn, "3", "123"},
+        {edNumericEditBtn, "3a", "12"},
+        {edNumericEditBtn, "-3", "12"},
+        {edNumericEditBtn, QString(point) + "5", "12"},
+        {edFloatEditBtn, QString(point) + "5", QString("12") + point + "5"},
+        {edFloatEditBtn, "x", "12"},
+        {edFloatEditBtn, QString(point) + "5" + point, "12"},
+        {edNumericUnitEditBtn, "3", "123"},
+        {edNumericUnitEditBtn, "a", "12"},
+        {edFloatUnitEditBtn, "e", "12"},
+        {edEditBtn, "a", "12a"}, // no number kind: every text goes in
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << ", pasted " << c.pasted.toStdString());
+        TExtStringGridInput* grid = nullptr;
+        const Editor e = gridEditor(c.kind, QStringLiteral("12"), &grid);
+        const bool unit = c.kind == edNumericUnitEditBtn || c.kind == edFloatUnitEditBtn;
+        auto* edit = qobject_cast<TXgrEditBtn*>(e.edit.data());
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(edit->hasFocus());
+        ASSERT_EQ(edit->text(), "12");
+        QTest::keyClick(edit, Qt::Key_End);
+        // Shift+Insert: the integer kinds' filter takes Ctrl+V's character no more than a letter.
+        QApplication::clipboard()->setText(c.pasted);
+        QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+        EXPECT_EQ(edit->text(), c.after);
+        if (!unit) {
+            EXPECT_EQ(grid->Cells(1, 1), c.after);
+        }
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(grid->Cells(1, 1), c.after);
     }
 }
 
