@@ -843,11 +843,11 @@ void TExtCustomDropDown::BoxWrite(const QString& t)
     // takes the character back: the character's own edit of the box is taken back first (when
     // one step of the box's history does that), so that the step leads to the text as it was
     // before the character, not to one the rules never let stand. A write of the program's ends
-    // the box's history. A masked box's history steps back over its places one by one, which a
-    // rewrite can take back only where the box's own edit left the text as it was (a paste).
+    // the box's history. A masked box is written the same way: the whole text inserted over a
+    // selection of all of it fills the mask from its first place on.
     const bool masked = !inputMask().isEmpty();
     bool written = text() == t;
-    if (s_typedChar && s_typedChar->box == this && (!masked || text() == s_typedChar->before)) {
+    if (s_typedChar && s_typedChar->box == this) {
         TTypedChar& typed = *s_typedChar;
         bool undone = false;
         if (text() != typed.before && isUndoAvailable()) {

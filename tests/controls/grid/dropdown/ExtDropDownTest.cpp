@@ -2255,3 +2255,41 @@ TEST_F(ExtDropDownTest, CtrlZTakesAPasteIntoAMaskedEditBackAsOneStep)
 }
 
 } // namespace
+
+namespace {
+
+// A key in a masked edit whose type rewrites the text (a word re-cased) is a step Ctrl+Z takes back
+// like any other key, to the text and the caret the key found, and the keys before it stay to be
+// taken back in turn. Before, the rewrite wrote the text anew, which ended the edit's history.
+TEST_F(ExtDropDownTest, CtrlZTakesBackAKeyTheTypeRewroteInAMaskedEdit)
+{
+    dd->SetEditType(etMixedCase);
+    for (const char* mask : {"aaaaaaaa;_", "aaa-aa;_", "aaa-aa;0;_"}) {
+        SCOPED_TRACE(mask);
+        dd->SetEditMask(QString::fromLatin1(mask));
+        dd->SetEditText(QString());
+        dd->InputSetCaret(0);
+        const QString empty = dd->displayText();
+        UserType(window, QStringLiteral("a"));
+        const QString a = dd->displayText();
+        ASSERT_TRUE(a.startsWith(u'A'));
+        UserType(window, QStringLiteral("b"));
+        const QString ab = dd->displayText();
+        ASSERT_TRUE(ab.startsWith(QStringLiteral("Ab")));
+        // Typed over the first place: the word re-cased.
+        UserKey(window, Qt::Key_Home);
+        UserType(window, QStringLiteral("d"));
+        ASSERT_TRUE(dd->displayText().startsWith(QStringLiteral("Db")));
+        UserKey(window, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(dd->displayText(), ab);
+        EXPECT_EQ(dd->cursorPosition(), 0);
+        UserKey(window, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(dd->displayText(), a);
+        UserKey(window, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(dd->displayText(), empty);
+    }
+    dd->SetEditMask(QString());
+    dd->SetEditType(etString);
+}
+
+} // namespace
