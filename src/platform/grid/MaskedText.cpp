@@ -109,7 +109,7 @@ bool writeLinePaste(QLineEdit& box, const QString& result, int start, int count,
     const QString mask = box.echoMode() == QLineEdit::Normal ? box.inputMask() : QString();
     if (mask.isEmpty() ? result.size() > box.maxLength() : !maskTakesWhole(box.inputMask(), result))
         return false;
-    LinePasteStep found{box.displayText(), QString(), box.cursorPosition(), box.cursorPosition()};
+    LinePasteStep found{box.displayText(), QString(), box.text(), box.cursorPosition(), box.cursorPosition()};
     if (box.hasSelectedText()) {
         found.anchor = box.selectionStart() == box.cursorPosition() ? box.selectionEnd() : box.selectionStart();
     }
@@ -138,7 +138,14 @@ bool writeLinePaste(QLineEdit& box, const QString& result, int start, int count,
 void undoLine(QLineEdit& box, std::optional<LinePasteStep>& step)
 {
     const QString shown = box.displayText();
-    box.undo();
+    if (box.echoMode() != QLineEdit::Normal) {
+        // The line edit's undo of a hidden text empties it, whatever the last step was.
+        if (!step || step->to != shown)
+            return;
+        box.setText(step->fromText);
+    } else {
+        box.undo();
+    }
     if (step && step->to == shown && step->from == box.displayText()) {
         if (step->anchor == step->caret)
             box.setCursorPosition(step->caret);

@@ -34,6 +34,8 @@ int maskedPlaceAfter(const QString& inputMask, const QString& text, int count);
 struct LinePasteStep {
     QString from;
     QString to;
+    // The text before the paste: an edit that hides its text shows no more than its length.
+    QString fromText;
     int anchor = 0;
     int caret = 0;
 };
@@ -47,7 +49,8 @@ bool writeLinePaste(QLineEdit& box, const QString& result, int start, int count,
                     std::optional<LinePasteStep>& step);
 
 // The edit's undo. Where it takes back the paste `step` tells of, the selection that paste found
-// comes back too; the step is then spent.
+// comes back too; the step is then spent. An edit that hides its text (a password) takes back
+// only that paste: its own undo would empty it whole.
 void undoLine(QLineEdit& box, std::optional<LinePasteStep>& step);
 
 } // namespace platform

@@ -760,3 +760,40 @@ TEST_F(TextRoutesTest, ANumberEditorWithAButtonRefusesAPasteThatLeavesNoNumber)
 }
 
 } // namespace
+
+
+namespace {
+
+// Ctrl+Z in a password cell takes back a paste, to the text and selection it found, and never
+// empties the cell: the line edit's own undo of a hidden text throws the whole of it away. Before,
+// Ctrl+Z after a paste or a typed key left the cell's editor empty.
+TEST_F(TextRoutesTest, CtrlZInAPasswordCellTakesBackAPasteAndLosesNothing)
+{
+    for (const int selected : {0, 2}) {
+        SCOPED_TRACE(selected);
+        TExtStringGridInput* grid = nullptr;
+        const Editor e = gridEditor(edPassword, QStringLiteral("abc"), &grid);
+        auto* line = qobject_cast<QLineEdit*>(e.edit.data());
+        ASSERT_NE(line, nullptr);
+        ASSERT_EQ(line->echoMode(), QLineEdit::Password);
+        QTest::keyClick(line, Qt::Key_End);
+        for (int i = 0; i < selected; ++i)
+            QTest::keyClick(line, Qt::Key_Left, Qt::ShiftModifier);
+        QApplication::clipboard()->setText(QStringLiteral("xy"));
+        QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(e.text(), selected ? "axy" : "abcxy");
+        QTest::keyClick(line, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(e.text(), "abc");
+        EXPECT_EQ(line->cursorPosition(), 3 - selected);
+        EXPECT_EQ(line->selectionLength(), selected);
+        // A key typed: Ctrl+Z keeps it rather than empty the cell.
+        QTest::keyClick(line, Qt::Key_End);
+        QTest::keyClicks(line, QStringLiteral("d"));
+        QTest::keyClick(line, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(e.text(), "abcd");
+        QTest::keyClick(line, Qt::Key_Return);
+        EXPECT_EQ(grid->Cells(1, 1), "abcd");
+    }
+}
+
+} // namespace
