@@ -1734,6 +1734,26 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
         const int th = canvas.textHeight(QStringLiteral("gh"));
         return th + (th + s.RowSpacing) / 8;
     };
+    // The step of the tallest line a row's cells begin with: each cell prints in its own font
+    // (the fixed cells', a column's own), which may be larger than the print font. Room for a
+    // line of the row, and a cut between its lines, ask for this, else such a line is cut.
+    auto rowLineStep = [&](int row) {
+        int step = lineStep();
+        QImage surface(1, 1, QImage::Format_RGB32);
+        Canvas canvas(&surface);
+        for (int c : rowColumns()) {
+            const QPoint base = m_grid.BaseCell(m_grid.RealColIndex(c), row);
+            TCellFormat f;
+            f.font = platform::Font{s.Font, s.FontColor, 0};
+            TGridDrawState state;
+            m_grid.GetVisualProperties(base.x(), base.y(), state, true, false, true, f);
+            canvas.font() = f.font;
+            canvas.font().font = mapped(f.font.font, FontScaleFactor);
+            const int th = canvas.textHeight(QStringLiteral("gh"));
+            step = std::max(step, th + (th + s.RowSpacing) / 8);
+        }
+        return step;
+    };
     // Draws what falls between from and to (y) of the page only.
     auto drawPart = [&](int from, int to, const std::function<void()>& draw) {
         if (!drawing() || !inRange(m_pageNr)) {
@@ -1926,7 +1946,7 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
                 int line = 0;
                 auto placeBands = [&] {
                     const int rest = 2 * m_p + PrintRowHeight(r) + s.RowSpacing - rowDone;
-                    line = std::min(rest, m_p + std::max(m_th, lineStep()));
+                    line = std::min(rest, m_p + std::max(m_th, rowLineStep(r)));
                     g = bands;
                     header = m_pageHeight - g - e - s.TitleSpacing >= line;
                     footer = header || m_pageHeight - g >= line;
@@ -1983,10 +2003,10 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
                 const int top = y - rowDone; // where the row's top stands on this page
                 int cut = top + h;
                 if (cut > bottom && bottom > y) {
-                    // Between two lines of text where the print font's lines fall, so that no
-                    // line of a cell's several lines is split over two pages.
+                    // Between two lines of text where the row's tallest lines fall, so that no
+                    // line of a cell's several lines in that font is split over two pages.
                     cut = bottom;
-                    const int step = lineStep();
+                    const int step = rowLineStep(r);
                     if (step > 0) {
                         const int between = top + m_p + (bottom - top - m_p) / step * step;
                         if (between > y + step)

@@ -1579,3 +1579,51 @@ TEST(GridPrintLayout, TheBandsGiveWayForALineOfTheFixedRowThatHeadsTheFirstPage)
         EXPECT_GE(whole, 3) << k.name;
     }
 }
+
+TEST(GridPrintLayout, ARowInALargerFontThanThePrintFontIsNeverCutThroughItsLine)
+{
+    // A small print font, and rows whose cells print in a larger font of their own: the fixed
+    // row's font, or a column's print font. Under the header there is room for a line of the
+    // print font but not for one of the larger font: the room and the cut must be measured in
+    // the larger font, or its line is printed as a sliver on each page.
+    struct Case {
+        const char* name;
+        bool repeatRows;
+        int fixedPt;
+        std::vector<int> columnPt;
+        int headerSize;
+    };
+    const Case cases[] = {
+        {"fixed rows in a larger font, repeated", true, 24, {}, 460},
+        {"fixed rows in a larger font, not repeated", false, 24, {}, 460},
+        {"a column's own larger print font", false, 6, {0, 24, 0}, 460},
+    };
+    for (const Case& k : cases) {
+        PrintCase c = table(3, 6);
+        c.printPt = 6;
+        c.fixedPt = k.fixedPt;
+        c.columnPt = k.columnPt;
+        c.repeatRows = k.repeatRows;
+        c.paper = QSizeF(2100, 600);
+        c.title = ppTopCenter;
+        c.titleText = QStringLiteral("Report");
+        c.headerSize = k.headerSize;
+        auto g = buildGrid(c);
+        controls::grid::print::TGridPrinter printer(*g);
+        RecordingSurface surface(c.paper);
+        ASSERT_GT(printer.Print(surface), 0) << k.name;
+        int whole = 0;
+        for (const TextRun& t : surface.engine().texts) {
+            if (t.text.isEmpty() || t.text == QStringLiteral("Report") || t.text.startsWith(QStringLiteral("Page")))
+                continue;
+            const QRectF shown = t.clipped ? t.ink.intersected(t.clip) : t.ink;
+            if (shown.isEmpty())
+                continue;
+            EXPECT_TRUE(shown.height() >= t.ink.height() - 0.5)
+                << k.name << ": " << t.text.toStdString() << " on page " << t.page << " cut to " << shown.height()
+                << " of " << t.ink.height();
+            ++whole;
+        }
+        EXPECT_GE(whole, 3) << k.name;
+    }
+}
