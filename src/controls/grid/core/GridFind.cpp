@@ -48,46 +48,90 @@ QString upperKeepingLength(const QString& text)
     return r;
 }
 
-// Replaces every hit in the text as the search reads it with the tags ignored (from a "<" to the
-// next ">"); the tags stay as they are. A hit may run across tags: the new text takes the hit's
-// first place, and the tags the hit ran across follow it, so that the formatting they open or
-// close goes on where it did. A line break tag ("<BR>", "<HR>") is no such tag: the search
-// reads it as the line break it stands for, and it goes with the hit's text.
-QString replaceBetweenTags(const QString& text, const QString& from, const QString& to, Qt::CaseSensitivity cs)
+// The places of every hit of `from` in `text`, one after the other, compared as the cell test
+// compares them: without the case, both upper-cased one character for one. A case-insensitive
+// compare of its own would find other letters (a dotless "i" is no "i" for it, a Kelvin sign
+// is a "k"), so that a cell the search found would keep its hit, or lose text the search never
+// matched.
+std::vector<qsizetype> hitsOf(const QString& text, const QString& from, bool matchCase)
 {
-    // The text as the search reads it, each character with the span of the cell text it came
-    // from (both characters of a line break the whole tag), and the tags' spans.
+    std::vector<qsizetype> hits;
+    if (from.isEmpty())
+        return hits;
+    const QString t = matchCase ? text : upperKeepingLength(text);
+    const QString f = matchCase ? from : upperKeepingLength(from);
+    for (qsizetype at = 0; (at = t.indexOf(f, at)) >= 0; at += f.size())
+        hits.push_back(at);
+    return hits;
+}
+
+QString replaceHits(const QString& text, const QString& from, const QString& to, bool matchCase)
+{
+    QString r;
+    qsizetype copied = 0;
+    for (const qsizetype at : hitsOf(text, from, matchCase)) {
+        r += QStringView(text).mid(copied, at - copied);
+        r += to;
+        copied = at + from.size();
+    }
+    r += QStringView(text).mid(copied);
+    return r;
+}
+
+// Replaces every hit in the text as the search reads it with the tags ignored; the tags stay as
+// they are. The text is read as StripHTMLTags reads it: a line break tag ("<BR>", "<HR>") is the
+// line break it stands for, and goes with a hit's text; then a tag runs from a "<" to the next
+// ">" that is no line break tag's, and a "<" with none after it is text. A hit may run across
+// tags: the new text takes the hit's first place, and the tags the hit ran across follow it, so
+// that the formatting they open or close goes on where it did.
+QString replaceBetweenTags(const QString& text, const QString& from, const QString& to, bool matchCase)
+{
     struct Span {
         qsizetype begin, end;
     };
-    std::vector<Span> units, tags;
-    QString read;
-    units.reserve(size_t(text.size()));
+    // First the line breaks: each character with the span of the cell text it came from (both
+    // characters of a line break the whole tag).
+    struct Unit {
+        QChar ch;
+        Span span;
+    };
+    std::vector<Unit> chars;
+    chars.reserve(size_t(text.size()));
     for (qsizetype i = 0; i < text.size();) {
         const QStringView tag = QStringView(text).mid(i, 4);
         if (tag.compare(u"<BR>", Qt::CaseInsensitive) == 0 || tag.compare(u"<HR>", Qt::CaseInsensitive) == 0) {
-            units.push_back({i, i + 4});
-            units.push_back({i, i + 4});
-            read += QStringLiteral("\r\n");
+            chars.push_back({u'\r', {i, i + 4}});
+            chars.push_back({u'\n', {i, i + 4}});
             i += 4;
-            continue;
+        } else {
+            chars.push_back({text.at(i), {i, i + 1}});
+            ++i;
         }
-        if (text.at(i) == u'<') {
-            if (const qsizetype gt = text.indexOf(u'>', i); gt >= 0) {
-                tags.push_back({i, gt + 1});
+    }
+    // Then the tags.
+    std::vector<Span> units, tags;
+    QString read;
+    units.reserve(chars.size());
+    for (size_t i = 0; i < chars.size();) {
+        if (chars[i].ch == u'<') {
+            size_t gt = i + 1;
+            while (gt < chars.size() && chars[gt].ch != u'>')
+                ++gt;
+            if (gt < chars.size()) {
+                tags.push_back({chars[i].span.begin, chars[gt].span.end});
                 i = gt + 1;
                 continue;
             }
         }
-        units.push_back({i, i + 1});
-        read += text.at(i);
+        units.push_back(chars[i].span);
+        read += chars[i].ch;
         ++i;
     }
     QString r;
     r.reserve(text.size());
     qsizetype copied = 0; // the cell text up to here is in r
     size_t t = 0;
-    for (qsizetype at = 0; (at = read.indexOf(from, at, cs)) >= 0; at += from.size()) {
+    for (const qsizetype at : hitsOf(read, from, matchCase)) {
         const Span& first = units[size_t(at)];
         const Span& last = units[size_t(at + from.size() - 1)];
         // A line break's tag ending one hit may start the next: it went with the first.
@@ -702,7 +746,7 @@ int TExtStringGrid::Replace(const QString& origStr, const QString& newStr, TFind
     // The hit's cell as the walk read it: a real column unless hidden columns were searched as
     // such, a real row when hidden rows were.
     const bool byRealRow = params.Has(fnIncludeHiddenRows);
-    const Qt::CaseSensitivity cs = params.Has(fnMatchCase) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const bool matchCase = params.Has(fnMatchCase);
     int count = 0;
     QPoint pos(-1, -1);
     for (;;) {
@@ -717,11 +761,8 @@ int TExtStringGrid::Replace(const QString& origStr, const QString& newStr, TFind
         const int shownRow = byRealRow ? (IsHiddenRow(r) ? -1 : DisplRowIndex(r)) : r;
         const QString before = shownRow < 0 ? AllGridCells(c, r) : StoredCellEx(c, shownRow);
         // With tags ignored the hit was in the text between them: the tags stay as they are.
-        QString after = before;
-        if (params.Has(fnIgnoreHTMLTags))
-            after = replaceBetweenTags(before, origStr, newStr, cs);
-        else
-            after.replace(origStr, newStr, cs);
+        const QString after = params.Has(fnIgnoreHTMLTags) ? replaceBetweenTags(before, origStr, newStr, matchCase)
+                                                           : replaceHits(before, origStr, newStr, matchCase);
         // Every hit counts. A cell whose text stays as it was (the new text equal to the hit's)
         // is not written nor marked modified.
         ++count;

@@ -444,6 +444,45 @@ TEST(FindTest, ReplaceWithTagsIgnoredRunsAcrossALineBreak)
     }
 }
 
+// Replace rewrites what the search found in the cell and nothing the search would not find:
+// letters compared as the cell test compares them without the case, the text read with the
+// tags ignored as the search reads it (a "<" with no ">" after it is text, also when a line break
+// tag follows it). Afterwards the search finds the text no more.
+TEST(FindTest, ReplaceRewritesWhatTheSearchFoundAndNothingElse)
+{
+    struct Case {
+        const char* name;
+        QString cell, from, to;
+        TFindParams params;
+        QString after;
+    };
+    const QString dotlessI = QStringLiteral("\u0131");
+    const QString kelvin = QStringLiteral("\u212A");
+    const Case cases[] = {
+        {"a dotless i is an i", dotlessI + "n", "IN", "on", {}, "on"},
+        {"a dotless i between tags", "<b>" + dotlessI + "</b>", "i", "x", {fnIgnoreHTMLTags}, "<b>x</b>"},
+        {"a Kelvin sign is no k", "k" + kelvin, "k", "x", {}, "x" + kelvin},
+        {"a Kelvin sign between tags", "<i>k</i>" + kelvin, "K", "x", {fnIgnoreHTMLTags}, "<i>x</i>" + kelvin},
+        {"a < before a line break tag is text", "x<i<BR>y", "i", "u", {fnIgnoreHTMLTags}, "x<u<BR>y"},
+        {"an unclosed < is text", "a<b c", "<b", "-", {fnIgnoreHTMLTags}, "a- c"},
+        {"an entity is read as written", "Tom &amp; Jerry", "&amp;", "and", {fnIgnoreHTMLTags}, "Tom and Jerry"},
+        {"hits at the start and the end, replaced by nothing", "<i>ab</i>cAB", "ab", "", {fnIgnoreHTMLTags},
+         "<i></i>c"},
+        {"hits at the start and the end, no tags", "abcab", "AB", "", {}, "c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TExtStringGrid g;
+        g.SetColCount(2);
+        g.SetRowCount(2);
+        g.SetCells(1, 1, c.cell);
+        ASSERT_EQ(g.FindFirst(c.from, c.params), QPoint(1, 1));
+        EXPECT_EQ(g.Replace(c.from, c.to, c.params), 1);
+        EXPECT_EQ(g.Cells(1, 1), c.after);
+        EXPECT_EQ(g.FindFirst(c.from, c.params), QPoint(-1, -1));
+    }
+}
+
 // Rows and columns put in, taken out, moved or hidden between two searches: FindNext goes on
 // after the cell it found last, wherever that cell now stands. When its row or column went, it
 // goes on with the cells the walk had not reached, from where the cell stood.
