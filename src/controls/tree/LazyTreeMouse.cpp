@@ -545,16 +545,24 @@ void TBaseLazyTree::HandleMouseDown(TMouseButton Button, TShiftState Keys, int X
             DoFocusChange(FFocusedNode, FFocusedColumn);
             if (!alive)
                 return;
+            if (!selecting.Node) {
+                dropPress({tsToggleFocusedSelection});
+                return;
+            }
         }
     }
     if (FSelectionCount == 0)
         Change(nullptr);
     if (!alive)
         return;
+    if (HitInfo.HitNode && !selecting.Node) {
+        dropPress({tsToggleFocusedSelection});
+        return;
+    }
     if (autoDrag && isAnyHit &&
         (FStates.contains(tsLeftButtonDown) || FStates.contains(tsRightButtonDown) || FStates.contains(tsMiddleButtonDown))) {
         FDragThreshold = kDragThreshold;
-        DoStateChange({FDragType == dtOLE ? tsOLEDragPending : tsVCLDragPending});
+        stateChanged({FDragType == dtOLE ? tsOLEDragPending : tsVCLDragPending});
     }
 }
 

@@ -3544,3 +3544,60 @@ TEST(Input, APressWhoseFocusHandlerDeletesTheNodePressedOnLeavesNoEditOrBandPend
         EXPECT_EQ(checkInvariants(*t.tree), QString());
     }
 }
+
+// A press whose handler told of the new focus, or whose state handler as the drag is armed,
+// deletes the node pressed on (a list that drops the entry chosen) ends there as well, with the
+// left and with the middle button: no edit waits for the release, and no drag for the move.
+TEST(Input, APressWhoseFocusChangedOrDragHandlerDeletesTheNodePressedOnLeavesNothingPending)
+{
+    const struct {
+        const char* what;
+        Qt::MouseButton button;
+        bool drag; // the state handler as the drag is armed, else the focus handler
+        TLazyTreeState pending;
+    } rows[] = {
+        {"focus, left", Qt::LeftButton, false, tsEditPending},
+        {"focus, middle", Qt::MiddleButton, false, tsEditPending},
+        {"drag, left", Qt::LeftButton, true, tsOLEDragPending},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        InputTree t;
+        t.tree->SetEditDelay(10);
+        t.tree->TreeOptions().SetMiscOptions(t.tree->TreeOptions().MiscOptions() + toEditable + toEditOnClick);
+        t.tree->TreeOptions().SetSelectionOptions({toMultiSelect, toAlwaysSelectNode, toMiddleClickSelect});
+        if (r.drag)
+            t.tree->SetDragMode(dmAutomatic);
+        // n2 is selected, n3 has the focus: a press on n2 moves the focus and arms the edit.
+        t.click(t.label("n2"));
+        t.click(t.label("n3"), Qt::ControlModifier);
+        ASSERT_EQ(t.selection(), QStringLiteral("n2,n3"));
+        PLazyNode victim = t.node("n2");
+        const auto deleteVictim = [&](TBaseLazyTree* sender) {
+            PLazyNode v = victim;
+            victim = nullptr;
+            sender->DeleteNode(v);
+        };
+        if (r.drag) {
+            t.tree->OnStateChange = [&](TBaseLazyTree* sender, TLazyTreeStates enter, TLazyTreeStates) {
+                if (victim && enter.contains(tsOLEDragPending))
+                    deleteVictim(sender);
+            };
+        } else {
+            t.tree->OnFocusChanged = [&](TBaseLazyTree* sender, PLazyNode n, TColumnIndex) {
+                if (victim && n == victim)
+                    deleteVictim(sender);
+            };
+        }
+        const QPoint at = t.label("n2");
+        QTest::mousePress(t.view(), r.button, {}, at);
+        ASSERT_EQ(victim, nullptr);
+        EXPECT_FALSE(t.tree->TreeStates().contains(r.pending));
+        QTest::mouseRelease(t.view(), r.button, {}, at);
+        t.tree->OnFocusChanged = nullptr;
+        t.tree->OnStateChange = nullptr;
+        QTest::qWait(60);
+        EXPECT_FALSE(t.tree->IsEditing());
+        EXPECT_EQ(checkInvariants(*t.tree), QString());
+    }
+}
