@@ -1146,7 +1146,8 @@ protected:
     uint32_t WriteChildRecords(TLazyTreeStreamWriter& Stream, PLazyNode Parent, std::vector<PLazyNode>* Written = nullptr);
     void ReadStream(QIODevice& Stream, PLazyNode TargetNode, bool Replace);
     // The device OnSaveNode writes to and OnLoadNode reads from, while a stream is written or read.
-    std::unique_ptr<QBuffer> FNodeChunkBuffer;
+    // Shared: a handler keeps its device while a save or load it runs deletes the tree.
+    std::shared_ptr<QBuffer> FNodeChunkBuffer;
     int FStreamDepth = 0;
 
     // --- notifications ----------------------------------------------------------------------

@@ -338,9 +338,9 @@ PLazyNode TBaseLazyTree::InsertRecords(const QByteArray& Records, TBaseLazyTree*
         return nullptr;
     // A handler may write or read other records meanwhile: they get a device of their own, and
     // the one of a save or load that runs the move or copy is back afterwards.
-    std::unique_ptr<QBuffer> outer = std::move(Tree->FNodeChunkBuffer);
+    std::shared_ptr<QBuffer> outer = std::move(Tree->FNodeChunkBuffer);
     try {
-        Tree->FNodeChunkBuffer = std::make_unique<QBuffer>();
+        Tree->FNodeChunkBuffer = std::make_shared<QBuffer>();
         // The handlers may delete the node made, the one the next goes after, or the target: the
         // next record goes after the last node made that is left, else to the target by the
         // mode, and no record is read once the target went too. A copy stops once the target
@@ -402,7 +402,7 @@ PLazyNode TBaseLazyTree::InsertRecords(const QByteArray& Records, TBaseLazyTree*
             if (!self.Tree)
                 break;
         }
-        // A handler that deleted the tree took the device of an outer load with it.
+        // A tree a handler deleted is not given the device of an outer load back.
         if (!last.Tree)
             return nullptr;
         Tree->FNodeChunkBuffer = std::move(outer);

@@ -296,16 +296,17 @@ void TBaseLazyTree::WriteChunks(TLazyTreeStreamWriter& Stream, PLazyNode Node)
     if (!written.Node)
         return;
 
-    // The user chunk, only when the handler wrote something.
-    if (!FNodeChunkBuffer)
+    // The user chunk, only when the handler wrote something. The handler may delete the tree, also
+    // inside a save or load of its own: it keeps its device until it returns.
+    const std::shared_ptr<QBuffer> device = FNodeChunkBuffer;
+    if (!device)
         return;
-    FNodeChunkBuffer->seek(0);
-    FNodeChunkBuffer->buffer().truncate(0);
-    DoSaveNode(Node, *FNodeChunkBuffer);
-    // The handler may delete the tree, and with it the device it wrote to.
+    device->seek(0);
+    device->buffer().truncate(0);
+    DoSaveNode(Node, *device);
     if (!written.Tree)
         return;
-    const QByteArray& user = FNodeChunkBuffer->buffer();
+    const QByteArray& user = device->buffer();
     if (user.isEmpty())
         return;
     Stream.WriteInt32(UserChunk);
@@ -329,10 +330,10 @@ uint32_t TBaseLazyTree::WriteRecords(QByteArray& Out, PLazyNode Node, bool Child
     TLazyTreeStreamWriter writer(Out);
     // A save handler may write or read other records meanwhile: they get a device of their own,
     // and the one this save's handlers write to is theirs again afterwards. One that deletes the
-    // tree ends the writing: the device of an outer save went with it.
+    // tree ends the writing: there is no tree to give an outer save its device back.
     const TNodeWatch alive(this, nullptr);
-    std::unique_ptr<QBuffer> outer = std::move(FNodeChunkBuffer);
-    FNodeChunkBuffer = std::make_unique<QBuffer>();
+    std::shared_ptr<QBuffer> outer = std::move(FNodeChunkBuffer);
+    FNodeChunkBuffer = std::make_shared<QBuffer>();
     FNodeChunkBuffer->open(QIODevice::ReadWrite);
     uint32_t written = 0;
     try {
@@ -468,10 +469,10 @@ void TBaseLazyTree::ReadStream(QIODevice& Stream, PLazyNode TargetNode, bool Rep
     if (!BeginUpdateAlive())
         return;
     // A load handler may write or read other records meanwhile: they get a device of their own.
-    std::unique_ptr<QBuffer> outer = std::move(FNodeChunkBuffer);
+    std::shared_ptr<QBuffer> outer = std::move(FNodeChunkBuffer);
     bool restored = false;
     try {
-        FNodeChunkBuffer = std::make_unique<QBuffer>();
+        FNodeChunkBuffer = std::make_shared<QBuffer>();
         uint32_t count = check.Version >= 2 ? check.Count : UINT32_MAX;
         while (into.Node && reader.Position() < check.RecordsEnd && count > 0) {
             --count;
@@ -482,7 +483,7 @@ void TBaseLazyTree::ReadStream(QIODevice& Stream, PLazyNode TargetNode, bool Rep
             }
             InternalAddFromStream(reader, check.Version, node);
         }
-        // A tree its handler deleted is not touched again; the device of an outer load went with it.
+        // A tree its handler deleted is not touched again, nor given an outer load's device back.
         if (!into.Tree)
             return;
         FNodeChunkBuffer = std::move(outer);
@@ -713,19 +714,20 @@ bool TBaseLazyTree::ReadChunk(TLazyTreeStreamReader& Stream, int Version, PLazyN
     case UserChunk: {
         if (ChunkSize <= 0)
             return true;
-        QBuffer& device = *FNodeChunkBuffer;
-        device.close();
-        device.setData(Stream.Data() + Stream.Position(), ChunkSize);
-        device.open(QIODevice::ReadOnly);
-        // A handler that deletes the tree takes the device with it.
+        // The handler may delete the tree, also inside a save or load of its own: it keeps its
+        // device until it returns.
+        const std::shared_ptr<QBuffer> device = FNodeChunkBuffer;
+        device->close();
+        device->setData(Stream.Data() + Stream.Position(), ChunkSize);
+        device->open(QIODevice::ReadOnly);
         const TNodeWatch alive(this, nullptr);
-        DoLoadNode(Node, device);
+        DoLoadNode(Node, *device);
         if (!alive.Tree) {
             Stream.Seek(Stream.Position() + ChunkSize);
             return true;
         }
-        const bool readSomething = device.pos() > 0;
-        device.close();
+        const bool readSomething = device->pos() > 0;
+        device->close();
         Stream.Seek(Stream.Position() + ChunkSize);
         return readSomething;
     }

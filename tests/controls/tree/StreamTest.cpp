@@ -1071,3 +1071,61 @@ TEST(TreeStream, ALoadHandlerThatChangesNodesNotCountedYetOrDeletesTheTreeLeaves
         }
     }
 }
+
+// A save or load handler whose nested save ends with the tree deleted (a window that closes while
+// it is saved): the handler still reads or writes the device it was handed until it returns,
+// and the outer save or load ends there.
+TEST(TreeStream, AHandlerWhoseNestedSaveDeletesTheTreeKeepsItsOwnDevice)
+{
+    for (const bool whileLoading : {false, true}) {
+        SCOPED_TRACE(whileLoading ? "loading" : "saving");
+        NamedTree t;
+        for (const char* path : {"A", "B"})
+            t.add(QString::fromLatin1(path));
+        NamedTree other;
+        NamedTree& asked = whileLoading ? other : t;
+        bool nesting = false;
+        bool deleted = false;
+        // B's handler saves A, whose handler deletes the tree; then B goes on with its device.
+        const auto nest = [&](PLazyNode node) {
+            if (nesting || asked.nameOf(node) != QLatin1String("B"))
+                return;
+            nesting = true;
+            EXPECT_TRUE(asked->SaveToBytes(asked.find(QStringLiteral("A"))).isEmpty());
+        };
+        const auto deleteAtA = [&](TBaseLazyTree* sender, PLazyNode node) {
+            if (!nesting || deleted || asked.nameOf(node) != QLatin1String("A"))
+                return false;
+            deleted = true;
+            asked.tree = nullptr;
+            delete sender;
+            return true;
+        };
+        t->OnSaveNode = [&](TBaseLazyTree* sender, PLazyNode node, QIODevice& s) {
+            if (whileLoading)
+                return (void)s.write(t.nameOf(node).toUtf8());
+            if (deleteAtA(sender, node))
+                return;
+            s.write("<");
+            nest(node);
+            s.write(">");
+        };
+        other->OnSaveNode = [&](TBaseLazyTree* sender, PLazyNode node, QIODevice&) { deleteAtA(sender, node); };
+        other->OnLoadNode = [&](TBaseLazyTree*, PLazyNode node, QIODevice& s) {
+            other.name(node, QString::fromUtf8(s.read(1)));
+            nest(node);
+            s.readAll();
+        };
+        if (whileLoading) {
+            const QByteArray bytes = t->SaveToBytes();
+            EXPECT_EQ(load(*other, bytes), 0);
+        } else {
+            QBuffer out;
+            out.open(QIODevice::WriteOnly);
+            t->SaveToStream(out);
+            EXPECT_EQ(out.size(), 0);
+        }
+        EXPECT_TRUE(deleted);
+        EXPECT_EQ(asked.tree, nullptr);
+    }
+}
