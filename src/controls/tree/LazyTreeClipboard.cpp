@@ -18,12 +18,16 @@ void TBaseLazyTree::GetNativeClipboardFormats(TFormatEtcArray& Formats)
 
 QByteArray TBaseLazyTree::NodeRecords(const TNodeArray& Nodes)
 {
-    // A save handler may delete a node still to be written: it is left out.
+    // A save handler may delete a node still to be written: it is left out. One that deletes the
+    // tree ends the writing.
     TFreedNodes freed(this);
     QByteArray records;
-    for (PLazyNode n : Nodes)
+    for (PLazyNode n : Nodes) {
+        if (!freed.Tree)
+            break;
         if (std::find(freed.Nodes.begin(), freed.Nodes.end(), n) == freed.Nodes.end())
             WriteRecords(records, n, false);
+    }
     return records;
 }
 
@@ -187,7 +191,11 @@ HRESULT TBaseLazyTree::RenderOLEData(const TFormatEtc& FormatEtcIn, TStgMedium& 
             nodes = FDragSelection;
         else
             nodes = GetSortedSelection(true);
+        // A save handler that deletes the tree leaves part of the nodes written: nothing is given.
+        const TNodeWatch alive(this, nullptr);
         const QByteArray records = NodeRecords(nodes);
+        if (!alive.Tree)
+            return E_FAIL;
         if (FormatEtcIn.tymed & TYMED_ISTREAM) {
             Medium.tymed = TYMED_ISTREAM;
             Medium.data = records;

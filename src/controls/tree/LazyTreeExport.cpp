@@ -661,8 +661,10 @@ QByteArray TCustomLazyStringTree::ContentToClipboard(uint16_t Format, TVSTTextSo
 
 HRESULT TCustomLazyStringTree::RenderOLEData(const TFormatEtc& FormatEtcIn, TStgMedium& Medium, bool ForClipboard)
 {
+    // The save and render handlers may delete the tree: there is no text to give then.
+    const TNodeWatch alive(this, nullptr);
     HRESULT result = TBaseLazyTree::RenderOLEData(FormatEtcIn, Medium, ForClipboard);
-    if (result == S_OK)
+    if (result == S_OK || !alive.Tree)
         return result;
     try {
         const QByteArray block = ContentToClipboard(FormatEtcIn.cfFormat, ForClipboard ? tstCutCopySet : tstSelected);

@@ -774,3 +774,36 @@ TEST(Clipboard, AStateHandlerThatDeletesEitherTreeAtAnyStateChangeEndsTheCall)
         }
     }
 }
+
+// Rendering the tree's nodes or its texts, where a save handler or the render handler deletes
+// the tree (a window that closes as it is copied from): nothing is given, and the freed tree is
+// not read for the nodes after or for the texts.
+TEST(Clipboard, ARenderWhoseHandlerDeletesTheTreeGivesNothing)
+{
+    for (const bool nodes : {true, false}) {
+        SCOPED_TRACE(nodes ? "nodes, save handler" : "texts, render handler");
+        ClipTree source;
+        source.select({"A", "C"});
+        bool deleted = false;
+        const auto deleteTree = [&] {
+            if (deleted)
+                return;
+            deleted = true;
+            delete source.tree.release();
+        };
+        const auto carry = source->OnSaveNode;
+        if (nodes) {
+            source->OnSaveNode = [&, carry](TBaseLazyTree* sender, PLazyNode node, QIODevice& s) {
+                carry(sender, node, s);
+                deleteTree();
+            };
+        } else {
+            source->OnRenderOLEData = [&](TBaseLazyTree*, const TFormatEtc&, TStgMedium&, bool, HRESULT&) { deleteTree(); };
+        }
+        auto object = std::make_shared<TLTDataObject>(source.tree.get(), false);
+        TStgMedium medium;
+        EXPECT_NE(object->GetData(formatOf(nodes ? CF_LAZYTREE() : CF_UNICODETEXT), medium), S_OK);
+        EXPECT_TRUE(deleted);
+        EXPECT_TRUE(medium.data.isEmpty());
+    }
+}
