@@ -402,7 +402,10 @@ void TBaseLazyTree::SetNodeHeight(PLazyNode Node, uint32_t Value)
     const uint16_t height = uint16_t(std::min<uint32_t>(Value, std::numeric_limits<uint16_t>::max()));
     if (!Node || Node == FRoot || Node->NodeHeight == height || FOptions->MiscOptions().contains(toReadOnly))
         return;
-    if (!InterruptValidation())
+    // The state handler may delete the node (or the tree) as the cache's build stops or is
+    // marked out of date: the change ends with it.
+    const TNodeWatch changed(this, Node);
+    if (!InterruptValidation() || !changed.Node)
         return;
     const int old = Node->NodeHeight;
     Node->NodeHeight = height;
@@ -410,11 +413,11 @@ void TBaseLazyTree::SetNodeHeight(PLazyNode Node, uint32_t Value)
         return;
     PropagateTotalHeight(Node, int(Node->NodeHeight) - old, true);
     UpdateEditBounds();
-    if (!InvalidateCache())
+    if (!InvalidateCache() || !changed.Node)
         return;
     if (!FStates.contains(tsValidating) && FullyVisible(Node) && !IsEffectivelyFiltered(Node) && FUpdateCount == 0 &&
         !FStates.contains(tsPainting) && !FStates.contains(tsSizing)) {
-        if (!ValidateCache())
+        if (!ValidateCache() || !changed.Node)
             return;
         InvalidateToBottom(Node);
         UpdateScrollBars(true);
@@ -444,8 +447,13 @@ void TBaseLazyTree::SetVisible(PLazyNode Node, bool Value)
     LtAssert(Node && Node != FRoot, "Invalid parameter.");
     if (Value == Node->States.contains(vsVisible))
         return;
-    if (!InterruptValidation())
-        return;
+    // The state handler may delete the node (or the tree) as the cache's build stops: the change
+    // ends with it.
+    {
+        const TNodeWatch changed(this, Node);
+        if (!InterruptValidation() || !changed.Node)
+            return;
+    }
     bool needRepaint = false;
     PLazyNode parent = Node->Parent;
     if (Value) {
@@ -490,8 +498,13 @@ void TBaseLazyTree::SetFiltered(PLazyNode Node, bool Value)
         return;
     if (Value == Node->States.contains(vsFiltered))
         return;
-    if (!InterruptValidation())
-        return;
+    // The state handler may delete the node (or the tree) as the cache's build stops: the change
+    // ends with it.
+    {
+        const TNodeWatch changed(this, Node);
+        if (!InterruptValidation() || !changed.Node)
+            return;
+    }
     bool needRepaint = false;
     const bool showFiltered = FOptions->PaintOptions().contains(toShowFilteredNodes);
     if (Value) {

@@ -362,3 +362,53 @@ TEST(PositionCache, ALookupWhoseMeasuringHandlerDeletesANodeAnswersForTheRowsLef
         EXPECT_EQ(found, before[2021].first);
     }
 }
+
+// Stopping the cache build and marking it out of date tell the state handler, and a program's
+// handler may delete the very node whose height, visibility or filter is being changed: the
+// change ends with that node, and the totals still add up over the nodes left.
+TEST(PositionCache, AStateHandlerThatDeletesTheNodeBeingChangedEndsTheChange)
+{
+    using Change = void (*)(TBaseLazyTree&, PLazyNode);
+    const struct {
+        const char* what;
+        Change change;
+    } rows[] = {
+        {"height", [](TBaseLazyTree& t, PLazyNode n) { t.SetNodeHeight(n, 40); }},
+        {"hidden", [](TBaseLazyTree& t, PLazyNode n) { t.SetVisible(n, false); }},
+        {"filtered", [](TBaseLazyTree& t, PLazyNode n) { t.SetFiltered(n, true); }},
+    };
+    for (const auto& r : rows) {
+        for (const bool updating : {false, true}) {
+            // Deletes at the first change of the states, then the second, ... until the change
+            // is through before the deletion comes.
+            for (int at = 1;; ++at) {
+                SCOPED_TRACE(testing::Message() << r.what << (updating ? " in an update" : "") << ", deleted at change " << at);
+                // A tree with a cache built: stopping and marking it are changes of its states.
+                auto tree = flatTree(2100);
+                ASSERT_TRUE(pumpUntil([&] { return cacheReady(*tree); }));
+                PLazyNode victim = tree->GetNext(tree->GetFirst());
+                const int rowHeight = int(victim->NodeHeight);
+                if (updating)
+                    tree->BeginUpdate();
+                int changes = 0;
+                bool deleted = false;
+                tree->OnStateChange = [&](TBaseLazyTree* sender, TLazyTreeStates, TLazyTreeStates) {
+                    if (++changes != at || deleted)
+                        return;
+                    deleted = true;
+                    sender->DeleteNode(victim);
+                };
+                r.change(*tree, victim);
+                tree->OnStateChange = nullptr;
+                if (updating)
+                    tree->EndUpdate();
+                if (!deleted)
+                    break;
+                EXPECT_EQ(tree->RootNodeCount(), 2099u);
+                EXPECT_EQ(tree->VisibleCount(), 2099u);
+                EXPECT_EQ(int64_t(tree->RootNode()->TotalHeight), int64_t(2099 * rowHeight + int(tree->DefaultNodeHeight())));
+                EXPECT_EQ(bruteForceTops(*tree).size(), 2099u);
+            }
+        }
+    }
+}
