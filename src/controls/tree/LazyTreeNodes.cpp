@@ -1400,16 +1400,27 @@ void TBaseLazyTree::Clear()
 
 void TBaseLazyTree::FreeLeavingNodes()
 {
-    // The innermost first: a node's children still linked to it go with it.
+    // A node's children still linked to it go with it. One leaving node may still be linked
+    // below another (a child moved while its parent was on its way out): each node is gathered
+    // once, before any is freed, so none is read or freed after it went.
     while (!FNodesLeaving.empty()) {
-        PLazyNode node = FNodesLeaving.back();
-        std::vector<PLazyNode> subtree{node};
-        for (size_t i = 0; i < subtree.size(); ++i)
-            for (PLazyNode child = subtree[i]->FirstChild; child; child = child->NextSibling)
-                subtree.push_back(child);
-        for (auto it = subtree.rbegin(); it != subtree.rend(); ++it)
+        std::vector<PLazyNode> nodes;
+        std::unordered_set<PLazyNode> gathered;
+        for (PLazyNode leaving : FNodesLeaving) {
+            if (!gathered.insert(leaving).second)
+                continue;
+            const size_t first = nodes.size();
+            nodes.push_back(leaving);
+            for (size_t i = first; i < nodes.size(); ++i)
+                for (PLazyNode child = nodes[i]->FirstChild; child; child = child->NextSibling)
+                    if (gathered.insert(child).second)
+                        nodes.push_back(child);
+        }
+        // The innermost first: a node left later is deeper than the one it left from.
+        for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
             DoFreeNode(*it);
-        std::erase(FNodesLeaving, node);
+        for (PLazyNode node : nodes)
+            std::erase(FNodesLeaving, node);
     }
 }
 

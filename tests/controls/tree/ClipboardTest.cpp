@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QtEndian>
 #include <functional>
+#include <map>
 #include <gtest/gtest.h>
 
 using namespace controls;
@@ -728,6 +729,21 @@ TEST(Clipboard, AStateHandlerThatDeletesEitherTreeAtAnyStateChangeEndsTheCall)
          [](ClipTree& a, ClipTree&) { a->Clear(); }},
         {"a cut flushed", [&](ClipTree& a, ClipTree&) { cut(a, {"B"}); },
          [](ClipTree& a, ClipTree&) { a->FlushClipboard(); }},
+        {"a node expanded", nullptr, [](ClipTree& a, ClipTree&) { a->ToggleNode(a.find(QStringLiteral("A"))); }},
+        {"a node collapsed", [](ClipTree& a, ClipTree&) { a->ToggleNode(a.find(QStringLiteral("A"))); },
+         [](ClipTree& a, ClipTree&) { a->ToggleNode(a.find(QStringLiteral("A"))); }},
+        {"a node moved in its tree", nullptr,
+         [](ClipTree& a, ClipTree&) { a->MoveTo(a.find(QStringLiteral("A1")), a.find(QStringLiteral("C")), amAddChildLast, false); }},
+        {"children moved in their tree", nullptr,
+         [](ClipTree& a, ClipTree&) { a->MoveTo(a.find(QStringLiteral("A")), a.find(QStringLiteral("B")), amAddChildLast, true); }},
+        {"a node hidden, filtered and its height set", nullptr,
+         [](ClipTree& a, ClipTree&) {
+             a->SetNodeHeight(a.find(QStringLiteral("B")), 40);
+             if (a.tree)
+                 a->SetVisible(a.find(QStringLiteral("B")), false);
+             if (a.tree)
+                 a->SetFiltered(a.find(QStringLiteral("C")), true);
+         }},
         {"a subtree walked", nullptr,
          [](ClipTree& a, ClipTree&) {
              a->IterateSubtree(nullptr, [](TBaseLazyTree*, PLazyNode, void*, bool&) {}, nullptr);
@@ -806,4 +822,48 @@ TEST(Clipboard, ARenderWhoseHandlerDeletesTheTreeGivesNothing)
         EXPECT_TRUE(deleted);
         EXPECT_TRUE(medium.data.isEmpty());
     }
+}
+
+// A node that is deleted with its parent leaves the links before its own children go. A
+// removal handler may move one of those children elsewhere in the tree meanwhile, and a state
+// handler may delete the tree as that child starts to move: every node then goes once, the
+// moved child with it and no node twice.
+TEST(Clipboard, ATreeDeletedAsAChildOfANodeOnItsWayOutIsMovedFreesEveryNodeOnce)
+{
+    TextTree t;
+    t->TreeOptions().SetSelectionOptions({toMultiSelect});
+    PLazyNode x = t.add(nullptr, {QStringLiteral("X")});
+    PLazyNode a = t.add(x, {QStringLiteral("A")});
+    PLazyNode a1 = t.add(a, {QStringLiteral("A1")});
+    t.add(a1, {QStringLiteral("A1a")});
+    PLazyNode b = t.add(nullptr, {QStringLiteral("B")});
+    t->FullExpand(nullptr);
+    t->AddToSelection(a);
+    std::map<QString, int> freed;
+    const auto freeText = t->OnFreeNode;
+    t->OnFreeNode = [&](TBaseLazyTree* sender, PLazyNode node) {
+        ++freed[t.texts(node).value(0)];
+        freeText(sender, node);
+    };
+    bool moving = false;
+    bool deleted = false;
+    t->OnRemoveFromSelection = [&](TBaseLazyTree* sender, PLazyNode node) {
+        if (node != a || moving)
+            return;
+        moving = true;
+        sender->MoveTo(a1, b, amAddChildLast, false);
+    };
+    t->OnStateChange = [&](TBaseLazyTree*, TLazyTreeStates enter, TLazyTreeStates) {
+        if (!moving || deleted || !enter.contains(tsUpdateHiddenChildrenNeeded))
+            return;
+        deleted = true;
+        delete t.tree.release();
+    };
+    const QPointer<QWidget> view = t->viewport();
+    t->DeleteNode(x);
+    ASSERT_TRUE(deleted);
+    EXPECT_TRUE(view.isNull());
+    const std::map<QString, int> once{{QStringLiteral("A"), 1}, {QStringLiteral("A1"), 1}, {QStringLiteral("A1a"), 1},
+                                      {QStringLiteral("B"), 1}, {QStringLiteral("X"), 1}};
+    EXPECT_EQ(freed, once);
 }
