@@ -548,6 +548,11 @@ TEST(RoundTrip, AHiddenFooterRowLeavesTheLastShownRowInTheFile)
 {
     using Trip = std::function<void(TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir)>;
     const std::pair<const char*, Trip> formats[] = {
+        {"CSV",
+         [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
+             SaveToCSV(from, dir.file("cells.csv"), false);
+             LoadFromCSV(to, dir.file("cells.csv"));
+         }},
         {"text cell file",
          [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
              SaveToFile(from, dir.file("cells.txt"), false);
@@ -886,6 +891,11 @@ TEST(RoundTrip, ALoadIntoAGridCutBelowItsHeaderRowsFillsTheRowsAfterThem)
 {
     using Trip = std::function<void(TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir)>;
     const std::pair<const char*, Trip> formats[] = {
+        {"CSV",
+         [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
+             SaveToCSV(from, dir.file("cells.csv"), false);
+             LoadFromCSV(to, dir.file("cells.csv"));
+         }},
         {"CSV inserted",
          [](TExtStringGridInput& from, TExtStringGridInput& to, const TempDir& dir) {
              SaveToCSV(from, dir.file("cells.csv"), false);
