@@ -273,10 +273,16 @@ void TakeBackHeader(TExtStringGridEdit& g, const THeaderBack& back)
     if (back.Count <= 0)
         return;
     // A lower count keeps them past the last row, as they were.
-    if (back.ByCount)
+    if (back.ByCount) {
         g.SetRowCount(g.RowCount() - back.Count);
-    else
-        g.RemoveRows(back.At, back.Count);
+        return;
+    }
+    // In a grid with fewer rows than its footer count the header rows came in among the footer
+    // rows: they go again without taking the footer count down with them.
+    const int footers = g.FixedFooters();
+    g.RemoveRows(back.At, back.Count);
+    if (g.FixedFooters() != footers)
+        g.SetFixedFooters(footers);
 }
 
 // --- copy ------------------------------------------------------------------------------------

@@ -1659,6 +1659,49 @@ TEST(Clipboard, ARefusedPasteLeavesAGridThatGaveUpItsHeaderRowsAsItWas)
                 }
 }
 
+// The same for a grid that gave up its header rows and has fewer rows than its footer count: the
+// rows that came in for the paste came in as footer rows and the header rows brought back with
+// them were counted among the footer rows too. Taken out again, they leave the footer count the
+// grid had, where each of them took a footer row from the count. Text and the grid's format,
+// rows grown or inserted.
+TEST(Clipboard, ARefusedPasteLeavesAGridShortOfItsFooterRowsItsFooterCount)
+{
+    for (const int headers : {1, 2})
+        for (const int footers : {1, 2, 3})
+            for (const bool gridFormat : {false, true})
+                for (const bool insert : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << headers << " header rows, " << footers << " footer rows"
+                                                    << (gridFormat ? ", grid format" : ", text") << (insert ? ", inserted" : ", grown"));
+                    if (gridFormat) {
+                        auto src = editingGrid(1, 2);
+                        src->Navigation.AllowFmtClipboard = true;
+                        src->SetCells(0, 0, QStringLiteral("x1"));
+                        src->SetCells(0, 1, QStringLiteral("x2"));
+                        src->SetSelection(TGridRect{0, 0, 0, 1});
+                        CopySelectionToClipboard(*src);
+                    } else {
+                        platform::setClipboardText(QStringLiteral("x1\r\nx2"));
+                    }
+                    auto g = editingGrid(3, 5);
+                    fillNames(*g);
+                    g->SetFixedRows(headers);
+                    g->Navigation.AllowFmtClipboard = gridFormat;
+                    g->Navigation.AllowClipboardRowGrow = !insert;
+                    if (insert)
+                        g->Navigation.ClipboardPasteAction = paInsert;
+                    g->RemoveRows(1, 4);
+                    ASSERT_EQ(g->FixedRows(), 0);
+                    g->SetFixedFooters(footers);
+                    g->OnCanEditCell = [](TExtStringGrid*, int, int, bool& value) { value = false; };
+                    g->SetSelection(TGridRect{1, 0, 1, 0});
+                    PasteSelectionFromClipboard(*g);
+                    EXPECT_EQ(g->RowCount(), 1);
+                    EXPECT_EQ(g->FixedRows(), 0);
+                    EXPECT_EQ(g->FixedFooters(), footers);
+                    EXPECT_EQ(g->Cells(1, 0), "b0");
+                }
+}
+
 // A merged block whose base column or row is hidden still shows, from its first shown cell: the
 // cursor put on the block stands there, and Ctrl+V gives the block the pasted text (stored in its
 // base). Hidden cells outside the block keep their

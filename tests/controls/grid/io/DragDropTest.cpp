@@ -2928,6 +2928,43 @@ TEST(DragDrop, ARefusedDropIntoAGridShortOfItsFooterRowsKeepsItsFooterCount)
     }
 }
 
+// The same in a grid that gave up its header rows: the header rows that came back for the drop
+// stood among the footer rows as well, and go again without taking the footer count down. Text
+// and the grid's cells, on the first row and below it.
+TEST(DragDrop, ARefusedDropIntoAGridThatGaveUpItsHeaderRowsKeepsAFooterCountPastItsRows)
+{
+    DropWindow source(3, 2);
+    source.grid->SetFixedRows(0);
+    source.grid->SetCells(1, 0, QStringLiteral("a"));
+    source.grid->SetCells(1, 1, QStringLiteral("b"));
+    const ExchangeData asCells = gridCells(*source.grid, TGridRect{1, 0, 1, 1});
+    for (const int headers : {1, 2})
+        for (const int footers : {2, 3})
+            for (const bool below : {false, true})
+                for (const bool cells : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << headers << " header rows, " << footers << " footer rows"
+                                                    << (below ? ", below the row" : ", on the row") << (cells ? ", cells" : ", text"));
+                    DropWindow w(4, 5);
+                    OpenGrid& g = *w.grid;
+                    g.SetFixedRows(headers);
+                    g.DragDropSettings.OleEntireRows = true;
+                    g.DragDropSettings.OleAppendRows = true;
+                    for (int r = 0; r < g.RowCount(); ++r)
+                        g.SetCells(1, r, QStringLiteral("row%1").arg(r));
+                    g.RemoveRows(1, 4);
+                    ASSERT_EQ(g.FixedRows(), 0);
+                    g.SetFixedFooters(footers);
+                    g.OnCanEditCell = [](TExtStringGrid*, int, int, bool& value) { value = false; };
+                    const platform::Rect row = g.CellRect(1, 0);
+                    const QPoint at = g.viewport()->mapToGlobal(QPoint(row.left + 5, below ? row.bottom + 5 : row.top + 5));
+                    EXPECT_EQ(w.drop(cells ? asCells : text("a\r\nb"), at), DropEffect::None);
+                    EXPECT_EQ(g.FixedFooters(), footers);
+                    EXPECT_EQ(g.RowCount(), 1);
+                    EXPECT_EQ(g.FixedRows(), 0);
+                    EXPECT_EQ(g.Cells(1, 0), "row0");
+                }
+}
+
 // A drop below the last row that takes nothing leaves the rows a lower count kept past the last
 // row where they were: a higher count brings them back with their texts, where the rows the
 // drop made went by a removal that took the kept rows with them.
