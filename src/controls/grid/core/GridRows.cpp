@@ -1018,23 +1018,33 @@ void TExtStringGrid::MoveRows(int fromIndex, int toIndex, int count)
             return;
         }
     }
+    // Where the hidden rows stand once the block moved: they shift as by the block's removal and
+    // insertion, the block landing after those standing at its place, except that hidden footer
+    // rows stay after it (the footer rows are the last rows, as for inserted rows) and a hidden
+    // row a lower count kept past the last row of a grid it cut below its header rows keeps its
+    // place there, as the rows kept with it do. realTo: the real index the block lands at.
+    std::vector<int> hiddenAfter = m_hidden.Idx;
+    int realTo = toIndex;
+    if (!hiddenAfter.empty()) {
+        const bool cut = HeaderRowsCut();
+        const int firstFooter = cut ? INT_MAX : Geometry().realRows(GridZone::Trail).first.value();
+        for (size_t i = 0; i < hiddenAfter.size(); ++i) {
+            const int before = hiddenAfter[i];
+            if (cut && before - int(i) >= rowCount())
+                continue;
+            int idx = before - std::clamp(before - int(i) - fromIndex, 0, count);
+            if (idx - int(i) > toIndex || before >= firstFooter)
+                idx += count;
+            else
+                ++realTo;
+            hiddenAfter[i] = idx;
+        }
+    }
     // The block leaves and comes back elsewhere: what follows rows (the flags, the changes kept
     // for undo) takes the block's rows to where it lands and the others as by the block's
-    // removal and insertion (the hidden rows between shift like the real indexes).
+    // removal and insertion, as the hidden rows move.
     if (CellsFollowHeard()) {
         const std::vector<int> blockReals = realIndexesOf(rowlists::range(fromIndex, count));
-        int realTo = 0;
-        {
-            // Real index of display row toIndex once the block is out: display rows before it
-            // plus the hidden rows standing before it (their indexes shifted like the rows).
-            std::vector<int> idx = m_hidden.Idx;
-            for (size_t i = 0; i < idx.size(); ++i)
-                idx[i] -= std::clamp(idx[i] - int(i) - fromIndex, 0, count);
-            size_t lo = 0;
-            while (lo < idx.size() && idx[lo] - int(lo) <= toIndex)
-                ++lo;
-            realTo = toIndex + int(lo);
-        }
         const std::function<int(int)> out = removalMap(blockReals);
         rowsFollow(
             [&](int r) {
@@ -1051,10 +1061,7 @@ void TExtStringGrid::MoveRows(int fromIndex, int toIndex, int count)
                 return left >= toIndex ? left + count : left;
             });
     }
-    if (!m_hidden.Idx.empty()) {
-        shiftHiddenForRemoval(fromIndex, count);
-        shiftHiddenForInsertion(toIndex, count);
-    }
+    m_hidden.Idx = std::move(hiddenAfter);
     rotateRowBlock(first, middle, last);
     const int realFirst = RealRowIndex(first);
     const int realMiddle = RealRowIndex(middle);

@@ -99,6 +99,33 @@ TEST_F(KeyMovesTest, CtrlUpAndDownMoveTheRow)
     }
 }
 
+// Ctrl+Down moves the rows selected down to the last shown row of a grid whose footer row is
+// hidden: they land before the footer row, which stays last, hidden and the footer row.
+TEST_F(KeyMovesTest, CtrlDownMovesRowsBeforeAHiddenFooterRow)
+{
+    for (const int selected : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << selected << " rows selected");
+        makeGrid(3, 12);
+        grid->setOptions(grid->options() | platform::goRangeSelect);
+        grid->Navigation.CursorMoveRows = true;
+        grid->SetFixedFooters(1);
+        grid->HideRow(11);
+        const int top = 10 - selected;
+        goTo(1, top);
+        for (int i = 1; i < selected; ++i)
+            key(Qt::Key_Down, Qt::ShiftModifier);
+        key(Qt::Key_Down, Qt::ControlModifier);
+        QStringList all;
+        for (int r = 0; r < grid->TotalRowCount(); ++r)
+            all << grid->AllCells(1, r);
+        EXPECT_EQ(all, selected == 1 ? rowsNamed({0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 9, 11})
+                                     : rowsNamed({0, 1, 2, 3, 4, 5, 6, 7, 10, 8, 9, 11}));
+        EXPECT_TRUE(grid->IsHiddenRow(11));
+        EXPECT_EQ(grid->FixedFooters(), 1);
+        EXPECT_EQ(grid->FirstFooterRow(), grid->RowCount());
+    }
+}
+
 // With the cursor going round, Right from a block that reaches the last data column and Down
 // from one that reaches the last data row go round as from that column or row.
 TEST_F(KeyMovesTest, TheCursorGoesRoundFromABlockAtTheEdge)

@@ -482,3 +482,72 @@ TEST(GrowthBesideTheFrame, RowsRemovedOrHiddenDownToTheHeaderRowsLeaveNoOtherRow
             EXPECT_EQ(g.FirstFooterRow(), k.firstFooterAfterAdd);
         }
 }
+
+// A block of rows moved to the end of the shown rows lands before a hidden footer row, which stays
+// last and a footer row, as a single row moved there does; in a grid cut below its header rows, a
+// hidden row the lower count kept past the last row keeps its place there, and a higher count
+// brings it back after the header rows moved. What remembers a moved row's cell follows it.
+TEST(GrowthBesideTheFrame, RowsMovedToTheEndLeaveAHiddenFooterRowOrAKeptRowAfterThem)
+{
+    struct Case {
+        const char* name;
+        int rows, headers, footers;
+        std::vector<int> hidden; // real rows
+        int cutTo;               // 0: no lower count
+        int from, to, count;
+        QStringList all; // column 0 by real row ("(h)": hidden), after a count giving the header back
+        int footersShown;
+    };
+    const Case cases[] = {
+        {"one row before a hidden footer row", 5, 1, 1, {4}, 0, 1, 4, 1, {"r0", "r2", "r3", "r1", "r4(h)"}, 0},
+        {"two rows before a hidden footer row", 5, 1, 1, {4}, 0, 1, 4, 2, {"r0", "r3", "r1", "r2", "r4(h)"}, 0},
+        {"one row before two hidden footer rows", 5, 1, 2, {3, 4}, 0, 1, 3, 1, {"r0", "r2", "r1", "r3(h)", "r4(h)"}, 0},
+        {"the first header row of a cut grid, a hidden data row kept", 7, 2, 1, {3}, 2, 0, 2, 1,
+         {"r1", "r0", "r3(h)", "r6"}, 1},
+        {"the first header row of a cut grid, a hidden footer row kept", 7, 2, 1, {6}, 2, 0, 2, 1, {"r1", "r0", "r6(h)"}, 0},
+        {"the first header row of a cut grid, two footer rows, one hidden", 7, 2, 2, {5}, 2, 0, 2, 1,
+         {"r1", "r0", "r5(h)", "r6"}, 1},
+        {"the first header row of a cut grid, nothing past it hidden", 7, 2, 1, {}, 2, 0, 2, 1, {"r1", "r0", "r6"}, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TExtStringGrid g;
+        g.SetColCount(3);
+        g.SetRowCount(k.rows);
+        for (int r = 0; r < k.rows; ++r) {
+            g.SetCells(0, r, QStringLiteral("r%1").arg(r));
+            g.SetCells(1, r, QStringLiteral("c1r%1").arg(r));
+        }
+        g.SetFixedRows(k.headers);
+        g.SetFixedFooters(k.footers);
+        TExtGridUndoRedo undo;
+        g.SetUndoRedo(&undo);
+        undo.RegisterChange(1, k.from, QStringLiteral("c1r%1").arg(k.from), QStringLiteral("new"));
+        g.SetCells(1, k.from, QStringLiteral("new"));
+        // The last first: the rows before keep their shown indexes.
+        for (auto h = k.hidden.rbegin(); h != k.hidden.rend(); ++h)
+            g.HideRow(*h);
+        if (k.cutTo > 0) {
+            g.SetRowCount(k.cutTo);
+            ASSERT_TRUE(g.HeaderRowsCut());
+        }
+        g.MoveRows(k.from, k.to, k.count);
+        if (k.cutTo > 0)
+            g.SetRowCount(g.HeaderBackRowCount());
+        QStringList all;
+        for (int r = 0; r < g.TotalRowCount(); ++r)
+            all << g.AllCells(0, r) + (g.IsHiddenRow(r) ? "(h)" : "");
+        EXPECT_EQ(all, k.all);
+        EXPECT_EQ(g.FixedFooters(), k.footers);
+        EXPECT_EQ(g.RowCount() - g.FirstFooterRow(), k.footersShown);
+        const int moved = int(k.all.indexOf(QStringLiteral("r%1").arg(k.from)));
+        ASSERT_GE(moved, 0);
+        EXPECT_EQ(g.AllCells(1, moved), "new");
+        undo.Undo();
+        EXPECT_EQ(g.AllCells(1, moved), QStringLiteral("c1r%1").arg(k.from));
+        // Shown again, the footer rows are the last rows.
+        g.UnHideRowsAll();
+        for (int i = 1; i <= k.footers; ++i)
+            EXPECT_EQ(g.Cells(0, g.RowCount() - i), QStringLiteral("r%1").arg(k.rows - i));
+    }
+}
