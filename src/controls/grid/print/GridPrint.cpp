@@ -1971,10 +1971,13 @@ int TGridPrinter::run(platform::PrintSurface* surface, TPrintMode mode, QSizeF p
                     const int room = m_pageHeight - g - cellsTop;
                     if (fixedHeight + line > room) {
                         m_pageRepeatsRows = false;
-                        if (rowPageNr == 1 && rowDone == 0 && m_rect.Top < m_grid.FixedRows()) {
-                            r = m_rect.Top;
-                            while (r < m_grid.FixedRows() && !rowPrinted(r, selectedOnly))
-                                ++r;
+                        // (Only those it prints: with none of them among the selected rows,
+                        // the page begins with its data row as before.)
+                        int fr = m_rect.Top;
+                        while (fr < m_grid.FixedRows() && !rowPrinted(fr, selectedOnly))
+                            ++fr;
+                        if (rowPageNr == 1 && rowDone == 0 && fr < m_grid.FixedRows()) {
+                            r = fr;
                             m_pageFirstRow = r;
                             placeBands();
                         }

@@ -1306,16 +1306,23 @@ CheckResult checkPrint(const PrintCase& c, QStringList* log)
                 fixedHeight += heightOf.count(fr) ? heightOf[fr] : printer.PrintRowHeight(fr) * c.dpi / 254.0;
             // The page's first row: its topmost cell merged with none below the fixed rows.
             double first = 0, firstTop = 1e18;
+            int firstRow = -1;
             for (const DrawnCell& d : drawn)
                 if (d.page == p && d.row >= g->FixedRows() && partOn.count({p, d.row}) && d.rect.top() < firstTop) {
                     firstTop = d.rect.top();
                     first = partOn[{p, d.row}];
+                    firstRow = d.row;
                 }
             // (No more than a line of that row is asked for: a row taller than the room under
             // the fixed rows goes on on the next page. The line is one of the print font, also
-            // where the cells print in the screen's font: at least as tall as the font unscaled,
-            // and as a line of it steps down, scaled to the page.)
-            const int th = lineHeight(c.printPt), scaled = lineHeight(c.printPt, fontScale);
+            // where the cells print in the screen's font, or of the largest font the row's
+            // cells on the page print in where that is larger: at least as tall as the font
+            // unscaled, and as a line of it steps down, scaled to the page.)
+            int pt = c.printPt;
+            for (const DrawnCell& d : drawn)
+                if (d.page == p && d.row == firstRow)
+                    pt = std::max(pt, cellPt(c, d.col, d.row));
+            const int th = lineHeight(c.printPt), scaled = lineHeight(pt, fontScale);
             const double line = (eighth + std::max(th, scaled + (scaled + c.rowSpacing) / 8) + 1) * c.dpi / 254.0;
             const double need = std::min(first, line);
             const bool noRoom = top[p] + fixedHeight + need > cellsEnd - 1.5;

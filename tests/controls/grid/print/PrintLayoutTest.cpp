@@ -1627,3 +1627,35 @@ TEST(GridPrintLayout, ARowInALargerFontThanThePrintFontIsNeverCutThroughItsLine)
         EXPECT_GE(whole, 3) << k.name;
     }
 }
+
+TEST(GridPrintLayout, APrintOfSelectedRowsWhoseFixedRowsGiveWayPrintsOnlyTheSelectedRows)
+{
+    // The fixed row is not selected. Where the header leaves room for it repeated or not, the
+    // first page must go on with the selected rows alone: no row the selection leaves out
+    // takes the place of the fixed row that gave way.
+    for (int header : {300, 460, 475, 480}) {
+        PrintCase c = table(3, 6);
+        c.repeatRows = true;
+        c.paper = QSizeF(2100, 600);
+        c.title = ppTopCenter;
+        c.titleText = QStringLiteral("Report");
+        c.headerSize = header;
+        c.range = PrintRange::SelectedRows;
+        c.selectedRows = {3, 4};
+        auto g = buildGrid(c);
+        g->PrintSettings.NoAutoSizeRow = true;
+        g->setRowHeights(0, 30);
+        for (int r = 1; r < g->RowCount(); ++r)
+            g->setRowHeights(r, 7);
+        controls::grid::print::TGridPrinter printer(*g);
+        RecordingSurface surface(c.paper);
+        ASSERT_GT(printer.PrintSelectedRows(surface), 0) << header;
+        QStringList rows;
+        for (const TextRun& t : surface.engine().texts)
+            if (t.text.startsWith(QLatin1Char('r')) && t.text.contains(QLatin1Char('c')))
+                rows << t.text.left(2);
+        rows.removeDuplicates();
+        rows.sort();
+        EXPECT_EQ(rows.join(QLatin1Char(' ')).toStdString(), "r3 r4") << "header " << header;
+    }
+}
