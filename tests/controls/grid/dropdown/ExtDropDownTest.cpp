@@ -2292,4 +2292,44 @@ TEST_F(ExtDropDownTest, CtrlZTakesBackAKeyTheTypeRewroteInAMaskedEdit)
     dd->SetEditType(etString);
 }
 
+TEST_F(ExtDropDownTest, MixedCaseTypingInAMaskWithALiteralGoesOnPastTheLiteral)
+{
+    // The re-cased text is written back whole; the caret must stay where the key left it, which
+    // in a mask is past any literal the key stepped over.
+    dd->SetEditType(etMixedCase);
+    const struct {
+        const char* mask;
+        const char* typed;
+        const char* shown;
+        int caret;
+    } cases[] = {
+        {"aa-aa;_", "abcd", "Ab-Cd", 5},
+        {"aa-aa;0;_", "abcd", "Ab-Cd", 5},
+        {"aa-aa;_", "abc", "Ab-C_", 4},
+        {"a--aa;_", "abc", "A--Bc", 5},
+        {"aaa;_", "xyz", "Xyz", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mask);
+        dd->SetEditMask(QString::fromLatin1(c.mask));
+        dd->SetEditText(QString());
+        dd->InputSetCaret(0);
+        UserType(window, QString::fromLatin1(c.typed));
+        EXPECT_EQ(dd->displayText(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(dd->cursorPosition(), c.caret);
+    }
+    // Typed over a place in the middle: the caret goes on to the next place.
+    dd->SetEditMask(QStringLiteral("aa-aa;_"));
+    dd->SetEditText(QString());
+    dd->InputSetCaret(0);
+    UserType(window, QStringLiteral("abcd"));
+    UserKey(window, Qt::Key_Home);
+    UserKey(window, Qt::Key_Right);
+    UserType(window, QStringLiteral("xy"));
+    EXPECT_EQ(dd->displayText(), QStringLiteral("Ax-Yd"));
+    EXPECT_EQ(dd->cursorPosition(), 4);
+    dd->SetEditMask(QString());
+    dd->SetEditType(etString);
+}
+
 } // namespace

@@ -655,15 +655,17 @@ bool TDropDownInput::TypeStep(QChar& k)
         FrameworkChar(k);
         return true;
     case etMixedCase: {
-        const int p = BoxSelStart();
         const QString typedOn = BoxText();
         FrameworkChar(k);
         // A key that put nothing in (a control key, Escape, one refused) leaves the value, the
         // caret and the selection as they are: Escape has selected the value.
         if (BoxText() == typedOn)
             return true;
+        // The caret goes back where the key left it: in a mask that is past the literals the
+        // character stepped over, not one place on from where it was typed.
+        const int caret = BoxSelStart();
         WriteValue(ProperCase(GetText()));
-        SetCaret(p + 1);
+        SetCaret(caret);
         return true;
     }
     case etNumeric:
