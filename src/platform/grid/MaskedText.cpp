@@ -109,7 +109,7 @@ bool writeLinePaste(QLineEdit& box, const QString& result, int start, int count,
     const QString mask = box.echoMode() == QLineEdit::Normal ? box.inputMask() : QString();
     if (mask.isEmpty() ? result.size() > box.maxLength() : !maskTakesWhole(box.inputMask(), result))
         return false;
-    LinePasteStep found{box.displayText(), QString(), box.text(), box.cursorPosition(), box.cursorPosition()};
+    LinePasteStep found{box.displayText(), QString(), box.text(), QString(), box.cursorPosition(), box.cursorPosition()};
     if (box.hasSelectedText()) {
         found.anchor = box.selectionStart() == box.cursorPosition() ? box.selectionEnd() : box.selectionStart();
     }
@@ -123,6 +123,7 @@ bool writeLinePaste(QLineEdit& box, const QString& result, int start, int count,
         step.reset();
     } else {
         found.to = box.displayText();
+        found.toText = box.text();
         step = found;
     }
     const int end = maskedPlaceAfter(mask, result, start + count);
@@ -137,16 +138,17 @@ bool writeLinePaste(QLineEdit& box, const QString& result, int start, int count,
 
 void undoLine(QLineEdit& box, std::optional<LinePasteStep>& step)
 {
-    const QString shown = box.displayText();
-    if (box.echoMode() != QLineEdit::Normal) {
+    const bool hidden = box.echoMode() != QLineEdit::Normal;
+    const bool pasteIsLast = step && (hidden ? step->toText == box.text() : step->to == box.displayText());
+    if (hidden) {
         // The line edit's undo of a hidden text empties it, whatever the last step was.
-        if (!step || step->to != shown)
+        if (!pasteIsLast)
             return;
         box.setText(step->fromText);
     } else {
         box.undo();
     }
-    if (step && step->to == shown && step->from == box.displayText()) {
+    if (pasteIsLast && (hidden || step->from == box.displayText())) {
         if (step->anchor == step->caret)
             box.setCursorPosition(step->caret);
         else

@@ -34,8 +34,10 @@ int maskedPlaceAfter(const QString& inputMask, const QString& text, int count);
 struct LinePasteStep {
     QString from;
     QString to;
-    // The text before the paste: an edit that hides its text shows no more than its length.
+    // The text before and after the paste: an edit that hides its text shows no more than its
+    // length, or nothing, which cannot tell a later key's text from the paste's.
     QString fromText;
+    QString toText;
     int anchor = 0;
     int caret = 0;
 };

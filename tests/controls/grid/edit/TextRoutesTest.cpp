@@ -796,4 +796,45 @@ TEST_F(TextRoutesTest, CtrlZInAPasswordCellTakesBackAPasteAndLosesNothing)
     }
 }
 
+// Keys typed after a paste into a hidden text are kept by Ctrl+Z, also where the text they leave
+// shows as the paste left it (as many bullets, or nothing at all); Ctrl+Z right after a paste
+// still takes the paste back.
+TEST_F(TextRoutesTest, CtrlZInAHiddenTextKeepsTheKeysTypedAfterAPaste)
+{
+    const struct {
+        TEditorType kind;
+        QLineEdit::EchoMode echo;
+    } cases[] = {
+        {edPassword, QLineEdit::Password},
+        {edEditBtn, QLineEdit::Password},
+        {edEditBtn, QLineEdit::NoEcho},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << ", echo " << int(c.echo));
+        TExtStringGridInput* grid = nullptr;
+        const Editor e = gridEditor(c.kind, QStringLiteral("abc"), &grid);
+        auto* line = qobject_cast<QLineEdit*>(e.edit.data());
+        ASSERT_NE(line, nullptr);
+        if (c.kind != edPassword)
+            line->setEchoMode(c.echo);
+        ASSERT_EQ(line->echoMode(), c.echo);
+        QTest::keyClick(line, Qt::Key_End);
+        QApplication::clipboard()->setText(QStringLiteral("xy"));
+        QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(e.text(), "abcxy");
+        QTest::keyClick(line, Qt::Key_Backspace);
+        QTest::keyClicks(line, QStringLiteral("z"));
+        ASSERT_EQ(e.text(), "abcxz");
+        QTest::keyClick(line, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(e.text(), "abcxz");
+        QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(e.text(), "abcxzxy");
+        QTest::keyClick(line, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(e.text(), "abcxz");
+        EXPECT_EQ(line->cursorPosition(), 5);
+        QTest::keyClick(line, Qt::Key_Return);
+        EXPECT_EQ(grid->Cells(1, 1), "abcxz");
+    }
+}
+
 } // namespace
