@@ -47,6 +47,15 @@ bool filterEditBtnChar(TEditorType kind, const TExtMaskEdit* edit, TWMKey& msg, 
     return false;
 }
 
+// A line break that ends the pasted text (a copied cell) is not pasted; one inside it is.
+QString withoutCellEnd(QString paste)
+{
+    const qsizetype crlf = paste.indexOf(QStringLiteral("\r\n"));
+    if (crlf >= 0 && crlf == paste.size() - 2)
+        paste.chop(2);
+    return paste;
+}
+
 // Whether a paste into an edit with a button of a number kind leaves a number in it, as the
 // grid's text editor of that kind asks of a paste; the typed characters meet the same kind's
 // filter one by one, which a paste would otherwise pass by.
@@ -551,10 +560,7 @@ void TGridEditBtn::WMPaste()
         m_grid->OnClipboardBeforePasteCell(this, m_grid->col(), m_grid->row(), paste, allow);
     if (!allow)
         return;
-    // A line break that ends the text (a copied cell) is not pasted; one inside it is.
-    const qsizetype crlf = paste.indexOf(QStringLiteral("\r\n"));
-    if (crlf >= 0 && crlf == paste.size() - 2)
-        paste.chop(2);
+    paste = withoutCellEnd(paste);
     if (!pasteKeepsNumber(m_grid->EditControl(), *this, paste))
         return;
     // The pasted text stays selected where it replaced a selection.
@@ -726,8 +732,12 @@ void TGridUnitEditBtn::WMChar(TWMKey& msg)
 
 void TGridUnitEditBtn::WMPaste()
 {
-    if (pasteKeepsNumber(m_grid->EditControl(), *this, ClipboardText()))
-        TXgrUnitEditBtn::WMPaste();
+    if (!EditorEnabled() || isReadOnly())
+        return;
+    // The number check reads the text as it goes in: the copied cell's line break left out.
+    const QString paste = withoutCellEnd(ClipboardText());
+    if (pasteKeepsNumber(m_grid->EditControl(), *this, paste))
+        PasteText(paste);
 }
 
 void TGridUnitEditBtn::ShowStored()

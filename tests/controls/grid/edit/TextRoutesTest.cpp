@@ -734,6 +734,10 @@ TEST_F(TextRoutesTest, ANumberEditorWithAButtonRefusesAPasteThatLeavesNoNumber)
         {edFloatEditBtn, QString(point) + "5" + point, "12"},
         {edNumericUnitEditBtn, "3", "123"},
         {edNumericUnitEditBtn, "a", "12"},
+        // A copied cell: the line break that ends it is no part of the number.
+        {edNumericEditBtn, "3\r\n", "123"},
+        {edNumericUnitEditBtn, "3\r\n", "123"},
+        {edFloatUnitEditBtn, "3\r\n", "123"},
         {edFloatUnitEditBtn, "e", "12"},
         {edEditBtn, "a", "12a"}, // no number kind: every text goes in
     };
